@@ -14,6 +14,25 @@
 namespace CONTOURGRID {
 
 namespace {
+// The place of a flag, or -1 outside.
+int64_t flagAt(size_t size, int32_t level, int32_t layer) {
+    if (level < 0 || layer < 1 || layer > kLayerFlagsPerLevel) return -1;
+    const int64_t at = static_cast<int64_t>(level) * kLayerFlagsPerLevel + layer - 1;
+    return at < static_cast<int64_t>(size) ? at : -1;
+}
+}  // namespace
+
+bool layerFlag(std::span<const uint8_t> flags, int32_t level, int32_t layer) {
+    const int64_t at = flagAt(flags.size(), level, layer);
+    return at >= 0 && flags[static_cast<size_t>(at)] != 0;
+}
+
+void setLayerFlag(std::span<uint8_t> flags, int32_t level, int32_t layer, bool on) {
+    const int64_t at = flagAt(flags.size(), level, layer);
+    if (at >= 0) flags[static_cast<size_t>(at)] = on ? 1 : 0;
+}
+
+namespace {
 
 // The acceptance of candidate grid lines: inside (lo, hi) and at least
 // kLineTolerance from every line taken so far (the two outer lines

@@ -52,6 +52,14 @@ static_assert(sizeof(CellGeometry) == 32);
 
 namespace CONTOURGRID {
 
+// The layer flags of a map (which layers of which grid it shows): 102
+// flags per refinement level (0 the main grid), the flag of layer L of
+// level r at 102 r + L - 1. Outside the flags a flag reads false and is
+// not set.
+constexpr int32_t kLayerFlagsPerLevel = 102;
+bool layerFlag(std::span<const uint8_t> flags, int32_t level, int32_t layer);
+void setLayerFlag(std::span<uint8_t> flags, int32_t level, int32_t layer, bool on);
+
 // Node values that the coverage sets.
 constexpr float kOutside = 1.70141e38f;  // no covering element, or blanked: takes no value
 constexpr float kEmpty = -1e38f;         // inside a covering element, its value still to come

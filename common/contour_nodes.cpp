@@ -496,6 +496,16 @@ int32_t magnifierModelLayer(int32_t layer, int32_t perLayer, int32_t first) {
     return (layer - 1) / std::max(perLayer, 1) + first;
 }
 
+void dryElements(std::span<float> values, std::span<const float> reference, float shift, DryRule rule) {
+    if (rule == DryRule::Keep) return;
+    const size_t n = std::min(values.size(), reference.size());
+    for (size_t e = 0; e < n; ++e) {
+        float& v = values[e];
+        if (!(std::fabs(v) < 5e37f) || !(v < reference[e] + 0.01f)) continue;
+        v = rule == DryRule::Mark ? kDry : reference[e] - shift;
+    }
+}
+
 void densityDryToZero(std::span<float> w) {
     for (float& v : w)
         if (v == kDensityDry) v = 0.0f;

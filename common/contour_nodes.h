@@ -235,4 +235,13 @@ int32_t magnifierModelLayer(int32_t layer, int32_t perLayer, int32_t first);
 // Every node that holds exactly the density dry value becomes 0.
 void densityDryToZero(std::span<float> w);
 
+// The elements without groundwater of a head map: every value that is
+// usable (magnitude below 5e37) and lies less than 0.01 above its
+// element's reference elevation becomes the dry marker kDry (Mark), or
+// the reference elevation minus the datum shift (Clamp); Keep changes
+// nothing. The engine's contour jobs always mark or clamp; the contour map
+// tool keeps the values when neither dry areas nor a dry-area kind is set.
+enum class DryRule { Keep, Mark, Clamp };
+void dryElements(std::span<float> values, std::span<const float> reference, float shift, DryRule rule);
+
 }  // namespace CONTOUR_NODES

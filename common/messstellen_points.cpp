@@ -25,6 +25,11 @@ void ALLOCPEGSTAMM(int32_t count, int32_t& status) {
     PEGSTAMM.allocated = true;
 }
 
+void DEALLOCPEGSTAMM(int32_t& status) {
+    status = 0;
+    PEGSTAMM = MasterRecords{};
+}
+
 void ALLOCPEGBEWG(int32_t P, int32_t T, bool discharges, int32_t& status) {
     status = 0;
     PEGBEWG = MeasurementTables{};

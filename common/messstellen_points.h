@@ -122,6 +122,8 @@ extern bool dischargeFlag;
 // system's text and returns its status with "allocpegstamm" in the
 // traceback.
 void ALLOCPEGSTAMM(int32_t count, int32_t& status);
+// Releases the master records (none allocated afterwards); status 0.
+void DEALLOCPEGSTAMM(int32_t& status);
 // Releases the measurement tables and allocates them for P points and T
 // output times, the discharges and their ratings only with the flag;
 // "allocpegbewg" on failure.

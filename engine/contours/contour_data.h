@@ -40,7 +40,7 @@ constexpr int32_t kPitAboveWater = -1;    // a pit area above its water
 constexpr int32_t kLinePoints = 32767;            // points of a line buffer
 constexpr int32_t kGridLineCapacity = 6000;       // grid lines in x and in y
 constexpr int64_t kGraphicSlots = 10000000;       // slots of the graphic block in x and in y
-constexpr int32_t kSelectionFlagsPerLevel = 102;  // layer selection flags of one refinement level
+constexpr int32_t kSelectionFlagsPerLevel = CONTOURGRID::kLayerFlagsPerLevel;  // layer selection flags of one refinement level
 
 }  // namespace CONTOUR
 

@@ -27,13 +27,9 @@ void cellLevelAndLayer(const CellRecord& cell, int32_t& level, int32_t& layer) {
 }
 
 bool LayerSelection::selected(int32_t level, int32_t layer) const {
-    if (level < 0 || layer < 1 || layer > CONTOUR::kSelectionFlagsPerLevel) return false;
-    const size_t at = static_cast<size_t>(level) * CONTOUR::kSelectionFlagsPerLevel + static_cast<size_t>(layer) - 1;
-    return at < flags.size() && flags[at] != 0;
+    return CONTOURGRID::layerFlag(flags, level, layer);
 }
 
 void LayerSelection::set(int32_t level, int32_t layer) {
-    if (level < 0 || layer < 1 || layer > CONTOUR::kSelectionFlagsPerLevel) return;
-    const size_t at = static_cast<size_t>(level) * CONTOUR::kSelectionFlagsPerLevel + static_cast<size_t>(layer) - 1;
-    if (at < flags.size()) flags[at] = 1;
+    CONTOURGRID::setLayerFlag(flags, level, layer, true);
 }

@@ -14,6 +14,7 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "contour_jobs.h"
+#include "contour_levels.h"
 #include "contour_options.h"
 #include "contour_services.h"
 #include "contour_state.h"
@@ -209,16 +210,10 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
     const size_t nx = static_cast<size_t>(job.nx), ny = static_cast<size_t>(job.ny);
     const std::span<const double> gx = job.gridX.first(nx), gy = job.gridY.first(ny);
     // 1. The value range (nodes of a pit above its water take no part).
-    float low = 1e38f, high = -1e38f;
-    for (size_t k = 0; k < nx * ny; ++k) {
+    for (size_t k = 0; k < nx * ny; ++k)
         if (job.nodeCodes[k] == CONTOUR::kPitAboveWater) job.nodeValues[k] = CONTOUR::kOutside;
-        const float v = job.nodeValues[k];
-        if (v < 1e20f) {
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-    }
-    if (low > -1e-10f && low < 0.0f) low = 0.0f;
+    float low = 1e38f, high = -1e38f;
+    CONTOURLEVELS::valueRange(std::span<const float>(job.nodeValues).first(nx * ny), low, high);
     // 2. What is drawn.
     if (!o.drawLines && !o.drawAreas) return;
     std::string folder;
@@ -276,8 +271,8 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
         return fail();
     }
     {
-        const std::array<double, 5> x = {limits[0], limits[1], limits[1], limits[0], limits[0]};
-        const std::array<double, 5> y = {limits[2], limits[2], limits[3], limits[3], limits[2]};
+        std::array<double, 5> x{}, y{};
+        CONTOURLEVELS::frameCorners(limits[0], limits[1], limits[2], limits[3], x, y);
         ISOBLNWT(combined, 5, 1, CONTOUR::kMissing, 0, 0, 0, "i", x, y, status);
         if (status > 0) {
             close();
@@ -292,7 +287,7 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
         if (status > 0) return false;
         int32_t nx2 = 0, ny2 = 0;
         ISOGMX(gx.front(), gx.back(), gy.front(), gy.back(), nx2, ny2, 0, status);
-        ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, english ? "isoareas" : "Isoflaechen", {}, {}, status);
+        ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, CONTOURLEVELS::areasLayer(english, true), {}, {}, status);
         if (status > 0) return false;
         ISOFAR(combined, gx, gy, job.nodeValues, nx2, ny2,
                std::span<const float>(zones.data(), 4 * static_cast<size_t>(count / 4)), status);
@@ -305,7 +300,7 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
             return fail();
         }
         const char* caption = english ? "Isoline construction" : "Isolinienkonstruktion";
-        ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, english ? "contour lines" : "Isolinien", {}, {}, status);
+        ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, CONTOURLEVELS::linesLayer(CONTOURLEVELS::kEngineRules, english), {}, {}, status);
         if (status > 0) {
             close();
             return fail();
@@ -316,21 +311,9 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
         const size_t count = tables.levels.size();
         for (size_t k = 0; k < count; ++k) {
             float level = tables.levels[k];
-            int32_t colour = 4;
-            for (size_t z = tables.colourZones.size(); z-- > 0;) {
-                if (tables.colourZones[z][0] <= level) {
-                    colour = static_cast<int32_t>(std::lround(tables.colourZones[z][1]));
-                    break;
-                }
-            }
+            const int32_t colour = CONTOURLEVELS::levelColour(tables.colourZones, level);
             o.lineColour = colour;
-            int32_t code = 1;
-            for (const auto& t : tables.lineTypes) {
-                if (std::fabs(t[0] - level) < 1e-4f * std::fabs(level) || t[0] == level) {
-                    code = static_cast<int32_t>(std::lround(t[1]));
-                    break;
-                }
-            }
+            int32_t code = CONTOURLEVELS::levelLineType(CONTOURLEVELS::kEngineRules, tables.lineTypes, level);
             ISOLINXY(job, 0, work, level, colour, code, firstLevel, status);
             if (status > 0) {
                 close();

@@ -13,6 +13,7 @@
 #include "boundary_counts.h"
 #include "caterror.h"
 #include "contour_jobs.h"
+#include "contour_nodes.h"
 #include "contour_options.h"
 #include "contour_services.h"
 #include "contour_state.h"
@@ -110,12 +111,12 @@ void cellValues(ContourJobData& job, const ContourOptions& o, int32_t& status) {
         if (status > 0) return;
     }
     for (size_t e = 0; e < n; ++e) {
-        const float bottom = bottoms.empty() ? t[14 * e + 6] : bottoms[e];
-        job.cellBottoms[e] = bottom;
+        job.cellBottoms[e] = bottoms.empty() ? t[14 * e + 6] : bottoms[e];
         float& v = job.cellValues[e];
         if (o.datumShift != 0.0f && std::fabs(v) < 5e37f) v -= o.datumShift;
-        if (std::fabs(v) < 5e37f && v < bottom + 0.01f) v = o.showDryAreas ? CONTOUR::kDry : bottom - o.datumShift;
     }
+    CONTOUR_NODES::dryElements(job.cellValues.first(n), job.cellBottoms.first(n), o.datumShift,
+                               o.showDryAreas ? CONTOUR_NODES::DryRule::Mark : CONTOUR_NODES::DryRule::Clamp);
     ISOTOPO(t, job.cells, job.geometry, status);
     for (size_t e = 0; e < n; ++e) t[14 * e + 3] = std::fabs(t[14 * e + 3]);
 }
@@ -145,7 +146,7 @@ void selectContourCells(ContourJobData& job) {
             cellLevelAndLayer(c, k, L);
             if (k >= 1 && k <= MAGNIFIERS.count) {
                 const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
-                L = (L - 1) / std::max(m.kteil, 1) + m.k1;
+                L = CONTOUR_NODES::magnifierModelLayer(L, m.kteil, m.k1);
             }
             c.aquifer = L;
         }
@@ -178,7 +179,7 @@ void selectContourCells(ContourJobData& job) {
         s.set(k, L);
         if (k > 0 && k <= MAGNIFIERS.count) {
             const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
-            s.set(0, m.k1 + (L - 1) / std::max(m.kteil, 1));
+            s.set(0, CONTOUR_NODES::magnifierModelLayer(L, m.kteil, m.k1));
         }
         s.smallestLayer = std::min(s.smallestLayer, L);
     }

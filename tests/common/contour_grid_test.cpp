@@ -106,4 +106,29 @@ TEST(SharedContourGrid, TheSortOrdersRangesAroundItsSelectionLimit) {
     }
 }
 
+// The layer flags: layer L of level r at 102 r + L - 1; layers outside 1
+// to 102, negative levels and levels beyond the flags read false and are
+// not set.
+TEST(ContourGrid, LayerFlagsArePlacedByLevelAndLayer) {
+    std::vector<uint8_t> flags(2 * CONTOURGRID::kLayerFlagsPerLevel, 0);
+    struct Case {
+        int32_t level, layer;
+        int64_t at;  // -1: outside
+    };
+    const Case cases[] = {{0, 1, 0}, {0, 102, 101}, {1, 1, 102}, {1, 102, 203}, {0, 0, -1},
+                          {0, 103, -1}, {-1, 5, -1}, {2, 1, -1}};
+    for (const Case& c : cases) {
+        std::fill(flags.begin(), flags.end(), uint8_t{0});
+        CONTOURGRID::setLayerFlag(flags, c.level, c.layer, true);
+        const auto set = std::count(flags.begin(), flags.end(), uint8_t{1});
+        EXPECT_EQ(set, c.at < 0 ? 0 : 1) << c.level << " " << c.layer;
+        if (c.at >= 0) {
+            EXPECT_EQ(flags[static_cast<size_t>(c.at)], 1);
+        }
+        EXPECT_EQ(CONTOURGRID::layerFlag(flags, c.level, c.layer), c.at >= 0);
+        CONTOURGRID::setLayerFlag(flags, c.level, c.layer, false);
+        EXPECT_FALSE(CONTOURGRID::layerFlag(flags, c.level, c.layer));
+    }
+}
+
 }  // namespace

@@ -95,4 +95,28 @@ TEST(ContourNodes, TheLayerFileLiesBesideTheMap) {
     EXPECT_EQ(layerFileBeside("plain", "jso.lin", '/'), "jso.lin");
 }
 
+// Elements without groundwater: a usable value less than 0.01 above its
+// reference is marked dry or clamped to the reference minus the shift; a
+// value 0.01 or more above, blanks and values of other kinds stay.
+TEST(ContourNodes, DryElementsAreMarkedOrClamped) {
+    const std::vector<float> reference = {10.0f, 10.0f, 10.0f, 10.0f, 10.0f};
+    const std::vector<float> start = {10.005f, 9.0f, 10.02f, -1e38f, 1.70141e38f};
+    struct Case {
+        DryRule rule;
+        float shift;
+        std::vector<float> want;
+    };
+    const Case cases[] = {
+        {DryRule::Keep, 0.0f, {10.005f, 9.0f, 10.02f, -1e38f, 1.70141e38f}},
+        {DryRule::Mark, 0.0f, {kDry, kDry, 10.02f, -1e38f, 1.70141e38f}},
+        {DryRule::Clamp, 0.0f, {10.0f, 10.0f, 10.02f, -1e38f, 1.70141e38f}},
+        {DryRule::Clamp, 2.5f, {7.5f, 7.5f, 10.02f, -1e38f, 1.70141e38f}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> v = start;
+        dryElements(v, reference, c.shift, c.rule);
+        EXPECT_EQ(v, c.want) << static_cast<int>(c.rule) << " " << c.shift;
+    }
+}
+
 }  // namespace

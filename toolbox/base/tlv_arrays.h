@@ -14,6 +14,10 @@ namespace TLVARR {
 // needs.
 inline constexpr char isoxgraf[] = "isoxgraf";
 inline constexpr char isoygraf[] = "isoygraf";
+// The engine's gauge records of the initial or steady state of a saved run
+// (from its file "isosave"), loaded by the contour map tool for the gauge
+// layer of maps that belong to no output time.
+inline constexpr char isosaver[] = "isosaver";
 // The label and legend lines of the graphic block (plot composition).
 inline constexpr char isolab[] = "isolab";
 inline constexpr char isoleg[] = "isoleg";
@@ -42,5 +46,15 @@ inline constexpr char isow[] = "isow";
 inline constexpr char isolstox[] = "isolstox";
 inline constexpr char isolstoy[] = "isolstoy";
 inline constexpr char isollupe[] = "isollupe";
+
+// The scratch copy of the first 12 columns of a topology of 14 columns
+// while it is converted (reals, 12 x elements); deleted at the end.
+inline constexpr char topoScratch[] = "&topo";
+
+// The gauge values and texts that the gauge layers of a contour map read
+// (characters; filled by the contour map tool from the saved gauge values
+// of the output time before a map).
+inline constexpr char pasci[] = "pasci";
+inline constexpr char masci[] = "masci";
 
 }  // namespace TLVARR

@@ -94,17 +94,7 @@ void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t 
     const std::string marker = std::string("tmp") + INSTALL.pathSeparator + "iso.plt";
     const size_t p = file.find(marker);
     const SeriesEntry& s = SAVES.series;
-    std::string map = FIXEDTEXT::trimRight(s.mapName);
-    if (map.empty()) {
-        const std::string k = FIXEDTEXT::fit(s.resultKey, 24);
-        const bool first = !s.firstList.empty() && s.firstList[0] > 0;
-        const int32_t n = first ? s.firstList[0] : (s.secondList.empty() ? 0 : s.secondList[0]);
-        char num[16];
-        std::snprintf(num, sizeof num, "%2d", n);
-        std::string number = num;
-        if (number.size() == 2 && number[0] == ' ') number[0] = '0';
-        map = "h" + k.substr(2, 6) + k.substr(9, 2) + (first ? "_m" : "_i") + number;
-    }
+    std::string map = seriesMapName(s.mapName, s.resultKey, s.firstList, s.secondList);
     if (s.difference) {
         const std::string c = FIXEDTEXT::fit(s.comparisonKey, 24);
         map = FIXEDTEXT::trimRight(map) + "_" + c.substr(0, 8) + c.substr(9, 2);
@@ -141,6 +131,20 @@ void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t 
 }
 
 }  // namespace
+
+std::string seriesMapName(std::string_view mapName, std::string_view resultKey, std::span<const int32_t> layers,
+                          std::span<const int32_t> themes) {
+    std::string map = FIXEDTEXT::trimRight(mapName);
+    if (!map.empty()) return map;
+    const std::string k = FIXEDTEXT::fit(resultKey, 24);
+    const bool first = !layers.empty() && layers[0] > 0;
+    const int32_t n = first ? layers[0] : (themes.empty() ? 0 : themes[0]);
+    char num[16];
+    std::snprintf(num, sizeof num, "%2d", n);
+    std::string number = num;
+    if (number.size() == 2 && number[0] == ' ') number[0] = '0';
+    return "h" + k.substr(2, 6) + k.substr(9, 2) + (first ? "_m" : "_i") + number;
+}
 
 void ISOOTHER(std::string_view graphic, std::string_view source, std::string& file,
               std::span<const std::string> extras, int32_t count, int32_t& chosen, std::span<double> x,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TLV {
@@ -30,6 +31,13 @@ struct SaveState {
 };
 extern SaveState SAVES;
 void resetSaves();
+
+// The name of a map of the series without extension: the entry's map name
+// when it is not blank, else "h", characters 3 to 8 and 10 to 11 of the
+// result key, and "_m" with the first layer in two digits when that is at
+// least 1, else "_i" with the first theme.
+std::string seriesMapName(std::string_view mapName, std::string_view resultKey, std::span<const int32_t> layers,
+                          std::span<const int32_t> themes);
 
 // Maps and sections. extras: entry 0 unused, 1..count offered after the
 // built-in types; a name ending in one returns its number in chosen and

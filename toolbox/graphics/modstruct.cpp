@@ -1,14 +1,21 @@
 #include "modstruct.h"
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <string>
+#include <span>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "memory.h"
 #include "subsystem.h"
+#include "tlv_arrays.h"
 #include "tlv_screen.h"
 #include "utilit90.h"
 
@@ -217,6 +224,81 @@ void RDPERTURB(std::string_view file, int32_t& status) {
         for (size_t c = 0; c < 3; ++c) table[i][c] = w[c * rows + i];
     STRUCTURE.perturbation = std::move(table);
     finish(index, "rdperturb", status);
+}
+
+namespace {
+
+// Defines the named array (reals of the dimensions) and writes the values
+// into it; false after a failure of the work area.
+bool defineReals(std::string_view name, int32_t d1, int32_t d2, std::span<const float> values, int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, MEMORYMOD::kReal, 4, d1, d2, 0, 0, index, status);
+    if (status > 0) return false;
+    MEMWTR(index, values, status);
+    return status <= 0;
+}
+
+// The column step: columns 13 and 14 of the 14-column rows into "divzmn"
+// and "pavgel" through the chunk, the first 12 columns into "&topo".
+bool TOPO14UP(std::span<const float> rows, std::span<float> chunk, int32_t n, int32_t& status) {
+    const size_t count = static_cast<size_t>(n);
+    for (const auto& [column, name] : {std::pair<size_t, const char*>{12, ARR::divzmn}, {13, ARR::pavgel}}) {
+        for (size_t e = 0; e < count; ++e) chunk[e] = rows[14 * e + column];
+        if (!defineReals(name, n, 0, chunk.first(count), status)) return false;
+    }
+    std::vector<float> first12(12 * count);
+    for (size_t e = 0; e < count; ++e)
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(14 * e), 12,
+                    first12.begin() + static_cast<std::ptrdiff_t>(12 * e));
+    return defineReals(TLVARR::topoScratch, 12, n, first12, status);
+}
+
+}  // namespace
+
+void TOPO1412(int32_t& status) {
+    status = 0;
+    auto fail = [&](bool columnStep) {
+        if (status <= 0) status = 1;
+        if (columnStep) CATERR("topo14up");
+        CATERR("topo1412");
+    };
+    const int32_t index = MEMNR(ARR::topology);
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status > 0) return fail(false);
+    if (d1 != 14) return;
+    const int32_t n = std::max(d2, 0);
+    std::vector<float> rows(14 * static_cast<size_t>(n));
+    MEMRDR(index, rows, status);
+    if (status > 0) return fail(false);
+    AREABOPN("topo1412", status);
+    if (status > 0) return fail(false);
+    const int64_t words = (4 * static_cast<int64_t>(n) + 7) / 8;
+    const int64_t address = IAREA(std::max<int64_t>(words, 1));
+    if (!AREA::enoughSpace("TALVERON", 10, status) || address == 0) {
+        int32_t ignored = 0;
+        AREABCLS("topo1412", ignored);
+        return fail(false);
+    }
+    const auto bytes = AREA::bytes(address, static_cast<size_t>(std::max<int64_t>(words, 1)) * 8);
+    const std::span<float> chunk(reinterpret_cast<float*>(bytes.data()), bytes.size() / sizeof(float));
+    const bool stepped = TOPO14UP(rows, chunk, n, status);
+    int32_t closing = 0;
+    AREABCLS("topo1412", closing);
+    if (!stepped) return fail(true);
+    if (closing > 0) {
+        status = closing;
+        return fail(false);
+    }
+    MEMDEL(index, status);
+    if (status > 0) return fail(false);
+    int32_t target = 0;
+    MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 12, n, 0, 0, target, status);
+    if (status > 0) return fail(false);
+    MEMCOP(MEMNR(TLVARR::topoScratch), target, status);
+    if (status > 0) return fail(false);
+    MEMDEL(MEMNR(TLVARR::topoScratch), status);
+    if (status > 0) return fail(false);
 }
 
 }  // namespace TLV

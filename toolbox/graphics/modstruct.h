@@ -5,7 +5,8 @@
 // "perturbation" (or "pt" and a time label). Each is an array file of the
 // work area; the reader loads it with MEMIN, checks its shape and copies
 // it into the tool box's own record or table. A missing file is never a
-// failure.
+// failure. Beside them the conversion of a loaded topology of 14 reals per
+// element into the 12 reals per element that the map tools work on.
 #pragma once
 
 #include <array>
@@ -44,5 +45,17 @@ void MAGNIFRD(std::string_view file, int32_t& status);
 void RDDIVST(std::string_view file, int32_t& status);
 void RDFVIND(std::string_view file, int32_t& status);
 void RDPERTURB(std::string_view file, int32_t& status);
+
+// Brings the named array "topology" from 14 reals per element (first
+// dimension 14) into 12: column 13 (the bottom elevation) becomes the
+// named array "divzmn", column 14 (the terrain height) "pavgel" (reals, one
+// per element), and "topology" keeps columns 1 to 12 of every element,
+// bit for bit. Any other first dimension: nothing done, status 0. The
+// columns pass through a chunk of the work-area block "topo1412" and the
+// scratch array "&topo"; a work area too small for the chunk shows
+// TALVERON 10 with the missing kilobytes. A failure of a work-area step
+// returns its status with "topo14up" (the column step) and "topo1412" on
+// the traceback.
+void TOPO1412(int32_t& status);
 
 }  // namespace TLV

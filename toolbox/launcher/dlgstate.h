@@ -54,6 +54,11 @@ struct FileSelectorState {
     std::string storedName;
     std::string prefix;
     bool saveMode = false;
+    // The file names that the last FILSELBZ listed when it ended (256
+    // characters each; the folder and extension then current, the prefix
+    // applied): its caller may read and compact them, as the contour map
+    // tool does to offer the second file of a difference.
+    std::vector<std::string> offered;
 };
 
 struct LevelDialogState {

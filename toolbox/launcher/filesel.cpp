@@ -212,6 +212,11 @@ void select(bool zMode, std::string_view prefix, bool save, std::string& path, s
         break;
     }
     if (status == 0 && fullName.find(kSep) != std::string::npos) path = fullName;
+    s.offered.clear();
+    if (zMode && status != 130) {
+        for (const auto& f : fileList(false))
+            if (!FIXEDTEXT::isBlank(f)) s.offered.push_back(FIXEDTEXT::fit(f, 256));
+    }
     GRWSTATUS(11);
     REQUESTS.tool = false;
 }

@@ -1,5 +1,6 @@
 // The tool box program talveron.
 #include "compose_install.h"
+#include "contour_install.h"
 #include "display_install.h"
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     PARAMETERS::install();
     PLOTFILES::install();
     GRAPHICFILES::install();
+    CONTOUR::install();
     return TLV::TALVERON(argc, argv);
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
-#include "arrays.h"
 #include "area.h"
+#include "arrays.h"
 #include "memory.h"
 #include "modstruct.h"
 #include "test_folder.h"
@@ -38,7 +40,8 @@ class ModelStructureReaders : public ToolboxFixture {
     // Writes an integer array of the shape with values value(k) (k from 0,
     // column-major) as the array file name, and deletes it from the store.
     template <typename F>
-    std::string dump(const char* array, int32_t type, int32_t d1, int32_t d2, const std::string& name, F value) {
+    std::string dump(const char* array, int32_t type, int32_t d1, int32_t d2, const std::string& name,
+                     F value) {
         int32_t index = 0, status = 0;
         MEMDEF(array, type, 4, d1, d2, 0, 0, index, status);
         EXPECT_EQ(status, 0);
@@ -165,6 +168,49 @@ TEST_F(ModelStructureReaders, TablesAreLoadedAndTheArraysDeleted) {
     RDDIVST(folder_->file("none"), status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(STRUCTURE.divindst.size(), 4000u);
+}
+
+TEST_F(ModelStructureReaders, AFourteenColumnTopologyBecomesTwelveColumnsAndTwoArrays) {
+    // Three elements whose 14 values tell their element and column; one
+    // value is a NaN pattern, which must pass bit for bit.
+    const int32_t n = 3;
+    std::vector<float> rows;
+    for (int32_t e = 1; e <= n; ++e)
+        for (int32_t c = 1; c <= 14; ++c) rows.push_back(static_cast<float>(100 * e + c));
+    rows[5] = std::bit_cast<float>(0x7FC01234u);
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 14, n, 0, 0, index, status);
+    MEMWTR(index, rows, status);
+    ASSERT_EQ(status, 0);
+    TOPO1412(status);
+    ASSERT_EQ(status, 0);
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(MEMNR(ARR::topology), length, d1, d2, d3, d4, status);
+    EXPECT_EQ(std::vector<int32_t>({d1, d2}), std::vector<int32_t>({12, n}));
+    std::vector<float> t(12 * n), bottom(n), terrain(n);
+    MEMRDR(MEMNR(ARR::topology), t, status);
+    MEMRDR(MEMNR(ARR::divzmn), bottom, status);
+    MEMRDR(MEMNR(ARR::pavgel), terrain, status);
+    ASSERT_EQ(status, 0);
+    for (int32_t e = 0; e < n; ++e) {
+        for (int32_t c = 0; c < 12; ++c)
+            EXPECT_EQ(std::bit_cast<uint32_t>(t[static_cast<size_t>(12 * e + c)]),
+                      std::bit_cast<uint32_t>(rows[static_cast<size_t>(14 * e + c)]))
+                << e << " " << c;
+        EXPECT_EQ(bottom[static_cast<size_t>(e)], static_cast<float>(100 * (e + 1) + 13));
+        EXPECT_EQ(terrain[static_cast<size_t>(e)], static_cast<float>(100 * (e + 1) + 14));
+    }
+    EXPECT_EQ(MEMNR("&topo"), 0) << "the scratch copy is deleted";
+    // A topology of 12 columns stays as it is.
+    TOPO1412(status);
+    EXPECT_EQ(status, 0);
+    std::vector<float> again(12 * n);
+    MEMRDR(MEMNR(ARR::topology), again, status);
+    EXPECT_EQ(std::memcmp(again.data(), t.data(), t.size() * sizeof(float)), 0);
+    // Without a topology: the store's message and the traceback.
+    MEMDEL(MEMNR(ARR::topology), status);
+    TOPO1412(status);
+    EXPECT_GT(status, 0);
 }
 
 }  // namespace

@@ -31,15 +31,11 @@ void LayerTable::resize(int32_t largestRefinement) {
 }
 
 bool LayerTable::selected(int32_t layer, int32_t refinement) const {
-    if (layer < 1 || layer > kLayerTableRows || refinement < 0) return false;
-    const size_t at = static_cast<size_t>(refinement) * kLayerTableRows + static_cast<size_t>(layer - 1);
-    return at < entries.size() && entries[at] != 0;
+    return CONTOURGRID::layerFlag(entries, refinement, layer);
 }
 
 void LayerTable::set(int32_t layer, int32_t refinement, bool on) {
-    if (layer < 1 || layer > kLayerTableRows || refinement < 0) return;
-    const size_t at = static_cast<size_t>(refinement) * kLayerTableRows + static_cast<size_t>(layer - 1);
-    if (at < entries.size()) entries[at] = on ? 1 : 0;
+    CONTOURGRID::setLayerFlag(entries, refinement, layer, on);
 }
 
 void ISOSUCH(std::span<const double> x, std::span<const double> y, double px, double py, int32_t& ix, int32_t& iy) {

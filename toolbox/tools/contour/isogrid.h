@@ -34,7 +34,7 @@ constexpr int32_t kTopologyColumns = 12;
 // Grid lines per axis that every caller gives room for.
 constexpr int32_t kGridLineCapacity = 6000;
 // Layers per grid of the layer table.
-constexpr int32_t kLayerTableRows = 102;
+constexpr int32_t kLayerTableRows = CONTOURGRID::kLayerFlagsPerLevel;
 
 // The layer table of a map: entry (layer, refinement) for layers 1 to 102
 // and refinements 0 to the largest; at 102 r + L - 1.

@@ -6,6 +6,7 @@
 namespace GEOISOL {
 
 IsolineState ISOLINE_STATE;
+PipelineState PIPELINE;
 
 bool commandLineMode() {
     return TLV::LAUNCH.titleSkipRequest || ISOLINE_STATE.seriesRunning;
@@ -13,6 +14,7 @@ bool commandLineMode() {
 
 void resetIsolineState() {
     ISOLINE_STATE = IsolineState();
+    PIPELINE = PipelineState();
 }
 
 }  // namespace GEOISOL

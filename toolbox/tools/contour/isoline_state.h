@@ -5,11 +5,29 @@
 // thinning-off switch, and the count of grid files written unattended.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "contour_grid.h"
 #include "contour_gridexport.h"
+#include "isogrid.h"
+#include "isolinecfg.h"
 
 namespace GEOISOL {
+
+// The current row of a contour map series, read by the contour pipeline in
+// command-line mode instead of its dialogs (the series fills it before each
+// map).
+struct MapSeriesRow {
+    std::string fieldName;                // 24 characters
+    std::vector<int32_t> layers, themes;  // aquifer layers; theme numbers
+    std::string outputName;               // 64 characters; blank: derived
+    bool grid = false;                    // write the grid export
+    bool differenceMap = false;           // a row of the series' difference run
+    int32_t databaseSwitch = 0;           // 1 turns database_on on
+};
 
 struct IsolineState {
     // Search hints of ISOGSU, of the searches inside ISOGRD and ISOGRDB
@@ -30,17 +48,75 @@ struct IsolineState {
     // Set while a map series runs unattended (beside the launcher's flag
     // of a tool started by name from the command line).
     bool seriesRunning = false;
+    // Command-line mode: preset values that replace the measured range of a
+    // map (a lowest or highest value other than 0, a step above 0) and its
+    // extent (when x1 differs from x2 and y1 from y2); all 0: none.
+    float presetLowest = 0.0f, presetHighest = 0.0f, presetStep = 0.0f;
+    double presetX1 = 0.0, presetX2 = 0.0, presetY1 = 0.0, presetY2 = 0.0;
+    // The decimal separator of the protection-target table, asked once per
+    // program run.
+    bool decimalAsked = false;
+    bool decimalComma = false;
     // Grid files written in command-line mode (instead of a message box);
     // the contour map series reads it.
     int32_t writtenFiles = 0;
+    // The number of stored path-line times of the loaded run (0: the run
+    // stored random-walk particles, or none); set by the tool's entry.
+    int32_t pathTimeCount = 0;
+    // The series row of the map being made unattended.
+    MapSeriesRow seriesRow;
 };
 extern IsolineState ISOLINE_STATE;
+
+// The module state of the contour pipeline (ISOIPR): what the field set-up
+// leaves for the later steps and the selection of the elements of a map.
+// Everything keeps its value from one call to the next; ISOIPR resets only
+// what it says it resets.
+struct PipelineState {
+    // Field set-up. Subject: 1 head, 2 head limited to the element top, 20
+    // head limited to ground level, 3 bottom, 4 top, 5 "divzmn", 6 ground
+    // level, 7 partial density, 8 its negative logarithm, 9 volume flow;
+    // 0 before the first map.
+    int32_t subject = 0;
+    int32_t mapScale = 0;
+    float valueFactor = 1.0f;
+    bool additiveField = false;
+    bool headDifference = false;
+    int32_t densityComponent = 0;  // 1 to 15 for densities, else 0
+    bool headMap = false;
+    std::string gaugeArray = "isosaver";  // the gauge record array of the map
+    int32_t bottomMarker = 0;             // 3 for a map of element bottoms
+    OPTDLG::IsolineSettings options;      // the contour output options
+    std::string unit;                     // the chosen unit (10 characters)
+    float referenceHeight = 0.0f;         // subtracted from single fields ("m HN")
+    bool dryAreaSwitch = false;           // dry_areas_on of the last head map
+    // The element tables of the map (keys and geometry, n rows each).
+    std::vector<CellRecord> keys;
+    std::vector<CellGeometry> geometry;
+    // Selection.
+    std::array<double, 4> limitsWindow{};
+    std::array<int32_t, 100> themePresence{};
+    std::vector<int32_t> chosenThemes;
+    bool themesPresent = false;
+    LayerTable layers;
+    int32_t firstLayer = 0, lastLayer = 0;
+    bool descending = false;
+    int32_t singleLayer = 0;
+    int32_t layerSelector = 0;
+    int32_t chosenLayer = 0;
+    // The pass: node values and node marks of the contour grid.
+    std::vector<float> nodeValues;
+    std::vector<int32_t> nodeMarks;
+    bool continueFlag = true;
+    bool gaugesWritten = false;
+};
+extern PipelineState PIPELINE;
 
 // True while a tool runs unattended: started by name from the command line
 // or during a map series. Dialogs that have a command-line form skip then.
 bool commandLineMode();
 
-// Returns the module data to its start state.
+// Returns the module data to its start state (both records).
 void resetIsolineState();
 
 }  // namespace GEOISOL

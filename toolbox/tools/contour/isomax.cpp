@@ -69,6 +69,14 @@ Refinement refinement(int32_t k) {
     r.columns = word(1187 + 3 * k);
     r.rows = word(1188 + 3 * k);
     r.layers = word(1189 + 3 * k);
+    r.layerFactor = word(298 + 3 * k);
+    // The name: two words of four characters each, the code its first two.
+    const int32_t name = word(2 * k);
+    r.code.assign(2, ' ');
+    for (size_t c = 0; c < 2; ++c) {
+        const char ch = static_cast<char>((static_cast<uint32_t>(name) >> (8 * c)) & 0xFFu);
+        r.code[c] = ch == '\0' ? ' ' : ch;
+    }
     return r;
 }
 

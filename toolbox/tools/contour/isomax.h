@@ -27,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace GEOISOL {
@@ -43,6 +44,8 @@ struct Refinement {
     int32_t jz1 = 0, jz2 = 0;      // main-grid rows
     int32_t mg1 = 0, mg2 = 0;      // main layers
     int32_t columns = 0, rows = 0, layers = 0;  // of its own grid
+    int32_t layerFactor = 1;       // its layers per main layer
+    std::string code;              // its two-character code
 };
 
 // The magnifier count of the loaded run (word 1; 0 without a magnify file).

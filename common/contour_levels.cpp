@@ -1,0 +1,40 @@
+#include "contour_levels.h"
+
+#include <algorithm>
+
+namespace CONTOURLEVELS {
+
+void valueRange(std::span<const float> values, float& lowest, float& highest) {
+    lowest = 1e38f;
+    highest = -1e38f;
+    for (const float v : values) {
+        if (v < 1e20f) {
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+    }
+    if (lowest > -1e-10f && lowest < 0.0f) lowest = 0.0f;
+}
+
+bool lineTypeMatches(const LevelRules& rules, float rowValue, float level) {
+    if (rowValue == level) return true;
+    const float distance = std::fabs(rowValue - level), tolerance = 1e-4f * std::fabs(level);
+    return rules.inclusiveTolerance ? distance <= tolerance : distance < tolerance;
+}
+
+void frameCorners(double xmin, double xmax, double ymin, double ymax, std::array<double, 5>& x,
+                  std::array<double, 5>& y) {
+    x = {xmin, xmax, xmax, xmin, xmin};
+    y = {ymin, ymin, ymax, ymax, ymin};
+}
+
+std::string_view linesLayer(const LevelRules& rules, bool english) { return english ? rules.linesEnglish : "Isolinien"; }
+
+std::string_view compareLinesLayer(bool english) { return english ? "Compare contour lines" : "Vergleichsisolinien"; }
+
+std::string_view areasLayer(bool english, bool withLines) {
+    if (english) return "isoareas";
+    return withLines ? "Isoflaechen" : "isoflaechen";
+}
+
+}  // namespace CONTOURLEVELS

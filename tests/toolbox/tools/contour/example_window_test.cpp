@@ -1,0 +1,215 @@
+// The contour map session on the example's heads of 1 July 2020 in the real
+// window: the test starts its own X server (Xvfb), runs talveron in the
+// example's run laid into an installation, and goes through the session
+// with keys and clicks sent by xdotool: File, Tool..., Geoisol,
+// piezometric heads, the file h_202007.01, the whole model, the heads, the
+// options as they are, the lower aquifer (MGWL 3), the proposed levels.
+// The map the program then shows in its window, taken from outside through
+// the X server, must equal pixel for pixel the raster that the headless
+// window draws for the same session; File, Exit leaves the map, the tool
+// and the program (exit code 0).
+//
+// The test is skipped only when no X server can be started at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "compose_install.h"
+#include "contour_install.h"
+#include "display_install.h"
+#include "example_run.h"
+#include "launcher_fixture.h"
+#include "optdlg_install.h"
+#include "plt_fltk.h"
+#include "plt_raster.h"
+#include "talveron.h"
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xtest::Process;
+using xtest::XServer;
+
+// A list of the selection dialogs: its place in the dialog and the height
+// of its lines, to click on the k-th name.
+constexpr int32_t kListX = 60, kListTop = 32;
+
+class ExampleWindow : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
+        CONTOUR::install();
+        std::string error;
+        const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+        ASSERT_FALSE(run.empty()) << error;
+        installation();
+        project_ = root_ / "example";
+        fs::copy(run, project_, fs::copy_options::recursive);
+        // The heads of 1 July are the only file of heads, so that the file
+        // selector proposes them.
+        for (const auto& e : fs::directory_iterator(project_ / "save")) {
+            const std::string n = e.path().filename().string();
+            if (n[0] == 'h' && n != "h_202007.01") fs::remove(e.path());
+        }
+    }
+
+    // The session in the headless window, through the program's main loop:
+    // the raster of the map shown.
+    void headlessSession(PLATFORM::Raster& title, PLATFORM::Raster& map) {
+        enter(project_);
+        int32_t status = -1;
+        const char* argv[] = {"talveron"};
+        TLV::STARTUP(1, argv, status);
+        ASSERT_EQ(status, 0);
+        window().action([&] { title = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, 3);                   // Geoisol
+        ok();
+        select(1082, 1);  // Piezometric heads
+        ok();
+        ok();  // the file selector: h_202007.01
+        ok();  // the limits
+        select(1106, 1);
+        ok();
+        ok();  // the options
+        select(1106, 3);
+        ok();
+        ok();  // the levels
+        window().action([&] { map = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
+        window().menu(TLV::kMenuFile, 4);  // Exit: the program
+        TLV::MAINLOOP();
+        TLV::SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
+        TestFolder::enter(root_);
+    }
+
+    bool xdotool(const XServer& x, const std::vector<std::string>& arguments) {
+        return xtest::xdotool(x, arguments, (root_ / "xdotool.txt").string());
+    }
+    // The next window of the title that was not answered yet.
+    Window next(XServer& x, const std::string& title, Process& program) {
+        for (int k = 0; k < 600 && program.running(); ++k) {
+            const Window w = x.find(title);
+            if (w != 0 && !answered_.count(w) && x.viewable(w)) {
+                answered_.insert(w);
+                std::this_thread::sleep_for(300ms);
+                return w;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return 0;
+    }
+    // Clicks the k-th name of the dialog's list (k > 0), then presses
+    // Return until the dialog has gone.
+    bool answer(XServer& x, const std::string& title, int32_t k, Process& program) {
+        const Window w = next(x, title, program);
+        if (w == 0) return false;
+        const std::string id = std::to_string(w);
+        if (k > 0) {
+            const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
+            xdotool(x,
+                    {"mousemove", "--window", id, std::to_string(kListX), std::to_string(y), "click", "1"});
+            std::this_thread::sleep_for(200ms);
+        }
+        for (int attempt = 0; attempt < 20 && x.viewable(w); ++attempt) {
+            xdotool(x, {"windowfocus", "--sync", id});
+            xdotool(x, {"key", "Return"});
+            std::this_thread::sleep_for(300ms);
+        }
+        return !x.viewable(w);
+    }
+    // Polls the window's graphics area until it shows the expected raster.
+    bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        for (;;) {
+            const PLATFORM::Raster shot =
+                x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+            differing = 0;
+            if (shot.width() == expected.width() && shot.height() == expected.height()) {
+                for (size_t k = 0; k < shot.pixels().size(); ++k)
+                    if (shot.pixels()[k] != expected.pixels()[k]) ++differing;
+                if (differing == 0) return true;
+            } else {
+                differing = -1;
+            }
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(250ms);
+        }
+    }
+    // File, then the item that the number of Down keys reaches (greyed
+    // items are passed over).
+    void fileMenu(XServer& x, Window w, int32_t downs) {
+        std::vector<std::string> keys = {"key", "--delay", "400", "Escape", "alt+f"};
+        for (int32_t k = 0; k < downs; ++k) keys.push_back("Down");
+        keys.push_back("Return");
+        xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
+        xdotool(x, keys);
+    }
+
+    fs::path project_;
+    std::set<Window> answered_;
+};
+
+TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+
+    PLATFORM::Raster title, expected;
+    headlessSession(title, expected);
+    ASSERT_EQ(expected.width(), 1024);
+    ASSERT_GT(drawnPixels(expected), 20000);
+    ASSERT_NE(expected, title) << "the map, not the title picture";
+
+    const std::string output = (root_.parent_path() / "talveron.txt").string();
+    Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    Window w = 0;
+    for (int k = 0; k < 600 && w == 0 && program.running(); ++k) {
+        std::this_thread::sleep_for(50ms);
+        w = x.find("Project: example");
+    }
+    ASSERT_NE(w, 0u) << "no window; the program wrote: " << fileContent(output);
+
+    // File, Tool...: the tool list.
+    Window list = 0;
+    for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
+        fileMenu(x, w, 1);
+        for (int k = 0; k < 60 && list == 0; ++k) {
+            std::this_thread::sleep_for(50ms);
+            list = x.find("Selection");
+        }
+    }
+    ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the tool list";
+    ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the isoline type";
+    ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the file selector";
+    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the limits";
+    ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the fields";
+    ASSERT_TRUE(answer(x, "Options for contour line output", 0, program)) << "the options";
+    ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
+    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the levels";
+
+    int64_t differing = 0;
+    EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
+
+    // Exit leaves the map and the tool, then the program.
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 8 && exitCode < 0; ++attempt) {
+        fileMenu(x, w, 4);
+        exitCode = program.wait(5s);
+    }
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#include "contour_install.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "geoisol.h"
+#include "geoisol_services.h"
+#include "modstruct.h"
+#include "tlvdata.h"
+
+namespace CONTOUR {
+
+namespace {
+
+// Tool 3 on the main loop's work arrays A and B.
+void contourTool(const TLV::ToolArguments& arguments, int32_t& status) {
+    const std::span<double> a(reinterpret_cast<double*>(arguments.a.data()), arguments.a.size());
+    const std::span<double> b(reinterpret_cast<double*>(arguments.b.data()), arguments.b.size());
+    GEOISOL::GEOISOL(a, b, static_cast<int32_t>(std::min(a.size(), b.size())), status);
+}
+
+}  // namespace
+
+void install() {
+    TLV::registerTool("Geoisol", contourTool);
+    GEOISOL::toolServices().topo1412 = TLV::TOPO1412;
+}
+
+}  // namespace CONTOUR

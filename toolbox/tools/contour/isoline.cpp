@@ -1,0 +1,538 @@
+#include "isoline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "area.h"
+#include "arrays.h"
+#include "caterror.h"
+#include "contour_levels.h"
+#include "dialog.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "geoisol_nodes.h"
+#include "isoblnwt.h"
+#include "isofar.h"
+#include "isogrdexport.h"
+#include "isoline_state.h"
+#include "isolinxy.h"
+#include "isopshow.h"
+#include "isord.h"
+#include "levels.h"
+#include "memory.h"
+#include "messstellen_points.h"
+#include "routine.h"
+#include "safefile.h"
+#include "tlv_arrays.h"
+#include "tlv_dates.h"
+#include "tlv_files.h"
+#include "tlv_isoblnap.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "utilit90.h"
+
+namespace GEOISOL {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kBlankNode = 1.70141e38f;
+constexpr float kNoValue = -1e38f;
+constexpr int64_t kSegmentWords = 512000;
+constexpr int64_t kPointWords = 32767;
+constexpr int64_t kGraphicBlock = 1000000;
+
+bool english() { return INSTALL.language == 1; }
+
+// A path message of section GEOISOL with a positive status.
+void pathMessage(int32_t number, std::string_view file, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(file), 64);
+    CATMESS("GEOISOL", number, v, status);
+    if (status <= 0) status = 1;
+}
+
+// The folder a logical file name names, without trailing blanks and with
+// one separator at its end.
+bool folderOf(std::string_view key, std::string& folder, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    std::string value;
+    TLV::FILENAME(key, value, sp, blk, status);
+    if (status != 0) {
+        if (status <= 0) status = 1;
+        return false;
+    }
+    folder = FIXEDTEXT::trimRight(value);
+    const char sep = INSTALL.pathSeparator;
+    while (folder.size() > 1 && folder.back() == sep) folder.pop_back();
+    if (folder.empty() || folder.back() != sep) folder += sep;
+    return true;
+}
+
+// Typed chunks of the open work-area block; empty when the area is short
+// (AREAFR then negative, which the caller's check reports).
+template <class T>
+std::span<T> chunk(int64_t words, size_t count) {
+    const int64_t address = IAREA(words);
+    if (address == 0) return {};
+    auto raw = AREA::bytes(address, static_cast<size_t>(words) * 8);
+    return std::span<T>(reinterpret_cast<T*>(raw.data()), count);
+}
+
+// The element key table as the tracer reads it: 8 words per element.
+std::span<const int32_t> keyWords(std::span<const CellRecord> keys) {
+    return std::span<const int32_t>(reinterpret_cast<const int32_t*>(keys.data()), keys.size() * 8);
+}
+std::span<const double> geometryWords(std::span<const CellGeometry> geometry) {
+    return std::span<const double>(reinterpret_cast<const double*>(geometry.data()), geometry.size() * 4);
+}
+
+// Whether the observation-well master records name an element beyond the
+// topology's n elements.
+bool gaugesBeyond(size_t n) {
+    const MESSSTELLEN::MasterRecords& m = MESSSTELLEN::PEGSTAMM;
+    if (!m.allocated) return false;
+    int64_t largest = 0;
+    for (const MESSSTELLEN::T_PEGSTAMM& r : m.record) {
+        const int32_t used = std::clamp(r.count, 0, 3);
+        if (r.kind == 0 || r.kind == -1 || r.kind == -2) {
+            for (int32_t k = 0; k < used; ++k) largest = std::max<int64_t>(largest, r.volumes[static_cast<size_t>(k)]);
+        } else if (r.kind == 1) {
+            largest = std::max<int64_t>(largest, std::bit_cast<int32_t>(r.weights[0]));
+        }
+    }
+    return largest > static_cast<int64_t>(n);
+}
+
+// The graphic block that the display fills: defined with 1 000 000 slots
+// when it is not there yet.
+bool graphicBlockThere(int32_t& status) {
+    if (MEMNR(TLVARR::isoxgraf) != 0 && MEMNR(TLVARR::isoygraf) != 0) return true;
+    int32_t index = 0;
+    MEMDEF(TLVARR::isoxgraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0, index, status);
+    if (status == 0) MEMDEF(TLVARR::isoygraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0,
+                            index, status);
+    return status == 0;
+}
+
+// A fixed-width Fortran F field: right-aligned, asterisks when too wide.
+std::string fField(double v, int width, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, v);
+    std::string s = buffer;
+    if (static_cast<int>(s.size()) > width || !std::isfinite(v)) return std::string(static_cast<size_t>(width), '*');
+    return s;
+}
+
+}  // namespace
+
+
+namespace ISOLINE_DETAIL {
+
+std::string fillZoneName(std::string_view projectCode, int32_t layerSelector) {
+    std::string code = FIXEDTEXT::trimRight(projectCode);
+    UNCAPSLK(code);
+    if (layerSelector == 0) return code + ".czs";
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%2d", layerSelector);
+    std::string d = digits;
+    if (d.size() > 2) d = "**";
+    if (d[0] == ' ') d[0] = '0';
+    return code.substr(0, std::min<size_t>(4, code.size())) + d + ".czs";
+}
+
+std::string protectionTableName(std::string_view fieldName) {
+    const std::string first = FIXEDTEXT::trimRight(FIXEDTEXT::fit(fieldName, 16));
+    return "sz" + (first.size() > 2 ? first.substr(2) : std::string()) + ".txt";
+}
+
+std::string protectionLine(const ProtectionTarget& target, bool decimalComma) {
+    std::string line = " " + FIXEDTEXT::fit(target.name, 16) + fField(target.head, 8, 2) +
+                       fField(target.admissible, 12, 2) +
+                       fField(static_cast<double>(target.head) - static_cast<double>(target.admissible), 9, 2);
+    if (decimalComma)
+        for (size_t at : {size_t{22}, size_t{34}, size_t{43}})
+            if (line[at] == '.') line[at] = ',';
+    return FIXEDTEXT::trimRight(line);
+}
+
+std::string verificationDate(std::string_view fieldName) {
+    const std::string f = FIXEDTEXT::fit(fieldName, 8);
+    if (f[2] == '2') return "01." + f.substr(6, 2) + "." + f.substr(2, 4);
+    return f.substr(6, 2) + "." + f.substr(4, 2) + ".19" + f.substr(2, 2);
+}
+
+void readDlong(std::string_view file, float& k, float& s) {
+    k = 25.0f;
+    s = 0.2f;
+    std::ifstream in{std::string(file)};
+    std::string line;
+    if (!in || !std::getline(in, line)) return;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = FIXEDTEXT::fit(line, 30);
+    // Three fields of 10 characters, one implied decimal place: blanks are
+    // ignored, a field without a decimal point counts in tenths.
+    std::array<float, 3> v{};
+    for (size_t f = 0; f < 3; ++f) {
+        std::string text;
+        for (char c : line.substr(10 * f, 10))
+            if (c != ' ') text += c;
+        if (text.empty()) {
+            v[f] = 0.0f;
+            continue;
+        }
+        char* end = nullptr;
+        const double x = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0') return;  // unreadable: the defaults
+        const bool point = text.find('.') != std::string::npos || text.find_first_of("eEdD") != std::string::npos;
+        v[f] = static_cast<float>(point ? x : x / 10.0);
+    }
+    k = v[0];
+    s = v[2];
+}
+
+}  // namespace ISOLINE_DETAIL
+
+void ISOSCHU(std::string_view fieldName, std::span<const ProtectionTarget> targets, int32_t& status) {
+    status = 0;
+    std::string folder;
+    if (!folderOf("geosav", folder, status)) return CATERR("isoschu");
+    const std::string file = folder + "result" + INSTALL.pathSeparator +
+                             ISOLINE_DETAIL::protectionTableName(fieldName);
+    IsolineState& st = ISOLINE_STATE;
+    if (!st.decimalAsked) {
+        st.decimalComma = english() ? TLV::ALTERL("ASCII output of objectives using", "Decimal comma", "Decimal point") == 1
+                                    : TLV::ALTERL("ASCII-Ausgabe Schutzziele mit", "Dezimalkomma", "Dezimalpunkt") == 1;
+        st.decimalAsked = true;
+    }
+    // The heading in the single-byte code page of the table's readers.
+    std::string text = std::string("  Schutzziel  Spiegelh") + '\xF6' + "he h_Maximum Abweichung\n";
+    for (const ProtectionTarget& t : targets) text += ISOLINE_DETAIL::protectionLine(t, st.decimalComma) + "\n";
+    if (!SAFEFILE::writeFile(file, text)) {
+        pathMessage(30, file, status);
+        return CATERR("isoschu");
+    }
+}
+
+void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys,
+             std::span<const CellGeometry> elementGeometry, std::span<float> nodeValues, int32_t nx, int32_t ny,
+             std::span<const int32_t> nodeMarks, std::span<const double> xlines, std::span<const double> ylines,
+             int32_t layerSelector, std::span<const uint8_t> perturbationFlagsX,
+             std::span<const uint8_t> perturbationFlagsY, std::span<const float> elementValues, bool headMap,
+             int32_t gaugeSum, std::string_view fieldName, std::string_view riverCode, int32_t densityComponent,
+             const LayerTable& layerTable, float valueFactor, std::span<double> display1, std::span<double> display2,
+             int32_t display3, int32_t& lineColour, int32_t arrowColour, const std::array<int32_t, 2>& dryAreaSwitch,
+             int32_t lineWidthIndex, bool measuredValuesOn, bool databaseOn, float gaugeInterval,
+             float gaugeTolerance, bool selectedRiversOn, bool allRiversOn, float arrowLength, float arrowSpacing,
+             bool topographyOn, bool labelsLegendOn, bool linesOn, bool& areasOn, bool themesPresent,
+             int32_t velocityKind, bool descendingFlag, int32_t firstMapLayer, int32_t lastMapLayer,
+             bool perturbationsDrawn, int32_t perturbationColour, bool gaugesWithoutValueOn, int32_t& status) {
+    (void)firstMapLayer;  // the tracer reads the stack ends from the element keys
+    (void)lastMapLayer;
+    status = 0;
+    bool blockOpen = false;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        // A layer file left half written is given up: the one of the
+        // previous map stays, and the writers are free for the next map.
+        if (TLV::lineFileOpen()) TLV::abandonLineFile();
+        TLV::resetLineFileAppend();
+        if (blockOpen) {
+            int32_t closing = 0;
+            AREABCLS("isolin", closing);
+        }
+        CATERR("isoline");
+    };
+    const IsolineState& state = ISOLINE_STATE;
+    const bool cmd = commandLineMode();
+    const int32_t pass = state.comparisonPass;
+    if (nx < 2 || ny < 2 || xlines.size() < static_cast<size_t>(nx) || ylines.size() < static_cast<size_t>(ny)) {
+        pathMessage(20, "isoline", status);
+        return fail();
+    }
+    const size_t nodes = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+    if (nodeValues.size() < nodes || nodeMarks.size() < nodes || perturbationFlagsX.size() < nodes ||
+        perturbationFlagsY.size() < nodes) {
+        pathMessage(20, "isoline", status);
+        return fail();
+    }
+    const std::span<const double> gx = xlines.first(static_cast<size_t>(nx)), gy = ylines.first(static_cast<size_t>(ny));
+
+    // 1. Blanked nodes and the value range.
+    for (size_t k = 0; k < nodes; ++k)
+        if (nodeMarks[k] == -1) nodeValues[k] = kBlankNode;
+    float lowest = 1e38f, highest = -1e38f;
+    CONTOURLEVELS::valueRange(nodeValues.first(nodes), lowest, highest);
+    double xmin = gx.front(), xmax = gx.back(), ymin = gy.front(), ymax = gy.back();
+
+    // 2. The presets of command-line mode.
+    float step = 0.0f;
+    if (cmd) {
+        if (state.presetLowest != 0.0f) lowest = state.presetLowest;
+        if (state.presetHighest != 0.0f) highest = state.presetHighest;
+        if (state.presetX1 != state.presetX2 && state.presetY1 != state.presetY2) {
+            xmin = state.presetX1, xmax = state.presetX2, ymin = state.presetY1, ymax = state.presetY2;
+        }
+    }
+    const float presetStep = std::max(state.presetStep, 0.0f);
+    float lowestDrawn = 1e38f;
+    std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    UNCAPSLK(code);
+
+    // 3. The fill-zone file.
+    std::string zoneFile;
+    if (areasOn) {
+        std::string out;
+        if (!folderOf("geoout", out, status)) return fail();
+        const std::string folder = out + "isoline" + INSTALL.pathSeparator;
+        zoneFile = folder + ISOLINE_DETAIL::fillZoneName(code, layerSelector);
+        std::error_code ec;
+        const bool there = fs::exists(zoneFile, ec);
+        if (ec) {
+            pathMessage(20, zoneFile, status);
+            return fail();
+        }
+        if (!there) {
+            std::string path = folder, name = " ", full;
+            const std::array<std::string, 1> extensions{"czs"};
+            int32_t result = 0;
+            TLV::FILSELBX(false, path, name, extensions, 1, full, result);
+            if (result == 130) {
+                CATMESS("TALVERON", 130, CatValues(), status);
+                return fail();
+            }
+            if (result < 0 || FIXEDTEXT::trimRight(name).empty() || FIXEDTEXT::trimRight(full).empty()) {
+                areasOn = false;
+            } else {
+                zoneFile = FIXEDTEXT::trimRight(full);
+            }
+        }
+    }
+
+    // 4. What is drawn.
+    if (!linesOn && !areasOn) return;
+
+    // 5. The levels.
+    TLV::LevelTables tables;
+    if (linesOn) {
+        step = cmd && presetStep > 0.0f ? presetStep : 0.0f;
+        if (!cmd) {
+            TLV::GETWERT(FIXEDTEXT::fit(fieldName, 32), lowest, highest, step, FIXEDTEXT::fit(fieldUnit, 10),
+                         lineColour, lineWidthIndex, tables, status);
+        } else {
+            TLV::GETWERTN(lowest, highest, step, lineColour, lineWidthIndex, tables, status);
+        }
+        if (status > 0) return fail();
+        if (tables.levels.empty()) {
+            status = -1;
+            return;
+        }
+    }
+
+    // 6. The work area of the construction.
+    AREABOPN("isolin", status);
+    if (status > 0) return fail();
+    blockOpen = true;
+    const size_t n = std::min(elementKeys.size(), elementGeometry.size());
+    const int64_t intWords = (4 * std::max<int64_t>(32767, static_cast<int64_t>(n)) + 7) / 8;
+    const int64_t nodeWords = (static_cast<int64_t>(nodes) + 7) / 8;
+    TracingMap map;
+    map.segmentX = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
+    map.segmentY = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
+    const std::span<int32_t> work1 = chunk<int32_t>(intWords, std::max<size_t>(32767, n));
+    const std::span<int32_t> work2 = chunk<int32_t>(intWords, std::max<size_t>(32767, n));
+    map.pointX = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
+    map.pointY = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
+    map.freeNodes = chunk<uint8_t>(nodeWords, nodes);
+    map.centreUsed = chunk<uint8_t>(nodeWords, nodes);
+    if (!AREA::enoughSpace("GEOISOL", 10, status)) return fail();
+
+    // 7. The layer file and the frame.
+    std::string tmp;
+    if (!folderOf("geotmp", tmp, status)) return fail();
+    const std::string file = tmp + "iso.lin";
+    std::array<double, 4> limits{};
+    MEMRDD(MEMNR(ARR::limits), limits, status);
+    if (status > 0) return fail();
+    const bool english = INSTALL.language == 1;
+    if (pass != 3) {
+        std::array<double, 5> x{}, y{};
+        CONTOURLEVELS::frameCorners(limits[0], limits[1], limits[2], limits[3], x, y);
+        int32_t pen = 1;
+        TLV::ISOBLNWT(file, 5, pen, kNoValue, 0, 0, 0, "i", x, y, status);
+        if (status > 0) return fail();
+    }
+
+    // Filled areas: the fill-zone table, the raster and the layer.
+    auto areas = [&](bool withLines) {
+        std::array<float, 400> zones{};
+        int32_t count = 400;
+        TLV::ISORD(zoneFile, zones, count, status);
+        if (status > 0) return false;
+        const int32_t rows = count / 4;
+        if (count >= 1) lowestDrawn = std::min(lowestDrawn, zones[0]);
+        int32_t nxr = 0, nyr = 0;
+        double rxmin = xmin, rxmax = xmax, rymin = ymin, rymax = ymax;
+        ISOGMX(rxmin, rxmax, rymin, rymax, nxr, nyr, kFillRaster, status);
+        if (status > 0) return false;
+        int32_t pen = 0;
+        TLV::ISOBLNWT(file, 0, pen, 0.0f, 0, 0, -1, CONTOURLEVELS::areasLayer(english, withLines), {}, {}, status);
+        if (status > 0) return false;
+        ISOFAR(file, gx, gy, nodeValues.first(nodes), nx, ny, nxr, nyr,
+               std::span<const float>(zones.data(), 4 * static_cast<size_t>(rows)), rows, status);
+        return status <= 0;
+    };
+
+    // 8. Filled areas below the contour lines.
+    if (linesOn && areasOn && pass != 3 && !areas(true)) return fail();
+
+    // 9. Contour lines, level by level.
+    if (linesOn) {
+        lowestDrawn = std::min(lowestDrawn, tables.levels.front());
+        const std::string caption = english ? "Contour line construction" : "Isolinienkonstruktion";
+        int32_t pen = 0;
+        if (pass == 3) {
+            TLV::ISOBLNAP(file, 0, pen, 0.0f, 0, 0, -1, CONTOURLEVELS::compareLinesLayer(english), {}, {}, status);
+        } else {
+            TLV::ISOBLNWT(file, 0, pen, 0.0f, 0, 0, -1, CONTOURLEVELS::linesLayer(CONTOURLEVELS::kToolRules, english),
+                          {}, {}, status);
+        }
+        if (status > 0) return fail();
+        TLV::GEOWORK(caption, 0.0f);
+        map.gx = gx;
+        map.gy = gy;
+        map.keys = keyWords(elementKeys.first(n));
+        map.geometry = geometryWords(elementGeometry.first(n));
+        map.layerTable = layerTable.entries;
+        map.nodes = nodeValues.first(nodes);
+        map.cutX = perturbationFlagsX.first(nodes);
+        map.cutY = perturbationFlagsY.first(nodes);
+        map.marks = nodeMarks.first(nodes);
+        map.levels = tables.levels;
+        map.descending = descendingFlag;
+        bool firstCall = true;
+        const size_t count = tables.levels.size();
+        for (size_t k = 0; k < count; ++k) {
+            float level = tables.levels[k];
+            const int32_t colour = CONTOURLEVELS::levelColour(tables.zones, level);
+            lineColour = colour;
+            const int32_t lineType = CONTOURLEVELS::levelLineType(CONTOURLEVELS::kToolRules, tables.lineTypes, level);
+            ISOLINXY(file, layerSelector, map, level, colour, lineType, firstCall, status);
+            if (status > 0) return fail();
+            TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k + 1) / static_cast<float>(count));
+        }
+        TLV::GEOWORK(caption, 100.0f);
+    }
+
+    // 10. The analytical solution of a verification project.
+    if (linesOn && !areasOn && code.starts_with("verify") && fieldName.starts_with("r") &&
+        (n == 2550 || n == 2500 || n == 37156)) {
+        std::string out;
+        if (!folderOf("geoout", out, status)) return fail();
+        float k = 25.0f, s = 0.2f;
+        ISOLINE_DETAIL::readDlong(out + "database" + INSTALL.pathSeparator + "dlong.txt", k, s);
+        std::string date = ISOLINE_DETAIL::verificationDate(fieldName), origin = "01.01.2010";
+        // Both dates in seconds; the difference taken in double precision
+        // (single-precision times since the reference date would lose
+        // minutes of it).
+        double t1 = 0.0, t0 = 0.0;
+        TLV::GEODAD(date, t1, 1);
+        TLV::GEODAD(origin, t0, 1);
+        const float elapsed = t1 != 0.0 && t0 != 0.0 ? static_cast<float>(t1 - t0) : 0.0f;
+        const bool single = n == 2550;
+        const float v1 = single ? 1.1574074e-5f : -8.184106e-6f, v2 = single ? 0.0f : -8.184106e-6f;
+        if (auto demo = overlayServices().isodemo) {
+            demo(file, 950.0, 2550.0, 10.0f, 50000.0f, v1, v2, {0.1728f, k}, k, s, elapsed, tables.levels,
+                 static_cast<int32_t>(tables.levels.size()), status);
+            if (status > 0) return fail();
+        }
+    }
+
+    // 11. Filled areas alone.
+    if (!linesOn && areasOn && pass != 3 && !areas(false)) return fail();
+
+    // 12. The layer file is complete.
+    {
+        int32_t pen = 0;
+        if (pass == 3) {
+            TLV::ISOBLNAP(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        } else {
+            TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        }
+        if (status > 0) return fail();
+    }
+
+    // 13. Flow arrows.
+    const OverlayServices& services = overlayServices();
+    if (headMap && arrowColour > 0 && velocityKind > 0 && pass != 3) {
+        const bool marked = std::any_of(elementKeys.begin(), elementKeys.begin() + static_cast<std::ptrdiff_t>(n),
+                                        [](const CellRecord& c) { return c.layer < 0; });
+        if (marked) {
+            TLV::DAFFIRM(english ? "Velocity output is only available for one MGWL"
+                                 : "Geschwindigkeitsausgabe nur f\xFCr einen MGWL m\xF6glich",
+                         1);
+        } else if (services.isoarrow != nullptr) {
+            services.isoarrow(file, layerTable, gx, gy, elementKeys.first(n), elementGeometry.first(n),
+                              nodeValues.first(nodes), nodeMarks.first(nodes), nx, ny, fieldName, work1, work2,
+                              arrowColour, velocityKind, arrowLength, arrowSpacing, status);
+            if (status > 0) return fail();
+        }
+    }
+
+    // 14. The observation wells must belong to this topology.
+    if (gaugesBeyond(n)) {
+        TLV::DAFFIRM(english ? "File Pegstamm and topology do not match!"
+                             : "Datei Pegstamm und Topologie passen nicht zusammen!",
+                     1);
+        status = 1;
+        return fail();
+    }
+
+    // 15. Gauges, and the protection targets they carry.
+    std::vector<ProtectionTarget> targets;
+    if (auto gauges = themesPresent ? services.isopewi : services.isopew) {
+        int32_t sum = gaugeSum;
+        gauges(elementValues, elementKeys.first(n), layerTable, headMap, densityComponent, sum, fieldName,
+               valueFactor, lowestDrawn, dryAreaSwitch, measuredValuesOn, databaseOn, gaugeInterval, gaugeTolerance,
+               gaugesWithoutValueOn, targets, status);
+        if (status > 0) return fail();
+    }
+
+    // 16. The protection-target table.
+    if (!cmd && !targets.empty()) {
+        ISOSCHU(fieldName, targets, status);
+        if (status > 0) return fail();
+    }
+
+    // 17. Rivers.
+    if (headMap && services.isopegfl != nullptr) {
+        services.isopegfl(fieldName, FIXEDTEXT::fit(riverCode, 2), elementKeys.first(n), elementGeometry.first(n),
+                          layerTable, selectedRiversOn, allRiversOn, status);
+        if (status > 0) return fail();
+    }
+
+    // 18. Perturbation lines.
+    ISOSTOXYD(file, perturbationsDrawn, perturbationColour, status);
+    if (status > 0) return fail();
+
+    // 19. The map handed to the display.
+    if (pass != 2) {
+        if (!graphicBlockThere(status)) return fail();
+        bool noTopography = !topographyOn;
+        DISPLAY::ISOPSHOW(file, FIXEDTEXT::fit("dummy", 32), display1, display2, display3, noTopography,
+                          labelsLegendOn, status);
+        if (status > 0) return fail();
+    }
+
+    // 20.
+    blockOpen = false;
+    AREABCLS("isolin", status);
+    if (status > 0) return fail();
+    status = 0;
+}
+
+}  // namespace GEOISOL
