@@ -411,6 +411,7 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
         GEOWORK(FIXEDTEXT::fit("TLV old -> TLV new", 32), 100.0f);
         count = q;
         BLOCK.blockLength = q;
+        BLOCK.editLayer = false;
         return;
     }
     const int64_t n = c.n;

@@ -179,8 +179,10 @@ TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
     if (MEMNR(TLVARR::isoleg) != 0) MEMDEL(MEMNR(TLVARR::isoleg), status);
     std::vector<double> rx(3000, 9.0), ry(3000, 9.0), xp(5), yp(5);
     int32_t count = 3000;
+    BLOCK.editLayer = true;  // left by a drawing into the graphic shown before
     ISOBLPRD(path("all.tlv"), rx, ry, count, xp, yp, 5, status);
     ASSERT_EQ(status, 0);
+    EXPECT_FALSE(BLOCK.editLayer);  // the graphic read holds no drawing yet
     EXPECT_EQ(count, n);
     EXPECT_EQ(BLOCK.blockLength, n + 1);  // below 128 slots the first y record carries one more
     EXPECT_EQ(EXTENTS.window[0], 100.0);
@@ -345,8 +347,10 @@ TEST_F(GraphicFile, SinglePrecisionLayoutIsConverted) {
 
     std::vector<double> rx(500), ry(500), xp(20), yp(20);
     int32_t count = 500, status = 0;
+    BLOCK.editLayer = true;
     ISOBLPRD(path("old.tlv"), rx, ry, count, xp, yp, 20, status);
     ASSERT_EQ(status, 0) << screen().boxes.size();
+    EXPECT_FALSE(BLOCK.editLayer);
     EXPECT_EQ(EXTENTS.window[1], 10.0);
     EXPECT_EQ(xp[2], 10.0);
     EXPECT_EQ(BLOCK.blockLength, count);
