@@ -55,6 +55,21 @@ void writeEndHeader(std::span<double> xs, size_t at) {
     for (size_t k = 0; k < 4 && at + k < xs.size(); ++k) xs[at + k] = 0.0;
 }
 
+int64_t endHeaderPosition(std::span<const double> xs, size_t limit) {
+    const auto size = static_cast<int64_t>(std::min(limit, xs.size()));
+    int64_t p = 0;
+    while (p + kHeaderSlots <= size) {
+        const Header h = readHeader(xs, static_cast<size_t>(p));
+        if (isEndHeader(h)) return p;
+        if (h.kind == kCommentKind) {
+            p += kCommentSlots;
+        } else {
+            p += kHeaderSlots + int64_t{kHeaderSlots} * textBlocks(h.kind, h.pen) + std::max(h.np, 0);
+        }
+    }
+    return -1;
+}
+
 void putText(std::span<double> slots, size_t first, std::string_view text, size_t chars) {
     if (chars == 0) return;
     const std::string t = FIXEDTEXT::fit(text, chars);

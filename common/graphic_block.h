@@ -68,6 +68,11 @@ void writeHeader(std::span<double> xs, size_t at, const Header& h);
 bool isEndHeader(const Header& h);
 // Four x slots of binary zero at at (as far as the array reaches).
 void writeEndHeader(std::span<double> xs, size_t at);
+// The position of the block's end header, found by stepping from element
+// header to element header from slot 0 (comment elements 9 slots, others
+// their header, text blocks and point slots); -1 when the steps leave the
+// first limit slots of xs without meeting one.
+int64_t endHeaderPosition(std::span<const double> xs, size_t limit);
 
 // Packs the first chars characters of text (blank-padded) into the words
 // from slot first on; only the words that the characters reach are

@@ -280,6 +280,8 @@ void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, int
     // 2. A new block: the title line.
     if (position == 0) {
         BLOCK.framePosition = 0;
+        BLOCK.readSlots = 0;
+        BLOCK.readEnd = -1;
         if (t.comments == 0) {
             t.comment[0] = FIXEDTEXT::fit("*title: " + FIXEDTEXT::fit(BLOCK.title, 64), 72);
             t.comments = 1;

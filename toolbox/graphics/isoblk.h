@@ -28,6 +28,13 @@ struct GraphicBlockState {
     int32_t lastElement = 0;                    // header position of the element last read
     int32_t framePosition = 0;                  // first point of the first frame appended, 0 none
     int32_t blockLength = 0;                    // slots in use
+    // The graphic file last read into the block: its slot count and the
+    // block length the read left (-1: none). While the block still ends
+    // there, a save writes the file's own count, so that an unchanged file
+    // is written back byte for byte whatever tail its writer left behind
+    // the end header. A new block (ISOBLKWT at position 0) forgets it.
+    int32_t readSlots = 0;
+    int32_t readEnd = -1;
     int32_t screenLayer = 0;                    // remembered position in the screen layer table
     int32_t exportLayer = 0;                    // remembered position in the export layer table
     // The map display's drawing origin, subtracted by ISOBLKSH.

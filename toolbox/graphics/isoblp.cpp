@@ -162,6 +162,13 @@ void ISOBLPWT(std::string_view file, std::span<const double> xs, std::span<const
     }
 }
 
+int32_t graphicFileSlots() {
+    const int32_t spec = BLOCK.blockLength + 5;
+    if (BLOCK.readEnd >= 0 && BLOCK.blockLength == BLOCK.readEnd && BLOCK.readSlots >= BLOCK.blockLength + 4)
+        return std::max(BLOCK.readSlots, spec);
+    return spec;
+}
+
 void ISOBLKRO(std::span<const uint32_t> x4, std::span<const uint32_t> y4, int32_t& position, int32_t& np,
               int32_t& pen, float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text,
               std::span<double> xp, std::span<double> yp, int32_t pointCapacity, int32_t& status) {
@@ -456,7 +463,13 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
         if (!frameOk(np, pen, value, xp, yp)) return fail(40);
     }
     GEOWORK(caption, 100.0f);
-    BLOCK.blockLength = static_cast<int32_t>(last);
+    // The block length is where the block's end header lies, as a tool
+    // leaves it after building the block: a save writes the end header and
+    // one slot more behind it, and an append goes over the end header.
+    const int64_t end = GRAFBLOCK::endHeaderPosition(xs, static_cast<size_t>(capacity));
+    BLOCK.blockLength = static_cast<int32_t>(end >= 0 ? end : last);
+    BLOCK.readSlots = c.n;
+    BLOCK.readEnd = BLOCK.blockLength;
     // A block read anew holds no edit layer of the editor's yet (a redraw
     // that meets one sets the flag), so that the editor's next drawing is
     // marked as its own layer file again.

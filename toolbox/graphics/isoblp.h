@@ -30,10 +30,18 @@ extern GraphicExtents EXTENTS;
 void ISOBLPWT(std::string_view file, std::span<const double> xs, std::span<const double> ys, int32_t n,
               int32_t& status);
 
+// The slot count that a save of the block in memory writes: the block
+// length and 5 (its end header and one slot more), or the slot count of the
+// graphic file last read when the block still ends where that read left it
+// (the engine leaves 9 slots, the tool box 5), so that saving an unchanged
+// file gives the same bytes again.
+int32_t graphicFileSlots();
+
 // Reads a graphic file of either layout into xs, ys. count: in the block
 // capacity, out the used slots. xp, yp receive the frame's five points
 // (at least 5 each); the single-precision layout converts through them,
-// pointCapacity points at a time. Sets the block length, the window
+// pointCapacity points at a time. Sets the block length (the position of
+// the block's end header, as a tool leaves it after building), the window
 // extent, with label or legend lines the plan extent and scales, and
 // defines isolab and isoleg. Failures: GRAPHIK 20 (unreadable, n above the
 // capacity, a file shorter than its counts), GRAPHIK 40 (no frame first),

@@ -79,7 +79,7 @@ int32_t fileBox(std::string& folder, const std::string& name, std::span<const st
 }
 
 bool saveTlv(const std::string& file, std::span<double> xs, std::span<double> ys, bool message, int32_t& status) {
-    ISOBLPWT(file, xs, ys, BLOCK.blockLength + 5, status);
+    ISOBLPWT(file, xs, ys, graphicFileSlots(), status);
     if (status > 0) return false;
     if (message) {
         DAFFIRM(FIXEDTEXT::trimRight(file) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);

@@ -184,7 +184,7 @@ TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(BLOCK.editLayer);  // the graphic read holds no drawing yet
     EXPECT_EQ(count, n);
-    EXPECT_EQ(BLOCK.blockLength, n + 1);  // below 128 slots the first y record carries one more
+    EXPECT_EQ(BLOCK.blockLength, n);  // the end header's position, as the writer of the block left it
     EXPECT_EQ(EXTENTS.window[0], 100.0);
     EXPECT_EQ(EXTENTS.window[1], 900.0);
     EXPECT_EQ(EXTENTS.window[3], 450.0);
@@ -414,6 +414,102 @@ TEST_F(GraphicFile, EngineAndToolBoxWriteTheSameBytes) {
     ISOBLPWT(path("toolbox.tlv"), xs, ys, pos, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(fileBytes(path("engine.tlv")), fileBytes(path("toolbox.tlv")));
+}
+
+// A graphic file read into the block and saved unchanged, as the viewer's
+// save does it, gives the same bytes again: files of the tool box (5 slots
+// behind the end header) and of the engine (9 slots), small ones whose
+// first records carry one slot more and ones of several records; a second
+// cycle changes nothing either.
+TEST_F(GraphicFile, ReadAndSavedUnchangedAFileKeepsItsBytes) {
+    defineLines(TLVARR::isolab, 21, "+lab ");
+    defineLines(TLVARR::isoleg, 2, "leg ");
+    auto readAndSave = [&](const std::string& from, const std::string& to) {
+        std::vector<double> rx(3000, 9.0), ry(3000, 9.0), xp(5), yp(5);
+        int32_t count = 3000, status = -1;
+        ISOBLPRD(path(from), rx, ry, count, xp, yp, 5, status);
+        EXPECT_EQ(status, 0) << from;
+        ISOBLPWT(path(to), rx, ry, graphicFileSlots(), status);
+        EXPECT_EQ(status, 0) << to;
+        return fileBytes(path(to));
+    };
+    struct Case {
+        bool engine;
+        int32_t points;  // of the line after the frame
+    };
+    // The end header lies at 22 + points (title comment, frame, line).
+    for (const Case c : {Case{false, 20}, Case{true, 20}, Case{false, 98}, Case{false, 100}, Case{true, 96},
+                         Case{false, 400}, Case{true, 400}}) {
+        SCOPED_TRACE(std::string(c.engine ? "engine " : "tool box ") + std::to_string(c.points));
+        std::fill(xs.begin(), xs.end(), 0.0);
+        std::fill(ys.begin(), ys.end(), 0.0);
+        pos = 0;
+        BLOCK.title = FIXEDTEXT::fit("Cycle", 64);
+        std::vector<double> fx{0, 1000, 1000, 0, 0}, fy{0, 0, 500, 500, 0};
+        int32_t status = 0;
+        ISOBLKWT(xs, ys, pos, 5, 1, -1e38f, 0, 0, 0, "", fx, fy, 2000, status);
+        add(c.points, 1, 2.0f, 4, 0, "line", 10.0);
+        const int32_t end = pos;
+        ASSERT_EQ(end, 22 + c.points);
+        BLOCK.blockLength = end;
+        if (c.engine) {
+            // As the contour job writes its map: the block up to its end
+            // header, 9 slots behind the end.
+            engineGraphicFile(path("orig.tlv"), std::span<const double>(xs).first(static_cast<size_t>(end + 4)),
+                              std::span<const double>(ys).first(static_cast<size_t>(end + 4)), end + 9, status);
+        } else {
+            ASSERT_EQ(graphicFileSlots(), end + 5);
+            ISOBLPWT(path("orig.tlv"), xs, ys, graphicFileSlots(), status);
+        }
+        ASSERT_EQ(status, 0);
+        const std::string original = fileBytes(path("orig.tlv"));
+        ASSERT_EQ(intAt(original, 0), end + (c.engine ? 9 : 5));
+        const std::string once = readAndSave("orig.tlv", "once.tlv");
+        EXPECT_EQ(BLOCK.blockLength, end);
+        EXPECT_EQ(intAt(once, 0), intAt(original, 0));
+        EXPECT_TRUE(once == original);
+        const std::string twice = readAndSave("once.tlv", "twice.tlv");
+        EXPECT_TRUE(twice == original);
+    }
+}
+
+// After a read the block length is its end header's position: an element
+// appended there is met by the element walk and saved, with the end header
+// and one slot more behind it.
+TEST_F(GraphicFile, AnElementAppendedToAReadBlockIsSaved) {
+    blockOf(60);
+    int32_t status = 0;
+    engineGraphicFile(path("e.tlv"), std::span<const double>(xs).first(64), std::span<const double>(ys).first(64), 69,
+                      status);
+    ASSERT_EQ(status, 0);
+    std::vector<double> rx(500, 0.0), ry(500, 0.0), xp(5), yp(5);
+    int32_t count = 500;
+    ISOBLPRD(path("e.tlv"), rx, ry, count, xp, yp, 5, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(BLOCK.blockLength, 60);
+    int32_t p = BLOCK.blockLength;
+    ISOBLKWT(rx, ry, p, 2, 1, 7.0f, 3, 0, 0, "added", std::vector<double>{1, 2}, std::vector<double>{3, 4}, 500,
+             status);
+    ASSERT_EQ(status, 0);
+    BLOCK.blockLength = p;
+    EXPECT_EQ(graphicFileSlots(), p + 5);
+    ISOBLPWT(path("f.tlv"), rx, ry, graphicFileSlots(), status);
+    ASSERT_EQ(status, 0);
+    std::vector<double> bx(500, 0.0), by(500, 0.0);
+    count = 500;
+    ISOBLPRD(path("f.tlv"), bx, by, count, xp, yp, 5, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(count, p + 5);
+    int32_t at = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text;
+    std::vector<double> x(100), y(100);
+    std::vector<std::string> texts;
+    do {
+        ISOBLKRD(bx, by, at, np, pen, value, first, second, kind, text, x, y, 100, status);
+        if (np > 0) texts.push_back(FIXEDTEXT::trimRight(text));
+    } while (np > 0);
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "fill", "added"}));
 }
 
 TEST_F(GraphicFile, LineFilesOfTheEngineReadByTheToolBox) {

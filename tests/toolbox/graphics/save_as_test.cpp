@@ -91,6 +91,31 @@ TEST_F(SaveAs, SavesUntilTheBoxIsCancelled) {
     EXPECT_EQ(status, 0);
 }
 
+// A graphic file opened and saved again unchanged keeps its bytes, cycle
+// after cycle.
+TEST_F(SaveAs, AnOpenedGraphicFileSavedAgainKeepsItsBytes) {
+    auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    int32_t chosen = 0;
+    ASSERT_EQ(save({path("a.tlv"), ""}, chosen), 0);
+    const std::string first = bytes(path("a.tlv"));
+    ASSERT_FALSE(first.empty());
+    std::string from = path("a.tlv");
+    for (const char* to : {"b.tlv", "c.tlv"}) {
+        std::fill(xs.begin(), xs.end(), 0.0);
+        std::fill(ys.begin(), ys.end(), 0.0);
+        std::vector<double> xp(5), yp(5);
+        int32_t count = 1000, status = -1;
+        ISOBLPRD(from, xs, ys, count, xp, yp, 5, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(save({path(to), ""}, chosen), 0);
+        EXPECT_TRUE(bytes(path(to)) == first) << to;
+        from = path(to);
+    }
+}
+
 TEST_F(SaveAs, CancelOnAChangedGraphicAsks) {
     BLOCK.graphicChanged = true;
     screen().answer(false);
