@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "caterror.h"
 #include "dialog.h"
 #include "dlgstate.h"
 #include "dlgtemplates.h"
@@ -144,6 +145,46 @@ std::string companionOf(const std::string& name) {
     return {};
 }
 
+// What a name typed into the name field names.
+enum class Typed { File, Again, Refused };
+
+// The file of a typed name: an absolute name (beginning with the
+// separator) as it is, a relative one (it may hold folders and "..") in
+// the current folder; "." and ".." are resolved in the text. The file part
+// (after the last separator) gets the current extension when it holds no
+// "." (not with "*"). A blank name, or a file part beginning with ".",
+// shows the selector again; a name that ends with a separator, whose
+// folder does not exist, or that names a folder is refused. full is the
+// file's path, name its file part.
+Typed typedFile(const std::string& typed, std::string& full, std::string& name) {
+    const auto& s = FILESELECTOR;
+    full.clear();
+    name.clear();
+    if (typed.empty()) return Typed::Again;
+    const size_t cut = typed.rfind(kSep);
+    name = cut == std::string::npos ? typed : typed.substr(cut + 1);
+    const std::string head = cut == std::string::npos ? std::string() : typed.substr(0, cut + 1);
+    const std::string base = head.starts_with(kSep) ? head : s.folder + head;
+    if (name.empty()) {
+        full = fs::path(base).lexically_normal().string();
+        return Typed::Refused;
+    }
+    if (name[0] == '.') return Typed::Again;
+    if (s.extension != "*" && name.find('.') == std::string::npos) name += "." + s.extension;
+    full = fs::path(base + name).lexically_normal().string();
+    std::error_code ec;
+    const std::string folder = full.substr(0, full.rfind(kSep) + 1);
+    if (!fs::is_directory(folder, ec) || fs::is_directory(full, ec)) return Typed::Refused;
+    return Typed::File;
+}
+
+void refusedName(const std::string& full) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(full, 64), 64);
+    int32_t shown = 0;
+    CATMESS("TALVERON", 210, v, shown);
+}
+
 void select(bool zMode, std::string_view prefix, bool save, std::string& path, std::string& name,
             std::span<const std::string> extensions, int32_t count, std::string& fullName, int32_t& status) {
     status = 0;
@@ -189,21 +230,29 @@ void select(bool zMode, std::string_view prefix, bool save, std::string& path, s
             break;
         }
         if (r != kOk) continue;
-        chosen = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(d->text(1052)));
-        if (chosen.empty() || chosen[0] == '.') continue;
-        if (s.extension != "*" && chosen.find('.') == std::string::npos) chosen += "." + s.extension;
-        const std::string full = s.folder + chosen;
+        const std::string typed = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(d->text(1052)));
+        std::string full;
+        const Typed kind = typedFile(typed, full, chosen);
+        if (kind == Typed::Again) continue;
+        if (kind == Typed::Refused) {
+            refusedName(full);
+            continue;
+        }
+        const std::string folder = full.substr(0, full.rfind(kSep) + 1);
         if (s.saveMode) {
             std::string asked;
             if (exists(full)) {
                 asked = full;
             } else if (s.extension == "dxf" || s.extension == "shp") {
                 const std::string companion = companionOf(chosen);
-                if (!companion.empty() && exists(s.folder + companion)) asked = s.folder + companion;
+                if (!companion.empty() && exists(folder + companion)) asked = folder + companion;
             }
             if (!asked.empty() && !replaceAnyway(asked)) {
-                const size_t dot = chosen.rfind('.');
-                s.defaultName = FIXEDTEXT::fit(dot == std::string::npos ? chosen : chosen.substr(0, dot), 128);
+                // The box again, the name as typed without its extension.
+                const std::string again = typed.find('.', typed.rfind(kSep) + 1) == std::string::npos
+                                              ? typed
+                                              : typed.substr(0, typed.rfind('.'));
+                s.defaultName = FIXEDTEXT::fit(again, 128);
                 continue;
             }
         }

@@ -11,6 +11,8 @@
 #include "dlgstate.h"
 #include "dlgtemplates.h"
 #include "filesel.h"
+#include "isoblk.h"
+#include "isoother.h"
 #include "launcher_fixture.h"
 #include "tlvroutine.h"
 #include "utilit90.h"
@@ -211,6 +213,121 @@ TEST_F(Files, SavingAFile) {
     window().shownDialogs.clear();
     EXPECT_EQ(choose(true, path, "", {"dxf"}, full), -1);
     EXPECT_EQ(window().shownDialogs.size(), 3u);
+}
+
+// Names typed into the save box: an absolute name is taken as it is, a
+// relative one (with folders, "." and "..") lies in the current folder; a
+// name that ends with a separator, lies in a missing folder or names a
+// folder is refused with its message and the box comes back; a blank name
+// and one whose file part begins with "." bring the box back silently.
+TEST_F(Files, TypedNamesInTheSaveBox) {
+    const fs::path start = base_ / "p1", other = base_ / "elsewhere";
+    fs::create_directories(start / "sub");
+    fs::create_directories(other);
+    const std::string s = start.string(), o = other.string();
+    enum Outcome { kFile, kRefused, kAgain };
+    struct Case {
+        std::string typed, extension;
+        Outcome outcome;
+        std::string file;  // the chosen file, or what the message names
+    };
+    const Case cases[] = {
+        {"edited", "tlv", kFile, s + "/edited.tlv"},
+        {o + "/edited.tlv", "tlv", kFile, o + "/edited.tlv"},
+        {o + "/edited", "tlv", kFile, o + "/edited.tlv"},
+        {o + "//deeper/..//edited", "tlv", kFile, o + "/edited.tlv"},
+        {"../elsewhere/edited", "tlv", kFile, o + "/edited.tlv"},
+        {"sub/../x", "tlv", kFile, s + "/x.tlv"},
+        {"./sub/y", "tlv", kFile, s + "/sub/y.tlv"},
+        {"sub/y.v2", "tlv", kFile, s + "/sub/y.v2"},
+        {"sub/", "tlv", kRefused, s + "/sub/"},
+        {o + "/", "tlv", kRefused, o + "/"},
+        {"/", "tlv", kRefused, "/"},
+        {o + "/missing/edited", "tlv", kRefused, o + "/missing/edited.tlv"},
+        {"missing/edited", "tlv", kRefused, s + "/missing/edited.tlv"},
+        {"sub", "*", kRefused, s + "/sub"},
+        {"", "tlv", kAgain, ""},
+        {".tlv", "tlv", kAgain, ""},
+        {"sub/.x", "tlv", kAgain, ""},
+        {"..", "tlv", kAgain, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("typed \"" + c.typed + "\"");
+        std::string path = s + "/", full;
+        window().shownDialogs.clear();
+        screen().boxes.clear();
+        type(1052, c.typed);
+        ok();
+        if (c.outcome != kFile) cancel();
+        const int32_t status = choose(true, path, "", {c.extension}, full);
+        const bool message = boxShown("Error: The name does not name a file in an existing folder:");
+        if (c.outcome == kFile) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(FIXEDTEXT::trimRight(full), c.file);
+            EXPECT_EQ(path, c.file);  // the next box starts there
+            EXPECT_FALSE(message);
+        } else {
+            EXPECT_EQ(status, -1);
+            EXPECT_TRUE(FIXEDTEXT::isBlank(full));
+            EXPECT_EQ(window().shownDialogs.size(), 2u);  // the box came back
+            EXPECT_EQ(message, c.outcome == kRefused);
+            if (c.outcome == kRefused) {
+                EXPECT_TRUE(boxShown(c.file));
+            }
+        }
+    }
+    // An existing file typed with its absolute name is asked about there.
+    writeContent(other / "old.tlv", "x");
+    std::string path = s + "/", full;
+    window().shownDialogs.clear();
+    type(1052, o + "/old");
+    ok();
+    ok();  // yes
+    EXPECT_EQ(choose(true, path, "", {"tlv"}, full), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(full), o + "/old.tlv");
+    ASSERT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_EQ(window().shownDialogs[1].text(10751), o + "/old.tlv exists, save anyway?");
+}
+
+// The save-as dispatcher with the real box: a graphic saved under an
+// absolute name lands there; a refused name and then Cancel write nothing.
+TEST_F(Files, AGraphicSavedUnderATypedName) {
+    openStore();
+    const fs::path start = base_ / "p1", other = base_ / "tmp" / "out";
+    fs::create_directories(start);
+    fs::create_directories(other);
+    std::vector<double> xs(500, 0.0), ys(500, 0.0), x(50), y(50);
+    int32_t p = 0, status = 0;
+    ISOBLKWT(xs, ys, p, 5, 1, -1e38f, 0, 0, 0, "", std::vector<double>{0, 10, 10, 0, 0},
+             std::vector<double>{0, 0, 5, 5, 0}, 500, status);
+    ASSERT_EQ(status, 0);
+    BLOCK.blockLength = p;
+    BLOCK.graphicChanged = false;
+    auto save = [&] {
+        std::string file = (start / "plan.tlv").string();
+        int32_t chosen = 0, result = -1;
+        const std::vector<std::string> extras{""};
+        ISOOTHER("plan.tlv", "plan.tlv", file, extras, 0, chosen, x, y, 50, xs, ys, 500, result);
+        return result;
+    };
+    type(1052, (other / "edited.tlv").string());
+    ok();
+    cancel();  // the box again after the save
+    EXPECT_EQ(save(), 0);
+    EXPECT_TRUE(fs::exists(other / "edited.tlv"));
+    std::vector<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator(start)) written.push_back(e.path().string());
+    EXPECT_TRUE(written.empty());
+    // A trailing separator: the message, the box again, Cancel: nothing.
+    fs::remove(other / "edited.tlv");
+    screen().boxes.clear();
+    type(1052, other.string() + "/");
+    ok();
+    cancel();
+    EXPECT_EQ(save(), 0);
+    EXPECT_TRUE(boxShown("Error: The name does not name a file in an existing folder:"));
+    EXPECT_TRUE(fs::is_empty(other));
+    EXPECT_TRUE(fs::is_empty(start));
 }
 
 TEST_F(Files, PrefixedListsAndLongFolders) {
