@@ -272,7 +272,7 @@ TEST_F(Files, TypedNamesInTheSaveBox) {
             EXPECT_EQ(window().shownDialogs.size(), 2u);  // the box came back
             EXPECT_EQ(message, c.outcome == kRefused);
             if (c.outcome == kRefused) {
-                EXPECT_TRUE(boxShown(c.file));
+                EXPECT_TRUE(boxShown(c.file.substr(0, 64)));  // the message holds 64 characters
             }
         }
     }
