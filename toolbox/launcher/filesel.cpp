@@ -153,9 +153,10 @@ enum class Typed { File, Again, Refused };
 // the current folder; "." and ".." are resolved in the text. The file part
 // (after the last separator) gets the current extension when it holds no
 // "." (not with "*"). A blank name, or a file part beginning with ".",
-// shows the selector again; a name that ends with a separator, whose
-// folder does not exist, or that names a folder is refused. full is the
-// file's path, name its file part.
+// shows the selector again; a name that ends with a separator or names a
+// folder is refused. A name in a folder that does not exist is returned:
+// the caller's write or read fails with a message that names the file.
+// full is the file's path, name its file part.
 Typed typedFile(const std::string& typed, std::string& full, std::string& name) {
     const auto& s = FILESELECTOR;
     full.clear();
@@ -173,8 +174,7 @@ Typed typedFile(const std::string& typed, std::string& full, std::string& name) 
     if (s.extension != "*" && name.find('.') == std::string::npos) name += "." + s.extension;
     full = fs::path(base + name).lexically_normal().string();
     std::error_code ec;
-    const std::string folder = full.substr(0, full.rfind(kSep) + 1);
-    if (!fs::is_directory(folder, ec) || fs::is_directory(full, ec)) return Typed::Refused;
+    if (fs::is_directory(full, ec)) return Typed::Refused;
     return Typed::File;
 }
 

@@ -217,9 +217,9 @@ TEST_F(Files, SavingAFile) {
 
 // Names typed into the save box: an absolute name is taken as it is, a
 // relative one (with folders, "." and "..") lies in the current folder; a
-// name that ends with a separator, lies in a missing folder or names a
-// folder is refused with its message and the box comes back; a blank name
-// and one whose file part begins with "." bring the box back silently.
+// name that ends with a separator or names a folder is refused with its
+// message and the box comes back; a blank name and one whose file part
+// begins with "." bring the box back silently.
 TEST_F(Files, TypedNamesInTheSaveBox) {
     const fs::path start = base_ / "p1", other = base_ / "elsewhere";
     fs::create_directories(start / "sub");
@@ -243,8 +243,8 @@ TEST_F(Files, TypedNamesInTheSaveBox) {
         {"sub/", "tlv", kRefused, s + "/sub/"},
         {o + "/", "tlv", kRefused, o + "/"},
         {"/", "tlv", kRefused, "/"},
-        {o + "/missing/edited", "tlv", kRefused, o + "/missing/edited.tlv"},
-        {"missing/edited", "tlv", kRefused, s + "/missing/edited.tlv"},
+        // A missing folder is the writer's to report.
+        {o + "/missing/edited", "tlv", kFile, o + "/missing/edited.tlv"},
         {"sub", "*", kRefused, s + "/sub"},
         {"", "tlv", kAgain, ""},
         {".tlv", "tlv", kAgain, ""},
@@ -260,7 +260,7 @@ TEST_F(Files, TypedNamesInTheSaveBox) {
         ok();
         if (c.outcome != kFile) cancel();
         const int32_t status = choose(true, path, "", {c.extension}, full);
-        const bool message = boxShown("Error: The name does not name a file in an existing folder:");
+        const bool message = boxShown("Error: The name is a folder, not a file:");
         if (c.outcome == kFile) {
             EXPECT_EQ(status, 0);
             EXPECT_EQ(FIXEDTEXT::trimRight(full), c.file);
@@ -325,7 +325,7 @@ TEST_F(Files, AGraphicSavedUnderATypedName) {
     ok();
     cancel();
     EXPECT_EQ(save(), 0);
-    EXPECT_TRUE(boxShown("Error: The name does not name a file in an existing folder:"));
+    EXPECT_TRUE(boxShown("Error: The name is a folder, not a file:"));
     EXPECT_TRUE(fs::is_empty(other));
     EXPECT_TRUE(fs::is_empty(start));
 }
