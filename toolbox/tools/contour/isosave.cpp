@@ -38,21 +38,6 @@ constexpr int32_t kChunk = 32767;
 
 bool english() { return INSTALL.language == 1; }
 
-// The folder a logical file name names, ending with one separator.
-bool folderOf(std::string_view key, std::string& folder, int32_t& status) {
-    int32_t sp = 0, blk = 0;
-    std::string value;
-    TLV::FILENAME(key, value, sp, blk, status);
-    if (status != 0) {
-        if (status <= 0) status = 1;
-        return false;
-    }
-    folder = FIXEDTEXT::trimRight(value);
-    const char sep = INSTALL.pathSeparator;
-    while (folder.size() > 1 && folder.back() == sep) folder.pop_back();
-    if (folder.empty() || folder.back() != sep) folder += sep;
-    return true;
-}
 
 // The graphic block, defined with 1 000 000 slots the first time.
 bool graphicBlock(std::span<double>& xs, std::span<double>& ys, int32_t& size, int32_t& status) {
@@ -168,7 +153,7 @@ void saveLoop(const MapHandOver& map, int32_t& status) {
         int32_t size = 0;
         if (!graphicBlock(xs, ys, size, status)) return;
         std::string out, data;
-        if (!folderOf("geoout", out, status) || !folderOf("geodbs", data, status)) return;
+        if (!TLV::folderOf("geoout", out, status) || !TLV::folderOf("geodbs", data, status)) return;
         std::string output = out + "isoline" + INSTALL.pathSeparator + FIXEDTEXT::trimRight(name) + ".tlv";
         const std::array<std::string, 4> extras = {"", "dat", "grd", "dbf"};
         int32_t choice = 1;
@@ -280,7 +265,7 @@ std::string gridSettingsPath(std::string_view layerPath) {
     // folder.
     std::string out;
     int32_t status = 0;
-    if (folderOf("geoout", out, status)) return out + "isoline" + sep + "grid.cfg";
+    if (TLV::folderOf("geoout", out, status)) return out + "isoline" + sep + "grid.cfg";
     return std::string("isoline") + sep + "grid.cfg";
 }
 
