@@ -92,16 +92,6 @@ bool gaugesBeyond(size_t n) {
     return largest > static_cast<int64_t>(n);
 }
 
-// The graphic block that the display fills: defined with 1 000 000 slots
-// when it is not there yet.
-bool graphicBlockThere(int32_t& status) {
-    if (MEMNR(TLVARR::isoxgraf) != 0 && MEMNR(TLVARR::isoygraf) != 0) return true;
-    int32_t index = 0;
-    MEMDEF(TLVARR::isoxgraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0, index, status);
-    if (status == 0) MEMDEF(TLVARR::isoygraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0,
-                            index, status);
-    return status == 0;
-}
 
 // A fixed-width Fortran F field: right-aligned, asterisks when too wide.
 std::string fField(double v, int width, int decimals) {
@@ -113,6 +103,17 @@ std::string fField(double v, int width, int decimals) {
 }
 
 }  // namespace
+
+// The graphic block that the display fills: defined with 1 000 000 slots
+// when it is not there yet.
+bool graphicBlockThere(int32_t& status) {
+    if (MEMNR(TLVARR::isoxgraf) != 0 && MEMNR(TLVARR::isoygraf) != 0) return true;
+    int32_t index = 0;
+    MEMDEF(TLVARR::isoxgraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0, index, status);
+    if (status == 0) MEMDEF(TLVARR::isoygraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0,
+                            index, status);
+    return status == 0;
+}
 
 
 namespace ISOLINE_DETAIL {

@@ -33,7 +33,6 @@ namespace GEOISOL {
 
 namespace {
 
-constexpr int32_t kGraphicBlock = 1000000;
 constexpr int32_t kChunk = 32767;
 
 bool english() { return INSTALL.language == 1; }
@@ -41,22 +40,7 @@ bool english() { return INSTALL.language == 1; }
 
 // The graphic block, defined with 1 000 000 slots the first time.
 bool graphicBlock(std::span<double>& xs, std::span<double>& ys, int32_t& size, int32_t& status) {
-    int32_t index = MEMNR(TLVARR::isoxgraf);
-    if (index == 0) {
-        MEMDEF(TLVARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, index, status);
-        if (status != 0) return false;
-        int32_t second = 0;
-        MEMDEF(TLVARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, second, status);
-        if (status != 0) return false;
-    }
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    MEMDIM(index, length, d1, d2, d3, d4, status);
-    if (status != 0) return false;
-    xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-    if (status == 0) ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
-    if (status != 0) return false;
-    size = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
-    return true;
+    return graphicBlockThere(status) && DISPLAY::graphicBlock(xs, ys, size, status);
 }
 
 // A step of another subsystem that this program does not hold (GEOISOL
