@@ -203,6 +203,24 @@ class XServer {
         if (children != nullptr) XFree(children);
         return found;
     }
+    // The top-level windows for a failure message: each title, with
+    // "(hidden)" when it is not shown.
+    std::string windows() {
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::string list;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count) == 0) return list;
+        for (unsigned int k = 0; k < count; ++k) {
+            char* name = nullptr;
+            if (XFetchName(display_, children[k], &name) != 0 && name != nullptr) {
+                list += std::string(list.empty() ? "" : ", ") + "\"" + name + "\"" +
+                        (viewable(children[k]) ? "" : " (hidden)");
+                XFree(name);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return list.empty() ? "no window with a title" : "windows: " + list;
+    }
     // True while the window exists and is shown.
     bool viewable(Window w) {
         XWindowAttributes a{};

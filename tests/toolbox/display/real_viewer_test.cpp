@@ -197,7 +197,8 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
                     {"DISPLAY=" + x_->name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(), output);
     ASSERT_TRUE(program.started());
     const Window w = x_->waitForWindow("Project: proj1", program);
-    ASSERT_NE(w, 0u) << "no window; the program wrote: " << fileContent(output);
+    ASSERT_NE(w, 0u) << "no window (" << x_->windows() << (program.running() ? "; the program runs" : "")
+                     << "); the program wrote: " << fileContent(output);
 
     // The map as the viewer shows it.
     const PLATFORM::Raster start = settled(w);

@@ -104,7 +104,8 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
                     output);
     ASSERT_TRUE(program.started());
     const Window w = x.waitForWindow("Project: proj1", program);
-    ASSERT_NE(w, 0u) << "no window \"Project: proj1\"; the program wrote: " << fileContent(output);
+    ASSERT_NE(w, 0u) << "no window \"Project: proj1\" (" << x.windows()
+                     << (program.running() ? "; the program runs" : "") << "); the program wrote: " << fileContent(output);
 
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, start, differing)) << differing << " pixels differ from the headless window";

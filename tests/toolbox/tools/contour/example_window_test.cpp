@@ -161,7 +161,8 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
                     project_.string(), output);
     ASSERT_TRUE(program.started());
     const Window w = x.waitForWindow("Project: example", program);
-    ASSERT_NE(w, 0u) << "no window; the program wrote: " << fileContent(output);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
+                     << "); the program wrote: " << fileContent(output);
 
     // File, Tool...: the tool list.
     Window list = 0;
