@@ -70,6 +70,21 @@ void FILENAME(std::string_view key, std::string& value, int32_t& sp, int32_t& bl
     value = found;
 }
 
+bool folderOf(std::string_view key, std::string& folder, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    std::string value;
+    FILENAME(key, value, sp, blk, status);
+    if (status != 0) {
+        if (status < 0) status = 1;
+        return false;
+    }
+    folder = FIXEDTEXT::trimRight(value);
+    const char sep = INSTALL.pathSeparator;
+    while (folder.size() > 1 && folder.back() == sep) folder.pop_back();
+    if (folder.empty() || folder.back() != sep) folder += sep;
+    return true;
+}
+
 void ISOFALTER(std::string& folder, int32_t& ierr) {
     ierr = 0;
     if (!g_isofalter) {

@@ -35,6 +35,10 @@ void setCatalogueFolder(std::string_view folder);
 // the project folder's path before its separator, "talveron" and separator.
 // ierr 0, or 1 after a FILNAM message (the value is then left as it was).
 void FILENAME(std::string_view key, std::string& value, int32_t& sp, int32_t& blk, int32_t& ierr);
+// The folder that a key of the filname table names, without trailing blanks
+// and ending with exactly one separator. False with a positive status after
+// FILENAME's message.
+bool folderOf(std::string_view key, std::string& folder, int32_t& status);
 // The parent folder (with its separator) of the folder named by the path(
 // item of the geodbs line, blank when the line has none; the geodbs value
 // itself when that folder has no parent. Looked up once, then kept until

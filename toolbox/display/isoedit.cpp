@@ -85,23 +85,7 @@ double textExtent(float value, std::string_view text) {
     return extent;
 }
 
-struct Editor {
-    std::string_view name;
-    std::span<double> xs, ys;
-    int32_t capacity = 0;
-    std::span<double> drawX, drawY;
-    int32_t* drawingFill = nullptr;
-    int32_t drawingCapacity = 0;
-    std::span<double> x, y;
-    int32_t size = 0;
-    double exmin = 0.0, exmax = 0.0, eymin = 0.0, eymax = 0.0;
-    std::span<double> labelX, labelY;
-    int32_t labelCapacity = 0;
-    std::span<double> pointX, pointY;
-    int32_t pointCapacity = 0;
-    std::span<const int32_t> axisRecord;
-    std::span<double> rasterX, rasterY;
-    int32_t rasterCapacity = 0;
+struct Editor : EditorArrays {
     std::span<double> undoX, undoY;
 
     // The pick.
@@ -314,14 +298,14 @@ struct Editor {
         const std::span<double> header = pick.drawing ? drawX : std::span<double>{};
         if (COMPOSE::PAGE.currentValueAxis == 0) {
             const std::string layer = (code == kText) ? std::string(32, ' ') : pick.layer;
-            ISORMDI(name, layer, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, exmin, exmax, eymin, eymax,
+            ISORMDI(name, layer, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, xmin, xmax, ymin, ymax,
                     labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, rasterX, rasterY,
                     rasterCapacity, status, header);
         } else if (timeGraph()) {
-            ISORMDG(name, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, exmin, exmax, eymin, eymax, labelX, labelY,
+            ISORMDG(name, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, xmin, xmax, ymin, ymax, labelX, labelY,
                     labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, pick.axis, status, {}, header);
         } else {
-            ISORMDD(name, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, exmin, exmax, eymin, eymax, labelX, labelY,
+            ISORMDD(name, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, xmin, xmax, ymin, ymax, labelX, labelY,
                     labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, pick.axis, status, {}, header);
         }
         if (status > 0) return fail(status);
@@ -510,10 +494,7 @@ struct Editor {
             }
             const int32_t code = kind + 1;
             if (code == kWells) {
-                editObservationWells(name, xs, ys, capacity, drawX, drawY, *drawingFill, drawingCapacity, x, y, size,
-                                     exmin, exmax, eymin, eymax, labelX, labelY, labelCapacity, pointX, pointY,
-                                     pointCapacity, axisRecord, rasterX, rasterY, rasterCapacity, undoX, undoY, result,
-                                     status);
+                editObservationWells(*this, undoX, undoY, result, status);
                 if (status > 0) {
                     ok = false;
                     break;
@@ -600,31 +581,10 @@ void ISOEDIT(std::string_view name, std::span<double> xs, std::span<double> ys, 
              std::span<const int32_t> axisRecord, std::span<double> rasterX, std::span<double> rasterY,
              int32_t rasterCapacity, int32_t& status) {
     Editor e;
-    e.name = name;
-    e.xs = xs;
-    e.ys = ys;
-    e.capacity = capacity;
-    e.drawX = drawX;
-    e.drawY = drawY;
-    e.drawingFill = &drawingFill;
-    e.drawingCapacity = drawingCapacity;
-    e.x = x;
-    e.y = y;
-    e.size = size;
-    e.exmin = xmin;
-    e.exmax = xmax;
-    e.eymin = ymin;
-    e.eymax = ymax;
-    e.labelX = labelX;
-    e.labelY = labelY;
-    e.labelCapacity = labelCapacity;
-    e.pointX = pointX;
-    e.pointY = pointY;
-    e.pointCapacity = pointCapacity;
-    e.axisRecord = axisRecord;
-    e.rasterX = rasterX;
-    e.rasterY = rasterY;
-    e.rasterCapacity = rasterCapacity;
+    static_cast<EditorArrays&>(e) =
+        editorArrays(name, xs, ys, capacity, drawX, drawY, drawingFill, drawingCapacity, x, y, size, xmin, xmax, ymin,
+                     ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, axisRecord, rasterX, rasterY,
+                     rasterCapacity);
     e.run(status);
 }
 

@@ -62,23 +62,7 @@ int32_t usedSlots(std::span<const double> xs) {
     return static_cast<int32_t>(std::min<int64_t>(p + 4, INT32_MAX));
 }
 
-struct Pass {
-    std::string_view name;
-    std::span<double> xs, ys;
-    int32_t capacity = 0;
-    std::span<double> drawX, drawY;
-    int32_t* drawingFill = nullptr;
-    int32_t drawingCapacity = 0;
-    std::span<double> x, y;
-    int32_t size = 0;
-    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
-    std::span<double> labelX, labelY;
-    int32_t labelCapacity = 0;
-    std::span<double> pointX, pointY;
-    int32_t pointCapacity = 0;
-    std::span<const int32_t> axisRecord;
-    std::span<double> rasterX, rasterY;
-    int32_t rasterCapacity = 0;
+struct Pass : EditorArrays {
     std::span<double> undoX, undoY;
 
     std::span<int32_t> names;
@@ -331,6 +315,52 @@ struct Pass {
 
 std::string zAxisLayerName() { return FIXEDTEXT::fit(std::string("\x1Bz"), 32); }
 
+EditorArrays editorArrays(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
+                          std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill,
+                          int32_t drawingCapacity, std::span<double> x, std::span<double> y, int32_t size,
+                          double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
+                          std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
+                          std::span<double> pointY, int32_t pointCapacity, std::span<const int32_t> axisRecord,
+                          std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity) {
+    EditorArrays a;
+    a.name = name;
+    a.xs = xs;
+    a.ys = ys;
+    a.capacity = capacity;
+    a.drawX = drawX;
+    a.drawY = drawY;
+    a.drawingFill = &drawingFill;
+    a.drawingCapacity = drawingCapacity;
+    a.x = x;
+    a.y = y;
+    a.size = size;
+    a.xmin = xmin;
+    a.xmax = xmax;
+    a.ymin = ymin;
+    a.ymax = ymax;
+    a.labelX = labelX;
+    a.labelY = labelY;
+    a.labelCapacity = labelCapacity;
+    a.pointX = pointX;
+    a.pointY = pointY;
+    a.pointCapacity = pointCapacity;
+    a.axisRecord = axisRecord;
+    a.rasterX = rasterX;
+    a.rasterY = rasterY;
+    a.rasterCapacity = rasterCapacity;
+    return a;
+}
+
+void editObservationWells(const EditorArrays& arrays, std::span<double> undoX, std::span<double> undoY,
+                          int32_t& result, int32_t& status) {
+    Pass p;
+    static_cast<EditorArrays&>(p) = arrays;
+    p.pointCapacity = std::min<int32_t>(p.pointCapacity, static_cast<int32_t>(std::min(p.pointX.size(), p.pointY.size())));
+    p.undoX = undoX;
+    p.undoY = undoY;
+    p.run(result, status);
+}
+
 void editObservationWells(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
                           std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill,
                           int32_t drawingCapacity, std::span<double> x, std::span<double> y, int32_t size,
@@ -339,35 +369,10 @@ void editObservationWells(std::string_view name, std::span<double> xs, std::span
                           std::span<double> pointY, int32_t pointCapacity, std::span<const int32_t> axisRecord,
                           std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity,
                           std::span<double> undoX, std::span<double> undoY, int32_t& result, int32_t& status) {
-    Pass p;
-    p.name = name;
-    p.xs = xs;
-    p.ys = ys;
-    p.capacity = capacity;
-    p.drawX = drawX;
-    p.drawY = drawY;
-    p.drawingFill = &drawingFill;
-    p.drawingCapacity = drawingCapacity;
-    p.x = x;
-    p.y = y;
-    p.size = size;
-    p.xmin = xmin;
-    p.xmax = xmax;
-    p.ymin = ymin;
-    p.ymax = ymax;
-    p.labelX = labelX;
-    p.labelY = labelY;
-    p.labelCapacity = labelCapacity;
-    p.pointX = pointX;
-    p.pointY = pointY;
-    p.pointCapacity = std::min<int32_t>(pointCapacity, static_cast<int32_t>(std::min(pointX.size(), pointY.size())));
-    p.axisRecord = axisRecord;
-    p.rasterX = rasterX;
-    p.rasterY = rasterY;
-    p.rasterCapacity = rasterCapacity;
-    p.undoX = undoX;
-    p.undoY = undoY;
-    p.run(result, status);
+    editObservationWells(editorArrays(name, xs, ys, capacity, drawX, drawY, drawingFill, drawingCapacity, x, y, size,
+                                      xmin, xmax, ymin, ymax, labelX, labelY, labelCapacity, pointX, pointY,
+                                      pointCapacity, axisRecord, rasterX, rasterY, rasterCapacity),
+                         undoX, undoY, result, status);
 }
 
 }  // namespace DISPLAY

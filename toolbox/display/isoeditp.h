@@ -39,6 +39,40 @@
 
 namespace DISPLAY {
 
+// The arrays and the view that the graphic editor and its observation-well
+// pass work on, as both receive them (the shown block, the drawing block and
+// its fill position, the work arrays, the plan window, the label block, the
+// element points, the axis record and the raster arrays).
+struct EditorArrays {
+    std::string_view name;
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+    std::span<double> drawX, drawY;
+    int32_t* drawingFill = nullptr;
+    int32_t drawingCapacity = 0;
+    std::span<double> x, y;
+    int32_t size = 0;
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+    std::span<double> labelX, labelY;
+    int32_t labelCapacity = 0;
+    std::span<double> pointX, pointY;
+    int32_t pointCapacity = 0;
+    std::span<const int32_t> axisRecord;
+    std::span<double> rasterX, rasterY;
+    int32_t rasterCapacity = 0;
+};
+
+EditorArrays editorArrays(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
+                          std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill,
+                          int32_t drawingCapacity, std::span<double> x, std::span<double> y, int32_t size,
+                          double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
+                          std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
+                          std::span<double> pointY, int32_t pointCapacity, std::span<const int32_t> axisRecord,
+                          std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity);
+
+void editObservationWells(const EditorArrays& arrays, std::span<double> undoX, std::span<double> undoY,
+                          int32_t& result, int32_t& status);
+
 void editObservationWells(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
                           std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill,
                           int32_t drawingCapacity, std::span<double> x, std::span<double> y, int32_t size,

@@ -47,18 +47,6 @@ bool scratch(int64_t n, std::span<double>& a, std::span<double>& b, int32_t& sta
     return true;
 }
 
-// The graphic block of the work area and its size.
-bool graphicBlock(std::span<double>& xs, std::span<double>& ys, int32_t& size, int32_t& status) {
-    const int32_t index = MEMNR(TLVARR::isoxgraf);
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    MEMDIM(index, length, d1, d2, d3, d4, status);
-    if (status != 0) return false;
-    xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-    if (status == 0) ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
-    if (status != 0) return false;
-    size = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
-    return true;
-}
 
 // isolab anew with "no label and legend" in its first line, which makes
 // the map loop show the graphic without its title block.
@@ -154,6 +142,18 @@ void showAndSave(std::string_view graphic, std::string_view plotFile, std::span<
 }
 
 }  // namespace
+
+bool graphicBlock(std::span<double>& xs, std::span<double>& ys, int32_t& size, int32_t& status) {
+    const int32_t index = MEMNR(TLVARR::isoxgraf);
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status != 0) return false;
+    xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
+    if (status == 0) ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+    if (status != 0) return false;
+    size = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
+    return true;
+}
 
 bool plotFileName(std::string_view graphic, std::string_view plotFile, std::string& file, std::string& base) {
     std::string source = FIXEDTEXT::trimRight(plotFile);

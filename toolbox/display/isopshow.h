@@ -33,4 +33,8 @@ bool plotFileName(std::string_view graphic, std::string_view plotFile, std::stri
 // The label block arrays of ISOGSHOW (reals each).
 inline constexpr int32_t kTimeGraphLabelWords = 500000;
 
+// The graphic block of the work area (isoxgraf and isoygraf) and its slot
+// count; false with the work area's status when it is not defined.
+bool graphicBlock(std::span<double>& xs, std::span<double>& ys, int32_t& size, int32_t& status);
+
 }  // namespace DISPLAY

@@ -622,56 +622,15 @@ int32_t nearestVertex(std::span<const double> x, std::span<const double> y, int3
     return found;
 }
 
-void ISORMDI(std::string_view name, std::string_view layer, std::span<double> xs, std::span<double> ys,
-             int32_t capacity, std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
-             std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status,
-             std::span<double> headerSlots) {
-    Call c;
-    c.variant = kMap;
-    c.trace = "isormdi";
-    c.name = name;
-    c.layer = layer;
-    c.xs = xs;
-    c.ys = ys;
-    c.capacity = capacity;
-    c.x = x;
-    c.y = y;
-    c.names = names;
-    c.n = &n;
-    c.undoX = undoX;
-    c.undoY = undoY;
-    c.kind = kind;
-    c.exmin = xmin;
-    c.exmax = xmax;
-    c.eymin = ymin;
-    c.eymax = ymax;
-    c.labelX = labelX;
-    c.labelY = labelY;
-    c.labelCapacity = labelCapacity;
-    c.pointX = pointX;
-    c.pointY = pointY;
-    c.pointCapacity = pointCapacity;
-    c.result = &result;
-    c.rasterX = rasterX;
-    c.rasterY = rasterY;
-    c.rasterCapacity = rasterCapacity;
-    c.headerSlots = headerSlots;
-    run(c, status);
-}
-
 namespace {
 
-void valueVariant(Variant variant, const char* trace, std::string_view name, std::span<double> xs,
-                  std::span<double> ys, int32_t capacity, std::span<double> x, std::span<double> y,
-                  std::span<const int32_t> names, int32_t& n, std::span<double> undoX, std::span<double> undoY,
-                  int32_t kind, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-                  std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
-                  std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-                  std::span<const int32_t> axisRecord, int32_t axis, std::span<const int32_t> pointAxes,
-                  std::span<double> headerSlots, int32_t& status) {
+// The call record of the vertex editors' common arguments.
+Call callOf(Variant variant, const char* trace, std::string_view name, std::span<double> xs, std::span<double> ys,
+            int32_t capacity, std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
+            std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
+            double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
+            std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
+            std::span<double> headerSlots) {
     Call c;
     c.variant = variant;
     c.trace = trace;
@@ -697,14 +656,43 @@ void valueVariant(Variant variant, const char* trace, std::string_view name, std
     c.pointY = pointY;
     c.pointCapacity = pointCapacity;
     c.result = &result;
+    c.headerSlots = headerSlots;
+    return c;
+}
+
+void valueVariant(Variant variant, const char* trace, std::string_view name, std::span<double> xs,
+                  std::span<double> ys, int32_t capacity, std::span<double> x, std::span<double> y,
+                  std::span<const int32_t> names, int32_t& n, std::span<double> undoX, std::span<double> undoY,
+                  int32_t kind, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
+                  std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
+                  std::span<double> pointY, int32_t pointCapacity, int32_t& result,
+                  std::span<const int32_t> axisRecord, int32_t axis, std::span<const int32_t> pointAxes,
+                  std::span<double> headerSlots, int32_t& status) {
+    Call c = callOf(variant, trace, name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin, ymax,
+                    labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, headerSlots);
     c.axisRecord = axisRecord;
     c.axis = axis;
     c.pointAxes = pointAxes;
-    c.headerSlots = headerSlots;
     run(c, status);
 }
 
 }  // namespace
+
+void ISORMDI(std::string_view name, std::string_view layer, std::span<double> xs, std::span<double> ys,
+             int32_t capacity, std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
+             std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
+             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
+             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
+             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status,
+             std::span<double> headerSlots) {
+    Call c = callOf(kMap, "isormdi", name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin, ymax,
+                    labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, headerSlots);
+    c.layer = layer;
+    c.rasterX = rasterX;
+    c.rasterY = rasterY;
+    c.rasterCapacity = rasterCapacity;
+    run(c, status);
+}
 
 void ISORMDD(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
              std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,

@@ -13,6 +13,7 @@
 #include "gralinb.h"
 #include "graprim.h"
 #include "grastate.h"
+#include "redraw_symbols.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "labelblock.h"
@@ -78,12 +79,6 @@ bool valueBecomesText() {
 bool drawingDevice() {
     const int32_t d = DRAW.device;
     return d == TLV::kDeviceScreen || d == TLV::kDeviceHpgl || d == TLV::kDeviceEps || d == TLV::kDeviceObject;
-}
-
-float symbolSize(int32_t symbol) {
-    const float w = DRAW.charWidth, h = DRAW.charHeight;
-    const float d = std::sqrt(w * w + h * h);
-    return symbol == 10 ? 0.2305f * d : 0.4709f * TLV::LINEFILES.penScale * d;
 }
 
 // Line drawn by its line type, without text: 1 and 2 solid and dashed, 3

@@ -14,6 +14,7 @@
 #include "graphpages.h"
 #include "graprim.h"
 #include "grastate.h"
+#include "redraw_symbols.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "isoshuk.h"
@@ -126,12 +127,6 @@ class Redraw {
     static bool insideOrOnEdge(double x, double y) {
         const TLV::WorldWindow& p = DRAW.plan;
         return x >= p.xmin && x <= p.xmax && y >= p.ymin && y <= p.ymax;
-    }
-
-    static float symbolSize(int32_t symbol) {
-        const float h = DRAW.charHeight, w = DRAW.charWidth;
-        const float d = std::sqrt(h * h + w * w);
-        return symbol == 10 ? 0.2305f * d : 0.4709f * TLV::LINEFILES.penScale * d;
     }
 
     // A line without text by its line type: 1 and 2 solid and dashed, 3 to

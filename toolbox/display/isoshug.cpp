@@ -14,6 +14,7 @@
 #include "graphpages.h"
 #include "graprim.h"
 #include "grastate.h"
+#include "redraw_symbols.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "labelblock.h"
@@ -97,12 +98,6 @@ class Drawer {
     static bool inside(double x, double y) {
         const TLV::WorldWindow& p = DRAW.plan;
         return x > p.xmin && x < p.xmax && y > p.ymin && y < p.ymax;
-    }
-
-    static float symbolSize(int32_t symbol) {
-        const float ch = DRAW.charHeight, cw = DRAW.charWidth;
-        const float d = std::sqrt(ch * ch + cw * cw);
-        return symbol == 10 ? 0.2305f * d : 0.4709f * TLV::LINEFILES.penScale * d;
     }
 
     static void lineByType(std::span<const double> x, std::span<const double> y, int32_t n, int32_t type,

@@ -11,6 +11,7 @@
 #include "graline.h"
 #include "graprim.h"
 #include "grastate.h"
+#include "redraw_symbols.h"
 #include "grdprim.h"
 #include "grhprim.h"
 #include "grnprim.h"
@@ -183,12 +184,6 @@ void rasterSet(Redraw& r, std::span<const double> x, std::span<const double> y, 
             py = y[static_cast<size_t>(j)];
         });
     }
-}
-
-float symbolSize(int32_t symbol) {
-    const float h = DRAW.charHeight, w = DRAW.charWidth;
-    const float d = std::sqrt(w * w + h * h);
-    return symbol == 10 ? 0.2305f * d : 0.4709f * TLV::LINEFILES.penScale * d;
 }
 
 void fillArcPoint(std::string_view name, double x, double y, double value) {

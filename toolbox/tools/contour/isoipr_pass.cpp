@@ -123,15 +123,7 @@ void runPass(Call& c, int32_t& status) {
 
     // The temporary folder.
     std::string tmp;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geotmp", tmp, sp, blk, status);
-    if (status != 0) {
-        if (status < 0) status = 1;
-        return;
-    }
-    tmp = FIXEDTEXT::trimRight(tmp);
-    const char sep = INSTALL.pathSeparator;
-    if (tmp.empty() || tmp.back() != sep) tmp += sep;
+    if (!TLV::folderOf("geotmp", tmp, status)) return;
     // The work layers of the previous map.
     if (!clearLayers(tmp, status)) return;
 

@@ -76,16 +76,9 @@ void mark(CellRecord& k) {
 // The path of "isothema.mgwl" in <geoout>/isoline.
 bool isothemaPath(std::string& path, int32_t& status) {
     std::string folder;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geoout", folder, sp, blk, status);
-    if (status != 0) {
-        if (status < 0) status = 1;
-        return false;
-    }
-    folder = FIXEDTEXT::trimRight(folder);
+    if (!TLV::folderOf("geoout", folder, status)) return false;
     const char sep = INSTALL.pathSeparator;
-    if (!folder.empty() && folder.back() == sep) folder.pop_back();
-    path = folder + sep + "isoline" + sep + "isothema.mgwl";
+    path = folder + "isoline" + sep + "isothema.mgwl";
     return true;
 }
 

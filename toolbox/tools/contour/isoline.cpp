@@ -56,22 +56,6 @@ void pathMessage(int32_t number, std::string_view file, int32_t& status) {
     if (status <= 0) status = 1;
 }
 
-// The folder a logical file name names, without trailing blanks and with
-// one separator at its end.
-bool folderOf(std::string_view key, std::string& folder, int32_t& status) {
-    int32_t sp = 0, blk = 0;
-    std::string value;
-    TLV::FILENAME(key, value, sp, blk, status);
-    if (status != 0) {
-        if (status <= 0) status = 1;
-        return false;
-    }
-    folder = FIXEDTEXT::trimRight(value);
-    const char sep = INSTALL.pathSeparator;
-    while (folder.size() > 1 && folder.back() == sep) folder.pop_back();
-    if (folder.empty() || folder.back() != sep) folder += sep;
-    return true;
-}
 
 // Typed chunks of the open work-area block; empty when the area is short
 // (AREAFR then negative, which the caller's check reports).
@@ -108,16 +92,6 @@ bool gaugesBeyond(size_t n) {
     return largest > static_cast<int64_t>(n);
 }
 
-// The graphic block that the display fills: defined with 1 000 000 slots
-// when it is not there yet.
-bool graphicBlockThere(int32_t& status) {
-    if (MEMNR(TLVARR::isoxgraf) != 0 && MEMNR(TLVARR::isoygraf) != 0) return true;
-    int32_t index = 0;
-    MEMDEF(TLVARR::isoxgraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0, index, status);
-    if (status == 0) MEMDEF(TLVARR::isoygraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0,
-                            index, status);
-    return status == 0;
-}
 
 // A fixed-width Fortran F field: right-aligned, asterisks when too wide.
 std::string fField(double v, int width, int decimals) {
@@ -129,6 +103,17 @@ std::string fField(double v, int width, int decimals) {
 }
 
 }  // namespace
+
+// The graphic block that the display fills: defined with 1 000 000 slots
+// when it is not there yet.
+bool graphicBlockThere(int32_t& status) {
+    if (MEMNR(TLVARR::isoxgraf) != 0 && MEMNR(TLVARR::isoygraf) != 0) return true;
+    int32_t index = 0;
+    MEMDEF(TLVARR::isoxgraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0, index, status);
+    if (status == 0) MEMDEF(TLVARR::isoygraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0,
+                            index, status);
+    return status == 0;
+}
 
 
 namespace ISOLINE_DETAIL {
@@ -200,7 +185,7 @@ void readDlong(std::string_view file, float& k, float& s) {
 void ISOSCHU(std::string_view fieldName, std::span<const ProtectionTarget> targets, int32_t& status) {
     status = 0;
     std::string folder;
-    if (!folderOf("geosav", folder, status)) return CATERR("isoschu");
+    if (!TLV::folderOf("geosav", folder, status)) return CATERR("isoschu");
     const std::string file = folder + "result" + INSTALL.pathSeparator +
                              ISOLINE_DETAIL::protectionTableName(fieldName);
     IsolineState& st = ISOLINE_STATE;
@@ -287,7 +272,7 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
     std::string zoneFile;
     if (areasOn) {
         std::string out;
-        if (!folderOf("geoout", out, status)) return fail();
+        if (!TLV::folderOf("geoout", out, status)) return fail();
         const std::string folder = out + "isoline" + INSTALL.pathSeparator;
         zoneFile = folder + ISOLINE_DETAIL::fillZoneName(code, layerSelector);
         std::error_code ec;
@@ -353,7 +338,7 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
 
     // 7. The layer file and the frame.
     std::string tmp;
-    if (!folderOf("geotmp", tmp, status)) return fail();
+    if (!TLV::folderOf("geotmp", tmp, status)) return fail();
     const std::string file = tmp + "iso.lin";
     std::array<double, 4> limits{};
     MEMRDD(MEMNR(ARR::limits), limits, status);
@@ -432,7 +417,7 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
     if (linesOn && !areasOn && code.starts_with("verify") && fieldName.starts_with("r") &&
         (n == 2550 || n == 2500 || n == 37156)) {
         std::string out;
-        if (!folderOf("geoout", out, status)) return fail();
+        if (!TLV::folderOf("geoout", out, status)) return fail();
         float k = 25.0f, s = 0.2f;
         ISOLINE_DETAIL::readDlong(out + "database" + INSTALL.pathSeparator + "dlong.txt", k, s);
         std::string date = ISOLINE_DETAIL::verificationDate(fieldName), origin = "01.01.2010";

@@ -71,6 +71,10 @@ std::string verificationDate(std::string_view fieldName);
 void readDlong(std::string_view file, float& k, float& s);
 }  // namespace ISOLINE_DETAIL
 
+// The graphic block that the display fills (isoxgraf, isoygraf): defined
+// with 1 000 000 slots when it is not there yet.
+bool graphicBlockThere(int32_t& status);
+
 }  // namespace GEOISOL
 
 namespace GEOISOL {
@@ -80,5 +84,9 @@ namespace GEOISOL {
 // into toolServices()).
 void constructionPass(PassState& pass, int32_t& status);
 void savePass(PassState& pass, int32_t& status);
+
+// The graphic block that the display fills (isoxgraf, isoygraf): defined
+// with 1 000 000 slots when it is not there yet.
+bool graphicBlockThere(int32_t& status);
 
 }  // namespace GEOISOL

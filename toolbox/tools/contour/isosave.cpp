@@ -33,45 +33,14 @@ namespace GEOISOL {
 
 namespace {
 
-constexpr int32_t kGraphicBlock = 1000000;
 constexpr int32_t kChunk = 32767;
 
 bool english() { return INSTALL.language == 1; }
 
-// The folder a logical file name names, ending with one separator.
-bool folderOf(std::string_view key, std::string& folder, int32_t& status) {
-    int32_t sp = 0, blk = 0;
-    std::string value;
-    TLV::FILENAME(key, value, sp, blk, status);
-    if (status != 0) {
-        if (status <= 0) status = 1;
-        return false;
-    }
-    folder = FIXEDTEXT::trimRight(value);
-    const char sep = INSTALL.pathSeparator;
-    while (folder.size() > 1 && folder.back() == sep) folder.pop_back();
-    if (folder.empty() || folder.back() != sep) folder += sep;
-    return true;
-}
 
 // The graphic block, defined with 1 000 000 slots the first time.
 bool graphicBlock(std::span<double>& xs, std::span<double>& ys, int32_t& size, int32_t& status) {
-    int32_t index = MEMNR(TLVARR::isoxgraf);
-    if (index == 0) {
-        MEMDEF(TLVARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, index, status);
-        if (status != 0) return false;
-        int32_t second = 0;
-        MEMDEF(TLVARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, second, status);
-        if (status != 0) return false;
-    }
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    MEMDIM(index, length, d1, d2, d3, d4, status);
-    if (status != 0) return false;
-    xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-    if (status == 0) ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
-    if (status != 0) return false;
-    size = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
-    return true;
+    return graphicBlockThere(status) && DISPLAY::graphicBlock(xs, ys, size, status);
 }
 
 // A step of another subsystem that this program does not hold (GEOISOL
@@ -168,7 +137,7 @@ void saveLoop(const MapHandOver& map, int32_t& status) {
         int32_t size = 0;
         if (!graphicBlock(xs, ys, size, status)) return;
         std::string out, data;
-        if (!folderOf("geoout", out, status) || !folderOf("geodbs", data, status)) return;
+        if (!TLV::folderOf("geoout", out, status) || !TLV::folderOf("geodbs", data, status)) return;
         std::string output = out + "isoline" + INSTALL.pathSeparator + FIXEDTEXT::trimRight(name) + ".tlv";
         const std::array<std::string, 4> extras = {"", "dat", "grd", "dbf"};
         int32_t choice = 1;
@@ -280,7 +249,7 @@ std::string gridSettingsPath(std::string_view layerPath) {
     // folder.
     std::string out;
     int32_t status = 0;
-    if (folderOf("geoout", out, status)) return out + "isoline" + sep + "grid.cfg";
+    if (TLV::folderOf("geoout", out, status)) return out + "isoline" + sep + "grid.cfg";
     return std::string("isoline") + sep + "grid.cfg";
 }
 
