@@ -16,6 +16,27 @@ void valueRange(std::span<const float> values, float& lowest, float& highest) {
     if (lowest > -1e-10f && lowest < 0.0f) lowest = 0.0f;
 }
 
+int64_t rangeLevels(float first, float last, float& step, std::vector<float>& levels, bool& enlarged) {
+    levels.clear();
+    enlarged = false;
+    const double range = static_cast<double>(last) - static_cast<double>(first);
+    const double quotient = range / static_cast<double>(step) + 1.5;
+    const int64_t count = std::isnan(quotient) ? 0 : static_cast<int64_t>(std::clamp(quotient, -1e9, 1e9));
+    int64_t built = count;
+    if (count > kMostLevels) {
+        built = kMostLevels;
+        step = static_cast<float>(range / kMostLevels);
+        enlarged = true;
+    }
+    const double d = static_cast<double>(step);
+    for (int64_t k = 0; k < built; ++k) {
+        float level = static_cast<float>(static_cast<double>(first) + static_cast<double>(k) * d);
+        if (std::fabs(level) < 0.001f * std::fabs(step)) level = 0.0f;
+        levels.push_back(level);
+    }
+    return count;
+}
+
 bool lineTypeMatches(const LevelRules& rules, float rowValue, float level) {
     if (rowValue == level) return true;
     const float distance = std::fabs(rowValue - level), tolerance = 1e-4f * std::fabs(level);

@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace CONTOURLEVELS {
 
@@ -25,6 +26,21 @@ struct LevelRules {
 };
 inline constexpr LevelRules kEngineRules{false, "contour lines"};
 inline constexpr LevelRules kToolRules{true, "Contour lines"};
+
+// The most levels that a range gives.
+inline constexpr int32_t kMostLevels = 500;
+
+// The levels of a range from first to last by step. The count is
+// int((last - first) / step + 1.5), computed in double and kept within
+// +-1e9 (a step of 0 counts as the largest; a quotient that is no number
+// as 0). Above kMostLevels the count becomes kMostLevels and step
+// (last - first) / kMostLevels, and enlarged is set. Level k (from 0) is
+// first + k * step, each computed in double from first so that no
+// rounding of earlier levels carries over; a level whose magnitude is
+// below 0.001 |step| is exactly 0. Returns the count before the limit
+// (0 or negative: no levels); levels holds the levels built. The callers
+// handle a range of first == last themselves.
+int64_t rangeLevels(float first, float last, float& step, std::vector<float>& levels, bool& enlarged);
 
 // Colour of a level without a colour-zone row at or below it.
 inline constexpr int32_t kNoZoneColour = 4;

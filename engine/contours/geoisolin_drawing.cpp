@@ -151,21 +151,8 @@ void GETWERT(float& lowest, float& highest, float& step, int32_t defaultColour, 
     } else if (lowest == highest || step == 0.0f) {
         tables.levels.push_back(lowest);
     } else {
-        const double steps = (static_cast<double>(highest) - lowest) / step + 1.5;
-        int64_t count = static_cast<int64_t>(std::clamp(steps, -1e9, 1e9));
-        tables.noLevel = count == 0;
-        if (count > 500) {
-            count = 500;
-            step = (highest - lowest) / 500.0f;
-        }
-        // Each level from the lowest by k steps (an added step at a time
-        // would carry the rounding of every sum: the 17th level of 96.1 by
-        // 0.2 would be 99.2999).
-        for (int64_t k = 0; k < count; ++k) {
-            float level = static_cast<float>(static_cast<double>(lowest) + static_cast<double>(k) * step);
-            if (std::fabs(level) < 0.001f * std::fabs(step)) level = 0.0f;
-            tables.levels.push_back(level);
-        }
+        bool enlarged = false;
+        tables.noLevel = CONTOURLEVELS::rangeLevels(lowest, highest, step, tables.levels, enlarged) == 0;
     }
     // Colour zones and line types of the same name.
     const std::string zoneFile = CONTOUR::replaceEnd(levelFile, "czn"), typeFile = CONTOUR::replaceEnd(levelFile, "ltp");

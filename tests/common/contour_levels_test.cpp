@@ -1,11 +1,13 @@
 // The level core that both programs' contour maps share: the value range of
 // the node values, the colour and the line type of a level from its tables
 // (the two programs differ only where a line-type row lies exactly at the
-// tolerance), the frame and the layer names.
+// tolerance), the levels of a range, the frame and the layer names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -77,6 +79,75 @@ TEST(ContourLevels, TheProgramsDifferAtTheToleranceItself) {
     ASSERT_EQ(std::fabs(row - level), 1e-4f * std::fabs(level));
     EXPECT_TRUE(lineTypeMatches(kToolRules, row, level));
     EXPECT_FALSE(lineTypeMatches(kEngineRules, row, level));
+}
+
+// Level k of a range by hand is first + k * by. The entered step is a float
+// a little off the decimal step, which may move level k by k times that
+// difference; beyond that a level may be one unit in the last place off
+// (of the value or of the first level), never the several places that
+// adding the step over and over leaves.
+::testing::AssertionResult nearHand(float level, float first, float step, double by, size_t k) {
+    const double value = static_cast<double>(first) + static_cast<double>(k) * by;
+    auto ulp = [](double v) {
+        const float f = std::fabs(static_cast<float>(v));
+        return static_cast<double>(std::nextafter(f, INFINITY) - f);
+    };
+    const double tolerance = std::max(ulp(value), ulp(first)) +
+                             static_cast<double>(k) * std::fabs(static_cast<double>(step) - by);
+    if (std::fabs(static_cast<double>(level) - value) <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "level " << level << " is not " << value;
+}
+
+TEST(ContourLevels, LevelsOfARangeAreLowestPlusKSteps) {
+    struct Case {
+        float first, last, step;
+        int64_t count;           // returned: before the limit of 500
+        size_t built;            // levels built
+        float stepAfter;
+        double by;               // level k by hand: first + k * by
+        std::vector<std::pair<size_t, float>> exact;  // levels that must be exact
+    };
+    const Case cases[] = {
+        // 0 by 0.1 to 3: 31 levels, the whole numbers exact.
+        {0.0f, 3.0f, 0.1f, 31, 31, 0.1f, 0.1, {{10, 1.0f}, {20, 2.0f}, {30, 3.0f}}},
+        // Through zero: the level next to zero is exactly 0.
+        {-1.0f, 1.0f, 0.1f, 21, 21, 0.1f, 0.1, {{10, 0.0f}, {20, 1.0f}}},
+        {-1.0f, 0.5f, 0.5f, 4, 4, 0.5f, 0.5, {{0, -1.0f}, {1, -0.5f}, {2, 0.0f}, {3, 0.5f}}},
+        // Negative ranges.
+        {-10.0f, -2.0f, 2.0f, 5, 5, 2.0f, 2.0, {{4, -2.0f}}},
+        {-3.0f, -0.2f, 0.2f, 15, 15, 0.2f, 0.2, {{5, -2.0f}}},
+        // A step that does not divide the range: int(q + 1.5) levels,
+        // which may lie one step beyond the last value.
+        {0.0f, 1.0f, 0.3f, 4, 4, 0.3f, 0.3, {{0, 0.0f}}},
+        {0.0f, 1.0f, 0.375f, 4, 4, 0.375f, 0.375, {{3, 1.125f}}},
+        // 0.4 as a float lies a little above 0.4: 2.4999 + 1.5 gives 3.
+        {0.0f, 1.0f, 0.4f, 3, 3, 0.4f, 0.4, {}},
+        {96.1f, 102.1f, 0.2f, 31, 31, 0.2f, 0.2, {}},
+        // More than 500: 500 levels of the widened step.
+        {0.0f, 1000.0f, 1.0f, 1001, 500, 2.0f, 2.0, {{499, 998.0f}}},
+        // A huge count stays within 1e9; a step of 0 counts as huge.
+        {0.0f, 1.0e6f, 1.0e-6f, 1000000000, 500, 2000.0f, 2000.0, {{499, 998000.0f}}},
+        {0.0f, 10.0f, 0.0f, 1000000000, 500, 0.02f, 0.02, {{50, 1.0f}}},
+        // The last below the first: a negative count builds nothing, a
+        // quotient between -1.5 and -0.5 gives a count of 0, one between
+        // -0.5 and 0 a single level.
+        {5.0f, 1.0f, 1.0f, -2, 0, 1.0f, 0.0, {}},
+        {1.0f, -0.5f, 1.0f, 0, 0, 1.0f, 0.0, {}},
+        {1.0f, 0.9f, 1.0f, 1, 1, 1.0f, 0.0, {{0, 1.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.first << " to " << c.last << " by " << c.step);
+        std::vector<float> levels{42.0f};
+        float step = c.step;
+        bool enlarged = false;
+        EXPECT_EQ(rangeLevels(c.first, c.last, step, levels, enlarged), c.count);
+        ASSERT_EQ(levels.size(), c.built);
+        EXPECT_EQ(enlarged, c.count > 500);
+        EXPECT_FLOAT_EQ(step, c.stepAfter);
+        for (size_t k = 0; k < levels.size(); ++k)
+            EXPECT_TRUE(nearHand(levels[k], c.first, step, c.by, k)) << "level " << k;
+        for (const auto& [k, value] : c.exact) EXPECT_EQ(levels[k], value) << "level " << k;
+    }
 }
 
 TEST(ContourLevels, FrameAndLayerNames) {

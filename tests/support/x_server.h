@@ -1,5 +1,11 @@
 // A started program and an X server of the test's own (Xvfb), for the
-// tests of the real window.
+// tests of the real window, and the waits these tests share: for a window
+// of a title, for a window to go, for a picture to show or to hold still.
+//
+// Every wait ends as soon as its condition holds; the limit only bounds a
+// wait that fails. It is generous because the whole suite runs side by
+// side with sanitizers, where a program can take many seconds to open a
+// window on a loaded machine.
 #pragma once
 
 #include <fcntl.h>
@@ -10,7 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +38,21 @@ namespace xtest {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// The most a test waits for a window, a picture or a program.
+inline constexpr std::chrono::milliseconds kWaitLimit = 120s;
+
+// Polls the condition (first at once, then every interval) until it holds
+// or the limit has passed; true when it held.
+inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWaitLimit,
+                      std::chrono::milliseconds every = 50ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(every);
+    }
+}
 
 // A started program: its process id, ended with SIGTERM when still running.
 class Process {
@@ -140,7 +163,7 @@ class XServer {
                            {}, "", log, fds[1]);
         close(fds[1]);
         std::string number;
-        const auto end = std::chrono::steady_clock::now() + 20s;
+        const auto end = std::chrono::steady_clock::now() + kWaitLimit;
         while (process_.started() && std::chrono::steady_clock::now() < end) {
             pollfd p{fds[0], POLLIN, 0};
             if (poll(&p, 1, 100) <= 0) {
@@ -180,6 +203,24 @@ class XServer {
         if (children != nullptr) XFree(children);
         return found;
     }
+    // The top-level windows for a failure message: each title, with
+    // "(hidden)" when it is not shown.
+    std::string windows() {
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::string list;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count) == 0) return list;
+        for (unsigned int k = 0; k < count; ++k) {
+            char* name = nullptr;
+            if (XFetchName(display_, children[k], &name) != 0 && name != nullptr) {
+                list += std::string(list.empty() ? "" : ", ") + "\"" + name + "\"" +
+                        (viewable(children[k]) ? "" : " (hidden)");
+                XFree(name);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return list.empty() ? "no window with a title" : "windows: " + list;
+    }
     // True while the window exists and is shown.
     bool viewable(Window w) {
         XWindowAttributes a{};
@@ -190,6 +231,74 @@ class XServer {
         XSetErrorHandler(previous);
         return ok != 0 && a.map_state == IsViewable;
     }
+    // The top-level window of the title once it is shown; 0 when the limit
+    // passes first, or as soon as alive (when given) says that the program
+    // that should show it has ended.
+    Window waitForWindow(const std::string& title, const std::function<bool()>& alive = {},
+                         std::chrono::milliseconds limit = kWaitLimit) {
+        Window w = 0;
+        waitUntil(
+            [&] {
+                if (alive && !alive()) return true;
+                w = find(title);
+                return w != 0 && viewable(w);
+            },
+            limit);
+        return w != 0 && viewable(w) ? w : 0;
+    }
+    // The same while the started program runs.
+    Window waitForWindow(const std::string& title, Process& program, std::chrono::milliseconds limit = kWaitLimit) {
+        return waitForWindow(title, [&program] { return program.running(); }, limit);
+    }
+    // True once the window is no longer shown.
+    bool waitGone(Window w, std::chrono::milliseconds limit = kWaitLimit) {
+        return waitUntil([&] { return !viewable(w); }, limit);
+    }
+    // Polls the window's rectangle at x, y of the expected raster's size
+    // until it shows exactly that raster; differing is the count of pixels
+    // that differed at the last look (-1 when the size did not match).
+    bool waitShows(Window w, int x, int y, const PLATFORM::Raster& expected, int64_t& differing,
+                   std::chrono::milliseconds limit = kWaitLimit) {
+        return waitUntil(
+            [&] {
+                const PLATFORM::Raster shot = capture(w, x, y, expected.width(), expected.height());
+                differing = 0;
+                if (shot.width() != expected.width() || shot.height() != expected.height()) {
+                    differing = -1;
+                    return false;
+                }
+                for (size_t k = 0; k < shot.pixels().size(); ++k)
+                    if (shot.pixels()[k] != expected.pixels()[k]) ++differing;
+                return differing == 0;
+            },
+            limit, 200ms);
+    }
+    // The picture of the window's rectangle once it has held still over
+    // three looks 300 ms apart and is accepted (e.g. no blank window); the
+    // last picture when the limit passes first.
+    PLATFORM::Raster waitSettled(Window w, int x, int y, int width, int height,
+                                 const std::function<bool(const PLATFORM::Raster&)>& accept,
+                                 std::chrono::milliseconds limit = kWaitLimit) {
+        PLATFORM::Raster last = capture(w, x, y, width, height);
+        int same = -1;  // the first look comes at once: it does not count
+        waitUntil(
+            [&] {
+                PLATFORM::Raster now = capture(w, x, y, width, height);
+                const bool still = now == last && now.width() > 0 && accept(now);
+                same = still ? same + 1 : 0;
+                last = std::move(now);
+                return same >= 3;
+            },
+            limit, 300ms);
+        return last;
+    }
+    // Waits until the picture of the rectangle differs from the one given
+    // (true), or the limit passes (false).
+    bool waitChanged(Window w, int x, int y, const PLATFORM::Raster& before,
+                     std::chrono::milliseconds limit = kWaitLimit) {
+        return waitUntil([&] { return capture(w, x, y, before.width(), before.height()) != before; }, limit, 200ms);
+    }
+
     // The pixels of a window's rectangle as the X server shows them.
     PLATFORM::Raster capture(Window w, int x, int y, int width, int height) {
         PLATFORM::Raster r(width, height);

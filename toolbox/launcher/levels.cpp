@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "caterror.h"
+#include "contour_levels.h"
 #include "dlgstate.h"
 #include "dlgtemplates.h"
 #include "filesel.h"
@@ -192,20 +193,11 @@ void levelsFromRange(float first, float last, float& step, std::vector<float>& l
         return;
     }
     // A step of 0, or one that does not lead from the first to the last
-    // level, gives the 500 levels of the range.
-    double n = step > 0.0f ? static_cast<double>(last - first) / step + 1.5 : 1.0e9;
-    if (!(n <= kMaxLevels)) {
-        step = (last - first) / static_cast<float>(kMaxLevels);
-        n = kMaxLevels;
-        enlarged = true;
-    }
-    const auto count = static_cast<int32_t>(n);
-    float level = first;
-    for (int32_t k = 0; k < count; ++k) {
-        if (k > 0) level += step;
-        if (std::fabs(level) < 0.001f * std::fabs(step)) level = 0.0f;
-        levels.push_back(level);
-    }
+    // level, gives the 500 levels of the range (the step just too small
+    // for them, which the limit then widens).
+    if (!(step > 0.0f))
+        step = static_cast<float>((static_cast<double>(last) - first) / (CONTOURLEVELS::kMostLevels + 1));
+    CONTOURLEVELS::rangeLevels(first, last, step, levels, enlarged);
 }
 
 void GETWERT(std::string_view subject, float& first, float& last, float& step, std::string_view title,

@@ -64,8 +64,11 @@ void GETWERTB(PLATFORM::Dialog& dialog, int32_t control);
 // message shown, status positive, trace on the traceback).
 bool contourFolder(std::string& folder, std::string_view trace, int32_t& status);
 
-// The levels of a range as above; with more than 500 the step grows (and
-// enlarged is set).
+// The levels of a range as above: none when first and last are both 0,
+// one when they are equal, else CONTOURLEVELS::rangeLevels (each level
+// first + k * step in double; with more than 500 the step grows and
+// enlarged is set). A step that is not positive gives the 500 levels of
+// the range.
 void levelsFromRange(float first, float last, float& step, std::vector<float>& levels, bool& enlarged);
 
 }  // namespace TLV

@@ -39,11 +39,7 @@ class RealDialog : public OptionDialogFixture {
     // Waits for the window of the title, gives it the focus and presses
     // the key until the window has gone.
     void answer(XServer& x, const std::string& title, const std::string& key) {
-        Window w = 0;
-        for (int k = 0; k < 400 && (w == 0 || !x.viewable(w)); ++k) {
-            std::this_thread::sleep_for(50ms);
-            w = x.find(title);
-        }
+        const Window w = x.waitForWindow(title);
         ASSERT_TRUE(w != 0 && x.viewable(w)) << "no window " << title;
         std::this_thread::sleep_for(300ms);
         const std::string id = std::to_string(w);
@@ -53,6 +49,7 @@ class RealDialog : public OptionDialogFixture {
             xtest::xdotool(x, {"key", key}, log);
             std::this_thread::sleep_for(300ms);
         }
+        x.waitGone(w);
         EXPECT_FALSE(x.viewable(w)) << title << " still shown";
     }
 };

@@ -70,25 +70,12 @@ class EditorWindow : public OptionDialogFixture {
     }
     std::string log(const std::string& name) const { return (dir() / name).string(); }
 
-    // The top-level window of the title once it is shown (0 after 20 s).
-    static Window waitFor(XServer& x, const std::string& title) {
-        Window w = 0;
-        for (int k = 0; k < 400 && (w == 0 || !x.viewable(w)); ++k) {
-            std::this_thread::sleep_for(50ms);
-            w = x.find(title);
-        }
-        return w != 0 && x.viewable(w) ? w : 0;
-    }
-    static bool gone(XServer& x, Window w) {
-        for (int k = 0; k < 200 && x.viewable(w); ++k) std::this_thread::sleep_for(50ms);
-        return !x.viewable(w);
-    }
     bool xdo(XServer& x, const std::vector<std::string>& arguments) {
         return xtest::xdotool(x, arguments, log("xdotool.txt"));
     }
     // A key to a dialog of the title, again until it has gone.
     void keyTo(XServer& x, const std::string& title, const std::string& key) {
-        const Window w = waitFor(x, title);
+        const Window w = x.waitForWindow(title);
         ASSERT_NE(w, 0u) << "no window " << title;
         std::this_thread::sleep_for(300ms);
         for (int k = 0; k < 20 && x.viewable(w); ++k) {
@@ -96,7 +83,7 @@ class EditorWindow : public OptionDialogFixture {
             xdo(x, {"key", key});
             std::this_thread::sleep_for(300ms);
         }
-        EXPECT_TRUE(gone(x, w)) << title << " still shown";
+        EXPECT_TRUE(x.waitGone(w)) << title << " still shown";
     }
     // A click (button 1 left, 3 right) at a pixel of the graphics window.
     void clickAt(XServer& x, Window frame, std::pair<int32_t, int32_t> p, int button = 1) {
@@ -140,8 +127,8 @@ TEST_F(EditorWindow, MoveAVertexInTheRealWindow) {
     int64_t differing = -2;
     // The user, from outside.
     std::thread helper([&] {
-        for (int k = 0; k < 600 && !drawn; ++k) std::this_thread::sleep_for(50ms);
-        const Window frame = waitFor(x, name);
+        xtest::waitUntil([&] { return drawn.load(); });
+        const Window frame = x.waitForWindow(name);
         if (frame == 0 || !drawn) {
             ADD_FAILURE() << "no window " << name;
             captured = true;
@@ -154,7 +141,7 @@ TEST_F(EditorWindow, MoveAVertexInTheRealWindow) {
         // The edit mode menu by a right click: "save" (its radio button
         // lies at 130, 62 in the dialog), then OK.
         clickAt(x, frame, pixels[2], 3);
-        const Window menu = waitFor(x, "Edit");
+        const Window menu = x.waitForWindow("Edit");
         if (menu != 0) {
             std::this_thread::sleep_for(300ms);
             xdo(x, {"mousemove", "--window", std::to_string(menu), "150", "73", "click", "1"});
@@ -164,21 +151,11 @@ TEST_F(EditorWindow, MoveAVertexInTheRealWindow) {
             ADD_FAILURE() << "no edit mode menu";
         }
         keyTo(x, "Edit", "Escape");  // the object kind dialog again: finish
-        for (int k = 0; k < 600 && !edited; ++k) std::this_thread::sleep_for(50ms);
+        xtest::waitUntil([&] { return edited.load(); });
         // The window shows what the program drew.
-        PLATFORM::Raster picture;
-        for (int k = 0; k < 100; ++k) {
-            picture = x.capture(frame, 0, PLATFORM::kMenuBarHeight, shownRaster.width(), shownRaster.height());
-            differing = 0;
-            if (picture.width() != shownRaster.width() || picture.height() != shownRaster.height()) {
-                differing = -1;
-            } else {
-                for (size_t i = 0; i < picture.pixels().size(); ++i)
-                    if (picture.pixels()[i] != shownRaster.pixels()[i]) ++differing;
-            }
-            if (differing == 0) break;
-            std::this_thread::sleep_for(200ms);
-        }
+        x.waitShows(frame, 0, PLATFORM::kMenuBarHeight, shownRaster, differing);
+        const PLATFORM::Raster picture =
+            x.capture(frame, 0, PLATFORM::kMenuBarHeight, shownRaster.width(), shownRaster.height());
         std::error_code ec;
         fs::create_directories(fs::path(shot).parent_path(), ec);
         EXPECT_TRUE(picture.writePng(shot)) << shot;
@@ -205,7 +182,7 @@ TEST_F(EditorWindow, MoveAVertexInTheRealWindow) {
                          4000, px, py, 1000, {}, rx, ry, 100, editStatus);
         shownRaster = PLATFORM::snapshot();
         edited = true;
-        for (int k = 0; k < 600 && !captured; ++k) std::this_thread::sleep_for(50ms);
+        xtest::waitUntil([&] { return captured.load(); });
         return 3;
     });
     helper.join();

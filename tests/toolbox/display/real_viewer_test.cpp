@@ -111,25 +111,12 @@ class RealViewer : public GraphicsFixture {
     // Waits until the window's picture holds still for a while (and is no
     // blank window), then returns it.
     PLATFORM::Raster settled(Window w) {
-        PLATFORM::Raster last = shot(w);
-        int same = 0;
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(300ms);
-            PLATFORM::Raster now = shot(w);
-            if (now == last && now.width() > 0 && drawnPixels(now) > 1000) {
-                if (++same >= 3) return now;
-            } else {
-                same = 0;
-            }
-            last = std::move(now);
-        }
-        return last;
+        return x_->waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768,
+                               [](const PLATFORM::Raster& r) { return drawnPixels(r) > 1000; });
     }
     // Waits until the picture differs from the one given, then settles.
     PLATFORM::Raster changedFrom(Window w, const PLATFORM::Raster& before) {
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < end && shot(w) == before) std::this_thread::sleep_for(200ms);
+        x_->waitChanged(w, 0, PLATFORM::kMenuBarHeight, before);
         return settled(w);
     }
     // The extent of a line of the colour: the row that holds most of its
@@ -178,10 +165,7 @@ class RealViewer : public GraphicsFixture {
     // Waits for a box or dialog of the program and sends it the key.
     bool answerBox(Window main, const std::string& key) {
         Window d = 0;
-        for (int k = 0; k < 100 && d == 0; ++k) {
-            std::this_thread::sleep_for(100ms);
-            d = dialogWindow(main);
-        }
+        xtest::waitUntil([&] { return (d = dialogWindow(main)) != 0; }, xtest::kWaitLimit, 100ms);
         return d != 0 && xdotool({"windowfocus", "--sync", std::to_string(d)}) && xdotool({"key", key});
     }
     // A click at a point of the screen (Xvfb places the program's dialogs
@@ -212,12 +196,9 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     Process program({TALVERON_PROGRAM, file.string()},
                     {"DISPLAY=" + x_->name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(), output);
     ASSERT_TRUE(program.started());
-    Window w = 0;
-    for (int k = 0; k < 600 && w == 0 && program.running(); ++k) {
-        std::this_thread::sleep_for(50ms);
-        w = x_->find("Project: proj1");
-    }
-    ASSERT_NE(w, 0u) << "no window; the program wrote: " << fileContent(output);
+    const Window w = x_->waitForWindow("Project: proj1", program);
+    ASSERT_NE(w, 0u) << "no window (" << x_->windows() << (program.running() ? "; the program runs" : "")
+                     << "); the program wrote: " << fileContent(output);
 
     // The map as the viewer shows it.
     const PLATFORM::Raster start = settled(w);
@@ -284,10 +265,7 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     // editing" (Escape) in the object kind box: the map as at the start.
     ASSERT_TRUE(click(w, 700, 580, 3));
     Window menu = 0;
-    for (int k = 0; k < 50 && menu == 0; ++k) {
-        std::this_thread::sleep_for(100ms);
-        menu = dialogWindow(w);
-    }
+    xtest::waitUntil([&] { return (menu = dialogWindow(w)) != 0; }, xtest::kWaitLimit, 100ms);
     ASSERT_NE(menu, 0u) << "no edit mode menu";
     ASSERT_TRUE(clickInDialog(menu, 160, 92));  // "save"
     ASSERT_TRUE(clickInDialog(menu, 171, 150));  // OK
@@ -302,11 +280,7 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     // and the file selector cancelled: the viewer and the program end.
     ASSERT_TRUE(keys(w, {"Escape", "alt+f", "Down", "Down", "Return"}));
     // The save box: the name typed over the proposal in its name field.
-    Window box = 0;
-    for (int k = 0; k < 100 && box == 0; ++k) {
-        std::this_thread::sleep_for(100ms);
-        box = x_->find("TALVERON file selector box");
-    }
+    const Window box = x_->waitForWindow("TALVERON file selector box", program);
     ASSERT_NE(box, 0u) << "no save box; the program wrote: " << fileContent(output);
     save(x_->capture(DefaultRootWindow(x_->display()), 0, 0, 1280, 1024), "viewer_save_box.png");
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(box)}));
@@ -315,13 +289,14 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     ASSERT_TRUE(xdotool({"type", "--delay", "20", saved.filename().string()}));
     ASSERT_TRUE(keysToFocus({"Return"}));
     // The save's confirmation box on the screen.
-    for (int k = 0; k < 50 && dialogWindow(w) == 0; ++k) std::this_thread::sleep_for(100ms);
+    xtest::waitUntil([&] { return dialogWindow(w) != 0; }, xtest::kWaitLimit, 100ms);
     std::this_thread::sleep_for(300ms);
     save(x_->capture(DefaultRootWindow(x_->display()), 0, 0, 1280, 1024), "viewer_saved.png");
     // Then "saved" confirmed, no to showing the graphic once more, and the
     // file selector cancelled: each box in turn answered with Escape.
     int exitCode = -1;
-    for (int attempt = 0; attempt < 20 && exitCode < 0; ++attempt) {
+    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
         if (const Window d = dialogWindow(w); d != 0) {
             xdotool({"windowfocus", "--sync", std::to_string(d)});
             xdotool({"key", "Escape"});

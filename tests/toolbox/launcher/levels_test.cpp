@@ -42,6 +42,8 @@ TEST_F(Levels, LevelsOfARange) {
         {0.0f, 1000.0f, 1.0f, 500, 2.0f, {0.0f, 2.0f, 4.0f}, true},
         {-1.0f, 1.0f, 0.1f, 21, 0.1f, {-1.0f, -0.9f}, false},
         {10.0f, 20.0f, 2.5f, 5, 2.5f, {10.0f, 12.5f, 15.0f, 17.5f, 20.0f}, false},
+        // A step of 0: the 500 levels of the range.
+        {0.0f, 10.0f, 0.0f, 500, 0.02f, {0.0f, 0.02f, 0.04f}, true},
     };
     for (const auto& c : cases) {
         std::vector<float> levels;
@@ -59,6 +61,14 @@ TEST_F(Levels, LevelsOfARange) {
     bool enlarged = false;
     levelsFromRange(-1.0f, 1.0f, step, levels, enlarged);
     EXPECT_EQ(levels[10], 0.0f);
+    // 0 by 0.1 to 3: each level is the first plus k steps, so the whole
+    // numbers come out exact (summing the steps would give 2.9999993).
+    step = 0.1f;
+    levelsFromRange(0.0f, 3.0f, step, levels, enlarged);
+    ASSERT_EQ(levels.size(), 31u);
+    EXPECT_EQ(levels[10], 1.0f);
+    EXPECT_EQ(levels[20], 2.0f);
+    EXPECT_EQ(levels[30], 3.0f);
 }
 
 TEST_F(Levels, TheFileSyntax) {

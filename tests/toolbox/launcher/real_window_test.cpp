@@ -74,21 +74,7 @@ class RealWindow : public GraphicsFixture {
     }
     // Polls the window's graphics area until it shows the expected raster.
     bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        for (;;) {
-            const PLATFORM::Raster shot =
-                x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-            differing = 0;
-            if (shot.width() == expected.width() && shot.height() == expected.height()) {
-                for (size_t k = 0; k < shot.pixels().size(); ++k)
-                    if (shot.pixels()[k] != expected.pixels()[k]) ++differing;
-                if (differing == 0) return true;
-            } else {
-                differing = -1;
-            }
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(200ms);
-        }
+        return x.waitShows(w, 0, PLATFORM::kMenuBarHeight, expected, differing);
     }
     bool xdotool(const XServer& x, const std::vector<std::string>& arguments) {
         return xtest::xdotool(x, arguments, folder_->file("xdotool.txt"));
@@ -117,12 +103,9 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
     Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(),
                     output);
     ASSERT_TRUE(program.started());
-    Window w = 0;
-    for (int k = 0; k < 600 && w == 0 && program.running(); ++k) {
-        std::this_thread::sleep_for(50ms);
-        w = x.find("Project: proj1");
-    }
-    ASSERT_NE(w, 0u) << "no window \"Project: proj1\"; the program wrote: " << fileContent(output);
+    const Window w = x.waitForWindow("Project: proj1", program);
+    ASSERT_NE(w, 0u) << "no window \"Project: proj1\" (" << x.windows()
+                     << (program.running() ? "; the program runs" : "") << "); the program wrote: " << fileContent(output);
 
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, start, differing)) << differing << " pixels differ from the headless window";
@@ -140,10 +123,7 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
     for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
         ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(w)}));
         ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Return"}));
-        for (int k = 0; k < 60 && list == 0; ++k) {
-            std::this_thread::sleep_for(50ms);
-            list = x.find("Selection");
-        }
+        list = x.waitForWindow("Selection", program, 20s);
     }
     ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
     bool gone = false;
@@ -152,10 +132,7 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
             xdotool(x, {"windowfocus", "--sync", std::to_string(list)});
             xdotool(x, {"key", "Escape"});
         }
-        for (int k = 0; k < 40 && !gone; ++k) {
-            std::this_thread::sleep_for(50ms);
-            gone = !x.viewable(list);
-        }
+        gone = x.waitGone(list, 20s);
     }
     EXPECT_TRUE(gone) << "the tool list stayed open after Escape";
     EXPECT_TRUE(shows(x, w, start, differing)) << differing << " pixels differ from the title picture after Cancel";
@@ -164,7 +141,8 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
     // Tried again after a while, should a key have come before the menu
     // was open.
     int exitCode = -1;
-    for (int attempt = 0; attempt < 5 && exitCode < 0; ++attempt) {
+    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
         ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(w)}) || !program.running());
         ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Down", "Down", "Return"}) || !program.running());
         exitCode = program.wait(6s);

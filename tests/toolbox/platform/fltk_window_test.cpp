@@ -44,11 +44,7 @@ class FltkWindow : public ToolboxFixture {
     // input focus, types the text into it (when any) and presses the key,
     // again until the window has gone.
     void answer(XServer& x, const std::string& title, const std::string& text, const std::string& key) {
-        Window w = 0;
-        for (int k = 0; k < 400 && (w == 0 || !x.viewable(w)); ++k) {
-            std::this_thread::sleep_for(50ms);
-            w = x.find(title);
-        }
+        const Window w = x.waitForWindow(title);
         ASSERT_TRUE(w != 0 && x.viewable(w)) << "no window " << title;
         std::this_thread::sleep_for(300ms);
         const std::string id = std::to_string(w);
@@ -62,6 +58,7 @@ class FltkWindow : public ToolboxFixture {
             xtest::xdotool(x, {"key", key}, log);
             std::this_thread::sleep_for(300ms);
         }
+        x.waitGone(w);
         EXPECT_FALSE(x.viewable(w)) << title << " still shown";
     }
     std::unique_ptr<TestFolder> folder_;

@@ -97,16 +97,16 @@ class ExampleWindow : public LauncherFixture {
     }
     // The next window of the title that was not answered yet.
     Window next(XServer& x, const std::string& title, Process& program) {
-        for (int k = 0; k < 600 && program.running(); ++k) {
-            const Window w = x.find(title);
-            if (w != 0 && !answered_.count(w) && x.viewable(w)) {
-                answered_.insert(w);
-                std::this_thread::sleep_for(300ms);
-                return w;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return 0;
+        Window w = 0;
+        const bool found = xtest::waitUntil([&] {
+            if (!program.running()) return true;
+            w = x.find(title);
+            return w != 0 && !answered_.count(w) && x.viewable(w);
+        });
+        if (!found || w == 0 || answered_.count(w) || !x.viewable(w)) return 0;
+        answered_.insert(w);
+        std::this_thread::sleep_for(300ms);
+        return w;
     }
     // Clicks the k-th name of the dialog's list (k > 0), then presses
     // Return until the dialog has gone.
@@ -125,25 +125,11 @@ class ExampleWindow : public LauncherFixture {
             xdotool(x, {"key", "Return"});
             std::this_thread::sleep_for(300ms);
         }
-        return !x.viewable(w);
+        return x.waitGone(w);
     }
     // Polls the window's graphics area until it shows the expected raster.
     bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        for (;;) {
-            const PLATFORM::Raster shot =
-                x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-            differing = 0;
-            if (shot.width() == expected.width() && shot.height() == expected.height()) {
-                for (size_t k = 0; k < shot.pixels().size(); ++k)
-                    if (shot.pixels()[k] != expected.pixels()[k]) ++differing;
-                if (differing == 0) return true;
-            } else {
-                differing = -1;
-            }
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(250ms);
-        }
+        return x.waitShows(w, 0, PLATFORM::kMenuBarHeight, expected, differing);
     }
     // File, then the item that the number of Down keys reaches (greyed
     // items are passed over).
@@ -174,21 +160,15 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                     project_.string(), output);
     ASSERT_TRUE(program.started());
-    Window w = 0;
-    for (int k = 0; k < 600 && w == 0 && program.running(); ++k) {
-        std::this_thread::sleep_for(50ms);
-        w = x.find("Project: example");
-    }
-    ASSERT_NE(w, 0u) << "no window; the program wrote: " << fileContent(output);
+    const Window w = x.waitForWindow("Project: example", program);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
+                     << "); the program wrote: " << fileContent(output);
 
     // File, Tool...: the tool list.
     Window list = 0;
     for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
         fileMenu(x, w, 1);
-        for (int k = 0; k < 60 && list == 0; ++k) {
-            std::this_thread::sleep_for(50ms);
-            list = x.find("Selection");
-        }
+        list = x.waitForWindow("Selection", program, 20s);
     }
     ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
     ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the tool list";
@@ -205,7 +185,8 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
 
     // Exit leaves the map and the tool, then the program.
     int exitCode = -1;
-    for (int attempt = 0; attempt < 8 && exitCode < 0; ++attempt) {
+    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
         fileMenu(x, w, 4);
         exitCode = program.wait(5s);
     }
