@@ -124,9 +124,6 @@ struct ToolServices {
     // command-line mode the direct grid export). Empty: the built stage
     // (savePass, isoline.h).
     void (*saveAndExport)(PassState& pass, int32_t& status) = nullptr;
-    // The limits dialog of a map. Empty: the preset stands (status 0).
-    void (*isoplan)(double xmin, double xmax, double ymin, double ymax, double& lxmin, double& lxmax,
-                    double& lymin, double& lymax, int32_t& status) = nullptr;
     // The cross-section view of a field along a trace. Empty: the
     // "not available" message, no section.
     void (*geocut)(std::string_view fieldName, std::string_view traceName, std::span<const double> traceX,
