@@ -111,3 +111,19 @@ void AREABCLS(std::string_view name, int32_t& status);
 int64_t IAREA(int64_t n);
 // Free words; negative after a request that did not fit.
 void AREAFR(int64_t& freeWords);
+
+namespace AREA {
+
+// A chunk of words (at least one) taken in the open block, seen as
+// elements of T over all its bytes; empty when the work area has no room
+// (AREAFR is then negative). address receives its word address (0 then).
+template <class T>
+std::span<T> chunkOf(int64_t words, int64_t& address) {
+    const int64_t n = words > 1 ? words : 1;
+    address = IAREA(n);
+    if (address == 0) return {};
+    const std::span<std::byte> raw = bytes(address, static_cast<size_t>(n) * 8);
+    return std::span<T>(reinterpret_cast<T*>(raw.data()), raw.size() / sizeof(T));
+}
+
+}  // namespace AREA

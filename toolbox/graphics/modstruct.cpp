@@ -274,14 +274,13 @@ void TOPO1412(int32_t& status) {
     AREABOPN("topo1412", status);
     if (status > 0) return fail(false);
     const int64_t words = (4 * static_cast<int64_t>(n) + 7) / 8;
-    const int64_t address = IAREA(std::max<int64_t>(words, 1));
+    int64_t address = 0;
+    const std::span<float> chunk = AREA::chunkOf<float>(words, address);
     if (!AREA::enoughSpace("TALVERON", 10, status) || address == 0) {
         int32_t ignored = 0;
         AREABCLS("topo1412", ignored);
         return fail(false);
     }
-    const auto bytes = AREA::bytes(address, static_cast<size_t>(std::max<int64_t>(words, 1)) * 8);
-    const std::span<float> chunk(reinterpret_cast<float*>(bytes.data()), bytes.size() / sizeof(float));
     const bool stepped = TOPO14UP(rows, chunk, n, status);
     int32_t closing = 0;
     AREABCLS("topo1412", closing);

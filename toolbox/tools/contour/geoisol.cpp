@@ -166,15 +166,6 @@ std::string withSecond(std::string_view label, char c) {
     return s;
 }
 
-// The chunk of words taken in the current block as a typed view.
-template <typename T>
-std::span<T> chunkOf(int64_t words, int64_t& address) {
-    address = IAREA(std::max<int64_t>(words, 1));
-    if (address == 0) return {};
-    const auto bytes = AREA::bytes(address, static_cast<size_t>(std::max<int64_t>(words, 1)) * 8);
-    return std::span<T>(reinterpret_cast<T*>(bytes.data()), bytes.size() / sizeof(T));
-}
-
 // The run of the tool: its state between the steps of a pass.
 class Tool {
   public:
@@ -252,8 +243,8 @@ bool Tool::start(int32_t& status) {
     if (status > 0) return false;
     graphikOpen_ = true;
     int64_t address = 0;
-    graphik1_ = chunkOf<double>(n_, address);
-    graphik2_ = chunkOf<double>(n_, address);
+    graphik1_ = AREA::chunkOf<double>(n_, address);
+    graphik2_ = AREA::chunkOf<double>(n_, address);
     if (!AREA::enoughSpace("TALVERON", 10, status)) return false;
     // 2. The graphic block's element count.
     blockElements_ = 0;
@@ -745,22 +736,22 @@ bool Tool::fieldLoop(int32_t& status) {
     };
     const int64_t b = std::max(b_, TOOLSTATE.topologyRows);
     int64_t address = 0;
-    const auto topology = chunkOf<float>((48 * b + 7) / 8, address);
+    const auto topology = AREA::chunkOf<float>((48 * b + 7) / 8, address);
     if (!AREA::enoughSpace("TALVERON", 10, status)) {
         close();
         return false;
     }
     TLVDATA.layerCount = std::max(TLVDATA.layerCount, magnifierLayers_);
-    const auto values = chunkOf<float>((4 * b + 7) / 8, address);
-    const auto companion = chunkOf<float>((4 * b + 7) / 8, address);
-    const auto third = chunkOf<float>((4 * b + 7) / 8, address);
-    const auto xlines = chunkOf<double>(kLineCapacity, address);
-    const auto ylines = chunkOf<double>(kLineCapacity, address);
+    const auto values = AREA::chunkOf<float>((4 * b + 7) / 8, address);
+    const auto companion = AREA::chunkOf<float>((4 * b + 7) / 8, address);
+    const auto third = AREA::chunkOf<float>((4 * b + 7) / 8, address);
+    const auto xlines = AREA::chunkOf<double>(kLineCapacity, address);
+    const auto ylines = AREA::chunkOf<double>(kLineCapacity, address);
     const int64_t keyWords =
         (4 * (static_cast<int64_t>(refinementMax_) + 1) * columnMax_ * static_cast<int64_t>(rowMax_) + 28) /
         8;
-    const auto keyGrid = chunkOf<float>(keyWords, address);
-    const auto sectionValues = chunkOf<float>((4 * kSectionValues + 28) / 8, address);
+    const auto keyGrid = AREA::chunkOf<float>(keyWords, address);
+    const auto sectionValues = AREA::chunkOf<float>((4 * kSectionValues + 28) / 8, address);
     if (!AREA::enoughSpace("TALVERON", 10, status)) {
         close();
         return false;
@@ -883,8 +874,8 @@ bool Tool::section(std::string_view name, int32_t& status) {
     AREABOPN("geocut", status);
     if (status > 0) return false;
     int64_t address = 0;
-    chunkOf<float>((4 * static_cast<int64_t>(n_) + 7) / 8, address);
-    chunkOf<double>(1500000, address);
+    AREA::chunkOf<float>((4 * static_cast<int64_t>(n_) + 7) / 8, address);
+    AREA::chunkOf<double>(1500000, address);
     if (!AREA::enoughSpace("TALVERON", 10, status)) {
         int32_t closing = 0;
         AREABCLS("geocut", closing);

@@ -36,11 +36,10 @@ PipelineState& P = PIPELINE;
 // the work area has no room (the free count is then negative).
 template <class T>
 std::span<T> chunk(int64_t count) {
-    const int64_t words = (std::max<int64_t>(count, 1) * static_cast<int64_t>(sizeof(T)) + 7) / 8;
-    const int64_t address = IAREA(words);
-    if (address == 0) return {};
-    return {reinterpret_cast<T*>(AREA::bytes(address, static_cast<size_t>(words) * 8).data()),
-            static_cast<size_t>(std::max<int64_t>(count, 0))};
+    int64_t address = 0;
+    const std::span<T> all =
+        AREA::chunkOf<T>((std::max<int64_t>(count, 1) * static_cast<int64_t>(sizeof(T)) + 7) / 8, address);
+    return all.empty() ? all : all.first(static_cast<size_t>(std::max<int64_t>(count, 0)));
 }
 
 // The free-space check after a block's chunks were taken.

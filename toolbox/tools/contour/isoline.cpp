@@ -61,10 +61,9 @@ void pathMessage(int32_t number, std::string_view file, int32_t& status) {
 // (AREAFR then negative, which the caller's check reports).
 template <class T>
 std::span<T> chunk(int64_t words, size_t count) {
-    const int64_t address = IAREA(words);
-    if (address == 0) return {};
-    auto raw = AREA::bytes(address, static_cast<size_t>(words) * 8);
-    return std::span<T>(reinterpret_cast<T*>(raw.data()), count);
+    int64_t address = 0;
+    const std::span<T> all = AREA::chunkOf<T>(words, address);
+    return all.empty() ? all : all.first(std::min(count, all.size()));
 }
 
 // The element key table as the tracer reads it: 8 words per element.
