@@ -14,9 +14,10 @@ namespace TLVARR {
 // needs.
 inline constexpr char isoxgraf[] = "isoxgraf";
 inline constexpr char isoygraf[] = "isoygraf";
-// The engine's gauge records (reals, 4 x record columns) of the initial or steady state of a saved run
-// (from its file "isosave"), loaded by the contour map tool for the gauge
-// layer of maps that belong to no output time.
+// The engine's gauge records (reals, 4 x record columns) of the initial
+// or steady state of a saved run (from its file "isosave"), loaded by the
+// contour map tool for the gauge layer of maps that belong to no output
+// time.
 inline constexpr char isosaver[] = "isosaver";
 // The label and legend lines of the graphic block (plot composition).
 inline constexpr char isolab[] = "isolab";
