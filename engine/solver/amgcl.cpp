@@ -140,7 +140,6 @@ bool startLibrary() {
 // ---------------------------------------------------------------------------
 // Keys.
 
-
 const std::string* find(const Params& params, std::string_view key) {
     for (const auto& [k, v] : params.entries)
         if (k == key) return &v;
@@ -174,7 +173,8 @@ std::optional<long long> integerValue(const std::string& text) {
 
 // The choice of the table whose text equals value; false when none does.
 template <typename E>
-bool choose(const std::string& value, std::initializer_list<std::pair<std::string_view, E>> table, E& choice) {
+bool choose(const std::string& value, std::initializer_list<std::pair<std::string_view, E>> table,
+            E& choice) {
     for (const auto& [text, e] : table) {
         if (value == text) {
             choice = e;
@@ -189,7 +189,6 @@ std::string realText(double value) {
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
     return buffer;
 }
-
 
 // Reads the parameter set into the choices and the PETSc options.
 bool interpret(const Params& params, Setup& setup) {
@@ -277,8 +276,9 @@ bool interpret(const Params& params, Setup& setup) {
     if (const std::string* v = find(params, "precond.coarse_enough")) {
         const auto t = integerValue(*v);
         if (t && *t >= 1 && *t <= 2000000000) {
-            o.emplace_back(gamg ? "-pc_gamg_coarse_eq_limit" : "-hmg_inner_pc_hypre_boomeramg_max_coarse_size",
-                           std::to_string(*t));
+            o.emplace_back(
+                gamg ? "-pc_gamg_coarse_eq_limit" : "-hmg_inner_pc_hypre_boomeramg_max_coarse_size",
+                std::to_string(*t));
         } else {
             unknownValue("precond.coarse_enough", *v);
         }
@@ -647,7 +647,8 @@ Convergence iterate(Solver* solver) {
     int64_t remaining = setup.maxIterations;
     double residual = NAN;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        KSPSetTolerances(solver->ksp, tolerance, PETSC_DEFAULT, PETSC_DEFAULT, static_cast<PetscInt>(remaining));
+        KSPSetTolerances(solver->ksp, tolerance, PETSC_DEFAULT, PETSC_DEFAULT,
+                         static_cast<PetscInt>(remaining));
         const PetscErrorCode code = KSPSolve(solver->ksp, solver->b, solver->x);
         PetscInt its = 0;
         KSPGetIterationNumber(solver->ksp, &its);
@@ -754,7 +755,8 @@ bool isSymmetric(int32_t n, std::span<const int32_t> rowStarts, std::span<const 
             const int32_t j = columns[e];
             if (j <= i) continue;
             const int32_t mirror = due[j];
-            if (mirror >= rowStarts[j + 1] || columns[mirror] != i || values[mirror] != values[e]) return false;
+            if (mirror >= rowStarts[j + 1] || columns[mirror] != i || values[mirror] != values[e])
+                return false;
             due[j] = mirror + 1;
         }
     }
@@ -803,7 +805,8 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
     }
     toSortedRows(s->n, rowStarts, columns, values);
     // Only aggregation builds a graph of the matrix.
-    if (s->setup.coarsening != Coarsening::RugeStuben) s->symmetric = isSymmetric(s->n, rowStarts, columns, values);
+    if (s->setup.coarsening != Coarsening::RugeStuben)
+        s->symmetric = isSymmetric(s->n, rowStarts, columns, values);
     if constexpr (std::is_same_v<PetscInt, int32_t>) {
         s->rowStarts = std::move(rowStarts);
         s->columns = std::move(columns);
@@ -823,46 +826,38 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
     return s;
 }
 
-Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
-                           PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
-                           double ratio) {
-    Solver* const s = solver;
-    if (s == nullptr || s->failed || !s->ready || g_finished || s->n != n || n <= 0) return Update::NewPattern;
-    if (!wellFormed(n, rowStarts, columns, values)) return Update::NewPattern;
-    toSortedRows(n, rowStarts, columns, values);
-    const size_t rows = static_cast<size_t>(n);
-    const size_t entries = static_cast<size_t>(rowStarts[rows]);
-    if (entries != s->setupValues.size() || s->rowStarts.size() < rows + 1) return Update::NewPattern;
-    // Pattern, then the change of every value, on several threads for large
-    // matrices.
+namespace {
+
+// New values of the solver's own pattern (in the order of its sorted rows)
+// go into its matrix, the hierarchy staying as it is, when every one lies
+// within a factor of ratio of its value at the set-up.
+Update takeValues(Solver* s, std::span<const double> values, double ratio) {
+    const size_t rows = static_cast<size_t>(s->n);
+    const size_t entries = values.size();
     const int32_t parts = PARALLEL::partsFor(entries, 10 * kRowGrain);
-    std::vector<char> differs(static_cast<size_t>(parts), 0), changed(static_cast<size_t>(parts), 0);
-    PARALLEL::forParts(rows + 1, parts, [&](int32_t p, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            if (rowStarts[i] != s->rowStarts[i]) differs[static_cast<size_t>(p)] = 1;
-    });
-    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
+    std::vector<char> changed(static_cast<size_t>(parts), 0);
     PARALLEL::forParts(entries, parts, [&](int32_t p, size_t begin, size_t end) {
         for (size_t e = begin; e < end; ++e) {
-            if (columns[e] != s->columns[e]) differs[static_cast<size_t>(p)] = 1;
             // Within a factor of ratio of its value at the set-up, of the
             // same sign; an entry that is 0 before or after (a connection
             // that falls dry or wet) is left to the iterations (a value
             // that is not a number is a change).
             const double before = s->setupValues[e], now = values[e];
             const double a = std::fabs(before), b = std::fabs(now);
-            const bool close = ratio >= 1.0 && (a == 0.0 || b == 0.0 ||
-                                                (std::signbit(before) == std::signbit(now) && b <= ratio * a &&
-                                                 a <= ratio * b));
+            const bool close =
+                ratio >= 1.0 &&
+                (a == 0.0 || b == 0.0 ||
+                 (std::signbit(before) == std::signbit(now) && b <= ratio * a && a <= ratio * b));
             if (!close) changed[static_cast<size_t>(p)] = 1;
         }
     });
-    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
     // A hierarchy built on a symmetric graph needs a symmetric matrix.
-    if (s->symmetric && !isSymmetric(n, rowStarts, columns, values)) return Update::NewPattern;
+    if (s->symmetric && !isSymmetric(s->n, std::span<const int32_t>(s->rowStarts.data(), rows + 1),
+                                     std::span<const int32_t>(s->columns.data(), entries), values))
+        return Update::NewPattern;
     if (std::find(changed.begin(), changed.end(), 1) != changed.end()) return Update::Changed;
     if (s->distributed) {
-        if (!shareUpdate(s, std::span<const double>(values.data(), entries))) return Update::Changed;
+        if (!shareUpdate(s, values)) return Update::Changed;
         return Update::Kept;
     }
     // The matrix works on the solver's own values: taking them tells it
@@ -877,6 +872,46 @@ Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&
     return Update::Kept;
 }
 
+// Whether the solver has a hierarchy that a further matrix may use.
+bool canUpdate(const Solver* s, int32_t n) {
+    return s != nullptr && !s->failed && s->ready && !g_finished && s->n == n && n > 0;
+}
+
+}  // namespace
+
+Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
+                           PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
+                           double ratio) {
+    Solver* const s = solver;
+    if (!canUpdate(s, n)) return Update::NewPattern;
+    if (!wellFormed(n, rowStarts, columns, values)) return Update::NewPattern;
+    toSortedRows(n, rowStarts, columns, values);
+    const size_t rows = static_cast<size_t>(n);
+    const size_t entries = static_cast<size_t>(rowStarts[rows]);
+    if (entries != s->setupValues.size() || s->rowStarts.size() < rows + 1) return Update::NewPattern;
+    // The pattern, on several threads for large matrices.
+    const int32_t parts = PARALLEL::partsFor(entries, 10 * kRowGrain);
+    std::vector<char> differs(static_cast<size_t>(parts), 0);
+    PARALLEL::forParts(rows + 1, parts, [&](int32_t p, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            if (rowStarts[i] != s->rowStarts[i]) differs[static_cast<size_t>(p)] = 1;
+    });
+    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
+    PARALLEL::forParts(entries, parts, [&](int32_t p, size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e)
+            if (columns[e] != s->columns[e]) differs[static_cast<size_t>(p)] = 1;
+    });
+    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
+    return takeValues(s, std::span<const double>(values.data(), entries), ratio);
+}
+
+Update AMGCL_SOLVER_UPDATE_VALUES(Solver* solver, std::span<const double> values, double ratio) {
+    Solver* const s = solver;
+    if (!canUpdate(s, s == nullptr ? 0 : s->n) || values.size() != s->setupValues.size())
+        return Update::NewPattern;
+    return takeValues(s, values, ratio);
+}
+
 void AMGCL_SOLVER_SET_TOLERANCE(Solver* solver, double tolerance) {
     if (solver != nullptr && tolerance >= 0.0) solver->setup.tolerance = tolerance;
 }
@@ -886,9 +921,10 @@ void AMGCL_SOLVER_REPORT(Solver* solver) {
     const auto line = [](const std::string& text) { CONSOLE::writeLine(text); };
     char buffer[160];
     const Setup& setup = solver->setup;
-    const char* coarsening = setup.coarsening == Coarsening::RugeStuben    ? "ruge_stuben (hypre BoomerAMG)"
-                             : setup.coarsening == Coarsening::Aggregation ? "aggregation (PETSc GAMG)"
-                                                                           : "smoothed_aggregation (PETSc GAMG)";
+    const char* coarsening = setup.coarsening == Coarsening::RugeStuben ? "ruge_stuben (hypre BoomerAMG)"
+                             : setup.coarsening == Coarsening::Aggregation
+                                 ? "aggregation (PETSc GAMG)"
+                                 : "smoothed_aggregation (PETSc GAMG)";
     static constexpr const char* kRelaxation[] = {"default (Chebyshev)", "gauss_seidel", "ilu0",
                                                   "damped_jacobi",       "spai0",        "chebyshev"};
     line("Solver");
@@ -916,8 +952,9 @@ void AMGCL_SOLVER_REPORT(Solver* solver) {
     line("level     unknowns       nonzeros");
     line("---------------------------------");
     for (size_t l = 0; l < sizes.size(); ++l) {
-        std::snprintf(buffer, sizeof buffer, "%5zu %12lld %14.0f (%6.2f%%)", l, static_cast<long long>(sizes[l].first),
-                      sizes[l].second, total > 0.0 ? 100.0 * sizes[l].second / total : 0.0);
+        std::snprintf(buffer, sizeof buffer, "%5zu %12lld %14.0f (%6.2f%%)", l,
+                      static_cast<long long>(sizes[l].first), sizes[l].second,
+                      total > 0.0 ? 100.0 * sizes[l].second / total : 0.0);
         line(buffer);
     }
 }

@@ -121,7 +121,13 @@ enum class Update {
 // over several processes, the new values go out to the processes of their
 // rows.
 Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
-                           PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values, double ratio);
+                           PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
+                           double ratio);
+// The same for a matrix whose pattern the caller knows to be the solver's
+// own: its values in the order of the solver's sorted rows (the rows it was
+// created with, sorted by column, entries at the same position added up),
+// as many as those rows hold; any other count is NewPattern.
+Update AMGCL_SOLVER_UPDATE_VALUES(Solver* solver, std::span<const double> values, double ratio);
 // The tolerance ("solver.tol") of the solver's next solves.
 void AMGCL_SOLVER_SET_TOLERANCE(Solver* solver, double tolerance);
 

@@ -16,7 +16,6 @@
 #include "console.h"
 #include "geoutil.h"
 #include "linucgd.h"
-#include "matrixlib.h"
 #include "memory.h"
 #include "parallel.h"
 #include "runsettings.h"
@@ -81,6 +80,8 @@ struct KeptSolver {
     int32_t firstIterations = 0;
     // A later solve took too many more: the next system sets up anew.
     bool rebuild = false;
+    // The number of the free system's pattern it was built on.
+    uint64_t pattern = 0;
 };
 KeptSolver g_kept;
 
@@ -102,87 +103,187 @@ std::vector<std::pair<std::string, std::string>> withoutTolerance(const AMGCL::P
 // sides of its neighbours) is an equation of its own: its head is rs / d,
 // and it takes no part in the iteration, in its residual or in the norm the
 // residual is measured against.
-struct FreeRows {
-    int32_t n = 0;                   // free rows
-    std::vector<int32_t> node;       // free row r (0-based) -> node (0-based)
-    PARALLEL::Buffer<double> d, rs, x;
-    PARALLEL::Buffer<double> ad;     // connections between two free rows, in list order
-    PARALLEL::Buffer<int32_t> ind;   // their ends, numbered as free rows (1-based)
-    int32_t m() const { return static_cast<int32_t>(ad.size()); }
+//
+// The free system is kept from one solve to the next together with the
+// place of every term in its compressed rows (0-based, sorted by column,
+// entries at the same place added up: the order in which the solver holds
+// them). A later system of the same connections and the same free rows, as
+// every step of a model brings until a volume falls dry or wet, is gathered
+// straight into those places, with neither conversion nor sort nor fresh
+// memory.
+struct FreeSystem {
+    // The whole system it was made for and its connection list.
+    int32_t n = 0, m = 0;
+    std::vector<int32_t> ind;
+    // Node -> free row (1-based), 0 for a node that is not free; free row
+    // (0-based) -> node (0-based).
+    std::vector<int32_t> row, node;
+    // The compressed rows of the free system.
+    PARALLEL::Buffer<int32_t> starts, columns;
+    // The place of each free row's diagonal, and of the two terms of each
+    // connection of the whole system (-1 when an end of it is not free).
+    PARALLEL::Buffer<int32_t> diagonal, forward, backward;
+    // Terms that share a place (a connection named twice) add up there.
+    bool merged = false;
+    // Numbers the patterns: a kept solver carries the number of its own.
+    uint64_t id = 0;
+    // The values of the present system, its right-hand side and heads of
+    // the free rows, and the heads it started from.
+    PARALLEL::Buffer<double> values, rs, x, start;
+    // Node flags of the test whether the pattern is still the same.
+    std::vector<char> coupled;
+    int32_t rows() const { return static_cast<int32_t>(node.size()); }
 };
+FreeSystem g_free;
 
-// Finds the free rows of the completed system (d the full diagonal, ad the
-// negated conductances) and gives every node that is not free its own
-// solution in x.
-FreeRows freeRows(std::span<double> x, std::span<const double> ad, std::span<const double> d,
-                  std::span<const double> rs, std::span<const int32_t> ind, int32_t n, int32_t m) {
-    FreeRows f;
-    std::vector<int32_t> row(static_cast<size_t>(n), 0);
-    for (int32_t k = 0; k < m; ++k) {
-        if (ad[k] == 0.0) continue;
-        row[static_cast<size_t>(ind[2 * k] - 1)] = 1;
-        row[static_cast<size_t>(ind[2 * k + 1] - 1)] = 1;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        if (row[static_cast<size_t>(i)] == 0) {
-            x[i] = rs[i] / d[i];
-            continue;
-        }
-        f.node.push_back(i);
-        row[static_cast<size_t>(i)] = static_cast<int32_t>(f.node.size());
-    }
-    f.n = static_cast<int32_t>(f.node.size());
-    const size_t nf = static_cast<size_t>(f.n);
-    f.d.resize(nf);
-    f.rs.resize(nf);
-    f.x.resize(nf);
-    for (size_t r = 0; r < nf; ++r) {
-        const int32_t i = f.node[r];
-        f.d[r] = d[i];
-        f.rs[r] = rs[i];
-        f.x[r] = x[i];
-    }
-    // A connection with an end that is not free has the value 0.
-    size_t mf = 0;
-    for (int32_t k = 0; k < m; ++k)
-        if (row[static_cast<size_t>(ind[2 * k] - 1)] != 0 && row[static_cast<size_t>(ind[2 * k + 1] - 1)] != 0) ++mf;
-    f.ad.resize(mf);
-    f.ind.resize(2 * mf);
-    size_t e = 0;
-    for (int32_t k = 0; k < m; ++k) {
-        const int32_t a = row[static_cast<size_t>(ind[2 * k] - 1)], b = row[static_cast<size_t>(ind[2 * k + 1] - 1)];
-        if (a == 0 || b == 0) continue;
-        f.ad[e] = ad[k];
-        f.ind[2 * e] = a;
-        f.ind[2 * e + 1] = b;
-        ++e;
-    }
-    return f;
+void releaseFree() {
+    g_free = FreeSystem{};
 }
 
-// The compressed rows of the free system (the conversions of the stored
-// system: coordinate form, then rows; every row starts with its diagonal).
-struct Rows {
-    PARALLEL::Buffer<int32_t> starts, columns;
-    PARALLEL::Buffer<double> values;
-};
+// Nodes (0-based) per thread below which the gathers are not shared.
+constexpr size_t kGrain = 100000;
 
-Rows compressedRows(const FreeRows& f) {
-    const size_t nnz = static_cast<size_t>(f.n) + 2 * static_cast<size_t>(f.m());
-    // The conversions write every element of these, on the cores that
-    // convert: they get no start values.
-    PARALLEL::Buffer<double> cooValues(nnz);
-    PARALLEL::Buffer<int32_t> cooRows(nnz), cooColumns(nnz);
-    Rows r;
-    r.values.resize(nnz);
-    r.columns.resize(nnz);
-    r.starts.resize(static_cast<size_t>(f.n) + 1);
-    MATRIXLIB::TLV2COO(std::span<const double>(f.d.data(), f.d.size()),
-                       std::span<const double>(f.ad.data(), f.ad.size()),
-                       std::span<const int32_t>(f.ind.data(), f.ind.size()), cooValues, cooRows, cooColumns);
-    MATRIXLIB::COO2CSR(f.n, static_cast<int32_t>(nnz), cooValues, cooRows, cooColumns, r.values, r.columns,
-                       r.starts);
-    return r;
+// Marks the nodes coupled to another by a conductance other than 0.
+void markCoupled(std::span<const double> ad, std::span<const int32_t> ind, int32_t n, int32_t m,
+                 std::vector<char>& coupled) {
+    coupled.assign(static_cast<size_t>(n), 0);
+    for (int32_t k = 0; k < m; ++k) {
+        if (ad[k] == 0.0) continue;
+        coupled[static_cast<size_t>(ind[2 * k] - 1)] = 1;
+        coupled[static_cast<size_t>(ind[2 * k + 1] - 1)] = 1;
+    }
+}
+
+// Whether the kept free system serves the system of these connections and
+// coupled nodes.
+bool samePattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
+    const FreeSystem& f = g_free;
+    if (f.id == 0 || n != f.n || m != f.m) return false;
+    if (!std::equal(ind.begin(), ind.begin() + 2 * static_cast<size_t>(m), f.ind.begin())) return false;
+    for (int32_t i = 0; i < n; ++i)
+        if ((f.coupled[static_cast<size_t>(i)] != 0) != (f.row[static_cast<size_t>(i)] != 0)) return false;
+    return true;
+}
+
+// Numbers the free rows of the coupled nodes and finds the place of every
+// term in the compressed rows of the free system.
+void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
+    FreeSystem& f = g_free;
+    f.n = n;
+    f.m = m;
+    f.ind.assign(ind.begin(), ind.begin() + 2 * static_cast<size_t>(m));
+    f.row.assign(static_cast<size_t>(n), 0);
+    f.node.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        if (f.coupled[static_cast<size_t>(i)] == 0) continue;
+        f.node.push_back(i);
+        f.row[static_cast<size_t>(i)] = static_cast<int32_t>(f.node.size());
+    }
+    const size_t nf = f.node.size();
+    // The terms of each row, each named by its source: 2k and 2k + 1 the
+    // terms (a, b) and (b, a) of connection k, 2m + r the diagonal of row r.
+    std::vector<int32_t> count(nf + 1, 1);
+    for (int32_t k = 0; k < m; ++k) {
+        const int32_t a = f.row[static_cast<size_t>(ind[2 * k] - 1)],
+                      b = f.row[static_cast<size_t>(ind[2 * k + 1] - 1)];
+        if (a == 0 || b == 0) continue;
+        ++count[static_cast<size_t>(a - 1)];
+        ++count[static_cast<size_t>(b - 1)];
+    }
+    std::vector<int64_t> first(nf + 1, 0);
+    for (size_t r = 0; r < nf; ++r) first[r + 1] = first[r] + count[r];
+    const size_t raw = static_cast<size_t>(first[nf]);
+    std::vector<std::pair<int32_t, int64_t>> terms(raw);
+    std::vector<int64_t> fill(first.begin(), first.end() - 1);
+    const int64_t diagonalSource = 2 * static_cast<int64_t>(m);
+    for (size_t r = 0; r < nf; ++r)
+        terms[static_cast<size_t>(fill[r]++)] = {static_cast<int32_t>(r),
+                                                 diagonalSource + static_cast<int64_t>(r)};
+    for (int32_t k = 0; k < m; ++k) {
+        const int32_t a = f.row[static_cast<size_t>(ind[2 * k] - 1)],
+                      b = f.row[static_cast<size_t>(ind[2 * k + 1] - 1)];
+        if (a == 0 || b == 0) continue;
+        terms[static_cast<size_t>(fill[static_cast<size_t>(a - 1)]++)] = {b - 1, 2 * static_cast<int64_t>(k)};
+        terms[static_cast<size_t>(fill[static_cast<size_t>(b - 1)]++)] = {a - 1,
+                                                                          2 * static_cast<int64_t>(k) + 1};
+    }
+    f.diagonal.resize(nf);
+    f.forward.assign(static_cast<size_t>(m), -1);
+    f.backward.assign(static_cast<size_t>(m), -1);
+    f.starts.resize(nf + 1);
+    f.columns.resize(raw);
+    f.merged = false;
+    int32_t out = 0;
+    for (size_t r = 0; r < nf; ++r) {
+        const auto begin = terms.begin() + first[r], end = terms.begin() + first[r + 1];
+        std::sort(begin, end);
+        f.starts[r] = out;
+        for (auto t = begin; t != end; ++t) {
+            if (t != begin && t->first == (t - 1)->first) {
+                f.merged = true;
+            } else {
+                f.columns[static_cast<size_t>(out++)] = t->first;
+            }
+            const int32_t place = out - 1;
+            if (t->second >= diagonalSource) {
+                f.diagonal[r] = place;
+            } else if (t->second % 2 == 0) {
+                f.forward[static_cast<size_t>(t->second / 2)] = place;
+            } else {
+                f.backward[static_cast<size_t>(t->second / 2)] = place;
+            }
+        }
+    }
+    f.starts[nf] = out;
+    f.columns.resize(static_cast<size_t>(out));
+    f.values.resize(static_cast<size_t>(out));
+    f.rs.resize(nf);
+    f.x.resize(nf);
+    f.start.resize(nf);
+    ++f.id;
+}
+
+// Gathers the completed system (d the full diagonal, ad the negated
+// conductances) into the free system and gives every node that is not free
+// its own solution in x.
+void gather(std::span<double> x, std::span<const double> ad, std::span<const double> d,
+            std::span<const double> rs, int32_t n, int32_t m) {
+    FreeSystem& f = g_free;
+    const size_t nf = f.node.size();
+    PARALLEL::forRanges(static_cast<size_t>(n), kGrain, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            if (f.row[i] == 0) x[i] = rs[i] / d[i];
+    });
+    PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            const size_t i = static_cast<size_t>(f.node[r]);
+            f.rs[r] = rs[i];
+            f.x[r] = x[i];
+        }
+    });
+    if (f.merged) {
+        std::fill(f.values.begin(), f.values.end(), 0.0);
+        for (size_t r = 0; r < nf; ++r)
+            f.values[static_cast<size_t>(f.diagonal[r])] += d[static_cast<size_t>(f.node[r])];
+        for (size_t k = 0; k < static_cast<size_t>(m); ++k) {
+            if (f.forward[k] < 0) continue;
+            f.values[static_cast<size_t>(f.forward[k])] += ad[k];
+            f.values[static_cast<size_t>(f.backward[k])] += ad[k];
+        }
+        return;
+    }
+    // Every place holds one term: each is written once.
+    PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+            f.values[static_cast<size_t>(f.diagonal[r])] = d[static_cast<size_t>(f.node[r])];
+    });
+    PARALLEL::forRanges(static_cast<size_t>(m), kGrain, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            if (f.forward[k] < 0) continue;
+            f.values[static_cast<size_t>(f.forward[k])] = ad[k];
+            f.values[static_cast<size_t>(f.backward[k])] = ad[k];
+        }
+    });
 }
 
 bool converged(const AMGCL::Convergence& result, float tolerance, std::span<const double> x) {
@@ -190,16 +291,31 @@ bool converged(const AMGCL::Convergence& result, float tolerance, std::span<cons
            allFinite(x, static_cast<int32_t>(x.size()));
 }
 
-// The imbalance rs - A x of the free rows at their start heads.
-PARALLEL::Buffer<double> startImbalance(const FreeRows& f) {
-    PARALLEL::Buffer<double> r(static_cast<size_t>(f.n));
-    for (size_t i = 0; i < r.size(); ++i) r[i] = f.rs[i] - f.d[i] * f.x[i];
-    for (size_t k = 0; k < f.ad.size(); ++k) {
-        const size_t i = static_cast<size_t>(f.ind[2 * k] - 1), j = static_cast<size_t>(f.ind[2 * k + 1] - 1);
-        r[i] -= f.ad[k] * f.x[j];
-        r[j] -= f.ad[k] * f.x[i];
+// The norms of the imbalance rs - A x of the free rows at their start heads
+// and of their right-hand side.
+std::pair<double, double> startNorms() {
+    const FreeSystem& f = g_free;
+    const size_t nf = f.node.size();
+    const int32_t parts = PARALLEL::partsFor(nf, kGrain);
+    std::vector<std::pair<double, double>> sums(static_cast<size_t>(parts));
+    PARALLEL::forParts(nf, parts, [&](int32_t p, size_t begin, size_t end) {
+        double imbalance = 0.0, terms = 0.0;
+        for (size_t r = begin; r < end; ++r) {
+            double v = f.rs[r];
+            for (int32_t e = f.starts[r]; e < f.starts[r + 1]; ++e)
+                v -= f.values[static_cast<size_t>(e)] *
+                     f.x[static_cast<size_t>(f.columns[static_cast<size_t>(e)])];
+            imbalance += v * v;
+            terms += f.rs[r] * f.rs[r];
+        }
+        sums[static_cast<size_t>(p)] = {imbalance, terms};
+    });
+    double imbalance = 0.0, terms = 0.0;
+    for (const auto& [a, b] : sums) {
+        imbalance += a;
+        terms += b;
     }
-    return r;
+    return {std::sqrt(imbalance), std::sqrt(terms)};
 }
 
 // Solves the free system with the kept solver when its hierarchy still
@@ -215,27 +331,35 @@ PARALLEL::Buffer<double> startImbalance(const FreeRows& f) {
 // before (storage over time step times those heads) outweighs the flows
 // there, and grows with the height of the heads above their datum; a
 // start a centimetre off passed such a test untouched.
-AMGCL::Convergence solveFree(FreeRows& f, float& tolerance, bool report) {
+AMGCL::Convergence solveFree(float& tolerance, bool report) {
+    FreeSystem& f = g_free;
     const AMGCLSOLV::Settings& settings = AMGCLSOLV::SETTINGS;
     ParameterSet set;
     setAmgclParameters(set.params, tolerance);
     const auto parameters = withoutTolerance(*set.params);
     const double share = settings.rebuildShare;
+    const std::span<const double> values(f.values.data(), f.values.size());
 
     bool reused = false;
-    if (g_kept.solver != nullptr && !g_kept.rebuild && share >= 0.0 && g_kept.parameters == parameters) {
-        Rows r = compressedRows(f);
-        reused = AMGCL::AMGCL_SOLVER_UPDATE(g_kept.solver, f.n, std::move(r.starts), std::move(r.columns),
-                                            std::move(r.values), kValueRatio) == AMGCL::Update::Kept;
-    }
+    if (g_kept.solver != nullptr && !g_kept.rebuild && share >= 0.0 && g_kept.parameters == parameters &&
+        g_kept.pattern == f.id)
+        reused = AMGCL::AMGCL_SOLVER_UPDATE_VALUES(g_kept.solver, values, kValueRatio) == AMGCL::Update::Kept;
     const auto setUpAnew = [&]() {
         releaseKept();
-        Rows r = compressedRows(f);
-        // The compressed rows go over to the library, which works on them
+        // The library takes rows numbered from 1 over, works on them
         // without a copy and releases them with the solver.
-        g_kept.solver = AMGCL::AMGCL_SOLVER_CREATE_F(f.n, std::move(r.starts), std::move(r.columns),
-                                                     std::move(r.values), set.params);
+        PARALLEL::Buffer<int32_t> starts(f.starts.size()), columns(f.columns.size());
+        PARALLEL::forRanges(starts.size(), kGrain, [&](size_t begin, size_t end) {
+            for (size_t r = begin; r < end; ++r) starts[r] = f.starts[r] + 1;
+        });
+        PARALLEL::forRanges(columns.size(), 10 * kGrain, [&](size_t begin, size_t end) {
+            for (size_t e = begin; e < end; ++e) columns[e] = f.columns[e] + 1;
+        });
+        g_kept.solver =
+            AMGCL::AMGCL_SOLVER_CREATE_F(f.rows(), std::move(starts), std::move(columns),
+                                         PARALLEL::Buffer<double>(values.begin(), values.end()), set.params);
         g_kept.parameters = parameters;
+        g_kept.pattern = f.id;
     };
     if (!reused) setUpAnew();
     // The stop test of the library is relative to |rs|: the tolerance goes
@@ -243,14 +367,7 @@ AMGCL::Convergence solveFree(FreeRows& f, float& tolerance, bool report) {
     // residual comes back scaled the other way. The residual need not fall
     // below what the arithmetic of the equations' terms allows: kRounding
     // times their right-hand side.
-    const PARALLEL::Buffer<double> imbalance = startImbalance(f);
-    double start = 0.0, terms = 0.0;
-    for (size_t i = 0; i < imbalance.size(); ++i) {
-        start += imbalance[i] * imbalance[i];
-        terms += f.rs[i] * f.rs[i];
-    }
-    start = std::sqrt(start);
-    terms = std::sqrt(terms);
+    const auto [start, terms] = startNorms();
     AMGCL::Convergence result;
     // Start heads that balance exactly are the solution: no iteration, a
     // residual of 0 (the library's own answer for a right-hand side of 0).
@@ -261,7 +378,7 @@ AMGCL::Convergence solveFree(FreeRows& f, float& tolerance, bool report) {
     if (report) AMGCL::AMGCL_SOLVER_REPORT(g_kept.solver);
     const std::span<const double> rhs(f.rs.data(), f.rs.size());
     std::span<double> x(f.x.data(), f.x.size());
-    const std::vector<double> heads(f.x.begin(), f.x.end());
+    PARALLEL::copy(f.x.data(), f.start.data(), f.x.size() * sizeof(double));
     const auto solve = [&]() {
         AMGCL::Convergence r = AMGCL::AMGCL_SOLVER_SOLVE(g_kept.solver, rhs, x);
         r.residual /= scale;
@@ -269,7 +386,7 @@ AMGCL::Convergence solveFree(FreeRows& f, float& tolerance, bool report) {
     };
     result = solve();
     if (reused && !converged(result, tolerance, x)) {
-        std::copy(heads.begin(), heads.end(), f.x.begin());
+        PARALLEL::copy(f.start.data(), f.x.data(), f.x.size() * sizeof(double));
         setUpAnew();
         AMGCL::AMGCL_SOLVER_SET_TOLERANCE(g_kept.solver, tolerance * scale);
         reused = false;
@@ -289,16 +406,21 @@ AMGCL::Convergence solveFree(FreeRows& f, float& tolerance, bool report) {
 
 void SOLAMGCL_RELEASE() {
     releaseKept();
+    releaseFree();
 }
 
 VELDRA_SUBSYSTEM(solamgcl, SOLAMGCL_RELEASE);
 
 void setAmgclParameters(AMGCL::Params* params, float tolerance) {
     const AMGCLSOLV::Settings& settings = AMGCLSOLV::SETTINGS;
-    if (!settings.relaxation.empty()) AMGCL::AMGCL_PARAMS_SETS(params, "precond.relax.type", settings.relaxation);
-    if (settings.coarseEnoughGiven) AMGCL::AMGCL_PARAMS_SETI(params, "precond.coarse_enough", settings.coarseEnough);
-    if (settings.epsilonGiven) AMGCL::AMGCL_PARAMS_SETF(params, "precond.coarsening.aggr.eps_strong", settings.epsilon);
-    if (!settings.coarsening.empty()) AMGCL::AMGCL_PARAMS_SETS(params, "precond.coarsening.type", settings.coarsening);
+    if (!settings.relaxation.empty())
+        AMGCL::AMGCL_PARAMS_SETS(params, "precond.relax.type", settings.relaxation);
+    if (settings.coarseEnoughGiven)
+        AMGCL::AMGCL_PARAMS_SETI(params, "precond.coarse_enough", settings.coarseEnough);
+    if (settings.epsilonGiven)
+        AMGCL::AMGCL_PARAMS_SETF(params, "precond.coarsening.aggr.eps_strong", settings.epsilon);
+    if (!settings.coarsening.empty())
+        AMGCL::AMGCL_PARAMS_SETS(params, "precond.coarsening.type", settings.coarsening);
     if (!settings.solverType.empty()) AMGCL::AMGCL_PARAMS_SETS(params, "solver.type", settings.solverType);
     AMGCL::AMGCL_PARAMS_SETF(params, "solver.tol", tolerance);
     AMGCL::AMGCL_PARAMS_SETI(params, "solver.maxiter", kIterationLimit);
@@ -336,7 +458,9 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
             return;
         }
 
-        FreeRows f = freeRows(x, ad, d, rs, ind, n, m);
+        markCoupled(ad, ind, n, m, g_free.coupled);
+        if (!samePattern(ind, n, m)) buildPattern(ind, n, m);
+        gather(x, ad, d, rs, n, m);
         preparation.stop();
 
         // The library's tolerance is a relative residual, measured on the
@@ -347,8 +471,10 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         const AMGCLSOLV::Settings& settings = AMGCLSOLV::SETTINGS;
         AMGCL::Convergence result;
         float reached = tolA;
-        if (f.n > 0) result = solveFree(f, reached, settings.report);
-        for (size_t r = 0; r < f.node.size(); ++r) x[f.node[r]] = f.x[r];
+        if (g_free.rows() > 0) result = solveFree(reached, settings.report);
+        PARALLEL::forRanges(g_free.node.size(), kGrain, [&](size_t begin, size_t end) {
+            for (size_t r = begin; r < end; ++r) x[static_cast<size_t>(g_free.node[r])] = g_free.x[r];
+        });
         const float residual = static_cast<float>(result.residual);
         tol = residual;
         if (settings.report) {

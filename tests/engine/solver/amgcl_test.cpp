@@ -496,3 +496,53 @@ TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
         AMGCL::AMGCL_PARAMS_DESTROY(p);
     }
 }
+
+// The values of a further system handed over in the order of the solver's
+// sorted rows, its pattern known to the caller: values within the ratio go
+// in and the next solve solves the new system on the hierarchy it has; a
+// value beyond the ratio, a matrix that is no longer symmetric, another
+// count of values and a solver without a hierarchy change nothing.
+TEST(AmgclLibrary, UpdateValuesTakesTheValuesInTheSolversOrder) {
+    ConsoleCapture console;
+    const FlowSystem first = gridSystem(10, 8, 3, 11);
+    FlowSystem close = first;
+    for (double& a : close.ad) a *= 1.2;
+    const Csr a = rowsOf(first), b = rowsOf(close);
+    std::vector<double> farOff = b.val, lopsided = b.val, tooFew = b.val;
+    farOff[0] *= 5.0;
+    lopsided[1] *= 1.01;
+    tooFew.pop_back();
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        bool built;
+        AMGCL::Update expected;
+    };
+    const Case cases[] = {
+        {"close values", b.val, true, AMGCL::Update::Kept},
+        {"a value five times", farOff, true, AMGCL::Update::Changed},
+        {"not symmetric", lopsided, true, AMGCL::Update::NewPattern},
+        {"one value too few", tooFew, true, AMGCL::Update::NewPattern},
+        {"no hierarchy yet", b.val, false, AMGCL::Update::NewPattern},
+    };
+    for (const Case& c : cases) {
+        AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
+        AMGCL::AMGCL_PARAMS_SETS(p, "solver.tol", "1e-10");
+        AMGCL::Solver* solver = AMGCL::AMGCL_SOLVER_CREATE_F(a.n, a.ptr, a.col, a.val, p);
+        std::vector<double> x(first.x);
+        if (c.built) {
+            ASSERT_LE(AMGCL::AMGCL_SOLVER_SOLVE(solver, first.rs, x).residual, 1e-10) << c.name;
+        }
+        const int64_t built = AMGCL::hierarchiesBuilt();
+        EXPECT_EQ(AMGCL::AMGCL_SOLVER_UPDATE_VALUES(solver, c.values, 4.0), c.expected) << c.name;
+        const FlowSystem& held = c.expected == AMGCL::Update::Kept ? close : first;
+        AMGCL::AMGCL_SOLVER_SET_TOLERANCE(solver, 1e-11);
+        x = held.x;
+        const AMGCL::Convergence r = AMGCL::AMGCL_SOLVER_SOLVE(solver, held.rs, x);
+        EXPECT_LE(r.residual, 1e-11) << c.name;
+        EXPECT_NEAR(r.residual, relativeResidual(held, x), 1e-12) << c.name;
+        EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, c.built ? 0 : 1) << c.name;
+        AMGCL::AMGCL_SOLVER_DESTROY(solver);
+        AMGCL::AMGCL_PARAMS_DESTROY(p);
+    }
+}

@@ -265,6 +265,25 @@ TEST_F(Solamgcl, TheStopTestDoesNotRestOnTheHeightOfTheHeads) {
     for (size_t i = 0; i < highHeads.size(); ++i) ASSERT_NEAR(highHeads[i] - 1000.0, lowHeads[i], 1e-6) << i;
 }
 
+// Node v (1-based) of the same connections given its head, as the
+// given-head step leaves it: every connection of it holds 0 and its
+// conductance went to the neighbour's own term and right-hand side.
+std::function<void(FlowSystem&)> givenHead(int32_t v, double head) {
+    return [v, head](FlowSystem& t) {
+        for (size_t k = 0; k < t.ad.size(); ++k) {
+            const int32_t a = t.ind[2 * k], b = t.ind[2 * k + 1];
+            if ((a != v && b != v) || t.ad[k] <= 0.0) continue;
+            const size_t other = static_cast<size_t>((a == v ? b : a) - 1);
+            t.d[other] += t.ad[k];
+            t.rs[other] += t.ad[k] * head;
+            t.ad[k] = 0.0;
+        }
+        t.d[static_cast<size_t>(v - 1)] = 1.0;
+        t.rs[static_cast<size_t>(v - 1)] = head;
+        t.x[static_cast<size_t>(v - 1)] = head;
+    };
+}
+
 // The hierarchy is kept for the next system: a second solve of the same
 // matrix sets nothing up, and neither does one of values within a factor of
 // 100 of the first; another pattern, a value beyond, other settings and the
@@ -289,6 +308,7 @@ TEST_F(Solamgcl, TheHierarchyIsKeptWhileItServes) {
         {"values within a factor of 100", scale(30.0), [] {}, 0},
         {"a value 200 times", [](FlowSystem& t) { t.ad[40] = 200.0 * std::max(t.ad[40], 1e-3); }, [] {}, 1},
         {"another pattern", [](FlowSystem& t) { t.connect(20, 90, 0.5); }, [] {}, 1},
+        {"a volume given its head", givenHead(50, 97.0), [] {}, 1},
         {"other settings", [](FlowSystem&) {},
          [] { AMGCLSOLV::SET_AMGCL_OPTIONS("ilu0", "", "", false, "", false, "", false); }, 1},
         {"rebuild always", [](FlowSystem&) {}, [] { AMGCLSOLV::SET_REBUILD("always"); }, 1},
@@ -311,6 +331,34 @@ TEST_F(Solamgcl, TheHierarchyIsKeptWhileItServes) {
         EXPECT_LE(freeResidual(next, heads), 1e-5) << c.name;
         EXPECT_LT(largestDifference(heads, reference), 2e-3) << c.name;
     }
+}
+
+// A connection named twice (its conductance split over the two) is the
+// same system: the solve gives the heads of the conjugate gradients, on the
+// first system and on a later one of the same pattern, which keeps the
+// hierarchy and adds the two terms up again.
+TEST_F(Solamgcl, AConnectionNamedTwiceAddsUp) {
+    FlowSystem s = givenHeadSystem(12, 9, 4);
+    for (size_t k = 0; k < s.ad.size(); k += 7) {
+        if (s.ad[k] <= 0.0) continue;
+        s.connect(s.ind[2 * k + 1], s.ind[2 * k], 0.7 * s.ad[k]);
+        s.ad[k] *= 0.3;
+    }
+    FlowSystem later = s;
+    for (double& a : later.ad)
+        if (a > 0.0) a *= 1.5;
+    int64_t built = 0;
+    for (const FlowSystem* t : {&s, &later}) {
+        const std::vector<double> reference = cgHeads(*t);
+        store(*t);
+        const DriverResult r = runAmg(t->n(), t->m(), 5e-6f);
+        ASSERT_EQ(r.code, kSolverConverged);
+        const std::vector<double> heads = storedHeads(t->n());
+        EXPECT_LE(freeResidual(*t, heads), 1e-6);
+        EXPECT_LT(largestDifference(heads, reference), 1e-4);
+        if (t == &s) built = AMGCL::hierarchiesBuilt();
+    }
+    EXPECT_EQ(AMGCL::hierarchiesBuilt(), built);
 }
 
 // A solve on a kept hierarchy that takes many more iterations than the
