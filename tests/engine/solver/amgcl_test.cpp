@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -101,9 +102,14 @@ TEST(AmgclKeys, PetscOptionsOfEachValue) {
         Options absent;
     };
     const Case cases[] = {
-        {{}, {{"-ksp_type", "cg"}, {"-ksp_norm_type", "unpreconditioned"}, {"-pc_type", "gamg"},
-              {"-pc_gamg_agg_nsmooths", "1"}, {"-pc_gamg_aggressive_coarsening", "2"}, {"-ksp_rtol", "1e-08"},
-              {"-ksp_max_it", "100"}},
+        {{},
+         {{"-ksp_type", "cg"},
+          {"-ksp_norm_type", "unpreconditioned"},
+          {"-pc_type", "gamg"},
+          {"-pc_gamg_agg_nsmooths", "1"},
+          {"-pc_gamg_aggressive_coarsening", "2"},
+          {"-ksp_rtol", "1e-08"},
+          {"-ksp_max_it", "100"}},
          {{"-pc_gamg_threshold", ""}, {"-pc_gamg_coarse_eq_limit", ""}}},
         {{{"solver.type", "bicgstab"}}, {{"-ksp_type", "bcgs"}, {"-ksp_pc_side", "right"}}, {}},
         {{{"solver.type", "bicgstabl"}},
@@ -127,19 +133,24 @@ TEST(AmgclKeys, PetscOptionsOfEachValue) {
           {"-pc_gamg_threshold_scale", "0.5"}},
          {}},
         {{{"precond.relax.type", "gauss_seidel"}},
-         {{"-mg_levels_ksp_type", "richardson"}, {"-mg_levels_ksp_max_it", "1"}, {"-mg_levels_pc_type", "sor"},
+         {{"-mg_levels_ksp_type", "richardson"},
+          {"-mg_levels_ksp_max_it", "1"},
+          {"-mg_levels_pc_type", "sor"},
           {"-mg_levels_pc_sor_forward", ""}},
          {}},
         {{{"precond.relax.type", "ilu0"}}, {{"-mg_levels_pc_type", "ilu"}}, {}},
         {{{"precond.relax.type", "damped_jacobi"}},
          {{"-mg_levels_ksp_richardson_scale", "0.72"}, {"-mg_levels_pc_type", "jacobi"}},
          {}},
-        {{{"precond.relax.type", "spai0"}}, {{"-mg_levels_ksp_type", "richardson"}}, {{"-mg_levels_pc_type", ""}}},
+        {{{"precond.relax.type", "spai0"}},
+         {{"-mg_levels_ksp_type", "richardson"}},
+         {{"-mg_levels_pc_type", ""}}},
         {{{"precond.relax.type", "chebyshev"}},
          {{"-mg_levels_ksp_type", "chebyshev"}, {"-mg_levels_pc_type", "jacobi"}},
          {}},
-        {{{"solver.tol", "2e-05"}, {"solver.maxiter", "1000"}}, {{"-ksp_rtol", "2.0000000000000002e-05"},
-                                                                  {"-ksp_max_it", "1000"}}, {}},
+        {{{"solver.tol", "2e-05"}, {"solver.maxiter", "1000"}},
+         {{"-ksp_rtol", "2.0000000000000002e-05"}, {"-ksp_max_it", "1000"}},
+         {}},
     };
     for (const auto& c : cases) {
         AMGCL::Params p;
@@ -148,9 +159,11 @@ TEST(AmgclKeys, PetscOptionsOfEachValue) {
         const Options options = AMGCL::petscOptions(p, ok);
         const std::string where = c.keys.empty() ? "defaults" : c.keys[0].first + "=" + c.keys[0].second;
         EXPECT_TRUE(ok) << where;
-        for (const auto& [name, value] : c.expected) EXPECT_TRUE(has(options, name, value)) << where << " " << name;
+        for (const auto& [name, value] : c.expected)
+            EXPECT_TRUE(has(options, name, value)) << where << " " << name;
         for (const auto& [name, value] : c.absent)
-            EXPECT_FALSE(value.empty() ? hasName(options, name) : has(options, name, value)) << where << " " << name;
+            EXPECT_FALSE(value.empty() ? hasName(options, name) : has(options, name, value))
+                << where << " " << name;
     }
     // Without a relaxation the levels keep the default smoother.
     bool ok = false;
@@ -170,7 +183,8 @@ TEST(AmgclKeys, UnknownKeysAndValuesAreReported) {
     AMGCL::AMGCL_PARAMS_SETS(&p, "precond.relax.type", "jacobi");
     AMGCL::petscOptions(p, ok);
     EXPECT_FALSE(ok);  // an unknown value fails the set-up
-    EXPECT_NE(console.take().find("amgcl: unsupported value \"jacobi\" of precond.relax.type"), std::string::npos);
+    EXPECT_NE(console.take().find("amgcl: unsupported value \"jacobi\" of precond.relax.type"),
+              std::string::npos);
 
     // The aggregation threshold means nothing to classical coarsening.
     AMGCL::Params rs;
@@ -201,7 +215,10 @@ TEST(AmgclKeys, SymmetryOfSortedRows) {
         {"no rows", {0}, {}, {}, true},
         {"diagonal only", {0, 1, 2}, {0, 1}, {2.0, 3.0}, true},
         {"symmetric", {0, 2, 5, 7}, {0, 1, 0, 1, 2, 1, 2}, {2.0, -a, -a, 3.0, -1.0, -1.0, 4.0}, true},
-        {"values apart in the last bit", {0, 2, 5, 7}, {0, 1, 0, 1, 2, 1, 2}, {2.0, -a, -b, 3.0, -1.0, -1.0, 4.0},
+        {"values apart in the last bit",
+         {0, 2, 5, 7},
+         {0, 1, 0, 1, 2, 1, 2},
+         {2.0, -a, -b, 3.0, -1.0, -1.0, 4.0},
          false},
         {"upper entry alone", {0, 2, 3, 5}, {0, 1, 1, 1, 2}, {2.0, -a, 3.0, -1.0, 4.0}, false},
         {"lower entry alone", {0, 1, 3, 5}, {0, 0, 1, 1, 2}, {2.0, -a, 3.0, -1.0, 4.0}, false},
@@ -330,7 +347,8 @@ TEST(AmgclLibrary, MatrixAndRightHandSide) {
         const Solved refused = solve(bad, s.rs, s.x, {});
         EXPECT_TRUE(std::isnan(refused.convergence.residual)) << damage.what;
         EXPECT_EQ(refused.x, s.x) << damage.what;
-        EXPECT_NE(console.take().find("amgcl: matrix rows are not well formed"), std::string::npos) << damage.what;
+        EXPECT_NE(console.take().find("amgcl: matrix rows are not well formed"), std::string::npos)
+            << damage.what;
     }
 
     // No unknowns at all.
@@ -368,9 +386,11 @@ TEST(AmgclLibrary, LargeMatricesAreSortedInBlocks) {
         }
         c.ptr.push_back(static_cast<int32_t>(c.col.size()) + 1);
     }
-    const Solved r = solve(c, rhs, std::vector<double>(static_cast<size_t>(n), 0.0), {{"solver.tol", "1e-12"}});
+    const Solved r =
+        solve(c, rhs, std::vector<double>(static_cast<size_t>(n), 0.0), {{"solver.tol", "1e-12"}});
     ASSERT_LE(r.convergence.residual, 1e-12);
-    for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(r.x[static_cast<size_t>(i)], expected[static_cast<size_t>(i)], 1e-8) << i;
+    for (int32_t i = 0; i < n; ++i)
+        ASSERT_NEAR(r.x[static_cast<size_t>(i)], expected[static_cast<size_t>(i)], 1e-8) << i;
 }
 
 // The residual returned is |b - Ax| / |b| of the solution, also for the
@@ -382,8 +402,10 @@ TEST(AmgclLibrary, ResidualIsTheTrueOne) {
     for (const char* solver : {"cg", "bicgstab", "bicgstabl"}) {
         for (const char* relax : {"spai0", "damped_jacobi"}) {
             const Solved r = solve(rowsOf(s), s.rs, s.x,
-                                   {{"solver.type", solver}, {"precond.relax.type", relax},
-                                    {"precond.coarsening.type", "aggregation"}, {"solver.tol", "1e-8"}});
+                                   {{"solver.type", solver},
+                                    {"precond.relax.type", relax},
+                                    {"precond.coarsening.type", "aggregation"},
+                                    {"solver.tol", "1e-8"}});
             EXPECT_LE(r.convergence.residual, 1e-8) << solver << " " << relax;
             EXPECT_NEAR(r.convergence.residual, relativeResidual(s, r.x), 1e-12) << solver << " " << relax;
         }
@@ -409,6 +431,36 @@ TEST(AmgclLibrary, ReportShowsTheLevels) {
     EXPECT_NE(out.find("    0          360 "), std::string::npos) << out;
 }
 
+namespace {
+
+// A solver made for the system first (its hierarchy built by a solve when
+// built) is handed a further matrix by update, which must answer expected;
+// its next solve then solves the system it holds (close when the values were
+// kept, else first) on the hierarchy it has.
+void afterUpdate(const char* name, const FlowSystem& first, const FlowSystem& close, const Csr& a, bool built,
+                 AMGCL::Update expected, const std::function<AMGCL::Update(AMGCL::Solver*)>& update) {
+    AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
+    AMGCL::AMGCL_PARAMS_SETS(p, "solver.tol", "1e-10");
+    AMGCL::Solver* solver = AMGCL::AMGCL_SOLVER_CREATE_F(a.n, a.ptr, a.col, a.val, p);
+    std::vector<double> x(first.x);
+    if (built) {
+        EXPECT_LE(AMGCL::AMGCL_SOLVER_SOLVE(solver, first.rs, x).residual, 1e-10) << name;
+    }
+    const int64_t hierarchies = AMGCL::hierarchiesBuilt();
+    EXPECT_EQ(update(solver), expected) << name;
+    const FlowSystem& held = expected == AMGCL::Update::Kept ? close : first;
+    AMGCL::AMGCL_SOLVER_SET_TOLERANCE(solver, 1e-11);
+    x = held.x;
+    const AMGCL::Convergence r = AMGCL::AMGCL_SOLVER_SOLVE(solver, held.rs, x);
+    EXPECT_LE(r.residual, 1e-11) << name;
+    EXPECT_NEAR(r.residual, relativeResidual(held, x), 1e-12) << name;
+    EXPECT_EQ(AMGCL::hierarchiesBuilt() - hierarchies, built ? 0 : 1) << name;
+    AMGCL::AMGCL_SOLVER_DESTROY(solver);
+    AMGCL::AMGCL_PARAMS_DESTROY(p);
+}
+
+}  // namespace
+
 // A solver handed the matrix of a further system: rows of the same pattern
 // in another order (unsorted, an entry split in two) and values within the
 // ratio of those it was built on go in (here 1.2 times them), and its next
@@ -427,7 +479,8 @@ TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
         Csr r;
         r.n = c.n;
         for (int32_t i = 0; i < c.n; ++i) {
-            for (int32_t e = c.ptr[static_cast<size_t>(i) + 1] - 2; e >= c.ptr[static_cast<size_t>(i)] - 1; --e) {
+            for (int32_t e = c.ptr[static_cast<size_t>(i) + 1] - 2; e >= c.ptr[static_cast<size_t>(i)] - 1;
+                 --e) {
                 const size_t k = static_cast<size_t>(e);
                 if (e == c.ptr[static_cast<size_t>(i)] - 1) {
                     r.col.push_back(c.col[k]);
@@ -471,29 +524,11 @@ TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
         {"nothing kept", b, 0.5, true, AMGCL::Update::Changed},
     };
     for (const Case& c : cases) {
-        AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
-        AMGCL::AMGCL_PARAMS_SETS(p, "solver.tol", "1e-10");
-        AMGCL::Solver* solver = AMGCL::AMGCL_SOLVER_CREATE_F(a.n, a.ptr, a.col, a.val, p);
-        std::vector<double> x(first.x);
-        if (c.built) {
-            ASSERT_LE(AMGCL::AMGCL_SOLVER_SOLVE(solver, first.rs, x).residual, 1e-10) << c.name;
-        }
-        const int64_t built = AMGCL::hierarchiesBuilt();
-        auto [rows, columns, values] = buffers(c.matrix);
-        EXPECT_EQ(AMGCL::AMGCL_SOLVER_UPDATE(solver, c.matrix.n, std::move(rows), std::move(columns),
-                                             std::move(values), c.change),
-                  c.expected)
-            << c.name;
-        // The system the solver now holds: the new one when it was kept.
-        const FlowSystem& held = c.expected == AMGCL::Update::Kept ? close : first;
-        AMGCL::AMGCL_SOLVER_SET_TOLERANCE(solver, 1e-11);
-        x = held.x;
-        const AMGCL::Convergence r = AMGCL::AMGCL_SOLVER_SOLVE(solver, held.rs, x);
-        EXPECT_LE(r.residual, 1e-11) << c.name;
-        EXPECT_NEAR(r.residual, relativeResidual(held, x), 1e-12) << c.name;
-        EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, c.built ? 0 : 1) << c.name;
-        AMGCL::AMGCL_SOLVER_DESTROY(solver);
-        AMGCL::AMGCL_PARAMS_DESTROY(p);
+        afterUpdate(c.name, first, close, a, c.built, c.expected, [&](AMGCL::Solver* solver) {
+            auto [rows, columns, values] = buffers(c.matrix);
+            return AMGCL::AMGCL_SOLVER_UPDATE(solver, c.matrix.n, std::move(rows), std::move(columns),
+                                              std::move(values), c.change);
+        });
     }
 }
 
@@ -526,23 +561,8 @@ TEST(AmgclLibrary, UpdateValuesTakesTheValuesInTheSolversOrder) {
         {"no hierarchy yet", b.val, false, AMGCL::Update::NewPattern},
     };
     for (const Case& c : cases) {
-        AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
-        AMGCL::AMGCL_PARAMS_SETS(p, "solver.tol", "1e-10");
-        AMGCL::Solver* solver = AMGCL::AMGCL_SOLVER_CREATE_F(a.n, a.ptr, a.col, a.val, p);
-        std::vector<double> x(first.x);
-        if (c.built) {
-            ASSERT_LE(AMGCL::AMGCL_SOLVER_SOLVE(solver, first.rs, x).residual, 1e-10) << c.name;
-        }
-        const int64_t built = AMGCL::hierarchiesBuilt();
-        EXPECT_EQ(AMGCL::AMGCL_SOLVER_UPDATE_VALUES(solver, c.values, 4.0), c.expected) << c.name;
-        const FlowSystem& held = c.expected == AMGCL::Update::Kept ? close : first;
-        AMGCL::AMGCL_SOLVER_SET_TOLERANCE(solver, 1e-11);
-        x = held.x;
-        const AMGCL::Convergence r = AMGCL::AMGCL_SOLVER_SOLVE(solver, held.rs, x);
-        EXPECT_LE(r.residual, 1e-11) << c.name;
-        EXPECT_NEAR(r.residual, relativeResidual(held, x), 1e-12) << c.name;
-        EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, c.built ? 0 : 1) << c.name;
-        AMGCL::AMGCL_SOLVER_DESTROY(solver);
-        AMGCL::AMGCL_PARAMS_DESTROY(p);
+        afterUpdate(c.name, first, close, a, c.built, c.expected, [&](AMGCL::Solver* solver) {
+            return AMGCL::AMGCL_SOLVER_UPDATE_VALUES(solver, c.values, 4.0);
+        });
     }
 }
