@@ -298,6 +298,8 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
     const bool shapesAside = shapeWriter.joinable();
 
     Columns& columns = file.columns();
+    // The records stopped short: the shapes stop with them.
+    bool stopped = false;
     for (size_t c = 0; c < chunks; ++c) {
         if (workers.empty()) {
             form(c);
@@ -332,7 +334,7 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
             if (!chunk.block.empty()) spare.push_back(std::move(chunk.block));
             chunk.block = std::vector<char>();
             written = c + 1;
-            if (!going) stop = true;
+            if (!going) stop = stopped = true;
             waiting = idle > 0;
         }
         // Woken only when one waits: a wake-up can cost the writer its
@@ -345,7 +347,8 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
         stop = true;
     }
     room.notify_all();
-    halt.store(stop, std::memory_order_relaxed);
+    // Records written to the end leave the shapes to their own end.
+    halt.store(stopped, std::memory_order_relaxed);
     for (std::thread& t : workers) t.join();
     if (shapeWriter.joinable()) shapeWriter.join();
 }

@@ -1,0 +1,65 @@
+// A large result formed in chunks by several threads, its shapes written on
+// a thread of their own, read back by shapelib: every record and every
+// shape reaches the files, also when the shapes take longer than the
+// records (here: each chunk's shapes wait a moment first).
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "outrmas_writer.h"
+#include "store_fixture.h"
+
+namespace {
+
+class ResultChunks : public StoreFixture {};
+
+TEST_F(ResultChunks, EveryShapeIsWrittenWhenTheShapesTakeLongerThanTheRecords) {
+    constexpr int64_t kRecords = 60000, kChunk = 1000;
+    std::vector<int64_t> first;
+    for (int64_t r = 0; r <= kRecords; r += kChunk) first.push_back(r);
+    const std::string table = path("chunks.dbf"), stem = path("chunks");
+    int32_t status = 0;
+    {
+        OUTRMASWORK::ResultFile file(table, stem, SHPT_POINT);
+        ASSERT_TRUE(file.create({{"NR", FTInteger, 8, 0}}, kRecords, "chunks.dbf"));
+        OUTRMASWORK::writeInChunks(
+            file, first,
+            [&](size_t chunk, OUTRMASWORK::RowSink& sink) {
+                for (int64_t r = first[chunk]; r < first[chunk + 1]; ++r)
+                    sink.begin(r).integer(0, static_cast<int32_t>(r + 1));
+            },
+            [&](size_t chunk) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                for (int64_t r = first[chunk]; r < first[chunk + 1]; ++r)
+                    file.point(static_cast<double>(r), 2.0 * static_cast<double>(r));
+            });
+        file.finish("", status);
+    }
+    ASSERT_EQ(status, 0);
+
+    DBFHandle dbf = DBFOpen(table.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(dbf), kRecords);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, static_cast<int>(kRecords - 1), 0), kRecords);
+    DBFClose(dbf);
+    SHPHandle shp = SHPOpen(stem.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int count = 0, type = 0;
+    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(count, kRecords);
+    EXPECT_EQ(type, SHPT_POINT);
+    // The last shape is that of the last record.
+    SHPObject* last = SHPReadObject(shp, count - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->padfX[0], static_cast<double>(kRecords - 1));
+    EXPECT_EQ(last->padfY[0], 2.0 * static_cast<double>(kRecords - 1));
+    SHPDestroyObject(last);
+    SHPClose(shp);
+}
+
+}  // namespace
