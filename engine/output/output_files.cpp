@@ -5,14 +5,49 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string>
 
 #include "routine.h"
 #include "safefile.h"
 
 namespace OUTPUTFILES {
+
+namespace {
+
+// Moves staged to a name of target's with six random characters that no
+// file has. It takes the free name without replacing a file: a rename over
+// a file (even an empty one that reserved the name) makes the file system
+// start writing the moved file's data out at once, in the writer's time,
+// which the sync of the group does later anyway. Where the file system
+// cannot refuse to replace, an empty file reserves the name first.
+bool moveBeside(const std::string& staged, const std::string& target, std::string& beside) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        beside = target + ".";
+        for (int k = 0; k < 6; ++k) beside += kLetters[random() % (sizeof kLetters - 1)];
+        if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, beside.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        beside = target + ".XXXXXX";
+        const int fd = ::mkstemp(beside.data());
+        if (fd < 0) return false;
+        ::close(fd);
+        if (std::rename(staged.c_str(), beside.c_str()) == 0) return true;
+        ::unlink(beside.c_str());
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
 
 StagingFolder::~StagingFolder() {
     if (folder_.empty()) return;
@@ -43,14 +78,8 @@ bool StagingFolder::publish(std::string_view name, const std::string& file) {
     if (SAFEFILE::grouped()) {
         // Its turn to go in place comes after this folder is gone: it waits
         // beside its target.
-        std::string beside = target + ".XXXXXX";
-        const int fd = ::mkstemp(beside.data());
-        if (fd < 0) return false;
-        ::close(fd);
-        if (std::rename(staged.c_str(), beside.c_str()) != 0) {
-            ::unlink(beside.c_str());
-            return false;
-        }
+        std::string beside;
+        if (!moveBeside(staged, target, beside)) return false;
         staged = beside;
     }
     return SAFEFILE::place(staged, target);
