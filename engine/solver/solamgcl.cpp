@@ -112,11 +112,11 @@ std::vector<std::pair<std::string, std::string>> withoutTolerance(const AMGCL::P
 // straight into those places, with neither conversion nor sort nor fresh
 // memory.
 struct FreeSystem {
-    // The whole system it was made for and its connection list.
-    int32_t n = 0, m = 0;
+    // The connection list of the whole system it was made for (two nodes a
+    // connection).
     std::vector<int32_t> ind;
-    // Node -> free row (1-based), 0 for a node that is not free; free row
-    // (0-based) -> node (0-based).
+    // Node -> free row (1-based), 0 for a node that is not free, for every
+    // node of the whole system; free row (0-based) -> node (0-based).
     std::vector<int32_t> row, node;
     // The compressed rows of the free system.
     PARALLEL::Buffer<int32_t> starts, columns;
@@ -158,7 +158,8 @@ void markCoupled(std::span<const double> ad, std::span<const int32_t> ind, int32
 // coupled nodes.
 bool samePattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     const FreeSystem& f = g_free;
-    if (f.id == 0 || n != f.n || m != f.m) return false;
+    if (f.id == 0 || static_cast<size_t>(n) != f.row.size() || 2 * static_cast<size_t>(m) != f.ind.size())
+        return false;
     if (!std::equal(ind.begin(), ind.begin() + 2 * static_cast<size_t>(m), f.ind.begin())) return false;
     for (int32_t i = 0; i < n; ++i)
         if ((f.coupled[static_cast<size_t>(i)] != 0) != (f.row[static_cast<size_t>(i)] != 0)) return false;
@@ -169,8 +170,6 @@ bool samePattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
 // term in the compressed rows of the free system.
 void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     FreeSystem& f = g_free;
-    f.n = n;
-    f.m = m;
     f.ind.assign(ind.begin(), ind.begin() + 2 * static_cast<size_t>(m));
     f.row.assign(static_cast<size_t>(n), 0);
     f.node.clear();
