@@ -107,7 +107,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     // The records go column by column of the grid (row j, column i), each
     // column's layers from the top. The columns are cut into chunks of
     // about kChunkRecords records that are formed side by side.
-    constexpr int64_t kChunkRecords = 8192;
+    constexpr int64_t kChunkRecords = 2048;
     const size_t columns = static_cast<size_t>(nI) * static_cast<size_t>(nJ);
     std::vector<int64_t> first{0};
     std::vector<size_t> firstColumn{0};

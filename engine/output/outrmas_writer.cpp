@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <mutex>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
-#include <cstdio>
-#include <cstring>
 
 #include "caterror.h"
 #include "console.h"
@@ -18,8 +16,8 @@
 #include "geoutil.h"
 #include "model_spool.h"
 #include "model_time.h"
-#include "outrmas.h"
 #include "output_internal.h"
+#include "outrmas.h"
 #include "projection.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -179,6 +177,14 @@ void ResultFile::appendBlock(const char* block, int64_t count) {
     }
 }
 
+bool ResultFile::beginPlacing() {
+    return recordsWritten_ && records_->beginPlacing();
+}
+
+int ResultFile::placeBlock(int64_t first, const char* block, int64_t count) {
+    return records_->placeRecords(first, block, count);
+}
+
 void ResultFile::fail(int error) {
     recordsWritten_ = false;
     if (reason_.empty()) reason_ = std::strerror(error);
@@ -192,8 +198,28 @@ Columns& RowSink::begin(int64_t r) {
 
 namespace {
 
-// Below this many records per chunk a table is formed on one thread.
+// Below this many records a table is formed on one thread.
 constexpr int64_t kParallelRecords = 20000;
+
+// What became of a chunk of records: the values that did not fit, and the
+// error that stopped it (0: none).
+struct FormedChunk {
+    std::vector<Columns::Overflow> overflows;
+    int error = 0;
+};
+
+// Starts count threads running work; fewer where the system has no more.
+std::vector<std::thread> startThreads(size_t count, const std::function<void()>& work) {
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < count; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    return threads;
+}
 
 }  // namespace
 
@@ -202,161 +228,92 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
     if (first.size() < 2) return;
     const size_t chunks = first.size() - 1;
     const size_t bytes = file.recordBytes();
-    struct Chunk {
-        std::vector<char> block;
-        std::vector<Columns::Overflow> overflows;
-        bool done = false, failed = false;
-    };
-    std::vector<Chunk> work(chunks);
+    std::vector<FormedChunk> work(chunks);
     // Every chunk's columns start from this copy: the writer's own columns
     // change as it reports.
     const Columns prototype = file.columns();
-    std::mutex lock;
-    std::condition_variable formed, room;
-    size_t next = 0, written = 0;
-    size_t idle = 0;  // workers waiting for room in the window
-    bool stop = false;
-    // Record blocks written out, kept for the chunks still to come.
-    std::vector<std::vector<char>> spare;
-
-    // Forms chunk c (without the lock held).
-    auto form = [&](size_t c) {
-        Chunk& chunk = work[c];
+    // Forms the records of chunk c in block (reused from chunk to chunk):
+    // false when there was no memory for them.
+    auto formChunk = [&](size_t c, std::vector<char>& block) {
         try {
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                if (!spare.empty()) {
-                    chunk.block.swap(spare.back());
-                    spare.pop_back();
-                }
-            }
-            chunk.block.assign(static_cast<size_t>(first[c + 1] - first[c]) * bytes, ' ');
+            block.assign(static_cast<size_t>(first[c + 1] - first[c]) * bytes, ' ');
             Columns columns = prototype;
-            columns.collect(&chunk.overflows);
-            RowSink sink(std::move(columns), chunk.block.data(), first[c], bytes);
+            columns.collect(&work[c].overflows);
+            RowSink sink(std::move(columns), block.data(), first[c], bytes);
             format(c, sink);
+            return true;
         } catch (const std::bad_alloc&) {
-            std::vector<char>().swap(chunk.block);
-            chunk.failed = true;
+            std::vector<char>().swap(block);
+            work[c].error = ENOMEM;
+            return false;
         }
     };
-    // Takes the next chunk not yet taken, within the window ahead of the
-    // writer; chunks.size() when there is none (lock held).
-    size_t window = 0;
-    auto take = [&]() -> size_t {
-        if (stop || next >= chunks || next >= written + window) return chunks;
-        return next++;
-    };
-
-    std::vector<std::thread> workers;
+    Columns& columns = file.columns();
     const int64_t records = first.back() - first.front();
-    if (chunks > 1 && records >= kParallelRecords) {
-        const size_t wanted = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, chunks});
-        // Ahead of the writer by at most a few chunks per worker, so that
-        // the formed records never hold the whole table.
-        window = 4 * wanted;
-        for (size_t t = 0; t < wanted; ++t) {
-            try {
-                workers.emplace_back([&] {
-                    for (;;) {
-                        size_t c = chunks;
-                        {
-                            std::unique_lock<std::mutex> guard(lock);
-                            ++idle;
-                            room.wait(guard, [&] { return stop || next >= chunks || next < written + window; });
-                            --idle;
-                            c = take();
-                            if (c == chunks) return;
-                        }
-                        form(c);
-                        {
-                            std::lock_guard<std::mutex> guard(lock);
-                            work[c].done = true;
-                        }
-                        formed.notify_all();
-                    }
-                });
-            } catch (const std::system_error&) {
-                break;  // fewer workers; with none the calling thread forms the chunks
+
+    if (chunks < 2 || records < kParallelRecords || !file.beginPlacing()) {
+        // One thread: each chunk's records, then its shapes.
+        std::vector<char> block;
+        for (size_t c = 0; c < chunks && file.writing(); ++c) {
+            if (!formChunk(c, block)) {
+                file.fail(work[c].error);
+                break;
             }
+            columns.report(work[c].overflows);
+            file.appendBlock(block.data(), first[c + 1] - first[c]);
+            shapes(c);
         }
+        return;
     }
 
-    // The shapes need nothing of the records: with workers about, they go
-    // to their files on a thread of their own, beside the records.
+    // Several threads: each takes the next chunk not yet taken, forms it
+    // and writes it at its place in the table, with no thread waiting for
+    // another; the shapes need nothing of the records and go to their files
+    // on a thread of their own beside them.
     std::atomic<bool> halt{false};
     std::thread shapeWriter;
-    if (!workers.empty()) {
-        try {
-            shapeWriter = std::thread([&] {
-                for (size_t c = 0; c < chunks && !halt.load(std::memory_order_relaxed); ++c) shapes(c);
-            });
-        } catch (const std::system_error&) {
-            // the shapes go with the records
-        }
+    try {
+        shapeWriter = std::thread([&] {
+            for (size_t c = 0; c < chunks && !halt.load(std::memory_order_relaxed); ++c) shapes(c);
+        });
+    } catch (const std::system_error&) {
+        // the shapes follow the records
     }
-    const bool shapesAside = shapeWriter.joinable();
-
-    Columns& columns = file.columns();
-    // The records stopped short: the shapes stop with them.
-    bool stopped = false;
+    std::atomic<size_t> next{0};
+    auto former = [&] {
+        std::vector<char> block;
+        for (size_t c = next.fetch_add(1); c < chunks && !halt.load(std::memory_order_relaxed);
+             c = next.fetch_add(1)) {
+            if (formChunk(c, block))
+                work[c].error = file.placeBlock(first[c], block.data(), first[c + 1] - first[c]);
+            // The records stopped short: the shapes stop with them.
+            if (work[c].error != 0) halt.store(true, std::memory_order_relaxed);
+        }
+    };
+    // One processor is left to the shapes.
+    const size_t processors = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<std::thread> formers = startThreads(std::min<size_t>(processors - 2, chunks - 1), former);
+    former();
+    for (std::thread& t : formers) t.join();
+    // Reported in record order, as one thread meets them.
     for (size_t c = 0; c < chunks; ++c) {
-        if (workers.empty()) {
-            form(c);
-        } else {
-            // While chunk c is under way elsewhere, the writer forms chunks
-            // itself rather than wait.
-            std::unique_lock<std::mutex> guard(lock);
-            while (!work[c].done) {
-                const size_t t = take();
-                if (t == chunks) {
-                    formed.wait(guard);
-                    continue;
-                }
-                guard.unlock();
-                form(t);
-                guard.lock();
-                work[t].done = true;
-            }
+        if (work[c].error != 0) {
+            file.fail(work[c].error);
+            break;
         }
-        Chunk& chunk = work[c];
-        if (chunk.failed) {
-            file.fail(ENOMEM);
-        } else {
-            columns.report(chunk.overflows);
-            file.appendBlock(chunk.block.data(), first[c + 1] - first[c]);
-            if (!shapesAside) shapes(c);
-        }
-        const bool going = shapesAside ? file.recordsWriting() : file.writing();
-        bool waiting = false;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            if (!chunk.block.empty()) spare.push_back(std::move(chunk.block));
-            chunk.block = std::vector<char>();
-            written = c + 1;
-            if (!going) stop = stopped = true;
-            waiting = idle > 0;
-        }
-        // Woken only when one waits: a wake-up can cost the writer its
-        // processor on a busy machine.
-        if (waiting) room.notify_all();
-        if (!going) break;
+        columns.report(work[c].overflows);
     }
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        stop = true;
+    if (shapeWriter.joinable()) {
+        shapeWriter.join();
+    } else if (!halt.load()) {
+        for (size_t c = 0; c < chunks; ++c) shapes(c);
     }
-    room.notify_all();
-    // Records written to the end leave the shapes to their own end.
-    halt.store(stopped, std::memory_order_relaxed);
-    for (std::thread& t : workers) t.join();
-    if (shapeWriter.joinable()) shapeWriter.join();
 }
 
 void ResultFile::shape(SHPObject* object) {
     if (object == nullptr) {
         shapesWritten_ = false;
-        if (reason_.empty()) reason_ = std::strerror(ENOMEM);
+        if (shapeReason_.empty()) shapeReason_ = std::strerror(ENOMEM);
         return;
     }
     if (shapesWritten_ && SHPWriteObject(shp_, -1, object) < 0) shapesWritten_ = false;

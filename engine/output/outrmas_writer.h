@@ -123,9 +123,14 @@ class ResultFile {
     // Appends count records laid out one after the other in block, each a
     // blank deletion flag and its fields.
     void appendBlock(const char* block, int64_t count);
+    // Puts the records in place (DBFIELDS::TableWriter::beginPlacing)
+    // instead of appending them: false when they are appended.
+    bool beginPlacing();
+    // Writes count records formed in block as records first onwards
+    // (0-based), from any thread: 0 or the error of the write.
+    int placeBlock(int64_t first, const char* block, int64_t count);
     // Whether the records and shapes so far were written.
     bool writing() const { return recordsWritten_ && shapesWritten_; }
-    bool recordsWriting() const { return recordsWritten_; }
     // Notes that records could not be formed (no memory), as a failed
     // write: finish reports it.
     void fail(int error);
@@ -168,15 +173,16 @@ class ResultFile {
     std::string shapeReason_;  // a polygon's failure, kept apart: shapes may go on a thread of their own
 };
 
-// The records of a large table formed side by side by several threads and
-// appended in their order. The rows are cut into chunks: chunk c holds rows
-// first[c] to first[c + 1] - 1 (first has one entry more than there are
-// chunks). format(c, sink) forms every row r of chunk c through
-// sink.begin(r), in any order; it runs on a worker thread and may only read
-// what is shared. shapes(c) then writes the chunk's shapes on the calling
-// thread, after its records. Values that do not fit are reported as the
-// record-at-a-time writer reports them. A small table is formed on the
-// calling thread alone.
+// The records of a large table formed side by side by several threads. The
+// rows are cut into chunks: chunk c holds rows first[c] to first[c + 1] - 1
+// (first has one entry more than there are chunks). format(c, sink) forms
+// every row r of chunk c through sink.begin(r), in any order; it runs on a
+// worker thread and may only read what is shared. Each chunk goes to its
+// place in the table as soon as it is formed. shapes(c) writes the chunk's
+// shapes, chunk after chunk, on a thread of their own beside the records.
+// Values that do not fit are reported as the record-at-a-time writer
+// reports them, in record order. A small table is formed on the calling
+// thread alone, each chunk's shapes after its records.
 class RowSink {
   public:
     // The columns of row r (0-based, in the chunk), blank.

@@ -1,6 +1,9 @@
 #include "dbfields.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -166,7 +169,52 @@ bool TableWriter::appendBlock(const char* block, int64_t count, size_t recordByt
     return ok_;
 }
 
+bool TableWriter::beginPlacing() {
+    if (placedAt_ >= 0 || appended_ != 0 || !writeOut() || std::fflush(file_) != 0) return false;
+    const off_t header = ::ftello(file_);
+    if (header <= 0 || ::fileno(file_) < 0) return false;
+    placedAt_ = static_cast<int64_t>(header);
+    return true;
+}
+
+namespace {
+
+// Writes bytes at offset of the file: 0 or the error.
+int writeAt(int fd, const char* bytes, size_t count, int64_t offset) {
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, bytes, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int TableWriter::placeRecords(int64_t first, const char* block, int64_t count) {
+    if (placedAt_ < 0 || first < 0 || count < 0 || first + count > records_) return EINVAL;
+    const int64_t length = static_cast<int64_t>(text_.size()) + 1;
+    const int error =
+        writeAt(::fileno(file_), block, static_cast<size_t>(count * length), placedAt_ + first * length);
+    if (error != 0) {
+        placeFailed_.store(true);
+        return error;
+    }
+    placed_.fetch_add(count);
+    return 0;
+}
+
 bool TableWriter::finish() {
+    if (placedAt_ >= 0) {
+        const int64_t end = placedAt_ + records_ * (static_cast<int64_t>(text_.size()) + 1);
+        const char mark = 26;
+        if (placeFailed_.load() || placed_.load() != records_ || writeAt(::fileno(file_), &mark, 1, end) != 0)
+            return false;
+        return ::fseeko(file_, static_cast<off_t>(end + 1), SEEK_SET) == 0;
+    }
     buffer_.push_back(static_cast<char>(26));
     return writeOut() && std::fflush(file_) == 0 && appended_ == records_;
 }

@@ -12,6 +12,7 @@
 // with blanks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -59,6 +60,16 @@ class TableWriter {
     // Appends count records of recordBytes bytes each (a deletion flag and
     // the fields) that the caller formed in block.
     bool appendBlock(const char* block, int64_t count, size_t recordBytes);
+    // Puts the records in place instead of appending them: writes the
+    // header out, after which placeRecords writes each block of records at
+    // its own position, from any thread. False, with nothing changed, after
+    // a record was appended or when the header cannot be written.
+    bool beginPlacing();
+    // Writes count records of the table's record length (a deletion flag
+    // and the fields) from block as records first to first + count - 1
+    // (0-based); safe to call from several threads at once. 0, or the
+    // error of the failed write.
+    int placeRecords(int64_t first, const char* block, int64_t count);
     // Writes the end mark and what is buffered: false when a write failed
     // or the records appended are not the count given.
     bool finish();
@@ -74,6 +85,11 @@ class TableWriter {
     int64_t records_ = 0;
     int64_t appended_ = 0;
     bool ok_ = true;
+    // Where record 0 is, once the records are placed (-1: appended); the
+    // records placed and whether a placement failed.
+    int64_t placedAt_ = -1;
+    std::atomic<int64_t> placed_{0};
+    std::atomic<bool> placeFailed_{false};
 };
 
 }  // namespace DBFIELDS

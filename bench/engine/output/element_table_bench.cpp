@@ -3,12 +3,17 @@
 // against the floor of writing the same bytes: the three files it wrote,
 // read back and written anew in one plain sequential pass. Both without
 // waiting for the disk: the table's files go on disk with the other files
-// of its output time (the wait is shown apart, disk_sync_s). The counters
-// show both times and their ratio (ratio_to_plain_write), which must stay
-// at or below 2, and the megabytes written.
+// of its output time (the wait is shown apart, disk_sync_s), the plain
+// files are put on disk after their write, so that each round starts with
+// nothing waiting. The two take turns over several rounds, and their
+// medians are compared, since the page cache of a busy machine can take
+// the same bytes at very different speeds from one second to the next.
+// The counters show both medians and their ratio (ratio_to_plain_write),
+// which must stay at or below 2, and the megabytes written.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -101,16 +106,29 @@ std::string readAll(const fs::path& file) {
     return bytes;
 }
 
-// Writes the bytes in blocks of a megabyte, one sequential pass.
-bool plainWrite(const fs::path& file, const std::string& bytes) {
+// Writes the bytes in blocks of a megabyte, one sequential pass; the time
+// of the write alone, or a negative one when it failed. The file goes on
+// disk afterwards, outside the time.
+double plainWrite(const fs::path& file, const std::string& bytes) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (f == nullptr) return false;
+    if (f == nullptr) return -1.0;
+    const auto start = std::chrono::steady_clock::now();
     bool ok = true;
     for (size_t at = 0; ok && at < bytes.size(); at += size_t{1} << 20) {
         const size_t n = std::min(bytes.size() - at, size_t{1} << 20);
         ok = std::fwrite(bytes.data() + at, 1, n, f) == n;
     }
-    return std::fclose(f) == 0 && ok;
+    ok = std::fflush(f) == 0 && ok;
+    const double time = seconds(start);
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    return std::fclose(f) == 0 && ok ? time : -1.0;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty()           ? 0.0
+           : v.size() % 2 == 1 ? v[v.size() / 2]
+                               : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
 void BM_ElementTable(benchmark::State& state) {
@@ -121,47 +139,61 @@ void BM_ElementTable(benchmark::State& state) {
     MODEL_TIME.timeUnit = 4;
     MODEL_SPOOL.m = MODEL_SPOOL.n = MODEL_SPOOL.l = kSide;
     INSTALL.language = 1;
+    constexpr int kRounds = 5;
     for (auto _ : state) {
-        int32_t status = 0;
-        double writer = 0.0, sync = 0.0;
-        {
-            SAFEFILE::SyncGroup group;
-            const auto start = std::chrono::steady_clock::now();
-            OUTRMAS::OUTRPARA(366, cells.view(), table.string(), 0, kSide, kSide, kSide, false, cells.storage, 86400.0f,
-                              status);
-            writer = seconds(start);
-            const auto settling = std::chrono::steady_clock::now();
-            SAFEFILE::settle();
-            sync = seconds(settling);
-        }
-        if (status != 0) {
-            state.SkipWithError("the element table could not be written");
-            return;
-        }
-        // The same bytes, written plainly.
-        double plain = 0.0, megabytes = 0.0;
-        for (const char* extension : {".dbf", ".shp", ".shx"}) {
-            const fs::path written = folder / (std::string("largres0") + extension);
-            const std::string bytes = readAll(written);
-            megabytes += static_cast<double>(bytes.size()) / 1e6;
-            const auto start = std::chrono::steady_clock::now();
-            if (!plainWrite(folder / (std::string("plain") + extension), bytes)) {
-                state.SkipWithError("the plain write failed");
+        std::vector<double> writers, plains, syncs;
+        double megabytes = 0.0;
+        for (int round = 0; round < kRounds; ++round) {
+            int32_t status = 0;
+            {
+                SAFEFILE::SyncGroup group;
+                const auto start = std::chrono::steady_clock::now();
+                OUTRMAS::OUTRPARA(366, cells.view(), table.string(), 0, kSide, kSide, kSide, false,
+                                  cells.storage, 86400.0f, status);
+                writers.push_back(seconds(start));
+                const auto settling = std::chrono::steady_clock::now();
+                SAFEFILE::settle();
+                syncs.push_back(seconds(settling));
+            }
+            if (status != 0) {
+                state.SkipWithError("the element table could not be written");
                 return;
             }
-            plain += seconds(start);
+            // The same bytes, written plainly.
+            double plain = 0.0;
+            megabytes = 0.0;
+            for (const char* extension : {".dbf", ".shp", ".shx"}) {
+                const fs::path written = folder / (std::string("largres0") + extension);
+                const std::string bytes = readAll(written);
+                megabytes += static_cast<double>(bytes.size()) / 1e6;
+                const double time = plainWrite(folder / (std::string("plain") + extension), bytes);
+                if (time < 0.0) {
+                    state.SkipWithError("the plain write failed");
+                    return;
+                }
+                plain += time;
+            }
+            plains.push_back(plain);
+            fs::remove_all(folder);
+            fs::create_directories(folder);
         }
+        const double writer = median(writers), plain = median(plains), sync = median(syncs);
         state.SetIterationTime(writer);
         state.counters["writer_s"] = writer;
         state.counters["plain_write_s"] = plain;
         state.counters["ratio_to_plain_write"] = writer / plain;
         state.counters["disk_sync_s"] = sync;
         state.counters["megabytes"] = megabytes;
-        std::printf("\nElement table of 1,000,000 cells with its shapefile: %.0f MB in %.2f s, a plain write of the "
-                    "same bytes %.2f s, ratio %.2f (at most 2: %s); their wait for the disk %.2f s\n\n",
-                    megabytes, writer, plain, writer / plain, writer / plain <= 2.0 ? "yes" : "NO", sync);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        std::printf(
+            "\nElement table of 1,000,000 cells with its shapefile: %.0f MB; medians of %d rounds: the "
+            "writer "
+            "%.2f s, a plain write of the same bytes %.2f s, ratio %.2f (at most 2: %s); their wait for the "
+            "disk %.2f s\n",
+            megabytes, kRounds, writer, plain, writer / plain, writer / plain <= 2.0 ? "yes" : "NO", sync);
+        for (int round = 0; round < kRounds; ++round)
+            std::printf("  round %d: writer %.3f s, plain write %.3f s\n", round + 1,
+                        writers[static_cast<size_t>(round)], plains[static_cast<size_t>(round)]);
+        std::printf("\n");
     }
     fs::remove_all(folder);
 }

@@ -1,7 +1,9 @@
-// A large result formed in chunks by several threads, its shapes written on
-// a thread of their own, read back by shapelib: every record and every
-// shape reaches the files, also when the shapes take longer than the
-// records (here: each chunk's shapes wait a moment first).
+// A large result formed in chunks by several threads, each chunk written at
+// its place in the table, its shapes written on a thread of their own, read
+// back by shapelib: every record and every shape reaches the files, also
+// when the shapes take longer than the records (here: each chunk's shapes
+// wait a moment first), and a table that does not fit on the disk is a
+// failure that leaves the result before.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "failed_write.h"
 #include "outrmas_writer.h"
 #include "store_fixture.h"
 
@@ -59,6 +62,54 @@ TEST_F(ResultChunks, EveryShapeIsWrittenWhenTheShapesTakeLongerThanTheRecords) {
     EXPECT_EQ(last->padfX[0], static_cast<double>(kRecords - 1));
     EXPECT_EQ(last->padfY[0], 2.0 * static_cast<double>(kRecords - 1));
     SHPDestroyObject(last);
+    SHPClose(shp);
+}
+
+// Records of 20 bytes: 60,000 of them, formed in 60 chunks side by side, do
+// not fit below 600 KB; the records placed before the failure do not make
+// the table, and the table and shapes before stay.
+TEST_F(ResultChunks, ATableThatDoesNotFitLeavesTheResultBefore) {
+    constexpr int64_t kRecords = 60000, kChunk = 1000;
+    std::vector<int64_t> first;
+    for (int64_t r = 0; r <= kRecords; r += kChunk) first.push_back(r);
+    const std::string table = path("full.dbf"), stem = path("full");
+    const auto write = [&](int64_t records) {
+        int32_t status = 0;
+        OUTRMASWORK::ResultFile file(table, stem, SHPT_POINT);
+        if (!file.create({{"NR", FTInteger, 8, 0}, {"TEXT", FTString, 11, 0}}, records, "full.dbf"))
+            return -1;
+        std::vector<int64_t> cut(first.begin(), first.begin() + records / kChunk + 1);
+        OUTRMASWORK::writeInChunks(
+            file, cut,
+            [&](size_t chunk, OUTRMASWORK::RowSink& sink) {
+                for (int64_t r = cut[chunk]; r < cut[chunk + 1]; ++r) {
+                    OUTRMASWORK::Columns& c = sink.begin(r);
+                    c.integer(0, static_cast<int32_t>(r + 1));
+                    c.text(1, "record");
+                }
+            },
+            [&](size_t chunk) {
+                for (int64_t r = cut[chunk]; r < cut[chunk + 1]; ++r) file.point(static_cast<double>(r), 1.0);
+            });
+        file.finish("", status);
+        return status;
+    };
+    // The result before: a table of 30,000 records (600 KB with its
+    // header), written in chunks too.
+    ASSERT_EQ(write(30000), 0) << output();
+    expectFailedWriteKeepsFile("table", table, 600000, [&] { return write(kRecords); });
+    EXPECT_NE(output().find("The output file cannot be written"), std::string::npos) << output();
+    DBFHandle dbf = DBFOpen(table.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(dbf), 30000);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 29999, 0), 30000);
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 29999, 1), "record");
+    DBFClose(dbf);
+    SHPHandle shp = SHPOpen(stem.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int count = 0;
+    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+    EXPECT_EQ(count, 30000);
     SHPClose(shp);
 }
 
