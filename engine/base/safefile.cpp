@@ -276,18 +276,12 @@ bool copyBytes(std::string_view source, int64_t limit, Replacement& replacement,
             ok = limit < 0;  // the source ends before the bytes asked for
             break;
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::pwrite(fd, buffer.data() + done, static_cast<size_t>(got - done),
-                                         start + static_cast<off_t>(copied + done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                sourceFailed = false;
-                ok = false;
-                break;
-            }
-            done += put;
+        if (writeAt(fd, buffer.data(), static_cast<size_t>(got), start + copied) != 0) {
+            sourceFailed = false;
+            ok = false;
+            break;
         }
-        if (ok) copied += got;
+        copied += got;
     }
     if (::close(in) != 0 && ok) ok = false;
     if (ok && reposition && ::fseeko(out, start + static_cast<off_t>(copied), SEEK_SET) != 0) {
@@ -299,6 +293,20 @@ bool copyBytes(std::string_view source, int64_t limit, Replacement& replacement,
 }
 
 }  // namespace
+
+int writeAt(int fd, const void* bytes, size_t count, int64_t offset) {
+    const char* at = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, at, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return errno = ENOSPC;
+        at += n;
+        count -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return 0;
+}
 
 bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, bool& sourceFailed) {
     return copyBytes(source, limit, replacement, sourceFailed, true);

@@ -80,6 +80,11 @@ bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, 
 bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
               bool& sourceFailed);
 
+// Writes all count bytes at offset of the open file fd, going on after a
+// short write or an interrupted one: 0, or the error that stopped it
+// (ENOSPC for a file system that takes no more).
+int writeAt(int fd, const void* bytes, size_t count, int64_t offset);
+
 // Replaces the target by a file of exactly the given bytes: begin, the
 // bytes written, and commit in one. False after a failure, which left the
 // target as it was.

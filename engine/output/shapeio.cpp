@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "safefile.h"
+
 namespace SHAPEIO {
 
 namespace {
@@ -36,23 +38,14 @@ BufferedFile* fileOf(SAFile file) {
 }
 
 bool writeOut(BufferedFile* f) {
-    size_t done = 0;
-    while (done < f->pending.size()) {
-        const ssize_t n = ::pwrite(f->fd, f->pending.data() + done, f->pending.size() - done,
-                                   static_cast<off_t>(f->pendingStart + static_cast<int64_t>(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            // shapelib does not look at every result (closing a file): the
-            // failure is kept for takeError as well.
-            if (g_error.empty()) g_error = std::string("write failed: ") + std::strerror(n < 0 ? errno : ENOSPC);
-            f->failed = true;
-            f->pending.clear();
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
+    const int error = SAFEFILE::writeAt(f->fd, f->pending.data(), f->pending.size(), f->pendingStart);
     f->pending.clear();
-    return true;
+    if (error == 0) return true;
+    // shapelib does not look at every result (closing a file): the failure
+    // is kept for takeError as well.
+    if (g_error.empty()) g_error = std::string("write failed: ") + std::strerror(error);
+    f->failed = true;
+    return false;
 }
 
 SAFile open(const char* name, const char* access) {

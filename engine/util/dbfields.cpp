@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "safefile.h"
+
 namespace DBFIELDS {
 
 namespace {
@@ -177,28 +179,11 @@ bool TableWriter::beginPlacing() {
     return true;
 }
 
-namespace {
-
-// Writes bytes at offset of the file: 0 or the error.
-int writeAt(int fd, const char* bytes, size_t count, int64_t offset) {
-    while (count > 0) {
-        const ssize_t n = ::pwrite(fd, bytes, count, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : ENOSPC;
-        bytes += n;
-        count -= static_cast<size_t>(n);
-        offset += n;
-    }
-    return 0;
-}
-
-}  // namespace
-
 int TableWriter::placeRecords(int64_t first, const char* block, int64_t count) {
     if (placedAt_ < 0 || first < 0 || count < 0 || first + count > records_) return EINVAL;
     const int64_t length = static_cast<int64_t>(text_.size()) + 1;
-    const int error =
-        writeAt(::fileno(file_), block, static_cast<size_t>(count * length), placedAt_ + first * length);
+    const int error = SAFEFILE::writeAt(::fileno(file_), block, static_cast<size_t>(count * length),
+                                        placedAt_ + first * length);
     if (error != 0) {
         placeFailed_.store(true);
         return error;
@@ -211,7 +196,8 @@ bool TableWriter::finish() {
     if (placedAt_ >= 0) {
         const int64_t end = placedAt_ + records_ * (static_cast<int64_t>(text_.size()) + 1);
         const char mark = 26;
-        if (placeFailed_.load() || placed_.load() != records_ || writeAt(::fileno(file_), &mark, 1, end) != 0)
+        if (placeFailed_.load() || placed_.load() != records_ ||
+            SAFEFILE::writeAt(::fileno(file_), &mark, 1, end) != 0)
             return false;
         return ::fseeko(file_, static_cast<off_t>(end + 1), SEEK_SET) == 0;
     }

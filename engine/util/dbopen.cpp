@@ -136,19 +136,10 @@ void badMark(int32_t i, std::string_view trace, int32_t& status) {
 // --- file access -----------------------------------------------------------
 
 bool flushWrites() {
-    size_t done = 0;
-    while (done < g_file.pending.size()) {
-        const ssize_t n = ::pwrite(g_file.fd, g_file.pending.data() + done, g_file.pending.size() - done,
-                                   static_cast<off_t>(g_file.pendingStart + static_cast<int64_t>(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            g_file.pending.clear();
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
+    const bool written =
+        SAFEFILE::writeAt(g_file.fd, g_file.pending.data(), g_file.pending.size(), g_file.pendingStart) == 0;
     g_file.pending.clear();
-    return true;
+    return written;
 }
 
 // Reads n bytes at offset into dst; false when the file holds fewer.

@@ -16,6 +16,9 @@
 //     accuracy of the run ("#epsm") of a short list that brings every head
 //     within 1e-5 m of the reference, each writing its element result table
 //     with its shapefile at the end, as a user runs it.
+// Each of the two runs compared is repeated once at its accuracy, and the
+// faster of its two runs counts: other work on the machine only ever makes
+// a run slower.
 // Heads are compared over every cell through the saved heads of the end of
 // the run (4-byte reals: the model lies at 0 to 30 m, where they resolve
 // 2e-6 m). Each run prints the engine's clock table, the time of the input,
@@ -173,8 +176,8 @@ bool writeModel(const fs::path& project) {
     for (const auto& w : wells) {
         nodes.push_back({"brn", "", std::to_string(w[0]), std::to_string(w[1]), "0", "b", "q", "k", "", "", "", "",
                          "", "1", "-4", "0.15", "1", "", "well"});
-        values.push_back({"brn", "", std::to_string(w[0]), std::to_string(w[1]), "", "20200101", "", "q", "-500",
-                          "500 m3/d"});
+        values.push_back({"brn", "", std::to_string(w[0]), std::to_string(w[1]), "", "20200101", "1", "q",
+                          "-500", "500 m3/d"});
     }
     ok = ok && writeTable(data / "largrast.dbf", boundaryNodeFields(), nodes);
     ok = ok && writeTable(data / "largrabe.dbf", boundaryValueFields(), values);
@@ -330,6 +333,11 @@ Outcome atAccuracy(const std::vector<Run>& runs, const Outcome& ref, Run& chosen
     return o;
 }
 
+// The wall time of the whole run (the engine's clock table, "veldrarun").
+double wallTime(const Outcome& o) {
+    return o.clock.count("veldrarun") ? o.clock.at("veldrarun").wall : 0.0;
+}
+
 // What a run took: the wall time of the whole run (the engine's clock
 // table, "veldrarun") and its processor time.
 struct Seconds {
@@ -380,8 +388,26 @@ void BM_WholeRuns(benchmark::State& state) {
             state.SkipWithError((cg.ok ? mg.error : cg.error).c_str());
             return;
         }
-        const Seconds cgTime = report(cgRun, cg, cgAccuracy);
-        const Seconds mgTime = report(mgRun, mg, mgAccuracy);
+        // Each run once more, in turn: the faster of its two runs counts
+        // (what else the machine did can only have made a run slower).
+        const Outcome cgAgain = runModel(cgRun);
+        const Outcome mgAgain = runModel(mgRun);
+        if (!cgAgain.ok || !mgAgain.ok) {
+            state.SkipWithError((cgAgain.ok ? mgAgain.error : cgAgain.error).c_str());
+            return;
+        }
+        const auto faster = [](const Outcome& a, const Outcome& b) -> const Outcome& {
+            return wallTime(b) < wallTime(a) ? b : a;
+        };
+        const Outcome& cgBest = faster(cg, cgAgain);
+        const Outcome& mgBest = faster(mg, mgAgain);
+        std::printf(
+            "\nThe two runs of each: conjugate gradients %.2f s and %.2f s, multigrid %.2f s and %.2f s\n",
+            wallTime(cg), wallTime(cgAgain), wallTime(mg), wallTime(mgAgain));
+        const Seconds cgTime =
+            report(cgRun, cgBest, std::max(cgAccuracy, largestDifference(cgAgain.heads, ref.heads)));
+        const Seconds mgTime =
+            report(mgRun, mgBest, std::max(mgAccuracy, largestDifference(mgAgain.heads, ref.heads)));
         const double cgSeconds = cgTime.wall, mgSeconds = mgTime.wall;
         const auto solver = [](const Outcome& o) {
             double s = 0.0;
@@ -391,10 +417,11 @@ void BM_WholeRuns(benchmark::State& state) {
         };
         // Wall time decides; the ratio of the processor times shows how
         // much of it other work on the machine took.
-        std::printf("\nMultigrid run %.2f s against conjugate gradients %.2f s: %.2f times as fast (at least 2: %s; "
-                    "in processor time %.2f times); the solvers alone %.2f s against %.2f s, %.2f times\n\n",
-                    mgSeconds, cgSeconds, cgSeconds / mgSeconds, cgSeconds >= 2.0 * mgSeconds ? "yes" : "NO",
-                    cgTime.cpu / mgTime.cpu, solver(mg), solver(cg), solver(cg) / solver(mg));
+        std::printf(
+            "\nMultigrid run %.2f s against conjugate gradients %.2f s: %.2f times as fast (at least 2: %s; "
+            "in processor time %.2f times); the solvers alone %.2f s against %.2f s, %.2f times\n\n",
+            mgSeconds, cgSeconds, cgSeconds / mgSeconds, cgSeconds >= 2.0 * mgSeconds ? "yes" : "NO",
+            cgTime.cpu / mgTime.cpu, solver(mgBest), solver(cgBest), solver(cgBest) / solver(mgBest));
         state.SetIterationTime(mgSeconds);
         state.counters["cg_run_s"] = cgSeconds;
         state.counters["amg_run_s"] = mgSeconds;
