@@ -1,6 +1,7 @@
 #include "solamgcl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -143,15 +144,33 @@ void releaseFree() {
 // Nodes (0-based) per thread below which the gathers are not shared.
 constexpr size_t kGrain = 100000;
 
-// Marks the nodes coupled to another by a conductance other than 0.
+// Marks the nodes coupled to another by a conductance other than 0. The
+// connections are shared out among the cores; a node marked from two of
+// them only ever receives the same mark.
 void markCoupled(std::span<const double> ad, std::span<const int32_t> ind, int32_t n, int32_t m,
                  std::vector<char>& coupled) {
     coupled.assign(static_cast<size_t>(n), 0);
-    for (int32_t k = 0; k < m; ++k) {
-        if (ad[k] == 0.0) continue;
-        coupled[static_cast<size_t>(ind[2 * k] - 1)] = 1;
-        coupled[static_cast<size_t>(ind[2 * k + 1] - 1)] = 1;
-    }
+    const auto mark = [&](int32_t node) {
+        std::atomic_ref<char>(coupled[static_cast<size_t>(node - 1)]).store(1, std::memory_order_relaxed);
+    };
+    PARALLEL::forRanges(static_cast<size_t>(m), kGrain, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            if (ad[k] == 0.0) continue;
+            mark(ind[2 * k]);
+            mark(ind[2 * k + 1]);
+        }
+    });
+}
+
+// Whether every part of [0, count) passes the test of its items.
+template <typename Test>
+bool allParts(size_t count, Test&& test) {
+    const int32_t parts = PARALLEL::partsFor(count, kGrain);
+    std::vector<char> passed(static_cast<size_t>(parts), 1);
+    PARALLEL::forParts(count, parts, [&](int32_t p, size_t begin, size_t end) {
+        passed[static_cast<size_t>(p)] = test(begin, end) ? 1 : 0;
+    });
+    return std::find(passed.begin(), passed.end(), 0) == passed.end();
 }
 
 // Whether the kept free system serves the system of these connections and
@@ -160,10 +179,17 @@ bool samePattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     const FreeSystem& f = g_free;
     if (f.id == 0 || static_cast<size_t>(n) != f.row.size() || 2 * static_cast<size_t>(m) != f.ind.size())
         return false;
-    if (!std::equal(ind.begin(), ind.begin() + 2 * static_cast<size_t>(m), f.ind.begin())) return false;
-    for (int32_t i = 0; i < n; ++i)
-        if ((f.coupled[static_cast<size_t>(i)] != 0) != (f.row[static_cast<size_t>(i)] != 0)) return false;
-    return true;
+    return allParts(2 * static_cast<size_t>(m),
+                    [&](size_t begin, size_t end) {
+                        return std::equal(ind.begin() + static_cast<std::ptrdiff_t>(begin),
+                                          ind.begin() + static_cast<std::ptrdiff_t>(end),
+                                          f.ind.begin() + static_cast<std::ptrdiff_t>(begin));
+                    }) &&
+           allParts(static_cast<size_t>(n), [&](size_t begin, size_t end) {
+               for (size_t i = begin; i < end; ++i)
+                   if ((f.coupled[i] != 0) != (f.row[i] != 0)) return false;
+               return true;
+           });
 }
 
 // Numbers the free rows of the coupled nodes and finds the place of every
@@ -443,9 +469,20 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         // solved, and the run pauses only where a person can answer.
         int32_t zeroDiagonals = 0;
         int32_t firstZero = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            if (d[i] != 0.0) continue;
-            if (zeroDiagonals++ == 0) firstZero = i + 1;
+        {
+            const int32_t parts = PARALLEL::partsFor(static_cast<size_t>(n), kGrain);
+            std::vector<std::pair<int32_t, int32_t>> found(static_cast<size_t>(parts));  // count, first
+            PARALLEL::forParts(static_cast<size_t>(n), parts, [&](int32_t p, size_t begin, size_t end) {
+                auto& [count, first] = found[static_cast<size_t>(p)];
+                for (size_t i = begin; i < end; ++i) {
+                    if (d[i] != 0.0) continue;
+                    if (count++ == 0) first = static_cast<int32_t>(i) + 1;
+                }
+            });
+            for (const auto& [count, first] : found) {
+                if (count > 0 && zeroDiagonals == 0) firstZero = first;
+                zeroDiagonals += count;
+            }
         }
         if (zeroDiagonals > 0) {
             ERRORLOGMOD::OUTMESS("l: " + std::to_string(zeroDiagonals));

@@ -13,6 +13,7 @@
 #include "geoutil.h"
 #include "linucgd.h"
 #include "memory.h"
+#include "parallel.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "utilit90.h"
@@ -127,7 +128,9 @@ void readEquationSystem(std::span<double> x, std::span<double> ad, std::span<dou
     if (status == 0) MEMRDI(MEMORYMOD::required(ARR::solind, status), ind, status);
     if (status == 0) MEMRDD(MEMORYMOD::required(ARR::solad, status), ad, status);
     if (status != 0) return;
-    for (double& a : ad) a = std::max(a, 0.0);
+    PARALLEL::forRanges(ad.size(), size_t{1} << 20, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) ad[k] = std::max(ad[k], 0.0);
+    });
     MEMRDD(MEMORYMOD::required(ARR::solx, status), x, status);
 }
 
