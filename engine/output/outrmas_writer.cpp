@@ -18,6 +18,7 @@
 #include "model_time.h"
 #include "output_internal.h"
 #include "outrmas.h"
+#include "parallel.h"
 #include "projection.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -208,19 +209,6 @@ struct FormedChunk {
     int error = 0;
 };
 
-// Starts count threads running work; fewer where the system has no more.
-std::vector<std::thread> startThreads(size_t count, const std::function<void()>& work) {
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < count; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    return threads;
-}
-
 }  // namespace
 
 void writeInChunks(ResultFile& file, std::span<const int64_t> first,
@@ -290,11 +278,11 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
             if (work[c].error != 0) halt.store(true, std::memory_order_relaxed);
         }
     };
-    // One processor is left to the shapes.
+    // One processor is left to the shapes; a former that could not be
+    // started finds the chunks taken by the others.
     const size_t processors = std::max(2u, std::thread::hardware_concurrency());
-    std::vector<std::thread> formers = startThreads(std::min<size_t>(processors - 2, chunks - 1), former);
-    former();
-    for (std::thread& t : formers) t.join();
+    const int32_t formers = static_cast<int32_t>(std::min<size_t>(processors - 1, chunks));
+    PARALLEL::forParts(static_cast<size_t>(formers), formers, [&](int32_t, size_t, size_t) { former(); });
     // Reported in record order, as one thread meets them.
     for (size_t c = 0; c < chunks; ++c) {
         if (work[c].error != 0) {
