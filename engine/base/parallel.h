@@ -77,6 +77,18 @@ void forRanges(size_t count, size_t grain, Body&& body) {
     forParts(count, partsFor(count, grain), [&body](int32_t, size_t begin, size_t end) { body(begin, end); });
 }
 
+// Whether test(begin, end) holds for every part of [0, count) in parts of at
+// least grain items, the parts tested side by side.
+template <typename Test>
+bool allOf(size_t count, size_t grain, Test&& test) {
+    const int32_t parts = partsFor(count, grain);
+    std::vector<char> passed(static_cast<size_t>(parts), 0);
+    forParts(count, parts, [&](int32_t p, size_t begin, size_t end) {
+        passed[static_cast<size_t>(p)] = test(begin, end) ? 1 : 0;
+    });
+    return std::find(passed.begin(), passed.end(), 0) == passed.end();
+}
+
 // Copies bytes from one array to another; large arrays that do not overlap
 // are copied in parts side by side. It never fails: without the memory for
 // the threads' bookkeeping the copy is made on the calling thread.

@@ -478,13 +478,11 @@ bool wellFormed(int32_t n, const PARALLEL::Buffer<int32_t>& rowStarts,
         if (rowStarts[i + 1] < rowStarts[i]) return false;
     const size_t entries = static_cast<size_t>(rowStarts[n] - 1);
     if (entries > columns.size() || entries > values.size()) return false;
-    const int32_t parts = PARALLEL::partsFor(entries, 10 * kRowGrain);
-    std::vector<char> outside(static_cast<size_t>(parts), 0);
-    PARALLEL::forParts(entries, parts, [&](int32_t p, size_t begin, size_t end) {
+    return PARALLEL::allOf(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
         for (size_t e = begin; e < end; ++e)
-            if (columns[e] < 1 || columns[e] > n) outside[static_cast<size_t>(p)] = 1;
+            if (columns[e] < 1 || columns[e] > n) return false;
+        return true;
     });
-    return std::find(outside.begin(), outside.end(), 1) == outside.end();
 }
 
 // Sorts rows [r0, r1) of 1-based rows by column in place, 0-based, entries
@@ -834,9 +832,7 @@ namespace {
 Update takeValues(Solver* s, std::span<const double> values, double ratio) {
     const size_t rows = static_cast<size_t>(s->n);
     const size_t entries = values.size();
-    const int32_t parts = PARALLEL::partsFor(entries, 10 * kRowGrain);
-    std::vector<char> changed(static_cast<size_t>(parts), 0);
-    PARALLEL::forParts(entries, parts, [&](int32_t p, size_t begin, size_t end) {
+    const bool close = PARALLEL::allOf(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
         for (size_t e = begin; e < end; ++e) {
             // Within a factor of ratio of its value at the set-up, of the
             // same sign; an entry that is 0 before or after (a connection
@@ -844,18 +840,18 @@ Update takeValues(Solver* s, std::span<const double> values, double ratio) {
             // that is not a number is a change).
             const double before = s->setupValues[e], now = values[e];
             const double a = std::fabs(before), b = std::fabs(now);
-            const bool close =
-                ratio >= 1.0 &&
-                (a == 0.0 || b == 0.0 ||
-                 (std::signbit(before) == std::signbit(now) && b <= ratio * a && a <= ratio * b));
-            if (!close) changed[static_cast<size_t>(p)] = 1;
+            if (!(ratio >= 1.0 &&
+                  (a == 0.0 || b == 0.0 ||
+                   (std::signbit(before) == std::signbit(now) && b <= ratio * a && a <= ratio * b))))
+                return false;
         }
+        return true;
     });
     // A hierarchy built on a symmetric graph needs a symmetric matrix.
     if (s->symmetric && !isSymmetric(s->n, std::span<const int32_t>(s->rowStarts.data(), rows + 1),
                                      std::span<const int32_t>(s->columns.data(), entries), values))
         return Update::NewPattern;
-    if (std::find(changed.begin(), changed.end(), 1) != changed.end()) return Update::Changed;
+    if (!close) return Update::Changed;
     if (s->distributed) {
         if (!shareUpdate(s, values)) return Update::Changed;
         return Update::Kept;
@@ -890,18 +886,19 @@ Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&
     const size_t entries = static_cast<size_t>(rowStarts[rows]);
     if (entries != s->setupValues.size() || s->rowStarts.size() < rows + 1) return Update::NewPattern;
     // The pattern, on several threads for large matrices.
-    const int32_t parts = PARALLEL::partsFor(entries, 10 * kRowGrain);
-    std::vector<char> differs(static_cast<size_t>(parts), 0);
-    PARALLEL::forParts(rows + 1, parts, [&](int32_t p, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            if (rowStarts[i] != s->rowStarts[i]) differs[static_cast<size_t>(p)] = 1;
-    });
-    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
-    PARALLEL::forParts(entries, parts, [&](int32_t p, size_t begin, size_t end) {
-        for (size_t e = begin; e < end; ++e)
-            if (columns[e] != s->columns[e]) differs[static_cast<size_t>(p)] = 1;
-    });
-    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
+    const bool same =
+        PARALLEL::allOf(rows + 1, 10 * kRowGrain,
+                        [&](size_t begin, size_t end) {
+                            return std::equal(rowStarts.begin() + static_cast<std::ptrdiff_t>(begin),
+                                              rowStarts.begin() + static_cast<std::ptrdiff_t>(end),
+                                              s->rowStarts.begin() + static_cast<std::ptrdiff_t>(begin));
+                        }) &&
+        PARALLEL::allOf(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
+            return std::equal(columns.begin() + static_cast<std::ptrdiff_t>(begin),
+                              columns.begin() + static_cast<std::ptrdiff_t>(end),
+                              s->columns.begin() + static_cast<std::ptrdiff_t>(begin));
+        });
+    if (!same) return Update::NewPattern;
     return takeValues(s, std::span<const double>(values.data(), entries), ratio);
 }
 

@@ -162,30 +162,19 @@ void markCoupled(std::span<const double> ad, std::span<const int32_t> ind, int32
     });
 }
 
-// Whether every part of [0, count) passes the test of its items.
-template <typename Test>
-bool allParts(size_t count, Test&& test) {
-    const int32_t parts = PARALLEL::partsFor(count, kGrain);
-    std::vector<char> passed(static_cast<size_t>(parts), 1);
-    PARALLEL::forParts(count, parts, [&](int32_t p, size_t begin, size_t end) {
-        passed[static_cast<size_t>(p)] = test(begin, end) ? 1 : 0;
-    });
-    return std::find(passed.begin(), passed.end(), 0) == passed.end();
-}
-
 // Whether the kept free system serves the system of these connections and
 // coupled nodes.
 bool samePattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     const FreeSystem& f = g_free;
     if (f.id == 0 || static_cast<size_t>(n) != f.row.size() || 2 * static_cast<size_t>(m) != f.ind.size())
         return false;
-    return allParts(2 * static_cast<size_t>(m),
-                    [&](size_t begin, size_t end) {
-                        return std::equal(ind.begin() + static_cast<std::ptrdiff_t>(begin),
-                                          ind.begin() + static_cast<std::ptrdiff_t>(end),
-                                          f.ind.begin() + static_cast<std::ptrdiff_t>(begin));
-                    }) &&
-           allParts(static_cast<size_t>(n), [&](size_t begin, size_t end) {
+    return PARALLEL::allOf(2 * static_cast<size_t>(m), kGrain,
+                           [&](size_t begin, size_t end) {
+                               return std::equal(ind.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                 ind.begin() + static_cast<std::ptrdiff_t>(end),
+                                                 f.ind.begin() + static_cast<std::ptrdiff_t>(begin));
+                           }) &&
+           PARALLEL::allOf(static_cast<size_t>(n), kGrain, [&](size_t begin, size_t end) {
                for (size_t i = begin; i < end; ++i)
                    if ((f.coupled[i] != 0) != (f.row[i] != 0)) return false;
                return true;

@@ -1,7 +1,5 @@
 #include "dbfields.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -184,20 +182,15 @@ int TableWriter::placeRecords(int64_t first, const char* block, int64_t count) {
     const int64_t length = static_cast<int64_t>(text_.size()) + 1;
     const int error = SAFEFILE::writeAt(::fileno(file_), block, static_cast<size_t>(count * length),
                                         placedAt_ + first * length);
-    if (error != 0) {
-        placeFailed_.store(true);
-        return error;
-    }
-    placed_.fetch_add(count);
-    return 0;
+    if (error == 0) placed_.fetch_add(count);
+    return error;
 }
 
 bool TableWriter::finish() {
     if (placedAt_ >= 0) {
         const int64_t end = placedAt_ + records_ * (static_cast<int64_t>(text_.size()) + 1);
         const char mark = 26;
-        if (placeFailed_.load() || placed_.load() != records_ ||
-            SAFEFILE::writeAt(::fileno(file_), &mark, 1, end) != 0)
+        if (placed_.load() != records_ || SAFEFILE::writeAt(::fileno(file_), &mark, 1, end) != 0)
             return false;
         return ::fseeko(file_, static_cast<off_t>(end + 1), SEEK_SET) == 0;
     }

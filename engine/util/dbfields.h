@@ -85,11 +85,10 @@ class TableWriter {
     int64_t records_ = 0;
     int64_t appended_ = 0;
     bool ok_ = true;
-    // Where record 0 is, once the records are placed (-1: appended); the
-    // records placed and whether a placement failed.
+    // Where record 0 is, once the records are placed (-1: appended), and
+    // the records placed by writes that succeeded.
     int64_t placedAt_ = -1;
     std::atomic<int64_t> placed_{0};
-    std::atomic<bool> placeFailed_{false};
 };
 
 }  // namespace DBFIELDS
