@@ -139,7 +139,7 @@ class Box : public StoreFixture {
         std::vector<float> conductance(N_), bounds(N_);
         std::vector<int32_t> owner(K_), neighbour(K_), beyond(K_);
         std::vector<uint8_t> direction(K_);
-        a.conductance = conductance;
+        if (faceBound_) a.conductance = conductance;
         a.bounds = bounds;
         a.couplings = CouplingTable{owner, neighbour, direction, dispersion, diffusion, WeightChain{beyond, distance}};
         std::vector<uint8_t> codes(N_), selected(N_);
@@ -212,7 +212,8 @@ class Box : public StoreFixture {
     size_t N_ = 0, K_ = 0;
     std::vector<float> sovrat_, trahmz_, tradis_, ne_, ns_, alpha_, geozer_, isotherms_;
     std::vector<int32_t> paviso_;
-    std::vector<size_t> inactive_, drying_;  // volumes outside the section; volumes that fall dry
+    std::vector<size_t> inactive_, drying_;
+    bool faceBound_ = true;  // the bound counts the faces' conductances (else the discharges alone)  // volumes outside the section; volumes that fall dry
     std::vector<double> sovvols_, traeigs_, tramas_, travol_, end_;
     double massBefore_ = 0.0, massAfter_ = 0.0;
 };
@@ -332,6 +333,34 @@ TEST_F(Box, AConcentrationLiftedToZeroIsBookedAsASource) {
     EXPECT_NEAR(t.mass - t.initialMass, t.sources + t.sinks - t.decay - t.leaving - t.sorption, 1e-9 * t.initialMass);
 }
 
+// The stability bound counts the dispersive conductance of every face of a
+// volume, transverse dispersion and diffusion included: transverse
+// dispersion in the plane of the circulation and across thin layers stays
+// within the range of the start. A checkerboard in the plane, and two
+// layers of 5 cm of concentrations 1 over 0 (the vertical dispersion of a
+// horizontal flow across 5 cm), stay within 0 and 1 and keep their mass.
+// (The bound from the longitudinal dispersion of the discharges alone takes
+// fewer sub-steps here, but lets the uniform flow of the test above rise
+// 1.2e-6 above the concentration of its inflow.)
+TEST_F(Box, TransverseDispersionStaysWithinTheRangeOfTheStart) {
+    for (int32_t layers : {1, 2}) {
+        SCOPED_TRACE(layers);
+        TRANSPORT::reset();
+        g_ = blockGrid(8, 6, layers, 10.0f, 10.0f, layers == 1 ? 2.0f : 0.05f);
+        N_ = static_cast<size_t>(g_.volumes());
+        K_ = static_cast<size_t>(g_.couplings);
+        flow(3e-4);
+        std::vector<double> c(N_);
+        for (size_t i = 0; i < N_; ++i) c[i] = layers == 1 ? static_cast<double>((i % 8 + i / 8) % 2) : (i < 48 ? 1.0 : 0.0);
+        ASSERT_EQ(run(c), 0) << output();
+        const auto [low, high] = std::minmax_element(end_.begin(), end_.end());
+        EXPECT_GE(*low, 0.0);
+        EXPECT_LE(*high, 1.0);
+        EXPECT_LT(*high - *low, 0.2);  // and it mixes
+        EXPECT_NEAR(massAfter_, massBefore_, 1e-9 * massBefore_);
+    }
+}
+
 TEST_F(Box, RepeatedSubStepsStartFromTheStoreAsItWas) {
     // A checkerboard of 0 and 1 changes so much per sub-step that sub-steps
     // are repeated; a falling water table moves mass into the store at every
@@ -369,6 +398,27 @@ TEST_F(Box, NoConcentrationRisesAboveTheInflowOrTheStart) {
         EXPECT_GE(*std::min_element(end_.begin(), end_.end()), 0.2 - 1e-12);
         EXPECT_GT(end_[static_cast<size_t>(g_.volume(g_.m, 3, 1) - 1)], 0.95);
     }
+}
+
+// Why the bound counts the faces: from the longitudinal dispersion of the
+// discharges alone (the bound's formula without the conductances) the
+// uniform flow of the test above rises above the concentration of its
+// inflow.
+TEST_F(Box, TheBoundOfTheDischargesAloneLetsTheUniformFlowRiseAboveItsInflow) {
+    faceBound_ = false;
+    RUN.control.transport.upwind = 1;
+    sovrat_.assign(K_, 0.0f);
+    std::vector<double> in(N_, 0.0), out(N_, 0.0);
+    for (int32_t j = 1; j <= g_.n; ++j) {
+        for (int32_t i = 1; i < g_.m; ++i)
+            sovrat_[static_cast<size_t>(g_.coupling(g_.volume(i, j, 1), 0) - 1)] = 2e-4f;
+        in[static_cast<size_t>(g_.volume(1, j, 1) - 1)] = static_cast<double>(2e-4f);
+        out[static_cast<size_t>(g_.volume(g_.m, j, 1) - 1)] = -static_cast<double>(2e-4f);
+    }
+    std::vector<double> c0 = pattern(3);
+    for (double& c : c0) c = 0.2 + 0.6 * c;
+    ASSERT_EQ(run(c0, in, out), 0) << output();
+    EXPECT_GT(*std::max_element(end_.begin(), end_.end()), 1.0 + 1e-7);
 }
 
 TEST_F(Box, ASorptionEquilibriumThatCannotBeFoundEndsTheRun) {
