@@ -189,6 +189,23 @@ class Box : public StoreFixture {
         return status;
     }
 
+    // A uniform flow through the box from its west to its east column, the
+    // water entering at concentration 1 into a box at 0.2 .. 0.8.
+    int32_t runUniformFlow() {
+        sovrat_.assign(K_, 0.0f);
+        std::vector<double> in(N_, 0.0), out(N_, 0.0);
+        for (int32_t j = 1; j <= g_.n; ++j) {
+            for (int32_t i = 1; i < g_.m; ++i)
+                sovrat_[static_cast<size_t>(g_.coupling(g_.volume(i, j, 1), 0) - 1)] = 2e-4f;
+            // The boundary flows balance the coupling flows exactly (as reals).
+            in[static_cast<size_t>(g_.volume(1, j, 1) - 1)] = static_cast<double>(2e-4f);
+            out[static_cast<size_t>(g_.volume(g_.m, j, 1) - 1)] = -static_cast<double>(2e-4f);
+        }
+        std::vector<double> c0 = pattern(3);
+        for (double& c : c0) c = 0.2 + 0.6 * c;
+        return run(c0, in, out);
+    }
+
     double stored(std::span<const double> c, std::span<const float> R, std::span<const double> V) const {
         double m = 0.0;
         for (size_t i = 0; i < N_; ++i) m += R[i] * c[i] * V[N_ + i];
@@ -382,18 +399,7 @@ TEST_F(Box, NoConcentrationRisesAboveTheInflowOrTheStart) {
     for (bool upwind : {false, true}) {
         RUN.control.transport.upwind = upwind ? 1 : 0;
         TRANSPORT::reset();
-        sovrat_.assign(K_, 0.0f);
-        std::vector<double> in(N_, 0.0), out(N_, 0.0);
-        for (int32_t j = 1; j <= g_.n; ++j) {
-            for (int32_t i = 1; i < g_.m; ++i)
-                sovrat_[static_cast<size_t>(g_.coupling(g_.volume(i, j, 1), 0) - 1)] = 2e-4f;
-            // The boundary flows balance the coupling flows exactly (as reals).
-            in[static_cast<size_t>(g_.volume(1, j, 1) - 1)] = static_cast<double>(2e-4f);
-            out[static_cast<size_t>(g_.volume(g_.m, j, 1) - 1)] = -static_cast<double>(2e-4f);
-        }
-        std::vector<double> c0 = pattern(3);
-        for (double& c : c0) c = 0.2 + 0.6 * c;
-        ASSERT_EQ(run(c0, in, out), 0) << output();
+        ASSERT_EQ(runUniformFlow(), 0) << output();
         EXPECT_LE(*std::max_element(end_.begin(), end_.end()), 1.0 + 1e-12);
         EXPECT_GE(*std::min_element(end_.begin(), end_.end()), 0.2 - 1e-12);
         EXPECT_GT(end_[static_cast<size_t>(g_.volume(g_.m, 3, 1) - 1)], 0.95);
@@ -407,17 +413,7 @@ TEST_F(Box, NoConcentrationRisesAboveTheInflowOrTheStart) {
 TEST_F(Box, TheBoundOfTheDischargesAloneLetsTheUniformFlowRiseAboveItsInflow) {
     faceBound_ = false;
     RUN.control.transport.upwind = 1;
-    sovrat_.assign(K_, 0.0f);
-    std::vector<double> in(N_, 0.0), out(N_, 0.0);
-    for (int32_t j = 1; j <= g_.n; ++j) {
-        for (int32_t i = 1; i < g_.m; ++i)
-            sovrat_[static_cast<size_t>(g_.coupling(g_.volume(i, j, 1), 0) - 1)] = 2e-4f;
-        in[static_cast<size_t>(g_.volume(1, j, 1) - 1)] = static_cast<double>(2e-4f);
-        out[static_cast<size_t>(g_.volume(g_.m, j, 1) - 1)] = -static_cast<double>(2e-4f);
-    }
-    std::vector<double> c0 = pattern(3);
-    for (double& c : c0) c = 0.2 + 0.6 * c;
-    ASSERT_EQ(run(c0, in, out), 0) << output();
+    ASSERT_EQ(runUniformFlow(), 0) << output();
     EXPECT_GT(*std::max_element(end_.begin(), end_.end()), 1.0 + 1e-7);
 }
 
