@@ -76,12 +76,22 @@ struct Vectors {
 // (r -= alpha q), or x and r (x += alpha p as well).
 enum class Update { none, residual, all };
 
-// The iteration walking the connection list: one pass per vector operation.
-struct ListKernel {
+// x += alpha p.
+void advance(const Vectors& v, double alpha) {
+    for (int32_t e = 0; e < v.n; ++e) v.x[e] += alpha * v.p[e];
+}
+
+// The completed matrix (diagonal d, off-diagonal values a) and its
+// incomplete factorisation (pivots piv, factors c).
+struct Factors {
     const double* d;
     const double* a;
     const double* piv;
     const double* c;
+};
+
+// The iteration walking the connection list: one pass per vector operation.
+struct ListKernel : Factors {
     const int32_t* ind;
     int32_t m;
 
@@ -93,9 +103,6 @@ struct ListKernel {
             pq += v.p[e] * v.q[e];
             pmax = std::fmax(pmax, std::fabs(v.p[e]));
         }
-    }
-    void advance(const Vectors& v, double alpha) const {
-        for (int32_t e = 0; e < v.n; ++e) v.x[e] += alpha * v.p[e];
     }
     // The update, then z = M^-1 r.
     template <Update U>
@@ -140,11 +147,7 @@ bool groupByFirstNode(const int32_t* ind, int32_t n, int32_t m, Rows& rows) {
 // the sums over the nodes ride along the product, and every walk of the
 // rows is a tight loop of its own: riding along the rows, the vector
 // updates slow the walk by more than the traffic they save.
-struct RowKernel {
-    const double* d;
-    const double* a;
-    const double* piv;
-    const double* c;
+struct RowKernel : Factors {
     const int32_t* start;
     const int32_t* col;
 
@@ -182,9 +185,6 @@ struct RowKernel {
         }
         pq = sum;
         pmax = largest;
-    }
-    void advance(const Vectors& v, double alpha) const {
-        for (int32_t e = 0; e < v.n; ++e) v.x[e] += alpha * v.p[e];
     }
     template <Update U>
     void step(const Vectors& v, double alpha) const {
@@ -239,7 +239,7 @@ int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const d
         if (!std::isfinite(alpha) || !std::isfinite(change)) return 5;
         dmax = change;
         if (dmax < tolerance || it > limit) {
-            kernel.advance(v, alpha);
+            advance(v, alpha);
             if (dmax < tolerance) {
                 for (int32_t e = 0; e < zeroCount; ++e) v.x[zeroPivots[e].node] = zeroPivots[e].head;
                 bool converged = true;
@@ -327,13 +327,13 @@ void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t>
     int32_t it = 1;
     Rows rows;
     if (groupByFirstNode(nodes, n, m, rows)) {
-        const RowKernel kernel{dd, a, pv, cc, rows.start.data(), rows.col.data()};
+        const RowKernel kernel{{dd, a, pv, cc}, rows.start.data(), rows.col.data()};
         kernel.step<Update::none>(v, 0.0);
         status = iterate(kernel, v, dd, a, nodes, rs.data(), w.data(), m, zeroPivots.data(), zeroCount, tolr,
                          maxit, tolerance, it, dmax);
     } else {
         rows = Rows{};
-        const ListKernel kernel{dd, a, pv, cc, nodes, m};
+        const ListKernel kernel{{dd, a, pv, cc}, nodes, m};
         kernel.step<Update::none>(v, 0.0);
         status = iterate(kernel, v, dd, a, nodes, rs.data(), w.data(), m, zeroPivots.data(), zeroCount, tolr,
                          maxit, tolerance, it, dmax);

@@ -19,14 +19,21 @@ struct Outcome {
     std::vector<double> d, ad, x, w;
 };
 
-// LINUCGD on copies of the system; w starts with 123 everywhere.
-Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000) {
-    const size_t n = s.d.size(), m = s.ad.size();
+// Copies of the system's terms and start heads; w starts with 123
+// everywhere.
+Outcome copies(const FlowSystem& s) {
     Outcome run;
     run.d = s.d;
     run.ad = s.ad;
     run.x = s.x;
-    run.w.assign(n, 123.0);
+    run.w.assign(s.d.size(), 123.0);
+    return run;
+}
+
+// LINUCGD on copies of the system.
+Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000) {
+    const size_t n = s.d.size(), m = s.ad.size();
+    Outcome run = copies(s);
     std::vector<double> r(n), z(n), p(n), q(n), piv(n), c(m);
     run.tolh = tolh;
     run.iterations = maxit;
@@ -49,11 +56,7 @@ FlowSystem diagonalOnly() {
 // LINUCGD must give to the last bit, whatever form it walks the matrix in.
 Outcome plainWalk(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000) {
     const size_t n = s.d.size(), m = s.ad.size();
-    Outcome run;
-    run.d = s.d;
-    run.ad = s.ad;
-    run.x = s.x;
-    run.w.assign(n, 123.0);
+    Outcome run = copies(s);
     std::vector<double>& d = run.d;
     std::vector<double>& a = run.ad;
     std::vector<double>& x = run.x;
