@@ -160,7 +160,11 @@ std::string projectPartOf(std::string_view path, char separator) {
 std::string saveProposal(std::string_view file, std::string_view baseName, int32_t& status) {
     status = 0;
     const std::string name = FIXEDTEXT::trimRight(file);
-    if (!TLV::GETFILRDO(name)) return FIXEDTEXT::fit(name.substr(0, name.size() - 4) + ".gl2", 256);
+    // The HP-GL/2 plot when this program can write it, else the graphic file.
+    const std::vector<std::string> types = TLV::saveTypes(false);
+    const std::string type =
+        std::find(types.begin(), types.end(), "gl2") != types.end() ? std::string(".gl2") : std::string(".tlv");
+    if (!TLV::GETFILRDO(name)) return FIXEDTEXT::fit(name.substr(0, name.size() - 4) + type, 256);
     // A read-only file: into the temporary folder (an absolute path).
     auto folderOf = [](const char* variable) {
         const char* v = std::getenv(variable);
@@ -175,7 +179,7 @@ std::string saveProposal(std::string_view file, std::string_view baseName, int32
         return std::string(256, ' ');
     }
     if (folder.back() == INSTALL.pathSeparator) folder.pop_back();
-    return FIXEDTEXT::fit(folder + INSTALL.pathSeparator + FIXEDTEXT::trimRight(baseName) + ".gl2", 256);
+    return FIXEDTEXT::fit(folder + INSTALL.pathSeparator + FIXEDTEXT::trimRight(baseName) + type, 256);
 }
 
 void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWork, int32_t capacity,

@@ -32,7 +32,9 @@ namespace {
 constexpr char kSep = '/';
 
 // How a pass ended.
-enum class Pass { Next, End, Failed };
+// The outcome of the command-line pass; Unavailable: the tool asked for is
+// not in this program (exit code 2).
+enum class Pass { Next, End, Failed, Unavailable };
 
 std::string lastFour(const std::string& text) {
     const std::string t = FIXEDTEXT::trimRight(text);
@@ -128,6 +130,7 @@ Pass commandLinePass() {
     const bool viewer = tool.empty() && (kind == ".lin" || kind == ".liv" || kind == ".tlv");
     const bool measured = tool.empty() && (kind == ".dbf" || kind == ".dat");
     if (tool.empty() && !viewer && !measured) return Pass::Next;
+    LAUNCH.toolUnavailable = false;
     if (viewer) {
         AREABOPN("tlvviewu", status);
         if (status == 0 && defineArrays(LAUNCH.viewerBlockSize, status)) {
@@ -163,7 +166,7 @@ Pass commandLinePass() {
         }
         LAUNCH.titleSkipRequest = false;
     }
-    if (status == 0) return Pass::End;
+    if (status == 0) return LAUNCH.toolUnavailable ? Pass::Unavailable : Pass::End;
     passFailed();
     return Pass::Failed;
 }
@@ -336,7 +339,7 @@ int32_t MAINLOOP() {
         if (LAUNCH.firstPass && !FIXEDTEXT::isBlank(LAUNCH.firstFile)) {
             const Pass pass = commandLinePass();
             if (pass != Pass::Next) {
-                exitCode = pass == Pass::End ? 0 : 1;
+                exitCode = pass == Pass::End ? 0 : (pass == Pass::Unavailable ? 2 : 1);
                 interactive = false;
             }
         }
