@@ -314,9 +314,12 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                 std::string text, reading = file;
                 LINEFILES.comments = 0;
                 TLV::ISOBLNRD(reading, np, pen, value, f1, f2, kind, text, px.subspan(0, 5), py.subspan(0, 5), status);
-                std::string closing = "close";
-                int32_t closed = 0;
-                TLV::ISOBLNRD(closing, np, pen, value, f1, f2, kind, text, px.subspan(0, 5), py.subspan(0, 5), closed);
+                // The close hands back an empty header of its own: the
+                // frame's stays for the test below.
+                std::string closing = "close", none;
+                int32_t closed = 0, n0 = 0, p0 = 0, a0 = 0, b0 = 0, k0 = 0;
+                float v0 = 0.0f;
+                TLV::ISOBLNRD(closing, n0, p0, v0, a0, b0, k0, none, px.subspan(5, 5), py.subspan(5, 5), closed);
                 if (status != 0) return fail();
                 if (!TLV::ISCOOFRAME(np, pen, value, f1, f2, kind)) {
                     CatValues v;
