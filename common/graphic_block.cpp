@@ -70,6 +70,22 @@ int64_t endHeaderPosition(std::span<const double> xs, size_t limit) {
     return -1;
 }
 
+bool elementsSound(std::span<const double> xs, int64_t n) {
+    const int64_t size = std::min<int64_t>(n, static_cast<int64_t>(xs.size()));
+    int64_t p = 0;
+    while (p + kHeaderSlots <= size) {
+        const Header h = readHeader(xs, static_cast<size_t>(p));
+        if (isEndHeader(h)) return true;
+        if (h.kind == kCommentKind) {
+            p += kCommentSlots;
+            continue;
+        }
+        if (h.pen == INT32_MIN || h.np < 0) return false;
+        p += kHeaderSlots + int64_t{kHeaderSlots} * textBlocks(h.kind, h.pen) + h.np;
+    }
+    return true;
+}
+
 void putText(std::span<double> slots, size_t first, std::string_view text, size_t chars) {
     if (chars == 0) return;
     const std::string t = FIXEDTEXT::fit(text, chars);
