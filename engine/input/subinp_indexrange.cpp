@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
@@ -28,16 +29,16 @@ namespace {
 // retardation factor, the longitudinal dispersivity (m) and the initial
 // concentrations of the components. Other arrays take any finite value.
 bool rangeOf(std::string_view name, ValueRange& range) {
-    if (name == "georetar") {
+    if (name == ARR::georetar) {
         range = {0.0, 1.0e6};
         return true;
     }
-    if (name == "geoldisp") {
+    if (name == ARR::geoldisp) {
         range = {0.0, 1.0e5};
         return true;
     }
-    if (name.size() == 6 && name.substr(0, 5) == "georh" &&
-        std::string_view("123456789abcdef").find(name[5]) != std::string_view::npos) {
+    for (int32_t k = 1; k <= kMaxComponents; ++k) {
+        if (name != ARR::componentName(ARR::FAMILY::georh, k)) continue;
         range = kConcentrationRange;
         return true;
     }

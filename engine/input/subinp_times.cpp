@@ -237,14 +237,15 @@ void restart(int32_t& status) {
 
 namespace {
 
-// The times of a list (seconds after the start) each at or after the start
-// and the time before, within 100,000 years: INPUT 3040 names the first
+// The times of a list (seconds after the start) each at or after the time
+// before, within 100,000 years of the start: INPUT 3040 names the first
 // that is not, in the list's unit (days after the start for dates), and the
-// list is not kept.
+// list is not kept. Times before the start stay: the lists of a continued
+// run hold those of its first part.
 bool timesInOrder(std::span<const float> times, int32_t& status) {
     const double unit = calendar() ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
     constexpr double kLatest = 3.2e12;
-    double earliest = 0.0;
+    double earliest = -kLatest;
     for (const float t : times) {
         if (!settingInRange(t / unit, {earliest / unit, kLatest / unit}, status)) return false;
         earliest = t;

@@ -179,11 +179,8 @@ const RefusedCase kCases[] = {
     {"ImpossibleDateOfAPathLineStart",
      [](const fs::path& p) { damage::setField(table(p, "examstro.dbf"), 2, "DATUM", "20200231"); },
      "Message  400 in INPUT"},
-    // Output times out of order or before the start.
+    // Output times out of order.
     {"OutputTimesOutOfOrder", [](const fs::path& p) { damage::setField(table(p, "examzeit.dbf"), 1, "DATUM2", "20191201"); },
-     "Message 3040 in INPUT"},
-    {"OutputTimeBeforeTheStart",
-     [](const fs::path& p) { damage::setField(table(p, "examzeit.dbf"), 1, "DATUM1", "20181201"); },
      "Message 3040 in INPUT"},
     // Contour jobs that draw nothing anyone could mean: a layer beyond the
     // model's three, levels upside down or a million of them, a window
