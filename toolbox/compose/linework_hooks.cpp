@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "subsystem.h"
+
 namespace COMPOSE {
 
 LineWorkHooks& lineWorkHooks() {
@@ -33,3 +35,13 @@ void fillRectangle(std::span<const double, 2> x, std::span<const double, 2> y, i
 }
 
 }  // namespace COMPOSE
+
+namespace {
+
+void resetLineWorkHooks() {
+    COMPOSE::lineWorkHooks() = COMPOSE::LineWorkHooks{};
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(line_work_hooks, resetLineWorkHooks)

@@ -34,6 +34,7 @@
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "routine.h"
+#include "subsystem_states.h"
 #include "tlv_arrays.h"
 #include "tlv_settings.h"
 #include "traceback_names.h"
@@ -303,6 +304,37 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     // The table holds heads to the millimetre; the lines run straight
     // between the nodes of a grid of 50 m.
     EXPECT_LT(worst, 0.01) << checked << " points";
+}
+
+// After the tool's session on the example the fixture's end (the store
+// closed, the work area freed, the registry's one reset) returns every
+// module that describes its state to the state of the program's start:
+// the tool box's settings, the project folder found, the progress display,
+// the screen's windows and backend, the graphic extents.
+TEST_F(ExampleSession, TheResetAfterASessionLeavesTheStartState) {
+    TOOLSTATE.pipeline = recorder;
+    select(1082, kHeads);
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();
+    select(1106, 1);
+    ok();
+    cancel();
+    cancel();
+    std::vector<double> w1(1000), w2(1000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1000, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(g_handed.size(), 1u);
+    const SUBSYSTEMSTATES::States& start = SUBSYSTEMSTATES::startStates();
+    const SUBSYSTEMSTATES::States during = SUBSYSTEMSTATES::states();
+    for (const char* changed : {"toolbox_settings", "toolbox_files", "toolbox_screen"})
+        EXPECT_NE(during.at(changed), start.at(changed)) << changed << " was not changed by the session";
+
+    TearDown();
+    EXPECT_EQ(SUBSYSTEMSTATES::differencesFromStart(), "") << "modules that keep values of the session";
+    SetUp();
 }
 
 }  // namespace
