@@ -62,10 +62,8 @@ class EditorWindow : public OptionDialogFixture {
         INSTALL.language = 1;
     }
     void TearDown() override {
-        DISPLAY::redrawServices() = DISPLAY::RedrawServices{};
-        PLOTDEV::resetPlotDevices();
-        COMPOSE::resetPageState();
-        PLATFORM::reset();
+        // The devices close their files before the folder goes.
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
     std::string log(const std::string& name) const { return (dir() / name).string(); }

@@ -132,11 +132,8 @@ class EditorSession : public OptionDialogFixture {
         }
     }
     void TearDown() override {
-        COMPOSE::resetViewerServices();
-        DISPLAY::mapLoopServices() = DISPLAY::MapLoopServices{};
-        DISPLAY::loopServices() = DISPLAY::LoopServices{};
-        PLOTDEV::resetPlotDevices();
-        COMPOSE::resetPageState();
+        // The devices close their files before the folder goes.
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
 

@@ -111,11 +111,6 @@ class ContourPipeline : public ToolProjectFixture {
         ISOLINE_STATE.seriesRunning = true;
         EXTENT.cmOutput = 1;
     }
-    void TearDown() override {
-        resetGeoisolServices();
-        resetIsolineState();
-        ToolProjectFixture::TearDown();
-    }
     // The folder isoline of the output folder (the output folder's value
     // "result" is cut to the project folder).
     fs::path isoline() const { return folder_ / "isoline"; }
