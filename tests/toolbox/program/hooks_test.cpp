@@ -21,6 +21,7 @@
 #include "grastate.h"
 #include "greprim.h"
 #include "grhprim.h"
+#include "hook_list.h"
 #include "isodigi.h"
 #include "isodraw.h"
 #include "isograph.h"
@@ -65,35 +66,11 @@ static_assert(sizeof(DISPLAY::LoopServices) == 4 * kHook, "a hook of LoopService
 static_assert(sizeof(GEOISOL::OverlayServices) == 10 * kHook, "a hook of OverlayServices is not listed below");
 static_assert(sizeof(GEOISOL::ToolServices) == 8 * kHook, "a hook of ToolServices is not listed below");
 
-struct Hook {
-    std::string name;        // table.hook
-    bool filled = false;     // installAll() left it filled
-    bool expected = false;   // its routine is in the program
-    bool right = false;      // filled with the routine named
-    std::string routine;     // the routine that fills it, or the work it waits for and its fallback
-    bool vacant = false;     // a slot that stays empty by design
-};
-
-// A hook that takes the routine itself.
-template <class Fn>
-Hook built(const std::string& name, Fn hook, Fn routine, const std::string& routineName) {
-    return {name, hook != nullptr, true, hook == routine, routineName};
-}
-// A hook that install() fills with an adapter of the routine's arguments.
-template <class Fn>
-Hook adapted(const std::string& name, const Fn& hook, const std::string& routineName) {
-    return {name, static_cast<bool>(hook), true, static_cast<bool>(hook), routineName};
-}
-// A slot of a table that no routine fills.
-template <class Fn>
-Hook vacant(const std::string& name, const Fn& hook, const std::string& reason) {
-    return {name, static_cast<bool>(hook), false, !static_cast<bool>(hook), reason, true};
-}
-// A hook whose routine is not built yet.
-template <class Fn>
-Hook waiting(const std::string& name, const Fn& hook, const std::string& work) {
-    return {name, static_cast<bool>(hook), false, !static_cast<bool>(hook), work};
-}
+using HOOKLIST::adapted;
+using HOOKLIST::built;
+using HOOKLIST::Hook;
+using HOOKLIST::vacant;
+using HOOKLIST::waiting;
 
 std::vector<Hook> hooks() {
     const TLV::DialogHooks& dlg = TLV::dialogHooks();
@@ -245,19 +222,7 @@ std::vector<Hook> hooks() {
 
 TEST(ToolboxHooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
     TLV::installAll();
-    std::string waitingList;
-    for (const Hook& h : hooks()) {
-        if (h.expected) {
-            EXPECT_TRUE(h.filled) << h.name << " is empty: installAll() does not install " << h.routine;
-            EXPECT_TRUE(h.right) << h.name << " holds another routine than " << h.routine;
-        } else {
-            // A hook that got filled has its routine built: list it above
-            // with that routine.
-            EXPECT_FALSE(h.filled) << h.name << " is filled: list it with its routine";
-            if (h.vacant) continue;
-            waitingList += "  " + h.name + "  waits for " + h.routine + "\n";
-        }
-    }
+    const std::string waitingList = HOOKLIST::check(hooks());
     std::printf("Hooks still waiting for work that is not built yet:\n%s", waitingList.c_str());
 }
 

@@ -127,25 +127,30 @@ class ExampleSession : public LauncherFixture {
         return at == names.end() ? 0 : static_cast<int32_t>(at - names.begin()) + 1;
     }
 
+    // The tool on the saved heads of 1 July 2020, its first field, handed
+    // to the recorder in place of the contour pipeline.
+    void loadHeadsOfFirstJuly(int32_t& status) {
+        TOOLSTATE.pipeline = recorder;
+        select(1082, kHeads);
+        ok();
+        select(1053, position("h", "h_202007.01"));
+        ok();
+        ok();  // the limits dialog: the model's extent
+        select(1106, 1);
+        ok();
+        cancel();
+        cancel();
+        std::vector<double> w1(1000), w2(1000);
+        GEOISOL::GEOISOL(w1, w2, 1000, status);
+    }
+
     fs::path project_;
 };
 
 TEST_F(ExampleSession, TheToolLoadsTheHeadsOfFirstJuly2020) {
-    TOOLSTATE.pipeline = recorder;
-    select(1082, kHeads);
-    ok();
-    const int32_t file = position("h", "h_202007.01");
-    ASSERT_GT(file, 0);
-    select(1053, file);
-    ok();
-    ok();  // the limits dialog: the model's extent
-    select(1106, 1);
-    ok();
-    cancel();
-    cancel();
-    std::vector<double> w1(1000), w2(1000);
+    ASSERT_GT(position("h", "h_202007.01"), 0);
     int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1000, status);
+    loadHeadsOfFirstJuly(status);
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     EXPECT_TRUE(window().scriptDone());
     ASSERT_EQ(g_handed.size(), 1u);
@@ -312,19 +317,8 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
 // the tool box's settings, the project folder found, the progress display,
 // the screen's windows and backend, the graphic extents.
 TEST_F(ExampleSession, TheResetAfterASessionLeavesTheStartState) {
-    TOOLSTATE.pipeline = recorder;
-    select(1082, kHeads);
-    ok();
-    select(1053, position("h", "h_202007.01"));
-    ok();
-    ok();
-    select(1106, 1);
-    ok();
-    cancel();
-    cancel();
-    std::vector<double> w1(1000), w2(1000);
     int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1000, status);
+    loadHeadsOfFirstJuly(status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(g_handed.size(), 1u);
     const SUBSYSTEMSTATES::States& start = SUBSYSTEMSTATES::startStates();
