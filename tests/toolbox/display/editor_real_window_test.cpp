@@ -53,9 +53,6 @@ class EditorWindow : public OptionDialogFixture {
         OptionDialogFixture::SetUp();
         PLATFORM::reset();
         openStore();
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
-        PLOTDEV::resetPlotDevices();
         PLOTDEV::install();
         TLV::GRASETCOL();
         DISPLAY::install();

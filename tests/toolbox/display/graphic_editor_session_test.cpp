@@ -108,12 +108,7 @@ class EditorSession : public OptionDialogFixture {
         folder_ = project("p1");
         enter(folder_);
         INSTALL.projectCode = "p1";
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
-        DISPLAY::resetMapLoop();
-        PLOTDEV::resetPlotDevices();
         PLOTDEV::install();
-        COMPOSE::resetViewerServices();
         DISPLAY::install();
         g_editor = DISPLAY::mapLoopServices().edit;
         ASSERT_NE(g_editor, nullptr);

@@ -100,10 +100,6 @@ class ContourPipeline : public ToolProjectFixture {
         OPTDLG::install();
         OPTDLG::resetOptionDialogs();
         openStore(32);
-        TLV::resetModelStructure();
-        resetExtentState();
-        resetIsolineState();
-        resetGeoisolServices();
         seen = Seen{};
         toolServices().contourConstruction = construction;
         toolServices().saveAndExport = saving;
