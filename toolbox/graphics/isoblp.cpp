@@ -14,6 +14,8 @@
 #include "isoblnwt.h"
 #include "memory.h"
 #include "safefile.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "tlv_arrays.h"
 #include "tlv_axis.h"
 #include "tlv_progress.h"
@@ -495,3 +497,26 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
 }
 
 }  // namespace TLV
+
+namespace {
+
+// The extents of the last graphic read or written, and the reference point
+// of its block.
+void resetGraphicExtents() {
+    TLV::EXTENTS = TLV::GraphicExtents{};
+    TLV::g_refX = 0.0f;
+    TLV::g_refY = 0.0f;
+}
+
+std::string graphicExtentsState() {
+    const TLV::GraphicExtents& e = TLV::EXTENTS;
+    return SUBSYSTEM::StateText()("window", e.window)("plan", e.plan)("planScale", e.planScale)(
+               "plotScale", e.plotScale)("plotSizes", e.plotSizes)("plotBounds", e.plotBounds)("refX", TLV::g_refX)(
+               "refY", TLV::g_refY)
+        .text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(graphic_extents, resetGraphicExtents)
+VELDRA_SUBSYSTEM_STATE(graphic_extents, graphicExtentsState)

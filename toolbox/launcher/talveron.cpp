@@ -14,6 +14,7 @@
 #include "plt_window.h"
 #include "projects.h"
 #include "routine.h"
+#include "subsystem.h"
 #include "tlv_arrays.h"
 #include "tlv_caterror.h"
 #include "tlv_console.h"
@@ -486,3 +487,5 @@ int TALVERON(int argc, const char* const* argv) {
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(title_services, [] { TLV::titleServices() = TLV::TitleServices{}; })

@@ -15,6 +15,7 @@
 #include "modPESTCMD.h"
 #include "veldraup.h"
 #include "runsettings.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -22,14 +23,8 @@ using CMDARGS::Action;
 
 class CmdArgsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        CMDARGS::reset();
-        resetRunSettings();
-        HYDRO_AS::reset();
-        AMGCLSOLV::reset();
-        ERRORLOGMOD::reset();
-    }
-    void TearDown() override { CMDARGS::reset(); }
+    void SetUp() override { SUBSYSTEM::resetAll(); }
+    void TearDown() override { SUBSYSTEM::resetAll(); }
     // Collects the arguments as the start-up does.
     void collect(std::vector<std::string> args) {
         std::vector<char*> argv;
