@@ -5,6 +5,7 @@
 #include <string>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "display_state.h"
 #include "fixedtext.h"
@@ -122,7 +123,7 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
     status = 0;
     bool edited = false;
     VIEW.drawingStored = false;
-    DRAW.labelBlockSize = (!plot && (MEMNR("isolab") > 0 || MEMNR("isoleg") > 0)) ? 100000 : 0;
+    DRAW.labelBlockSize = (!plot && (MEMNR(ARR::isolab) > 0 || MEMNR(ARR::isoleg) > 0)) ? 100000 : 0;
     AREABOPN(kScratch, status);
     if (status > 0) {
         CATERR(own);

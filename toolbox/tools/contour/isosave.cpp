@@ -20,7 +20,7 @@
 #include "isopshow.h"
 #include "memory.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_cells.h"
 #include "tlv_dbase.h"
 #include "tlv_filecopy.h"
