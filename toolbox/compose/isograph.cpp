@@ -218,7 +218,7 @@ void ISOGRAPH(std::span<double> scratch1, std::span<double> scratch2, int32_t sc
     const int64_t buffers = IAREA(2 * static_cast<int64_t>(kViewerPoints));
     if (!AREA::enoughSpace("GRAPHIK", 10, status) || buffers == 0) return failed(status);
     auto words = AREA::bytes(buffers, 2 * static_cast<size_t>(kViewerPoints) * sizeof(double));
-    const std::span<double> points(reinterpret_cast<double*>(words.data()), 2 * static_cast<size_t>(kViewerPoints));
+    const std::span<double> points = AREA::viewAs<double>(words, 2 * static_cast<size_t>(kViewerPoints));
     v.pointsX = points.subspan(0, kViewerPoints);
     v.pointsY = points.subspan(kViewerPoints, kViewerPoints);
     v.blockX = xs;

@@ -41,7 +41,7 @@ bool scratch(int64_t n, std::span<double>& a, std::span<double>& b, int32_t& sta
         return true;
     }
     auto raw = AREA::bytes(address, static_cast<size_t>(2 * n) * sizeof(double));
-    const std::span<double> all(reinterpret_cast<double*>(raw.data()), static_cast<size_t>(2 * n));
+    const std::span<double> all = AREA::viewAs<double>(raw, static_cast<size_t>(2 * n));
     a = all.subspan(0, static_cast<size_t>(n));
     b = all.subspan(static_cast<size_t>(n));
     return true;

@@ -61,7 +61,7 @@ bool openScratch(LoopHandover& h, int32_t& status) {
         return false;
     }
     auto bytes = AREA::bytes(address, static_cast<size_t>(words) * sizeof(double));
-    const std::span<double> all(reinterpret_cast<double*>(bytes.data()), static_cast<size_t>(words));
+    const std::span<double> all = AREA::viewAs<double>(bytes, static_cast<size_t>(words));
     h.scratch1 = all.subspan(0, kScratch);
     h.scratch2 = all.subspan(kScratch, kScratch);
     h.scratch3 = all.subspan(2 * kScratch, kScratch);

@@ -112,7 +112,7 @@ std::span<double> take(int64_t words) {
     const int64_t address = IAREA(words);
     if (address == 0) return {};
     auto raw = AREA::bytes(address, static_cast<size_t>(words) * sizeof(double));
-    return {reinterpret_cast<double*>(raw.data()), static_cast<size_t>(words)};
+    return AREA::viewAs<double>(raw, static_cast<size_t>(words));
 }
 
 }  // namespace

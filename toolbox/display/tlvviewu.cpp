@@ -191,8 +191,8 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
     const int64_t first = IAREA(kBufferWords);
     const int64_t second = IAREA(kBufferWords);
     if (!AREA::enoughSpace("TALVERON", 10, status) || first == 0 || second == 0) return fail();
-    const std::span<double> px(reinterpret_cast<double*>(AREA::words(first, kBufferWords).data()), kBufferWords);
-    const std::span<double> py(reinterpret_cast<double*>(AREA::words(second, kBufferWords).data()), kBufferWords);
+    const std::span<double> px = AREA::viewAs<double>(AREA::words(first, kBufferWords));
+    const std::span<double> py = AREA::viewAs<double>(AREA::words(second, kBufferWords));
 
     // 2. The graphic block.
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;

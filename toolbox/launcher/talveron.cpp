@@ -73,7 +73,7 @@ void drawTitle() {
 }
 
 std::span<double> doubles(std::span<int64_t> words) {
-    return {reinterpret_cast<double*>(words.data()), words.size()};
+    return AREA::viewAs<double>(words);
 }
 
 // A failure inside a pass: the traceback (its box), then the catalog

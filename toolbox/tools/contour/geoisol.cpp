@@ -904,8 +904,8 @@ bool Tool::projectChange(int32_t& status) {
     if (status > 0) return false;
     const auto slots = static_cast<size_t>(std::max(blockElements_, 0));
     const auto bx = AREA::bytes(ax, slots * 8), by = AREA::bytes(ay, slots * 8);
-    const std::span<double> xs(reinterpret_cast<double*>(bx.data()), slots);
-    const std::span<double> ys(reinterpret_cast<double*>(by.data()), slots);
+    const std::span<double> xs = AREA::viewAs<double>(bx, slots);
+    const std::span<double> ys = AREA::viewAs<double>(by, slots);
     int32_t elements = blockElements_;
     COMPOSE::ISOTITRP(xs, ys, elements, work1_, work2_, n_, status);
     if (status > 0) return false;

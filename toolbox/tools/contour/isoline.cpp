@@ -67,10 +67,10 @@ std::span<T> chunk(int64_t words, size_t count) {
 
 // The element key table as the tracer reads it: 8 words per element.
 std::span<const int32_t> keyWords(std::span<const CellRecord> keys) {
-    return std::span<const int32_t>(reinterpret_cast<const int32_t*>(keys.data()), keys.size() * 8);
+    return AREA::viewAs<const int32_t>(keys, keys.size() * 8);
 }
 std::span<const double> geometryWords(std::span<const CellGeometry> geometry) {
-    return std::span<const double>(reinterpret_cast<const double*>(geometry.data()), geometry.size() * 4);
+    return AREA::viewAs<const double>(geometry, geometry.size() * 4);
 }
 
 // Whether the observation-well master records name an element beyond the

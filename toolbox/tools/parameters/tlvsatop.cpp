@@ -171,9 +171,8 @@ void TLVSATOP(std::string_view file, int32_t& status) {
         CATERR("tlvsatop");
         return;
     }
-    std::span<float> topology(reinterpret_cast<float*>(AREA::words(at, static_cast<size_t>(topologyWords)).data()),
-                              4 * count);
-    std::span<float> saved(reinterpret_cast<float*>(AREA::words(av, static_cast<size_t>(valueWords)).data()), count);
+    std::span<float> topology = AREA::viewAs<float>(AREA::words(at, static_cast<size_t>(topologyWords)), 4 * count);
+    std::span<float> saved = AREA::viewAs<float>(AREA::words(av, static_cast<size_t>(valueWords)), count);
     MEMRR2(topo, topology, 1, 4, 1, n, status);
     if (status != 0) return fail();
     std::copy(values.begin(), values.end(), saved.begin());
@@ -237,8 +236,8 @@ void TLVSATOP(std::string_view file, int32_t& status) {
                 CATERR("tlvsatop");
                 return;
             }
-            std::span<float> grid(reinterpret_cast<float*>(AREA::words(ag, static_cast<size_t>(words)).data()),
-                                  static_cast<size_t>(cells));
+            std::span<float> grid = AREA::viewAs<float>(AREA::words(ag, static_cast<size_t>(words)),
+                                                        static_cast<size_t>(cells));
             STPUPDAT(entry.folder + entry.name, FIXEDTEXT::fit(entry.name, 12), topology, saved, grid, n, d.l, d.ni,
                      d.nj, d.nl, status);
             if (status != 0) {
