@@ -26,7 +26,7 @@
 #include "launcher_fixture.h"
 #include "memory.h"
 #include "pagestate.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlvtitle.h"
 #include "tlvtools.h"
 #include "tlvviewu.h"
@@ -74,7 +74,7 @@ class Viewer : public LauncherFixture {
         enter(folder_);
         INSTALL.projectCode = "p1";
         int32_t index = 0, status = 0;
-        for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
             MEMDEF(name, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
         }
