@@ -121,9 +121,14 @@ struct ListKernel : Factors {
 // order and each row in list order meets the connections in list order, so
 // that every sum and sweep adds the same terms in the same order as the walk
 // along the list, while reading 4 bytes of node number per connection
-// instead of 8.
+// instead of 8. For the forward sweep the same connections are also grouped
+// by their second node (lowStart, lowCol: the first ends, lowFactor: the
+// factors), each group in list order: node j then takes the terms of its
+// earlier neighbours in the order in which the sweep along the list
+// subtracts them.
 struct Rows {
-    std::vector<int32_t> start, col;
+    std::vector<int32_t> start, col, lowStart, lowCol;
+    std::vector<double> lowFactor;
 };
 
 // Groups the list; false when it is not ordered so.
@@ -142,14 +147,38 @@ bool groupByFirstNode(const int32_t* ind, int32_t n, int32_t m, Rows& rows) {
     return true;
 }
 
-// The iteration over the grouped rows. The vector operations that go
-// together share one pass over the nodes (p with q = d p; x, r and z = r),
-// the sums over the nodes ride along the product, and every walk of the
-// rows is a tight loop of its own: riding along the rows, the vector
-// updates slow the walk by more than the traffic they save.
+// The grouping by second node of grouped rows with the factors c.
+void groupBySecondNode(const double* c, int32_t n, int32_t m, Rows& rows) {
+    rows.lowStart.assign(static_cast<size_t>(n) + 1, 0);
+    rows.lowCol.resize(static_cast<size_t>(m));
+    rows.lowFactor.resize(static_cast<size_t>(m));
+    for (int32_t k = 0; k < m; ++k)
+        ++rows.lowStart[static_cast<size_t>(rows.col[static_cast<size_t>(k)]) + 1];
+    for (int32_t j = 0; j < n; ++j)
+        rows.lowStart[static_cast<size_t>(j) + 1] += rows.lowStart[static_cast<size_t>(j)];
+    std::vector<int32_t> fill(rows.lowStart.begin(), rows.lowStart.end() - 1);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t k = rows.start[static_cast<size_t>(i)]; k < rows.start[static_cast<size_t>(i) + 1];
+             ++k) {
+            const size_t at =
+                static_cast<size_t>(fill[static_cast<size_t>(rows.col[static_cast<size_t>(k)])]++);
+            rows.lowCol[at] = i;
+            rows.lowFactor[at] = c[k];
+        }
+}
+
+// The iteration over the grouped rows. p and q = d p share one pass over
+// the nodes, the sums over the nodes ride along the product; the update of
+// x and r rides along the forward sweep, which takes for each node the
+// terms of its earlier neighbours (their values before the diagonal step)
+// in list order; the diagonal step then comes with the backward sweep, where
+// each node is scaled before the terms of its later neighbours are taken.
 struct RowKernel : Factors {
     const int32_t* start;
     const int32_t* col;
+    const int32_t* lowStart;
+    const int32_t* lowCol;
+    const double* lowFactor;
 
     void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
         double* __restrict const p = v.p;
@@ -194,21 +223,17 @@ struct RowKernel : Factors {
         const double* __restrict const p = v.p;
         const double* __restrict const q = v.q;
         const int32_t n = v.n;
-        for (int32_t e = 0; e < n; ++e) {
-            if constexpr (U == Update::all) x[e] += alpha * p[e];
-            if constexpr (U != Update::none) r[e] -= alpha * q[e];
-            z[e] = r[e];
+        // Forward sweep.
+        for (int32_t j = 0; j < n; ++j) {
+            if constexpr (U == Update::all) x[j] += alpha * p[j];
+            if constexpr (U != Update::none) r[j] -= alpha * q[j];
+            double zj = r[j];
+            for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) zj -= z[lowCol[k]] * lowFactor[k];
+            z[j] = zj;
         }
-        // Forward sweep; z(i) is final when its row comes, and the diagonal
-        // step follows at once.
-        for (int32_t i = 0; i < n; ++i) {
-            const double zi = z[i];
-            for (int32_t k = start[i]; k < start[i + 1]; ++k) z[col[k]] -= zi * c[k];
-            z[i] = scaled(zi, piv[i]);
-        }
-        // Backward sweep.
+        // Diagonal step and backward sweep.
         for (int32_t i = n - 1; i >= 0; --i) {
-            double zi = z[i];
+            double zi = scaled(z[i], piv[i]);
             for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
             z[i] = zi;
         }
@@ -327,12 +352,14 @@ void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t>
     int32_t it = 1;
     Rows rows;
     if (groupByFirstNode(nodes, n, m, rows)) {
-        const RowKernel kernel{{dd, a, pv, cc}, rows.start.data(), rows.col.data()};
+        groupBySecondNode(cc, n, m, rows);
+        const RowKernel kernel{{dd, a, pv, cc},      rows.start.data(),  rows.col.data(),
+                               rows.lowStart.data(), rows.lowCol.data(), rows.lowFactor.data()};
         kernel.step<Update::none>(v, 0.0);
         status = iterate(kernel, v, dd, a, nodes, rs.data(), w.data(), m, zeroPivots.data(), zeroCount, tolr,
                          maxit, tolerance, it, dmax);
     } else {
-        rows = Rows{};
+        rows = Rows{};  // not grouped: its memory goes back at once
         const ListKernel kernel{{dd, a, pv, cc}, nodes, m};
         kernel.step<Update::none>(v, 0.0);
         status = iterate(kernel, v, dd, a, nodes, rs.data(), w.data(), m, zeroPivots.data(), zeroCount, tolr,

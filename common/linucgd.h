@@ -10,8 +10,9 @@
 // dominant M-matrix. When the list is grouped by first node (every
 // connection joins i < j, the first nodes never falling along the list: the
 // list of the model build), products and sweeps walk the connections row by
-// row with 4-byte node numbers (n + 1 row starts and m other ends built for
-// the call); otherwise they walk the list itself. Both add the same terms in
+// row with 4-byte node numbers, grouped by first and by second node (built
+// for the call: 8 bytes per node and 16 per connection, the factors in the
+// second grouping's order among them); otherwise they walk the list itself. Both add the same terms in
 // the same order, so the results are the same to the last bit.
 #pragma once
 

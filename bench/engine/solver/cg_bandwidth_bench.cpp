@@ -3,7 +3,8 @@
 // solver benchmarks (1,000,000 nodes, 2,970,000 connections, some 250 MB
 // touched per iteration, far beyond the caches).
 //
-// In one run, each measured several times and the best taken:
+// In one run, measured in turn (six rounds of three triads and the two
+// solves) and the best of each taken:
 //   - the stream rate of one core: a triad a = b + s c over three arrays of
 //     2^24 doubles (384 MB), counted as 24 bytes per element (two reads and
 //     one write, as STREAM counts it);
@@ -29,9 +30,8 @@
 //   (r, z): 16 n.
 // Together 148 n + 36 m bytes (254.9 MB here); the values a row reaches
 // ahead (up to 10,000 nodes here) stay in the caches. LINUCGD itself walks
-// the rows in loops of their own, p and q, and x, r and z, in a pass over
-// the nodes before them (40 n more, 294.9 MB), as the rows are walked
-// faster alone.
+// the rows of the product in a loop of its own, p and q in a pass before
+// it (24 n more, 278.9 MB), as the rows are walked faster alone.
 //
 // Times are the CPU time of the measuring thread, so that a machine loaded
 // by other work shows the cost of the memory traffic rather than the waits
@@ -90,16 +90,18 @@ void BM_ConjugateGradientTraffic(benchmark::State& state) {
     const System s = makeSystem();
     const size_t elements = size_t{1} << 24;
     std::vector<double> a(elements, 0.0), b(elements, 1.0), c(elements, 2.0);
-    constexpr int32_t kShort = 3, kLong = 23, kRounds = 4;
+    constexpr int32_t kShort = 3, kLong = 23, kRounds = 6, kTriads = 3;
     for (auto _ : state) {
         const double huge = 1e30;
         Clocks triad{huge, huge}, few{huge, huge}, many{huge, huge};
         for (int32_t round = 0; round < kRounds; ++round) {
-            const double scalar = 1.0 + round;
-            const Clocks start = now();
-            for (size_t e = 0; e < elements; ++e) a[e] = b[e] + scalar * c[e];
-            benchmark::DoNotOptimize(a.data());
-            keepBest(triad, since(start));
+            for (int32_t pass = 0; pass < kTriads; ++pass) {
+                const double scalar = 1.0 + round + 0.5 * pass;
+                const Clocks start = now();
+                for (size_t e = 0; e < elements; ++e) a[e] = b[e] + scalar * c[e];
+                benchmark::DoNotOptimize(a.data());
+                keepBest(triad, since(start));
+            }
             keepBest(few, solve(s, kShort));
             keepBest(many, solve(s, kLong));
         }
