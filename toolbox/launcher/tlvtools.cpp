@@ -10,7 +10,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_caterror.h"
 #include "tlv_files.h"
 #include "tlvroutine.h"
@@ -183,7 +183,7 @@ std::string g_shown;
 
 bool defineBlock(int32_t size, int32_t& status) {
     int32_t index = 0;
-    for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+    for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
         MEMDEF(name, MEMORYMOD::kDouble, 8, size, 0, 0, 0, index, status);
         if (status != 0) return false;
         int64_t address = 0;
@@ -195,7 +195,7 @@ bool defineBlock(int32_t size, int32_t& status) {
 
 void deleteBlock() {
     int32_t status = 0;
-    for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf})
+    for (const char* name : {ARR::isoxgraf, ARR::isoygraf})
         if (const int32_t index = MEMNR(name); index != 0) MEMDEL(index, status);
 }
 

@@ -53,19 +53,14 @@ class EditorWindow : public OptionDialogFixture {
         OptionDialogFixture::SetUp();
         PLATFORM::reset();
         openStore();
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
-        PLOTDEV::resetPlotDevices();
         PLOTDEV::install();
         TLV::GRASETCOL();
         DISPLAY::install();
         INSTALL.language = 1;
     }
     void TearDown() override {
-        DISPLAY::redrawServices() = DISPLAY::RedrawServices{};
-        PLOTDEV::resetPlotDevices();
-        COMPOSE::resetPageState();
-        PLATFORM::reset();
+        // The devices close their files before the folder goes.
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
     std::string log(const std::string& name) const { return (dir() / name).string(); }

@@ -174,8 +174,6 @@ class MapRedraw : public PageFixture {
     }
     void TearDown() override {
         if (savedNumber_ != 0) graphicsServices().devices[static_cast<size_t>(savedNumber_)] = saved_;
-        DISPLAY::resetMapRedraw();
-        resetGraphicBlock();
         PageFixture::TearDown();
     }
     void build(const std::vector<Element>& elements) {

@@ -26,7 +26,7 @@
 #include "launcher_fixture.h"
 #include "memory.h"
 #include "pagestate.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlvtitle.h"
 #include "tlvtools.h"
 #include "tlvviewu.h"
@@ -74,7 +74,7 @@ class Viewer : public LauncherFixture {
         enter(folder_);
         INSTALL.projectCode = "p1";
         int32_t index = 0, status = 0;
-        for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
             MEMDEF(name, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
         }
@@ -386,6 +386,32 @@ TEST_F(Viewer, SaveProposal) {
     fs::permissions(file, fs::perms::owner_all);
     if (oldTmp.empty()) unsetenv("TMP"); else setenv("TMP", oldTmp.c_str(), 1);
     if (oldTemp.empty()) unsetenv("TEMP"); else setenv("TEMP", oldTemp.c_str(), 1);
+}
+
+// A line graphics file that begins with its frame is shown, in its text
+// form and in its binary form: the frame read first is the one tested (the
+// reader's close that follows hands back an empty header of its own).
+TEST_F(Viewer, LineGraphicsFileBeginningWithItsFrameIsShown) {
+    for (const bool binary : {false, true}) {
+        g_seen = Seen{};
+        screen().boxes.clear();
+        TLV::LINEFILES.binary = binary;
+        const fs::path lin = folder_ / (binary ? "framed_b.lin" : "framed_t.lin");
+        int32_t pen = 1, status = 0;
+        const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0};
+        TLV::ISOBLNWT(lin.string(), 5, pen, -1.0e38f, 0, 0, 0, "", fx, fy, status);
+        ASSERT_EQ(status, 0);
+        const std::vector<double> x{10.0, 90.0}, y{10.0, 40.0};
+        TLV::ISOBLNWT(lin.string(), 2, pen, 97.5f, 3, 1, 0, "line", x, y, status);
+        ASSERT_EQ(status, 0);
+        TLV::ISOBLNWT(lin.string(), 0, pen, 0.0f, 0, 0, 0, "", {}, {}, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(run(lin.string()), 0) << ::testing::PrintToString(tracebackNames());
+        EXPECT_FALSE(boxShown("The structure of the contour line file is incorrect.")) << binary;
+        ASSERT_EQ(g_seen.names.size(), 1u) << binary;
+        EXPECT_EQ(g_seen.names[0], lin.string());
+    }
+    TLV::LINEFILES.binary = false;
 }
 
 TEST_F(Viewer, Failures) {

@@ -13,7 +13,6 @@
 #include "launcher_fixture.h"
 #include "modsubclass.h"
 #include "talveron.h"
-#include "tlv_arrays.h"
 #include "tlvtools.h"
 
 namespace {
@@ -38,7 +37,7 @@ void fakeTool(const ToolArguments& arguments, int32_t& status) {
     g_seen.a = arguments.a.size();
     g_seen.b = arguments.b.size();
     g_seen.skipRequest = LAUNCH.titleSkipRequest;
-    const int32_t index = MEMNR(TLVARR::isoxgraf);
+    const int32_t index = MEMNR(ARR::isoxgraf);
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, s = 0;
     if (index != 0) MEMDIM(index, length, d1, d2, d3, d4, s);
     g_seen.blockSize = index == 0 ? 0 : d1;

@@ -50,8 +50,6 @@ class ContourConstruction : public OptionDialogFixture {
   protected:
     void SetUp() override {
         OptionDialogFixture::SetUp();
-        resetIsolineState();
-        resetGeoisolServices();
         installation();
         folder_ = project("iso");
         enter(folder_);
@@ -63,11 +61,7 @@ class ContourConstruction : public OptionDialogFixture {
         g_arrowFile.clear();
     }
     void TearDown() override {
-        TLV::LAUNCH.titleSkipRequest = false;
-        COMPOSE::resetViewerServices();
-        MESSSTELLEN::PEGSTAMM = MESSSTELLEN::MasterRecords{};
-        resetGeoisolServices();
-        resetIsolineState();
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
     std::string isoline(const std::string& name) const { return (folder_ / "isoline" / name).string(); }

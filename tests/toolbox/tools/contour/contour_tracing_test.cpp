@@ -104,13 +104,11 @@ class ContourTracing : public ToolboxFixture {
   protected:
     void SetUp() override {
         ToolboxFixture::SetUp();
-        resetIsolineState();
-        TLV::resetLineFileWriter();
         folder_ = std::make_unique<TestFolder>("tracing");
     }
     void TearDown() override {
-        TLV::resetLineFileWriter();
-        resetIsolineState();
+        // The line file writer closes its file before the folder goes.
+        SUBSYSTEM::resetRecords();
         folder_.reset();
         ToolboxFixture::TearDown();
     }
