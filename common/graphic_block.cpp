@@ -11,13 +11,13 @@ namespace GRAFBLOCK {
 int32_t word(std::span<const double> slots, size_t slot, int32_t half) {
     if (slot >= slots.size()) return 0;
     int32_t w = 0;
-    std::memcpy(&w, reinterpret_cast<const unsigned char*>(&slots[slot]) + 4 * half, 4);
+    std::memcpy(&w, std::as_bytes(slots.subspan(slot, 1)).data() + 4 * half, 4);
     return w;
 }
 
 void setWord(std::span<double> slots, size_t slot, int32_t half, int32_t value) {
     if (slot >= slots.size()) return;
-    std::memcpy(reinterpret_cast<unsigned char*>(&slots[slot]) + 4 * half, &value, 4);
+    std::memcpy(std::as_writable_bytes(slots.subspan(slot, 1)).data() + 4 * half, &value, 4);
 }
 
 Header readHeader(std::span<const double> xs, size_t at) {

@@ -68,10 +68,11 @@ void lookUpLogicalName(std::string_view folder, std::string_view name, std::stri
                        int32_t& blk, int32_t& status);
 // Folder of the most recent "path(" option seen by FILENAME (empty when none).
 const std::string& PATHOPTION();
-// Full path of an installation file: under the installation folder when the
-// current folder lies inside one (a folder named "talveron", not tested for
-// the file), else the file in the current folder, else in the installation
-// folder of the running program; empty when none of them holds it.
+// Full path of an installation file: the file in the current folder when it
+// is there; else under the installation folder when the current folder lies
+// inside one (a folder named "talveron", not tested for the file), else in
+// the installation folder of the running program; empty when none of them
+// holds it.
 void PATHNAME(std::string_view file, std::string& path);
 // Search below a folder for a file of exactly the given name: pattern is the
 // folder, the separator and "*". SEARCHFIL3 searches the folder's files,

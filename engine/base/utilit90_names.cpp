@@ -130,12 +130,15 @@ void PATHNAME(std::string_view file, std::string& path) {
     GIBCWD(cwd);
     path.clear();
     const std::string name = FIXEDTEXT::trimRight(file);
+    // The current folder's file first (a project that carries its own
+    // installation files), then the installation folder's, which is
+    // returned without a test for existence.
+    const std::string here = cwd + INSTALL.pathSeparator + name;
     const std::string installed = installationFolderOf(cwd);
     if (!installed.empty()) {
-        path = installed + INSTALL.pathSeparator + name;
+        path = isFile(here) ? here : installed + INSTALL.pathSeparator + name;
         return;
     }
-    const std::string here = cwd + INSTALL.pathSeparator + name;
     if (isFile(here)) {
         path = here;
         return;

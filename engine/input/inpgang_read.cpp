@@ -34,7 +34,7 @@ void fileMessage(std::string_view section, int32_t number, std::string_view file
 }
 
 std::span<float> asReals(std::span<int32_t> words) {
-    return {reinterpret_cast<float*>(words.data()), words.size()};
+    return AREA::viewAs<float>(words);
 }
 
 bool fileExists(const std::string& path, bool& failed) {
@@ -124,8 +124,8 @@ bool openBuffer(int64_t L1, int64_t L2, std::span<int32_t>& words, std::span<dou
         return false;
     }
     std::span<std::byte> bytes = AREA::bytes(address, static_cast<size_t>(chunkWords) * 8);
-    words = {reinterpret_cast<int32_t*>(bytes.data()), static_cast<size_t>(L1)};
-    values = {reinterpret_cast<double*>(bytes.data()), static_cast<size_t>(L2)};
+    words = AREA::viewAs<int32_t>(bytes, static_cast<size_t>(L1));
+    values = AREA::viewAs<double>(bytes, static_cast<size_t>(L2));
     return true;
 }
 

@@ -46,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "area.h"
 #include "caterror.h"
 
 // Value types of the request table of the dBase layer.
@@ -219,5 +220,5 @@ std::vector<std::span<std::byte>> OPENREADERBLOCK(std::string_view name, std::in
 // A scratch area seen as elements of type T (areas start on 8-byte words).
 template <typename T>
 std::span<T> areaAs(std::span<std::byte> area) {
-    return {reinterpret_cast<T*>(area.data()), area.size() / sizeof(T)};
+    return AREA::viewAs<T>(area);
 }

@@ -41,11 +41,13 @@
 #include "routine.h"
 #include "runlock.h"
 #include "sensit.h"
+#include "state_text.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subinp.h"
 #include "subrun_balances.h"
 #include "subrun.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -568,3 +570,20 @@ void SETANSICONSOLE(int32_t& result) {
 void SETPROGRAMICON() {
     // A terminal program has no window icon of its own.
 }
+
+namespace {
+
+// The outcome of the last run (VELDRAFAILED) and its way out of the menu.
+void resetRunOutcome() {
+    g_failed = false;
+    g_leftMenu = false;
+}
+
+std::string runOutcomeState() {
+    return SUBSYSTEM::StateText()("failed", g_failed)("leftMenu", g_leftMenu).text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(run_outcome, resetRunOutcome)
+VELDRA_SUBSYSTEM_STATE(run_outcome, runOutcomeState)

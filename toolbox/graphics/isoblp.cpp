@@ -14,7 +14,9 @@
 #include "isoblnwt.h"
 #include "memory.h"
 #include "safefile.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "tlv_axis.h"
 #include "tlv_progress.h"
 #include "utilit90.h"
@@ -127,7 +129,7 @@ void ISOBLPWT(std::string_view file, std::span<const double> xs, std::span<const
         if (status <= 0) status = 1;
         CATERR("isoblpwt");
     };
-    const int32_t lab = MEMNR(TLVARR::isolab), leg = MEMNR(TLVARR::isoleg);
+    const int32_t lab = MEMNR(ARR::isolab), leg = MEMNR(ARR::isoleg);
     auto lines = [&](int32_t index, int32_t count, std::vector<std::string>& out) {
         for (int32_t line = 1; line <= count; ++line) {
             std::string text(72, ' ');
@@ -355,8 +357,8 @@ void ISOBLPRO(std::string_view file, std::vector<uint32_t>& x4, std::vector<uint
     ISOBLKRO(x4, y4, p, np, pen, value, first, second, kind, text, xp, yp, 5, status);
     if (!frameOk(np, pen, value, xp, yp)) return fail(40);
     BLOCK.blockLength = static_cast<int32_t>(last);
-    if (!storeLines(TLVARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
-    if (!storeLines(TLVARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec,
+    if (!storeLines(ARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
+    if (!storeLines(ARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec,
                     status))
         return fail(0);
     setScales(c.labels > 0 || c.legends > 0);
@@ -488,10 +490,33 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
     // that meets one sets the flag), so that the editor's next drawing is
     // marked as its own layer file again.
     BLOCK.editLayer = false;
-    if (!storeLines(TLVARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
-    if (!storeLines(TLVARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec, status))
+    if (!storeLines(ARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
+    if (!storeLines(ARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec, status))
         return fail(0);
     setScales(c.labels > 0 || c.legends > 0);
 }
 
 }  // namespace TLV
+
+namespace {
+
+// The extents of the last graphic read or written, and the reference point
+// of its block.
+void resetGraphicExtents() {
+    TLV::EXTENTS = TLV::GraphicExtents{};
+    TLV::g_refX = 0.0f;
+    TLV::g_refY = 0.0f;
+}
+
+std::string graphicExtentsState() {
+    const TLV::GraphicExtents& e = TLV::EXTENTS;
+    return SUBSYSTEM::StateText()("window", e.window)("plan", e.plan)("planScale", e.planScale)(
+               "plotScale", e.plotScale)("plotSizes", e.plotSizes)("plotBounds", e.plotBounds)("refX", TLV::g_refX)(
+               "refY", TLV::g_refY)
+        .text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(graphic_extents, resetGraphicExtents)
+VELDRA_SUBSYSTEM_STATE(graphic_extents, graphicExtentsState)

@@ -163,6 +163,11 @@ TEST_F(FilenameTest, TableUnderTheInstallationFolder) {
     writeTable("geodbs /from/project\n");
     FILENAME("geodbs", value, sp, blk, status);
     EXPECT_EQ(value, "/from/project");
+    // and so does an installation file there (a project copied into the
+    // installation with its own talveron.cfg)
+    writeTable("talveron\n", "talveron.cfg");
+    PATHNAME("talveron.cfg", path);
+    EXPECT_EQ(path, (dir_ / "Talveron" / "wells4" / "talveron.cfg").string());
 }
 
 TEST_F(FilenameTest, PathnameOutsideAnInstallationFolder) {

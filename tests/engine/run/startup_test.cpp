@@ -26,6 +26,7 @@
 #include "routine.h"
 #include "runlock.h"
 #include "subrun.h"
+#include "subsystem.h"
 #include "test_folder.h"
 #include "utilit90.h"
 #include "veldraup.h"
@@ -37,19 +38,11 @@ namespace {
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetInstallSettings();
-        resetFilename();
-        resetGeotime();
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-        CMDARGS::reset();
-        resetRunSettings();
+        SUBSYSTEM::resetAll();
         RUN.unattended = false;
     }
     void TearDown() override {
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-        resetFilename();
+        SUBSYSTEM::resetAll();
         RUN.unattended = false;
     }
     void writeFile(const fs::path& p, const std::string& text) {
@@ -353,10 +346,7 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
 // stops with the message of the step, the end of the run shows the
 // abnormal end, and the program's exit status tells the failure.
 TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
-    resetFlowStep();
-    resetFlowState();
-    resetDivierData();
-    resetPavierData();
+    SUBSYSTEM::resetRecords();
     const fs::path project =
         gridProject({{"#parame", "r"}, {"#dimens"}, {"#ende", "", "", "", "", "86400"}, {"#iterat", "", "", "", "1"}},
                     [](int is) -> std::string { return is == 1 ? "25" : "15"; });
@@ -370,10 +360,7 @@ TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
     EXPECT_NE(out.find("SOVTZT SOVIER GEOFIL GEOCSP2 SUBRUN"), std::string::npos) << out;
     EXPECT_NE(out.find("Warning: Abnormal end of subprocessor VELDRA"), std::string::npos);
     EXPECT_EQ(out.find("Successful run"), std::string::npos);
-    resetFlowStep();
-    resetFlowState();
-    resetDivierData();
-    resetPavierData();
+    SUBSYSTEM::resetRecords();
 }
 
 // The banner is written as bytes of the terminal's encoding: into a pipe or

@@ -24,7 +24,7 @@
 #include "area.h"
 #include "memory.h"
 #include "test_folder.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "utilit90.h"
 
 namespace {
@@ -130,10 +130,10 @@ TEST_F(GraphicFile, RecordCountsAtTheBoundaries) {
     };
     for (const Case c : {Case{126, 21, 0, 4}, Case{127, 0, 0, 3}, Case{129, 0, 0, 4}, Case{23, 0, 15, 4}}) {
         int32_t status = 0;
-        if (MEMNR(TLVARR::isolab) != 0) MEMDEL(MEMNR(TLVARR::isolab), status);
-        if (MEMNR(TLVARR::isoleg) != 0) MEMDEL(MEMNR(TLVARR::isoleg), status);
-        if (c.labels > 0) defineLines(TLVARR::isolab, c.labels, "label ");
-        if (c.legends > 0) defineLines(TLVARR::isoleg, c.legends, "legend ");
+        if (MEMNR(ARR::isolab) != 0) MEMDEL(MEMNR(ARR::isolab), status);
+        if (MEMNR(ARR::isoleg) != 0) MEMDEL(MEMNR(ARR::isoleg), status);
+        if (c.labels > 0) defineLines(ARR::isolab, c.labels, "label ");
+        if (c.legends > 0) defineLines(ARR::isoleg, c.legends, "legend ");
         blockOf(c.n);
         ISOBLPWT(path("g.tlv"), xs, ys, c.n, status);
         ASSERT_EQ(status, 0);
@@ -153,8 +153,8 @@ TEST_F(GraphicFile, RecordCountsAtTheBoundaries) {
 }
 
 TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
-    defineLines(TLVARR::isolab, 21, "+lab ");
-    defineLines(TLVARR::isoleg, 3, "leg ");
+    defineLines(ARR::isolab, 21, "+lab ");
+    defineLines(ARR::isoleg, 3, "leg ");
     BLOCK.title = FIXEDTEXT::fit("Heads", 64);
     std::vector<double> fx{100, 900, 900, 100, 100}, fy{50, 50, 450, 450, 50};
     int32_t status = 0;
@@ -175,8 +175,8 @@ TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::exists(path("all.tlv")));
 
-    if (MEMNR(TLVARR::isolab) != 0) MEMDEL(MEMNR(TLVARR::isolab), status);
-    if (MEMNR(TLVARR::isoleg) != 0) MEMDEL(MEMNR(TLVARR::isoleg), status);
+    if (MEMNR(ARR::isolab) != 0) MEMDEL(MEMNR(ARR::isolab), status);
+    if (MEMNR(ARR::isoleg) != 0) MEMDEL(MEMNR(ARR::isoleg), status);
     std::vector<double> rx(3000, 9.0), ry(3000, 9.0), xp(5), yp(5);
     int32_t count = 3000;
     BLOCK.editLayer = true;  // left by a drawing into the graphic shown before
@@ -189,8 +189,8 @@ TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
     EXPECT_EQ(EXTENTS.window[1], 900.0);
     EXPECT_EQ(EXTENTS.window[3], 450.0);
     EXPECT_EQ(EXTENTS.planScale, 1000);  // 800 rounded up to the next map scale
-    EXPECT_EQ(line(TLVARR::isolab, 21), "+lab 21");
-    EXPECT_EQ(line(TLVARR::isoleg, 3), "leg 3");
+    EXPECT_EQ(line(ARR::isolab, 21), "+lab 21");
+    EXPECT_EQ(line(ARR::isoleg, 3), "leg 3");
     for (int32_t k = 0; k < n; ++k) {
         EXPECT_EQ(std::memcmp(&rx[static_cast<size_t>(k)], &xs[static_cast<size_t>(k)], 8), 0) << k;
         EXPECT_EQ(std::memcmp(&ry[static_cast<size_t>(k)], &ys[static_cast<size_t>(k)], 8), 0) << k;
@@ -436,8 +436,8 @@ TEST_F(GraphicFile, ElementsNoWriterMakesAreRefused) {
 }
 
 TEST_F(GraphicFile, EngineAndToolBoxWriteTheSameBytes) {
-    defineLines(TLVARR::isolab, 21, "+lab ");
-    defineLines(TLVARR::isoleg, 2, "leg ");
+    defineLines(ARR::isolab, 21, "+lab ");
+    defineLines(ARR::isoleg, 2, "leg ");
     std::vector<double> ex(600, 0.0), ey(600, 0.0);
     int64_t used = 0;
     auto both = [&](int32_t np, int32_t pen, float value, int32_t colour, int32_t kind, const std::string& text,
@@ -479,8 +479,8 @@ TEST_F(GraphicFile, EngineAndToolBoxWriteTheSameBytes) {
 // first records carry one slot more and ones of several records; a second
 // cycle changes nothing either.
 TEST_F(GraphicFile, ReadAndSavedUnchangedAFileKeepsItsBytes) {
-    defineLines(TLVARR::isolab, 21, "+lab ");
-    defineLines(TLVARR::isoleg, 2, "leg ");
+    defineLines(ARR::isolab, 21, "+lab ");
+    defineLines(ARR::isoleg, 2, "leg ");
     auto readAndSave = [&](const std::string& from, const std::string& to) {
         std::vector<double> rx(3000, 9.0), ry(3000, 9.0), xp(5), yp(5);
         int32_t count = 3000, status = -1;

@@ -183,8 +183,7 @@ void TLVPROFS(std::string_view table, int32_t& status) {
         return;
     }
     auto reals = [&](int64_t address) {
-        return std::span<float>(reinterpret_cast<float*>(AREA::words(address, static_cast<size_t>(words)).data()),
-                                count);
+        return AREA::viewAs<float>(AREA::words(address, static_cast<size_t>(words)), count);
     };
     TLVPROFU(path, reals(ax), reals(ay), reals(az), n, status);
     if (status != 0) {
