@@ -29,7 +29,7 @@
 #include "optdlg_fixture.h"
 #include "pagestate.h"
 #include "plotdev_install.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlvviewu.h"
 
 namespace {
@@ -121,7 +121,7 @@ class EditorSession : public OptionDialogFixture {
         PRIMITIVES.clock = clockTicks;
         PRIMITIVES.pause = noPause;
         int32_t index = 0, status = 0;
-        for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
             MEMDEF(name, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
         }
@@ -318,7 +318,7 @@ TEST_F(EditorSession, AFailedSaveKeepsTheEditedGraphicForTheNextTry) {
 // line moved and saved; the loop goes on and is left through File > Exit.
 TEST_F(EditorSession, EditingFromTheSectionLoop) {
     int32_t index = 0, status = 0;
-    MEMDEF(TLVARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
+    MEMDEF(ARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
     ASSERT_EQ(status, 0);
     MEMWC1(index, FIXEDTEXT::fit("no label and legend", 72), 1, 1, status);
     ASSERT_EQ(status, 0);

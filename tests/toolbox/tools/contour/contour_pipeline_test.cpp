@@ -27,7 +27,6 @@
 #include "modstruct.h"
 #include "optdlg_install.h"
 #include "optdlg_state.h"
-#include "tlv_arrays.h"
 #include "tlvdata.h"
 #include "tool_project_fixture.h"
 #include "traceback_names.h"
@@ -340,7 +339,7 @@ TEST_F(ContourPipeline, DifferencesOfTwoFieldsOnTheSameElements) {
         EXPECT_EQ(PIPELINE.additiveField, c.additive);
         EXPECT_EQ(PIPELINE.headDifference, c.headDifference);
         EXPECT_FALSE(PIPELINE.headMap);
-        EXPECT_EQ(FIXEDTEXT::trimRight(PIPELINE.gaugeArray), TLVARR::isosaver);
+        EXPECT_EQ(FIXEDTEXT::trimRight(PIPELINE.gaugeArray), ARR::isosaver);
     }
 }
 

@@ -35,7 +35,6 @@
 #include "plt_window.h"
 #include "routine.h"
 #include "subsystem_states.h"
-#include "tlv_arrays.h"
 #include "tlv_settings.h"
 #include "traceback_names.h"
 
@@ -80,7 +79,7 @@ void recorder(std::string_view fieldName, std::string_view secondName, std::stri
     int32_t length = 0, d3 = 0, d4 = 0, unused = 0;
     MEMDIM(MEMNR(ARR::topology), length, h.topologyColumns, h.topologyRows, d3, d4, status);
     MEMDIM(MEMNR("h_202007"), length, h.fieldLength, unused, d3, d4, status);
-    h.pasci = MEMNR(TLVARR::pasci) != 0;
+    h.pasci = MEMNR(ARR::pasci) != 0;
     h.walpoint = MEMNR(ARR::walpoint) != 0;
     h.gauges = MEMNR("is202007") != 0;
     h.vx = MEMNR("vx202007") != 0 && MEMNR("vy202007") != 0;
