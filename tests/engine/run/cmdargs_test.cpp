@@ -30,13 +30,17 @@ class CmdArgsTest : public ::testing::Test {
         ERRORLOGMOD::reset();
     }
     void TearDown() override { CMDARGS::reset(); }
-    // Collects the arguments as the start-up does.
-    void collect(std::vector<std::string> args) {
+    // The program's command line: veldra and the arguments.
+    static void commandLine(std::vector<std::string> args) {
         std::vector<char*> argv;
         std::string program = "veldra";
         argv.push_back(program.data());
         for (auto& a : args) argv.push_back(a.data());
         CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+    }
+    // Collects the arguments as the start-up does.
+    void collect(std::vector<std::string> args) {
+        commandLine(std::move(args));
         int32_t status = 0;
         GIBARG(status);
         ASSERT_EQ(status, 0);
@@ -173,11 +177,7 @@ TEST_F(CmdArgsTest, ReadArgsPrintsTheHelpOrRefusesBeforeAnythingElse) {
     bool stop = false;
     int32_t status = 0;
     const auto readArgs = [&](std::vector<std::string> args) {
-        std::vector<char*> argv;
-        std::string program = "veldra";
-        argv.push_back(program.data());
-        for (auto& a : args) argv.push_back(a.data());
-        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        commandLine(std::move(args));
         console_.clear();
         CMDARGS::REJECTED = false;
         CMDARGS::READARGS(stop, status);
@@ -251,12 +251,7 @@ TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefused
         CMDARGS::reset();
         AMGCLSOLV::reset();
         resetRunSettings();
-        std::vector<std::string> args = c.args;
-        std::vector<char*> argv;
-        std::string program = "veldra";
-        argv.push_back(program.data());
-        for (auto& a : args) argv.push_back(a.data());
-        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        commandLine(c.args);
         console_.clear();
         bool stop = false;
         int32_t status = 0;
@@ -285,11 +280,7 @@ TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefused
         CMDARGS::reset();
         AMGCLSOLV::reset();
         resetRunSettings();
-        std::vector<char*> argv;
-        std::string program = "veldra";
-        argv.push_back(program.data());
-        for (auto& a : args) argv.push_back(a.data());
-        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        commandLine(std::move(args));
         bool stop = false;
         int32_t status = 0;
         CMDARGS::READARGS(stop, status);
