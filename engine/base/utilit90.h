@@ -81,6 +81,17 @@ void PATHNAME(std::string_view file, std::string& path);
 void SEARCHFIL1(std::string_view pattern, std::string_view file, std::string& path);
 void SEARCHFIL2(std::string_view pattern, std::string_view file, std::string& path);
 void SEARCHFIL3(std::string_view pattern, std::string_view file, std::string& path);
+// A file name taken from input (a table field, a settings file) joined to
+// the folder it belongs in. True with path = folder + name, lexically
+// normalised, when the name stays in the folder: not absolute (no leading
+// separator, no drive letter), no ".." that climbs above the folder and,
+// where parts of the path exist, no symbolic link that leads out of it
+// (the folder itself may be reached through links). The separators "/" and
+// "\\" both count. An empty name stays (path = the folder).
+bool nameStaysInFolder(std::string_view folder, std::string_view name, std::string& path);
+// nameStaysInFolder with its message: false after FILNAM 50 naming the name
+// and the folder, with a positive status.
+bool PATHINFOLDER(std::string_view folder, std::string_view name, std::string& path, int32_t& status);
 // Subfolders of a folder (pattern: the folder, the separator and "*.*"),
 // the parent folder as "<-" (except at the root of the file system), sorted
 // by character codes, each cut or blank-padded to the length of names[0]

@@ -78,13 +78,6 @@ class GraphFiles : public StoreFixture {
         x_.assign(30000, 0.0);
         y_.assign(30000, 0.0);
     }
-    void TearDown() override {
-        resetIsoblnwt();
-        resetIsoblnrd();
-        resetLineAnnex();
-        INSTALL.binaryArrayFiles = false;
-        StoreFixture::TearDown();
-    }
 
     // Boundary series: names, T output times in days, heads and flows
     // (series fastest); the counts of boundary conditions, wells, waters

@@ -15,6 +15,7 @@
 #include "modPESTCMD.h"
 #include "veldraup.h"
 #include "runsettings.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -22,14 +23,8 @@ using CMDARGS::Action;
 
 class CmdArgsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        CMDARGS::reset();
-        resetRunSettings();
-        HYDRO_AS::reset();
-        AMGCLSOLV::reset();
-        ERRORLOGMOD::reset();
-    }
-    void TearDown() override { CMDARGS::reset(); }
+    void SetUp() override { SUBSYSTEM::resetAll(); }
+    void TearDown() override { SUBSYSTEM::resetAll(); }
     // The program's command line: veldra and the arguments.
     static void commandLine(std::vector<std::string> args) {
         std::vector<char*> argv;
@@ -248,9 +243,7 @@ TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefused
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
-        CMDARGS::reset();
-        AMGCLSOLV::reset();
-        resetRunSettings();
+        SUBSYSTEM::resetAll();
         commandLine(c.args);
         console_.clear();
         bool stop = false;
@@ -277,9 +270,7 @@ TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefused
     }
     // What the shown lines set.
     const auto settingsOf = [&](std::vector<std::string> args) {
-        CMDARGS::reset();
-        AMGCLSOLV::reset();
-        resetRunSettings();
+        SUBSYSTEM::resetAll();
         commandLine(std::move(args));
         bool stop = false;
         int32_t status = 0;

@@ -38,7 +38,7 @@
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "talveron.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "x_server.h"
 
 namespace {
@@ -91,8 +91,8 @@ class ExampleLineFiles : public LauncherFixture, public ::testing::WithParamInte
     static Counts blockCounts() {
         Counts c;
         int32_t status = 0;
-        auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-        auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+        auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+        auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
         EXPECT_EQ(status, 0);
         if (status != 0) return c;
         std::vector<double> x(100000), y(100000);
