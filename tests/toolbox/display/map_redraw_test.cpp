@@ -158,8 +158,6 @@ class MapRedraw : public PageFixture {
   protected:
     void SetUp() override {
         PageFixture::SetUp();
-        DISPLAY::resetMapRedraw();
-        resetGraphicBlock();
         ops().clear();
         GRWINDOW();
         xs_.assign(kSlots, 0.0);
