@@ -13,11 +13,13 @@
 #include "fixedtext.h"
 #include "grid_outline.h"
 #include "input_fixture.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "messstellen.h"
 #include "model_section.h"
 #include "model_spool.h"
 #include "model_time.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -412,6 +414,35 @@ TEST_F(DriverTest, StepsAfterTheWalk) {
     MEMRDI(MEMNR("geolup"), block, status);
     EXPECT_EQ(block[3489], 1);
     EXPECT_EQ(block[0], 0);
+}
+
+// The walk's state after an input phase, and its start state again after
+// the one reset of the records (which a host program calls between runs).
+TEST_F(DriverTest, TheWalkReturnsToItsStartWithTheResetOfTheRecords) {
+    projecttest::writeDimensions(data("demodime.dbf"), 3, 2, 2);
+    control({{"#run"}});
+    int32_t status = 0;
+    SUBINP(status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(WALK.largestCells, 3 * 2 * 2);
+    EXPECT_GE(WALK.entry, 1);
+    EXPECT_EQ(WALK.keyword, "#eof   ");
+    WALK.warning = WALK.skipEntry = WALK.boundaryNodes = WALK.endDate = true;
+    WALK.firstInitialState = false;
+    WALK.originFlag = "r ";
+    SUBSYSTEM::resetRecords();
+    const InputWalk start;
+    EXPECT_EQ(WALK.entry, start.entry);
+    EXPECT_EQ(WALK.keyword, start.keyword);
+    EXPECT_EQ(WALK.skipEntry, start.skipEntry);
+    EXPECT_EQ(WALK.warning, start.warning);
+    EXPECT_EQ(WALK.firstInitialState, start.firstInitialState);
+    EXPECT_EQ(WALK.originFlag, start.originFlag);
+    EXPECT_EQ(WALK.boundaryNodes, start.boundaryNodes);
+    EXPECT_EQ(WALK.endDate, start.endDate);
+    EXPECT_EQ(WALK.largestCells, start.largestCells);
+    EXPECT_TRUE(WALK.firstInitialState);
+    EXPECT_EQ(WALK.largestCells, 0);
 }
 
 TEST_F(DriverTest, AutomaticRefinementWithAllCharacterMagnifiers) {
