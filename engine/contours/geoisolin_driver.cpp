@@ -75,6 +75,9 @@ void GEOISOLIN(ContourJob& topic, int32_t& status) {
     }
     ContourJobData job;
     job.topic = &topic;
+    // A name of the mask that leaves the folder isoline writes nothing.
+    std::string inside;
+    if (!PATHINFOLDER(folder, name + ".lin", inside, status)) return fail();
     job.outputName = folder + name + ".lin";
 
     // 4. The topology table: built when missing, anew when parameters change

@@ -23,6 +23,8 @@
 #include "output_rivers.h"
 #include "overlay_layer.h"
 #include "routine.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "utilit90.h"
 #include "well_geometry.h"
 
@@ -440,3 +442,18 @@ void ISOREST(std::vector<LakeLevel>& table, int32_t& lakes, int32_t& layers, int
         }
     }
 }
+
+namespace {
+
+void resetObservationWellsDrawn() {
+    OBSERVATION_WELLS_DRAWN = 0;
+}
+
+std::string observationWellsDrawnState() {
+    return SUBSYSTEM::StateText()("OBSERVATION_WELLS_DRAWN", OBSERVATION_WELLS_DRAWN).text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(observation_wells_drawn, resetObservationWellsDrawn)
+VELDRA_SUBSYSTEM_STATE(observation_wells_drawn, observationWellsDrawnState)

@@ -159,6 +159,7 @@ inline constexpr ValueRange kRechargeRange{-1.0e6, 1.0e6};       // recharge in 
 inline constexpr ValueRange kPorosityRange{1.0e-6, 1.0};         // porosities, above 0 up to 1
 inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
 inline constexpr ValueRange kFlowRange{-1.0e9, 1.0e9};           // flows in the table's unit
+inline constexpr ValueRange kConcentrationRange{0.0, 1.0e9};     // concentrations in the table's unit
 
 // True when the value is finite and lies in the range; otherwise warning
 // INPUT 3040 names the field (upper case, as the table shows it), the value

@@ -10,6 +10,7 @@
 
 #include "area.h"
 #include "fixedtext.h"
+#include "grapco.h"
 #include "grastate.h"
 #include "isodigi.h"
 #include "isodraw.h"
@@ -225,6 +226,11 @@ void install() {
     // legend files of its graphic; the digitiser repaints maps and sections.
     mapLoopServices().redraw = mapLoopRedraw;
     mapLoopServices().labels = COMPOSE::ISOLAB;
+    // The objects of a map's object list, placed and replayed over it.
+    mapRedrawServices().objectReplay = [](std::string_view name, std::span<double> x, std::span<double> y,
+                                          int32_t capacity, int32_t& status) {
+        COMPOSE::GRAPCO(name, x, y, capacity, status);
+    };
     digitiserServices().mapRedraw = digitiserMap;
     digitiserServices().sectionRedraw = digitiserSection;
     digitiserServices().diagramRedraw = digitiserDiagram;

@@ -15,6 +15,7 @@
 #include "isoshug.h"
 #include "memory.h"
 #include "pagestate.h"
+#include "subsystem.h"
 #include "tlv_axis.h"
 #include "tlv_dates.h"
 #include "tlv_gangwindow.h"
@@ -404,3 +405,5 @@ void viewTimePlot(COMPOSE::GraphicView& v, int32_t& status) {
 }
 
 }  // namespace DISPLAY
+
+VELDRA_SUBSYSTEM(time_loops, [] { DISPLAY::timeLoopServices() = DISPLAY::TimeLoopServices{}; })

@@ -160,7 +160,11 @@ std::string projectPartOf(std::string_view path, char separator) {
 std::string saveProposal(std::string_view file, std::string_view baseName, int32_t& status) {
     status = 0;
     const std::string name = FIXEDTEXT::trimRight(file);
-    if (!TLV::GETFILRDO(name)) return FIXEDTEXT::fit(name.substr(0, name.size() - 4) + ".gl2", 256);
+    // The HP-GL/2 plot when this program can write it, else the graphic file.
+    const std::vector<std::string> types = TLV::saveTypes(false);
+    const std::string type =
+        std::find(types.begin(), types.end(), "gl2") != types.end() ? std::string(".gl2") : std::string(".tlv");
+    if (!TLV::GETFILRDO(name)) return FIXEDTEXT::fit(name.substr(0, name.size() - 4) + type, 256);
     // A read-only file: into the temporary folder (an absolute path).
     auto folderOf = [](const char* variable) {
         const char* v = std::getenv(variable);
@@ -175,7 +179,7 @@ std::string saveProposal(std::string_view file, std::string_view baseName, int32
         return std::string(256, ' ');
     }
     if (folder.back() == INSTALL.pathSeparator) folder.pop_back();
-    return FIXEDTEXT::fit(folder + INSTALL.pathSeparator + FIXEDTEXT::trimRight(baseName) + ".gl2", 256);
+    return FIXEDTEXT::fit(folder + INSTALL.pathSeparator + FIXEDTEXT::trimRight(baseName) + type, 256);
 }
 
 void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWork, int32_t capacity,
@@ -310,9 +314,12 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                 std::string text, reading = file;
                 LINEFILES.comments = 0;
                 TLV::ISOBLNRD(reading, np, pen, value, f1, f2, kind, text, px.subspan(0, 5), py.subspan(0, 5), status);
-                std::string closing = "close";
-                int32_t closed = 0;
-                TLV::ISOBLNRD(closing, np, pen, value, f1, f2, kind, text, px.subspan(0, 5), py.subspan(0, 5), closed);
+                // The close hands back an empty header of its own: the
+                // frame's stays for the test below.
+                std::string closing = "close", none;
+                int32_t closed = 0, n0 = 0, p0 = 0, a0 = 0, b0 = 0, k0 = 0;
+                float v0 = 0.0f;
+                TLV::ISOBLNRD(closing, n0, p0, v0, a0, b0, k0, none, px.subspan(5, 5), py.subspan(5, 5), closed);
                 if (status != 0) return fail();
                 if (!TLV::ISCOOFRAME(np, pen, value, f1, f2, kind)) {
                     CatValues v;

@@ -15,6 +15,7 @@
 #include "projects.h"
 #include "routine.h"
 #include "arrays.h"
+#include "subsystem.h"
 #include "tlv_caterror.h"
 #include "tlv_console.h"
 #include "tlv_dbase.h"
@@ -32,7 +33,9 @@ namespace {
 constexpr char kSep = '/';
 
 // How a pass ended.
-enum class Pass { Next, End, Failed };
+// The outcome of the command-line pass; Unavailable: the tool asked for is
+// not in this program (exit code 2).
+enum class Pass { Next, End, Failed, Unavailable };
 
 std::string lastFour(const std::string& text) {
     const std::string t = FIXEDTEXT::trimRight(text);
@@ -128,6 +131,7 @@ Pass commandLinePass() {
     const bool viewer = tool.empty() && (kind == ".lin" || kind == ".liv" || kind == ".tlv");
     const bool measured = tool.empty() && (kind == ".dbf" || kind == ".dat");
     if (tool.empty() && !viewer && !measured) return Pass::Next;
+    LAUNCH.toolUnavailable = false;
     if (viewer) {
         AREABOPN("tlvviewu", status);
         if (status == 0 && defineArrays(LAUNCH.viewerBlockSize, status)) {
@@ -163,7 +167,7 @@ Pass commandLinePass() {
         }
         LAUNCH.titleSkipRequest = false;
     }
-    if (status == 0) return Pass::End;
+    if (status == 0) return LAUNCH.toolUnavailable ? Pass::Unavailable : Pass::End;
     passFailed();
     return Pass::Failed;
 }
@@ -336,7 +340,7 @@ int32_t MAINLOOP() {
         if (LAUNCH.firstPass && !FIXEDTEXT::isBlank(LAUNCH.firstFile)) {
             const Pass pass = commandLinePass();
             if (pass != Pass::Next) {
-                exitCode = pass == Pass::End ? 0 : 1;
+                exitCode = pass == Pass::End ? 0 : (pass == Pass::Unavailable ? 2 : 1);
                 interactive = false;
             }
         }
@@ -483,3 +487,5 @@ int TALVERON(int argc, const char* const* argv) {
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(title_services, [] { TLV::titleServices() = TLV::TitleServices{}; })

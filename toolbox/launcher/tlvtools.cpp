@@ -279,15 +279,21 @@ void GETSELTOOB(Dialog& d, int32_t control) {
     g_shown = text;
 }
 
+void toolNotInProgram(std::string_view shortName) {
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(shortName), 10);
+    int32_t shown = 0;
+    CATMESS("TLVTOOLS", 310, v, shown);
+    LAUNCH.toolUnavailable = true;
+}
+
 void runTool(int32_t number, const ToolArguments& arguments, int32_t& status) {
     status = 0;
     if (number < 1 || number > kToolCount) return;
     const ToolRoutine routine = LAUNCH.routines[static_cast<size_t>(number - 1)];
     if (routine == nullptr) {
-        CatValues v;
-        v.a(shortNames()[static_cast<size_t>(number - 1)], 10);
-        CATMESS("TLVTOOLS", 310, v, status);
-        status = 1;
+        // Nothing failed: the tool is not built into this program yet.
+        toolNotInProgram(shortNames()[static_cast<size_t>(number - 1)]);
         return;
     }
     routine(arguments, status);

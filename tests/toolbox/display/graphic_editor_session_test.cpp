@@ -108,12 +108,7 @@ class EditorSession : public OptionDialogFixture {
         folder_ = project("p1");
         enter(folder_);
         INSTALL.projectCode = "p1";
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
-        DISPLAY::resetMapLoop();
-        PLOTDEV::resetPlotDevices();
         PLOTDEV::install();
-        COMPOSE::resetViewerServices();
         DISPLAY::install();
         g_editor = DISPLAY::mapLoopServices().edit;
         ASSERT_NE(g_editor, nullptr);
@@ -132,11 +127,8 @@ class EditorSession : public OptionDialogFixture {
         }
     }
     void TearDown() override {
-        COMPOSE::resetViewerServices();
-        DISPLAY::mapLoopServices() = DISPLAY::MapLoopServices{};
-        DISPLAY::loopServices() = DISPLAY::LoopServices{};
-        PLOTDEV::resetPlotDevices();
-        COMPOSE::resetPageState();
+        // The devices close their files before the folder goes.
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
 

@@ -77,9 +77,6 @@ class TitlePass : public LauncherFixture {
     }
     void TearDown() override {
         SHUTDOWN();
-        titleServices() = TitleServices{};
-        COMPOSE::resetViewerServices();
-        DISPLAY::redrawServices() = DISPLAY::RedrawServices{};
         LauncherFixture::TearDown();
     }
     void start(std::vector<const char*> arguments = {}) {

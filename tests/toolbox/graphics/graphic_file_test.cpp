@@ -378,6 +378,61 @@ TEST_F(GraphicFile, SinglePrecisionLayoutIsConverted) {
     EXPECT_EQ(FIXEDTEXT::trimRight(LINEFILES.comment[4]), "*file: x.lin");
 }
 
+// A graphic file whose block holds an element that no writer makes is
+// refused with the structure message before anything walks the block: the
+// pen word -2^31 (which has no magnitude to take) and a negative point
+// count, in the current layout and in the single-precision one; the file
+// keeps its bytes.
+TEST_F(GraphicFile, ElementsNoWriterMakesAreRefused) {
+    blockOf(200);
+    int32_t status = 0;
+    ISOBLPWT(path("g.tlv"), xs, ys, 200, status);
+    ASSERT_EQ(status, 0);
+    const std::string good = fileBytes(path("g.tlv"));
+    // The element after the frame: its header 9 + 9 slots into record 1.
+    const size_t fill = 16 + 18 * 8;
+    ASSERT_EQ(intAt(good, fill), 200 - 18 - 4);  // the fill line's point count
+    auto withWord = [&](size_t at, int32_t value) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    OldLayout old;
+    old.header(5, 1, -1e38f, 0, 0, "");
+    old.points({0, 10, 10, 0, 0}, {0, 0, 5, 5, 0});
+    old.header(1, INT32_MIN, 3.0f, 4, 2, "well");
+    old.points({1.0f}, {2.0f});
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"pen_min.tlv", withWord(fill + 4, INT32_MIN)},
+        {"negative_count.tlv", withWord(fill, -7)},
+        {"old_pen_min.tlv", old.bytes()},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path(c.name), std::ios::binary) << c.bytes;
+        for (auto& name : ERRORLOGMOD::state().traceback) name.clear();
+        ERRORLOGMOD::state().noRepeats = true;
+        std::vector<double> rx(3000), ry(3000), xp(5), yp(5);
+        int32_t count = 3000;
+        status = 0;
+        ISOBLPRD(path(c.name), rx, ry, count, xp, yp, 5, status);
+        EXPECT_GT(status, 0) << c.name;
+        EXPECT_EQ(traceback(), std::vector<std::string>{"isoblprd"}) << c.name;
+        ASSERT_FALSE(screen().boxes.empty());
+        EXPECT_NE(screen().boxes.back().text.find("structure of the contour line file"), std::string::npos)
+            << c.name << screen().boxes.back().text;
+        EXPECT_EQ(fileBytes(path(c.name)), c.bytes) << c.name;
+    }
+    // The sound file reads.
+    std::vector<double> rx(3000), ry(3000), xp(5), yp(5);
+    int32_t count = 3000;
+    ISOBLPRD(path("g.tlv"), rx, ry, count, xp, yp, 5, status);
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(GraphicFile, EngineAndToolBoxWriteTheSameBytes) {
     defineLines(ARR::isolab, 21, "+lab ");
     defineLines(ARR::isoleg, 2, "leg ");

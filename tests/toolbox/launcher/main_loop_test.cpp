@@ -182,9 +182,12 @@ TEST_F(MainLoop, TheToolListRunsTheChosenToolOrSaysItIsNotThere) {
     EXPECT_EQ(list.text(1080), "Select tool to be executed");
     EXPECT_EQ(list.items(1082).size(), 42u);
     EXPECT_EQ(list.items(1082)[4], "Geopara_xs");
-    // Tlvarea: its message names it, the traceback ends the pass.
-    EXPECT_TRUE(boxShown("Error: The tool Tlvarea    is not available in this program."));
-    EXPECT_TRUE(boxShown("TLVTOOLS TALVERON"));
+    // Tlvarea: one box names it, no traceback follows (nothing failed).
+    size_t said = 0;
+    for (const auto& t : boxTexts()) said += t.find("The tool Tlvarea    is not available in this program.") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_FALSE(boxShown("TLVTOOLS TALVERON"));
+    EXPECT_FALSE(boxShown("Traceback"));
     // Tlvclip ran by name with the tool work arrays, the file argument
     // blank; Dedadur with the hydrograph block size.
     EXPECT_EQ(g_seen.runs, 2);
@@ -289,11 +292,11 @@ TEST_F(MainLoop, ACommandLineRunEndsTheProgramAfterItsTool) {
 
 TEST_F(MainLoop, AViewerOrMeasuredValuesFileOnTheCommandLine) {
     // The viewer and the measured-values tool are not in this program: the
-    // run says so and ends with exit code 1.
+    // run says so and ends with exit code 2.
     for (const char* file : {"/x/My Maps/Plan.LIN", "/x/points.dbf"}) {
         resetLauncherData();
         start({file});
-        EXPECT_EQ(run(), 1);
+        EXPECT_EQ(run(), 2);
         SHUTDOWN();
     }
     EXPECT_TRUE(boxShown("The tool Tlvview"));

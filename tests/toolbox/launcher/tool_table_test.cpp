@@ -169,12 +169,14 @@ TEST_F(ToolTable, StartingAToolByName) {
         EXPECT_EQ(status, 0);
         EXPECT_NE(MEMNR(ARR::isoxgraf), 0);
     }
-    // A tool that this program does not have says so.
-    int32_t status = 0;
+    // A tool that this program does not have says so; nothing failed, so
+    // nothing goes to the traceback, and the run is marked for exit code 2.
+    int32_t status = 1;
     TLVTOOLS("Tlvarea", "", "", a, b, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(boxShown("The tool Tlvarea    is not available in this program."));
-    EXPECT_EQ(traceback(), std::vector<std::string>{"tlvtools"});
+    EXPECT_TRUE(traceback().empty());
+    EXPECT_TRUE(LAUNCH.toolUnavailable);
 }
 
 }  // namespace

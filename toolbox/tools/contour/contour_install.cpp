@@ -7,6 +7,7 @@
 #include "area.h"
 #include "geoisol.h"
 #include "geoisol_services.h"
+#include "isoline.h"
 #include "modstruct.h"
 #include "tlvdata.h"
 
@@ -25,7 +26,12 @@ void contourTool(const TLV::ToolArguments& arguments, int32_t& status) {
 
 void install() {
     TLV::registerTool("Geoisol", contourTool);
-    GEOISOL::toolServices().topo1412 = TLV::TOPO1412;
+    GEOISOL::ToolServices& tools = GEOISOL::toolServices();
+    tools.topo1412 = TLV::TOPO1412;
+    // The built construction and save stages of a pass (a test puts its
+    // own in their place).
+    tools.contourConstruction = GEOISOL::constructionPass;
+    tools.saveAndExport = GEOISOL::savePass;
 }
 
 }  // namespace CONTOUR

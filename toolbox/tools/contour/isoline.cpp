@@ -126,7 +126,7 @@ std::string fillZoneName(std::string_view projectCode, int32_t layerSelector) {
     std::string d = digits;
     if (d.size() > 2) d = "**";
     if (d[0] == ' ') d[0] = '0';
-    return code.substr(0, std::min<size_t>(4, code.size())) + d + ".czs";
+    return code + d + ".czs";
 }
 
 std::string protectionTableName(std::string_view fieldName) {

@@ -99,21 +99,12 @@ class ContourPipeline : public ToolProjectFixture {
         OPTDLG::install();
         OPTDLG::resetOptionDialogs();
         openStore(32);
-        TLV::resetModelStructure();
-        resetExtentState();
-        resetIsolineState();
-        resetGeoisolServices();
         seen = Seen{};
         toolServices().contourConstruction = construction;
         toolServices().saveAndExport = saving;
         fs::create_directories(isoline());
         ISOLINE_STATE.seriesRunning = true;
         EXTENT.cmOutput = 1;
-    }
-    void TearDown() override {
-        resetGeoisolServices();
-        resetIsolineState();
-        ToolProjectFixture::TearDown();
     }
     // The folder isoline of the output folder (the output folder's value
     // "result" is cut to the project folder).

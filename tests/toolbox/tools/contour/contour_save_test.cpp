@@ -95,15 +95,7 @@ class ContourSave : public OptionDialogFixture {
         labels2_.resize(100);
     }
     void TearDown() override {
-        TLV::graphicsServices().saveFile = nullptr;
-        TLV::LAUNCH.titleSkipRequest = false;
-        TLV::resetSaves();
-        COMPOSE::resetViewerServices();
-        resetGeoisolServices();
-        resetIsolineState();
-        TLV::REQUESTS.save = false;
-        TLV::REQUESTS.mouseState = 1;
-        TLV::REQUESTS.exit = false;
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
     static double z(double x, double y) { return 100.0 + (x - x0) / 100.0 - (y - y0) / 250.0; }

@@ -34,6 +34,7 @@
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "routine.h"
+#include "subsystem_states.h"
 #include "tlv_settings.h"
 #include "traceback_names.h"
 
@@ -145,25 +146,30 @@ class ExampleSession : public LauncherFixture {
         return at == names.end() ? 0 : static_cast<int32_t>(at - names.begin()) + 1;
     }
 
+    // The tool on the saved heads of 1 July 2020, its first field, handed
+    // to the recorder in place of the contour pipeline.
+    void loadHeadsOfFirstJuly(int32_t& status) {
+        TOOLSTATE.pipeline = recorder;
+        select(1082, kHeads);
+        ok();
+        select(1053, position("h", "h_202007.01"));
+        ok();
+        ok();  // the limits dialog: the model's extent
+        select(1106, 1);
+        ok();
+        cancel();
+        cancel();
+        std::vector<double> w1(1000), w2(1000);
+        GEOISOL::GEOISOL(w1, w2, 1000, status);
+    }
+
     fs::path project_;
 };
 
 TEST_F(ExampleSession, TheToolLoadsTheHeadsOfFirstJuly2020) {
-    TOOLSTATE.pipeline = recorder;
-    select(1082, kHeads);
-    ok();
-    const int32_t file = position("h", "h_202007.01");
-    ASSERT_GT(file, 0);
-    select(1053, file);
-    ok();
-    ok();  // the limits dialog: the model's extent
-    select(1106, 1);
-    ok();
-    cancel();
-    cancel();
-    std::vector<double> w1(1000), w2(1000);
+    ASSERT_GT(position("h", "h_202007.01"), 0);
     int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1000, status);
+    loadHeadsOfFirstJuly(status);
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     EXPECT_TRUE(window().scriptDone());
     ASSERT_EQ(g_handed.size(), 1u);
@@ -337,6 +343,26 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     // The table holds heads to the millimetre; the lines run straight
     // between the nodes of a grid of 50 m.
     EXPECT_LT(worst, 0.01) << checked << " points";
+}
+
+// After the tool's session on the example the fixture's end (the store
+// closed, the work area freed, the registry's one reset) returns every
+// module that describes its state to the state of the program's start:
+// the tool box's settings, the project folder found, the progress display,
+// the screen's windows and backend, the graphic extents.
+TEST_F(ExampleSession, TheResetAfterASessionLeavesTheStartState) {
+    int32_t status = -1;
+    loadHeadsOfFirstJuly(status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(g_handed.size(), 1u);
+    const SUBSYSTEMSTATES::States& start = SUBSYSTEMSTATES::startStates();
+    const SUBSYSTEMSTATES::States during = SUBSYSTEMSTATES::states();
+    for (const char* changed : {"toolbox_settings", "toolbox_files", "toolbox_screen"})
+        EXPECT_NE(during.at(changed), start.at(changed)) << changed << " was not changed by the session";
+
+    TearDown();
+    EXPECT_EQ(SUBSYSTEMSTATES::differencesFromStart(), "") << "modules that keep values of the session";
+    SetUp();
 }
 
 }  // namespace
