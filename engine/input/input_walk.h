@@ -22,6 +22,7 @@ struct InputWalk {
     bool boundaryNodes = false;     // "#rast-d" read without warnings
     bool endDate = false;           // an end date is in force
     int64_t largestCells = 0;       // largest cell count of the global grid and the magnifiers
+    friend bool operator==(const InputWalk&, const InputWalk&) = default;
 };
 extern InputWalk WALK;
 // Returns WALK to its start state (registered with the subsystems' resets;

@@ -430,19 +430,12 @@ TEST_F(DriverTest, TheWalkReturnsToItsStartWithTheResetOfTheRecords) {
     WALK.warning = WALK.skipEntry = WALK.boundaryNodes = WALK.endDate = true;
     WALK.firstInitialState = false;
     WALK.originFlag = "r ";
+    ASSERT_FALSE(WALK == InputWalk{});
     SUBSYSTEM::resetRecords();
-    const InputWalk start;
-    EXPECT_EQ(WALK.entry, start.entry);
-    EXPECT_EQ(WALK.keyword, start.keyword);
-    EXPECT_EQ(WALK.skipEntry, start.skipEntry);
-    EXPECT_EQ(WALK.warning, start.warning);
-    EXPECT_EQ(WALK.firstInitialState, start.firstInitialState);
-    EXPECT_EQ(WALK.originFlag, start.originFlag);
-    EXPECT_EQ(WALK.boundaryNodes, start.boundaryNodes);
-    EXPECT_EQ(WALK.endDate, start.endDate);
-    EXPECT_EQ(WALK.largestCells, start.largestCells);
+    EXPECT_TRUE(WALK == InputWalk{});
     EXPECT_TRUE(WALK.firstInitialState);
     EXPECT_EQ(WALK.largestCells, 0);
+    EXPECT_EQ(WALK.originFlag, "  ");
 }
 
 TEST_F(DriverTest, AutomaticRefinementWithAllCharacterMagnifiers) {
