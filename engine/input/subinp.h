@@ -187,29 +187,8 @@ void INPLODD(int32_t& status);
 // The input phase; status above 0 after a failure already shown.
 void SUBINP(int32_t& status);
 
-// State of the walk over the spool table, for the keyword handlers.
-struct InputWalk {
-    int32_t entry = 0;       // current entry
-    std::string keyword;     // keyword buffer: first 7 characters of the current entry
-    bool skipEntry = false;  // a handler ended the treatment of the entry
-    bool warning = false;    // a warning was issued or a reader returned one
-    bool firstInitialState = true;
-    std::string originFlag = "  ";  // origin flag of the first initial-state entry, for its readers
-    bool boundaryNodes = false;     // "#rast-d" read without warnings
-    bool endDate = false;           // an end date is in force
-    int64_t largestCells = 0;       // largest cell count of the global grid and the magnifiers
-};
-extern InputWalk WALK;
-
-// The cell count m * n * l of grid k (0 the global grid; 0 for a magnifier
-// that is not set).
-int64_t gridCells(int32_t k);
-// Columns, rows and layers of grid k.
-void gridSize(int32_t k, int32_t& m, int32_t& n, int32_t& l);
 // Full path of the table of entry k: data folder ("r") or shared folder.
 std::string entryTablePath(int32_t k);
-// The elements of a real named array, empty when there is no such array.
-std::vector<float> namedReals(std::string_view name, int32_t& status);
 
 // Settings defaults and the handlers of the keywords (subinp_settings.cpp,
 // subinp_times.cpp, subinp_keywords.cpp).
@@ -223,6 +202,3 @@ void HANDLEKEYWORD(int32_t& status);
 // unseen.
 enum class KeywordUse { Handler, PassedOver, Warned };
 KeywordUse keywordUse(std::string_view keyword7);
-// The reader's result as the driver takes it: a positive status ends the
-// input phase (the caller adds "subinp"), a negative one sets the warning.
-bool readerFailed(int32_t& status);

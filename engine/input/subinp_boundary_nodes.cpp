@@ -15,6 +15,7 @@
 #include "egmoinp.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "memory.h"
 #include "model_section.h"

@@ -10,6 +10,7 @@
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "grid_outline.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "memory.h"
 #include "model_spool.h"
@@ -20,56 +21,6 @@
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 #include "utilit90.h"
-
-InputWalk WALK;
-
-int64_t gridCells(int32_t k) {
-    int32_t m = 0;
-    int32_t n = 0;
-    int32_t l = 0;
-    gridSize(k, m, n, l);
-    return static_cast<int64_t>(std::max(m, 0)) * std::max(n, 0) * std::max(l, 0);
-}
-
-void gridSize(int32_t k, int32_t& m, int32_t& n, int32_t& l) {
-    if (k == 0) {
-        m = MODEL_SPOOL.m;
-        n = MODEL_SPOOL.n;
-        l = MODEL_SPOOL.l;
-        return;
-    }
-    m = n = l = 0;
-    if (k < 1 || k > kMagnifierRecords) return;
-    const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
-    if (r.lucode == 0) return;
-    m = r.nxlu;
-    n = r.nylu;
-    l = r.nzlu;
-}
-
-bool readerFailed(int32_t& status) {
-    if (status > 0) return true;
-    if (status < 0) WALK.warning = true;
-    status = 0;
-    return false;
-}
-
-std::vector<float> namedReals(std::string_view name, int32_t& status) {
-    const int32_t index = MEMNR(name);
-    if (index == 0) return {};
-    int32_t length = 0;
-    int32_t d[4] = {0, 0, 0, 0};
-    MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
-    if (status > 0 || length != 4) return {};
-    size_t count = static_cast<size_t>(std::max(d[0], 0));
-    for (int32_t k = 1; k < 4; ++k) {
-        if (d[k] >= 1) count *= static_cast<size_t>(d[k]);
-    }
-    std::vector<float> values(count, 0.0f);
-    MEMRDR(index, values, status);
-    if (status > 0) return {};
-    return values;
-}
 
 namespace {
 
@@ -196,7 +147,7 @@ void SUBINP(int32_t& status) {
     MODEL_SPOOL.y0 = 0.0;
     MODEL_SPOOL.dimensionTable = false;
     MODEL_SPOOL.originTable = false;
-    WALK = InputWalk{};
+    resetInputWalk();
     resetGridInput();
     const int32_t warningsBefore = inputWarningCount();
 

@@ -21,6 +21,7 @@
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "memory.h"
 #include "model_spool.h"

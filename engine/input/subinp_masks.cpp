@@ -26,6 +26,7 @@
 #include "geoutil.h"
 #include "graph_masks.h"
 #include "hash_table_instruction.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "memory.h"
 #include "messstellen.h"

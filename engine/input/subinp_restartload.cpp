@@ -26,6 +26,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "inpgang.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "mean_head.h"
 #include "memory.h"

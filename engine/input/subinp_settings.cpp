@@ -10,6 +10,7 @@
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
+#include "input_walk.h"
 #include "model_section.h"
 #include "model_spool.h"
 #include "model_time.h"

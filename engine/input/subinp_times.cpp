@@ -10,6 +10,7 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "input_walk.h"
 #include "memory.h"
 #include "model_spool.h"
 #include "model_time.h"

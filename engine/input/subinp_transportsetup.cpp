@@ -13,6 +13,7 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "input_walk.h"
 #include "memory.h"
 #include "migdata.h"
 #include "model_spool.h"

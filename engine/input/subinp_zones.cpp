@@ -18,6 +18,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "identification_state.h"
+#include "input_walk.h"
 #include "memory.h"
 #include "routine.h"
 #include "subinp.h"

@@ -10,6 +10,7 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "divier_data.h"
+#include "input_walk.h"
 #include "no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"

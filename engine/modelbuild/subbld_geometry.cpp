@@ -10,6 +10,7 @@
 #include "console.h"
 #include "divier_data.h"
 #include "geoutil.h"
+#include "input_walk.h"
 #include "model_spool.h"
 #include "no_value.h"
 #include "subbld.h"

@@ -14,6 +14,7 @@
 #include "caterror.h"
 #include "change_list.h"
 #include "console.h"
+#include "input_walk.h"
 #include "no_value.h"
 #include "pavier_data.h"
 #include "routine.h"

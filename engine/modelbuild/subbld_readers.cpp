@@ -13,6 +13,7 @@
 #include "caterror.h"
 #include "editfields.h"
 #include "fixedtext.h"
+#include "input_walk.h"
 #include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"

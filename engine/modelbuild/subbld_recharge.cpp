@@ -12,6 +12,7 @@
 #include "build_services.h"
 #include "caterror.h"
 #include "divier_data.h"
+#include "input_walk.h"
 #include "model_spool.h"
 #include "model_time.h"
 #include "no_value.h"

@@ -7,6 +7,7 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "input_walk.h"
 #include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"

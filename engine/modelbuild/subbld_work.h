@@ -17,6 +17,7 @@
 #include "area.h"
 #include "divier_data.h"
 #include "geoutil.h"
+#include "input_walk.h"
 #include "memory.h"
 #include "model_spool.h"
 #include "runsettings.h"

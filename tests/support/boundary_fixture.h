@@ -11,6 +11,7 @@
 #include "boundary_counts.h"
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "input_walk.h"
 #include "magnifier_record.h"
 #include "magnifiers.h"
 #include "memory.h"

@@ -24,6 +24,7 @@
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "input_walk.h"
 #include "memory.h"
 #include "model_spool.h"
 #include "model_time.h"

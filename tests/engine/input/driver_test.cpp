@@ -13,11 +13,13 @@
 #include "fixedtext.h"
 #include "grid_outline.h"
 #include "input_fixture.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "messstellen.h"
 #include "model_section.h"
 #include "model_spool.h"
 #include "model_time.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -412,6 +414,28 @@ TEST_F(DriverTest, StepsAfterTheWalk) {
     MEMRDI(MEMNR("geolup"), block, status);
     EXPECT_EQ(block[3489], 1);
     EXPECT_EQ(block[0], 0);
+}
+
+// The walk's state after an input phase, and its start state again after
+// the one reset of the records (which a host program calls between runs).
+TEST_F(DriverTest, TheWalkReturnsToItsStartWithTheResetOfTheRecords) {
+    projecttest::writeDimensions(data("demodime.dbf"), 3, 2, 2);
+    control({{"#run"}});
+    int32_t status = 0;
+    SUBINP(status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(WALK.largestCells, 3 * 2 * 2);
+    EXPECT_GE(WALK.entry, 1);
+    EXPECT_EQ(WALK.keyword, "#eof   ");
+    WALK.warning = WALK.skipEntry = WALK.boundaryNodes = WALK.endDate = true;
+    WALK.firstInitialState = false;
+    WALK.originFlag = "r ";
+    ASSERT_FALSE(WALK == InputWalk{});
+    SUBSYSTEM::resetRecords();
+    EXPECT_TRUE(WALK == InputWalk{});
+    EXPECT_TRUE(WALK.firstInitialState);
+    EXPECT_EQ(WALK.largestCells, 0);
+    EXPECT_EQ(WALK.originFlag, "  ");
 }
 
 TEST_F(DriverTest, AutomaticRefinementWithAllCharacterMagnifiers) {

@@ -12,6 +12,7 @@
 #include "boundary_counts.h"
 #include "build_input.h"
 #include "input_fixture.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "messstellen.h"
 #include "model_spool.h"

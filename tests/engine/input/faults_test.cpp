@@ -3,6 +3,7 @@
 // warnings of rows that cannot be taken and the question about zero factors.
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "subinp_readers.h"
 

@@ -4,6 +4,7 @@
 // span, and the points of path lines and protection zones.
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "model_section.h"
 #include "model_spool.h"

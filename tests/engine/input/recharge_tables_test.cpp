@@ -10,6 +10,7 @@
 #include "elementary_areas.h"
 #include "geoutil.h"
 #include "head_extreme_periods.h"
+#include "input_walk.h"
 #include "memory.h"
 #include "recharge_input.h"
 #include "runsettings.h"

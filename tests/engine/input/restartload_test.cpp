@@ -8,6 +8,7 @@
 #include "change_list.h"
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "input_walk.h"
 #include "magnifiers.h"
 #include "mean_head.h"
 #include "model_time.h"

@@ -10,6 +10,7 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "input_walk.h"
 #include "migdata.h"
 #include "model_spool.h"
 #include "subinp_handlers.h"

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "area.h"
 #include "arrays.h"
@@ -142,6 +143,28 @@ bool moveTo(Loaded& a, std::string_view target, int32_t type, int32_t length, st
 
 bool moveAsRead(Loaded& a, std::string_view target, int32_t& status) {
     return moveTo(a, target, a.type, a.length, a.d, status);
+}
+
+// Moves an array of reals or doubles to the target name as doubles, the
+// element type both programs give the target (the reals of a saved dump
+// widen exactly); an array of doubles moves as it is.
+bool moveAsDoubles(Loaded& a, std::string_view target, int32_t& status) {
+    if (a.type != MEMORYMOD::kReal || a.length != 4) return moveAsRead(a, target, status);
+    size_t count = static_cast<size_t>(std::max(a.d[0], 0));
+    for (size_t k = 1; k < 4; ++k)
+        if (a.d[k] >= 1) count *= static_cast<size_t>(a.d[k]);
+    std::vector<float> reals(count);
+    MEMRDR(a.index, reals, status);
+    if (status > 0) return false;
+    MEMDEL(a.index, status);
+    if (status > 0) return false;
+    int32_t index = 0;
+    MEMDEF(target, MEMORYMOD::kDouble, 8, a.d[0], a.d[1], a.d[2], a.d[3], index, status);
+    if (status > 0) return false;
+    MEMWTD(index, std::vector<double>(reals.begin(), reals.end()), status);
+    if (status > 0) return false;
+    a.name = FIXEDTEXT::trimRight(target);
+    return measure(a, status);
 }
 
 // Copies the named array into a new one of the target name and shape.
@@ -618,7 +641,7 @@ bool Tool::companions(int32_t& status) {
         if (!exists(wa, found, status)) return false;
         if (found) {
             Loaded w;
-            if (!load(wa, w, status) || !moveAsRead(w, ARR::walpoint, status)) return false;
+            if (!load(wa, w, status) || !moveAsDoubles(w, ARR::walpoint, status)) return false;
             const std::string wt = companionPath(folder_, bare_, "wt");
             if (!exists(wt, found, status)) return false;
             if (found) {

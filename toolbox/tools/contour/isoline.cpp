@@ -17,6 +17,7 @@
 #include "isoblnwt.h"
 #include "isofar.h"
 #include "isogrdexport.h"
+#include "isoipr.h"
 #include "isoline_state.h"
 #include "isolinxy.h"
 #include "isopshow.h"
@@ -201,21 +202,41 @@ void ISOSCHU(std::string_view fieldName, std::span<const ProtectionTarget> targe
     }
 }
 
-void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys,
-             std::span<const CellGeometry> elementGeometry, std::span<float> nodeValues, int32_t nx, int32_t ny,
-             std::span<const int32_t> nodeMarks, std::span<const double> xlines, std::span<const double> ylines,
-             int32_t layerSelector, std::span<const uint8_t> perturbationFlagsX,
-             std::span<const uint8_t> perturbationFlagsY, std::span<const float> elementValues, bool headMap,
-             int32_t gaugeSum, std::string_view fieldName, std::string_view riverCode, int32_t densityComponent,
-             const LayerTable& layerTable, float valueFactor, std::span<double> display1, std::span<double> display2,
-             int32_t display3, int32_t& lineColour, int32_t arrowColour, const std::array<int32_t, 2>& dryAreaSwitch,
-             int32_t lineWidthIndex, bool measuredValuesOn, bool databaseOn, float gaugeInterval,
-             float gaugeTolerance, bool selectedRiversOn, bool allRiversOn, float arrowLength, float arrowSpacing,
-             bool topographyOn, bool labelsLegendOn, bool linesOn, bool& areasOn, bool themesPresent,
-             int32_t velocityKind, bool descendingFlag, int32_t firstMapLayer, int32_t lastMapLayer,
-             bool perturbationsDrawn, int32_t perturbationColour, bool gaugesWithoutValueOn, int32_t& status) {
-    (void)firstMapLayer;  // the tracer reads the stack ends from the element keys
-    (void)lastMapLayer;
+void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& status) {
+    if (in.options == nullptr || in.layers == nullptr) {
+        status = 1;
+        return;
+    }
+    // The pass's values under the names of the construction (the stack
+    // ends, firstLayer and lastLayer, are not read: the tracer reads them
+    // from the element keys).
+    const OPTDLG::IsolineSettings& o = *in.options;
+    const std::string_view fieldUnit = in.unit, fieldName = in.fieldName, riverCode = in.tag;
+    const std::span<const CellRecord> elementKeys = in.keys;
+    const std::span<const CellGeometry> elementGeometry = in.geometry;
+    const std::span<float> nodeValues = in.nodeValues;
+    const int32_t nx = in.nx, ny = in.ny;
+    const std::span<const int32_t> nodeMarks = in.nodeMarks;
+    const std::span<const double> xlines = in.xlines, ylines = in.ylines;
+    const int32_t layerSelector = in.layerSelector;
+    const std::span<const uint8_t> perturbationFlagsX = in.perturbX, perturbationFlagsY = in.perturbY;
+    const std::span<const float> elementValues = in.values;
+    const bool headMap = in.headMap;
+    const int32_t gaugeSum = in.gaugeSum, densityComponent = in.densityComponent;
+    const LayerTable& layerTable = *in.layers;
+    const float valueFactor = in.valueFactor;
+    const std::span<double> display1 = in.work1, display2 = in.work2;
+    const int32_t display3 = in.workLength;
+    const std::array<int32_t, 2> dryAreaSwitch = {in.dryAreaSwitch ? 1 : 0, in.chosenLayer};
+    const bool themesPresent = in.themesPresent, descendingFlag = in.descending;
+    const bool perturbationsDrawn = in.perturbationsDrawn;
+    const int32_t arrowColour = o.arrowColour, lineWidthIndex = o.lineWidth, velocityKind = o.velocityKind;
+    const int32_t perturbationColour = o.perturbationColour;
+    const bool measuredValuesOn = o.measuredValues, databaseOn = o.database, selectedRiversOn = o.selectedRivers;
+    const bool allRiversOn = o.allRivers, topographyOn = o.topography, labelsLegendOn = o.labelLegend;
+    const bool linesOn = o.contourLines, gaugesWithoutValueOn = o.wellsWithoutValues;
+    const float gaugeInterval = o.wellInterval, gaugeTolerance = o.wellTolerance;
+    const float arrowLength = o.arrowLength, arrowSpacing = o.arrowSpacing;
     status = 0;
     bool blockOpen = false;
     auto fail = [&] {

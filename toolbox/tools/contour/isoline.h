@@ -25,28 +25,20 @@
 
 namespace GEOISOL {
 
-// The arguments in the order the pipeline passes them; in/out where a
-// reference is not const. elementKeys: the element key table (a negative
-// layer marks an element); elementGeometry: the element geometry table;
-// layerTable: the layers of the pass. display1 to
-// display3 go unchanged to the display (label arrays and their capacity).
-// dryAreaSwitch: (dry-area switch, chosen layer). status: 0 success, -1 no
-// contour level (nothing written), positive after an error ("isoline" on
-// the traceback).
-void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys,
-             std::span<const CellGeometry> elementGeometry,
-             std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<const int32_t> nodeMarks,
-             std::span<const double> xlines, std::span<const double> ylines, int32_t layerSelector,
-             std::span<const uint8_t> perturbationFlagsX, std::span<const uint8_t> perturbationFlagsY,
-             std::span<const float> elementValues, bool headMap, int32_t gaugeSum, std::string_view fieldName,
-             std::string_view riverCode, int32_t densityComponent, const LayerTable& layerTable,
-             float valueFactor, std::span<double> display1, std::span<double> display2, int32_t display3,
-             int32_t& lineColour, int32_t arrowColour, const std::array<int32_t, 2>& dryAreaSwitch,
-             int32_t lineWidthIndex, bool measuredValuesOn, bool databaseOn, float gaugeInterval,
-             float gaugeTolerance, bool selectedRiversOn, bool allRiversOn, float arrowLength, float arrowSpacing,
-             bool topographyOn, bool labelsLegendOn, bool linesOn, bool& areasOn, bool themesPresent,
-             int32_t velocityKind, bool descendingFlag, int32_t firstMapLayer, int32_t lastMapLayer,
-             bool perturbationsDrawn, int32_t perturbationColour, bool gaugesWithoutValueOn, int32_t& status);
+// The map of one pass of the pipeline (isoipr.h): its field (unit,
+// values, name, river code in tag, density component, value factor, head
+// map), its element tables (keys: a negative layer marks an element), its
+// contour grid (node values in and out, marks, lines, perturbation flags),
+// its layers (selector, layer table, dry-area switch and chosen layer,
+// themes, stack order, the drawn perturbations), its gauge sum and the
+// contour options (pass.options); work1, work2 and workLength go unchanged
+// to the display (label arrays and their capacity). lineColour and areasOn
+// start as the caller's and come back as the map used them (the level
+// dialog may change the colour; a fill-zone file that is not chosen turns
+// the areas off). status: 0 success, -1 no contour level (nothing
+// written), positive after an error ("isoline" on the traceback); a pass
+// without options or layer table is status 1.
+void ISOLINE(const PassState& pass, int32_t& lineColour, bool& areasOn, int32_t& status);
 
 
 

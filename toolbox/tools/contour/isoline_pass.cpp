@@ -12,18 +12,10 @@ void constructionPass(PassState& pass, int32_t& status) {
         status = 1;
         return;
     }
-    const OPTDLG::IsolineSettings& o = *pass.options;
-    int32_t lineColour = o.lineColour;
-    bool areas = o.isoAreas;
-    const std::array<int32_t, 2> dry = {pass.dryAreaSwitch ? 1 : 0, pass.chosenLayer};
-    ISOLINE(pass.unit, pass.keys, pass.geometry, pass.nodeValues, pass.nx, pass.ny, pass.nodeMarks, pass.xlines,
-            pass.ylines, pass.layerSelector, pass.perturbX, pass.perturbY, pass.values, pass.headMap, pass.gaugeSum,
-            pass.fieldName, pass.tag, pass.densityComponent, *pass.layers, pass.valueFactor, pass.work1, pass.work2,
-            pass.workLength, lineColour, o.arrowColour, dry, o.lineWidth, o.measuredValues, o.database,
-            o.wellInterval, o.wellTolerance, o.selectedRivers, o.allRivers, o.arrowLength, o.arrowSpacing,
-            o.topography, o.labelLegend, o.contourLines, areas, pass.themesPresent, o.velocityKind, pass.descending,
-            pass.firstLayer, pass.lastLayer, pass.perturbationsDrawn, o.perturbationColour, o.wellsWithoutValues,
-            status);
+    // The map's colour and areas switch are its own: the options stay.
+    int32_t lineColour = pass.options->lineColour;
+    bool areas = pass.options->isoAreas;
+    ISOLINE(pass, lineColour, areas, status);
 }
 
 void savePass(PassState& pass, int32_t& status) {

@@ -28,6 +28,7 @@
 #include "geoisol_services.h"
 #include "isoblk.h"
 #include "isograph.h"
+#include "isoipr.h"
 #include "isoline.h"
 #include "isoline_state.h"
 #include "line_file_reader.h"
@@ -91,13 +92,53 @@ class ContourConstruction : public OptionDialogFixture {
     int32_t construct(ContourModel& m) { return construct(m, Options()); }
     int32_t construct(ContourModel& m, Options o) {
         std::vector<double> d1(1000), d2(1000);
-        const std::array<int32_t, 2> dry = {0, 0};
+        OPTDLG::IsolineSettings settings;
+        settings.arrowColour = o.arrowColour;
+        settings.lineWidth = o.width;
+        settings.measuredValues = settings.database = settings.selectedRivers = settings.allRivers = false;
+        settings.wellInterval = 1.0f;
+        settings.wellTolerance = 0.5f;
+        settings.arrowLength = 250.0f;
+        settings.arrowSpacing = 500.0f;
+        settings.topography = settings.labelLegend = true;
+        settings.contourLines = o.lines;
+        settings.velocityKind = o.velocity;
+        settings.perturbationColour = 0;
+        settings.wellsWithoutValues = false;
+        PassState pass;
+        pass.unit = "m NHN";
+        pass.keys = m.keys;
+        pass.geometry = m.geometry;
+        pass.nodeValues = m.nodes;
+        pass.nx = m.nx();
+        pass.ny = m.ny();
+        pass.nodeMarks = m.marks;
+        pass.xlines = m.gx;
+        pass.ylines = m.gy;
+        pass.layerSelector = o.selector;
+        pass.perturbX = m.px;
+        pass.perturbY = m.py;
+        pass.values = m.values;
+        pass.headMap = o.headMap;
+        pass.gaugeSum = 0;
+        pass.fieldName = o.field;
+        pass.tag = "01";
+        pass.densityComponent = 0;
+        pass.layers = &m.layerTable;
+        pass.valueFactor = 1.0f;
+        pass.work1 = d1;
+        pass.work2 = d2;
+        pass.workLength = 1000;
+        pass.options = &settings;
+        pass.dryAreaSwitch = false;
+        pass.chosenLayer = 0;
+        pass.themesPresent = o.themes;
+        pass.descending = false;
+        pass.firstLayer = pass.lastLayer = 1;
+        pass.perturbationsDrawn = false;
         int32_t status = -9;
         bool areas = o.areas;
-        ISOLINE("m NHN", m.keys, m.geometry, m.nodes, m.nx(), m.ny(), m.marks, m.gx, m.gy, o.selector, m.px, m.py,
-                m.values, o.headMap, 0, o.field, "01", 0, m.layerTable, 1.0f, d1, d2, 1000, o.lineColour,
-                o.arrowColour, dry, o.width, false, false, 1.0f, 0.5f, false, false, 250.0f, 500.0f, true, true,
-                o.lines, areas, o.themes, o.velocity, false, 1, 1, false, 0, false, status);
+        ISOLINE(pass, o.lineColour, areas, status);
         areasAfter = areas;
         lineColourAfter = o.lineColour;
         return status;

@@ -88,6 +88,26 @@ void recorder(std::string_view fieldName, std::string_view secondName, std::stri
     status = 0;
 }
 
+// The arrays of the store's catalogue that the register knows (seen), and
+// those among them whose element type or length differs from their entry's
+// (wrong): the tool box's arrays and the engine's that it reads, with the
+// types of the one register of both programs.
+void compareWithTheRegister(std::set<std::string>& seen, std::vector<std::string>& wrong) {
+    const MEMORYMOD::Store& store = MEMORYMOD::store();
+    for (int32_t i = 1; i <= store.entryCount; ++i) {
+        const MEMORYMOD::CatalogueEntry& e = MEMORYMOD::entry(i);
+        if (e.isFree()) continue;
+        const std::string name = FIXEDTEXT::trimRight(e.nameText());
+        ARR::ElementType element{};
+        if (name.empty() || !ARR::elementOf(name, element)) continue;
+        seen.insert(name);
+        if (!element.admits(e.typeCode(), e.elementLength()))
+            wrong.push_back(name + ": type " + std::to_string(e.typeCode()) + ", length " +
+                            std::to_string(e.elementLength()) + "; the register says type " +
+                            std::to_string(element.typeCode()) + ", length " + std::to_string(element.length));
+    }
+}
+
 class ExampleSession : public LauncherFixture {
   protected:
     void SetUp() override {
@@ -229,8 +249,14 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     type(1085, "100");
     type(1086, "0.25");
     ok();
-    // The map in the display loop: the picture, then File, Save...
-    look([&] { shown = PLATFORM::snapshot(); });
+    // The map in the display loop: the picture and the arrays of the map,
+    // then File, Save...
+    std::set<std::string> registered;
+    std::vector<std::string> mistyped;
+    look([&] {
+        shown = PLATFORM::snapshot();
+        compareWithTheRegister(registered, mistyped);
+    });
     window().menu(TLV::kMenuFile, 2);
     type(1052, "heads_lower_20200701.tlv");  // the save-as box
     ok();
@@ -243,6 +269,15 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     EXPECT_TRUE(window().scriptDone());
     EXPECT_TRUE(tracebackNames().empty());
+
+    // The arrays the map stood on have their registered elements: those the
+    // tool defined (the graphic block, the cell values placed, the window)
+    // and those of the engine's saved run that it loaded.
+    std::string list;
+    for (const std::string& m : mistyped) list += "\n  " + m;
+    EXPECT_TRUE(mistyped.empty()) << list;
+    for (const char* name : {ARR::isoxgraf, ARR::isoygraf, ARR::isodat, ARR::limits, ARR::topology})
+        EXPECT_TRUE(registered.contains(name)) << name << " was not in the store while the map was shown";
 
     // The picture, kept for a person to look at.
     ASSERT_EQ(shown.width(), 1024);
