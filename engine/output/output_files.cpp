@@ -53,6 +53,7 @@ StagingFolder::~StagingFolder() {
     if (folder_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+    SAFEFILE::forgetFolderAtExit(folder_);
 }
 
 bool StagingFolder::create(std::string_view besideFile) {
@@ -60,8 +61,12 @@ bool StagingFolder::create(std::string_view besideFile) {
     const size_t cut = file.find_last_of(INSTALL.pathSeparator);
     std::string pattern = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
     pattern += ".staged.XXXXXX";
+    // A program ended by a signal takes the folder with it: it is made and
+    // registered in one step.
+    SAFEFILE::SignalsHeld held;
     if (::mkdtemp(pattern.data()) == nullptr) return false;
     folder_ = pattern;
+    SAFEFILE::removeFolderAtExit(folder_);
     return true;
 }
 
@@ -77,10 +82,12 @@ bool StagingFolder::publish(std::string_view name, const std::string& file) {
     if (::stat(target.c_str(), &st) == 0 && ::chmod(staged.c_str(), st.st_mode & 07777) != 0) return false;
     if (SAFEFILE::grouped()) {
         // Its turn to go in place comes after this folder is gone: it waits
-        // beside its target.
+        // beside its target, moved there and registered for removal in one
+        // step.
+        SAFEFILE::SignalsHeld held;
         std::string beside;
         if (!moveBeside(staged, target, beside)) return false;
-        staged = beside;
+        return SAFEFILE::place(beside, target);
     }
     return SAFEFILE::place(staged, target);
 }

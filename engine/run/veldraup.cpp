@@ -430,6 +430,8 @@ bool VELDRASTART(int32_t& status) {
     const std::string code = FIXEDTEXT::fit(INSTALL.projectCode, 8);
     SETCONSOLETITLE(INSTALL.language == 1 ? "Veldra model:  " + code : "Veldra-Modell:  " + code);
     CATINI(VELDRA_PROGRAM_NAME, true);
+    // A run ended by a signal says so in its protocol.
+    ERRORLOGMOD::noteSignalEnd("VELDRA", 130);
     RUN.unattended = false;
 
     int32_t words = 0;

@@ -407,9 +407,9 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     for (const std::string& k : kinds) {
         std::error_code ec;
         if (fs::exists(tempStem + k, ec)) {
-            SAFEFILE::forgetAtExit(tempStem + k);
             if (!SAFEFILE::place(tempStem + k, SAFEFILE::linkTarget(realStem + k)))
                 ec = std::make_error_code(std::errc::io_error);
+            SAFEFILE::forgetAtExit(tempStem + k);
         } else if (k != "lay") {
             fs::remove(realStem + k, ec);
         }
