@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "routine.h"
 #include "safefile.h"
@@ -90,6 +94,38 @@ bool StagingFolder::publish(std::string_view name, const std::string& file) {
         return SAFEFILE::place(beside, target);
     }
     return SAFEFILE::place(staged, target);
+}
+
+namespace {
+
+// A name that create gives: ".staged." and the six characters mkdtemp
+// chooses.
+bool stagingName(const std::string& name) {
+    static constexpr std::string_view kStem = ".staged.";
+    if (name.size() != kStem.size() + 6 || name.compare(0, kStem.size(), kStem) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kStem.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
+
+void removeLeftStaging(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> folders{fs::path(folder)};
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec) && !stagingName(it->path().filename().string()))
+            folders.push_back(it->path());
+    for (const fs::path& f : folders) {
+        std::vector<fs::path> left;
+        for (fs::directory_iterator it(f, ec), end; !ec && it != end; it.increment(ec))
+            if (stagingName(it->path().filename().string())) {
+                const fs::file_type type = it->symlink_status(ec).type();
+                if (type == fs::file_type::directory || type == fs::file_type::symlink) left.push_back(it->path());
+            }
+        // A link goes itself, never what it leads to.
+        for (const fs::path& p : left) fs::remove_all(p, ec);
+    }
 }
 
 bool publishKeepingPrevious(StagingFolder& staging, std::string_view name, const std::string& target) {

@@ -35,6 +35,7 @@
 #include "geoerr.h"
 #include "modPESTCMD.h"
 #include "output.h"
+#include "output_files.h"
 #include "output_gangline.h"
 #include "output_savedrun.h"
 #include "pident_data.h"
@@ -116,7 +117,12 @@ bool checkOutputFolders(int32_t& status) {
     }
     for (const std::string& folder : folders) {
         std::string reason;
-        if (folderTakesFiles(folder, reason)) continue;
+        if (folderTakesFiles(folder, reason)) {
+            // What a run ended before its files were in place left there
+            // goes now.
+            OUTPUTFILES::removeLeftStaging(folder);
+            continue;
+        }
         const auto tail = [](const std::string& text) {
             return text.size() > 64 ? text.substr(text.size() - 64) : text;
         };

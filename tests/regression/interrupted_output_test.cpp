@@ -8,7 +8,8 @@
 // interrupt meets the same point every time. A file that the run writes
 // several times (the running head extremes, the graphs of the hydrographs,
 // the hydrograph files themselves) may be any of the contents that the
-// uninterrupted run gave it, whole.
+// uninterrupted run gave it, whole. Staging folders that a run ended by
+// force left are removed by the next start.
 //
 // The earlier run differs from the new one by the head of the eastern
 // boundary (95 m instead of 96 m), so that every result differs between
@@ -314,6 +315,51 @@ TEST(InterruptedOutput, TheWatersTableAndTheWellRecordsAreNeverLost) {
         if (::testing::Test::HasFatalFailure()) return;
     }
     fs::remove_all(project);
+}
+
+// Staging folders that a run ended by force (SIGKILL, a power failure) left
+// in the result folder and in the folder of an output time go when the next
+// run starts; a symbolic link of such a name is removed itself, never what
+// it leads to. The run then ends with the new run's files.
+TEST(InterruptedOutput, LeftStagingFoldersGoAtTheNextStart) {
+    const References& r = references();
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    const fs::path project = projectOf("case_n1");
+    const fs::path outside = project.parent_path() / "outside_n1";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    damage::writeFile(outside / "keep.dbf", "not the run's");
+    const std::vector<fs::path> left = {project / "result" / ".staged.Ab12Cd",
+                                        project / "result" / "db202007.01" / ".staged.x9Y8z7",
+                                        project / "save" / ".staged.QQQQQQ"};
+    for (const fs::path& folder : left) {
+        fs::create_directories(folder);
+        damage::writeFile(folder / "t.dbf", "half a table");
+    }
+    const fs::path link = project / "result" / "db202001.01" / ".staged.L1nk00";
+    fs::create_directory_symlink(outside, link);
+    // Not a staging folder's name: stays.
+    const fs::path other = project / "result" / ".staged.notmine";
+    fs::create_directories(other);
+
+    std::string error;
+    ASSERT_EQ(regression::runProgram({VELDRA_PROGRAM, "run"}, project, project / "console.txt", error), 0) << error;
+    for (const fs::path& folder : left) EXPECT_FALSE(fs::exists(folder)) << folder;
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(damage::readFile(outside / "keep.dbf"), "not the run's");
+    EXPECT_TRUE(fs::is_directory(other));
+    fs::remove_all(other);
+
+    const Files now = snapshot(project);
+    std::set<fs::path> names;
+    for (const auto& [file, bytes] : now) names.insert(file);
+    for (const auto& [file, bytes] : r.after) {
+        ASSERT_EQ(names.count(file), 1u) << file;
+        EXPECT_EQ(now.at(file), bytes) << file;
+    }
+    for (const fs::path& file : names) EXPECT_EQ(r.after.count(file), 1u) << file << " is no file of the new run";
+    fs::remove_all(project);
+    fs::remove_all(outside);
 }
 
 }  // namespace
