@@ -415,15 +415,18 @@ int main(int argc, char** argv) {
                               });
 
     // Two observation wells: one in the upper aquifer between the channel
-    // and the river, one in the lower aquifer amid the well field.
+    // and the river, one in the lower aquifer amid the well field. Their
+    // internal names (NAME_INT) are blank: they are plain observation
+    // wells, whose readings count in the statistics of the run's end
+    // ("irrelevant" would leave them out).
     const double gwm2x = kLupeX0 + kLupeWidth * 14.5;
     const double gwm2y = kLupeY0 + kLupeWidth * 14.5;
     ok &= writeTable(data / "exampest.dbf",
                      observationWellFields(),
-                     {{"GWM 1", "irrelevant", fixed(kX0 + kWidth * 19.5, 2), fixed(kY0 + kWidth * 40.5, 2), "0",
+                     {{"GWM 1", "", fixed(kX0 + kWidth * 19.5, 2), fixed(kY0 + kWidth * 40.5, 2), "0",
                        "20", "41", "1", "70.0", "100.0", "85.0", "95.0", "upper aquifer", "1", "north",
                        "south of the river"},
-                      {"GWM 2", "irrelevant", fixed(gwm2x, 2), fixed(gwm2y, 2), "1", "15", "15", "3", "20.0",
+                      {"GWM 2", "", fixed(gwm2x, 2), fixed(gwm2y, 2), "1", "15", "15", "3", "20.0",
                        "62.0", "35.0", "45.0", "lower aquifer", "1", "wells", "amid the well field"}});
     // Their readings in 2020: heads in m.
     ok &= writeTable(data / "exampebe.dbf",

@@ -259,7 +259,7 @@ void interruptAt(const fs::path& project, long step, int signal, const std::stri
     const std::string protocol = damage::readFile(project / "protokol.txt");
     const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
     if (!protocol.empty()) {
-        EXPECT_NE(protocol.find("Message  130 in VELDRA  :\n Error: The run was interrupted by the signal " + name),
+        EXPECT_NE(protocol.find("Message  140 in VELDRA  :\n Error: The run was interrupted by the signal " + name),
                   std::string::npos)
             << where << "\n"
             << protocol.substr(protocol.size() > 600 ? protocol.size() - 600 : 0);

@@ -122,11 +122,6 @@ class WaterBalance : public BuildFixture {
         CURRENT_INTERVAL.t1 = 0.0f;
         CURRENT_INTERVAL.t2 = 86400.0f;
     }
-    void TearDown() override {
-        resetFlowStep();
-        resetFlowState();
-        BuildFixture::TearDown();
-    }
 
     struct Volumes {
         std::vector<double> h, ha;

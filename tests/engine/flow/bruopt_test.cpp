@@ -318,13 +318,6 @@ class OptimisationStep : public Optimisation {
         RUN.control.dhOpt = 0.1f;
         MODEL_TIME.flowUnit = 3;
     }
-    void TearDown() override {
-        WELL_TARGETS.clear();
-        MESSSTELLEN::resetPoints();
-        MESSSTELLEN::reset();
-        resetFilename();
-        Optimisation::TearDown();
-    }
     // The gauge planes of the observation-well module (2 wells, computed
     // and measured, 2 planes): plane 2 of the target.
     void setMeasured(float measured, float computed = 0.0f) {

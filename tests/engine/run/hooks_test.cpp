@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
 #include "build_services.h"
 #include "contour_services.h"
 #include "flow_services.h"
@@ -30,6 +31,7 @@
 #include "siwapro.h"
 #include "statistics.h"
 #include "graphics_install.h"
+#include "hook_list.h"
 #include "hydrograph_graphics.h"
 #include "linegraphics.h"
 #include "transport.h"
@@ -45,22 +47,9 @@ static_assert(sizeof(FlowServices) == 18 * sizeof(void*), "a hook of FlowService
 static_assert(sizeof(OutputServices) == 7 * sizeof(void*), "a hook of OutputServices is not listed below");
 static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
 
-struct Hook {
-    std::string name;        // table.hook
-    bool filled = false;     // installAll() left it filled
-    bool expected = false;   // its routine is in the program
-    bool right = false;      // filled with the routine named
-    std::string routine;     // the routine that fills it, or the subsystem it waits for
-};
-
-template <class Fn>
-Hook built(const std::string& name, Fn hook, Fn routine, const std::string& routineName) {
-    return {name, hook != nullptr, true, hook == routine, routineName};
-}
-template <class Fn>
-Hook waiting(const std::string& name, Fn hook, const std::string& subsystem) {
-    return {name, hook != nullptr, false, hook == nullptr, subsystem};
-}
+using HOOKLIST::built;
+using HOOKLIST::Hook;
+using HOOKLIST::waiting;
 
 std::vector<Hook> hooks() {
     const BuildServices& b = BUILD_SERVICES;
@@ -82,8 +71,8 @@ std::vector<Hook> hooks() {
         built("FLOW_SERVICES.ravsick", f.ravsick, &RAVSICK, "RAVSICK (recharge, unsaturated zone)"),
         built("FLOW_SERVICES.topologyExtremes", f.topologyExtremes, &updateExtremeGeometry,
               "updateExtremeGeometry (result output, OUTTOPO_HEXTR)"),
-        waiting("FLOW_SERVICES.timeLimitedActive", f.timeLimitedActive,
-                "model build (time-limited activity table of the boundary condition control)"),
+        built("FLOW_SERVICES.timeLimitedActive", f.timeLimitedActive, &timeLimitedActive,
+              "timeLimitedActive (model build, time-limited activity table of the boundary condition control)"),
         built("FLOW_SERVICES.grimexk", f.grimexk, &GRIMEXK, "GRIMEXK (coupling, GRIMEX channel exchange)"),
         built("FLOW_SERVICES.arcegmoInput", f.arcegmoInput, &EGMOINP, "EGMOINP (coupling, ArcEGMO)"),
         built("FLOW_SERVICES.arcegmoOutput", f.arcegmoOutput, &EGMOOUT, "EGMOOUT (coupling, ArcEGMO)"),
@@ -135,18 +124,7 @@ class Hooks : public ::testing::Test {
 
 TEST_F(Hooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
     installAll();
-    std::string waitingList;
-    for (const Hook& h : hooks()) {
-        if (h.expected) {
-            EXPECT_TRUE(h.filled) << h.name << " is empty: installAll() does not install " << h.routine;
-            EXPECT_TRUE(h.right) << h.name << " holds another routine than " << h.routine;
-        } else {
-            // A hook that got filled has its routine built: list it above
-            // with that routine.
-            EXPECT_FALSE(h.filled) << h.name << " is filled: list it with its routine";
-            waitingList += "  " + h.name + "  waits for " + h.routine + "\n";
-        }
-    }
+    const std::string waitingList = HOOKLIST::check(hooks());
     std::printf("Hooks still waiting for a subsystem that is not built yet:\n%s", waitingList.c_str());
     EXPECT_EQ(FLOW_SERVICES.seepageSlices, kSeepageSublayers) << "the unsaturated zone sets it with RAVSICK";
 }

@@ -107,10 +107,6 @@ class VertexEditing : public OptionDialogFixture {
         blockY_.assign(200, 0.0);
         names_.assign(60, 0);
     }
-    void TearDown() override {
-        COMPOSE::resetPageState();
-        OptionDialogFixture::TearDown();
-    }
 
     static void setZoom(size_t level, std::array<float, 6> e) {
         for (size_t k = 0; k < 6; ++k) DISPLAY::VIEW.zoom[k][level] = e[k];
