@@ -43,6 +43,8 @@ bool openText(const std::string& file, SAFEFILE::Replacement& out, int32_t& stat
 // (the file of before then stays).
 void closeText(SAFEFILE::Replacement& out, const std::string& file, int32_t& status) {
     const bool written = std::ferror(UNITS::handle(out.unit)) == 0;
+    // A diagnostic file: it does not wait for the disk.
+    SAFEFILE::Unsynced unsynced;
     if (!written) SAFEFILE::discard(out);
     if (!written || !SAFEFILE::commit(out)) CATMESS("TALVERON", 30, CatValues().a(file, 64), status);
 }

@@ -188,6 +188,8 @@ void writeBalanceFile(int32_t& status) {
     };
     // Written beside the table of an earlier run and put in its place when
     // complete.
+    // As the other tables of the run's end it does not wait for the disk.
+    SAFEFILE::Unsynced unsynced;
     SAFEFILE::Replacement out;
     if (!SAFEFILE::begin(path, false, out)) return ioError();
     std::FILE* file = UNITS::handle(out.unit);

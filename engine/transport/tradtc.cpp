@@ -206,6 +206,8 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
         std::string path;
         // Written beside the report of an earlier run and put in its place
         // when complete.
+        // A report beside the protocol: it does not wait for the disk.
+        SAFEFILE::Unsynced unsynced;
         SAFEFILE::Replacement report;
         std::FILE* file = nullptr;
         bool skip = false;

@@ -177,6 +177,8 @@ void writePitLakeInflow(std::span<const float> tramares, std::span<const float> 
     std::string path;
     // Written beside the table of an earlier run and put in its place when
     // complete.
+    // As the other tables of the run's end it does not wait for the disk.
+    SAFEFILE::Unsynced unsynced;
     SAFEFILE::Replacement out;
     std::FILE* file = nullptr;
     bool ok = true;
