@@ -60,7 +60,8 @@ namespace {
 // Steps from element header to element header from slot 0 within the first
 // size slots of xs (comment elements 9 slots, others their header, text
 // blocks and point slots): the end header's position; -1 when the steps
-// leave the slots first, -2 at an element that sound() refuses.
+// end at the last slot or too close to it for a header, -2 at an element
+// that sound() refuses, -3 at an element that runs past the slots.
 template <typename Sound>
 int64_t walkElements(std::span<const double> xs, int64_t size, Sound sound) {
     size = std::min<int64_t>(size, static_cast<int64_t>(xs.size()));
@@ -75,17 +76,23 @@ int64_t walkElements(std::span<const double> xs, int64_t size, Sound sound) {
         if (!sound(h)) return -2;
         p += kHeaderSlots + int64_t{kHeaderSlots} * textBlocks(h.kind, h.pen) + std::max(h.np, 0);
     }
-    return -1;
+    return p > size ? -3 : -1;
 }
 
 }  // namespace
 
 int64_t endHeaderPosition(std::span<const double> xs, size_t limit) {
-    return walkElements(xs, static_cast<int64_t>(std::min(limit, xs.size())), [](const Header&) { return true; });
+    const int64_t p =
+        walkElements(xs, static_cast<int64_t>(std::min(limit, xs.size())), [](const Header&) { return true; });
+    return p >= 0 ? p : -1;
 }
 
 bool elementsSound(std::span<const double> xs, int64_t n) {
-    return walkElements(xs, n, [](const Header& h) { return h.pen != INT32_MIN && h.np >= 0; }) != -2;
+    // The end header may stand right behind the n slots (the reader puts one
+    // there when the block has room).
+    const int64_t p =
+        walkElements(xs, n + kHeaderSlots, [](const Header& h) { return h.pen != INT32_MIN && h.np >= 0; });
+    return p != -2 && p != -3;
 }
 
 void putText(std::span<double> slots, size_t first, std::string_view text, size_t chars) {

@@ -101,7 +101,9 @@ inline int32_t textBlocks(int32_t kind, int32_t pen) {
 
 // Whether the elements of the first n slots of xs, walked from slot 0 up
 // to the end header, are such as writers make: false at an element with
-// the pen word -2^31 or a negative point count (a damaged block).
+// the pen word -2^31 or a negative point count, or at one that runs past
+// the n slots (and the 4 behind them, where the reader puts an end header):
+// a damaged block.
 bool elementsSound(std::span<const double> xs, int64_t n);
 
 // The frame of a plot: 5 points, |pen| 1, first attribute <= 1, second 0,

@@ -74,10 +74,11 @@ void damaged(const std::string& name, int32_t& status) {
     closeAll();
 }
 
-// Whether an element header is one that writers make.
-bool soundElement(const LineElementHeader& e, bool textForm) {
+// Whether an element header is one that writers make (kind 10, a circle,
+// sector, ellipse or arc, in either form).
+bool soundElement(const LineElementHeader& e) {
     if (e.np < 0 || e.pen == INT32_MIN) return false;
-    return (e.kind >= -2 && e.kind <= 4) || (textForm && e.kind == 10);
+    return (e.kind >= -2 && e.kind <= 4) || e.kind == 10;
 }
 
 bool isClose(std::string_view name) {
@@ -210,7 +211,7 @@ bool binaryElement(Level& l, const Record& head, LineElementHeader& e, std::span
     e.type = h.type;
     e.kind = h.kind;
     e.text = h.text;
-    if (!soundElement(e, false)) {
+    if (!soundElement(e)) {
         damaged(l.name, status);
         return false;
     }
@@ -562,7 +563,7 @@ void read(Client& c, std::string& file, LineElementHeader& e, std::span<double> 
             continue;
         }
         if (!textHeader(line, e) || e.np > static_cast<int32_t>(cap)) return fail(client().section(), r.first, status);
-        if (!soundElement(e, true)) return damaged(l.name, status);
+        if (!soundElement(e)) return damaged(l.name, status);
         std::array<std::string, 20> extra;
         int32_t extraCount = 0;
         if (e.kind == 2 && std::abs(e.pen) > 1) {

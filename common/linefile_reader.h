@@ -65,8 +65,9 @@ class Client {
 // closes; another name closes and opens it). At the end, and for a missing
 // file, np is 0 and file blank. An element that no writer makes (a
 // negative point count, the pen word -2^31, a kind other than -2, -1, 0 to
-// 4 and, in the text form, 10) ends the read with the client's damage
-// message and a positive status.
+// 4 and 10) ends the read with the client's damage message and a positive
+// status. A kind-10 element that is no circle or sector of the text form
+// comes back unchanged.
 void read(Client& client, std::string& file, LINEFILE::ElementHeader& e, std::span<double> x, std::span<double> y,
           int32_t& status);
 // Closes every file and returns the reader to its start state.

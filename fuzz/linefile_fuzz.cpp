@@ -5,7 +5,8 @@
 // Properties: no sanitizer report and no hang; every element handed back
 // with status 0 has a point count from 1 to what the caller holds, a pen
 // word with a magnitude (not -2^31) and a kind that writers make (a circle
-// of the text form comes back as an area); a refused file ends the read
+// of the text form comes back as an area, another kind-10 element as it
+// is); a refused file ends the read
 // with a positive status; the file keeps its bytes.
 #include "contour_services.h"
 #include "fuzz_support.h"
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(status == 0);
         FUZZ_CHECK(e.np >= 1 && e.np <= static_cast<int32_t>(x.size()) + (1 << 30));
         FUZZ_CHECK(e.pen != INT32_MIN);
-        FUZZ_CHECK(e.kind >= -2 && e.kind <= 4);
+        FUZZ_CHECK((e.kind >= -2 && e.kind <= 4) || e.kind == 10);
     }
     FUZZ_CHECK(status >= 0);
     // VELDRA_FUZZ_TELL set: how each input ended.

@@ -33,7 +33,7 @@ inline constexpr ValueRange kLogDecayRange{-100.0, 100.0};         // their loga
 inline constexpr ValueRange kParticleThousandsRange{0.0, 2.2e9};   // random-walk particles, thousands
 // The mass of a particle (kg or mol); 0 lets the random walk's start compute it.
 inline constexpr ValueRange kParticleMassRange{0.0, 1.0e30};
-inline constexpr ValueRange kTransportStepRange{1.0, 3.2e9};       // largest transport sub-step, s
+inline constexpr ValueRange kTransportStepRange{1.0, 3.2e9};       // largest transport and path-line step, s
 
 // Run settings.
 void advanc(int32_t& status);

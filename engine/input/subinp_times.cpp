@@ -116,6 +116,12 @@ void dtInitialMax(int32_t& status) {
 }
 
 void dtPath(int32_t& status) {
+    // As the transport sub-step: a path-line step below a second would take
+    // the tracking years of steps.
+    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
+    if (current().value > 0.0 &&
+        !settingInRange(current().value, {kTransportStepRange.low / factor, kTransportStepRange.high / factor}, status))
+        return;
     setStep(MODEL_TIME.dtPath, current().value, status);
 }
 

@@ -112,9 +112,6 @@ class WaterBalance : public BuildFixture {
   protected:
     void SetUp() override {
         BuildFixture::SetUp();
-        resetFlowStep();
-        resetFlowState();
-        resetPavierData();
         MODEL_SPOOL.m = 2;
         MODEL_SPOOL.n = 2;
         MODEL_TIME.timeUnit = 4;

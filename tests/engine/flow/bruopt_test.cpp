@@ -38,7 +38,6 @@ class Optimisation : public FlowSystemFixture {
     static constexpr int32_t kWells = 2, kVolumes = 7;
     void SetUp() override {
         FlowSystemFixture::SetUp();
-        resetWellOptimisation();
         RUN.unattended = true;
         RUN.control.epsm = 1e-10f;
         CURRENT_INTERVAL.t1 = 0.0f;

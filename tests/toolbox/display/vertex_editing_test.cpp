@@ -85,8 +85,6 @@ class VertexEditing : public OptionDialogFixture {
   protected:
     void SetUp() override {
         OptionDialogFixture::SetUp();
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
         openPixelScreen(true);
         DRAW.plan = WorldWindow{0.0, 1000.0, 0.0, 760.0};
         DRAW.labelLetterSize = 12.0f;

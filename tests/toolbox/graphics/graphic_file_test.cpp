@@ -380,9 +380,10 @@ TEST_F(GraphicFile, SinglePrecisionLayoutIsConverted) {
 
 // A graphic file whose block holds an element that no writer makes is
 // refused with the structure message before anything walks the block: the
-// pen word -2^31 (which has no magnitude to take) and a negative point
-// count, in the current layout and in the single-precision one; the file
-// keeps its bytes.
+// pen word -2^31 (which has no magnitude to take), a negative point count
+// and an element that runs past the block's slots, in the current layout
+// (the first two also in the single-precision one); the file keeps its
+// bytes.
 TEST_F(GraphicFile, ElementsNoWriterMakesAreRefused) {
     blockOf(200);
     int32_t status = 0;
@@ -409,6 +410,7 @@ TEST_F(GraphicFile, ElementsNoWriterMakesAreRefused) {
     const Case cases[] = {
         {"pen_min.tlv", withWord(fill + 4, INT32_MIN)},
         {"negative_count.tlv", withWord(fill, -7)},
+        {"past_the_block.tlv", withWord(fill, 400)},  // 400 points in a block of 200 slots
         {"old_pen_min.tlv", old.bytes()},
     };
     for (const Case& c : cases) {

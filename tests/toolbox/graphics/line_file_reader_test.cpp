@@ -342,8 +342,9 @@ TEST_F(LineFileReader, DamagedFilesAreReadErrors) {
 // Elements that no writer makes are refused with the reader's own damage
 // message (GRAPHIK 40, not a read error) and a positive status, never handed
 // out: a negative point count, the pen word -2^31 (which has no magnitude)
-// and kinds outside -2 to 4 (10, the circle, only in the text form). The
-// file keeps its bytes, and a sound file reads after the refusal.
+// and kinds outside -2 to 4 and 10 (circles, sectors, ellipses and arcs).
+// The file keeps its bytes, and a sound file reads after the refusal; a
+// kind-10 element of the binary form comes back unchanged.
 TEST_F(LineFileReader, ElementsNoWriterMakesAreRefusedAsDamage) {
     using namespace LINEFILE;
     auto binaryFile = [](int32_t np, int32_t pen, int32_t kind) {
@@ -374,7 +375,6 @@ TEST_F(LineFileReader, ElementsNoWriterMakesAreRefusedAsDamage) {
         {"binary_negative_count.lin", binaryFile(-5, 1, 0)},
         {"binary_pen_min.lin", binaryFile(1, INT32_MIN, 2)},
         {"binary_unknown_kind.lin", binaryFile(1, 1, 9)},
-        {"binary_circle.lin", binaryFile(1, 1, 10)},
         {"binary_comment_kind.lin", binaryFile(1, 1, -32768)},
     };
     write("sound.lin", "    1   1 -1.0E+38   1   0   2\n 1.0 2.0\n");
@@ -395,6 +395,11 @@ TEST_F(LineFileReader, ElementsNoWriterMakesAreRefusedAsDamage) {
         ASSERT_EQ(sound.size(), 1u) << c.name;
         EXPECT_EQ(sound[0].x, std::vector<double>{1.0}) << c.name;
     }
+    write("binary_arc.lin", binaryFile(1, 1, 10));
+    const auto arc = readAll(path("binary_arc.lin"));
+    ASSERT_EQ(arc.size(), 1u);
+    EXPECT_EQ(arc[0].kind, 10);
+    EXPECT_EQ(arc[0].x, std::vector<double>{1.0});
 }
 
 }  // namespace

@@ -175,8 +175,8 @@ std::vector<Hook> hooks() {
 
         waiting("mapRedrawServices.labelPlacement", mapRedraw.labelPlacement,
                 "issue 83, gauge label placement ISOBLNPU (empty: no labels placed, 0 slots)"),
-        waiting("mapRedrawServices.objectReplay", mapRedraw.objectReplay,
-                "issue 77, the object-file replay over maps (empty: nothing replayed)"),
+        adapted("mapRedrawServices.objectReplay", mapRedraw.objectReplay,
+                "COMPOSE::GRAPCO (plot composition, the object-file replay over maps)"),
         waiting("mapRedrawServices.parameterOverlay", mapRedraw.parameterOverlay,
                 "issue 81, the parameter label list of the parameter editor (empty: none drawn)"),
 
