@@ -147,8 +147,8 @@ void PEGTYPE2PEGST(std::string_view file, int32_t& status) {
     MEMDEF(ARR::pegstamm, MEMORYMOD::kInteger, 4, static_cast<int32_t>(words.size()), 0, 0, 0, index, status);
     if (status != 0) return fail();
     MEMWTI(index, words, status);
-    // The file is written anew; the array lives only for the writing.
-    if (status == 0) FILEDELETE(file, status);
+    // The file is replaced as a whole (the old one stays until the new one
+    // is complete); the array lives only for the writing.
     if (status == 0) MEMOUT(ARR::pegstamm, file, status);
     int32_t deleted = 0;
     MEMDEL(MEMNR(ARR::pegstamm), deleted);

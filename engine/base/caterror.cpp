@@ -1,7 +1,12 @@
 #include "caterror.h"
 
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "catertxt.h"
 #include "console.h"
@@ -10,6 +15,7 @@
 #include "geoutil_text.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "safefile.h"
 #include "subsystem.h"
 #include "utilit90.h"
 
@@ -35,6 +41,7 @@ const std::string& messageText() {
 }
 
 void reset() {
+    SAFEFILE::setSignalNotes({});
     if (g_state.protocolUnit != 0) UNITS::close(g_state.protocolUnit);
     g_state = State{};
 }
@@ -75,6 +82,26 @@ void writeTracebackLine(const std::array<std::string, 50>& stack, int32_t first,
     line = FIXEDTEXT::fit(line, 80);
     CONSOLE::writeFree(FIXEDTEXT::trimRight(line));
     CATLIN(line);
+}
+
+// The first and last line of a message in the lines of its section (a
+// header line with its number, then at most 24 continuation lines); false
+// when the section has no such message.
+bool findMessage(const CatalogLines& lines, int32_t lineCount, int32_t number, int32_t& first, int32_t& last) {
+    const std::string numberText = ENCODE(number, 1, 4, 0).substr(0, 4);
+    first = -1;
+    for (int32_t k = 0; k < lineCount; ++k) {
+        const std::string& l = lines[k];
+        if (l.size() >= 6 && l[5] != ' ' && l.compare(0, 4, numberText) == 0) {
+            first = k;
+            break;
+        }
+    }
+    if (first < 0) return false;
+    last = first;
+    while (last + 1 < lineCount && last + 1 - first < 25 && lines[last + 1].compare(0, 6, "      ") == 0)
+        ++last;
+    return true;
 }
 
 // Console and protocol output of the catalog's failures.
@@ -156,6 +183,7 @@ void OUTMESS(std::string_view line) {
 
 void CATCLS() {
     auto& st = state();
+    SAFEFILE::setSignalNotes({});
     if (st.protocolUnit != 0) UNITS::close(st.protocolUnit);
     st.protocolUnit = 0;
 }
@@ -230,6 +258,7 @@ void writeBanner() {
 
 void CATINI(std::string_view programName, bool openProtocol) {
     auto& st = state();
+    SAFEFILE::setSignalNotes({});
     if (st.protocolUnit != 0) UNITS::close(st.protocolUnit);
     for (auto& entry : st.traceback) entry.assign(8, ' ');
     st.programName = FIXEDTEXT::fit(programName, 8);
@@ -467,24 +496,13 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     if (!st.protocolHoldBack) CATLIN(header);
 
     // 7. Find the message.
-    const std::string numberText = ENCODE(number, 1, 4, 0).substr(0, 4);
-    int32_t first = -1;
-    for (int32_t k = 0; k < lineCount; ++k) {
-        const std::string& l = lines[k];
-        if (l.size() >= 6 && l[5] != ' ' && l.compare(0, 4, numberText) == 0) {
-            first = k;
-            break;
-        }
-    }
-    if (first < 0) {
+    int32_t first = -1, last = -1;
+    if (!findMessage(lines, lineCount, number, first, last)) {
         reportFailure(kError4, true, true, true, errorColour);
         status = 4;
         CATERR("catmess");
         return;
     }
-    int32_t last = first;
-    while (last + 1 < lineCount && last + 1 - first < 25 && lines[last + 1].compare(0, 6, "      ") == 0)
-        ++last;
 
     // 8. Kind.
     const char kindLetter = lines[first][5];
@@ -539,6 +557,49 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     }
     status = isError ? 4 : 0;
 }
+
+namespace ERRORLOGMOD {
+
+void noteSignalEnd(std::string_view section, int32_t number) {
+    auto& st = state();
+    if (st.protocolUnit == 0 || UNITS::handle(st.protocolUnit) == nullptr) return;
+    const int protocol = ::fileno(UNITS::handle(st.protocolUnit));
+    std::string key = FIXEDTEXT::fit(section, 8);
+    CAPSLK(key);
+    static CatalogLines lines;
+    int32_t lineCount = 0;
+    CATERTXT(key, lines, lineCount);
+    int32_t first = -1, last = -1;
+    if (!findMessage(lines, lineCount, number, first, last)) return;
+    std::vector<SAFEFILE::SignalNote> notes;
+    for (const int signal : SAFEFILE::endingSignals()) {
+        const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGQUIT";
+        CatValues values;
+        values.a(name, 8);
+        // As CATMESS shows it: an empty line and the header, then the
+        // filled lines (the console's without trailing blanks, in its
+        // encoding).
+        const std::string header = "Message " + ENCODE(number, 1, 4, 0).substr(0, 4) + " in " + key + ":";
+        std::string protocolText = "\n" + header + "\n";
+        std::string consoleText = "\n " + FIXEDTEXT::trimRight(header) + "\n";
+        int32_t consumed = 0;
+        bool filled = true;
+        for (int32_t k = first; k <= last && filled; ++k) {
+            std::string line = FIXEDTEXT::fit(lines[k], kLineWidth);
+            FieldFault fieldFault = FieldFault::None;
+            filled = fillLine(line, 6, kLineWidth, values.words(), values.count(), consumed, "iefar", fieldFault) ==
+                     LineFault::None;
+            const std::string output = FIXEDTEXT::trimRight(std::string_view(line).substr(4));
+            protocolText += output + "\n";
+            consoleText += CONSOLE::cp1252ToUtf8(output) + "\n";
+        }
+        if (!filled || consumed != values.count()) return;
+        notes.push_back(SAFEFILE::SignalNote{signal, {{protocol, protocolText}, {STDOUT_FILENO, consoleText}}});
+    }
+    SAFEFILE::setSignalNotes(std::move(notes));
+}
+
+}  // namespace ERRORLOGMOD
 
 // ---------------------------------------------------------------------------
 // Value lists

@@ -44,6 +44,15 @@ namespace ERRORLOGMOD {
 void OUTMESS(std::string_view line);
 // Closes the protocol file.
 void CATCLS();
+// The message of the catalog left in the protocol and on the console when
+// an ending signal (interrupt, termination, hang-up, quit) ends the program
+// while the protocol is open: composed now in the run's language for each
+// of the signals (the signal's name, 8 characters, its one value) and
+// written by the signal's handler (safefile.h), after the files of
+// replacements under way are gone. Closing or opening the protocol clears
+// it. Nothing when the protocol is not open or the catalog has no such
+// message.
+void noteSignalEnd(std::string_view section, int32_t number);
 // Decodes one placeholder field from "[" to "]": kind 1 to 5 ("iefar"),
 // decimals; status 4 after "Error  6 in CATERR: Incorrect format found".
 void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status);

@@ -1,7 +1,9 @@
 #include "safefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +11,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -28,39 +32,76 @@ std::vector<std::string>& pendingFiles() {
     return files;
 }
 
+std::vector<std::string>& pendingFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+std::vector<SignalNote>& signalNotes() {
+    static std::vector<SignalNote> notes;
+    return notes;
+}
+
+// Removes the files directly in the folder, then the folder, with system
+// calls alone (a signal handler may make no others): the entries are read
+// into a buffer of fixed size, as often as the folder still holds some.
+void removeFolder(const char* folder) {
+    for (int32_t round = 0; round < 64; ++round) {
+        const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        alignas(8) char buffer[4096];
+        bool any = false;
+        for (;;) {
+            const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+            if (got <= 0) break;
+            // Each entry as the kernel lays it out (struct dirent64): its
+            // length and its name at fixed places.
+            for (long at = 0; at < got;) {
+                unsigned short length = 0;
+                std::memcpy(&length, buffer + at + offsetof(struct dirent64, d_reclen), sizeof length);
+                const char* name = buffer + at + offsetof(struct dirent64, d_name);
+                at += length;
+                const bool dot = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+                if (length == 0) break;
+                if (!dot && ::unlinkat(fd, name, 0) == 0) any = true;
+            }
+        }
+        ::close(fd);
+        if (::rmdir(folder) == 0 || !any) return;
+    }
+}
+
 void removePendingAtExit() {
     for (const std::string& file : pendingFiles()) ::unlink(file.c_str());
+    for (const std::string& folder : pendingFolders()) removeFolder(folder.c_str());
 }
 
 // The signals that end the program from outside (an interrupt at the
-// console, a hang-up, a termination request): the files are removed, then
-// the signal ends the program as it would have. The list is changed only
-// while these signals are held back, so the handler never sees it half
-// changed.
+// console, a hang-up, a termination request): the files are removed, the
+// notes written, then the signal ends the program as it would have. The
+// lists are changed only while these signals are held back, so the handler
+// never sees them half changed.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 extern "C" void removePendingOnSignal(int signal) {
-    for (const std::string& file : pendingFiles()) ::unlink(file.c_str());
+    removePendingAtExit();
+    for (const SignalNote& note : signalNotes()) {
+        if (note.signal != signal) continue;
+        for (const auto& [fd, bytes] : note.writes) {
+            const char* at = bytes.data();
+            size_t left = bytes.size();
+            while (left > 0) {
+                const ssize_t n = ::write(fd, at, left);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                at += n;
+                left -= static_cast<size_t>(n);
+            }
+        }
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
-
-// Holds the ending signals back for its lifetime.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int s : kEndingSignals) sigaddset(&set, s);
-        ::sigprocmask(SIG_BLOCK, &set, &before_);
-    }
-    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t before_{};
-};
 
 // Registers the removal at the end of the program and on the ending
 // signals whose default action would end it (a signal the program was
@@ -141,21 +182,69 @@ void finish(Replacement& r, bool removeFile) {
 
 }  // namespace
 
-void removeAtExit(const std::string& file) {
-    // The list exists before the handler is registered, so the handler
-    // runs before the list is destroyed at exit.
-    auto& files = pendingFiles();
+SignalsHeld::SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : kEndingSignals) sigaddset(&set, s);
+    ::sigprocmask(SIG_BLOCK, &set, &before_);
+}
+
+SignalsHeld::~SignalsHeld() {
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
+
+namespace {
+
+// The lists exist before the handlers are registered, so the handler at
+// exit runs before the lists are destroyed.
+void registerOnce() {
+    pendingFiles();
+    pendingFolders();
+    signalNotes();
     static const bool registered = registerRemoval();
     static_cast<void>(registered);
+}
+
+void forget(std::vector<std::string>& list, const std::string& item) {
     SignalsHeld held;
-    files.push_back(file);
+    const auto found = std::find(list.begin(), list.end(), item);
+    if (found != list.end()) list.erase(found);
+}
+
+}  // namespace
+
+void removeAtExit(const std::string& file) {
+    registerOnce();
+    SignalsHeld held;
+    pendingFiles().push_back(file);
 }
 
 void forgetAtExit(const std::string& file) {
-    auto& files = pendingFiles();
+    forget(pendingFiles(), file);
+}
+
+void removeFolderAtExit(const std::string& folder) {
+    registerOnce();
     SignalsHeld held;
-    const auto found = std::find(files.begin(), files.end(), file);
-    if (found != files.end()) files.erase(found);
+    pendingFolders().push_back(folder);
+}
+
+void forgetFolderAtExit(const std::string& folder) {
+    forget(pendingFolders(), folder);
+}
+
+std::span<const int> endingSignals() {
+    return kEndingSignals;
+}
+
+void setSignalNotes(std::vector<SignalNote> notes) {
+    registerOnce();
+    std::vector<SignalNote> old;
+    {
+        SignalsHeld held;
+        old.swap(signalNotes());
+        signalNotes().swap(notes);
+    }
 }
 
 std::string linkTarget(std::string_view path) {
@@ -181,18 +270,21 @@ bool begin(std::string_view target, bool writable, Replacement& replacement) {
     }
     if (writable && ::access(name, F_OK) == 0 && ::access(name, W_OK) != 0) return false;
     std::string pattern = r.target + ".XXXXXX";
+    // Made and registered for removal in one step.
+    SignalsHeld held;
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     ::close(fd);
+    removeAtExit(pattern);
     r.unit = LUNTMP();
     if (!UNITS::open(r.unit, pattern, "w+b")) {
         const int error = errno;
         ::unlink(pattern.c_str());
+        forgetAtExit(pattern);
         errno = error;
         return false;
     }
     r.temporary = pattern;
-    removeAtExit(r.temporary);
     noteRights(r);
     replacement = std::move(r);
     return true;

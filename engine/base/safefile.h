@@ -13,11 +13,15 @@
 // stays exactly as it was.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace SAFEFILE {
 
@@ -39,6 +43,44 @@ struct Replacement {
 // interrupt, hang-up, quit or termination signal ends the program.
 void removeAtExit(const std::string& file);
 void forgetAtExit(const std::string& file);
+
+// Folders removed with every file in them when the program ends, also by
+// one of those signals (the staging folders of files made by name): a
+// folder is registered, and forgotten again when its owner has dealt with
+// it. Only the files directly in the folder are removed, then the folder.
+void removeFolderAtExit(const std::string& folder);
+void forgetFolderAtExit(const std::string& folder);
+
+// Holds the ending signals (below) back for its lifetime: a file or folder
+// made and registered for removal inside it is never left by a signal
+// between the two steps; a signal that comes meanwhile ends the program
+// when the object goes.
+class SignalsHeld {
+  public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t before_{};
+};
+
+// The signals that end the program from outside and after which the
+// program removes the files and folders above: interrupt, termination,
+// hang-up and quit.
+std::span<const int> endingSignals();
+
+// What the program writes when one of the ending signals ends it (after
+// the files and folders above are gone): for the signal, the bytes written
+// to each of the open file descriptors. setSignalNotes replaces all notes
+// (an empty list clears them); a descriptor must stay open until the notes
+// are cleared.
+struct SignalNote {
+    int signal = 0;
+    std::vector<std::pair<int, std::string>> writes;  // descriptor and bytes
+};
+void setSignalNotes(std::vector<SignalNote> notes);
 
 // The file a path names with symbolic links followed (at most 40 of them).
 std::string linkTarget(std::string_view path);

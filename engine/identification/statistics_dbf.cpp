@@ -2,10 +2,6 @@
 // with head pairs, written through shapelib's dBase functions.
 #include <shapefil.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <unistd.h>
 
 #include "caterror.h"
 #include "editfields.h"
@@ -13,6 +9,7 @@
 #include "geoutil_text.h"
 #include "messstellen_points.h"
 #include "obscompare.h"
+#include "output_files.h"
 #include "routine.h"
 #include "statistics.h"
 #include "utilit90.h"
@@ -45,12 +42,10 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
     status = 0;
     State& s = STATE;
     const std::string path = s.resultFolder + spanStem(fromKey, toKey, whole) + ".dbf";
-    // The table is written beside its target under a name of its own and
-    // renamed over it when complete, so that a failure leaves the old table.
-    // (shapelib cuts a name at its last point, so the stem holds none).
-    const std::string stem = s.resultFolder + "error_tmp" + std::to_string(::getpid());
-    const std::string temporary = stem + ".dbf";
-    DBFHandle table = DBFCreate(stem.c_str());
+    // The table is made in a staging folder beside its target and moved
+    // over it when complete, so that a failure leaves the old table.
+    OUTPUTFILES::StagingFolder staging;
+    DBFHandle table = staging.create(path) ? DBFCreate(staging.path("t.dbf").c_str()) : nullptr;
     if (table == nullptr) {
         ERRORLOGMOD::OUTMESS((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
                              path);
@@ -122,10 +117,7 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         ++r;
     }
     DBFClose(table);
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temporary, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temporary, ec);
+    if (!ok || !staging.publish("t.dbf", path)) {
         CatValues v;
         v.a(path, 64);
         int32_t messageStatus = 0;

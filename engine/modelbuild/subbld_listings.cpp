@@ -4,8 +4,6 @@
 // All are files below the output folder, written under a temporary
 // name beside their final name and renamed over it once complete, so that a
 // failed write never leaves half a listing in place of a whole one.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -22,6 +20,7 @@
 #include "geoutil_text.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "safefile.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "utilit90.h"
@@ -75,49 +74,35 @@ std::string neighbourField(const VolumeCell& cell) {
     return cellText(cell) + (wideLayout() ? "" : "x") + EDIT::I(cell.sx, 1) + EDIT::I(cell.sy, 1);
 }
 
-// A listing file written under a temporary name and renamed over the
-// target when complete.
+// A listing file replaced safely (SAFEFILE): written beside the target and
+// renamed over it when complete.
 class ListingFile {
   public:
-    explicit ListingFile(std::string target) : target_(std::move(target)) {
-        temp_ = target_ + ".tmp" + std::to_string(::getpid());
-        unit_ = LUNTMP();
-        if (!UNITS::open(unit_, temp_, "wb")) {
-            error_ = errno;
-            unit_ = 0;
-        }
+    explicit ListingFile(const std::string& target) {
+        errno = 0;
+        if (!SAFEFILE::begin(target, false, file_)) error_ = errno != 0 ? errno : EIO;
     }
-    ~ListingFile() {
-        if (unit_ != 0) UNITS::close(unit_, true);
-    }
+    ~ListingFile() { SAFEFILE::discard(file_); }
     ListingFile(const ListingFile&) = delete;
     ListingFile& operator=(const ListingFile&) = delete;
 
     void line(std::string_view text) {
-        if (unit_ == 0 || error_ != 0) return;
-        std::FILE* f = UNITS::handle(unit_);
+        if (!file_.active() || error_ != 0) return;
+        std::FILE* f = UNITS::handle(file_.unit);
         if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fputc('\n', f) == EOF)
             error_ = errno != 0 ? errno : EIO;
     }
-    // Closes the file and puts it in place; false after any failure (the
-    // temporary file is then removed and the target left as it was).
+    // Puts the file in place; false after any failure (the temporary file
+    // is then removed and the target left as it was).
     bool finish() {
-        if (unit_ == 0) return false;
-        if (error_ == 0 && std::fflush(UNITS::handle(unit_)) != 0) error_ = errno;
-        const int32_t unit = unit_;
-        unit_ = 0;
+        if (!file_.active()) return false;
         if (error_ != 0) {
-            UNITS::close(unit, true);
+            SAFEFILE::discard(file_);
             return false;
         }
-        if (!UNITS::close(unit)) {
+        errno = 0;
+        if (!SAFEFILE::commit(file_)) {
             error_ = errno != 0 ? errno : EIO;
-            std::remove(temp_.c_str());
-            return false;
-        }
-        if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-            error_ = errno;
-            std::remove(temp_.c_str());
             return false;
         }
         return true;
@@ -125,8 +110,7 @@ class ListingFile {
     std::string errorText() const { return std::strerror(error_ != 0 ? error_ : EIO); }
 
   private:
-    std::string target_, temp_;
-    int32_t unit_ = 0;
+    SAFEFILE::Replacement file_;
     int error_ = 0;
 };
 

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "routine.h"
 #include "safefile.h"
@@ -53,6 +57,7 @@ StagingFolder::~StagingFolder() {
     if (folder_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+    SAFEFILE::forgetFolderAtExit(folder_);
 }
 
 bool StagingFolder::create(std::string_view besideFile) {
@@ -60,8 +65,12 @@ bool StagingFolder::create(std::string_view besideFile) {
     const size_t cut = file.find_last_of(INSTALL.pathSeparator);
     std::string pattern = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
     pattern += ".staged.XXXXXX";
+    // A program ended by a signal takes the folder with it: it is made and
+    // registered in one step.
+    SAFEFILE::SignalsHeld held;
     if (::mkdtemp(pattern.data()) == nullptr) return false;
     folder_ = pattern;
+    SAFEFILE::removeFolderAtExit(folder_);
     return true;
 }
 
@@ -77,12 +86,46 @@ bool StagingFolder::publish(std::string_view name, const std::string& file) {
     if (::stat(target.c_str(), &st) == 0 && ::chmod(staged.c_str(), st.st_mode & 07777) != 0) return false;
     if (SAFEFILE::grouped()) {
         // Its turn to go in place comes after this folder is gone: it waits
-        // beside its target.
+        // beside its target, moved there and registered for removal in one
+        // step.
+        SAFEFILE::SignalsHeld held;
         std::string beside;
         if (!moveBeside(staged, target, beside)) return false;
-        staged = beside;
+        return SAFEFILE::place(beside, target);
     }
     return SAFEFILE::place(staged, target);
+}
+
+namespace {
+
+// A name that create gives: ".staged." and the six characters mkdtemp
+// chooses.
+bool stagingName(const std::string& name) {
+    static constexpr std::string_view kStem = ".staged.";
+    if (name.size() != kStem.size() + 6 || name.compare(0, kStem.size(), kStem) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kStem.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
+
+void removeLeftStaging(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> folders{fs::path(folder)};
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec) && !stagingName(it->path().filename().string()))
+            folders.push_back(it->path());
+    for (const fs::path& f : folders) {
+        std::vector<fs::path> left;
+        for (fs::directory_iterator it(f, ec), end; !ec && it != end; it.increment(ec))
+            if (stagingName(it->path().filename().string())) {
+                const fs::file_type type = it->symlink_status(ec).type();
+                if (type == fs::file_type::directory || type == fs::file_type::symlink) left.push_back(it->path());
+            }
+        // A link goes itself, never what it leads to.
+        for (const fs::path& p : left) fs::remove_all(p, ec);
+    }
 }
 
 bool publishKeepingPrevious(StagingFolder& staging, std::string_view name, const std::string& target) {

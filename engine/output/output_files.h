@@ -35,6 +35,15 @@ class StagingFolder {
     std::string folder_;
 };
 
+// Removes the staging folders that a program ended before its files were
+// in place left in the folder and in the folders directly below it (the
+// result folder and those of its output times): folders named as create
+// names them (a symbolic link of such a name goes itself, never what it
+// leads to). Another run
+// never works in the same project at the same time (the run lock), so none
+// of them is still in use.
+void removeLeftStaging(const std::string& folder);
+
 // Moves the staged file of that name over the target as publish does, and
 // keeps the target's previous content as the target's name followed by
 // ".bak" (replacing an older one). The backup is made only once the staged

@@ -337,8 +337,7 @@ void OUTPRTH(int32_t& status) {
         date = d;
     }
     const std::string path = folder + INSTALL.pathSeparator + name;
-    FILEDELETE(path, status);
-    if (status != 0) return fail();
+    // The listing of an earlier run stays until the new one replaces it.
     SAFEFILE::Replacement file;
     if (!SAFEFILE::begin(path, false, file)) {
         pathNote(30, path, false, status);

@@ -231,12 +231,17 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
 namespace GISMOD {
 
 void WRITEPRJFILE(std::string_view file, int32_t code, int32_t& status) {
-    FILEDELETE(file, status);
-    if (status != 0) return CATERR("writeprjfile");
-    if (code < 1 || code > static_cast<int32_t>(kProjectionText.size())) return;
+    status = 0;
+    // Without a projection an older file goes; otherwise it stays until
+    // the new one replaces it.
+    if (code < 1 || code > static_cast<int32_t>(kProjectionText.size())) {
+        FILEDELETE(file, status);
+        if (status != 0) CATERR("writeprjfile");
+        return;
+    }
     SAFEFILE::Replacement r;
     const std::string line = std::string(kProjectionText[static_cast<size_t>(code - 1)]) + "\n";
-    if (!SAFEFILE::begin(file, true, r) || std::fwrite(line.data(), 1, line.size(), UNITS::handle(r.unit)) != line.size() ||
+    if (!SAFEFILE::begin(file, false, r) || std::fwrite(line.data(), 1, line.size(), UNITS::handle(r.unit)) != line.size() ||
         !SAFEFILE::commit(r)) {
         SAFEFILE::discard(r);
         OUTPUTWORK::pathMessage("OUTPUT", 30, file, status);
@@ -254,10 +259,7 @@ void pointShapes(std::string_view file, std::span<const double> x, std::span<con
     status = 0;
     const std::string name = FIXEDTEXT::trimRight(file);
     const std::string stem = name.size() >= 5 ? name.substr(0, name.size() - 4) : std::string();
-    for (const std::string& old : {name, stem + ".shx", stem + ".dbf"}) {
-        FILEDELETE(old, status);
-        if (status != 0) return CATERR("write_p_shape");
-    }
+    // The files of an earlier run stay until the new ones replace them.
     n = std::max(0, std::min({n, static_cast<int32_t>(x.size())}));
     m = std::max(0, std::min({m, static_cast<int32_t>(y.size())}));
     if (static_cast<int64_t>(n) * m > static_cast<int64_t>(values.size())) m = n == 0 ? 0 : static_cast<int32_t>(values.size()) / n;

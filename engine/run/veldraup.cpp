@@ -35,6 +35,7 @@
 #include "geoerr.h"
 #include "modPESTCMD.h"
 #include "output.h"
+#include "output_files.h"
 #include "output_gangline.h"
 #include "output_savedrun.h"
 #include "pident_data.h"
@@ -125,7 +126,12 @@ bool checkOutputFolders(int32_t& status) {
     }
     for (const std::string& folder : folders) {
         std::string reason;
-        if (folderTakesFiles(folder, reason)) continue;
+        if (folderTakesFiles(folder, reason)) {
+            // What a run ended before its files were in place left there
+            // goes now.
+            OUTPUTFILES::removeLeftStaging(folder);
+            continue;
+        }
         const auto tail = [](const std::string& text) {
             return text.size() > 64 ? text.substr(text.size() - 64) : text;
         };
@@ -439,6 +445,8 @@ bool VELDRASTART(int32_t& status) {
     const std::string code = FIXEDTEXT::fit(INSTALL.projectCode, 8);
     SETCONSOLETITLE(INSTALL.language == 1 ? "Veldra model:  " + code : "Veldra-Modell:  " + code);
     CATINI(VELDRA_PROGRAM_NAME, true);
+    // A run ended by a signal says so in its protocol.
+    ERRORLOGMOD::noteSignalEnd("VELDRA", 140);
     RUN.unattended = false;
 
     int32_t words = 0;

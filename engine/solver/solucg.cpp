@@ -16,6 +16,7 @@
 #include "parallel.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "safefile.h"
 #include "utilit90.h"
 
 namespace {
@@ -30,19 +31,22 @@ bool nodeName(int32_t i, std::string& name, int32_t& status) {
     return status == 0;
 }
 
-// Opens a text file for writing on a free unit; TALVERON 30 when it cannot
-// be opened. Returns the unit, 0 on failure.
-int32_t openText(const std::string& file, int32_t& status) {
-    const int32_t unit = LUNTMP();
-    if (UNITS::open(unit, file, "w")) return unit;
+// Starts the safe replacement of a text file (written beside it on a unit
+// of its own, SAFEFILE); TALVERON 30 when it cannot be started.
+bool openText(const std::string& file, SAFEFILE::Replacement& out, int32_t& status) {
+    if (SAFEFILE::begin(file, false, out)) return true;
     CATMESS("TALVERON", 30, CatValues().a(file, 64), status);
-    return 0;
+    return false;
 }
 
-// Closes the unit; TALVERON 30 when the file could not be written whole.
-void closeText(int32_t unit, const std::string& file, int32_t& status) {
-    const bool written = std::ferror(UNITS::handle(unit)) == 0;
-    if (!UNITS::close(unit) || !written) CATMESS("TALVERON", 30, CatValues().a(file, 64), status);
+// Puts the file in place; TALVERON 30 when it could not be written whole
+// (the file of before then stays).
+void closeText(SAFEFILE::Replacement& out, const std::string& file, int32_t& status) {
+    const bool written = std::ferror(UNITS::handle(out.unit)) == 0;
+    // A diagnostic file: it does not wait for the disk.
+    SAFEFILE::Unsynced unsynced;
+    if (!written) SAFEFILE::discard(out);
+    if (!written || !SAFEFILE::commit(out)) CATMESS("TALVERON", 30, CatValues().a(file, 64), status);
 }
 
 void putLine(int32_t unit, const std::string& line) {
@@ -56,14 +60,15 @@ void putLine(int32_t unit, const std::string& line) {
 template <typename LineFn>
 void writeTextFile(const std::string& file, std::string_view header, int32_t count, LineFn line,
                    int32_t& status) {
-    const int32_t unit = openText(file, status);
-    if (unit == 0) return;
+    SAFEFILE::Replacement out;
+    if (!openText(file, out, status)) return;
+    const int32_t unit = out.unit;
     putLine(unit, std::string(header));
     std::string text;
     for (int32_t k = 0; k < count && status == 0; ++k)
         if (line(k, text)) putLine(unit, text);
     int32_t closeStatus = 0;
-    closeText(unit, file, closeStatus);
+    closeText(out, file, closeStatus);
     if (status == 0) status = closeStatus;
 }
 
@@ -94,8 +99,9 @@ void writePivotFile(int32_t n, int32_t m, int32_t& status) {
     for (int32_t e = 0; e < 2 * m; ++e) at[fill[ind[e] - 1]++] = e;
 
     const std::string file = "pivot.err";
-    const int32_t unit = openText(file, status);
-    if (unit == 0) return;
+    SAFEFILE::Replacement out;
+    if (!openText(file, out, status)) return;
+    const int32_t unit = out.unit;
     GEOWORK("Write pivot.err", 0.0f);
     std::string name, other;
     char buf[160];
@@ -115,7 +121,7 @@ void writePivotFile(int32_t n, int32_t m, int32_t& status) {
     }
     GEOWORK("Write pivot.err", 100.0f);
     int32_t closeStatus = 0;
-    closeText(unit, file, closeStatus);
+    closeText(out, file, closeStatus);
     if (status == 0) status = closeStatus;
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "area.h"
 #include "caterror.h"
@@ -90,6 +91,9 @@ class RecordFile {
 bool writeLogical(const std::string& path, const std::byte* values, int32_t n, int32_t valueBytes,
                   int32_t i) {
     if (n < 1 || i < 1) return false;
+    // A record is in the file whole or not at all when a signal ends the
+    // run (its parts are written together).
+    SAFEFILE::SignalsHeld held;
     RecordFile file(path, true);
     if (!file.ok()) return false;
     const RecordLayout layout = splitLayout(n, valueBytes);
@@ -143,17 +147,35 @@ bool readLogical(const std::string& path, std::byte* values, int32_t n, int32_t 
 }
 
 // Writes the fill buffer into every value of logical records first..last.
+// The file is filled in a copy of itself (its other records kept) that
+// replaces it in one step (SAFEFILE), at once also while the files of an
+// output time are put on disk together, as its records are written into it
+// next: a run ended meanwhile leaves the file as it was. Like the records
+// written into it, it does not wait for the disk.
 bool initialise(const std::string& path, int32_t n, int32_t valueBytes, int32_t first, int32_t last) {
     if (n < 1 || first < 1) return false;
-    RecordFile file(path, true);
-    if (!file.ok()) return false;
+    SAFEFILE::Unsynced unsynced;
+    SAFEFILE::Replacement copy;
+    if (!SAFEFILE::begin(path, true, copy)) return false;
+    std::error_code ec;
+    bool sourceFailed = false;
+    if (std::filesystem::exists(path, ec) && !SAFEFILE::copyInto(path, -1, copy, sourceFailed)) {
+        SAFEFILE::discard(copy);
+        return false;
+    }
+    std::FILE* f = UNITS::handle(copy.unit);
     const RecordLayout layout = splitLayout(n, valueBytes);
     for (int64_t i = first; i <= last; ++i) {
         for (int32_t j = 1; j <= layout.parts; ++j) {
-            if (!file.put((i - 1) * layout.parts + j, layout.bytes, g_fill.data())) return false;
+            const int64_t record = (i - 1) * layout.parts + j;
+            if (fseeko(f, static_cast<off_t>((record - 1) * layout.bytes), SEEK_SET) != 0 ||
+                std::fwrite(g_fill.data(), 1, static_cast<size_t>(layout.bytes), f) != static_cast<size_t>(layout.bytes)) {
+                SAFEFILE::discard(copy);
+                return false;
+            }
         }
     }
-    return file.close();
+    return SAFEFILE::commit(copy);
 }
 
 void recordFileError(std::string_view file, const char* label, int32_t& status) {

@@ -24,6 +24,7 @@
 #include "output_internal.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "safefile.h"
 #include "subbld_work.h"
 #include "subdivided_cells.h"
 #include "subrun_step.h"
@@ -181,13 +182,17 @@ void writeBalanceFile(int32_t& status) {
     const char separator = INSTALL.pathSeparator;
     if (folder.empty() || folder.back() != separator) folder += separator;
     const std::string path = folder + "result" + separator + "balance.txt";
-    const int32_t unit = LUNTMP();
     const auto ioError = [&]() {
         OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
         if (status == 0) status = 4;
     };
-    if (!UNITS::open(unit, path, "w")) return ioError();
-    std::FILE* file = UNITS::handle(unit);
+    // Written beside the table of an earlier run and put in its place when
+    // complete.
+    // As the other tables of the run's end it does not wait for the disk.
+    SAFEFILE::Unsynced unsynced;
+    SAFEFILE::Replacement out;
+    if (!SAFEFILE::begin(path, false, out)) return ioError();
+    std::FILE* file = UNITS::handle(out.unit);
     const bool english = INSTALL.language == 1;
     const int32_t Cb = state.balancedComponents;
     const size_t T = state.historySlots;
@@ -206,8 +211,8 @@ void writeBalanceFile(int32_t& status) {
         }
         put(" ");
     }
-    const bool closed = UNITS::close(unit);
-    if (!ok || !closed) return ioError();
+    if (!ok) SAFEFILE::discard(out);
+    if (!ok || !SAFEFILE::commit(out)) return ioError();
     OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
 }
 

@@ -16,6 +16,7 @@
 #include "geoutil.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "safefile.h"
 #include "transport_kernels.h"
 #include "utilit90.h"
 
@@ -203,6 +204,11 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
         CONSOLE::writeLine("");
         // 4. The report of the volumes bound below one day.
         std::string path;
+        // Written beside the report of an earlier run and put in its place
+        // when complete.
+        // A report beside the protocol: it does not wait for the disk.
+        SAFEFILE::Unsynced unsynced;
+        SAFEFILE::Replacement report;
         std::FILE* file = nullptr;
         bool skip = false;
         for (size_t i = 0; i < n && !skip; ++i) {
@@ -215,9 +221,9 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
                     skip = true;
                     continue;
                 }
-                file = std::fopen(path.c_str(), "wb");
+                file = SAFEFILE::begin(path, false, report) ? UNITS::handle(report.unit) : nullptr;
                 if (file == nullptr || !writeHeader(file)) {
-                    if (file != nullptr) std::fclose(file);
+                    SAFEFILE::discard(report);
                     writeFailed(path, status);
                     return fail();
                 }
@@ -225,7 +231,7 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
             std::array<int32_t, 3> packed{};
             GEONAM(static_cast<int32_t>(i + 1), packed, status);
             if (status != 0) {
-                std::fclose(file);
+                SAFEFILE::discard(report);
                 return fail();
             }
             std::string name(12, ' ');
@@ -237,13 +243,13 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
                                     scientific(std::fabs(a.traqz[i]), 9, 2) + fixed(a.pavldis[i], 6, 2) +
                                     scientific(rate, 9, 2) + fixed(b.dt, 7, 0);
             if (std::fprintf(file, "%s\n", row.c_str()) < 0) {
-                std::fclose(file);
+                SAFEFILE::discard(report);
                 writeFailed(path, status);
                 return fail();
             }
         }
         if (file != nullptr) {
-            if (std::fclose(file) != 0) {
+            if (!SAFEFILE::commit(report)) {
                 writeFailed(path, status);
                 return fail();
             }

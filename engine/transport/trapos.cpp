@@ -25,6 +25,7 @@
 #include "output_internal.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "safefile.h"
 #include "subbld_work.h"
 #include "subrun_flow.h"
 #include "transport_kernels.h"
@@ -174,7 +175,11 @@ void writePitLakeInflow(std::span<const float> tramares, std::span<const float> 
     if (tramares.size() < 4 * LL * cc * static_cast<size_t>(std::max(T, 0)) || contim.size() < static_cast<size_t>(T))
         return;
     std::string path;
-    int32_t unit = 0;
+    // Written beside the table of an earlier run and put in its place when
+    // complete.
+    // As the other tables of the run's end it does not wait for the disk.
+    SAFEFILE::Unsynced unsynced;
+    SAFEFILE::Replacement out;
     std::FILE* file = nullptr;
     bool ok = true;
     auto put = [&](const std::string& line) {
@@ -191,13 +196,12 @@ void writePitLakeInflow(std::span<const float> tramares, std::span<const float> 
         if (!listed) continue;
         if (file == nullptr) {
             if (!resultPath("zustrom.res", path, status)) return;
-            unit = LUNTMP();
-            if (!UNITS::open(unit, path, "w")) {
+            if (!SAFEFILE::begin(path, false, out)) {
                 OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
                 if (status == 0) status = 4;
                 return;
             }
-            file = UNITS::handle(unit);
+            file = UNITS::handle(out.unit);
         }
         const std::string name = z < names.size() ? FIXEDTEXT::fit(names[z], 3) : std::string(3, ' ');
         put("Restloch " + name);
@@ -226,8 +230,8 @@ void writePitLakeInflow(std::span<const float> tramares, std::span<const float> 
         }
     }
     if (file == nullptr) return;
-    const bool closed = UNITS::close(unit);
-    if (!ok || !closed) {
+    if (!ok) SAFEFILE::discard(out);
+    if (!ok || !SAFEFILE::commit(out)) {
         OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
         if (status == 0) status = 4;
         return;

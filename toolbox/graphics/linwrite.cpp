@@ -261,11 +261,16 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     std::vector<std::string> kinds;
     for (size_t k = 0; k < 12; ++k) kinds.push_back(kindAt(k));
     kinds.push_back("lay");
+    // The staged files go when the program ends before they are in place.
     auto dropTemporary = [&] {
         std::error_code ec;
-        for (const std::string& k : kinds) fs::remove(tempStem + k, ec);
+        for (const std::string& k : kinds) {
+            fs::remove(tempStem + k, ec);
+            SAFEFILE::forgetAtExit(tempStem + k);
+        }
     };
     dropTemporary();
+    for (const std::string& k : kinds) SAFEFILE::removeAtExit(tempStem + k);
     j.name = tempStem + realName.substr(realName.size() >= 3 ? realName.size() - 3 : 0);
     auto failed = [&] {
         fail();
@@ -397,12 +402,14 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         ISOLAYVWT(j.name, layerCount, visibilityMode, status);
         if (status > 0) return failed();
     }
-    // The new set replaces the old one: every kind written goes in place,
-    // every kind not written this time is an old file that goes.
+    // The new set replaces the old one: every kind written goes in place
+    // (SAFEFILE), every kind not written this time is an old file that goes.
     for (const std::string& k : kinds) {
         std::error_code ec;
         if (fs::exists(tempStem + k, ec)) {
-            fs::rename(tempStem + k, realStem + k, ec);
+            if (!SAFEFILE::place(tempStem + k, SAFEFILE::linkTarget(realStem + k)))
+                ec = std::make_error_code(std::errc::io_error);
+            SAFEFILE::forgetAtExit(tempStem + k);
         } else if (k != "lay") {
             fs::remove(realStem + k, ec);
         }

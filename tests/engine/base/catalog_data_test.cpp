@@ -38,7 +38,7 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 14, 30, 14, 30},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 26, 101, 26, 100},   {"DEDADUR", 10, 12, 10, 12},
+    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 27, 104, 27, 103},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 20, 31, 20, 33},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 277, 370, 276, 365},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 20, 38, 20, 39},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 21, 40, 21, 39},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 736 && total(&SectionSize::englishLines) == 1212);
-static_assert(total(&SectionSize::germanMessages) == 722 && total(&SectionSize::germanLines) == 1185);
+static_assert(total(&SectionSize::englishMessages) == 737 && total(&SectionSize::englishLines) == 1215);
+static_assert(total(&SectionSize::germanMessages) == 723 && total(&SectionSize::germanLines) == 1188);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 736u : 722u) << language(english);
-        EXPECT_EQ(lines, english ? 1212u : 1185u) << language(english);
+        EXPECT_EQ(messages, english ? 737u : 723u) << language(english);
+        EXPECT_EQ(lines, english ? 1215u : 1188u) << language(english);
     }
 }
 

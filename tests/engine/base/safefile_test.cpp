@@ -4,12 +4,16 @@
 #include "safefile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "failed_write.h"
 #include "test_folder.h"
@@ -169,6 +173,53 @@ TEST_F(SafeFile, ARunEndingMidwayLeavesNoTemporaryFile) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(fileContent(target), "old");
     EXPECT_EQ(entries(), std::vector<std::string>{"t.txt"});
+}
+
+// A program ended by one of the ending signals, in the middle of a
+// replacement, with a folder of staged files registered and in a group with
+// a finished file waiting for its turn: the targets are as they were, no
+// temporary file or folder is left, the note of that signal (not another's)
+// is written, and the signal ends the program as it would have.
+TEST_F(SafeFile, AProgramEndedByASignalLeavesTheTargetsAndItsNote) {
+    for (const int signal : SAFEFILE::endingSignals()) {
+        const std::string where = "signal " + std::to_string(signal);
+        for (const std::string& name : entries()) fs::remove_all(path(name));
+        const std::string target = path("t.txt"), waiting = path("w.txt"), note = path("note.txt");
+        writeContent(target, "old");
+        writeContent(waiting, "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            std::vector<SAFEFILE::SignalNote> notes;
+            for (const int s : SAFEFILE::endingSignals())
+                notes.push_back(SAFEFILE::SignalNote{s, {{fd, "ended by " + std::to_string(s) + "\n"}}});
+            SAFEFILE::setSignalNotes(notes);
+            const std::string staging = path(".staged.abcdef");
+            fs::create_directory(staging);
+            SAFEFILE::removeFolderAtExit(staging);
+            for (int k = 0; k < 300; ++k) writeContent(staging + "/f" + std::to_string(k), "staged");
+            SAFEFILE::SyncGroup group;
+            SAFEFILE::Replacement grouped;
+            SAFEFILE::begin(waiting, false, grouped);
+            std::fputs("new", UNITS::handle(grouped.unit));
+            SAFEFILE::commit(grouped);  // waits for the group
+            SAFEFILE::Replacement open;
+            SAFEFILE::begin(target, false, open);
+            std::fputs("new", UNITS::handle(open.unit));
+            std::fflush(UNITS::handle(open.unit));
+            ::kill(::getpid(), signal);
+            ::_exit(3);
+        }
+        int childStatus = 0;
+        ASSERT_EQ(::waitpid(child, &childStatus, 0), child) << where;
+        ASSERT_TRUE(WIFSIGNALED(childStatus)) << where;
+        EXPECT_EQ(WTERMSIG(childStatus), signal) << where;
+        EXPECT_EQ(fileContent(target), "old") << where;
+        EXPECT_EQ(fileContent(waiting), "old") << where;
+        EXPECT_EQ(fileContent(note), "ended by " + std::to_string(signal) + "\n") << where;
+        EXPECT_EQ(entries(), (std::vector<std::string>{"note.txt", "t.txt", "w.txt"})) << where;
+    }
 }
 
 TEST_F(SafeFile, CopiesAreWholeOrExactlyTheBytesAskedFor) {

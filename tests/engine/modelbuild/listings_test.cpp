@@ -1,7 +1,9 @@
 // The coupling-matrix listing and the random-walk index file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,6 +143,30 @@ TEST_F(Listings, RandomWalkIndexFile) {
     EXPECT_EQ(text[1], "       1     1  1 1");
     EXPECT_EQ(text[36], "      36     1  1 2");
     for (size_t v = 70; v <= 78; ++v) EXPECT_EQ(text[v], std::string(8 - std::to_string(v).size(), ' ') + std::to_string(v) + "     5  7 2");
+}
+
+// A listing of an earlier run is replaced as a whole: the new file takes
+// the old one's permission bits, a symbolic link to it stays a link, and no
+// temporary file is left beside it.
+TEST_F(Listings, AnEarlierListingIsReplacedSafely) {
+    const fs::path save = tempDir() / "save";
+    fs::create_directories(save);
+    { std::ofstream(save / "rwaindex.old") << "listing of the run before\n"; }
+    fs::permissions(save / "rwaindex.old", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("rwaindex.old", save / "rwaindex");
+    grid(2, 1, 1);
+    RUN.control.calculationKind = 3;
+    RUN.control.randomWalkCount = 1000;
+    discretise();
+    ASSERT_TRUE(fs::is_symlink(save / "rwaindex"));
+    EXPECT_EQ(lines(save / "rwaindex.old"),
+              (std::vector<std::string>{"       2  fin.volumen", "       1     1  1 1", "       2     2  1 1"}));
+    EXPECT_EQ(fs::status(save / "rwaindex.old").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(save)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"rwaindex", "rwaindex.old"}));
 }
 
 TEST_F(Listings, NoRandomWalkIndexWithoutParticles) {

@@ -1,0 +1,365 @@
+// A run of the example interrupted (SIGINT, SIGTERM) at many points of its
+// output, over the files of an earlier run of another input: afterwards
+// every file of the project is the earlier run's or the new run's, whole,
+// none of the earlier run's is missing, nothing half-made is left beside
+// them (temporary files, staging folders), and the protocol says that the
+// run was interrupted. The points are steps of putting files in place
+// (interrupt_shim.cpp), the same in every run of the same input, so each
+// interrupt meets the same point every time. A file that the run writes
+// several times (the running head extremes, the graphs of the hydrographs,
+// the hydrograph files themselves) may be any of the contents that the
+// uninterrupted run gave it, whole. Staging folders that a run ended by
+// force left are removed by the next start.
+//
+// The earlier run differs from the new one by the head of the eastern
+// boundary (95 m instead of 96 m), so that every result differs between
+// them and a file made of parts of both is seen.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "example_project.h"
+#include "project_damage.h"
+#include "runprogram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<fs::path, std::string>;
+
+const fs::path kData = fs::path("talveron") / "example" / "data";
+
+// What is no result of the run: the protocols (checked by themselves), the
+// console, and the run lock (a lock held by the operating system, which an
+// ended run leaves as an empty name).
+bool outsideTheCheck(const fs::path& relative) {
+    const std::string name = relative.string();
+    return name == "protokol.txt" || name == "protokol.txm" || name == "console.txt" || name == "veldra.lock";
+}
+
+// The references' project: every file compared is written as a run in it
+// would have written it. A test's project has a path of the same length.
+fs::path referenceProject() {
+    return (fs::absolute(fs::path(VELDRA_PROGRAM).parent_path()) / "interrupted_output" / "project").lexically_normal();
+}
+
+// The bytes with the path of one folder replaced by that of another of the
+// same length: as text, and as the binary line graphics and array files
+// hold text, in words of four characters each written backwards.
+std::string relocated(std::string bytes, const fs::path& from, const fs::path& to) {
+    const std::string a = fs::absolute(from).lexically_normal().string(), b = fs::absolute(to).lexically_normal().string();
+    if (a == b || a.size() != b.size()) return bytes;
+    auto replace = [&](std::string& text) {
+        for (size_t at = text.find(a); at != std::string::npos; at = text.find(a, at + a.size())) text.replace(at, a.size(), b);
+    };
+    replace(bytes);
+    auto swapWords = [](std::string& text) {
+        for (size_t at = 0; at + 4 <= text.size(); at += 4) {
+            std::swap(text[at], text[at + 3]);
+            std::swap(text[at + 1], text[at + 2]);
+        }
+    };
+    swapWords(bytes);
+    replace(bytes);
+    swapWords(bytes);
+    return bytes;
+}
+
+// The bytes of a file as the comparison takes them: written as in the
+// references' project, and the time of writing that an array file carries
+// in its header (columns 57 to 80) blanked.
+std::string normalised(std::string bytes, const fs::path& project) {
+    bytes = relocated(std::move(bytes), project, referenceProject());
+    if (bytes.size() >= 80 && bytes.compare(0, 8, "ANIB  YR") == 0) bytes.replace(56, 24, 24, ' ');
+    return bytes;
+}
+
+// The files of the project; ranIn is the folder the run that made them ran
+// in (the project's own unless they were copied since).
+Files snapshot(const fs::path& project, const fs::path& ranIn = {}) {
+    Files files;
+    for (const auto& [relative, bytes] : damage::snapshot(project))
+        if (!outsideTheCheck(relative)) files[relative] = normalised(bytes, ranIn.empty() ? project : ranIn);
+    return files;
+}
+
+// Puts the earlier run's files into the project as a run in it would have
+// made them, the new input beside them; every other result file goes.
+void restore(const fs::path& project) {
+    const fs::path before = referenceProject().parent_path() / "before";
+    std::set<fs::path> kept;
+    for (const auto& [relative, bytes] : damage::snapshot(before)) {
+        if (outsideTheCheck(relative)) continue;
+        kept.insert(relative);
+        fs::create_directories((project / relative).parent_path());
+        damage::writeFile(project / relative, relocated(bytes, referenceProject(), project));
+    }
+    damage::writeFile(project / kData / "examrabe.dbf",
+                      damage::readFile(fs::path(EXAMPLE_PROJECT) / kData / "examrabe.dbf"));
+    for (const auto& [relative, bytes] : damage::snapshot(project))
+        if (!outsideTheCheck(relative) && kept.count(relative) == 0) fs::remove(project / relative);
+}
+
+// The preloaded library's settings, and the sanitizer's consent to a
+// library loaded before its own run-time.
+std::vector<std::string> shimSettings(long at, int signal, const fs::path& count = {}, const std::string& path = {}) {
+    std::vector<std::string> settings{std::string("LD_PRELOAD=") + INTERRUPT_SHIM,
+                                      "INTERRUPT_AT=" + std::to_string(at),
+                                      "INTERRUPT_SIGNAL=" + std::to_string(signal)};
+    if (!count.empty()) settings.push_back("INTERRUPT_COUNT=" + count.string());
+    if (!path.empty()) settings.push_back("INTERRUPT_PATH=" + path);
+    return settings;
+}
+
+void allowPreloading() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string text = options != nullptr ? options : "";
+    if (text.find("verify_asan_link_order") != std::string::npos) return;
+    text += std::string(text.empty() ? "" : ":") + "verify_asan_link_order=0";
+    ::setenv("ASAN_OPTIONS", text.c_str(), 1);
+}
+
+// The earlier run's and the new run's files, and the number of steps of
+// the new run over the earlier one's files: made once (under a lock, for
+// the test programs running side by side) in the build tree.
+struct References {
+    Files before, after;
+    // Every content that each file took in the new run: put in place over
+    // it, or (the hydrograph files, changed in place) at a step.
+    std::map<fs::path, std::set<std::string>> versions;
+    long steps = 0;
+    std::string error;
+};
+
+const References& references() {
+    static References r = [] {
+        References made;
+        allowPreloading();
+        const fs::path base = fs::path(VELDRA_PROGRAM).parent_path() / "interrupted_output";
+        fs::create_directories(base);
+        const int lock = ::open((base / "lock").c_str(), O_CREAT | O_RDWR, 0644);
+        if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+            made.error = "the lock of the references cannot be taken";
+            return made;
+        }
+        std::error_code ec;
+        const auto size = fs::file_size(VELDRA_PROGRAM, ec);
+        const auto time = fs::last_write_time(VELDRA_PROGRAM, ec).time_since_epoch().count();
+        const std::string stamp = std::to_string(size) + " " + std::to_string(time);
+        std::string found;
+        std::getline(std::ifstream(base / "stamp"), found);
+        const fs::path project = base / "project";
+        if (found != stamp) {
+            fs::remove(base / "stamp");
+            fs::remove_all(project);
+            EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
+            const fs::path table = project / kData / "examrabe.dbf";
+            const std::string example = damage::readFile(table);
+            for (uint32_t r = damage::findRecord(table, "NAME", "ost"), n = damage::layoutOf(example).records;
+                 r >= 1 && r <= n; ++r)
+                if (damage::field(table, r, "NAME").find("ost") != std::string::npos)
+                    damage::setField(table, r, "RANDWERT", "95.0");
+            if (regression::runProgram({VELDRA_PROGRAM, "run"}, project, base / "before.txt", made.error) != 0) {
+                ::close(lock);
+                return made;
+            }
+            fs::remove_all(base / "before");
+            fs::copy(project, base / "before", fs::copy_options::recursive);
+            damage::writeFile(table, example);
+            fs::remove_all(base / "versions");
+            fs::create_directories(base / "versions");
+            std::vector<std::string> settings = shimSettings(0, SIGTERM, base / "steps");
+            settings.push_back("INTERRUPT_VERSIONS=" + (base / "versions").string());
+            const int status =
+                regression::runProgram({VELDRA_PROGRAM, "run"}, project, base / "after.txt", made.error, settings);
+            if (status != 0) {
+                ::close(lock);
+                return made;
+            }
+            std::ofstream(base / "stamp") << stamp << '\n';
+        }
+        // The earlier run's results beside the new input.
+        made.before = snapshot(base / "before", project);
+        made.before[kData / "examrabe.dbf"] = damage::readFile(fs::path(EXAMPLE_PROJECT) / kData / "examrabe.dbf");
+        made.after = snapshot(project);
+        std::ifstream index(base / "versions" / "index");
+        for (std::string number, path; std::getline(index, number, '\t') && std::getline(index, path);) {
+            fs::path file = fs::path(path).is_absolute() ? fs::path(path) : fs::absolute(project) / path;
+            file = file.lexically_normal().lexically_relative(fs::absolute(project).lexically_normal());
+            made.versions[file].insert(normalised(damage::readFile(base / "versions" / number), project));
+        }
+        std::ifstream(base / "steps") >> made.steps;
+        ::close(lock);
+        if (made.steps < 100) made.error = "the new run took " + std::to_string(made.steps) + " steps";
+        return made;
+    }();
+    return r;
+}
+
+// The project of a test in a folder of its own, holding the earlier run's
+// files. Its path is as long as that of the references' project, as a line
+// graphics file holds its own path cut at 72 characters.
+fs::path projectOf(const std::string& name) {
+    EXPECT_EQ(name.size(), std::string("project").size()) << name;
+    const fs::path folder = fs::path(VELDRA_PROGRAM).parent_path() / "interrupted_output" / name;
+    fs::remove_all(folder);
+    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, folder);
+    restore(folder);
+    return folder;
+}
+
+// Every file old or new after a run interrupted at the step (of those on
+// a path that holds the text, when one is given).
+void interruptAt(const fs::path& project, long step, int signal, const std::string& path = {}) {
+    const References& r = references();
+    restore(project);
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, project / "console.txt", error,
+                                              shimSettings(step, signal, {}, path));
+    const std::string where = "interrupt at step " + std::to_string(step) +
+                              (path.empty() ? " of " + std::to_string(r.steps) : " on a path with " + path);
+    ASSERT_EQ(status, -1) << where << ": the run was not interrupted";
+    EXPECT_EQ(error, "the program ended on signal " + std::to_string(signal)) << where;
+
+    const Files now = snapshot(project);
+    for (const auto& [file, bytes] : now) {
+        const auto before = r.before.find(file), after = r.after.find(file);
+        const bool old = before != r.before.end() && before->second == bytes;
+        const bool fresh = after != r.after.end() && after->second == bytes;
+        const auto versions = r.versions.find(file);
+        const bool made = versions != r.versions.end() && versions->second.count(bytes) != 0;
+        EXPECT_TRUE(old || fresh || made) << where << ": " << file
+                                          << " is neither the earlier run's nor one the new run made ("
+                                          << bytes.size() << " bytes)";
+    }
+    for (const auto& [file, bytes] : r.before) {
+        // A file of the earlier run stays unless the new run has no such
+        // file.
+        if (r.after.count(file) != 0) {
+            EXPECT_EQ(now.count(file), 1u) << where << ": " << file << " was lost";
+        }
+    }
+    for (const auto& item : fs::recursive_directory_iterator(project))
+        EXPECT_EQ(item.path().filename().string().find(".staged."), std::string::npos) << where << ": " << item.path();
+
+    const std::string protocol = damage::readFile(project / "protokol.txt");
+    const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+    if (!protocol.empty()) {
+        EXPECT_NE(protocol.find("Message  140 in VELDRA  :\n Error: The run was interrupted by the signal " + name),
+                  std::string::npos)
+            << where << "\n"
+            << protocol.substr(protocol.size() > 600 ? protocol.size() - 600 : 0);
+        EXPECT_EQ(protocol.find("Successful run"), std::string::npos) << where;
+    }
+}
+
+// Interrupts at the given parts (0 to 1) of the new run's steps, by SIGINT
+// and SIGTERM in turn.
+void interruptAtParts(const std::string& name, const std::vector<double>& parts) {
+    const References& r = references();
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    const fs::path project = projectOf(name);
+    int k = 0;
+    for (const double part : parts) {
+        const long step = 10 + static_cast<long>(part * static_cast<double>(r.steps - 10));
+        interruptAt(project, step, k++ % 2 == 0 ? SIGTERM : SIGINT);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    fs::remove_all(project);
+}
+
+TEST(InterruptedOutput, EveryFileIsTheEarlierOrTheNewOneEarlyInTheRun) {
+    interruptAtParts("case_e1", {0.0, 0.04, 0.09, 0.14});
+}
+
+TEST(InterruptedOutput, EveryFileIsTheEarlierOrTheNewOneInTheFirstHalf) {
+    interruptAtParts("case_h1", {0.2, 0.27, 0.35, 0.43});
+}
+
+TEST(InterruptedOutput, EveryFileIsTheEarlierOrTheNewOneInTheSecondHalf) {
+    interruptAtParts("case_h2", {0.52, 0.61, 0.7});
+}
+
+TEST(InterruptedOutput, EveryFileIsTheEarlierOrTheNewOneLateInTheRun) {
+    interruptAtParts("case_l1", {0.8, 0.9, 0.999});
+}
+
+// The files that an interrupt cost the earlier run's copy of (the table of
+// the waters of an output time, the master records of the observation
+// wells): interrupted at each step on their paths, in the run's first
+// output times.
+TEST(InterruptedOutput, TheWatersTableAndTheWellRecordsAreNeverLost) {
+    const References& r = references();
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    const fs::path project = projectOf("case_w1");
+    for (long step = 1; step <= 4; ++step) {
+        interruptAt(project, step, step % 2 == 0 ? SIGINT : SIGTERM, "result/wa2020");
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    for (long step = 1; step <= 2; ++step) {
+        interruptAt(project, step, step % 2 == 0 ? SIGINT : SIGTERM, "save/pegstamm");
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    fs::remove_all(project);
+}
+
+// Staging folders that a run ended by force (SIGKILL, a power failure) left
+// in the result folder and in the folder of an output time go when the next
+// run starts; a symbolic link of such a name is removed itself, never what
+// it leads to. The run then ends with the new run's files.
+TEST(InterruptedOutput, LeftStagingFoldersGoAtTheNextStart) {
+    const References& r = references();
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    const fs::path project = projectOf("case_n1");
+    const fs::path outside = project.parent_path() / "outside_n1";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    damage::writeFile(outside / "keep.dbf", "not the run's");
+    const std::vector<fs::path> left = {project / "result" / ".staged.Ab12Cd",
+                                        project / "result" / "db202007.01" / ".staged.x9Y8z7",
+                                        project / "save" / ".staged.QQQQQQ"};
+    for (const fs::path& folder : left) {
+        fs::create_directories(folder);
+        damage::writeFile(folder / "t.dbf", "half a table");
+    }
+    const fs::path link = project / "result" / "db202001.01" / ".staged.L1nk00";
+    fs::create_directory_symlink(outside, link);
+    // Not a staging folder's name: stays.
+    const fs::path other = project / "result" / ".staged.notmine";
+    fs::create_directories(other);
+
+    std::string error;
+    ASSERT_EQ(regression::runProgram({VELDRA_PROGRAM, "run"}, project, project / "console.txt", error), 0) << error;
+    for (const fs::path& folder : left) EXPECT_FALSE(fs::exists(folder)) << folder;
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(damage::readFile(outside / "keep.dbf"), "not the run's");
+    EXPECT_TRUE(fs::is_directory(other));
+    fs::remove_all(other);
+
+    const Files now = snapshot(project);
+    std::set<fs::path> names;
+    for (const auto& [file, bytes] : now) names.insert(file);
+    for (const auto& [file, bytes] : r.after) {
+        ASSERT_EQ(names.count(file), 1u) << file;
+        EXPECT_EQ(now.at(file), bytes) << file;
+    }
+    for (const fs::path& file : names) EXPECT_EQ(r.after.count(file), 1u) << file << " is no file of the new run";
+    fs::remove_all(project);
+    fs::remove_all(outside);
+}
+
+}  // namespace
