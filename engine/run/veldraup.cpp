@@ -429,6 +429,14 @@ bool VELDRASTART(int32_t& status) {
 
     const std::string code = FIXEDTEXT::fit(INSTALL.projectCode, 8);
     SETCONSOLETITLE(INSTALL.language == 1 ? "Veldra model:  " + code : "Veldra-Modell:  " + code);
+    // A call that writes PEST's files only (the control, template or
+    // model command files) keeps the protocol of the real run and appends
+    // its own lines to it: calls one after the other never push that
+    // protocol out of the way, and a call that fails leaves it in place.
+    const CMDARGS::Scan scan = CMDARGS::SCANARGS(CMDARGS::ARGUMENTS);
+    ERRORLOGMOD::state().appendProtocol =
+        scan.recognised && (scan.action == CMDARGS::Action::WritePst || scan.action == CMDARGS::Action::WritePtf ||
+                            scan.action == CMDARGS::Action::WriteBat);
     CATINI(VELDRA_PROGRAM_NAME, true);
     RUN.unattended = false;
 
