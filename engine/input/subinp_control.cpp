@@ -284,6 +284,14 @@ void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& st
         }
         where = findTable(name, status);
         if (status > 0) return;
+        // A magnifier without its parameter table would take the values of
+        // no table: refused, named where it was looked for last (the shared
+        // folder when the project names one).
+        if (where == ' ' && parame) {
+            const std::string& folder = g_sharedFolder.empty() ? g_dataFolder : g_sharedFolder;
+            SPOOLPATHERROR(15, folder + INSTALL.pathSeparator + name, status);
+            return;
+        }
         if (where == ' ') continue;
         SpoolEntry& last = SPOOL_TABLE[static_cast<size_t>(SPOOL_COUNT)];
         if (FIXEDTEXT::trimRight(last.table) == name) {

@@ -130,6 +130,33 @@ bool checkOutputFolders(int32_t& status) {
     return true;
 }
 
+// The folder of the protocol must take files before the protocol is
+// opened (and the one of the run before is made the backup): a folder that
+// does not (read-only, full, missing rights) ends the run with a message
+// that names the folder and the reason, before any file is touched.
+bool checkProtocolFolder(int32_t& status) {
+    std::string path;
+    int32_t sp = 0, blk = 0, nameStatus = 0;
+    FILENAME("catpro", path, sp, blk, nameStatus);
+    path = FIXEDTEXT::trimRight(path);
+    if (nameStatus != 0 || path.empty() || FIXEDTEXT::lowerCopy(path).find("dummy") != std::string::npos) return true;
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    const std::string shown = ec ? folder.string() : absolute.lexically_normal().string();
+    std::string reason;
+    if (folderTakesFiles(folder.string(), reason)) return true;
+    const auto tail = [](const std::string& text) { return text.size() > 64 ? text.substr(text.size() - 64) : text; };
+    CATINI(VELDRA_PROGRAM_NAME, false);
+    CatValues values;
+    values.a(tail(shown), 64).a(tail(reason), 64);
+    CATMESS("VELDRA", 130, values, status);
+    if (status == 0) status = 4;
+    CATERR("chkprot");
+    return false;
+}
+
 bool english() {
     return INSTALL.language == 1;
 }
@@ -437,6 +464,7 @@ bool VELDRASTART(int32_t& status) {
     ERRORLOGMOD::state().appendProtocol =
         scan.recognised && (scan.action == CMDARGS::Action::WritePst || scan.action == CMDARGS::Action::WritePtf ||
                             scan.action == CMDARGS::Action::WriteBat);
+    if (!checkProtocolFolder(status)) return fail();
     CATINI(VELDRA_PROGRAM_NAME, true);
     RUN.unattended = false;
 

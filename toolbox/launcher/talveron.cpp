@@ -471,6 +471,8 @@ int TALVERON(int argc, const char* const* argv) {
     int32_t status = 0;
     STARTUP(argc, argv, status);
     int exitCode = status == 0 ? 0 : 1;
+    // A tool name that names no tool ends the tool box before its window.
+    if (status == 0 && !commandLineToolKnown(LAUNCH.toolName, status)) exitCode = kToolNotRunExit;
     if (status == 0) {
         if (PLATFORM::displayAvailable()) {
             exitCode = PLATFORM::runInWindow([] { return static_cast<int>(MAINLOOP()); });

@@ -45,5 +45,11 @@ void TLVTOOLS(std::string_view name, std::string_view file, std::string_view sec
 // Runs the routine of tool number with the arguments: TLVTOOLS 310 naming
 // the tool when it has none (status 1).
 void runTool(int32_t number, const ToolArguments& arguments, int32_t& status);
+// The exit status of the tool box when the tool named on its command line
+// cannot run.
+inline constexpr int kToolNotRunExit = 2;
+// Whether the tool named on the command line (blank: none) is one of the
+// tool box's: an unknown name is said (TLVTOOLS 305) with status 1.
+bool commandLineToolKnown(std::string_view name, int32_t& status);
 
 }  // namespace TLV
