@@ -10,8 +10,10 @@
 // The test is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -214,6 +216,123 @@ TEST_F(EditorWindow, MoveAVertexInTheRealWindow) {
     }
     EXPECT_TRUE(found);
     EXPECT_TRUE(TLV::BLOCK.graphicChanged);
+}
+
+// The pick of a line ("Please, mark a line") in the real window, left in
+// each way the user has: Escape, a right click (Cancel) and the window's
+// close (the WM_DELETE_WINDOW message a window manager sends). After each
+// the editor returns to its caller (no object kind dialog comes back)
+// without touching the line; only the close asks the program to end. The
+// user waits on the editor's own state: the object kind dialog shown, then
+// the edit mode off while it waits for the pick.
+TEST_F(EditorWindow, TheLinePickIsLeftByEscapeARightClickOrTheClose) {
+    XServer x(log("xvfb.txt"));
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("DISPLAY", x.name().c_str(), 1);
+    ASSERT_TRUE(PLATFORM::displayAvailable());
+
+    std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0), drawX(200, 0.0), drawY(200, 0.0);
+    std::vector<double> wx(1000, 0.0), wy(1000, 0.0), px(1000, 0.0), py(1000, 0.0), lx(4000, 0.0), ly(4000, 0.0);
+    std::vector<double> rx(100, 0.0), ry(100, 0.0);
+    int32_t position = 0, status = 0;
+    TLV::ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", std::vector<double>{0, 100, 100, 0, 0},
+                  std::vector<double>{0, 0, 50, 50, 0}, kSlots, status);
+    TLV::ISOBLKWT(xs, ys, position, 3, 1, -1.0e38f, 4, 1, 0, "creek", std::vector<double>{10, 50, 90},
+                  std::vector<double>{10, 25, 40}, kSlots, status);
+    ASSERT_EQ(status, 0);
+    const std::vector<double> before = xs;
+    const std::string name = (dir() / "pick.tlv").string();
+    TLV::setGraphicFileName(name);
+
+    enum Leave { kEscape, kRightClick, kClose };
+    const Leave leaves[] = {kEscape, kRightClick, kClose};
+    constexpr int32_t kRounds = 3;
+    std::atomic<bool> drawn{false};
+    std::atomic<int32_t> rounds{0};
+    std::pair<int32_t, int32_t> away{0, 0};  // a pixel far from the line
+    std::array<int32_t, kRounds> statuses{-1, -1, -1};
+    std::array<bool, kRounds> exits{};
+    // The close as a window manager asks for it.
+    auto closeWindow = [&](Window frame) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = frame;
+        e.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x.display(), frame, False, NoEventMask, &e);
+        XFlush(x.display());
+    };
+    std::thread helper([&] {
+        xtest::waitUntil([&] { return drawn.load(); });
+        const Window frame = x.waitForWindow(name);
+        if (frame == 0) {
+            ADD_FAILURE() << "no window " << name;
+            return;
+        }
+        for (int32_t r = 0; r < kRounds; ++r) {
+            keyTo(x, "Edit", "Return");  // the object kind: a line
+            if (!xtest::waitUntil([&] { return !TLV::REQUESTS.edit.load(); })) ADD_FAILURE() << "no pick wait";
+            switch (leaves[r]) {
+                case kEscape:
+                    xdo(x, {"windowfocus", "--sync", std::to_string(frame)});
+                    xdo(x, {"key", "--window", std::to_string(frame), "Escape"});
+                    break;
+                case kRightClick:
+                    clickAt(x, frame, away, 3);
+                    break;
+                case kClose:
+                    closeWindow(frame);
+                    break;
+            }
+            if (!xtest::waitUntil([&] { return rounds.load() > r; })) {
+                ADD_FAILURE() << "the editor was not left, round " << r + 1;
+                closeWindow(frame);  // so that the program ends all the same
+                return;
+            }
+        }
+    });
+    const int result = PLATFORM::runInWindow([&] {
+        TLV::GRWINDOW();
+        PLATFORM::setExitQuery(false);
+        TLV::DRAW.device = TLV::kDeviceScreen;
+        DISPLAY::VIEW.zoomDepth = 1;
+        const float full[4] = {0.0f, 100.0f, 0.0f, 50.0f};
+        for (size_t k = 0; k < 4; ++k) DISPLAY::VIEW.zoom[k][0] = full[k];
+        double x0 = 0.0, x1 = 100.0, y0 = 0.0, y1 = 50.0;
+        int32_t st = 0;
+        DISPLAY::repaintMap(name, x0, x1, y0, y1, xs, ys, kSlots, lx, ly, 4000, px, py, 1000, rx, ry, 100, st);
+        if (st != 0) return 1;
+        pixelOf(90.0, 5.0, away.first, away.second);
+        drawn = true;
+        for (int32_t r = 0; r < kRounds; ++r) {
+            int32_t fill = 0;
+            DISPLAY::ISOEDIT(name, xs, ys, kSlots, drawX, drawY, fill, 200, wx, wy, 1000, 0.0, 100.0, 0.0, 50.0, lx,
+                             ly, 4000, px, py, 1000, {}, rx, ry, 100, statuses[static_cast<size_t>(r)]);
+            exits[static_cast<size_t>(r)] = TLV::REQUESTS.exit;
+            rounds = r + 1;
+            if (TLV::REQUESTS.exit) break;
+        }
+        return 3;
+    });
+    helper.join();
+    if (saved.empty()) {
+        unsetenv("DISPLAY");
+    } else {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(rounds.load(), kRounds);
+    for (int32_t r = 0; r < kRounds; ++r) {
+        EXPECT_EQ(statuses[static_cast<size_t>(r)], 0) << "round " << r + 1;
+        EXPECT_EQ(exits[static_cast<size_t>(r)], leaves[r] == kClose) << "round " << r + 1;
+    }
+    // The slots hold packed header words as well: compared byte for byte.
+    EXPECT_EQ(std::memcmp(xs.data(), before.data(), xs.size() * sizeof(double)), 0) << "the line was touched";
+    EXPECT_FALSE(TLV::BLOCK.graphicChanged);
 }
 
 }  // namespace
