@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fixedtext.h"
+#include "routine.h"
 #include "tlv_settings.h"
 #include "utilit90.h"
 
@@ -31,7 +32,8 @@ SCREEN::TextWindow& prepare(State& st) {
     SCREEN::TextWindow* w = st.windowUnit != 0 ? SCREEN::textWindow(std::abs(st.windowUnit)) : nullptr;
     if (w == nullptr) {
         st.windowUnit = LUNTMP();
-        w = &SCREEN::openTextWindow(st.windowUnit, "user", "Fortschrittsanzeige");
+        const char* title = INSTALL.language == 1 ? "Progress" : "Fortschrittsanzeige";
+        w = &SCREEN::openTextWindow(st.windowUnit, "user", title);
         w->setSize(52, 4);
     } else {
         st.windowUnit = std::abs(st.windowUnit);
