@@ -95,6 +95,19 @@ bool folderTakesFiles(const std::string& folder, std::string& reason) {
 // folders of "geosav", the result folder of "geoout", each when the project
 // names it and not as "dummy") take files; false after VELDRA 110 naming the
 // first that does not.
+// Message number of VELDRA naming a folder that takes no files and the
+// reason (the last 64 characters of each), status 4 and the routine on the
+// traceback.
+void folderRefused(int32_t number, const std::string& folder, const std::string& reason, std::string_view routine,
+                   int32_t& status) {
+    const auto tail = [](const std::string& text) { return text.size() > 64 ? text.substr(text.size() - 64) : text; };
+    CatValues values;
+    values.a(tail(folder), 64).a(tail(reason), 64);
+    CATMESS("VELDRA", number, values, status);
+    if (status == 0) status = 4;
+    CATERR(routine);
+}
+
 bool checkOutputFolders(int32_t& status) {
     std::vector<std::string> folders;
     std::string value;
@@ -117,14 +130,7 @@ bool checkOutputFolders(int32_t& status) {
     for (const std::string& folder : folders) {
         std::string reason;
         if (folderTakesFiles(folder, reason)) continue;
-        const auto tail = [](const std::string& text) {
-            return text.size() > 64 ? text.substr(text.size() - 64) : text;
-        };
-        CatValues values;
-        values.a(tail(folder), 64).a(tail(reason), 64);
-        CATMESS("VELDRA", 110, values, status);
-        if (status == 0) status = 4;
-        CATERR("chkoutfo");
+        folderRefused(110, folder, reason, "chkoutfo", status);
         return false;
     }
     return true;
@@ -147,13 +153,8 @@ bool checkProtocolFolder(int32_t& status) {
     const std::string shown = ec ? folder.string() : absolute.lexically_normal().string();
     std::string reason;
     if (folderTakesFiles(folder.string(), reason)) return true;
-    const auto tail = [](const std::string& text) { return text.size() > 64 ? text.substr(text.size() - 64) : text; };
     CATINI(VELDRA_PROGRAM_NAME, false);
-    CatValues values;
-    values.a(tail(shown), 64).a(tail(reason), 64);
-    CATMESS("VELDRA", 130, values, status);
-    if (status == 0) status = 4;
-    CATERR("chkprot");
+    folderRefused(130, shown, reason, "chkprot", status);
     return false;
 }
 

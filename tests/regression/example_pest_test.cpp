@@ -30,6 +30,7 @@
 
 #include "area.h"
 #include "example_project.h"
+#include "project_damage.h"
 #include "memory.h"
 #include "output_gangline.h"
 #include "runprogram.h"
@@ -42,10 +43,7 @@ namespace {
 
 const fs::path kData = fs::path("talveron") / "example" / "data";
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using damage::readFile;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
