@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <sched.h>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -19,10 +20,24 @@
 
 namespace PARALLEL {
 
+// The processors this process may run on: those of its CPU affinity (a run
+// pinned to one CPU with taskset, or given a share of the machine by its
+// batch system, gets threads for that share only), else those the system
+// reports online, and at least one.
+inline size_t cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return static_cast<size_t>(count);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // The parts into which count items are split: one per core, but none of
 // fewer than grain items, and at least one.
 inline int32_t partsFor(size_t count, size_t grain) {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = PARALLEL::cores();
     const size_t byGrain = grain > 0 ? count / grain : count;
     return static_cast<int32_t>(std::clamp<size_t>(byGrain, 1, cores));
 }

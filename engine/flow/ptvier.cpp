@@ -298,13 +298,13 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     const float headField = r.h;
     const float head = headField > -5e37f ? headField : std::max(h, bottom);
     if (exists(ARR::traeig) && r.mig != 0.0f) {
-        const float c = r.mig;
+        // The concentration of the first component: element M of the
+        // volumes x components arrays of doubles.
+        const double c = r.mig;
         for (std::string_view array : {ARR::traeig, ARR::traeigs}) {
             const int32_t index = MEMNR(array);
             if (index == 0) continue;
-            const int32_t rows = dimension(array, 1);
-            const int32_t at = (M - 1) * rows + 1;
-            MEMWR1(index, std::span<const float>(&c, 1), at, at, status);
+            MEMWD1(index, std::span<const double>(&c, 1), M, M, status);
             if (status != 0) return false;
         }
     }

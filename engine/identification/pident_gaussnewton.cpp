@@ -169,13 +169,10 @@ void PIDGNW(bool userUnattended, int32_t& status) {
         const double ssB = summedSquares(B);
         for (int32_t p = 1; p <= np; ++p) P[static_cast<size_t>(p - 1)].ss = summedSquares(p);
 
-        // 3. Does the objective still react? Only the runs that were made
-        // count: the deviations of a run that was skipped are not this
-        // iteration's.
+        // 3. Does the objective still react? Every sensitivity run counts.
         const float sigma = static_cast<float>(std::sqrt(ssB / PIDENTDATA::divisorOf(run.measuredValues)));
         double reaction = 0.0;
-        for (const Parameter& q : P)
-            if (q.increment != 0.0f) reaction = std::max(reaction, std::fabs(q.ss - ssB));
+        for (const Parameter& q : P) reaction = std::max(reaction, std::fabs(q.ss - ssB));
         const float deltaSS = static_cast<float>(reaction);
         const float threshold = epsg / 10.0f;
         if (deltaSS > threshold) {
@@ -227,26 +224,18 @@ void PIDGNW(bool userUnattended, int32_t& status) {
             x[static_cast<size_t>(p - 1)] = rhs;
         }
 
-        // 5. Sensitivities and the parameters free to move. A parameter
-        // whose sensitivity run changed the summed squares by no more than
-        // the reaction threshold does not change the objective: it is
-        // reported, kept at its factor and left out of the step.
+        // 5. Sensitivities and the parameters free to move: a parameter
+        // without a right-hand side is fixed, and so is one that sits at the
+        // bound towards which the summed squares fall.
         for (int32_t p = 1; p <= np; ++p) {
             Parameter& q = P[static_cast<size_t>(p - 1)];
             const double b = x[static_cast<size_t>(p - 1)];
             const float f = fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, 1)];
             const float lo = fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, 2)];
             const float hi = fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, 3)];
-            const bool reacts = q.increment != 0.0f && std::fabs(q.ss - ssB) > threshold;
-            if (b == 0.0 || ssB <= 0.0 || (!reacts && run.stop == 0)) {
+            if (b == 0.0 || ssB <= 0.0) {
                 q.sensitivity = 0.0f;
                 q.free = false;
-                if (q.increment != 0.0f && run.stop == 0) {
-                    CatValues v;
-                    v.a(PIDENTDATA::label(q.kind, q.zone), 12);
-                    CATMESS("PIDENT", 85, v, status);
-                    if (status != 0) return false;
-                }
                 continue;
             }
             q.sensitivity = static_cast<float>(static_cast<double>(sigma) * b / ssB);
@@ -333,7 +322,11 @@ void PIDGNW(bool userUnattended, int32_t& status) {
         // (SS(p) - SS(B)) / incr(p), are no measure of it near the optimum:
         // within half an initial step of it their sign is that of the
         // curvature, and a step that lowers the summed squares would be
-        // taken for one that raises them.
+        // taken for one that raises them. (The two-zone identification of
+        // tests/regression/identification_test.cpp: with the secants its
+        // third Gauss-Newton step is refused, the gradient step that
+        // replaces it changes nothing, and the run stops at the east
+        // factor 0.758 where the heads computed by hand have 0.8.)
         auto predicted = [&]() {
             float change = 0.0f;
             for (int32_t p = 1; p <= np; ++p) {

@@ -1,5 +1,6 @@
 #include "build_input.h"
 
+#include "runsettings.h"
 #include "subsystem.h"
 
 BuildInputSettings BUILD_INPUT;
@@ -9,3 +10,7 @@ void resetBuildInput() {
 }
 
 VELDRA_SUBSYSTEM(build_input, resetBuildInput)
+
+int32_t rechargeClassCount() {
+    return RUN.control.groundwaterFunctions > 0 ? RUN.control.groundwaterFunctions : BUILD_INPUT.highestRechargeFunction;
+}

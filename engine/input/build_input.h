@@ -35,6 +35,12 @@ struct BuildInputSettings {
 };
 extern BuildInputSettings BUILD_INPUT;
 
+// The number of recharge classes of the model: that of the recharge class
+// table ("#gwfi") when it was read, else the highest class of the terrain
+// table. The readers of the soil-water balance, the lysimeters and the
+// recharge functions take their classes from it.
+int32_t rechargeClassCount();
+
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).
 void resetBuildInput();

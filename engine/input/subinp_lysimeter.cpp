@@ -101,10 +101,7 @@ double climaticBalance(double a, double b) {
 
 void READLYSI(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
-    // The number of recharge classes: that of the class table, else the
-    // highest class of the terrain table.
-    const int32_t classes = RUN.control.groundwaterFunctions > 0 ? RUN.control.groundwaterFunctions
-                                                                  : BUILD_INPUT.highestRechargeFunction;
+    const int32_t classes = rechargeClassCount();
     auto warning = [&](int32_t number, const CatValues& values) {
         INPWAR(number, values, status);
         if (status > 0) {

@@ -72,8 +72,7 @@ void READGWFU(Folder, Folder, int32_t& entry, int32_t& status) {
         warned = true;
         return s <= 0;
     };
-    const int32_t assigned = RUN.control.groundwaterFunctions > 0 ? RUN.control.groundwaterFunctions
-                                                                   : BUILD_INPUT.highestRechargeFunction;
+    const int32_t assigned = rechargeClassCount();
     if (assigned <= 0) {
         if (warning(880, CatValues{}, status)) status = -1;
         else CATERR("readgwfu");

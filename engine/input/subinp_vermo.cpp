@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
@@ -76,7 +77,8 @@ float rowTime() {
 
 void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
-    const int32_t n = RUN.control.groundwaterFunctions;
+    // The classes of the recharge class table, or of the terrain table.
+    const int32_t n = rechargeClassCount();
     // 1.
     if (n < 1 || n > kMaxClasses) {
         INPWAR(902, CatValues{}, status);

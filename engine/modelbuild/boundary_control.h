@@ -44,4 +44,20 @@ struct GrimexFlooding {
     }
 };
 extern GrimexFlooding GRIMEX_FLOODING;
+
+// The time-limited activity table, kept for the run: for every boundary
+// node and row of "contim" whether a condition of kind t (an open-cut mine
+// node, object type 4) is switched on there. The boundary condition control
+// sets it from the mine flags of its walk, so that a mine node linked to a
+// lower mine of its aquifer is off while that mine holds a level, although
+// its own series goes on. The flow step takes a kind-t condition as in force
+// over the interval from row g to g + 1 only when both rows are on.
+struct TimeLimitedActivity {
+    int32_t nodes = 0, rows = 0;
+    std::vector<uint8_t> on;  // node n, row j at (n - 1) + (j - 1) nodes
+};
+extern TimeLimitedActivity TIME_LIMITED_ACTIVITY;
+// Whether the kind-t condition is on at the row (1-based both). A condition
+// or row outside the table (no control ran) is on: its own series decides.
+bool timeLimitedActive(int32_t condition, int32_t row);
 void resetBoundaryControl();

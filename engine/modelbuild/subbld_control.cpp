@@ -444,6 +444,16 @@ bool Control::finish(std::span<const int32_t> divizu, std::span<const int32_t> d
     GEOWORK(caption(), 100.0f);
     for (int32_t n = 1; n <= w_.nbn; ++n)
         if (w_.word(n, 1) < 0) w_.word(n, 1) = 4;
+    // The mine flags become the time-limited activity table of the run.
+    {
+        const ControlTables& t = CONTROL_TABLES;
+        TimeLimitedActivity& a = TIME_LIMITED_ACTIVITY;
+        a = TimeLimitedActivity{};
+        a.on.resize(t.mineFlags.size());
+        for (size_t k = 0; k < t.mineFlags.size(); ++k) a.on[k] = t.mineFlags[k] == -1 ? 1 : 0;
+        a.nodes = t.nodes;
+        a.rows = t.rows;
+    }
     // 4. The mines' parameter records.
     if (!mines_.handOver(w_, status_)) return false;
     // 5. The fault factors once more.

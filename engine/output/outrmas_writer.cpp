@@ -280,7 +280,7 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
     };
     // One processor is left to the shapes; a former that could not be
     // started finds the chunks taken by the others.
-    const size_t processors = std::max(2u, std::thread::hardware_concurrency());
+    const size_t processors = std::max<size_t>(2, PARALLEL::cores());
     const int32_t formers = static_cast<int32_t>(std::min<size_t>(processors - 1, chunks));
     PARALLEL::forParts(static_cast<size_t>(formers), formers, [&](int32_t, size_t, size_t) { former(); });
     // Reported in record order, as one thread meets them.

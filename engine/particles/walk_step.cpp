@@ -54,13 +54,6 @@ struct Neighbours {
     int32_t count(int32_t w, int32_t g) const { return divindst[8 * static_cast<size_t>(w - 1) + 1 + g]; }
 };
 
-// True when an entry of the group names a volume of the model.
-bool anyVolume(std::span<const int32_t> entries, size_t nvol) {
-    for (int32_t n : entries)
-        if (n >= 1 && static_cast<size_t>(n) <= nvol) return true;
-    return false;
-}
-
 double ratio(double a, double b, double otherwise) {
     return b > 0.0 ? a / b : otherwise;
 }
@@ -348,12 +341,8 @@ class Mover {
             x += vx * step * dx;
             V += vy * step;
             // Crossings in x and y.
-            bool ended = false;
-            if (U < 0.0 || U > 1.0)
-                ended = !crossHorizontal(i, w, code, x, y, z, U, V, S, elevation, U < 0.0 ? kMinusX : kPlusX, true);
-            if (!ended && (V < 0.0 || V > 1.0))
-                ended = !crossHorizontal(i, w, code, x, y, z, U, V, S, elevation, V < 0.0 ? kMinusY : kPlusY, false);
-            if (ended) break;
+            if (U < 0.0 || U > 1.0) crossHorizontal(i, w, code, x, y, z, U, V, S, elevation, U < 0.0 ? kMinusX : kPlusX, true);
+            if (V < 0.0 || V > 1.0) crossHorizontal(i, w, code, x, y, z, U, V, S, elevation, V < 0.0 ? kMinusY : kPlusY, false);
             // Vertical crossing and the distance kept below the head.
             if (elevation) {
                 const bool below = S >= 0.0;
@@ -432,15 +421,16 @@ class Mover {
     }
 
     // Crossing of an x face (xAxis) or a y face. Without a volume behind
-    // the face the point stays on it; when no entry of that side names a
-    // volume, its water leaves the model there and the point ends (walind
-    // 0). False when it ended.
-    bool crossHorizontal(int32_t i, int32_t& w, double& code, double& x, double& y, double z, double& U, double& V,
+    // the face (also at an edge of the model) the point stays on the face
+    // and moves on along it with the velocity parallel to it; its path ends
+    // only where the water leaves, in a volume whose inflowing faces bring
+    // it to rest (a well, a given head, a river).
+    void crossHorizontal(int32_t i, int32_t& w, double& code, double& x, double& y, double z, double& U, double& V,
                          double& S, bool elevation, int32_t group, bool xAxis) {
         const int32_t n = neighbour(w, group, x, y, z);
         if (n != 0) {
             enter(i, n, w, code, x, y, z, U, V, S, elevation);
-            return true;
+            return;
         }
         const size_t v = static_cast<size_t>(w - 1);
         const bool low = group == kMinusX || group == kMinusY;
@@ -451,9 +441,6 @@ class Mover {
             y = g_.yc[v] + (low ? -0.5 : 0.5) * g_.dy[v];
             V = low ? 0.0 : 1.0;
         }
-        if (anyVolume(near_.group(w, group), nvol_)) return true;
-        walind_[static_cast<size_t>(i - 1)] = 0;
-        return false;
     }
 
     // Crossing of the bottom or the top: into the volume below or above,

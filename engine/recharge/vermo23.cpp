@@ -111,6 +111,19 @@ void chain(double first, bool firstAlways) {
     FGWNT();
 }
 
+// After the redistribution of a day in case 1 or 2: when the next day runs
+// in case 1 (its groundwater surface less than the margin below its roots),
+// its zone 1 reaches down to the groundwater and is all that it computes, so
+// the water that the redistribution gave the zones below joins zone 1
+// instead of dropping out of the balance.
+void foldIntoRootZone() {
+    VermoWork& w = W();
+    if (!(w.g1 < w.zt1 + kCaseMargin)) return;
+    w.w[0] += w.w[1] + w.w[2];
+    w.w[1] = 0.0;
+    w.w[2] = 0.0;
+}
+
 // The day's case and its computation on the current geometry.
 void dayComputation() {
     VermoWork& w = W();
@@ -339,6 +352,7 @@ void FAI() {
     } else {
         UI2();
     }
+    foldIntoRootZone();
 }
 
 void FAII() {
@@ -348,7 +362,9 @@ void FAII() {
     w.n = 0;
     w.x[2] = 0.0;
     VSCHICHT();
-    w.w = {w.x[0], w.x[1], 0.0};
+    // Zone 2 keeps its water where the redistribution names it; where it
+    // does not, the next day runs in case 1 and zone 1 has taken it.
+    w.w = {w.x[0], 0.0, 0.0};
     w.zbNext = std::min(w.g1, w.zr + 1.0);
     if (w.zt1 == w.d[0]) {
         UII1();
@@ -357,6 +373,7 @@ void FAII() {
     } else {
         UII3();
     }
+    foldIntoRootZone();
 }
 
 void FAIII() {

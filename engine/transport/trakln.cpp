@@ -122,6 +122,16 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
         }
     }
 
+    // The mass that decays in active volume i over the sub-step: the
+    // fraction lambda dt (all of it at most) of what its water holds, of
+    // what it holds sorbed too when the second rate of its pair is set.
+    auto decayedMass = [&](size_t i) {
+        const double lambda = a.ratePairs[2 * i], second = a.ratePairs[2 * i + 1];
+        if (lambda == 0.0) return 0.0;
+        const double lost = std::clamp(lambda * dt, 0.0, 1.0);
+        return (second != 0.0 ? static_cast<double>(a.retardation[i]) : 1.0) * lost * C[i] * startVolume(i);
+    };
+
     // 5. - 6. The retarded water volume at the end of the sub-step, and the
     // start mass: the stagnant store, decay, sources and sinks.
     for (size_t i = 0; i < n; ++i) {
@@ -132,7 +142,7 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
         }
         const double R = a.retardation[i];
         v[i] = R * endVolume(i);
-        const double lambda = a.ratePairs[2 * i], second = a.ratePairs[2 * i + 1];
+        const double lambda = a.ratePairs[2 * i];
         // Decay over the sub-step removes the fraction lost = lambda dt, all
         // of the mass at most.
         const double lost = std::clamp(lambda * dt, 0.0, 1.0), kept = 1.0 - lost;
@@ -165,11 +175,9 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
             }
             acc.stagnant[kk] -= m;
         }
+        // The decayed mass is booked with the new concentration (step 10).
         const double stored = C[i] * startVolume(i);
-        double decayed = 0.0;
-        if (lambda != 0.0) decayed = (second != 0.0 ? R : 1.0) * lost * stored;
-        M[i] = m + R * stored - decayed;
-        acc.decay[kk] += decayed;
+        M[i] = m + R * stored - decayedMass(i);
         const double q = a.inflow[i], u = a.outflow[i];
         if (q > 0.0 || u != 0.0) {
             const double e = dt * (q + C[i] * u);
@@ -326,9 +334,13 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
         }
         if (self == 0) continue;  // combined into its partner, which sets it
         double volumeEnd = endVolume(i);
+        // Decay counts only where the volume takes its new concentration: one
+        // that falls dry keeps its mass undecayed.
+        acc.decay[kk] += decayedMass(i);
         if (p < n && v[p] > 0.0) {
             Cn[i] = Cn[p] = (M[i] + M[p]) / (v[i] + v[p]);
             volumeEnd += endVolume(p);
+            acc.decay[kk] += decayedMass(p);
         } else {
             Cn[i] = M[i] / v[i];
             if (p < n) Cn[p] = C[p];

@@ -97,6 +97,22 @@ void intervalReport(float t0, float t1, int32_t passes, int32_t& status) {
 
 }  // namespace
 
+void summedConcentration(std::span<const double> concentrations, size_t n, size_t components, int32_t unit,
+                         bool pH, std::span<const float> molarMasses, std::span<double> summed) {
+    const bool molar = unit > 4;
+    const size_t weighted = pH && components > 0 ? components - 1 : components;
+    for (size_t i = 0; i < n; ++i) {
+        double S = 0.0;
+        if (pH && components > 0) S = (molar ? 1000.0 : 1.0) * concentrations[(components - 1) * n + i];
+        for (size_t k = 0; k < weighted; ++k) {
+            const double c = concentrations[k * n + i];
+            const double mass = k < molarMasses.size() ? static_cast<double>(molarMasses[k]) : 0.0;
+            S += molar ? mass * 1000.0 * c : c;
+        }
+        summed[i] = S;
+    }
+}
+
 void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("transk"); };
@@ -249,16 +265,11 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
             std::copy_n(a.sovvols.begin(), n, a.storeBackup.begin());
             std::copy_n(a.traeigs.begin(), n * nc, a.storeBackup.begin() + static_cast<std::ptrdiff_t>(n));
         }
-        // 4. The summed concentration of the geochemistry coupling (in
-        // thousandths in the molar units).
-        if (chemistry && nc > 0) {
-            const double unit = MODEL_TIME.densityUnit > 4 ? 1000.0 : 1.0;
-            for (size_t i = 0; i < n; ++i) {
-                double S = 0.0;
-                for (size_t k = 0; k < nc; ++k) S += unit * committed[k * n + i];
-                a.summed[i] = S;
-            }
-        }
+        // 4. The summed concentration of the geochemistry coupling.
+        if (chemistry && nc > 0)
+            summedConcentration(committed, n, nc, MODEL_TIME.densityUnit,
+                                RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable,
+                                TRANSPORT_STATE.chemistry.molarMass, a.summed);
         // 5. Every component.
         int32_t failedVolume = 0;
         double subStepMass = 0.0;

@@ -405,6 +405,14 @@ struct StepArrays {
 };
 // Carries all components from t0 to t1 of the interval in sub-steps.
 void TRANSK(const StepArrays& a, bool& linear, int32_t& status);
+// The summed concentration of the geochemistry table coupling in every
+// volume from the concentrations (N x C): in the molar units (codes 5 and
+// 6) the components' molar masses (g/mol) times 1000 times their
+// concentrations, in the mass units the plain sum. With pH the last
+// component carries the hydrogen-ion value, which enters unweighted (times
+// 1000 in the molar units), and the masses apply to the first C - 1.
+void summedConcentration(std::span<const double> concentrations, size_t n, size_t components, int32_t unit,
+                         bool pH, std::span<const float> molarMasses, std::span<double> summed);
 
 // ---------------------------------------------------------------------------
 // Initialisation and isotherm test.

@@ -433,13 +433,11 @@ TEST_F(TwoZones, TheIdentificationRecoversTheFactorsWithAFallingObjective) {
     EXPECT_NE(fitted_->console().find("please just start the program Veldra again"), std::string::npos);
 }
 
-TEST_F(TwoZones, AParameterThatNoWellSeesIsReportedAndKeepsItsFactor) {
+TEST_F(TwoZones, AParameterThatNoWellSeesKeepsItsFactor) {
     ASSERT_TRUE(ready_);
     const std::string console = fitted_->console();
-    EXPECT_NE(console.find("The objective function does not change with the"), std::string::npos) << console;
-    EXPECT_NE(console.find("factor of zone kf-far"), std::string::npos) << console;
-    EXPECT_EQ(console.find("factor of zone kf-west"), std::string::npos);
-    EXPECT_EQ(console.find("factor of zone kf-east"), std::string::npos);
+    // It never enters a step ("kf-far  1.000 -->  1.000" would report one).
+    EXPECT_FALSE(std::regex_search(console, std::regex("kf-far +[0-9.]+ -->"))) << console;
     EXPECT_EQ(savedFactors(fitted_->folder()).at("far"), 1.0);
     // The listing of the first iteration shows it with sensitivity 0.
     const std::string listing = readFile(fitted_->folder() / "result" / "pident00.geo");

@@ -717,4 +717,67 @@ TEST_F(PathLineRuns, TravelTimeToAWellInASteadyThiemModel) {
     EXPECT_NEAR(arrivals[0], radial, 0.025 * radial);
 }
 
+// ---------------------------------------------------------------------------
+// Along a no-flow edge to a well.
+//
+// 2 x 40 cells of 10 m, 10 m thick, 1e-4 m/s, porosity 0.25, fixed heads of
+// 100 m in the northern row and a well of Q = 172.8 m3/d (0.002 m3/s) in the
+// south-western cell: the water flows south along the western edge of the
+// model, through which none leaves. Away from the well each of the two
+// columns carries Q / 2 (their heads are alike across), so a particle moves
+// at v = Q / (2 b m n) = 4e-5 m/s (3.456 m/d) and reaches the well's volume
+// (its northern face, 10 m from the southern edge) from a start d metres
+// further north after d / v. Near the well the western column takes the
+// water of the eastern one too and the particles speed up over the last
+// cells; the flow from east to west there also carries them onto the edge,
+// along which they must slide on to the well. Particles start 0.5 m and 2 m
+// from the edge, 195 m, 285 m and 375 m north of the well's volume.
+// Tolerance: 5 % of the hand-computed time (the faster last cells shorten it
+// by about a cell's travel, 10 m of the 195 m).
+TEST_F(PathLineRuns, AlongANoFlowEdgeEveryParticleReachesTheWell) {
+    constexpr int kColumns = 2, kRows = 40;
+    constexpr double kQ = 0.002, kPorosity = 0.25, kThickness = 10.0, kWidth = 10.0;
+    constexpr double kSpeed = kQ / (kColumns * kWidth * kThickness * kPorosity);
+    layer(kColumns, kRows, kWidth, 100.0);
+    std::vector<Node> nodes;
+    for (int is = 1; is <= kColumns; ++is) nodes.push_back({"nrd", "", is, kRows, "1", 100.0});
+    nodes.push_back({"brn", "", 1, 1, "2", -kQ * kDay});
+    boundaries(nodes);
+    const double wellFace = kY0 + kWidth;
+    std::vector<Start> points;
+    for (double fromEdge : {0.5, 2.0})
+        for (double north : {195.0, 285.0, 375.0}) points.push_back({kX0 + fromEdge, wellFace + north, 0, 5.0});
+    starts("stro", points);
+    // Recorded every quarter of a day up to 120 days.
+    isochrones({"20200430"});
+    ASSERT_TRUE(runSteady("#pathli", 0.25, {{"#q-unit", "", "", "m3/d", "", "", "", ""}}));
+    const PathLines p = saved("202001.02");
+    ASSERT_EQ(p.npts, static_cast<int32_t>(points.size()));
+    for (int32_t i = 1; i <= p.npts; ++i) {
+        const Start& s = points[static_cast<size_t>(i - 1)];
+        SCOPED_TRACE("start " + std::to_string(s.x - kX0) + " m from the edge, " + std::to_string(s.y - wellFace) +
+                     " m north of the well");
+        // The first record inside the well's volume, the time of the
+        // crossing of its northern face interpolated from the record before.
+        int32_t k = 1;
+        while (k <= p.marks && p.y(i, k) >= wellFace) ++k;
+        ASSERT_LE(k, p.marks) << "the particle did not reach the well; it ended at " << p.x(i, p.marks) - kX0 << ", "
+                              << p.y(i, p.marks) - kY0;
+        ASSERT_GT(k, 1);
+        const double y1 = p.y(i, k - 1), y2 = p.y(i, k);
+        const double arrival = p.time(k - 1) + (p.time(k) - p.time(k - 1)) * (y1 - wellFace) / (y1 - y2);
+        const double byHand = (s.y - wellFace) / kSpeed;
+        EXPECT_NEAR(arrival, byHand, 0.05 * byHand) << arrival / kDay << " d against " << byHand / kDay << " d";
+        // Every record on the way within the model, and the last one in the
+        // well's volume.
+        for (int32_t m = 1; m <= p.marks; ++m) {
+            EXPECT_GE(p.x(i, m), kX0 - 1e-3);
+            EXPECT_LE(p.x(i, m), kX0 + kColumns * kWidth + 1e-3);
+        }
+        EXPECT_LE(p.x(i, p.marks), kX0 + kWidth);
+        EXPECT_LE(p.y(i, p.marks), wellFace);
+        EXPECT_GE(p.y(i, p.marks), kY0 - 1e-3);
+    }
+}
+
 }  // namespace

@@ -32,6 +32,12 @@
 // the run; the input phase shorter than the run phase; the peak memory
 // below 2 GB.
 //
+// With LARGE_MODEL_ONE_CORE=1 in the environment, the benchmark pins itself
+// to the first CPU it may run on before it starts a run, so that every run
+// of the engine (which inherits the affinity) works on one core, as a user
+// with one core runs it; otherwise the runs have all the CPUs of the
+// benchmark's own affinity.
+//
 // A single steady solve of a linear model (BM_SingleSolve): the 7-point
 // system of 100 x 100 x 100 cubes of the solver benchmark (no wells, no
 // recharge, fixed heads on two faces), solved once from a cold start by the
@@ -43,6 +49,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -55,6 +63,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
+
+#include <sched.h>
 
 #include "amgclsolv.h"
 #include "area.h"
@@ -373,7 +384,40 @@ Seconds report(const Run& run, const Outcome& o, double accuracy) {
     return whole;
 }
 
+// Pins the process to the first CPU of its affinity when the environment
+// asks for one core; says which mode the runs are in.
+bool pinToOneCoreIfAsked(std::string& error) {
+    const char* asked = std::getenv("LARGE_MODEL_ONE_CORE");
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        error = std::string("the CPU affinity could not be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (asked == nullptr || std::string_view(asked) != "1") {
+        std::printf("\nWhole runs on the %d CPUs of the affinity (LARGE_MODEL_ONE_CORE=1 pins them to one)\n",
+                    CPU_COUNT(&allowed));
+        return true;
+    }
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (first >= CPU_SETSIZE || sched_setaffinity(0, sizeof one, &one) != 0) {
+        error = std::string("the runs could not be pinned to one CPU: ") + std::strerror(errno);
+        return false;
+    }
+    std::printf("\nWhole runs pinned to one CPU (CPU %d)\n", first);
+    return true;
+}
+
 void BM_WholeRuns(benchmark::State& state) {
+    std::string pinError;
+    if (!pinToOneCoreIfAsked(pinError)) {
+        state.SkipWithError(pinError.c_str());
+        return;
+    }
     for (auto _ : state) {
         const Outcome ref = runModel(kReference);
         if (!ref.ok) {

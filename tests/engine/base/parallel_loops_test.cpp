@@ -3,6 +3,7 @@
 #include "parallel.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdint>
@@ -54,11 +55,35 @@ TEST(Parallel, AFailedPartReachesTheCaller) {
 }
 
 TEST(Parallel, PartsFollowTheGrainAndTheCores) {
-    const int32_t cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const int32_t cores = CPU_COUNT(&allowed);
     EXPECT_EQ(PARALLEL::partsFor(0, 100), 1);
     EXPECT_EQ(PARALLEL::partsFor(99, 100), 1);
     EXPECT_EQ(PARALLEL::partsFor(250, 100), std::min(2, cores));
     EXPECT_EQ(PARALLEL::partsFor(size_t{1} << 40, 100), cores);
+}
+
+// A process pinned to some CPUs (taskset, a batch system's share) splits its
+// loops among those, not among all the machine's cores.
+TEST(Parallel, PartsFollowTheAffinityNotTheMachine) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &before)) ++first;
+    ASSERT_LT(first, CPU_SETSIZE);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const size_t pinned = PARALLEL::cores();
+    const int32_t parts = PARALLEL::partsFor(1000000, 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(pinned, 1u);
+    EXPECT_EQ(parts, 1);
+    EXPECT_EQ(PARALLEL::cores(), static_cast<size_t>(CPU_COUNT(&before)));
 }
 
 TEST(Parallel, CopiesLargeArraysAndOverlappingOnes) {

@@ -110,6 +110,35 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
     EXPECT_NE(output().find("     sum    "), std::string::npos);
 }
 
+// A record with a concentration sets the first component of its volume in
+// the transport state and its stagnant store (volumes x components, double
+// precision), read here through the view the transport step binds.
+TEST_F(ParameterSteps, AConcentrationGoesToTheFirstComponentOfItsVolume) {
+    ChangeRecord r = change(86400.0f, 2);
+    r.mig = 0.7f;
+    model({r});
+    const int32_t N = static_cast<int32_t>(reals("divz").size());
+    for (const char* name : {"traeig", "traeigs"}) {
+        int32_t index = 0, status = 0;
+        MEMORYMOD::store().zeroFill = true;
+        MEMDEF(name, MEMORYMOD::kDouble, 8, N, 2, 0, 0, index, status);
+        MEMORYMOD::store().zeroFill = false;
+        ASSERT_EQ(status, 0);
+    }
+    ASSERT_EQ(step(1), 0) << output();
+    ASSERT_EQ(step(2), 0) << output();
+    const auto v = static_cast<size_t>(volumeOf(0, 2, 1, 1) - 1);
+    int32_t status = 0;
+    MEMORYMOD::Binding bind(status);
+    const std::span<const double> views[2] = {bind.view<const double>("traeig"),
+                                              bind.view<const double>("traeigs")};
+    ASSERT_TRUE(bind.ok()) << output();
+    for (const std::span<const double> c : views) {
+        ASSERT_EQ(c.size(), 2 * static_cast<size_t>(N));
+        for (size_t k = 0; k < c.size(); ++k) EXPECT_EQ(c[k], k == v ? static_cast<double>(0.7f) : 0.0) << k;
+    }
+}
+
 TEST_F(ParameterSteps, AnUndefinedRechargeClassStopsTheStepBeforeTheBoundaries) {
     ChangeRecord r = change(86400.0f, 2);
     r.kf = -1.0f;  // a terrain record

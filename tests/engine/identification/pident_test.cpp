@@ -655,15 +655,14 @@ TEST_F(GaussNewton, AChangeIsLimitedToHalfTheFactor) {
     EXPECT_NE(output().find("kf-west" + std::string(10, ' ') + "1.000 -->     1.500"), std::string::npos) << output();
 }
 
-// A parameter whose sensitivity run did not change the summed squares is
-// reported, keeps its factor and has sensitivity 0.
-TEST_F(GaussNewton, AParameterThatDoesNotChangeTheObjectiveIsReportedAndKept) {
+// A parameter whose sensitivity run did not change the deviations has no
+// right-hand side: it is fixed, keeps its factor and has sensitivity 0.
+TEST_F(GaussNewton, AParameterThatDoesNotChangeTheObjectiveIsKept) {
     const std::vector<float> u1 = {1.0f, 2.0f, 0.5f}, u2 = {0.0f, 0.0f, 0.0f};
     std::vector<float> base(3);
     for (size_t i = 0; i < 3; ++i) base[i] = 0.3f * u1[i];
     linear(base, u1, u2);
     ASSERT_EQ(step(), 0) << output();
-    EXPECT_NE(output().find("factor of zone kf-east     ; the factor is kept."), std::string::npos) << output();
     EXPECT_EQ(fakto(1, 2), 1.0f);
     EXPECT_NEAR(fakto(1, 1), 1.3f, 1e-5f);
     std::ifstream in("result/pident00.geo");

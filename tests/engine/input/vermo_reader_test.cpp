@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "build_input.h"
 #include "geoutil.h"
 #include "model_time.h"
 #include "transport_fixture.h"
@@ -158,6 +159,24 @@ TEST_F(VermoTable, TablesWithoutRows) {
         EXPECT_EQ(traceback(), "READVERM|");
         EXPECT_EQ(MEMNR("gwvert"), 0);
     }
+}
+
+// Without a recharge class table ("#gwfi") the classes are those of the
+// terrain table: its highest class (2 here) bounds the rows read.
+TEST_F(VermoTable, TheClassesOfTheTerrainTableWithoutAClassTable) {
+    RUN.control.groundwaterFunctions = 0;
+    BUILD_INPUT.highestRechargeFunction = 2;
+    ASSERT_EQ(readTable({row(1, "0"), row(2, "0", "Ss", "Ss")}), 0) << output();
+    EXPECT_EQ(occurrences("The number of Vermo data is incorrect."), 0u) << output();
+    EXPECT_EQ(integers("gwvert"), (std::vector<int32_t>{1, 1, 2, 1}));
+    EXPECT_EQ(words(2)[1], code("Ss"));
+    // Neither table: no classes.
+    int32_t status = 0;
+    MEMDEL(MEMNR("gwvert"), status);
+    MEMDEL(MEMNR("gwverm"), status);
+    BUILD_INPUT.highestRechargeFunction = 0;
+    EXPECT_EQ(readTable({row(1, "0")}), -1);
+    EXPECT_EQ(occurrences("The number of Vermo data is incorrect."), 1u) << output();
 }
 
 TEST_F(VermoTable, CalendarDates) {

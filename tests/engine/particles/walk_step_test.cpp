@@ -174,12 +174,17 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"into the -x neighbour", 2, {0, 10.05, 5.0, 5.0}, -1e-6f, 0.0f, 0.0f, 10000.0f, 9.95, 5.0, 5.0, 1, 2},
         // Across a y face.
         StepCase{"into the +y neighbour", 1, {0, 5.0, 9.95, 5.0}, 0.0f, 1e-6f, 0.0f, 10000.0f, 5.0, 10.05, 5.0, 2, 2},
-        // At an edge of the model through which the water leaves: the point
-        // ends on the face and no volume holds it any more.
-        StepCase{"out through the +x edge", 1, {0, 9.0, 5.0, 5.0}, 1e-6f, 0.0f, 0.0f, 864000.0f, 10.0, 5.0, 5.0, 0, -1},
-        StepCase{"out through the -y edge", 1, {0, 5.0, 1.0, 5.0}, 0.0f, -1e-6f, 0.0f, 864000.0f, 5.0, 0.0, 5.0, 0, -1},
+        // Towards an edge of the model with no flow along it: the point
+        // stays on the face, its volume still holds it.
+        StepCase{"onto the +x edge", 1, {0, 9.0, 5.0, 5.0}, 1e-6f, 0.0f, 0.0f, 864000.0f, 10.0, 5.0, 5.0, 1, -1},
+        StepCase{"onto the -y edge", 1, {0, 5.0, 1.0, 5.0}, 0.0f, -1e-6f, 0.0f, 864000.0f, 5.0, 0.0, 5.0, 1, -1},
         // On the edge with the flow along it: it slides along the edge.
         StepCase{"along the edge", 1, {0, 10.0, 2.0, 5.0}, 1e-6f, 1e-7f, 0.0f, 36000.0f, 10.0, 2.036, 5.0, 1, -1},
+        // Onto the edge after 1e5 s, then along it for the rest of the 10
+        // days: y moves 1e-6 m/s over all 864000 s, 0.864 m (the velocity
+        // as single precision holds it).
+        StepCase{"onto the edge and along it", 1, {0, 9.0, 2.0, 5.0}, 1e-6f, 1e-7f, 0.0f, 864000.0f, 10.0,
+                 2.0 + 10.0 * static_cast<double>(1e-7f) * 864000.0, 5.0, 1, -1},
         // At the bottom of the lowest layer with a downward velocity: it
         // stays on the bottom and moves on with the horizontal velocity.
         StepCase{"on the bottom", 2, {0, 2.0, 5.0, 0.001}, 1e-7f, 0.0f, -1e-6f, 36000.0f, 2.036, 5.0, 0.0, 1, -1},
@@ -196,16 +201,18 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// A point that ended at an edge of the model stays there in the later
-// intervals.
-TEST_F(WalkStep, AnEndedPointStaysWhereItEnded) {
+// A point that the flow holds against an edge of the model stays there in
+// the later intervals, held by its volume, with its code.
+TEST_F(WalkStep, APointHeldAgainstAnEdgeStaysThere) {
     grid.build(1, 1, 1);
     grid.uniform(1e-6f, 0.0f, 0.0f);
     start(4, {{0.0, 9.0, 5.0, 5.0}}, {0.0f, 864000.0f, 1728000.0f});
     ASSERT_EQ(step(1), 0);
-    EXPECT_EQ(walind[0], 0);
+    EXPECT_EQ(walind[0], 1);
+    EXPECT_EQ(x(1, 2), 10.0);
     ASSERT_EQ(step(2), 0);
     EXPECT_EQ(x(1, 3), 10.0);
+    EXPECT_EQ(walind[0], 1);
     EXPECT_EQ(value(1, 1, 3), 1.0);  // its code stays
 }
 

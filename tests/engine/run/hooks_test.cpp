@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
 #include "build_services.h"
 #include "contour_services.h"
 #include "flow_services.h"
@@ -82,8 +83,8 @@ std::vector<Hook> hooks() {
         built("FLOW_SERVICES.ravsick", f.ravsick, &RAVSICK, "RAVSICK (recharge, unsaturated zone)"),
         built("FLOW_SERVICES.topologyExtremes", f.topologyExtremes, &updateExtremeGeometry,
               "updateExtremeGeometry (result output, OUTTOPO_HEXTR)"),
-        waiting("FLOW_SERVICES.timeLimitedActive", f.timeLimitedActive,
-                "model build (time-limited activity table of the boundary condition control)"),
+        built("FLOW_SERVICES.timeLimitedActive", f.timeLimitedActive, &timeLimitedActive,
+              "timeLimitedActive (model build, time-limited activity table of the boundary condition control)"),
         built("FLOW_SERVICES.grimexk", f.grimexk, &GRIMEXK, "GRIMEXK (coupling, GRIMEX channel exchange)"),
         built("FLOW_SERVICES.arcegmoInput", f.arcegmoInput, &EGMOINP, "EGMOINP (coupling, ArcEGMO)"),
         built("FLOW_SERVICES.arcegmoOutput", f.arcegmoOutput, &EGMOOUT, "EGMOOUT (coupling, ArcEGMO)"),

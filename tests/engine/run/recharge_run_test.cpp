@@ -7,8 +7,8 @@
 //
 // The climate comes from the project's climate table ("#klima"), read by
 // the input phase like every other table. The number of recharge classes
-// of the soil-water balance comes from the terrain table's classes; this
-// test sets it before reading the "#vermo" table.
+// of the soil-water balance comes from the terrain table's classes: the
+// control data set has no recharge class table ("#gwfi").
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -213,19 +213,11 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
     std::vector<projecttest::ControlRow> rows = year();
     rows.push_back({"#terrai", "r"});
     rows.push_back({"#klima", "r"});
+    // No recharge class table: the classes are those of the terrain table.
+    rows.push_back({"#vermo", "r"});
     ASSERT_EQ(runInput(rows, false), 0) << output();
-    // The "#vermo" table, read by its reader as the input walk does, with
-    // the recharge-class count that the class table would give.
-    RUN.control.groundwaterFunctions = 1;
-    const int32_t entry = SPOOL_COUNT + 1;
-    ASSERT_LT(static_cast<size_t>(entry), SPOOL_TABLE.size());
-    SPOOL_TABLE[static_cast<size_t>(entry)].keyword = FIXEDTEXT::fit("#vermo", 15);
-    SPOOL_TABLE[static_cast<size_t>(entry)].sw = "r ";
-    SPOOL_TABLE[static_cast<size_t>(entry)].table = FIXEDTEXT::fit(code_ + "verm.dbf", 12);
-    int32_t e = entry;
-    int32_t read = 0;
-    READVERM(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, read);
-    ASSERT_EQ(read, 0) << output();
+    EXPECT_EQ(RUN.control.groundwaterFunctions, 0);
+    EXPECT_EQ(output().find("The number of Vermo data is incorrect"), std::string::npos) << output();
     ASSERT_NE(MEMNR("gwvert"), 0);
     int32_t status = 0;
     SUBBLD(status);

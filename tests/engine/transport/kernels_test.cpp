@@ -404,3 +404,42 @@ TEST_F(Kernels, BoundarySourceTerms) {
 }
 
 }  // namespace
+
+// The summed concentration of the geochemistry table coupling, by hand for
+// two volumes and two components, in a molar and a mass unit, with and
+// without the hydrogen-ion value as the last component. Molar masses 40.08
+// (calcium) and 35.45 g/mol (chloride).
+namespace {
+
+TEST(SummedConcentration, MolarMassesWeighTheComponentsInTheMolarUnits) {
+    const std::vector<double> c = {0.002, 0.004,     // component 1 in volumes 1 and 2
+                                   1e-7, 3.2e-8};    // component 2
+    const std::vector<float> masses = {40.08f, 35.45f};
+    struct Case {
+        int32_t unit;
+        bool pH;
+        double s1, s2;
+    };
+    const double m1 = static_cast<double>(40.08f), m2 = static_cast<double>(35.45f);
+    for (const Case k : {
+             // mmol/l, the second component the hydrogen ion: 1000 c2 + 40.08 1000 c1.
+             Case{5, true, 1000.0 * 1e-7 + m1 * 1000.0 * 0.002, 1000.0 * 3.2e-8 + m1 * 1000.0 * 0.004},
+             // mol/l, two elements: 40.08 1000 c1 + 35.45 1000 c2.
+             Case{6, false, m1 * 1000.0 * 0.002 + m2 * 1000.0 * 1e-7, m1 * 1000.0 * 0.004 + m2 * 1000.0 * 3.2e-8},
+             // mg/l: the plain sum, with or without the hydrogen ion.
+             Case{3, true, 0.002 + 1e-7, 0.004 + 3.2e-8},
+             Case{1, false, 0.002 + 1e-7, 0.004 + 3.2e-8},
+         }) {
+        SCOPED_TRACE(std::to_string(k.unit) + (k.pH ? " with pH" : ""));
+        std::vector<double> S(2, -1.0);
+        summedConcentration(c, 2, 2, k.unit, k.pH, masses, S);
+        EXPECT_NEAR(S[0], k.s1, 1e-12 * std::fabs(k.s1));
+        EXPECT_NEAR(S[1], k.s2, 1e-12 * std::fabs(k.s2));
+    }
+    // By the numbers: 0.002 mmol/l of calcium are 80.16 (mass units x 1000).
+    std::vector<double> S(2);
+    summedConcentration(c, 2, 2, 5, true, masses, S);
+    EXPECT_NEAR(S[0], 80.16 + 1e-4, 1e-5);
+}
+
+}  // namespace

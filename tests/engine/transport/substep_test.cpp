@@ -95,7 +95,9 @@ class Box : public StoreFixture {
         EXPECT_TRUE(bind.ok());
         std::copy(c0.begin(), c0.end(), traeig.begin());
         std::fill(traaus.begin(), traaus.end(), 1);
+        for (size_t i : inactive_) traaus[i] = 0;
         std::fill(sovvol.begin(), sovvol.end(), 50.0);
+        for (size_t i : drying_) sovvol[N_ + i] = 0.0;
         std::fill(traret.begin(), traret.end(), 1.0f);
         // The flow fields of the step.
         const std::vector<float> sovh(N_, 10.0f);
@@ -137,7 +139,7 @@ class Box : public StoreFixture {
         std::vector<float> conductance(N_), bounds(N_);
         std::vector<int32_t> owner(K_), neighbour(K_), beyond(K_);
         std::vector<uint8_t> direction(K_);
-        a.conductance = conductance;
+        if (faceBound_) a.conductance = conductance;
         a.bounds = bounds;
         a.couplings = CouplingTable{owner, neighbour, direction, dispersion, diffusion, WeightChain{beyond, distance}};
         std::vector<uint8_t> codes(N_), selected(N_);
@@ -187,6 +189,23 @@ class Box : public StoreFixture {
         return status;
     }
 
+    // A uniform flow through the box from its west to its east column, the
+    // water entering at concentration 1 into a box at 0.2 .. 0.8.
+    int32_t runUniformFlow() {
+        sovrat_.assign(K_, 0.0f);
+        std::vector<double> in(N_, 0.0), out(N_, 0.0);
+        for (int32_t j = 1; j <= g_.n; ++j) {
+            for (int32_t i = 1; i < g_.m; ++i)
+                sovrat_[static_cast<size_t>(g_.coupling(g_.volume(i, j, 1), 0) - 1)] = 2e-4f;
+            // The boundary flows balance the coupling flows exactly (as reals).
+            in[static_cast<size_t>(g_.volume(1, j, 1) - 1)] = static_cast<double>(2e-4f);
+            out[static_cast<size_t>(g_.volume(g_.m, j, 1) - 1)] = -static_cast<double>(2e-4f);
+        }
+        std::vector<double> c0 = pattern(3);
+        for (double& c : c0) c = 0.2 + 0.6 * c;
+        return run(c0, in, out);
+    }
+
     double stored(std::span<const double> c, std::span<const float> R, std::span<const double> V) const {
         double m = 0.0;
         for (size_t i = 0; i < N_; ++i) m += R[i] * c[i] * V[N_ + i];
@@ -210,6 +229,8 @@ class Box : public StoreFixture {
     size_t N_ = 0, K_ = 0;
     std::vector<float> sovrat_, trahmz_, tradis_, ne_, ns_, alpha_, geozer_, isotherms_;
     std::vector<int32_t> paviso_;
+    std::vector<size_t> inactive_, drying_;
+    bool faceBound_ = true;  // the bound counts the faces' conductances (else the discharges alone)  // volumes outside the section; volumes that fall dry
     std::vector<double> sovvols_, traeigs_, tramas_, travol_, end_;
     double massBefore_ = 0.0, massAfter_ = 0.0;
 };
@@ -255,6 +276,108 @@ TEST_F(Box, TheMassChangeIsWhatTheSubStepsBooked) {
     EXPECT_NEAR(t.mass - t.initialMass, booked, 1e-9 * massBefore_);
 }
 
+// Decay is booked where a volume takes its new concentration. Without flow
+// every volume decays on its own: one that keeps its water loses 50 (c0 -
+// c) over the interval, which is what the sub-steps book for it. One whose
+// water drains away over the interval decays alike up to its last
+// sub-step, at whose end it holds no water and keeps its concentration:
+// the mass of that sub-step did not decay and is not booked as decayed.
+TEST_F(Box, DecayIsBookedWhereTheNewConcentrationIsTaken) {
+    // A transient interval of a day: a first sub-step of 60 s, then the rest.
+    RUN.control.flowRegime = 2;
+    CURRENT_INTERVAL.t2 = 86400.0f;
+    flow(0.0);
+    const float lambda = 2e-7f;
+    for (size_t i = 0; i < N_; i += 2) drying_.push_back(i);
+    ASSERT_EQ(run(std::vector<double>(N_, 1.0), {}, {}, lambda), 0) << output();
+    const double keeper = end_[1];
+    for (size_t i = 1; i < N_; i += 2) ASSERT_DOUBLE_EQ(end_[i], keeper);
+    const double dryers = static_cast<double>(drying_.size()), keepers = static_cast<double>(N_) - dryers;
+    const double byKeeper = 50.0 * (1.0 - keeper);
+    const double ofDryers = TRANSPORT_MASS.decay - keepers * byKeeper;
+    EXPECT_GT(byKeeper, 0.1);
+    // A drying volume's last sub-step decays nothing: less than a keeper's
+    // whole interval, by at most lambda times the interval of its mass.
+    EXPECT_LT(ofDryers, dryers * byKeeper * (1.0 - 1e-6));
+    EXPECT_GT(ofDryers, dryers * (byKeeper - 50.0 * lambda * 86400.0));
+}
+
+// Water that leaves the section through a coupling that a volume outside
+// it owns carries its mass out, as it does through one that a volume inside
+// it owns. Flow from east to west, the first column outside the section,
+// the eastern column fed with water of concentration 1: no concentration
+// rises above 1 (held back, the mass would pile up in the second column),
+// and what leaves is booked as leaving.
+TEST_F(Box, WaterLeavingThroughACouplingOwnedOutsideCarriesItsMass) {
+    flow(0.0);
+    const float q = 1e-4f;
+    std::vector<double> in(N_, 0.0);
+    for (int32_t j = 1; j <= g_.n; ++j) {
+        inactive_.push_back(static_cast<size_t>(g_.volume(1, j, 1) - 1));
+        for (int32_t i = 1; i < g_.m; ++i) {
+            const int32_t L = g_.coupling(g_.volume(i, j, 1), 0);
+            sovrat_[static_cast<size_t>(L - 1)] = -q;
+        }
+        in[static_cast<size_t>(g_.volume(g_.m, j, 1) - 1)] = q * 1.0;
+    }
+    RUN.control.transport.upwind = 1;
+    ASSERT_EQ(run(std::vector<double>(N_, 0.0), in), 0) << output();
+    for (size_t i = 0; i < N_; ++i) EXPECT_LE(end_[i], 1.0 + 1e-9) << i;
+    EXPECT_GT(end_[static_cast<size_t>(g_.volume(2, 3, 1) - 1)], 0.9);
+    const TransportMassTotals& t = TRANSPORT_MASS;
+    EXPECT_GT(t.leaving, 0.0);
+    EXPECT_NEAR(t.mass - t.initialMass, t.sources + t.sinks - t.decay - t.leaving - t.sorption,
+                1e-9 * t.sources);
+}
+
+// Outflow out of the section is not bounded by what a volume holds: a flow
+// of 0.1 m3/s out of volumes of 50 m3 carries more than they hold, and the
+// concentration that falls below 0 is set to 0. The mass that this adds is
+// booked with the sources (nothing else enters here), so the balance still
+// closes; without it, it would miss that mass.
+TEST_F(Box, AConcentrationLiftedToZeroIsBookedAsASource) {
+    flow(0.0);
+    for (int32_t j = 1; j <= g_.n; ++j) {
+        inactive_.push_back(static_cast<size_t>(g_.volume(1, j, 1) - 1));
+        for (int32_t i = 1; i < g_.m; ++i)
+            sovrat_[static_cast<size_t>(g_.coupling(g_.volume(i, j, 1), 0) - 1)] = -0.1f;
+    }
+    ASSERT_EQ(run(pattern()), 0) << output();
+    const TransportMassTotals& t = TRANSPORT_MASS;
+    for (double c : end_) EXPECT_GE(c, 0.0);
+    EXPECT_GT(t.leaving, t.initialMass);
+    EXPECT_GT(t.sources, 0.0);
+    EXPECT_NEAR(t.mass - t.initialMass, t.sources + t.sinks - t.decay - t.leaving - t.sorption, 1e-9 * t.initialMass);
+}
+
+// The stability bound counts the dispersive conductance of every face of a
+// volume, transverse dispersion and diffusion included: transverse
+// dispersion in the plane of the circulation and across thin layers stays
+// within the range of the start. A checkerboard in the plane, and two
+// layers of 5 cm of concentrations 1 over 0 (the vertical dispersion of a
+// horizontal flow across 5 cm), stay within 0 and 1 and keep their mass.
+// (The bound from the longitudinal dispersion of the discharges alone takes
+// fewer sub-steps here, but lets the uniform flow of the test above rise
+// 1.2e-6 above the concentration of its inflow.)
+TEST_F(Box, TransverseDispersionStaysWithinTheRangeOfTheStart) {
+    for (int32_t layers : {1, 2}) {
+        SCOPED_TRACE(layers);
+        TRANSPORT::reset();
+        g_ = blockGrid(8, 6, layers, 10.0f, 10.0f, layers == 1 ? 2.0f : 0.05f);
+        N_ = static_cast<size_t>(g_.volumes());
+        K_ = static_cast<size_t>(g_.couplings);
+        flow(3e-4);
+        std::vector<double> c(N_);
+        for (size_t i = 0; i < N_; ++i) c[i] = layers == 1 ? static_cast<double>((i % 8 + i / 8) % 2) : (i < 48 ? 1.0 : 0.0);
+        ASSERT_EQ(run(c), 0) << output();
+        const auto [low, high] = std::minmax_element(end_.begin(), end_.end());
+        EXPECT_GE(*low, 0.0);
+        EXPECT_LE(*high, 1.0);
+        EXPECT_LT(*high - *low, 0.2);  // and it mixes
+        EXPECT_NEAR(massAfter_, massBefore_, 1e-9 * massBefore_);
+    }
+}
+
 TEST_F(Box, RepeatedSubStepsStartFromTheStoreAsItWas) {
     // A checkerboard of 0 and 1 changes so much per sub-step that sub-steps
     // are repeated; a falling water table moves mass into the store at every
@@ -276,22 +399,22 @@ TEST_F(Box, NoConcentrationRisesAboveTheInflowOrTheStart) {
     for (bool upwind : {false, true}) {
         RUN.control.transport.upwind = upwind ? 1 : 0;
         TRANSPORT::reset();
-        sovrat_.assign(K_, 0.0f);
-        std::vector<double> in(N_, 0.0), out(N_, 0.0);
-        for (int32_t j = 1; j <= g_.n; ++j) {
-            for (int32_t i = 1; i < g_.m; ++i)
-                sovrat_[static_cast<size_t>(g_.coupling(g_.volume(i, j, 1), 0) - 1)] = 2e-4f;
-            // The boundary flows balance the coupling flows exactly (as reals).
-            in[static_cast<size_t>(g_.volume(1, j, 1) - 1)] = static_cast<double>(2e-4f);
-            out[static_cast<size_t>(g_.volume(g_.m, j, 1) - 1)] = -static_cast<double>(2e-4f);
-        }
-        std::vector<double> c0 = pattern(3);
-        for (double& c : c0) c = 0.2 + 0.6 * c;
-        ASSERT_EQ(run(c0, in, out), 0) << output();
+        ASSERT_EQ(runUniformFlow(), 0) << output();
         EXPECT_LE(*std::max_element(end_.begin(), end_.end()), 1.0 + 1e-12);
         EXPECT_GE(*std::min_element(end_.begin(), end_.end()), 0.2 - 1e-12);
         EXPECT_GT(end_[static_cast<size_t>(g_.volume(g_.m, 3, 1) - 1)], 0.95);
     }
+}
+
+// Why the bound counts the faces: from the longitudinal dispersion of the
+// discharges alone (the bound's formula without the conductances) the
+// uniform flow of the test above rises above the concentration of its
+// inflow.
+TEST_F(Box, TheBoundOfTheDischargesAloneLetsTheUniformFlowRiseAboveItsInflow) {
+    faceBound_ = false;
+    RUN.control.transport.upwind = 1;
+    ASSERT_EQ(runUniformFlow(), 0) << output();
+    EXPECT_GT(*std::max_element(end_.begin(), end_.end()), 1.0 + 1e-7);
 }
 
 TEST_F(Box, ASorptionEquilibriumThatCannotBeFoundEndsTheRun) {
