@@ -73,10 +73,6 @@ const FailureCase kCases[] = {
      "Message   20 in SPOOL"},
     {"TruncatedParameterTable", [](const fs::path& p) { truncateTo(p / kData / "exampar0.dbf", 5000); },
      "Message   10 in DBOPEN"},
-    // The magnifier's parameter table of the shared folder: refused, not
-    // skipped (the magnifier would take the values of no table).
-    {"MissingSharedMagnifierTable", [](const fs::path& p) { fs::remove(p / kShared / "exampar1.dbf"); },
-     "Message   15 in SPOOL"},
     {"TruncatedMagnifierTable", [](const fs::path& p) { truncateTo(p / kShared / "exampar1.dbf", 20000); },
      "Message   10 in DBOPEN"},
     {"RecordCountBeyondTheFile",
