@@ -4,7 +4,9 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "caterror.h"
@@ -86,7 +88,55 @@ std::string fixed(double value, int width, int decimals) {
     return text;
 }
 
+// A header coordinate or cell size: three decimals when they give the
+// value back, else the shortest text that does.
+std::string headerNumber(double value) {
+    std::string text = fixed(value, 11, 3);
+    if (std::strtod(text.c_str(), nullptr) == value) return text;
+    char shortest[64];
+    const auto r = std::to_chars(shortest, shortest + sizeof shortest, value);
+    return std::string(shortest, r.ptr);
+}
+
 }  // namespace
+
+std::string arcValueText(float value) {
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, r.ptr);
+}
+
+Raster cellRaster(double xmin, double xmax, double ymin, double ymax, double cell, RasterWalk walk) {
+    Raster r;
+    r.walk = walk;
+    r.xmin = xmin;
+    r.ymin = ymin;
+    r.xmax = xmax;
+    r.ymax = ymax;
+    const double ex = xmax - xmin, ey = ymax - ymin;
+    if (!(cell > 0.0) || !(ex > 0.0) || !(ey > 0.0) || !std::isfinite(ex / cell) || !std::isfinite(ey / cell))
+        return r;
+    auto cover = [cell](double extent) {
+        const double n = extent / cell;
+        const double whole = std::round(n);
+        return std::max<int64_t>(nearest(std::fabs(n - whole) <= 1e-6 ? whole : std::ceil(n)), 1);
+    };
+    r.ncols = cover(ex);
+    r.nrows = cover(ey);
+    r.dx = r.dy = cell;
+    r.xmax = xmin + static_cast<double>(r.ncols) * cell;
+    r.ymax = ymin + static_cast<double>(r.nrows) * cell;
+    return r;
+}
+
+bool enoughNodes(size_t nx, size_t ny, size_t nodes, std::string_view routine, int32_t& status) {
+    if (nx >= 2 && ny >= 2 && nodes >= nx * ny) return true;
+    CatValues v;
+    CATMESS("GEOISOL", 200, v, status);
+    if (status <= 0) status = 4;
+    CATERR(routine);
+    return false;
+}
 
 int64_t nearest(double v) {
     if (!(std::fabs(v) < 9e18)) return v > 0.0 ? INT64_MAX : (v < 0.0 ? INT64_MIN : 0);
@@ -215,26 +265,26 @@ void writeArcAscii(std::string_view file, const Raster& raster, const Sampler& s
     if (!out.ok()) return failed(routine, messageName, status);
     out.line(arcHeaderLine("ncols", fixed(static_cast<double>(raster.ncols), 5, 0)));
     out.line(arcHeaderLine("nrows", fixed(static_cast<double>(raster.nrows), 5, 0)));
-    out.line(arcHeaderLine("xllcorner", fixed(raster.xmin, 11, 3)));
-    out.line(arcHeaderLine("yllcorner", fixed(raster.ymin, 11, 3)));
-    out.line(arcHeaderLine("cellsize", fixed(raster.dx, 11, 3)));
+    const double cell = raster.dx;
+    out.line(arcHeaderLine("xllcorner", headerNumber(raster.xmin)));
+    out.line(arcHeaderLine("yllcorner", headerNumber(raster.ymin)));
+    out.line(arcHeaderLine("cellsize", headerNumber(cell)));
     out.line("NODATA_value  -9999");
     show(progress, 0.0f);
-    std::string row, label;
+    std::string row;
     // Rows from north to south: the first centre half a cell below the top.
-    Walk rows(raster.walk, raster.ymin + (static_cast<double>(raster.nrows) - 0.5) * raster.dy, -raster.dy);
+    Walk rows(raster.walk, raster.ymin + (static_cast<double>(raster.nrows) - 0.5) * cell, -cell);
     for (int64_t r = 1; r <= raster.nrows; ++r) {
         rowProgress(progress, r, raster.nrows);
         const double y = rows.next();
-        Walk columns(raster.walk, raster.xmin + raster.dx / 2.0, raster.dx);
+        Walk columns(raster.walk, raster.xmin + cell / 2.0, cell);
         row.clear();
         for (int64_t c = 1; c <= raster.ncols; ++c) {
             const double x = columns.next();
             float value = kArcNoData;
             if (!sampler(x, y, value)) value = kArcNoData;
-            ISOENCOD(value, label);
             if (c > 1) row += ' ';
-            row += FIXEDTEXT::trimRight(label);
+            row += arcValueText(value);
         }
         out.line(row);
         if (!out.ok()) break;
@@ -264,11 +314,12 @@ void writeArcBinary(std::string_view file, const Raster& raster, const Sampler& 
     words[5] = kArcNoData;
     show(progress, 0.0f);
     // Computed from south to north, stored from north to south.
-    Walk rows(raster.walk, raster.ymin + raster.dy / 2.0, raster.dy);
+    const double cell = raster.dx;
+    Walk rows(raster.walk, raster.ymin + cell / 2.0, cell);
     for (int64_t r = 1; r <= raster.nrows; ++r) {
         rowProgress(progress, r, raster.nrows);
         const double y = rows.next();
-        Walk columns(raster.walk, raster.xmin + raster.dx / 2.0, raster.dx);
+        Walk columns(raster.walk, raster.xmin + cell / 2.0, cell);
         for (int64_t c = 1; c <= raster.ncols; ++c) {
             const double x = columns.next();
             float value = kArcNoData;

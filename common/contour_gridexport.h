@@ -21,10 +21,18 @@
 // remainder, and a line of one blank after every row; no data 1.70141e38.
 // ArcView ASCII grid: "ncols", "nrows", "xllcorner", "yllcorner",
 // "cellsize" with the value from column 15 and "NODATA_value  -9999", then
-// the rows from north to south, the values (ISOENCOD) separated by single
-// blanks. ArcView binary grid: 12 + ncols nrows little-endian reals: ncols,
-// nrows, x and y of the lower-left corner, the cell size, -9999, six zeros,
-// then the values, northernmost row first, each west to east.
+// the rows from north to south, the values separated by single blanks.
+// ArcView binary grid: 12 + ncols nrows little-endian reals: ncols, nrows,
+// x and y of the lower-left corner, the cell size, -9999, six zeros, then
+// the values, northernmost row first, each west to east.
+//
+// An ArcView grid knows one cell size for both axes: its raster comes from
+// cellRaster, which takes the rows and columns from the one size and widens
+// the extent to whole cells to the east and north (the lower-left corner
+// stays), so that every cell lies where it was sampled. Its values are
+// written as the shortest text that reads back as the same single-precision
+// number (at most 9 significant digits); the header coordinates with three
+// decimals when that is exact, else as the shortest text of the double.
 //
 // Every file is written under a temporary name beside its final name and
 // renamed into place when complete, so that a failed export leaves an older
@@ -96,7 +104,24 @@ using Sampler = std::function<bool(double x, double y, float& value)>;
 // The progress display (caption, percent); may be empty.
 using Progress = std::function<void(std::string_view caption, float percent)>;
 
-// The three writers. nodes are only read for the value range of the
+// The raster of an ArcView grid over the extent for one cell size: the
+// columns and rows that cover the extent in whole cells (a side within a
+// millionth of a cell of a whole count takes that count), xmax and ymax
+// moved out to the last cell's edge, dx = dy = cell. No cells (0 and 0)
+// for a cell size that is not positive or an extent without area.
+Raster cellRaster(double xmin, double xmax, double ymin, double ymax, double cell, RasterWalk walk);
+
+// False, with message 200 of GEOISOL ("fewer than 2 nodes"), the routine in
+// the traceback and a positive status, when the contour grid has fewer than
+// two lines on an axis or fewer node values than lines crossing.
+bool enoughNodes(size_t nx, size_t ny, size_t nodes, std::string_view routine, int32_t& status);
+
+// The text of a value in an ArcView ASCII grid: the shortest that reads
+// back as the same single-precision number.
+std::string arcValueText(float value);
+
+// The three writers. The ArcView writers place their cells by raster.dx
+// alone. nodes are only read for the value range of the
 // Surfer header (zmin, zmax given by the caller). routine is the name
 // added to the traceback, messageName the file name shown in the message.
 void writeSurfer(std::string_view file, const Raster& raster, float zmin, float zmax, const Sampler& sampler,

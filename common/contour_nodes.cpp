@@ -407,7 +407,6 @@ std::string perturbationFileName(std::string_view projectCode, int32_t layer, st
     std::string code(projectCode.substr(0, std::min<size_t>(8, projectCode.size())));
     while (!code.empty() && code.back() == ' ') code.pop_back();
     UNCAPSLK(code);
-    code = code.substr(0, std::min<size_t>(4, code.size()));
     std::string digits = layer >= -9 && layer <= 99 ? std::to_string(layer) : "**";
     if (digits.size() < 2) digits = "0" + digits;
     std::string dir(folder);

@@ -156,9 +156,9 @@ void cutCrossedLinks(std::span<uint8_t> px, std::span<uint8_t> py, std::span<con
                      uint8_t flag);
 
 // The perturbation file of a map: folder (a trailing separator dropped),
-// "isoline", the project code in lower case cut to its first four
-// characters (fewer when shorter), the layer in two digits ("07"; "**" for
-// a number that needs more) and ".sto".
+// "isoline", the whole project code in lower case (two projects that begin
+// alike never share a file), the layer in two digits ("07"; "**" for a
+// number that needs more) and ".sto".
 std::string perturbationFileName(std::string_view projectCode, int32_t layer, std::string_view folder,
                                  char separator);
 

@@ -27,19 +27,36 @@ class Chains {
         order_.resize(static_cast<size_t>(n_));
         position_.resize(static_cast<size_t>(n_));
         before_.assign(static_cast<size_t>(n_), 0);
-        for (int32_t s = 0; s < n_; ++s) {
+        // A segment whose ends fall on the same unit (the crossings next to
+        // a node that carries nearly the level) adds no point: it is left
+        // out, the segments before and after it meet within the reach.
+        int32_t kept = 0;
+        for (int32_t s = 0; s < count; ++s) {
             const size_t k = static_cast<size_t>(s);
-            start_[k] = {sx[2 * k], sy[2 * k]};
-            end_[k] = {sx[2 * k + 1], sy[2 * k + 1]};
-            order_[k] = s;
-            position_[k] = s;
-            starts_[key(start_[k])].push_back(s);
-            ends_[key(end_[k])].push_back(s);
+            const Point a{sx[2 * k], sy[2 * k]}, b{sx[2 * k + 1], sy[2 * k + 1]};
+            if (a.x == b.x && a.y == b.y) continue;
+            const size_t t = static_cast<size_t>(kept);
+            start_[t] = a;
+            end_[t] = b;
+            order_[t] = kept;
+            position_[t] = kept;
+            starts_[key(a)].push_back(kept);
+            ends_[key(b)].push_back(kept);
+            ++kept;
         }
+        n_ = kept;
+        start_.resize(static_cast<size_t>(n_));
+        end_.resize(static_cast<size_t>(n_));
+        order_.resize(static_cast<size_t>(n_));
+        position_.resize(static_cast<size_t>(n_));
+        before_.resize(static_cast<size_t>(n_));
+        // A short segment's own end may lie within the reach of its start:
+        // it is no predecessor of itself.
         for (int32_t s = 0; s < n_; ++s) {
             const Point p = start_[static_cast<size_t>(s)];
-            near(ends_, end_, p, rules_.startReachX, rules_.startReachY,
-                 [&](int32_t, int32_t) { ++before_[static_cast<size_t>(s)]; });
+            near(ends_, end_, p, rules_.startReachX, rules_.startReachY, [&](int32_t t, int32_t) {
+                if (t != s) ++before_[static_cast<size_t>(s)];
+            });
             if (before_[static_cast<size_t>(s)] == 0) free_.insert(s);
         }
         remaining_ = n_;

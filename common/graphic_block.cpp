@@ -11,13 +11,13 @@ namespace GRAFBLOCK {
 int32_t word(std::span<const double> slots, size_t slot, int32_t half) {
     if (slot >= slots.size()) return 0;
     int32_t w = 0;
-    std::memcpy(&w, reinterpret_cast<const unsigned char*>(&slots[slot]) + 4 * half, 4);
+    std::memcpy(&w, std::as_bytes(slots.subspan(slot, 1)).data() + 4 * half, 4);
     return w;
 }
 
 void setWord(std::span<double> slots, size_t slot, int32_t half, int32_t value) {
     if (slot >= slots.size()) return;
-    std::memcpy(reinterpret_cast<unsigned char*>(&slots[slot]) + 4 * half, &value, 4);
+    std::memcpy(std::as_writable_bytes(slots.subspan(slot, 1)).data() + 4 * half, &value, 4);
 }
 
 Header readHeader(std::span<const double> xs, size_t at) {
@@ -55,19 +55,44 @@ void writeEndHeader(std::span<double> xs, size_t at) {
     for (size_t k = 0; k < 4 && at + k < xs.size(); ++k) xs[at + k] = 0.0;
 }
 
-int64_t endHeaderPosition(std::span<const double> xs, size_t limit) {
-    const auto size = static_cast<int64_t>(std::min(limit, xs.size()));
+namespace {
+
+// Steps from element header to element header from slot 0 within the first
+// size slots of xs (comment elements 9 slots, others their header, text
+// blocks and point slots): the end header's position; -1 when the steps
+// end at the last slot or too close to it for a header, -2 at an element
+// that sound() refuses, -3 at an element that runs past the slots.
+template <typename Sound>
+int64_t walkElements(std::span<const double> xs, int64_t size, Sound sound) {
+    size = std::min<int64_t>(size, static_cast<int64_t>(xs.size()));
     int64_t p = 0;
     while (p + kHeaderSlots <= size) {
         const Header h = readHeader(xs, static_cast<size_t>(p));
         if (isEndHeader(h)) return p;
         if (h.kind == kCommentKind) {
             p += kCommentSlots;
-        } else {
-            p += kHeaderSlots + int64_t{kHeaderSlots} * textBlocks(h.kind, h.pen) + std::max(h.np, 0);
+            continue;
         }
+        if (!sound(h)) return -2;
+        p += kHeaderSlots + int64_t{kHeaderSlots} * textBlocks(h.kind, h.pen) + std::max(h.np, 0);
     }
-    return -1;
+    return p > size ? -3 : -1;
+}
+
+}  // namespace
+
+int64_t endHeaderPosition(std::span<const double> xs, size_t limit) {
+    const int64_t p =
+        walkElements(xs, static_cast<int64_t>(std::min(limit, xs.size())), [](const Header&) { return true; });
+    return p >= 0 ? p : -1;
+}
+
+bool elementsSound(std::span<const double> xs, int64_t n) {
+    // The end header may stand right behind the n slots (the reader puts one
+    // there when the block has room).
+    const int64_t p =
+        walkElements(xs, n + kHeaderSlots, [](const Header& h) { return h.pen != INT32_MIN && h.np >= 0; });
+    return p != -2 && p != -3;
 }
 
 void putText(std::span<double> slots, size_t first, std::string_view text, size_t chars) {

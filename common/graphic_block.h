@@ -86,11 +86,25 @@ std::string getText(std::span<const double> slots, size_t first, size_t chars);
 void writeComment(std::span<double> xs, std::span<double> ys, size_t at, std::string_view line);
 std::string readComment(std::span<const double> xs, std::span<const double> ys, size_t at);
 
+// |pen|; the pen word -2^31 has no magnitude (no writer makes it: a damaged
+// block or file) and gives -1.
+inline int32_t penMagnitude(int32_t pen) {
+    if (pen == INT32_MIN) return -1;
+    return pen < 0 ? -pen : pen;
+}
+
 // Text blocks of a point element with |pen| >= 2.
 inline int32_t textBlocks(int32_t kind, int32_t pen) {
-    const int32_t a = pen < 0 ? -pen : pen;
+    const int32_t a = penMagnitude(pen);
     return (kind == 2 || kind == kRemovedPointKind) && a >= 2 ? a / 2 : 0;
 }
+
+// Whether the elements of the first n slots of xs, walked from slot 0 up
+// to the end header, are such as writers make: false at an element with
+// the pen word -2^31 or a negative point count, or at one that runs past
+// the n slots (and the 4 behind them, where the reader puts an end header):
+// a damaged block.
+bool elementsSound(std::span<const double> xs, int64_t n);
 
 // The frame of a plot: 5 points, |pen| 1, first attribute <= 1, second 0,
 // kind 0 and no value.

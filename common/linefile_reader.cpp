@@ -63,6 +63,24 @@ void fail(std::string_view section, const std::string& name, int32_t& status) {
     CATERR("isoblnrd");
 }
 
+// The damage message of the client for an element no writer makes; every
+// file of the read is closed.
+void damaged(const std::string& name, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(name), 64), 64);
+    CATMESS(client().section(), client().damageMessage(), v, status);
+    if (status <= 0) status = 4;
+    CATERR("isoblnrd");
+    closeAll();
+}
+
+// Whether an element header is one that writers make (kind 10, a circle,
+// sector, ellipse or arc, in either form).
+bool soundElement(const LineElementHeader& e) {
+    if (e.np < 0 || e.pen == INT32_MIN) return false;
+    return (e.kind >= -2 && e.kind <= 4) || e.kind == 10;
+}
+
 bool isClose(std::string_view name) {
     return FIXEDTEXT::trimRight(name) == "close";
 }
@@ -193,6 +211,10 @@ bool binaryElement(Level& l, const Record& head, LineElementHeader& e, std::span
     e.type = h.type;
     e.kind = h.kind;
     e.text = h.text;
+    if (!soundElement(e)) {
+        damaged(l.name, status);
+        return false;
+    }
     std::array<std::string, 20> extra;
     int32_t extraCount = 0;
     const int32_t words = LINEFILE::textWords(length);
@@ -541,6 +563,7 @@ void read(Client& c, std::string& file, LineElementHeader& e, std::span<double> 
             continue;
         }
         if (!textHeader(line, e) || e.np > static_cast<int32_t>(cap)) return fail(client().section(), r.first, status);
+        if (!soundElement(e)) return damaged(l.name, status);
         std::array<std::string, 20> extra;
         int32_t extraCount = 0;
         if (e.kind == 2 && std::abs(e.pen) > 1) {

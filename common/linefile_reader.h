@@ -26,6 +26,10 @@ class Client {
     virtual ~Client() = default;
     // The catalog section of the read errors (message 20).
     virtual std::string_view section() const = 0;
+    // The message of that section for a damaged element (a negative point
+    // count, a pen word of -2^31, a kind no writer makes), with the file's
+    // name.
+    virtual int32_t damageMessage() const { return 20; }
     // The comment table: emptied at every reading call; a line added beyond
     // five drops the oldest.
     virtual void emptyComments() = 0;
@@ -59,7 +63,11 @@ class Client {
 
 // One call: the next element of file (opened at the first call; "close"
 // closes; another name closes and opens it). At the end, and for a missing
-// file, np is 0 and file blank.
+// file, np is 0 and file blank. An element that no writer makes (a
+// negative point count, the pen word -2^31, a kind other than -2, -1, 0 to
+// 4 and 10) ends the read with the client's damage message and a positive
+// status. A kind-10 element that is no circle or sector of the text form
+// comes back unchanged.
 void read(Client& client, std::string& file, LINEFILE::ElementHeader& e, std::span<double> x, std::span<double> y,
           int32_t& status);
 // Closes every file and returns the reader to its start state.

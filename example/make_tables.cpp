@@ -272,16 +272,18 @@ std::vector<Row> controlRows() {
 }
 
 // Two observation wells: one in the upper aquifer between the channel and
-// the river, one in the lower aquifer amid the well field; internal is
-// their internal name (NAME_INT: blank for plain observation wells).
-bool writeObservationWells(const fs::path& data, const std::string& internal) {
+// the river, one in the lower aquifer amid the well field. Their internal
+// names (NAME_INT) are blank: they are plain observation wells, whose
+// readings count in the statistics of the run's end and become PEST's
+// observations ("irrelevant" would leave them out).
+bool writeObservationWells(const fs::path& data) {
     const double gwm2x = kLupeX0 + kLupeWidth * 14.5;
     const double gwm2y = kLupeY0 + kLupeWidth * 14.5;
     return writeTable(data / "exampest.dbf", observationWellFields(),
-                      {{"GWM 1", internal, fixed(kX0 + kWidth * 19.5, 2), fixed(kY0 + kWidth * 40.5, 2), "0", "20",
+                      {{"GWM 1", "", fixed(kX0 + kWidth * 19.5, 2), fixed(kY0 + kWidth * 40.5, 2), "0", "20",
                         "41", "1", "70.0", "100.0", "85.0", "95.0", "upper aquifer", "1", "north",
                         "south of the river"},
-                       {"GWM 2", internal, fixed(gwm2x, 2), fixed(gwm2y, 2), "1", "15", "15", "3", "20.0", "62.0",
+                       {"GWM 2", "", fixed(gwm2x, 2), fixed(gwm2y, 2), "1", "15", "15", "3", "20.0", "62.0",
                         "35.0", "45.0", "lower aquifer", "1", "wells", "amid the well field"}});
 }
 
@@ -292,12 +294,11 @@ bool writeObservationWells(const fs::path& data, const std::string& internal) {
 // aquifer; storage zones "upper" and "lower" of the two aquifers (the same
 // names as two kf zones: PEST tells them apart by the kind). The cells of
 // the magnifier take the zones of their layer (its upper aquifer lies in
-// the channel); the global cells it divides take none. The observation
-// wells are plain ones (blank internal names), whose readings become PEST's
-// observations. Every factor is 1, so a model call with the factors
-// PEST starts from computes the example itself; the clay's bounds are
-// equal (a fixed parameter), the storage zones have no factor table (their
-// factors and bounds are all 1, fixed as well).
+// the channel); the global cells it divides take none. Every factor is 1,
+// so a model call with the factors PEST starts from computes the example
+// itself; the clay's bounds are equal (a fixed parameter), the storage
+// zones have no factor table (their factors and bounds are all 1, fixed as
+// well).
 bool writePestZones(const fs::path& data) {
     std::vector<Row> control = controlRows();
     control.push_back({"#zone", "r", "", "", "", "", "", "examzone.dbf: zones"});
@@ -324,7 +325,6 @@ bool writePestZones(const fs::path& data) {
         for (int jz = 1; jz <= kLupeCells; ++jz)
             for (int is = 1; is <= kLupeCells; ++is) zones.push_back(zoneRow("1", is, jz, mg, true));
     ok &= writeTable(data / "examzone.dbf", fields, zones);
-    ok &= writeObservationWells(data, "");
     ok &= writeTable(data / "examkf-i.dbf",
                      {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
                       {"COM", 'C', 20, 0}},
@@ -487,7 +487,7 @@ int main(int argc, char** argv) {
                                                    kLupeY0 - kY0 + kLupeWidth * (jz - 0.5));
                               });
 
-    ok &= writeObservationWells(data, "irrelevant");
+    ok &= writeObservationWells(data);
     // Their readings in 2020: heads in m.
     ok &= writeTable(data / "exampebe.dbf",
                      {{"NAME_EXT", 'C', 16, 0},

@@ -3,12 +3,18 @@
 // built by the build phase in this process. The input is a list of damages
 // of eight bytes each:
 //
-//   byte 0     the table (the control data set, the example's other tables,
+//   byte 0     the table (the control data set, the project's other tables,
 //              the magnifier's parameter table of the shared folder)
 //   byte 1     the kind of damage (below)
 //   bytes 2-3  a record (little-endian, taken modulo the record count)
 //   byte 4     a field (modulo the field count)
 //   bytes 5-7  the damage's own values
+//
+// An input of 8 n + 1 bytes begins with the project (its byte modulo 3):
+// 0 the example, 1 the whole-run case "transport-column" (transport,
+// dispersivity, retardation, boundary concentrations), 2 the case
+// "steady-zones" (a steady model of several kf zones); other inputs damage
+// the example.
 //
 // Kinds: a record count, header length or record length off by a little or
 // by much; a field's type letter or width; a numeric text of the field
@@ -38,37 +44,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExample = EXAMPLE_PROJECT;
-
-// The example's tables, by their path relative to the project folder.
-const std::vector<fs::path>& tableNames() {
-    static const std::vector<fs::path> names = [] {
-        std::vector<fs::path> found;
-        for (const auto& item : fs::recursive_directory_iterator(kExample / "talveron"))
-            if (item.is_regular_file() && item.path().extension() == ".dbf")
-                found.push_back(fs::relative(item.path(), kExample));
-        std::sort(found.begin(), found.end());
-        // The control data set first: it takes byte value 0.
-        std::stable_partition(found.begin(), found.end(),
-                              [](const fs::path& p) { return p.filename() == "example.dbf"; });
-        return found;
-    }();
-    return names;
-}
-
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The pristine tables, read once.
-const std::map<fs::path, std::string>& pristine() {
-    static const std::map<fs::path, std::string> tables = [] {
-        std::map<fs::path, std::string> t;
-        for (const fs::path& name : tableNames()) t[name] = readBytes(kExample / name);
-        return t;
-    }();
-    return tables;
+// A project the input damages: its folder, its tables by their path
+// relative to it (the control data set, talveron/<model>/data/<model>.dbf,
+// first: it takes byte value 0) and their pristine bytes.
+struct Project {
+    fs::path root;
+    std::vector<fs::path> names;
+    std::map<fs::path, std::string> pristine;
+};
+
+Project projectAt(const fs::path& root) {
+    Project p;
+    p.root = root;
+    for (const auto& item : fs::recursive_directory_iterator(root / "talveron"))
+        if (item.is_regular_file() && item.path().extension() == ".dbf")
+            p.names.push_back(fs::relative(item.path(), root));
+    std::sort(p.names.begin(), p.names.end());
+    std::stable_partition(p.names.begin(), p.names.end(), [](const fs::path& name) {
+        return name.parent_path().filename() == "data" &&
+               name.stem() == name.parent_path().parent_path().filename();
+    });
+    for (const fs::path& name : p.names) p.pristine[name] = readBytes(root / name);
+    return p;
+}
+
+const Project& project(size_t which) {
+    static const std::array<Project, 3> projects = {
+        projectAt(EXAMPLE_PROJECT), projectAt(fs::path(REGRESSION_CASES) / "transport-column"),
+        projectAt(fs::path(REGRESSION_CASES) / "steady-zones")};
+    return projects[which % projects.size()];
 }
 
 uint32_t get16(const std::string& b, size_t at) {
@@ -232,6 +241,13 @@ bool finiteArrays() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    size_t which = 0;
+    if (size % 8 == 1) {
+        which = data[0];
+        ++data;
+        --size;
+    }
+    const Project& source = project(which);
     // At most 16 damages; the rest of a longer input is not looked at.
     size = std::min<size_t>(size, 16 * 8);
     FUZZ::beginInput(false);
@@ -239,16 +255,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path project = FUZZ::folder();
     // The logical-name table in the project folder, the installation
     // configuration in the installation folder above it.
-    fs::copy_file(kExample / "filname", project / "filname");
-    fs::copy_file(kExample / "talveron.cfg", FUZZ::installation() / "talveron.cfg",
+    fs::copy_file(source.root / "filname", project / "filname");
+    fs::copy_file(source.root / "talveron.cfg", FUZZ::installation() / "talveron.cfg",
                   fs::copy_options::overwrite_existing);
 
-    std::map<fs::path, std::string> tables = pristine();
-    std::vector<bool> headerDamaged(tableNames().size(), false);
+    std::map<fs::path, std::string> tables = source.pristine;
+    std::vector<bool> headerDamaged(source.names.size(), false);
     for (size_t at = 0; at + 8 <= size; at += 8) {
-        const size_t t = data[at] % tableNames().size();
+        const size_t t = data[at] % source.names.size();
         bool damaged = headerDamaged[t];
-        damage(tables[tableNames()[t]], data + at, damaged);
+        damage(tables[source.names[t]], data + at, damaged);
         headerDamaged[t] = damaged;
     }
     for (const auto& [name, bytes] : tables) {

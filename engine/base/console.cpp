@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "state_text.h"
+#include "subsystem.h"
+
 namespace CONSOLE {
 namespace {
 
@@ -331,3 +334,21 @@ void setTerminalOutput(int terminal) {
 }
 
 }  // namespace CONSOLE
+
+namespace {
+
+// The end of the input met by a read. The redirection and the terminal
+// setting belong to whoever set them (a test's console capture restores
+// them itself).
+void resetConsole() {
+    CONSOLE::g_atEnd = false;
+}
+
+std::string consoleState() {
+    return SUBSYSTEM::StateText()("atEnd", CONSOLE::g_atEnd).text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(console, resetConsole)
+VELDRA_SUBSYSTEM_STATE(console, consoleState)

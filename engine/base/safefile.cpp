@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "state_text.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace SAFEFILE {
@@ -447,3 +449,26 @@ SyncWaits syncWaits() {
 }
 
 }  // namespace SAFEFILE
+
+namespace {
+
+// The count and time of the waits for the disk. The groups, the files
+// waiting for their group and those to remove at the end belong to writers
+// under way, which a reset never cuts short: after a finished run there are
+// none, which the state text shows.
+void resetSyncWaits() {
+    SAFEFILE::g_waits = SAFEFILE::SyncWaits{};
+}
+
+std::string safeFileState() {
+    using namespace SAFEFILE;
+    return SUBSYSTEM::StateText()("groupDepth", g_groupDepth)("unsynced", g_unsynced)("direct", g_direct)(
+               "waitingForGroup", g_pending.size())("removedAtEnd", pendingFiles())("waits", g_waits.count)(
+               "waitSeconds", g_waits.seconds)
+        .text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(safe_files, resetSyncWaits)
+VELDRA_SUBSYSTEM_STATE(safe_files, safeFileState)

@@ -33,6 +33,19 @@ bool add(std::string_view name, void (*reset)(), Stage stage) {
     return true;
 }
 
+bool describe(std::string_view name, std::string (*state)()) {
+    for (Entry& e : registry()) {
+        if (e.name == name) {
+            e.state = state;
+            return true;
+        }
+    }
+    // Described before its reset is registered: the registration fills the
+    // reset in.
+    registry().push_back({name, nullptr, Stage::kRecords, state});
+    return true;
+}
+
 void resetAll() {
     for (Stage s : {Stage::kRecords, Stage::kOpenFiles, Stage::kStore, Stage::kArea, Stage::kUnits}) resetStage(s);
 }

@@ -33,6 +33,13 @@
 // is: a test that goes through several models on one open store calls it
 // between them.
 //
+// State texts. A subsystem may describe its records as a text, field by
+// field (VELDRA_SUBSYSTEM_STATE): the text taken at the program's start and
+// the one taken after a run and resetAll() are equal when the reset returns
+// every field to its start state; the reset test compares them for every
+// entry that has one (tests/engine/run/reset_test.cpp). StateText
+// (state_text.h) writes such a text.
+//
 // The service hooks through which lower layers reach a subsystem are filled
 // by the subsystem's install(), which the program calls explicitly at start-
 // up (engine/run, installAll): an explicit call links the subsystem into the
@@ -41,6 +48,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace SUBSYSTEM {
@@ -51,11 +59,16 @@ struct Entry {
     std::string_view name;
     void (*reset)() = nullptr;
     Stage stage = Stage::kRecords;
+    std::string (*state)() = nullptr;  // the text of the records' state, when described
 };
 
 // Adds a subsystem's reset (a second entry of the same name replaces the
 // first); returns true, so that it can initialise a static flag.
 bool add(std::string_view name, void (*reset)(), Stage stage = Stage::kRecords);
+// Adds the state text of the subsystem of that name (registered before or
+// after); returns true.
+bool describe(std::string_view name, std::string (*state)());
+
 // Calls every registered reset: the records, then the machinery stage by
 // stage (see above).
 void resetAll();
@@ -74,6 +87,12 @@ std::span<const Entry> entries();
     namespace {                                                                                   \
     [[maybe_unused]] const bool VELDRA_SUBSYSTEM_CONCAT(registeredSubsystem_, __LINE__) =         \
         ::SUBSYSTEM::add(#name, resetFunction);                                                    \
+    }
+// Registers the state text of a subsystem registered under the same name.
+#define VELDRA_SUBSYSTEM_STATE(name, stateFunction)                                               \
+    namespace {                                                                                   \
+    [[maybe_unused]] const bool VELDRA_SUBSYSTEM_CONCAT(describedSubsystem_, __LINE__) =          \
+        ::SUBSYSTEM::describe(#name, stateFunction);                                               \
     }
 // Registers the reset of a module of the machinery at its stage.
 #define VELDRA_SUBSYSTEM_AT(name, resetFunction, stage)                                           \

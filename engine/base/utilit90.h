@@ -68,10 +68,11 @@ void lookUpLogicalName(std::string_view folder, std::string_view name, std::stri
                        int32_t& blk, int32_t& status);
 // Folder of the most recent "path(" option seen by FILENAME (empty when none).
 const std::string& PATHOPTION();
-// Full path of an installation file: under the installation folder when the
-// current folder lies inside one (a folder named "talveron", not tested for
-// the file), else the file in the current folder, else in the installation
-// folder of the running program; empty when none of them holds it.
+// Full path of an installation file: the file in the current folder when it
+// is there; else under the installation folder when the current folder lies
+// inside one (a folder named "talveron", not tested for the file), else in
+// the installation folder of the running program; empty when none of them
+// holds it.
 void PATHNAME(std::string_view file, std::string& path);
 // Search below a folder for a file of exactly the given name: pattern is the
 // folder, the separator and "*". SEARCHFIL3 searches the folder's files,
@@ -80,6 +81,17 @@ void PATHNAME(std::string_view file, std::string& path);
 void SEARCHFIL1(std::string_view pattern, std::string_view file, std::string& path);
 void SEARCHFIL2(std::string_view pattern, std::string_view file, std::string& path);
 void SEARCHFIL3(std::string_view pattern, std::string_view file, std::string& path);
+// A file name taken from input (a table field, a settings file) joined to
+// the folder it belongs in. True with path = folder + name, lexically
+// normalised, when the name stays in the folder: not absolute (no leading
+// separator, no drive letter), no ".." that climbs above the folder and,
+// where parts of the path exist, no symbolic link that leads out of it
+// (the folder itself may be reached through links). The separators "/" and
+// "\\" both count. An empty name stays (path = the folder).
+bool nameStaysInFolder(std::string_view folder, std::string_view name, std::string& path);
+// nameStaysInFolder with its message: false after FILNAM 50 naming the name
+// and the folder, with a positive status.
+bool PATHINFOLDER(std::string_view folder, std::string_view name, std::string& path, int32_t& status);
 // Subfolders of a folder (pattern: the folder, the separator and "*.*"),
 // the parent folder as "<-" (except at the root of the file system), sorted
 // by character codes, each cut or blank-padded to the length of names[0]

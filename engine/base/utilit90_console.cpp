@@ -26,6 +26,8 @@
 #include "mcpu.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "state_text.h"
+#include "subsystem.h"
 
 
 // ---------------------------------------------------------------------------
@@ -519,3 +521,19 @@ int32_t DIAKEY5(std::string_view title, std::span<const std::string, 5> labels1,
     }
     return 0;
 }
+
+namespace {
+
+// The keys read ahead from the console and not yet taken.
+void resetPendingKeys() {
+    g_pendingKeys.clear();
+}
+
+std::string pendingKeysState() {
+    return SUBSYSTEM::StateText()("pendingKeys", g_pendingKeys).text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(pending_keys, resetPendingKeys)
+VELDRA_SUBSYSTEM_STATE(pending_keys, pendingKeysState)

@@ -130,12 +130,15 @@ void PATHNAME(std::string_view file, std::string& path) {
     GIBCWD(cwd);
     path.clear();
     const std::string name = FIXEDTEXT::trimRight(file);
+    // The current folder's file first (a project that carries its own
+    // installation files), then the installation folder's, which is
+    // returned without a test for existence.
+    const std::string here = cwd + INSTALL.pathSeparator + name;
     const std::string installed = installationFolderOf(cwd);
     if (!installed.empty()) {
-        path = installed + INSTALL.pathSeparator + name;
+        path = isFile(here) ? here : installed + INSTALL.pathSeparator + name;
         return;
     }
-    const std::string here = cwd + INSTALL.pathSeparator + name;
     if (isFile(here)) {
         path = here;
         return;
@@ -222,6 +225,56 @@ void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& c
         count = 1;
         if (!names.empty()) names[0] = std::string(width, ' ');
     }
+}
+
+bool nameStaysInFolder(std::string_view folder, std::string_view name, std::string& path) {
+    namespace fs = std::filesystem;
+    std::string base(FIXEDTEXT::trimRight(folder));
+    std::string file(FIXEDTEXT::trimRight(name));
+    std::replace(file.begin(), file.end(), '\\', '/');
+    path = base;
+    if (file.empty()) return true;
+    // Absolute: a leading separator or a drive letter.
+    if (file.front() == '/') return false;
+    if (file.size() >= 2 && file[1] == ':' && std::isalpha(static_cast<unsigned char>(file[0]))) return false;
+    // Lexically: no ".." above the folder.
+    int depth = 0;
+    size_t from = 0;
+    while (from <= file.size()) {
+        const size_t to = std::min(file.find('/', from), file.size());
+        const std::string_view part(file.data() + from, to - from);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        from = to + 1;
+    }
+    const bool separated = base.empty() || base.back() == '/' || base.back() == '\\';
+    const fs::path joined = fs::path(base.empty() ? std::string(".") : base) / fs::path(file);
+    path = (fs::path(base + (separated ? "" : "/")) / fs::path(file)).lexically_normal().string();
+    if (base.empty()) path = fs::path(file).lexically_normal().string();
+    // Through the file system: the parts that exist, their links followed,
+    // lie below the folder as its own links resolve it.
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(base.empty() ? fs::path(".") : fs::path(base), ec);
+    if (ec) return true;
+    const fs::path target = fs::weakly_canonical(joined, ec);
+    if (ec) return true;
+    const fs::path inside = target.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != "..";
+}
+
+bool PATHINFOLDER(std::string_view folder, std::string_view name, std::string& path, int32_t& status) {
+    if (nameStaysInFolder(folder, name, path)) return true;
+    CatValues values;
+    values.a(FIXEDTEXT::trimRight(name), 64);
+    std::string shown(FIXEDTEXT::trimRight(folder));
+    if (shown.size() > 64) shown = shown.substr(shown.size() - 64);
+    values.a(shown, 64);
+    CATMESS("FILNAM", 50, values, status);
+    if (status <= 0) status = 4;
+    return false;
 }
 
 bool LOGICALNAMEGIVEN(std::string_view name, std::string& value) {

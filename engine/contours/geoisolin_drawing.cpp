@@ -251,12 +251,15 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
     // 8. The frame, from the window of the topic ("limits").
     std::string tmp = job.tempFolder;
     const std::string combined = tmp + INSTALL.pathSeparator + "jso.lin";
-    std::array<float, 4> limits{};
-    MEMRDR(MEMNR(ARR::limits), limits, status);
+    std::array<double, 4> window{};
+    MEMRDD(MEMNR(ARR::limits), window, status);
     if (status > 0) {
         close();
         return fail();
     }
+    // The window was stored from reals: narrowing gives them back exactly.
+    const std::array<float, 4> limits = {static_cast<float>(window[0]), static_cast<float>(window[1]),
+                                         static_cast<float>(window[2]), static_cast<float>(window[3])};
     {
         std::array<double, 5> x{}, y{};
         CONTOURLEVELS::frameCorners(limits[0], limits[1], limits[2], limits[3], x, y);

@@ -75,6 +75,9 @@ void GEOISOLIN(ContourJob& topic, int32_t& status) {
     }
     ContourJobData job;
     job.topic = &topic;
+    // A name of the mask that leaves the folder isoline writes nothing.
+    std::string inside;
+    if (!PATHINFOLDER(folder, name + ".lin", inside, status)) return fail();
     job.outputName = folder + name + ".lin";
 
     // 4. The topology table: built when missing, anew when parameters change
@@ -100,10 +103,12 @@ void GEOISOLIN(ContourJob& topic, int32_t& status) {
                 topic.yMin = static_cast<float>(job.ymin);
                 topic.yMax = static_cast<float>(job.ymax);
             }
-            const std::array<float, 4> limits = {topic.xMin, topic.xMax, topic.yMin, topic.yMax};
+            // Doubles, as the tool box keeps the window (the reals widen
+            // exactly).
+            const std::array<double, 4> limits = {topic.xMin, topic.xMax, topic.yMin, topic.yMax};
             int32_t index = 0;
-            MEMDEF(ARR::limits, MEMORYMOD::kReal, 4, 4, 0, 0, 0, index, status);
-            if (status <= 0) MEMWTR(index, limits, status);
+            MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, index, status);
+            if (status <= 0) MEMWTD(index, limits, status);
         }
         int32_t closing = 0;
         AREABCLS("isomax", closing);

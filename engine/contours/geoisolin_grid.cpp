@@ -53,24 +53,14 @@ std::string messageName(std::string_view file, bool last) {
     return name;
 }
 
-// The regular raster of the ArcView and binary grids.
-struct Raster {
-    int64_t ncols = 0, nrows = 0;
-    double dx = 0.0, dy = 0.0;
-};
-Raster cellRaster(std::span<const double> gx, std::span<const double> gy, double cellSize) {
-    Raster r;
-    const double ex = gx.back() - gx.front(), ey = gy.back() - gy.front();
-    // A cell size larger than twice the extent still gives one cell.
-    r.ncols = std::max<int64_t>(nearest(ex / cellSize), 1);
-    r.nrows = std::max<int64_t>(nearest(ey / cellSize), 1);
-    r.dx = ex / static_cast<double>(r.ncols);
-    r.dy = ey / static_cast<double>(r.nrows);
-    return r;
+bool usableGrid(std::span<const double> gx, std::span<const double> gy, std::span<const float> nodes,
+                std::string_view routine, int32_t& status) {
+    return GRIDEXPORT::enoughNodes(gx.size(), gy.size(), nodes.size(), routine, status);
 }
 
-bool usableGrid(std::span<const double> gx, std::span<const double> gy, std::span<const float> nodes) {
-    return gx.size() >= 2 && gy.size() >= 2 && nodes.size() >= gx.size() * gy.size();
+GRIDEXPORT::Raster cellRaster(std::span<const double> gx, std::span<const double> gy, double cellSize) {
+    return GRIDEXPORT::cellRaster(gx.front(), gx.back(), gy.front(), gy.back(), cellSize,
+                                  GRIDEXPORT::RasterWalk::kMultiplication);
 }
 
 }  // namespace
@@ -109,10 +99,9 @@ void ISOMAX(std::span<const float> topology, int32_t& maxRefinement, int32_t& ma
 void ISOGRDA(std::string_view file, std::span<const double> gx, std::span<const double> gy,
              std::span<const float> nodes, double cellSize, int32_t& status) {
     status = 0;
-    if (!usableGrid(gx, gy, nodes) || !(cellSize > 0.0)) return writeFailed("GEOISOL", file, false, "isogrda", status);
-    const Raster r = cellRaster(gx, gy, cellSize);
-    GRIDEXPORT::Raster raster{r.ncols, r.nrows, gx.front(), gx.back(), gy.front(), gy.back(), r.dx, r.dy,
-                              GRIDEXPORT::RasterWalk::kMultiplication};
+    if (!usableGrid(gx, gy, nodes, "isogrda", status)) return;
+    const GRIDEXPORT::Raster raster = cellRaster(gx, gy, cellSize);
+    if (raster.ncols < 1) return writeFailed("GEOISOL", file, false, "isogrda", status);
     GRIDEXPORT::writeArcAscii(file, raster, sampler(gx, gy, nodes), kProgress, "isogrda", messageName(file, false),
                               status);
 }
@@ -120,10 +109,9 @@ void ISOGRDA(std::string_view file, std::span<const double> gx, std::span<const 
 void ISOGRDB(std::string_view file, std::span<const double> gx, std::span<const double> gy,
              std::span<const float> nodes, double cellSize, int32_t& status) {
     status = 0;
-    if (!usableGrid(gx, gy, nodes) || !(cellSize > 0.0)) return writeFailed("GEOISOL", file, false, "isogrdb", status);
-    const Raster r = cellRaster(gx, gy, cellSize);
-    GRIDEXPORT::Raster raster{r.ncols, r.nrows, gx.front(), gx.back(), gy.front(), gy.back(), r.dx, r.dy,
-                              GRIDEXPORT::RasterWalk::kMultiplication};
+    if (!usableGrid(gx, gy, nodes, "isogrdb", status)) return;
+    const GRIDEXPORT::Raster raster = cellRaster(gx, gy, cellSize);
+    if (raster.ncols < 1) return writeFailed("GEOISOL", file, false, "isogrdb", status);
     GRIDEXPORT::writeArcBinary(file, raster, sampler(gx, gy, nodes), kProgress, "isogrdb", messageName(file, false),
                                [](int32_t error) { ERRORLOGMOD::OUTMESS(" " + std::string(std::strerror(error))); },
                                status);
@@ -132,7 +120,7 @@ void ISOGRDB(std::string_view file, std::span<const double> gx, std::span<const 
 void ISOGRD(std::string_view file, std::span<const double> gx, std::span<const double> gy,
             std::span<const float> nodes, double dx, double dy, int32_t& status) {
     status = 0;
-    if (!usableGrid(gx, gy, nodes)) return writeFailed("GEOISOL", file, true, "isogrd", status);
+    if (!usableGrid(gx, gy, nodes, "isogrd", status)) return;
     // The value range over the nodes that have a value.
     float zlo = 1e38f, zhi = -1e38f;
     GRIDEXPORT::valueRange(nodes.first(gx.size() * gy.size()), zlo, zhi);

@@ -235,14 +235,15 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> cells, st
     ISOINTER(0, gx, gy, cells, geometry, nodeValues, nodeCodes, 0.011f, status);
     AREABCLS("isoint", status);
     if (status > 0) return fail();
-    // The cell values used, 4 reals each, as "isodat".
+    // The cell values used, 4 each, as "isodat" (doubles in both programs:
+    // the reals of the cells widen exactly).
     const int32_t m = used.count();
     int32_t index = 0;
-    MEMDEF(ARR::isodat, MEMORYMOD::kReal, 4, 4, m, 0, 0, index, status);
+    MEMDEF(ARR::isodat, MEMORYMOD::kDouble, 8, 4, m, 0, 0, index, status);
     if (status > 0) return fail();
-    std::vector<float> entries(4 * static_cast<size_t>(std::max(m, 1)), 0.0f);
+    std::vector<double> entries(4 * static_cast<size_t>(std::max(m, 1)), 0.0);
     std::copy_n(scattered.begin(), 4 * static_cast<size_t>(m), entries.begin());
-    MEMWTR(index, entries, status);
+    MEMWTD(index, entries, status);
     if (status > 0) return fail();
     status = 0;
 }

@@ -139,8 +139,9 @@ void ISOTOPO(std::span<const float> topology, std::span<CellRecord> cells, std::
              int32_t& status);
 // Puts the value of every selected cell on the node at its centre, fills
 // the empty nodes (ISOINT), redoes the nodes along the cell edges
-// (ISOINTER) and stores the cell values it used as "isodat" (4 reals each:
-// x, y, value, width). scattered: room for 4 reals per cell.
+// (ISOINTER) and stores the cell values it used as "isodat" (4 doubles
+// each, as the tool box stores it: x, y, value, width). scattered: room for
+// 4 reals per cell.
 void ISOWRT(std::span<const float> values, std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
             int32_t layer, std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues,
             std::span<const uint8_t> faultX, std::span<const uint8_t> faultY, std::span<int32_t> nodeCodes,

@@ -240,7 +240,8 @@ void GEOGANUP(std::string_view folder, std::span<const float> times, int32_t n, 
     const std::span<const float> heads(GANGDATA::HRASAV.values), flows(GANGDATA::QRASAV.values);
     const std::vector<BoundaryGraphEntry>& entries = GMASKE.entries;
     std::vector<char> done(entries.size(), 0);
-    bool any = false;
+    // The graph files written, each named in the protocol.
+    std::vector<std::string> writtenFiles;
     const std::string base(FIXEDTEXT::trimRight(folder));
     // The graph's name: the entry's file name, or the element's display
     // name with its inner blanks as "_".
@@ -273,10 +274,10 @@ void GEOGANUP(std::string_view folder, std::span<const float> times, int32_t n, 
             if (curves.empty()) continue;
             const bool depth =
                 e.kind == 0 && std::all_of(curves.begin(), curves.end(), [&](int32_t c) { return c >= firstRiver; });
-            GEOGRAFR(stem + (e.kind == 0 ? "h.lin" : "q.lin"), curves, times, heads, flows, n, T, e.kind, depth, x, y,
-                     wrote, status);
+            const std::string file = stem + (e.kind == 0 ? "h.lin" : "q.lin");
+            GEOGRAFR(file, curves, times, heads, flows, n, T, e.kind, depth, x, y, wrote, status);
             if (status != 0) return fail();
-            any = any || wrote;
+            if (wrote) writtenFiles.push_back(file);
         } else if (e.kind == 2) {
             const std::string key = FIXEDTEXT::fit(e.key, 12);
             for (int32_t el = 1; el <= n; ++el) {
@@ -285,12 +286,13 @@ void GEOGANUP(std::string_view folder, std::span<const float> times, int32_t n, 
                 wrote = false;
                 GEOGRAFR(stem + ".lin", curve, times, heads, flows, n, T, 2, el >= firstRiver, x, y, wrote, status);
                 if (status != 0) return fail();
-                any = any || wrote;
+                if (wrote && std::find(writtenFiles.begin(), writtenFiles.end(), stem + ".lin") == writtenFiles.end())
+                    writtenFiles.push_back(stem + ".lin");
             }
         }
     }
-    if (any) {
-        noteWritten(base + "gangline.lin", status);
+    for (const std::string& file : writtenFiles) {
+        noteWritten(file, status);
         if (status > 0) return fail();
     }
 }

@@ -23,6 +23,7 @@
 #include "routine.h"
 #include "runsettings.h"
 #include "safefile.h"
+#include "state_text.h"
 #include "subsystem.h"
 #include "utilit90.h"
 
@@ -84,9 +85,21 @@ void writeFailed(std::string_view file, int32_t& status) {
 
 void resetBoundaryTable() {
     SAFEFILE::discard(g_table);
+    g_table = SAFEFILE::Replacement{};
 }
 
+namespace {
+
+std::string boundaryTableState() {
+    return SUBSYSTEM::StateText()("target", g_table.target)("temporary", g_table.temporary)("unit", g_table.unit)(
+               "mode", static_cast<uint32_t>(g_table.mode))("owner", g_table.owner)("group", g_table.group)
+        .text();
+}
+
+}  // namespace
+
 VELDRA_SUBSYSTEM_AT(boundary_table, resetBoundaryTable, kOpenFiles)
+VELDRA_SUBSYSTEM_STATE(boundary_table, boundaryTableState)
 
 void POITOCOM(std::string& line, int32_t first, int32_t& length) {
     length = static_cast<int32_t>(FIXEDTEXT::trimRight(line).size());

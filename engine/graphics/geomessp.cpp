@@ -169,7 +169,8 @@ void GEOMESUP(std::string_view folder, std::span<const float> times, int32_t T, 
     const WellSeries densities =
         wellSeries(GANGDATA::PEMSAV, GANGDATA::PEMSAV.allocated ? GANGDATA::PEMSAV.extent[2] : 1);
     std::vector<double> balance;
-    bool wellGraphs = false, balanceGraphs = false;
+    // The graph files written, each named in the protocol.
+    std::vector<std::string> writtenFiles;
     // 7. The mask walk.
     const std::vector<ObservationGraphEntry>& entries = MMASKE.entries;
     std::vector<char> done(entries.size(), 0);
@@ -211,10 +212,10 @@ void GEOMESUP(std::string_view folder, std::span<const float> times, int32_t T, 
                 }
             }
             if (curves.empty()) continue;
-            GEOGRAFG(graphs + stem + ".lin", curves, columns, times, groupFlows, G, flows, T, MODEL_TIME.flowUnit, x, y,
-                     written, status);
+            const std::string file = graphs + stem + ".lin";
+            GEOGRAFG(file, curves, columns, times, groupFlows, G, flows, T, MODEL_TIME.flowUnit, x, y, written, status);
             if (status != 0) return fail();
-            wellGraphs = wellGraphs || written;
+            if (written) writtenFiles.push_back(file);
         } else if (e.kind == 2) {
             // A balance graph: a water-balance area, else a transport pair.
             const std::string file = balances + stem + ".lin";
@@ -255,7 +256,7 @@ void GEOMESUP(std::string_view folder, std::span<const float> times, int32_t T, 
                     break;
                 }
             }
-            balanceGraphs = balanceGraphs || written;
+            if (written) writtenFiles.push_back(file);
         } else if (e.kind == 0 && W >= 1) {
             // Observation-well graphs of one file name.
             done[i] = 1;
@@ -285,29 +286,33 @@ void GEOMESUP(std::string_view folder, std::span<const float> times, int32_t T, 
                 if (kindClass(w) == fileClass) join(w, later, false);
             }
             if (!headList.empty() && !heads.values.empty()) {
-                GEOGRAFP(graphs + stem + "_h.lin", headList, times, heads, T, x, y, written, status);
+                const std::string file = graphs + stem + "_h.lin";
+                GEOGRAFP(file, headList, times, heads, T, x, y, written, status);
                 if (status != 0) return fail();
-                wellGraphs = wellGraphs || written;
+                if (written) writtenFiles.push_back(file);
             }
             if (!flowList.empty() && !flows.values.empty()) {
-                GEOGRAFQ(graphs + stem + "_q.lin", flowList, times, flows, T, x, y, written, status);
+                const std::string file = graphs + stem + "_q.lin";
+                GEOGRAFQ(file, flowList, times, flows, T, x, y, written, status);
                 if (status != 0) return fail();
-                wellGraphs = wellGraphs || written;
+                if (written) writtenFiles.push_back(file);
             }
             for (int32_t c = 1; c <= C; ++c) {
                 const auto& list = componentLists[static_cast<size_t>(c - 1)];
                 if (list.empty() || densities.values.empty()) continue;
-                GEOGRAFN(graphs + stem + "_m" + std::to_string(c) + ".lin", list, times, densities, T, c, x, y, written,
+                const std::string file = graphs + stem + "_m" + std::to_string(c) + ".lin";
+                GEOGRAFN(file, list, times, densities, T, c, x, y, written,
                          status);
                 if (status != 0) return fail();
-                wellGraphs = wellGraphs || written;
+                if (written) writtenFiles.push_back(file);
             }
         }
     }
     // 8. The messages.
-    const bool english = INSTALL.language == 1;
-    if (wellGraphs) noteWritten(graphs + (english ? "obs_well.lin" : "messstelle.lin"), status);
-    if (status <= 0 && balanceGraphs) noteWritten(balances + (english ? "balance.lin" : "bilanzen.lin"), status);
+    for (const std::string& file : writtenFiles) {
+        noteWritten(file, status);
+        if (status > 0) break;
+    }
     if (status > 0) fail();
 }
 

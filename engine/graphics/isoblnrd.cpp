@@ -15,6 +15,7 @@ namespace {
 class EngineClient final : public LINEREAD::Client {
   public:
     std::string_view section() const override { return "GEOISOL"; }
+    int32_t damageMessage() const override { return 180; }
     void emptyComments() override { LINE_ANNEX.ncom = 0; }
     void addComment(std::string_view line) override { pushCommentLine(line); }
     void extraLines(int32_t count, const std::array<std::string, 20>& lines) override {

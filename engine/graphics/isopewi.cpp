@@ -23,6 +23,8 @@
 #include "output_rivers.h"
 #include "overlay_layer.h"
 #include "routine.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "utilit90.h"
 #include "well_geometry.h"
 
@@ -171,10 +173,11 @@ void ISOPEWI(ContourJobData& job, int32_t& status) {
     }
     // 5. Data points.
     if (o.showDatabase && MEMNR(ARR::isodat) != 0) {
-        const auto isodat = bind.view<const float>(ARR::isodat);
+        const auto isodat = bind.view<const double>(ARR::isodat);
         if (!bind.ok()) return fail();
         for (size_t k = 0; k + 4 <= isodat.size(); k += 4) {
-            float v = isodat[k + 2];
+            // The contour map stored reals of its cells as doubles.
+            auto v = static_cast<float>(isodat[k + 2]);
             const double x = isodat[k], y = isodat[k + 1], w = isodat[k + 3];
             if (std::fabs(v) >= 1.0e35f) continue;
             if (std::fabs(v) > 0.1f && std::fabs(v) < 999.0f) v = hundredths(v);
@@ -439,3 +442,18 @@ void ISOREST(std::vector<LakeLevel>& table, int32_t& lakes, int32_t& layers, int
         }
     }
 }
+
+namespace {
+
+void resetObservationWellsDrawn() {
+    OBSERVATION_WELLS_DRAWN = 0;
+}
+
+std::string observationWellsDrawnState() {
+    return SUBSYSTEM::StateText()("OBSERVATION_WELLS_DRAWN", OBSERVATION_WELLS_DRAWN).text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(observation_wells_drawn, resetObservationWellsDrawn)
+VELDRA_SUBSYSTEM_STATE(observation_wells_drawn, observationWellsDrawnState)

@@ -35,7 +35,9 @@
 // text-only element (kind -1) is not handed back, its text becomes the
 // annex's object name. x and y hold at most their size in points: a
 // binary element of more points comes back with its own np and the first
-// points stored; a text element of more points fails (GEOISOL 20).
+// points stored; a text element of more points fails (GEOISOL 20). An
+// element that no writer makes (a negative point count, a pen word of
+// -2^31, a kind other than -2 to 4 and 10) fails with GEOISOL 180.
 void ISOBLNRD(std::string& file, LineElementHeader& element, std::span<double> x, std::span<double> y,
               int32_t& status);
 // Closes the reader and returns it to its start state (tests).

@@ -269,6 +269,14 @@ bool keepBaseRun(const PIDENTDATA::Counts& c, int32_t& status) {
             const int32_t m = header[GANGLINE::kTimesWritten];
             const std::string extension = heads ? "peg" : "pem";
             const int64_t values = GANGLINE::recordShape(extension, header, std::max(m, 1)).values;
+            if (values < 0) {
+                // A damaged header: its counts give no record.
+                const std::string file = stem + "inf";
+                CATMESS("REFOPN", 88, CatValues().a(file.size() > 64 ? file.substr(file.size() - 64) : file, 64),
+                        status);
+                if (status == 0) status = 4;
+                return false;
+            }
             if (m >= 1 && values >= 1 && MEMRECNUM(stem + extension, static_cast<int32_t>(values), 4) >= m) {
                 std::vector<float> record(static_cast<size_t>(values));
                 for (int32_t r = 1; r <= m && status == 0; ++r) {

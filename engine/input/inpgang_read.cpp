@@ -34,7 +34,7 @@ void fileMessage(std::string_view section, int32_t number, std::string_view file
 }
 
 std::span<float> asReals(std::span<int32_t> words) {
-    return {reinterpret_cast<float*>(words.data()), words.size()};
+    return AREA::viewAs<float>(words);
 }
 
 bool fileExists(const std::string& path, bool& failed) {
@@ -124,8 +124,8 @@ bool openBuffer(int64_t L1, int64_t L2, std::span<int32_t>& words, std::span<dou
         return false;
     }
     std::span<std::byte> bytes = AREA::bytes(address, static_cast<size_t>(chunkWords) * 8);
-    words = {reinterpret_cast<int32_t*>(bytes.data()), static_cast<size_t>(L1)};
-    values = {reinterpret_cast<double*>(bytes.data()), static_cast<size_t>(L2)};
+    words = AREA::viewAs<int32_t>(bytes, static_cast<size_t>(L1));
+    values = AREA::viewAs<double>(bytes, static_cast<size_t>(L2));
     return true;
 }
 
@@ -225,10 +225,23 @@ void INPGANG(std::string_view file, bool& read, int32_t& status) {
         recordFileMessage(file, status);
         return fail();
     }
-    const int64_t q = qgr ? 2 * NR : 0;
-    const int64_t L1 = std::max({int64_t{12}, 2 * (NM1 + NM2) * NW, NS * NM1, 3 * NT, 3 * NS + 3 * NW + NB1 + q}) +
-                       (h[18] == 16 ? NW : 0);
-    const int64_t L2 = std::max(6 * NB1, (NM1 + 1) * NK);
+    // The longest records, reckoned in doubles (exact far beyond any
+    // record a file can hold) so that counts near 2^31 of a damaged header
+    // form no product that overflows: a record longer than a record read
+    // can take cannot be in the files.
+    const double q = qgr ? 2.0 * NR : 0.0;
+    const double longest1 =
+        std::max({12.0, 2.0 * static_cast<double>(NM1 + NM2) * static_cast<double>(NW),
+                  static_cast<double>(NS) * static_cast<double>(NM1), 3.0 * static_cast<double>(NT),
+                  3.0 * NS + 3.0 * NW + NB1 + q}) +
+        (h[18] == 16 ? static_cast<double>(NW) : 0.0);
+    const double longest2 = std::max(6.0 * NB1, static_cast<double>(NM1 + 1) * static_cast<double>(NK));
+    constexpr double kLongestRecord = std::numeric_limits<int32_t>::max();
+    if (longest1 > kLongestRecord || longest2 > kLongestRecord) {
+        recordFileMessage(file, status);
+        return fail();
+    }
+    const int64_t L1 = static_cast<int64_t>(longest1), L2 = static_cast<int64_t>(longest2);
     std::span<int32_t> words;
     std::span<double> values;
     int64_t shortfall = 0;

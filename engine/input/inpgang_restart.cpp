@@ -19,6 +19,8 @@
 #include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 using namespace INPGANGWORK;
@@ -413,3 +415,19 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
         }
     }
 }
+
+namespace {
+
+// Whether the hydrograph times of the saved run were defined here.
+void resetRestartTimes() {
+    g_definedTimes = false;
+}
+
+std::string restartTimesState() {
+    return SUBSYSTEM::StateText()("definedTimes", g_definedTimes).text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(restart_times, resetRestartTimes)
+VELDRA_SUBSYSTEM_STATE(restart_times, restartTimesState)

@@ -113,7 +113,7 @@ class SeriesReader {
     void warn(int32_t number, const CatValues& values = CatValues());
     // The value of the row read last within its range; false after warning
     // INPUT 3040.
-    bool inRange(double value, ValueRange range);
+    bool inRange(double value, ValueRange range, std::string_view field = "randwert");
     // The display name of boundary j, 16 characters.
     std::string display(int32_t j) const;
     void sequenceError(int32_t j, float t);
@@ -176,8 +176,8 @@ void SeriesReader::warn(int32_t number, const CatValues& values) {
     warned_ = true;
 }
 
-bool SeriesReader::inRange(double value, ValueRange range) {
-    if (VALUEINRANGE("randwert", value, range, warnStatus_)) return true;
+bool SeriesReader::inRange(double value, ValueRange range, std::string_view field) {
+    if (VALUEINRANGE(field, value, range, warnStatus_)) return true;
     warned_ = true;
     return false;
 }
@@ -267,9 +267,12 @@ bool SeriesReader::decode(Row& row, bool withKey) {
     for (int32_t c = 0; c < nrho_; ++c) {
         const size_t slot = static_cast<size_t>(kFirstComponent + 2 * c);
         const double value = BOUNDARY::scaled(q[slot].realValue, q[slot + 1].intValue);
-        // With PHREEQC the last component is a pH.
+        // With PHREEQC the last component is a pH (any value gives a
+        // concentration); the others lie in what a water can carry.
+        const bool pH = RUN.control.transport.phreeqc && c == nrho_ - 1;
+        if (!pH && !inRange(value, kConcentrationRange, "mig" + std::to_string(c + 1))) return false;
         row.conc[static_cast<size_t>(c)] =
-            RUN.control.transport.phreeqc && c == nrho_ - 1
+            pH
                 ? static_cast<float>(value > 0.0 ? 1.0 / std::pow(10.0, value) : 1.0e-7)
                 : static_cast<float>(value * factor);
     }

@@ -272,6 +272,24 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
                     rec.timed = kind.evaporation ? !r[kTime].missing : rec.time != 0.0;
                 }
                 if (!rec.timed) rec.time = kind.evaporation ? kNoTime : 0.0;
+                // The amounts of a record (mm over its interval) lie in what
+                // a climate gives: precipitation and potential
+                // evapotranspiration not below 0, no amount beyond 10 m
+                // (INPUT 3040). The depth line of the evaporation table
+                // holds depths, not amounts.
+                static constexpr const char* kClimateFields[] = {"pm_korr", "etp"};
+                static constexpr const char* kEvaporationFields[] = {"evaw1", "evaw2", "evaw3",
+                                                                     "evaw4", "evaw5", "evaw6"};
+                for (int32_t c = 0; c < kind.columns && (rec.timed || !kind.evaporation); ++c) {
+                    if (kind.evaporation && r[kValues + c].missing) continue;
+                    const ValueRange range = kind.evaporation ? ValueRange{-1.0e4, 1.0e4} : ValueRange{0.0, 1.0e4};
+                    int32_t shown = 0;
+                    if (!VALUEINRANGE(kind.evaporation ? kEvaporationFields[c] : kClimateFields[c],
+                                      r[kValues + c].realValue, range, shown)) {
+                        errorMark = true;
+                        return;
+                    }
+                }
                 for (int32_t c = 0; c < kind.columns; ++c)
                     rec.values[static_cast<size_t>(c)] = static_cast<float>(r[kValues + c].realValue);
                 if (!anyAccepted) firstValues = rec.values;

@@ -19,6 +19,7 @@
 #include "model_spool.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "state_text.h"
 #include "subinp.h"
 #include "subsystem.h"
 #include "utilit90.h"
@@ -613,3 +614,19 @@ void SPLPROOF(int32_t& status) {
 }
 
 VELDRA_SUBSYSTEM(spool, resetSpool)
+
+namespace {
+
+void resetReadingFolders() {
+    g_dataFolder.clear();
+    g_sharedFolder.clear();
+}
+
+std::string readingFoldersState() {
+    return SUBSYSTEM::StateText()("dataFolder", g_dataFolder)("sharedFolder", g_sharedFolder).text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(spool_folders, resetReadingFolders)
+VELDRA_SUBSYSTEM_STATE(spool_folders, readingFoldersState)

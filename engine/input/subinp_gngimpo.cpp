@@ -121,8 +121,7 @@ bool readRun(int32_t& status) {
         if (status == 0) status = 4;
         return false;
     }
-    std::span<int32_t> names(reinterpret_cast<int32_t*>(AREA::bytes(address, static_cast<size_t>(n) * 4).data()),
-                             static_cast<size_t>(n));
+    const std::span<int32_t> names = AREA::elementsAt<int32_t>(address, static_cast<size_t>(n));
     MEMRECRD(stem + "nam", names, static_cast<int32_t>(n), 1, status);
     if (status != 0) return false;
     int32_t index = 0;

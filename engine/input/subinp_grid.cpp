@@ -129,7 +129,7 @@ std::span<int32_t> lockedIntegers(std::string_view name, int32_t& status) {
 
 std::span<char> lockedTexts(std::string_view name, int32_t width, int32_t& status) {
     const std::span<std::byte> bytes = MEMORYMOD::lockViewBytes(name, MEMORYMOD::kCharacter, width, status);
-    return {reinterpret_cast<char*>(bytes.data()), bytes.size()};
+    return AREA::viewAs<char>(bytes);
 }
 
 void writeReals(std::string_view name, int32_t d1, int32_t d2, int32_t d3, std::span<const float> values,

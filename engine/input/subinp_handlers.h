@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "subinp.h"
+#include "subinp_reader.h"
 
 namespace HANDLERS {
 
@@ -18,6 +19,21 @@ const SpoolEntry& current();
 // the input phase. An "Error:" message leaves its positive status, which
 // ends the input phase at once.
 void warn(int32_t number, int32_t& status);
+// True when a value of the current entry is finite and lies in the range;
+// otherwise INPUT 3040 names the keyword, the value and the range, and the
+// run ends after the input phase.
+bool settingInRange(double value, ValueRange range, int32_t& status);
+
+// Ranges of the transport and random-walk settings: what a model can mean.
+inline constexpr ValueRange kDispersivityRange{0.0, 1.0e5};        // longitudinal dispersivity, m
+inline constexpr ValueRange kDispersivityFactorRange{0.0, 100.0};  // transversal and vertical factors
+inline constexpr ValueRange kDiffusionRange{0.0, 1.0e-2};          // diffusion coefficients, m2/s
+inline constexpr ValueRange kDecayRange{0.0, 1.0e6};               // decay constants
+inline constexpr ValueRange kLogDecayRange{-100.0, 100.0};         // their logarithms
+inline constexpr ValueRange kParticleThousandsRange{0.0, 2.2e9};   // random-walk particles, thousands
+// The mass of a particle (kg or mol); 0 lets the random walk's start compute it.
+inline constexpr ValueRange kParticleMassRange{0.0, 1.0e30};
+inline constexpr ValueRange kTransportStepRange{1.0, 3.2e9};       // largest transport and path-line step, s
 
 // Run settings.
 void advanc(int32_t& status);

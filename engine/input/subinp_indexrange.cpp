@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
@@ -23,6 +24,26 @@
 #include "subinp_readers.h"
 
 namespace {
+
+// The range of the values of an array where its quantity has one: the
+// retardation factor, the longitudinal dispersivity (m) and the initial
+// concentrations of the components. Other arrays take any finite value.
+bool rangeOf(std::string_view name, ValueRange& range) {
+    if (name == ARR::georetar) {
+        range = {0.0, 1.0e6};
+        return true;
+    }
+    if (name == ARR::geoldisp) {
+        range = {0.0, 1.0e5};
+        return true;
+    }
+    for (int32_t k = 1; k <= kMaxComponents; ++k) {
+        if (name != ARR::componentName(ARR::FAMILY::georh, k)) continue;
+        range = kConcentrationRange;
+        return true;
+    }
+    return false;
+}
 
 // The magnifier's array from the global one: each cell its parent's value,
 // in a block "readindl" of its own.
@@ -49,7 +70,17 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
     const std::string array = gridArrayName(name, std::max(k, 0));
     bool mark = false;
     int32_t rejected = 0;
+    ValueRange range{};
+    const bool ranged = rangeOf(name, range);
     if (constant) {
+        // A constant outside its quantity's range fills nothing (INPUT 3040
+        // names the keyword); the run ends after the input phase.
+        if (ranged && !VALUEINRANGE("#" + std::string(name.substr(3)), static_cast<double>(factor) * fill, range,
+                                    status)) {
+            if (status > 0) return CATERR(routine);
+            status = -1;
+            return;
+        }
         std::fill(work.begin(), work.end(), factor * fill);
     } else {
         const size_t cut = path.find_last_of(INSTALL.pathSeparator);
@@ -113,6 +144,14 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
                 continue;
             }
             value *= factor;
+            if (ranged && !VALUEINRANGE(DBASE::DBFIELDL("w") == 0 ? "wert" : "w", value, range, status)) {
+                if (status > 0) {
+                    TABLEABANDON();
+                    return CATERR(routine);
+                }
+                mark = true;
+                continue;
+            }
             for (int32_t z = b[4]; z <= b[5]; ++z)
                 for (int32_t y = b[2]; y <= b[3]; ++y)
                     for (int32_t x = b[0]; x <= b[1]; ++x) work[g.at(x, y, z)] = value;

@@ -70,6 +70,13 @@ float density(int32_t c, int32_t n, bool& bad) {
         return 0.0f;
     }
     if (RUN.control.transport.phreeqc && c == n) return value > 0.0f ? 1.0f / std::pow(10.0f, value) : 1e-7f;
+    // A concentration that no water carries (INPUT 3040): the row is not
+    // used and the run ends after the input phase.
+    int32_t shown = 0;
+    if (!VALUEINRANGE("mig" + std::to_string(c), value, kConcentrationRange, shown)) {
+        bad = true;
+        return 0.0f;
+    }
     static constexpr float kUnit[] = {1.0f, 1.0f, 0.001f, 0.000001f, 1.0f, 1.0f};
     return value * kUnit[static_cast<size_t>(std::clamp(MODEL_TIME.densityUnit, 1, 6) - 1)];
 }

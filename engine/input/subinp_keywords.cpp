@@ -303,7 +303,7 @@ void keyCurves(int32_t& status) {
     int64_t dummy = 0;
     const int32_t flows = MEMNR(ARR::geoflu);
     std::span<std::byte> storage =
-        flows > 0 ? MEMORYMOD::storage(flows) : std::span<std::byte>(reinterpret_cast<std::byte*>(&dummy), 8);
+        flows > 0 ? MEMORYMOD::storage(flows) : std::as_writable_bytes(std::span<int64_t>(&dummy, 1));
     int32_t entry = WALK.entry;
     READKEYC(data(), shared(), entry, storage, status);
     closeBlock("readkeyc", status);

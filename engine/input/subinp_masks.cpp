@@ -13,6 +13,7 @@
 // (" " for the main grid), and column, row and layer right-aligned in 3, 3
 // and 2 columns (asterisks for a number that does not fit).
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@
 #include "geoutil.h"
 #include "graph_masks.h"
 #include "hash_table_instruction.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_spool.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "storage.h"
@@ -73,6 +76,42 @@ bool rowMagnifierCode(InputTable& t, char& code, int32_t& status) {
     return false;
 }
 
+// A boundary mask row names something: a name (INPUT 540 when blank) and,
+// for a magnifier of the model (the main grid for a blank designation, or
+// with allMagnifiers the largest of all grids), column, row and layer within
+// its grid, 0 standing for any (INPUT 3040). False when the row is not to be
+// taken.
+bool boundaryRowNamesSomething(InputTable& t, bool allMagnifiers, int32_t& status) {
+    if (FIXEDTEXT::isBlank(text(1))) {
+        INPWAR(540, CatValues(), status);
+        t.warned = true;
+        return false;
+    }
+    int32_t magnifier = 0, parsed = 0;
+    char code = ' ';
+    const bool every = allMagnifiers && FIXEDTEXT::isBlank(text(2));
+    if (!FIXEDTEXT::isBlank(text(2))) {
+        GEOLUPRD(text(2), magnifier, code, parsed);
+        if (parsed != 0) return true;  // the designation's own warning follows
+    }
+    int32_t m = 0, n = 0, l = 0;
+    gridSize(magnifier, m, n, l);
+    for (int32_t k = 1; every && k <= std::min(MAGNIFIERS.count, kMagnifierRecords); ++k) {
+        int32_t mk = 0, nk = 0, lk = 0;
+        gridSize(k, mk, nk, lk);
+        m = std::max(m, mk);
+        n = std::max(n, nk);
+        l = std::max(l, lk);
+    }
+    if (m <= 0 || n <= 0 || l <= 0) return true;  // a grid not known here
+    if (VALUEINRANGE("is", integer(3), {0.0, static_cast<double>(m)}, status) &&
+        VALUEINRANGE("jz", integer(4), {0.0, static_cast<double>(n)}, status) &&
+        VALUEINRANGE("mg", integer(5), {0.0, static_cast<double>(l)}, status))
+        return true;
+    t.warned = true;
+    return false;
+}
+
 void boundaryFields(InputTable& t, std::initializer_list<FieldRequest> more) {
     REQUESTFIELDS(t, {{"name", kFieldText, true},
                       {"lupe", kFieldText, true},
@@ -89,6 +128,46 @@ void boundaryFields(InputTable& t, std::initializer_list<FieldRequest> more) {
 void alreadyAllocated(std::string_view name, int32_t& status) {
     ERRORLOGMOD::OUTMESS("Attempt to allocate an already allocated array: " + std::string(name));
     status = 4;
+}
+
+// A contour job's file name stays in the folder isoline of the output
+// folder, where the job writes its maps; false after INPUT 3049.
+bool contourFileStays(const std::string& file, int32_t& status) {
+    std::string folder;
+    if (!LOGICALNAMEGIVEN("geoout", folder)) folder.clear();
+    folder = FIXEDTEXT::trimRight(folder);
+    if (!folder.empty() && folder.back() != INSTALL.pathSeparator) folder += INSTALL.pathSeparator;
+    folder += "isoline";
+    std::string path;
+    if (nameStaysInFolder(folder, file, path)) return true;
+    INPWAR(3049, CatValues().a("FNAME", 10).a(FIXEDTEXT::trimRight(file), 64), status);
+    return false;
+}
+
+// The values of a contour job's row in their ranges (INPUT 3040 for the
+// first that is not): the layer one of the model's (0: the result theme
+// alone), the theme not negative, a window inside what a grid can be with
+// its minimum below its maximum, the levels finite with the lowest below the
+// highest and a step that gives at most 10,000 levels between them. A 0
+// stands for a value not given.
+bool contourRowInRange(int32_t& status) {
+    const double layers = MODEL_SPOOL.l > 0 ? MODEL_SPOOL.l : 999.0;
+    if (!VALUEINRANGE("mgwl", integer(2), {0.0, layers}, status)) return false;
+    if (!VALUEINRANGE("isothema", integer(3), {0.0, 1.0e6}, status)) return false;
+    const double xMin = real(4), xMax = real(5), yMin = real(6), yMax = real(7);
+    for (const auto& [field, value] : {std::pair{"xmin", xMin}, {"xmax", xMax}, {"ymin", yMin}, {"ymax", yMax}})
+        if (!VALUEINRANGE(field, value, kCoordinateRange, status)) return false;
+    if (xMin != 0.0 && xMax != 0.0 && !VALUEINRANGE("xmax", xMax, {std::nextafter(xMin, 2e9), 1.0e9}, status))
+        return false;
+    if (yMin != 0.0 && yMax != 0.0 && !VALUEINRANGE("ymax", yMax, {std::nextafter(yMin, 2e9), 1.0e9}, status))
+        return false;
+    const double low = real(8), high = real(9), step = real(10);
+    for (const auto& [field, value] : {std::pair{"hmin", low}, {"hmax", high}})
+        if (!VALUEINRANGE(field, value, kFlowRange, status)) return false;
+    if (low != 0.0 && high != 0.0 && !VALUEINRANGE("hmax", high, {low, 1.0e9}, status)) return false;
+    const double fewest = high > low ? (high - low) / 10000.0 : 0.0;
+    if (step != 0.0 && !VALUEINRANGE("dh", step, {std::max(fewest, 1.0e-9), 1.0e9}, status)) return false;
+    return true;
 }
 
 }  // namespace
@@ -109,6 +188,7 @@ void READAMAS(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t i, int32_t& s) {
             // A blank designation (character 31) stands for every magnifier.
             char code = '\x1F';
+            if (!boundaryRowNamesSomething(t, true, s)) return;
             if (!FIXEDTEXT::isBlank(text(2)) && !rowMagnifierCode(t, code, s)) return;
             const std::string key =
                 FIXEDTEXT::fit(text(1), 3) + code + cellColumns(integer(3), integer(4), integer(5));
@@ -129,6 +209,7 @@ void READGMAS(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t& s) { storageGranted("", s, [&] { entries.reserve(static_cast<size_t>(t.records)); }); },
         [&](int32_t, int32_t& s) {
             char code = ' ';
+            if (!boundaryRowNamesSomething(t, false, s)) return;
             if (!rowMagnifierCode(t, code, s)) return;
             BoundaryGraphEntry e;
             const std::string name = FIXEDTEXT::fit(text(1), 3);
@@ -200,6 +281,10 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             if (named) HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(jobs, file, k, &missing);
             float time = 0.0f;
             if (!FIELDTIME(1, time, s)) {
+                t.warned = true;
+                return;
+            }
+            if ((named && !contourFileStays(file, s)) || !contourRowInRange(s)) {
                 t.warned = true;
                 return;
             }
@@ -312,7 +397,13 @@ void READMMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     READTABLE(
         t,
         [&](int32_t& s) { storageGranted("", s, [&] { entries.reserve(static_cast<size_t>(t.records)); }); },
-        [&](int32_t, int32_t&) {
+        [&](int32_t, int32_t& s) {
+            // A row without a name names no well, group or balance.
+            if (FIXEDTEXT::isBlank(text(1))) {
+                INPWAR(540, CatValues(), s);
+                t.warned = true;
+                return;
+            }
             ObservationGraphEntry e;
             e.name = FIXEDTEXT::fit(text(1), 16);
             e.file = graphFile(FIXEDTEXT::isBlank(text(2)) ? e.name : text(2), 100);

@@ -100,6 +100,19 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
                 float given = 0.0f;
                 if (calendar) {
                     std::string date = r[kTime].textValue.substr(0, 10);
+                    // A blank date starts at the run's start; a date that
+                    // does not exist (31.02.2020) is refused with INPUT 400,
+                    // as the contour jobs and readings refuse it.
+                    if (!FIXEDTEXT::isBlank(date)) {
+                        std::string checked = FIXEDTEXT::fit(date, 10);
+                        double absolute = 0.0;
+                        GEODAD(checked, absolute, 1);
+                        if (absolute == 0.0) {
+                            INPWAR(400, CatValues(), s);
+                            warned = true;
+                            return true;
+                        }
+                    }
                     GEODAT(date, given, 1);
                 } else {
                     given = static_cast<float>(r[kTime].realValue) * factor;

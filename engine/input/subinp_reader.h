@@ -46,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "area.h"
 #include "caterror.h"
 
 // Value types of the request table of the dBase layer.
@@ -158,6 +159,7 @@ inline constexpr ValueRange kRechargeRange{-1.0e6, 1.0e6};       // recharge in 
 inline constexpr ValueRange kPorosityRange{1.0e-6, 1.0};         // porosities, above 0 up to 1
 inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
 inline constexpr ValueRange kFlowRange{-1.0e9, 1.0e9};           // flows in the table's unit
+inline constexpr ValueRange kConcentrationRange{0.0, 1.0e9};     // concentrations in the table's unit
 
 // True when the value is finite and lies in the range; otherwise warning
 // INPUT 3040 names the field (upper case, as the table shows it), the value
@@ -218,5 +220,5 @@ std::vector<std::span<std::byte>> OPENREADERBLOCK(std::string_view name, std::in
 // A scratch area seen as elements of type T (areas start on 8-byte words).
 template <typename T>
 std::span<T> areaAs(std::span<std::byte> area) {
-    return {reinterpret_cast<T*>(area.data()), area.size() / sizeof(T)};
+    return AREA::viewAs<T>(area);
 }

@@ -186,6 +186,16 @@ class ReadingsReader {
             return;
         }
         takeReading(components_, reading_);
+        // A weight below 0 would turn the fit around, and the no-value mark
+        // written as a measured head is no reading (INPUT 3040); a blank
+        // head (0) stands for none.
+        const double head = realAt(kHead);
+        if (!VALUEINRANGE("wichtung", reading_.weight, {0.0, 1.0e30}, status) ||
+            (head != 0.0 && reading_.headValuation == ' ' &&
+             !VALUEINRANGE("h", head, {-1.0e5, 1.0e5}, status))) {
+            t_.warned = true;
+            return;
+        }
         const std::string previous = previous_;
         previous_ = reading_.name;
         if (series_.well > 0) {

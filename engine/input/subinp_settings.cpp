@@ -52,6 +52,15 @@ void warn(int32_t number, int32_t& status) {
     }
 }
 
+bool settingInRange(double value, ValueRange range, int32_t& status) {
+    if (VALUEINRANGE(FIXEDTEXT::trimRight(current().keyword), value, range, status)) return true;
+    if (status <= 0) {
+        status = 0;
+        WALK.warning = true;
+    }
+    return false;
+}
+
 namespace {
 
 float realValue() {

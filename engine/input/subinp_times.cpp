@@ -116,16 +116,26 @@ void dtInitialMax(int32_t& status) {
 }
 
 void dtPath(int32_t& status) {
+    // As the transport sub-step: a path-line step below a second would take
+    // the tracking years of steps.
+    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
+    if (current().value > 0.0 &&
+        !settingInRange(current().value, {kTransportStepRange.low / factor, kTransportStepRange.high / factor}, status))
+        return;
     setStep(MODEL_TIME.dtPath, current().value, status);
 }
 
 void dtTransport(int32_t& status) {
     const SpoolEntry& e = current();
-    if (e.intValue != 0) {
-        setStep(MODEL_TIME.dtTransportMax, e.intValue, status);
-    } else if (e.value != 0.0) {
-        setStep(MODEL_TIME.dtTransportMax, e.value, status);
-    }
+    const double value = e.intValue != 0 ? e.intValue : e.value;
+    if (value == 0.0) return;
+    // A sub-step below a second would take the run years of steps (one not
+    // above 0 is the step check's).
+    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
+    if (value > 0.0 &&
+        !settingInRange(value, {kTransportStepRange.low / factor, kTransportStepRange.high / factor}, status))
+        return;
+    setStep(MODEL_TIME.dtTransportMax, value, status);
 }
 
 void hydrographs(int32_t& status) {
@@ -231,6 +241,26 @@ void restart(int32_t& status) {
     }
 }
 
+namespace {
+
+// The times of a list (seconds after the start) each at or after the time
+// before, within 100,000 years of the start: INPUT 3040 names the first
+// that is not, in the list's unit (days after the start for dates), and the
+// list is not kept. Times before the start stay: the lists of a continued
+// run hold those of its first part.
+bool timesInOrder(std::span<const float> times, int32_t& status) {
+    const double unit = calendar() ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
+    constexpr double kLatest = 3.2e12;
+    double earliest = -kLatest;
+    for (const float t : times) {
+        if (!settingInRange(t / unit, {earliest / unit, kLatest / unit}, status)) return false;
+        earliest = t;
+    }
+    return true;
+}
+
+}  // namespace
+
 void timeList(const char* arrayName, bool alwaysTable, int32_t& status) {
     const SpoolEntry& e = current();
     int32_t index = 0;
@@ -248,7 +278,7 @@ void timeList(const char* arrayName, bool alwaysTable, int32_t& status) {
         }
         if (!readerFailed(status)) {
             count = std::clamp(count, 0, static_cast<int32_t>(values.size()));
-            if (count > 0) {
+            if (count > 0 && timesInOrder(values.first(static_cast<size_t>(count)), status)) {
                 MEMDEF(arrayName, 4, 4, count, 0, 0, 0, index, status);
                 if (status == 0) MEMWTR(index, values.first(static_cast<size_t>(count)), status);
             }
@@ -265,6 +295,8 @@ void timeList(const char* arrayName, bool alwaysTable, int32_t& status) {
     } else {
         time = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit) * e.value);
     }
+    const std::array<float, 1> single{time};
+    if (!timesInOrder(single, status)) return;
     MEMDEF(arrayName, 4, 4, 1, 0, 0, 0, index, status);
     if (status > 0) return;
     const std::array<float, 1> one{time};

@@ -60,8 +60,9 @@ void componentArray(std::string_view name, std::span<const float> values, int32_
 }
 
 // "#diffus", "#lambda": one value per component, given in the row for all
-// or listed in a table.
-void componentList(std::string_view name, int32_t& status) {
+// or listed in a table, each in its range (no array is defined when one is
+// not).
+void componentList(std::string_view name, ValueRange range, int32_t& status) {
     const int32_t nrho = transport().nrho;
     if (nrho <= 0) return;
     std::vector<float> values(static_cast<size_t>(nrho) + 1, 0.0f);
@@ -87,6 +88,8 @@ void componentList(std::string_view name, int32_t& status) {
             return;
         }
     }
+    for (int32_t k = 0; k < nrho; ++k)
+        if (!HANDLERS::settingInRange(values[static_cast<size_t>(k)], range, status)) return;
     componentArray(name, std::span<const float>(values).first(static_cast<size_t>(nrho)), status);
 }
 
@@ -163,12 +166,14 @@ void migration(int32_t& status) {
 }
 
 void diffusion(int32_t& status) {
-    componentList(ARR::geodif, status);
+    componentList(ARR::geodif, kDiffusionRange, status);
 }
 
 void decayConstants(int32_t& status) {
     if (transport().nrho <= 0) return;
-    componentList(ARR::geozer, status);
+    // Logarithms of rates may be negative.
+    const bool logarithms = current().unit.find("log") != std::string::npos;
+    componentList(ARR::geozer, logarithms ? kLogDecayRange : kDecayRange, status);
     if (status > 0) return;
     decayRateLog();
 }
@@ -201,6 +206,10 @@ void dispersion(int32_t& status) {
         READDISP(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, values, status);
         if (readerFailed(status)) return;
     }
+    if (!settingInRange(values[0], kDispersivityRange, status) ||
+        !settingInRange(values[1], kDispersivityFactorRange, status) ||
+        !settingInRange(values[2], kDispersivityFactorRange, status))
+        return;
     t.longitudinalDispersivity = values[0];
     t.transversalFactor = values[1] == 0.0f ? 0.1f : values[1];
     t.verticalFactor = values[2] == 0.0f ? t.transversalFactor : values[2];
@@ -213,9 +222,13 @@ void componentAccuracy(int32_t&) {
     transport().accuracy.fill(v / 100.0f);
 }
 
-void randomWalk(int32_t&) {
+void randomWalk(int32_t& status) {
     TransportSettings& t = transport();
     RUN.control.calculationKind = 3;
+    // A count below 0 and a negative particle mass mean nothing (a mass of
+    // 0 is computed at the start); the run ends after the input phase.
+    if (!settingInRange(current().intValue, kParticleThousandsRange, status)) return;
+    if (!settingInRange(current().value, kParticleMassRange, status)) return;
     const int64_t thousands = current().intValue;
     const int64_t count = thousands == 0 ? 10000 : 1000 * thousands;
     RUN.control.randomWalkCount = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));

@@ -358,6 +358,12 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
             const float f = static_cast<float>(r[2].realValue);
             const float fmin = static_cast<float>(r[3].realValue);
             const float fmax = static_cast<float>(r[4].realValue);
+            // The factors multiply a parameter: bounds above 0, the upper
+            // not below the lower (INPUT 3040).
+            if (!VALUEINRANGE("fmin", fmin, {1.0e-30, 1.0e30}, s) || !VALUEINRANGE("fmax", fmax, {fmin, 1.0e30}, s)) {
+                warning = true;
+                return;
+            }
             if (f < fmin || f > fmax) {
                 INPWAR(951, CatValues(), s);
                 warning = true;

@@ -15,25 +15,30 @@ constexpr ElementType Double{Element::Double, 8};
 constexpr ElementType Logical{Element::Logical, 4};
 constexpr ElementType Logical1{Element::Logical1, 1};
 constexpr ElementType LikeBase{Element::LikeBase, 0};
+constexpr ElementType Texts{Element::Character, 0};
 constexpr ElementType Character(int32_t length) {
     return {Element::Character, length};
 }
 }  // namespace element
 
 #define VELDRA_ARRAY(n, e, x, m) Entry{#n, element::e, x, kOwner, m},
+#define VELDRA_ARRAY_AS(c, n, e, x, m) Entry{n, element::e, x, kOwner, m},
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m)
 const Entry kEntries[] = {
 #include "arrays_all.inc"
 };
 #undef VELDRA_ARRAY
+#undef VELDRA_ARRAY_AS
 #undef VELDRA_ARRAY_FAMILY
 
 #define VELDRA_ARRAY(n, e, x, m)
+#define VELDRA_ARRAY_AS(c, n, e, x, m)
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m) Family{#p, element::e, Rule::r, x, kOwner, m},
 const Family kFamilies[] = {
 #include "arrays_all.inc"
 };
 #undef VELDRA_ARRAY
+#undef VELDRA_ARRAY_AS
 #undef VELDRA_ARRAY_FAMILY
 
 // The characters of components 1 to 17 in the names of a component family
@@ -91,6 +96,10 @@ int32_t ElementType::typeCode() const {
             break;
     }
     return 0;
+}
+
+bool ElementType::admits(int32_t type, int32_t elementLength) const {
+    return type == typeCode() && (elementLength == length || (kind == Element::Character && length == 0));
 }
 
 std::span<const Entry> entries() { return kEntries; }

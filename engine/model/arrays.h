@@ -4,18 +4,25 @@
 //
 // The lists are one file per owning layer (arrays_<owner>.inc), each line
 //     VELDRA_ARRAY(name, element, "extents", "meaning")
+// for a scratch array whose name is no identifier ("&names"),
+//     VELDRA_ARRAY_AS(constant, "name", element, "extents", "meaning")
 // and, for the arrays whose names are built at run time,
 //     VELDRA_ARRAY_FAMILY(prefix, element, rule, "extents", "meaning")
+// The register serves both programs: the engine's layers and the tool box's
+// parts (arrays_toolbox.inc) list their arrays here, and an array that both
+// use has one entry and one element type.
 // Code names an array by its constant, ARR::name, and builds the name of a
 // family member with the helper of its rule (below), never from a string
-// literal; a test of the whole tree fails on a literal array name outside
-// the register, and a test of a whole run compares the arrays the store
-// holds with their registered element types. A new subsystem lists its
-// arrays here first.
+// literal; a test of engine/, toolbox/ and common/ fails on a literal array
+// name outside the register and on an array defined or read through another
+// element type than its entry's, and tests of whole runs compare the arrays
+// the store holds with their registered element types. A new subsystem
+// lists its arrays here first.
 //
 // Elements: Integer (4 bytes), Integer2 (2 bytes), Real (4 bytes), Double
 // (8 bytes), Logical (4-byte words), Logical1 (one byte each), Character(n)
-// (texts of n characters); LikeBase only for the magnifier variants, whose
+// (texts of n characters), Texts (texts of the length that the definer
+// chooses at each definition); LikeBase only for the magnifier variants, whose
 // elements are those of the global array they vary.
 //
 // Extents are written in the counts of the model:
@@ -52,6 +59,9 @@ struct ElementType {
     // Type code of the store's catalogue (1 character, 2 logical, 3 integer,
     // 4 real, 5 double); 0 for LikeBase.
     int32_t typeCode() const;
+    // True when an array of the store's type code and element length has
+    // these elements (texts of any length for Texts, whose length is 0).
+    bool admits(int32_t typeCode, int32_t length) const;
     friend constexpr bool operator==(const ElementType&, const ElementType&) = default;
 };
 
@@ -84,17 +94,21 @@ struct Family {
 };
 
 #define VELDRA_ARRAY(n, e, x, m) inline constexpr char n[] = #n;
+#define VELDRA_ARRAY_AS(c, n, e, x, m) inline constexpr char c[] = n;
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m)
 #include "arrays_all.inc"
 #undef VELDRA_ARRAY
+#undef VELDRA_ARRAY_AS
 #undef VELDRA_ARRAY_FAMILY
 
 // The prefixes of the families, ARR::FAMILY::prefix, for the helpers below.
 namespace FAMILY {
 #define VELDRA_ARRAY(n, e, x, m)
+#define VELDRA_ARRAY_AS(c, n, e, x, m)
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m) inline constexpr char p[] = #p;
 #include "arrays_all.inc"
 #undef VELDRA_ARRAY
+#undef VELDRA_ARRAY_AS
 #undef VELDRA_ARRAY_FAMILY
 }  // namespace FAMILY
 

@@ -125,8 +125,7 @@ std::span<T> chunk(int64_t count) {
     const int64_t words = (std::max<int64_t>(count, 1) * static_cast<int64_t>(sizeof(T)) + 7) / 8;
     const int64_t address = IAREA(words);
     if (address == 0) return {};
-    return {reinterpret_cast<T*>(AREA::bytes(address, static_cast<size_t>(words) * 8).data()),
-            static_cast<size_t>(std::max<int64_t>(count, 0))};
+    return AREA::elementsAt<T>(address, static_cast<size_t>(std::max<int64_t>(count, 0)));
 }
 
 // The folder below the output folder ("geoout") that receives a listing or
@@ -176,7 +175,7 @@ int32_t dimension(std::string_view name, int32_t d);
 template <class T, class U>
 std::span<T> sameWords(std::span<U> words) {
     static_assert(sizeof(T) == sizeof(U));
-    return {reinterpret_cast<T*>(words.data()), words.size()};
+    return AREA::viewAs<T>(words);
 }
 
 // Calls take(volume, position) for every volume of grid b (0: the global

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "fixedtext.h"
 #include "output_internal.h"
@@ -25,29 +26,45 @@ std::string_view groupExtension(int32_t variant) {
     }
 }
 
+namespace {
+
+// The values of a record as the header's counts give them, reckoned in
+// doubles (exact far beyond any record) so that the counts of a damaged
+// header form no product that overflows; -1 for a negative count or a
+// record longer than a record read can take.
+int64_t checkedValues(double values) {
+    if (!(values >= 0.0) || values > static_cast<double>(std::numeric_limits<int32_t>::max())) return -1;
+    return static_cast<int64_t>(values);
+}
+
+}  // namespace
+
 RecordShape recordShape(std::string_view extension, std::span<const int32_t, kHeaderWords> h, int32_t T) {
-    const int64_t N = h[kSeries], C = h[kComponents], E = h[kExtraValues], A1 = h[kAreas];
-    const int64_t L = h[kWaters], R = N - h[kNodesAndWells] - L, P = h[kBalanceGroups], M = h[kWells];
-    const int64_t K = h[kKeyedAreas], G = h[kGroups], F = h[kRiverNodes];
+    const double N = h[kSeries], C = h[kComponents], E = h[kExtraValues], A1 = h[kAreas];
+    const double L = h[kWaters], R = N - h[kNodesAndWells] - L, P = h[kBalanceGroups], M = h[kWells];
+    const double K = h[kKeyedAreas], G = h[kGroups], F = h[kRiverNodes];
     const int32_t wide = (h[kDoubleBalances] & 1) != 0 ? 8 : 4;
     if (extension == "inf") return {4, kHeaderWords};
+    // Every count the record shapes use is a number of things.
+    for (const double count : {N, C, E, A1, L, R, P, M, K, G, F, static_cast<double>(T)})
+        if (count < 0.0) return {wide, -1};
     if (extension == "nam") {
-        const int64_t nameWords = h[kWellNameLength] == 16 ? 4 : 3;
-        const int64_t groups = h[kGroupVariant] == 7 ? 2 * P : 0;
-        return {4, 3 * N + (A1 - 1) + nameWords * M + 3 * K + groups + 2 * G};
+        const double nameWords = h[kWellNameLength] == 16 ? 4 : 3;
+        const double groups = h[kGroupVariant] == 7 ? 2 * P : 0;
+        return {4, checkedValues(3 * N + (A1 - 1) + nameWords * M + 3 * K + groups + 2 * G)};
     }
-    if (extension == "tim") return {4, h[kTimeUnit] == 6 ? 3 * int64_t{T} : int64_t{T}};
-    if (extension == "hra" || extension == "qra") return {4, N};
-    if (extension == "qgr") return {4, G};
-    if (extension == "qfl") return {4, F};
-    if (extension == "eig") return {4, N * C};
-    if (extension == "bib") return {wide, (C + 1) * K};
-    if (extension == "bil") return {wide, 6 * A1};
+    if (extension == "tim") return {4, checkedValues(h[kTimeUnit] == 6 ? 3.0 * T : T)};
+    if (extension == "hra" || extension == "qra") return {4, checkedValues(N)};
+    if (extension == "qgr") return {4, checkedValues(G)};
+    if (extension == "qfl") return {4, checkedValues(F)};
+    if (extension == "eig") return {4, checkedValues(N * C)};
+    if (extension == "bib") return {wide, checkedValues((C + 1) * K)};
+    if (extension == "bil") return {wide, checkedValues(6 * A1)};
     for (int32_t b = 5; b <= 7; ++b)
-        if (extension == groupExtension(b)) return {wide, (b + L + R + 2 * P) * L};
-    if (extension == "res") return {4, 4 * L * C};
-    if (extension == "peg" || extension == "peq") return {4, 2 * M};
-    if (extension == "pem") return {4, 2 * M * (C + E)};
+        if (extension == groupExtension(b)) return {wide, checkedValues((b + L + R + 2 * P) * L)};
+    if (extension == "res") return {4, checkedValues(4 * L * C)};
+    if (extension == "peg" || extension == "peq") return {4, checkedValues(2 * M)};
+    if (extension == "pem") return {4, checkedValues(2 * M * (C + E))};
     return {4, 0};
 }
 

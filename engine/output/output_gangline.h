@@ -85,7 +85,9 @@ constexpr float kGroupLimit = -5.0e37f;
 
 // The value width (4 or 8) and the values per record of a file of the
 // family, from the header words and the number of time slots T; 0 values
-// for an extension the family does not have.
+// for an extension the family does not have, -1 when a count the shape
+// uses is negative or the record would be longer than 2^31 - 1 values (a
+// damaged header: no product of its counts overflows).
 struct RecordShape {
     int32_t width = 4;
     int64_t values = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "area.h"
 #include "arrays.h"
 #include "caterror.h"
 #include "divier_data.h"
@@ -63,7 +64,7 @@ bool parameterColumns(std::span<float> table, std::span<float> buffer, size_t n,
     if (!SUBBLDWORK::readReals(MEMNR(ARR::sovkf) != 0 ? ARR::sovkf : ARR::pavkf, buffer, status)) return false;
     for (size_t i = 0; i < n; ++i) table[kColumns * i + 10] = buffer[i];
     if (MEMNR(ARR::pavisotm) != 0) {
-        const std::span<int32_t> classes(reinterpret_cast<int32_t*>(buffer.data()), buffer.size());
+        const std::span<int32_t> classes = AREA::viewAs<int32_t>(buffer);
         MEMRDI(MEMORYMOD::required(ARR::pavisotm, status), classes, status);
         if (status != 0) return false;
         for (size_t i = 0; i < n; ++i) table[kColumns * i + 11] = static_cast<float>(classes[i]);

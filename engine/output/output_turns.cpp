@@ -8,6 +8,7 @@
 #include "output_internal.h"
 #include "routine.h"
 #include "safefile.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace HYDROTURN {
@@ -60,3 +61,5 @@ bool EngineTurn::giveBack(int32_t& status) {
 }
 
 }  // namespace HYDROTURN
+
+VELDRA_SUBSYSTEM(hydrograph_turn_wait, [] { HYDROTURN::WAIT = GANGTURN::WaitSettings{}; })

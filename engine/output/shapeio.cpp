@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "safefile.h"
+#include "state_text.h"
+#include "subsystem.h"
 
 namespace SHAPEIO {
 
@@ -167,3 +169,19 @@ std::string takeError() {
 }
 
 }  // namespace SHAPEIO
+
+namespace {
+
+// The first failure of a shapefile write not yet taken by its writer.
+void resetShapeError() {
+    SHAPEIO::g_error.clear();
+}
+
+std::string shapeErrorState() {
+    return SUBSYSTEM::StateText()("error", SHAPEIO::g_error).text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(shape_error, resetShapeError)
+VELDRA_SUBSYSTEM_STATE(shape_error, shapeErrorState)

@@ -45,6 +45,7 @@
 #include <cstring>
 #include <span>
 
+#include "area.h"
 #include "transport_state.h"
 #include "flow_state.h"
 #include "walk.h"
@@ -83,12 +84,13 @@ struct ParticleList {
     template <class T>
     T get(size_t k, size_t offset) const {
         T v;
-        std::memcpy(&v, reinterpret_cast<const unsigned char*>(record(k)) + offset, sizeof v);
+        std::memcpy(&v, AREA::viewAs<const std::byte>(std::span<const float>(record(k), kParticleWords)).data() + offset,
+                    sizeof v);
         return v;
     }
     template <class T>
     void set(size_t k, size_t offset, T v) const {
-        std::memcpy(reinterpret_cast<unsigned char*>(record(k)) + offset, &v, sizeof v);
+        std::memcpy(AREA::viewAs<std::byte>(std::span<float>(record(k), kParticleWords)).data() + offset, &v, sizeof v);
     }
 };
 

@@ -656,6 +656,19 @@ void READVALFILE(int32_t& status) {
     }
     const int32_t nz = std::max(ZONES.largest, 1);
     std::vector<float> v(static_cast<size_t>(nz) * 9, 1.0f);
+    // The bounds of the factors before PEST's values replace them: a value
+    // outside the bounds of an adjustable factor (lower below upper), or
+    // not above 0, belongs to no run of this model.
+    std::vector<float> bounds(static_cast<size_t>(nz) * 9 * 3, 1.0f);
+    if (const int32_t fakto = MEMNR(ARR::geofakto); fakto != 0) {
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(fakto, length, d1, d2, d3, d4, status);
+        if (status == 0 && d1 == nz && d2 == 9 && d3 == 3) MEMRDR(fakto, bounds, status);
+        if (status != 0) return fail();
+    }
+    auto bound = [&](int32_t z, int32_t k, int32_t p) {
+        return bounds[static_cast<size_t>(z - 1) + static_cast<size_t>(nz) * (static_cast<size_t>(k - 1) + 9 * static_cast<size_t>(p - 1))];
+    };
     for (int32_t k = 1; k <= 9; ++k) {
         const std::string file = s.pestdir + separator() + std::string(kKindName[static_cast<size_t>(k - 1)]) + ".in";
         std::error_code ec;
@@ -681,6 +694,15 @@ void READVALFILE(int32_t& status) {
             const std::string key = name.substr(0, std::min<size_t>(name.size(), 9));
             for (int32_t z = 1; z <= ZONES.largest; ++z)
                 if (GEOEQUAL(FIXEDTEXT::trimRight(ZONES.name(z, k)), key)) {
+                    const float lower = bound(z, k, 2), upper = bound(z, k, 3);
+                    if (!(value > 0.0f) || (lower < upper && (value < lower || value > upper))) {
+                        CONSOLE::writeLine(file + ", line " + std::to_string(number) + ": the factor " +
+                                           EDIT::F(value, 13, 6) + " of zone " + key + " lies outside " +
+                                           EDIT::F(lower, 13, 6) + " to " + EDIT::F(upper, 13, 6));
+                        CONSOLE::writeLine("Canceling Veldra...");
+                        status = 1;
+                        return fail();
+                    }
                     v[static_cast<size_t>(k - 1) * static_cast<size_t>(nz) + static_cast<size_t>(z - 1)] = value;
                     break;
                 }

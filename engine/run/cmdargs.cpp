@@ -47,6 +47,30 @@ constexpr std::array<PestWord, 4> kPestWords = {{{"write-pst", Action::WritePst,
                                                  {"read-val", Action::ReadVal, false},
                                                  {"write-bat", Action::WriteBat, true}}};
 
+// The settings of "-amgcl" with the number of values each takes and where
+// the scan keeps them; "run" may close the settings (the run is what
+// "-amgcl" does anyway).
+struct AmgclSetting {
+    std::string_view word;
+    int32_t values;
+    std::string Scan::*text;
+    bool Scan::*given;
+};
+const AmgclSetting kAmgclSettings[] = {{"relax", 1, &Scan::relaxation, nullptr},
+                                       {"coarse", 1, &Scan::coarsening, nullptr},
+                                       {"solver", 1, &Scan::solverType, nullptr},
+                                       {"eps_precon", 1, &Scan::epsilon, &Scan::epsilonGiven},
+                                       {"coarse_enough", 1, &Scan::coarseEnough, &Scan::coarseEnoughGiven},
+                                       {"rebuild", 1, &Scan::rebuild, &Scan::rebuildGiven},
+                                       {"report", 0, nullptr, nullptr},
+                                       {"run", 0, nullptr, nullptr}};
+
+const AmgclSetting* amgclSetting(std::string_view word) {
+    for (const AmgclSetting& a : kAmgclSettings)
+        if (word == a.word) return &a;
+    return nullptr;
+}
+
 // Reads the exchange time step; false for a value that is no number or not
 // above zero (a step of 0 would divide by zero in the exchange).
 bool readTimeStep(const std::string& text, float& value) {
@@ -93,22 +117,14 @@ Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
             while (j <= n) {
                 s.recognised = false;
                 const std::string word = item(j);
-                std::string* target = nullptr;
-                if (word == "relax") target = &s.relaxation;
-                if (word == "coarse") target = &s.coarsening;
-                if (word == "solver") target = &s.solverType;
-                if (word == "eps_precon") target = &s.epsilon;
-                if (word == "coarse_enough") target = &s.coarseEnough;
-                if (word == "rebuild") target = &s.rebuild;
-                if (target != nullptr && j < n) {
-                    *target = item(j + 1);
-                    if (word == "eps_precon") s.epsilonGiven = true;
-                    if (word == "coarse_enough") s.coarseEnoughGiven = true;
-                    if (word == "rebuild") s.rebuildGiven = true;
+                const AmgclSetting* setting = amgclSetting(word);
+                if (setting != nullptr && setting->values == 1 && j < n) {
+                    s.*(setting->text) = item(j + 1);
+                    if (setting->given != nullptr) s.*(setting->given) = true;
                     s.recognised = true;
                     j += 2;
-                } else if (word == "report") {
-                    s.report = true;
+                } else if (setting != nullptr && setting->values == 0) {
+                    if (word == "report") s.report = true;
                     s.recognised = true;
                     ++j;
                 } else {
@@ -211,10 +227,9 @@ std::string FIRSTUNKNOWN(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
         std::string_view word;
         int32_t values;
     };
-    static constexpr Setting kAmgcl[] = {
-        {"relax", 1}, {"coarse", 1}, {"solver", 1}, {"eps_precon", 1}, {"coarse_enough", 1}, {"report", 0}};
     static constexpr Setting kHydroAs[] = {{"-xdir", 1},   {"-dt", 1},      {"-2dmdir", 1},
-                                           {"-coord", 2},  {"-noseep", 0},  {"-keepdat", 0}};
+                                           {"-coord", 2},  {"-noseep", 0},  {"-keepdat", 0},
+                                           {"run", 0}};
     // Every argument after the option at position i belongs to its
     // sub-scan: each must be one of its settings with its values.
     auto subScan = [&](int32_t i, std::span<const Setting> settings) -> std::string {
@@ -230,6 +245,20 @@ std::string FIRSTUNKNOWN(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
         }
         return "";
     };
+    // The same for "-amgcl", whose values must be ones its settings take: a
+    // value that none takes is named with its setting ("relax bogus").
+    auto amgclScan = [&](int32_t i) -> std::string {
+        if (i == n) return item(i);
+        for (int32_t j = i + 1; j <= n; ++j) {
+            const std::string word = item(j);
+            const AmgclSetting* found = amgclSetting(word);
+            if (found == nullptr || j + found->values > n) return word;
+            if (found->values == 0) continue;
+            const std::string value = item(++j);
+            if (!AMGCLSOLV::ACCEPTS(word, value)) return word + " " + (value.empty() ? "\"\"" : value);
+        }
+        return "";
+    };
     for (int32_t i = 1; i <= n; ++i) {
         const std::string arg = item(i);
         if (arg == "-help" || arg == "run") continue;
@@ -239,7 +268,7 @@ std::string FIRSTUNKNOWN(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
             ++i;
             continue;
         }
-        if (arg == "-amgcl") return subScan(i, kAmgcl);
+        if (arg == "-amgcl") return amgclScan(i);
         if (arg == "-hydro_as") return subScan(i, kHydroAs);
         return arg.empty() ? std::string("\"\"") : arg;
     }
@@ -247,7 +276,10 @@ std::string FIRSTUNKNOWN(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
 }
 
 bool TAKESEED(TYPEDLISTMODULE::LIST_CHAR& arguments, uint32_t& seed, std::string& bad) {
-    const std::vector<std::string> all = TYPEDLISTMODULE::TOARRAY_CHAR(arguments);
+    // A list of texts has no to-array operation: the items one by one.
+    std::vector<std::string> all;
+    for (int32_t k = 1; k <= TYPEDLISTMODULE::LENGTH_CHAR(arguments); ++k)
+        all.push_back(TYPEDLISTMODULE::ITEM_CHAR(arguments, k));
     std::vector<std::string> kept;
     bool ok = true;
     for (size_t i = 0; i < all.size(); ++i) {

@@ -57,10 +57,25 @@ Outcome acquire(const std::string& folder, int64_t& holder, std::string& path) {
     // A few tries: each one that loses a race with a holder that removed its
     // file at its end starts anew on the new file.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        // A folder that takes no file: the check of the output folders
-        // tells the user.
-        if (fd < 0) return Outcome::Unlocked;
+        // Never through a link (its target would be truncated and get the
+        // process number) and never blocking on a named pipe.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0) {
+            const int error = errno;
+            // A link or a folder of the name: no lock can be taken, and
+            // going on without one would let a second run in.
+            if (error == ELOOP || error == EISDIR) return Outcome::NotAFile;
+            struct stat named {};
+            if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) return Outcome::NotAFile;
+            // A folder that takes no file: the check of the output folders
+            // tells the user.
+            return Outcome::Unlocked;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return Outcome::NotAFile;
+        }
         if (!lockFile(fd)) {
             const int error = errno;
             if (error == EAGAIN || error == EACCES) {

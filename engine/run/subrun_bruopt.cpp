@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <span>
 
+#include "area.h"
 #include "bruopt.h"
 #include "subrun.h"
 #include "well_targets.h"
@@ -10,7 +11,7 @@
 namespace {
 
 std::span<float> reals(std::span<std::byte> chunk) {
-    return {reinterpret_cast<float*>(chunk.data()), chunk.size() / sizeof(float)};
+    return AREA::viewAs<float>(chunk);
 }
 
 }  // namespace

@@ -41,11 +41,13 @@
 #include "routine.h"
 #include "runlock.h"
 #include "sensit.h"
+#include "state_text.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subinp.h"
 #include "subrun_balances.h"
 #include "subrun.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -54,18 +56,25 @@ bool g_failed = false;
 bool g_leftMenu = false;
 
 // Takes the lock of the current folder; false after VELDRA 100 when another
-// engine holds it.
+// engine holds it, after VELDRA 130 when the lock file's name is taken by a
+// folder, a link or another kind of file.
 bool lockProjectFolder(int32_t& status) {
     int64_t holder = 0;
     std::string path;
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();
-    if (RUNLOCK::acquire(ec ? std::string() : folder, holder, path) != RUNLOCK::Outcome::Held) return true;
+    const RUNLOCK::Outcome outcome = RUNLOCK::acquire(ec ? std::string() : folder, holder, path);
+    if (outcome != RUNLOCK::Outcome::Held && outcome != RUNLOCK::Outcome::NotAFile) return true;
     std::string shown = path;
     if (shown.size() > 64) shown = shown.substr(shown.size() - 64);
     CatValues values;
-    values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shown, 64);
-    CATMESS("VELDRA", 100, values, status);
+    if (outcome == RUNLOCK::Outcome::NotAFile) {
+        values.a(shown, 64);
+        CATMESS("VELDRA", 130, values, status);
+    } else {
+        values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shown, 64);
+        CATMESS("VELDRA", 100, values, status);
+    }
     if (status == 0) status = 4;
     CATERR("lockproj");
     return false;
@@ -154,7 +163,7 @@ bool checkProtocolFolder(int32_t& status) {
     std::string reason;
     if (folderTakesFiles(folder.string(), reason)) return true;
     CATINI(VELDRA_PROGRAM_NAME, false);
-    folderRefused(130, shown, reason, "chkprot", status);
+    folderRefused(140, shown, reason, "chkprot", status);
     return false;
 }
 
@@ -598,3 +607,20 @@ void SETANSICONSOLE(int32_t& result) {
 void SETPROGRAMICON() {
     // A terminal program has no window icon of its own.
 }
+
+namespace {
+
+// The outcome of the last run (VELDRAFAILED) and its way out of the menu.
+void resetRunOutcome() {
+    g_failed = false;
+    g_leftMenu = false;
+}
+
+std::string runOutcomeState() {
+    return SUBSYSTEM::StateText()("failed", g_failed)("leftMenu", g_leftMenu).text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(run_outcome, resetRunOutcome)
+VELDRA_SUBSYSTEM_STATE(run_outcome, runOutcomeState)

@@ -1,6 +1,6 @@
 #include "amgclsolv.h"
 
-#include <initializer_list>
+#include <span>
 
 #include "fixedtext.h"
 #include "geoutil.h"
@@ -19,60 +19,88 @@ void reset() {
 
 namespace {
 
-void takeIfAccepted(std::string_view text, std::initializer_list<std::string_view> accepted,
-                    std::string& stored) {
+constexpr std::string_view kRelaxations[] = {"gauss_seidel", "ilu0", "damped_jacobi", "spai0", "chebyshev"};
+constexpr std::string_view kCoarsenings[] = {"ruge_stuben", "aggregation", "smoothed_aggregation"};
+constexpr std::string_view kSolvers[] = {"cg", "bicgstab", "bicgstabl"};
+
+bool named(std::string_view text, std::span<const std::string_view> accepted) {
     const std::string t = FIXEDTEXT::trimRight(text);
-    for (std::string_view a : accepted) {
-        if (t == a) {
-            stored = t;
-            return;
-        }
-    }
+    for (std::string_view a : accepted)
+        if (t == a) return true;
+    return false;
 }
+
+void takeIfAccepted(std::string_view text, std::span<const std::string_view> accepted, std::string& stored) {
+    if (named(text, accepted)) stored = FIXEDTEXT::trimRight(text);
+}
+
+// A whole number; a blank text is no number.
+bool wholeNumber(std::string_view text, int32_t& value) {
+    std::string t(text);
+    if (FIXEDTEXT::trimRight(t).empty()) return false;
+    int32_t flag = 0;
+    GEOINT(t, value, flag);
+    return flag == 0;
+}
+
+bool realNumber(std::string_view text, float& value) {
+    std::string t(text);
+    if (FIXEDTEXT::trimRight(t).empty()) return false;
+    int32_t flag = 0;
+    GEOREA(t, value, flag);
+    return flag == 0;
+}
+
+// The rebuild share: a number of at least 0, or "always" (negative).
+bool rebuildShare(std::string_view text, double& share) {
+    const std::string t = FIXEDTEXT::trimRight(text);
+    if (t == "always") {
+        share = -1.0;
+        return true;
+    }
+    float value = 0.0f;
+    if (!realNumber(t, value) || value < 0.0f) return false;
+    share = value;
+    return true;
+}
+
 }  // namespace
 
 void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening, std::string_view solver,
                        bool coarseEnoughGiven, std::string_view coarseEnoughText, bool epsilonGiven,
                        std::string_view epsilonText, bool report) {
-    takeIfAccepted(relaxation, {"gauss_seidel", "ilu0", "damped_jacobi", "spai0", "chebyshev"},
-                   SETTINGS.relaxation);
-    takeIfAccepted(coarsening, {"ruge_stuben", "aggregation", "smoothed_aggregation"}, SETTINGS.coarsening);
-    takeIfAccepted(solver, {"cg", "bicgstab", "bicgstabl"}, SETTINGS.solverType);
-    // A blank text is no number: it leaves the setting unset.
-    if (coarseEnoughGiven && !FIXEDTEXT::trimRight(coarseEnoughText).empty()) {
-        std::string text(coarseEnoughText);
-        int32_t value = 0, flag = 0;
-        GEOINT(text, value, flag);
-        if (flag == 0) {
-            SETTINGS.coarseEnough = value;
-            SETTINGS.coarseEnoughGiven = true;
-        }
+    takeIfAccepted(relaxation, kRelaxations, SETTINGS.relaxation);
+    takeIfAccepted(coarsening, kCoarsenings, SETTINGS.coarsening);
+    takeIfAccepted(solver, kSolvers, SETTINGS.solverType);
+    int32_t whole = 0;
+    if (coarseEnoughGiven && wholeNumber(coarseEnoughText, whole)) {
+        SETTINGS.coarseEnough = whole;
+        SETTINGS.coarseEnoughGiven = true;
     }
-    if (epsilonGiven && !FIXEDTEXT::trimRight(epsilonText).empty()) {
-        std::string text(epsilonText);
-        float value = 0.0f;
-        int32_t flag = 0;
-        GEOREA(text, value, flag);
-        if (flag == 0) {
-            SETTINGS.epsilon = value;
-            SETTINGS.epsilonGiven = true;
-        }
+    float real = 0.0f;
+    if (epsilonGiven && realNumber(epsilonText, real)) {
+        SETTINGS.epsilon = real;
+        SETTINGS.epsilonGiven = true;
     }
     SETTINGS.report = report;
 }
 
 void SET_REBUILD(std::string_view text) {
-    const std::string t = FIXEDTEXT::trimRight(text);
-    if (t == "always") {
-        SETTINGS.rebuildShare = -1.0;
-        return;
-    }
-    if (t.empty()) return;
-    std::string number(t);
-    float value = 0.0f;
-    int32_t flag = 0;
-    GEOREA(number, value, flag);
-    if (flag == 0 && value >= 0.0f) SETTINGS.rebuildShare = value;
+    double share = 0.0;
+    if (rebuildShare(text, share)) SETTINGS.rebuildShare = share;
+}
+
+bool ACCEPTS(std::string_view setting, std::string_view value) {
+    int32_t whole = 0;
+    float real = 0.0f;
+    double share = 0.0;
+    if (setting == "relax") return named(value, kRelaxations);
+    if (setting == "coarse") return named(value, kCoarsenings);
+    if (setting == "solver") return named(value, kSolvers);
+    if (setting == "eps_precon") return realNumber(value, real);
+    if (setting == "coarse_enough") return wholeNumber(value, whole);
+    if (setting == "rebuild") return rebuildShare(value, share);
+    return false;
 }
 
 }  // namespace AMGCLSOLV

@@ -42,6 +42,12 @@ void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening,
 // as it is.
 void SET_REBUILD(std::string_view text);
 
+// Whether the stores above take value for the setting word of "-amgcl"
+// ("relax", "coarse", "solver", "eps_precon", "coarse_enough", "rebuild"):
+// one of the accepted names, a readable number (a share of at least 0 or
+// "always"). The command line refuses a value that none would take.
+bool ACCEPTS(std::string_view setting, std::string_view value);
+
 }  // namespace AMGCLSOLV
 
 namespace AMGCLSOLV {

@@ -95,8 +95,8 @@ void CROUT(std::span<double> a, std::span<double> b, int32_t n, int32_t& status)
         closeBlock();
         return;
     }
-    auto* indx = reinterpret_cast<int32_t*>(AREA::bytes(pivotRows, 4 * static_cast<size_t>(n)).data());
-    auto* vv = reinterpret_cast<double*>(AREA::bytes(rowScales, 8 * static_cast<size_t>(n)).data());
+    auto* indx = AREA::elementsAt<int32_t>(pivotRows, static_cast<size_t>(n)).data();
+    auto* vv = AREA::elementsAt<double>(rowScales, static_cast<size_t>(n)).data();
 
     for (int32_t i = 0; i < n; ++i) {
         double big = 0.0;

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace AREA {
 
@@ -114,6 +115,29 @@ void AREAFR(int64_t& freeWords);
 
 namespace AREA {
 
+// The one typed view of work-area storage for both programs: the elements
+// of T over words or bytes of the work area, of a chunk or of a named array
+// (all of which start on 8-byte words), count of them or as many as the
+// storage holds; a count beyond that is cut to it. Code outside the store
+// looks at such storage as another type only through this view (or
+// chunkOf, elementsAt below), never by a cast of its own.
+template <class T, class W>
+std::span<T> viewAs(std::span<W> storage, size_t count = std::dynamic_extent) {
+    static_assert(std::is_const_v<T> || !std::is_const_v<W>, "a view of constant storage is constant");
+    static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 8);
+    const size_t fits = storage.size_bytes() / sizeof(T);
+    using Raw = std::conditional_t<std::is_const_v<W>, const void, void>;
+    Raw* raw = storage.data();
+    return {static_cast<T*>(raw), count < fits ? count : fits};
+}
+
+// count elements of T from a word address of the work area on (the words
+// they take, rounded up).
+template <class T>
+std::span<T> elementsAt(int64_t address, size_t count) {
+    return viewAs<T>(bytes(address, (count * sizeof(T) + 7) / 8 * 8), count);
+}
+
 // A chunk of words (at least one) taken in the open block, seen as
 // elements of T over all its bytes; empty when the work area has no room
 // (AREAFR is then negative). address receives its word address (0 then).
@@ -122,8 +146,7 @@ std::span<T> chunkOf(int64_t words, int64_t& address) {
     const int64_t n = words > 1 ? words : 1;
     address = IAREA(n);
     if (address == 0) return {};
-    const std::span<std::byte> raw = bytes(address, static_cast<size_t>(n) * 8);
-    return std::span<T>(reinterpret_cast<T*>(raw.data()), raw.size() / sizeof(T));
+    return viewAs<T>(bytes(address, static_cast<size_t>(n) * 8));
 }
 
 }  // namespace AREA

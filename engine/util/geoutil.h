@@ -50,6 +50,10 @@ void SAVTIME(float time, std::string& name);
 // complete, so a failed copy leaves an existing target as it was. Failures
 // show TALVERON 20 (source) or 30 (target) and add "geocopy" to the traceback.
 void GEOCOPY(std::string_view source, std::string_view target, int32_t& status);
+// Whether the two names (trailing blanks dropped) are one file: when both
+// exist, the same device and inode (another spelling, a link, a folder of
+// another name); when not, the same name.
+bool SAMEFILE(std::string_view first, std::string_view second);
 // Copies the first size bytes of the source (a file of known size) to the
 // target in one piece; failures as GEOCOPY, traceback "geocops".
 void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int32_t& status);

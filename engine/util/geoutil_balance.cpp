@@ -37,8 +37,7 @@ void GEOBIL(float& error, int32_t& status) {
     };
     const int64_t address = IAREA((std::max(nv, 1) * 4 + 7) / 8);
     if (!AREA::enoughSpace("VELDRA", 15, status)) return done(true);
-    auto flows = std::span<float>(reinterpret_cast<float*>(AREA::bytes(address, static_cast<size_t>(nv) * 4).data()),
-                                  static_cast<size_t>(nv));
+    auto flows = AREA::elementsAt<float>(address, static_cast<size_t>(nv));
     MEMRDR(sovq, flows, status);
     if (status != 0) return done(true);
     float in = 0.0f, out = 0.0f;

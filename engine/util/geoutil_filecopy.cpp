@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -48,8 +50,7 @@ void copyFile(std::string_view source, std::string_view target, int64_t limit, s
     status = 0;
     const std::string from = FIXEDTEXT::trimRight(source);
     const std::string to = FIXEDTEXT::trimRight(target);
-    std::error_code ec;
-    if (std::filesystem::exists(to, ec) && std::filesystem::equivalent(from, to, ec)) {
+    if (SAMEFILE(from, to)) {
         // A file is not copied onto itself.
         copyFailure(30, to, routine, status);
         return;
@@ -64,6 +65,13 @@ void copyFile(std::string_view source, std::string_view target, int64_t limit, s
 }
 
 }  // namespace
+
+bool SAMEFILE(std::string_view first, std::string_view second) {
+    const std::string a = FIXEDTEXT::trimRight(first), b = FIXEDTEXT::trimRight(second);
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b;
+}
 
 void GEOCOPY(std::string_view source, std::string_view target, int32_t& status) {
     copyFile(source, target, -1, "geocopy", status);

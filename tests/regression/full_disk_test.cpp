@@ -172,7 +172,7 @@ TEST_F(OwnMounts, AReadOnlyProjectFolderIsNamedWithTheReasonAndTouchedNot) {
     std::string out;
     // The status the README gives for a run that ended with an error.
     EXPECT_EQ(run(out), 1) << out;
-    EXPECT_NE(out.find("Message  130 in VELDRA"), std::string::npos) << out;
+    EXPECT_NE(out.find("Message  140 in VELDRA"), std::string::npos) << out;
     const size_t said = out.find("Error: The protocol cannot be written: its folder takes no files:");
     ASSERT_NE(said, std::string::npos) << out;
     EXPECT_EQ(out.find("\n  " + fs::canonical(project_).string(), said), out.find('\n', said))

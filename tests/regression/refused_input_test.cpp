@@ -1,5 +1,6 @@
 // Input the engine must refuse: each case damages one table of a copy of
-// the bundled example project the way a user's mistake would (a date that
+// the bundled example project (or of the whole-run case "transport-column"
+// for the transport settings) the way a user's mistake would (a date that
 // does not exist, a value no aquifer has, a keyword given twice, a header
 // that shifts every record), runs the built engine on it as `make example`
 // does, and checks that the run ends by itself with the catalog message and
@@ -57,6 +58,24 @@ void setCell(const fs::path& project, int is, int jz, int mg, const std::string&
     damage::setField(table(project, "exampar0.dbf"), cellRecord(project, is, jz, mg), field, text);
 }
 
+// The tables of the case "transport-column": a column of one component with
+// dispersivity, retardation and a boundary concentration.
+const fs::path kColumnData = fs::path("talveron") / "demo" / "data";
+
+fs::path columnTable(const fs::path& project, const char* name) {
+    return project / kColumnData / name;
+}
+
+// Sets fields of the column's control row of the keyword; "KEYWORD" among
+// them turns the row into another keyword's.
+void setColumnRow(const fs::path& project, const std::string& keyword,
+                  std::initializer_list<std::pair<const char*, const char*>> fields) {
+    const fs::path control = columnTable(project, "demo.dbf");
+    const uint32_t r = damage::findRecord(control, "KEYWORD", keyword);
+    if (r == 0) throw std::runtime_error("no row " + keyword);
+    for (const auto& [field, text] : fields) damage::setField(control, r, field, text);
+}
+
 struct RefusedCase {
     const char* name;
     std::function<void(const fs::path& project)> damage;
@@ -64,7 +83,11 @@ struct RefusedCase {
     // Refused by the input phase (else by the run phase, before its first
     // step, once the model is built).
     bool beforeTheBuild = true;
+    // The project damaged: the example, or the case "transport-column".
+    const char* source = EXAMPLE_PROJECT;
 };
+
+const char* const kColumn = TRANSPORT_COLUMN_CASE;
 
 const RefusedCase kCases[] = {
     // Run times.
@@ -137,6 +160,94 @@ const RefusedCase kCases[] = {
      "Message  561 in INPUT"},
     {"GridCoordinateOf1e38", [](const fs::path& p) { setCell(p, 1, 1, 1, "X", "1.000E+38"); },
      "Message 3040 in INPUT"},
+    // A contour job's file name that leaves the folder the maps go to:
+    // above the project, absolute, or through a link out of it.
+    // Masks that name nothing: a boundary graph of no name or of a column
+    // beyond the grid's 60, a hydrograph table row of no name, an
+    // observation graph of no name.
+    {"GraphMaskWithoutAName", [](const fs::path& p) { damage::setField(table(p, "examgmas.dbf"), 5, "NAME", ""); },
+     "Message  540 in INPUT"},
+    {"GraphMaskColumnBeyondTheGrid", [](const fs::path& p) { damage::setField(table(p, "examgmas.dbf"), 5, "IS", "61"); },
+     "Message 3040 in INPUT"},
+    {"HydrographTableMaskWithoutAName",
+     [](const fs::path& p) { damage::setField(table(p, "examamas.dbf"), 2, "NAME", ""); }, "Message  540 in INPUT"},
+    {"HydrographTableMaskLayerBeyondTheGrid",
+     [](const fs::path& p) { damage::setField(table(p, "examamas.dbf"), 2, "MG", "4"); }, "Message 3040 in INPUT"},
+    {"ObservationGraphWithoutAName", [](const fs::path& p) { damage::setField(table(p, "exammmas.dbf"), 2, "NAME", ""); },
+     "Message  540 in INPUT"},
+    // A path-line start on a day that does not exist.
+    {"ImpossibleDateOfAPathLineStart",
+     [](const fs::path& p) { damage::setField(table(p, "examstro.dbf"), 2, "DATUM", "20200231"); },
+     "Message  400 in INPUT"},
+    // Output times out of order.
+    {"OutputTimesOutOfOrder", [](const fs::path& p) { damage::setField(table(p, "examzeit.dbf"), 1, "DATUM2", "20191201"); },
+     "Message 3040 in INPUT"},
+    // Contour jobs that draw nothing anyone could mean: a layer beyond the
+    // model's three, levels upside down or a million of them, a window
+    // whose minimum lies above its maximum.
+    {"ContourLayerBeyondTheModel", [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "MGWL", "999"); },
+     "Message 3040 in INPUT"},
+    {"ContourLevelsUpsideDown",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examimas.dbf"), 1, "HMIN", "99.90");
+         damage::setField(table(p, "examimas.dbf"), 1, "HMAX", "96.10");
+     },
+     "Message 3040 in INPUT"},
+    {"ContourStepOfMillionsOfLevels", [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "DH", "0.000001"); },
+     "Message 3040 in INPUT"},
+    {"ContourWindowUpsideDown",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examimas.dbf"), 1, "XMIN", "4592000.00");
+         damage::setField(table(p, "examimas.dbf"), 1, "XMAX", "4590000.00");
+     },
+     "Message 3040 in INPUT"},
+    {"ContourFileAboveTheProject",
+     [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "../../../escaped"); },
+     "Message 3049 in INPUT"},
+    {"ContourFileAbsolute",
+     [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "/tmp/veldra_escaped"); },
+     "Message 3049 in INPUT"},
+    {"ContourFileThroughALinkOutOfTheProject",
+     [](const fs::path& p) {
+         // The maps go to the folder isoline of the output folder "."
+         // (the logical name's "result" is cut).
+         fs::create_directories(p / "isoline");
+         fs::create_directory_symlink(p.parent_path(), p / "isoline" / "away");
+         damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "away/escaped");
+     },
+     "Message 3049 in INPUT"},
+    // Transport and random-walk settings that no model means: the tracer row
+    // of the column becomes the setting.
+    {"NegativeDiffusion", [](const fs::path& p) { setColumnRow(p, "#tracer", {{"KEYWORD", "#diffus"}, {"REAL", "-1.0E-09"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    {"DiffusionOf1e38", [](const fs::path& p) { setColumnRow(p, "#tracer", {{"KEYWORD", "#diffus"}, {"REAL", "1.0E+38"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    {"DispersivityOf1e38", [](const fs::path& p) { setColumnRow(p, "#disper", {{"REAL", "1.0E+38"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    {"NegativeRetardation", [](const fs::path& p) { setColumnRow(p, "#retard", {{"REAL", "-2"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    {"NegativeDecayRate", [](const fs::path& p) { setColumnRow(p, "#tracer", {{"KEYWORD", "#lambda"}, {"REAL", "-1.0E-06"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    {"TransportSubStepFarBelowASecond",
+     [](const fs::path& p) { setColumnRow(p, "#tracer", {{"KEYWORD", "#dtimig"}, {"REAL", "1.0E-30"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    {"NegativeParticleCount",
+     [](const fs::path& p) { setColumnRow(p, "#migrat", {{"KEYWORD", "#random"}, {"INTEGER", "-5"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    {"NegativeParticleMass",
+     [](const fs::path& p) { setColumnRow(p, "#migrat", {{"KEYWORD", "#random"}, {"INTEGER", "1"}, {"REAL", "-1"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    // A concentration of the boundary values that no water carries, where
+    // the value beside it is checked.
+    {"BoundaryConcentrationOf1e99",
+     [](const fs::path& p) {
+         damage::setField(columnTable(p, "demorabe.dbf"), 1, "MIG1", "1.0");
+         damage::setField(columnTable(p, "demorabe.dbf"), 1, "MIG1E", "99");
+     },
+     "Message 3040 in INPUT", true, kColumn},
+    {"NegativeBoundaryConcentration",
+     [](const fs::path& p) { damage::setField(columnTable(p, "demorabe.dbf"), 1, "MIG1", "-1.0"); },
+     "Message 3040 in INPUT", true, kColumn},
     // The dBase layer: a header length that does not fit the field list, a
     // deletion flag that is neither blank nor "*", a missing terminator.
     {"ControlDataSetHeaderOneByteShort",
@@ -175,7 +286,7 @@ TEST_P(RefusedInputTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
         fs::temp_directory_path() / ("veldra_refused_" + std::string(c.name) + "_" + std::to_string(::getpid()));
     fs::remove_all(work);
     const fs::path project = work / "project";
-    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
+    EXAMPLEPROJECT::copyProjectFiles(c.source, project);
     ASSERT_NO_THROW(c.damage(project));
     const auto before = damage::snapshot(project);
 
@@ -204,6 +315,10 @@ TEST_P(RefusedInputTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
         ASSERT_TRUE(fs::exists(project / file)) << file << " is gone";
         EXPECT_TRUE(damage::readFile(project / file) == bytes) << file << " was changed";
     }
+    // Nothing was written beside the project.
+    for (const auto& item : fs::directory_iterator(work))
+        EXPECT_TRUE(item.path() == project || item.path() == console) << item.path() << " was written";
+    EXPECT_FALSE(fs::exists("/tmp/veldra_escaped.lin"));
     fs::remove_all(work);
 }
 

@@ -23,7 +23,7 @@
 #include "memory.h"
 #include "pagestate.h"
 #include "test_folder.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_files.h"
 
 // What the recording device was asked to draw.

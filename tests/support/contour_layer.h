@@ -89,10 +89,11 @@ inline void build(int32_t m, int32_t n, double x0, double y0, double width,
     if (status == 0) MEMWTI(pavindstIndex, pavindst, status);
     const int32_t pavstoIndex = define(ARR::pavsto, MEMORYMOD::kReal, static_cast<int32_t>(pavsto.size()), 0, status);
     if (status == 0) MEMWTR(pavstoIndex, pavsto, status);
-    const std::vector<float> limits = {static_cast<float>(x0), static_cast<float>(x0 + m * width),
-                                       static_cast<float>(y0), static_cast<float>(y0 + n * width)};
-    const int32_t limitsIndex = define(ARR::limits, MEMORYMOD::kReal, 4, 0, status);
-    if (status == 0) MEMWTR(limitsIndex, limits, status);
+    const std::vector<double> limits = {static_cast<float>(x0), static_cast<float>(x0 + m * width),
+                                        static_cast<float>(y0), static_cast<float>(y0 + n * width)};
+    int32_t limitsIndex = 0;
+    if (status == 0) MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, limitsIndex, status);
+    if (status == 0) MEMWTD(limitsIndex, limits, status);
 }
 
 }  // namespace contourlayer

@@ -10,19 +10,19 @@
 #include "graprim.h"
 #include "plt_headless.h"
 #include "plt_window.h"
+#include "subsystem.h"
 #include "toolbox_fixture.h"
 
 class GraphicsFixture : public ToolboxFixture {
   protected:
     void SetUp() override {
         ToolboxFixture::SetUp();
-        TLV::resetGraphics();
         window_ = std::make_unique<PLATFORM::HeadlessWindow>();
         PLATFORM::install(window_.get());
     }
     void TearDown() override {
         PLATFORM::install(nullptr);
-        TLV::resetGraphics();
+        SUBSYSTEM::resetRecords();
         window_.reset();
         ToolboxFixture::TearDown();
     }

@@ -67,7 +67,9 @@ inline std::string lineFileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline LineFile readLineFile(const std::string& path) {
+// The tool box ends the lines of the text form with CR LF (checked unless
+// lfLines), the engine with LF.
+inline LineFile readLineFile(const std::string& path, bool lfLines = false) {
     LineFile f;
     const std::string bytes = lineFileBytes(path);
     if (bytes.size() >= 80 && lineFileChars(bytes, 0, 8) == "binary  ") {
@@ -129,7 +131,9 @@ inline LineFile readLineFile(const std::string& path) {
     std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {
-        EXPECT_TRUE(!line.empty() && line.back() == '\r') << "a line without CR LF: " << line;
+        if (!lfLines) {
+            EXPECT_TRUE(!line.empty() && line.back() == '\r') << "a line without CR LF: " << line;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         f.lines.push_back(line);
     }

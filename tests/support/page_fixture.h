@@ -76,8 +76,6 @@ class PageFixture : public GraphicsFixture {
   protected:
     void SetUp() override {
         GraphicsFixture::SetUp();
-        COMPOSE::resetPageState();
-        PLOTDEV::resetPlotDevices();
         PLOTDEV::install();
         TLV::GRASETCOL();
         folder_ = std::make_unique<TestFolder>("page");
@@ -85,8 +83,8 @@ class PageFixture : public GraphicsFixture {
         TLV::GRADATSET("16.12.2026", status);
     }
     void TearDown() override {
-        PLOTDEV::resetPlotDevices();
-        COMPOSE::resetPageState();
+        // The devices close their files before the folder goes.
+        SUBSYSTEM::resetRecords();
         folder_.reset();
         GraphicsFixture::TearDown();
     }

@@ -34,12 +34,6 @@ class PitLakeFixture : public ContourFixture {
         ContourFixture::SetUp();
         shared("");
     }
-    void TearDown() override {
-        resetIsoblnwt();
-        resetIsoblnrd();
-        resetLineAnnex();
-        ContourFixture::TearDown();
-    }
 
     // The logical-name table, with the shared database entry and its path()
     // item (none when blank).

@@ -11,6 +11,7 @@
 #include "gradat.h"
 #include "graprim.h"
 #include "plotdev_install.h"
+#include "subsystem.h"
 #include "test_folder.h"
 #include "toolbox_fixture.h"
 
@@ -18,8 +19,6 @@ class PlotFixture : public ToolboxFixture {
   protected:
     void SetUp() override {
         ToolboxFixture::SetUp();
-        TLV::resetGraphics();
-        PLOTDEV::resetPlotDevices();
         PLOTDEV::install();
         TLV::GRASETCOL();
         folder_ = std::make_unique<TestFolder>("plot");
@@ -27,8 +26,8 @@ class PlotFixture : public ToolboxFixture {
         TLV::GRADATSET("16.12.2026", status);
     }
     void TearDown() override {
-        PLOTDEV::resetPlotDevices();
-        TLV::resetGraphics();
+        // The devices close their files before the folder goes.
+        SUBSYSTEM::resetRecords();
         folder_.reset();
         ToolboxFixture::TearDown();
     }

@@ -21,6 +21,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "screen_recorder.h"
+#include "subsystem.h"
 #include "tlv_caterror.h"
 #include "tlv_files.h"
 #include "tlv_progress.h"
@@ -29,16 +30,10 @@
 #include "traceback_names.h"
 #include "utilit90.h"
 
+// Every module linked in its start state (the registry's one reset), then
+// the store the tool box's way.
 inline void resetToolbox() {
-    ERRORLOGMOD::reset();
-    resetInstallSettings();
-    resetTlvData();
-    SCREEN::reset();
-    TLV::PROGRESS::reset();
-    TLV::resetFiles();
-    resetFilename();
-    resetClock();
-    UNITS::reset();
+    SUBSYSTEM::resetAll();
     TLV::useToolboxStore();
 }
 

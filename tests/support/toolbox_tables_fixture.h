@@ -12,17 +12,6 @@ class ToolboxTablesFixture : public ToolboxFixture {
   protected:
     void SetUp() override {
         ToolboxFixture::SetUp();
-        resetTables();
         TLV::useToolboxTables();
-    }
-    void TearDown() override {
-        resetTables();
-        ToolboxFixture::TearDown();
-    }
-
-  private:
-    static void resetTables() {
-        DBASE::reset();
-        TLV::resetRecordReader();
     }
 };

@@ -1,6 +1,8 @@
 // A started program and an X server of the test's own (Xvfb), for the
 // tests of the real window, and the waits these tests share: for a window
-// of a title, for a window to go, for a picture to show or to hold still.
+// of a title, for a window to have the input focus, for a window to go
+// (keys pressed in it until it has gone), for a picture to show, to change
+// or to hold still. The tests wait on these events, never a fixed time.
 //
 // Every wait ends as soon as its condition holds; the limit only bounds a
 // wait that fails. It is generous because the whole suite runs side by
@@ -231,6 +233,45 @@ class XServer {
         XSetErrorHandler(previous);
         return ok != 0 && a.map_state == IsViewable;
     }
+    // True while the window, or a window inside it, has the input focus.
+    bool focused(Window w) {
+        XSync(display_, False);
+        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        bool inside = false;
+        const Window root = DefaultRootWindow(display_);
+        while (!inside && focus != 0 && focus != PointerRoot && focus != root) {
+            inside = focus == w;
+            Window top = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display_, focus, &top, &parent, &children, &count) == 0) break;
+            if (children != nullptr) XFree(children);
+            focus = parent;
+        }
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return inside;
+    }
+    // Gives the window the input focus and waits until it has it.
+    bool focus(Window w, const std::string& log, std::chrono::milliseconds limit = kWaitLimit);
+    // Presses the keys in the window until it has gone: each time the
+    // window is given the focus first, then the keys go to it and the test
+    // waits for the window to go; true when it went within the limit.
+    bool pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
+                        std::chrono::milliseconds limit = kWaitLimit);
+    // The whole of a window as the X server shows it (empty once it went).
+    PLATFORM::Raster captureWhole(Window w) {
+        XWindowAttributes a{};
+        XSync(display_, False);
+        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const int ok = XGetWindowAttributes(display_, w, &a);
+        PLATFORM::Raster r = ok != 0 && a.map_state == IsViewable ? capture(w, 0, 0, a.width, a.height) : PLATFORM::Raster();
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return r;
+    }
     // The top-level window of the title once it is shown; 0 when the limit
     // passes first, or as soon as alive (when given) says that the program
     // that should show it has ended.
@@ -324,6 +365,30 @@ inline bool xdotool(const XServer& x, const std::vector<std::string>& arguments,
     command.insert(command.end(), arguments.begin(), arguments.end());
     Process p(command, {"DISPLAY=" + x.name()}, "", output);
     return p.started() && p.wait(20s) == 0;
+}
+
+inline bool XServer::focus(Window w, const std::string& log, std::chrono::milliseconds limit) {
+    return waitUntil(
+        [&] {
+            if (!viewable(w)) return false;
+            xdotool(*this, {"windowfocus", "--sync", std::to_string(w)}, log);
+            return waitUntil([&] { return focused(w); }, 2s);
+        },
+        limit, 0ms);
+}
+
+inline bool XServer::pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
+                                    std::chrono::milliseconds limit) {
+    std::vector<std::string> press{"key"};
+    press.insert(press.end(), keys.begin(), keys.end());
+    return waitUntil(
+        [&] {
+            if (!viewable(w)) return true;
+            if (!focus(w, log, 10s)) return !viewable(w);
+            xdotool(*this, press, log);
+            return waitGone(w, 3s);
+        },
+        limit, 0ms);
 }
 
 }  // namespace xtest

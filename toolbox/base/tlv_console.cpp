@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fixedtext.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
 #include "tlv_text.h"
@@ -71,6 +73,18 @@ void DATUMI(std::span<int32_t, 2> stamp) {
     DATUMI(local, static_cast<int32_t>(ms), stamp);
 }
 
+void resetCommandLine() {
+    g_arguments.clear();
+}
+
+namespace {
+
+std::string commandLineState() {
+    return SUBSYSTEM::StateText()("arguments", g_arguments).text();
+}
+
+}  // namespace
+
 void setCommandLine(int argc, const char* const* argv) {
     g_arguments.clear();
     for (int k = 1; k < argc; ++k) g_arguments.emplace_back(argv[k]);
@@ -96,3 +110,6 @@ void GIBARGN(std::span<std::string> arguments, int16_t n, int32_t& status) {
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(toolbox_command_line, TLV::resetCommandLine)
+VELDRA_SUBSYSTEM_STATE(toolbox_command_line, TLV::commandLineState)

@@ -41,6 +41,8 @@ void DATUMI(const std::tm& local, int32_t milliseconds, std::span<int32_t, 2> st
 
 // Keeps the program's command-line arguments (the program's entry).
 void setCommandLine(int argc, const char* const* argv);
+// Forgets the command line (the start state: no arguments).
+void resetCommandLine();
 // The first argument; nothing changes when there is none. An argument
 // longer than a non-empty argument text blanks it and sets status 1;
 // otherwise status 0. The text is blank-padded to its length (an empty text

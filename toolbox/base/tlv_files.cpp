@@ -8,6 +8,8 @@
 #include "console.h"
 #include "fixedtext.h"
 #include "routine.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace TLV {
@@ -130,4 +132,15 @@ void resetFiles() {
     g_isofalter.reset();
 }
 
+namespace {
+
+std::string filesState() {
+    return SUBSYSTEM::StateText()("projectFolder", g_projectFolder)("isofalter", g_isofalter).text();
+}
+
+}  // namespace
+
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(toolbox_files, TLV::resetFiles)
+VELDRA_SUBSYSTEM_STATE(toolbox_files, TLV::filesState)

@@ -7,6 +7,8 @@
 
 #include "fixedtext.h"
 #include "routine.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "tlv_settings.h"
 #include "utilit90.h"
 
@@ -89,6 +91,17 @@ void reset() {
     g_state = State{};
 }
 
+namespace {
+
+std::string progressState() {
+    const State& s = g_state;
+    return SUBSYSTEM::StateText()("startReading", s.startReading)("started", s.started)("windowUnit", s.windowUnit)(
+               "lastShown", s.lastShown)("stopwatch", s.stopwatch)
+        .text();
+}
+
+}  // namespace
+
 }  // namespace PROGRESS
 
 void GEOWORK(std::string_view caption, float percent) {
@@ -129,3 +142,6 @@ void GEOWORK(std::string_view caption, float percent) {
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(toolbox_progress, TLV::PROGRESS::reset)
+VELDRA_SUBSYSTEM_STATE(toolbox_progress, TLV::PROGRESS::progressState)

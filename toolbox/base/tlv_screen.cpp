@@ -8,6 +8,8 @@
 #include "console.h"
 #include "fixedtext.h"
 #include "routine.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "tlv_text.h"
 #include "utilit90.h"
 
@@ -101,6 +103,16 @@ void reset() {
     g_backend = nullptr;
     g_headless = HeadlessBackend{};
 }
+
+namespace {
+
+std::string screenState() {
+    return SUBSYSTEM::StateText()("affirmHook", g_dialogHooks.affirm)("textWindows", g_windows.size())(
+               "backend", g_backend)
+        .text();
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The headless backend
@@ -217,3 +229,6 @@ DialogHooks& dialogHooks() {
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(toolbox_screen, SCREEN::reset)
+VELDRA_SUBSYSTEM_STATE(toolbox_screen, SCREEN::screenState)

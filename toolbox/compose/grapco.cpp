@@ -294,7 +294,7 @@ void GRAPCO(std::string_view graphic, std::span<double> x, std::span<double> y, 
         return;
     }
     auto asBytes = [](std::span<std::byte> b) {
-        return std::span<uint8_t>(reinterpret_cast<uint8_t*>(b.data()), b.size());
+        return AREA::viewAs<uint8_t>(b);
     };
     const auto n = static_cast<size_t>(t.count);
     const auto& d = TLV::DRAW;

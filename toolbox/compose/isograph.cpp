@@ -14,7 +14,7 @@
 #include "pagefurniture.h"
 #include "pagestate.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_dates.h"
 #include "tlv_numbers.h"
 #include "utilit90.h"
@@ -202,23 +202,23 @@ void ISOGRAPH(std::span<double> scratch1, std::span<double> scratch2, int32_t sc
     TLV::DRAW.device = TLV::kDeviceScreen;
 
     // 2. The graphic block, its capacity and the point buffers.
-    const int32_t index = MEMNR(TLVARR::isoxgraf);
+    const int32_t index = MEMNR(ARR::isoxgraf);
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, d1, d2, d3, d4, status);
     if (status != 0) return failed(status);
     int64_t address = 0;
-    MEMADR(TLVARR::isoxgraf, address, status);
-    if (status == 0) MEMADR(TLVARR::isoygraf, address, status);
+    MEMADR(ARR::isoxgraf, address, status);
+    if (status == 0) MEMADR(ARR::isoygraf, address, status);
     if (status != 0) return failed(status);
-    auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-    auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+    auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+    auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
     if (status != 0) return failed(status);
     AREABOPN(kBlock, status);
     if (status != 0) return failed(status);
     const int64_t buffers = IAREA(2 * static_cast<int64_t>(kViewerPoints));
     if (!AREA::enoughSpace("GRAPHIK", 10, status) || buffers == 0) return failed(status);
     auto words = AREA::bytes(buffers, 2 * static_cast<size_t>(kViewerPoints) * sizeof(double));
-    const std::span<double> points(reinterpret_cast<double*>(words.data()), 2 * static_cast<size_t>(kViewerPoints));
+    const std::span<double> points = AREA::viewAs<double>(words, 2 * static_cast<size_t>(kViewerPoints));
     v.pointsX = points.subspan(0, kViewerPoints);
     v.pointsY = points.subspan(kViewerPoints, kViewerPoints);
     v.blockX = xs;

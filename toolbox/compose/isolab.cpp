@@ -8,7 +8,7 @@
 #include "memory.h"
 #include "pagestate.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_files.h"
 #include "tlv_isoblnsp.h"
 #include "utilit90.h"
@@ -88,7 +88,7 @@ void ISOLAB(std::string_view graphic, int32_t scale, int32_t& status) {
     if (name.empty() || name == "tlvtools") return;
     const bool object = name.find(".tlo") != std::string::npos;
 
-    if (!deleteArray(TLVARR::isolab, status)) return;
+    if (!deleteArray(ARR::isolab, status)) return;
     bool label = false;
     std::string file;
     if (!object) {
@@ -99,7 +99,7 @@ void ISOLAB(std::string_view graphic, int32_t scale, int32_t& status) {
         }
     }
 
-    if (!deleteArray(TLVARR::isoleg, status)) return;
+    if (!deleteArray(ARR::isoleg, status)) return;
     bool legend = false;
     if (!object) {
         if (!findFile(name, "leg", file, status)) return;

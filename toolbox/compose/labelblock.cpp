@@ -14,7 +14,7 @@
 #include "pagestate.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "utilit90.h"
 
 namespace COMPOSE {
@@ -124,7 +124,7 @@ std::string scaleNumber(int32_t n) {
 bool drawLabelBlock(int32_t size, float base, float exaggeration, double& lower, int32_t& status) {
     const TLV::WorldWindow& plan = DRAW.plan;
     lower = plan.ymin;
-    const int32_t index = MEMNR(TLVARR::isolab);
+    const int32_t index = MEMNR(ARR::isolab);
     if (index == 0) return true;
     if (!readSlots(index, status)) return false;
 

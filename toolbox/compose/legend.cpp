@@ -16,7 +16,7 @@
 #include "memory.h"
 #include "pagestate.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_isoblnsp.h"
 #include "tlv_numbers.h"
 #include "tlv_screen.h"
@@ -414,7 +414,7 @@ void Legend::unlabelledGauges(int32_t& status) {
 
 void drawLegend(double size, double lower, int32_t& status) {
     status = 0;
-    const int32_t index = MEMNR(TLVARR::isoleg);
+    const int32_t index = MEMNR(ARR::isoleg);
     if (index == 0) return;
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, d1, d2, d3, d4, status);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gralinb.h"
+#include "subsystem.h"
 
 namespace COMPOSE {
 
@@ -11,11 +11,16 @@ LineWorkHooks& lineWorkHooks() {
     return hooks;
 }
 
+void singleTextLine(std::span<const double> x, std::span<const double> y, int32_t n, int32_t lineKind,
+                    int32_t colour, std::string_view text, int32_t labelColour, bool& reset) {
+    const std::string texts[1] = {std::string(text)};
+    GRALINB(x, y, n, lineKind, colour, texts, labelColour, 1, reset);
+}
+
 void labelledLine(std::span<const double> x, std::span<const double> y, int32_t n, int32_t lineKind, int32_t colour,
                   std::string_view text, int32_t labelColour, bool& reset) {
     if (auto* hook = lineWorkHooks().labelledLine) return hook(x, y, n, lineKind, colour, text, labelColour, reset);
-    const std::string texts[1] = {std::string(text)};
-    GRALINB(x, y, n, lineKind, colour, texts, labelColour, 1, reset);
+    singleTextLine(x, y, n, lineKind, colour, text, labelColour, reset);
 }
 
 void areaLabel(std::span<const double> x, std::span<const double> y, int32_t n, std::string_view text, double xmin,
@@ -30,3 +35,13 @@ void fillRectangle(std::span<const double, 2> x, std::span<const double, 2> y, i
 }
 
 }  // namespace COMPOSE
+
+namespace {
+
+void resetLineWorkHooks() {
+    COMPOSE::lineWorkHooks() = COMPOSE::LineWorkHooks{};
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(line_work_hooks, resetLineWorkHooks)

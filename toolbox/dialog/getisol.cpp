@@ -9,7 +9,7 @@
 #include "memory.h"
 #include "optdlg_common.h"
 #include "optdlg_state.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_dates.h"
 #include "tlv_encode.h"
 #include "utilit90.h"
@@ -68,7 +68,7 @@ int32_t kindIndex(std::string_view kind) {
 }
 
 bool legendStrip() {
-    return MEMNR(TLVARR::isolab) != 0 || MEMNR(TLVARR::isoleg) != 0;
+    return MEMNR(ARR::isolab) != 0 || MEMNR(ARR::isoleg) != 0;
 }
 
 // The minimum and the standard scale (steps 1 to 6 of the scale rule).

@@ -196,8 +196,14 @@ void cycle(Form f, double& xmin, double& xmax, double& deltax, double& ymin, dou
     } else if (f == Form::ArcEx) {
         g.miso = std::max(g.miso, 1);
         g.niso = std::max(g.niso, 1);
-        g.dx = (g.xmax - g.xmin) / g.miso;
-        g.dy = (g.ymax - g.ymin) / g.niso;
+        // A proposed cell size stands as it is: the counts cover the extent
+        // in whole cells of it.
+        if (!(deltax > 0.0)) {
+            g.dx = (g.xmax - g.xmin) / g.miso;
+            g.dy = (g.ymax - g.ymin) / g.niso;
+        } else {
+            g.dy = g.dx;
+        }
     } else if (f == Form::Surfer) {
         g.level = zmin;
         g.dx = g.dy = 0.0;

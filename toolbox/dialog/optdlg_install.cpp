@@ -80,10 +80,10 @@ void install() {
     registerSmallTemplates();
     // The mode menus of the screen window's editor modes.
     auto& s = TLV::graphicsServices();
-    s.editModeMenu = [](int32_t& mode, int32_t& cancel) { GETEDIT2(mode, cancel); };
-    s.drawModeMenu = [](int32_t& mode, int32_t& cancel) { GETDRAW2(mode, cancel); };
-    s.contourModeMenu = [](int32_t& mode, int32_t& cancel) { GETCONTR(mode, cancel); };
-    s.deleteModeMenu = [](int32_t& mode, int32_t& cancel) { GETDELET(mode, cancel); };
+    s.editModeMenu = GETEDIT2;
+    s.drawModeMenu = GETDRAW2;
+    s.contourModeMenu = GETCONTR;
+    s.deleteModeMenu = GETDELET;
     registerLimitTemplates();
     // The limits asked before a layered line file or a diagram is written.
     s.planLimits = planLimits;

@@ -69,8 +69,12 @@ constexpr Row kAquiferEn[] = {
     {1266, kEdit, 14, 224, 80, 26, "", ""},
     {10763, kCheck, 280, 214, 160, 22, "", "31 Lupen"},
     {10753, kCheck, 280, 238, 160, 22, "", "99 Lupen"},
-    {1, ControlKind::DefaultButton, 360, 290, 90, 28, "", "OK"},
-    {2, ControlKind::Button, 470, 290, 90, 28, "", "Cancel"},
+    {-1, kLabel, 446, 196, 120, 20, "", "Thickness (m)"},
+    {15002, kEdit, 446, 216, 120, 26, "", ""},
+    {-1, kLabel, 446, 246, 120, 20, "", "Initial head (m)"},
+    {15003, kEdit, 446, 266, 120, 26, "", ""},
+    {1, ControlKind::DefaultButton, 360, 318, 90, 28, "", "OK"},
+    {2, ControlKind::Button, 470, 318, 90, 28, "", "Cancel"},
 };
 constexpr Row kAscii[] = {
     {-1, kLabel, 10, 8, 150, 20, "COLA", "COLA"},
@@ -229,22 +233,20 @@ void GETABMAQ(AquiferDimensions& a) {
         } else {
             if (n != a.aquifers) changed = true;
             a.aquifers = n;
-            // The English template has no thickness and initial head.
-            if (d->find(15002) != nullptr) {
-                float t = 0.0f;
-                if (!readReal(*d, 15002, t)) {
-                    a.thickness = 1.0f;
+            // Both languages ask the thickness and the initial head.
+            float t = 0.0f;
+            if (!readReal(*d, 15002, t)) {
+                a.thickness = 1.0f;
+                invalid = true;
+            } else {
+                if (t != a.thickness) changed = true;
+                a.thickness = t;
+                if (!readReal(*d, 15003, t)) {
+                    a.initialHead = 1.0f;
                     invalid = true;
                 } else {
-                    if (t != a.thickness) changed = true;
-                    a.thickness = t;
-                    if (!readReal(*d, 15003, t)) {
-                        a.initialHead = 1.0f;
-                        invalid = true;
-                    } else {
-                        if (t != a.initialHead) changed = true;
-                        a.initialHead = t;
-                    }
+                    if (t != a.initialHead) changed = true;
+                    a.initialHead = t;
                 }
             }
         }
@@ -441,7 +443,7 @@ void GETFILTB(PLATFORM::Dialog& d, int32_t control) {
 
 void registerToolValueTemplates() {
     addTemplate(133, "Abmessungen und Diskretisierung des Aquifers", 572, 356, kAquiferDe, false);
-    addTemplate(233, "Dimensions of the aquifer", 572, 328, kAquiferEn, true);
+    addTemplate(233, "Dimensions of the aquifer", 572, 356, kAquiferEn, true);
     addTemplatePair(132, "ASCII-Ausgabe", 0, "", 340, 312, kAscii);
     addTemplatePair(131, "Filter, replace and search", 0, "", 532, 348, kFilter);
 }

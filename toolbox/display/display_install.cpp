@@ -8,7 +8,9 @@
 #include <span>
 #include <string>
 
+#include "area.h"
 #include "fixedtext.h"
+#include "grapco.h"
 #include "grastate.h"
 #include "isodigi.h"
 #include "isodraw.h"
@@ -129,8 +131,7 @@ void drawOnAxes(std::string_view name, std::span<double> shownX, std::span<doubl
                 int32_t pointCapacity, std::span<const std::byte> axisRecord, int32_t& status) {
     DigitiserGraphic g{std::string(name), shownX, shownY, shownCapacity, labelX, labelY, labelCapacity,
                        pointX, pointY, pointCapacity, {}, {}, 0,
-                       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(axisRecord.data()),
-                                                axisRecord.size())};
+                       AREA::viewAs<const uint8_t>(axisRecord)};
     Digitiser(g, drawX, drawY, fill, drawCapacity, snapX, snapY, snapSelectable, Window{xmin, xmax, ymin, ymax},
               status);
 }
@@ -139,7 +140,7 @@ void drawOnAxes(std::string_view name, std::span<double> shownX, std::span<doubl
 // arrays. The first two take the drawing block, the next two the snap
 // lines, the fifth the snap lines' selectable bytes (8 a word).
 std::span<uint8_t> selectableBytes(std::span<double> scratch) {
-    return {reinterpret_cast<uint8_t*>(scratch.data()), scratch.size() * sizeof(double)};
+    return AREA::viewAs<uint8_t>(scratch);
 }
 int32_t slots(std::span<double> x, std::span<double> y) { return static_cast<int32_t>(std::min(x.size(), y.size())); }
 
@@ -198,8 +199,8 @@ void editTimeGraph(TimeLoopCall& c, int32_t& status) {
 // Tool 8: the viewer on the main loop's work arrays A and B.
 void viewerTool(const TLV::ToolArguments& arguments, int32_t& status) {
     std::string name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(arguments.file), 256);
-    const std::span<double> x(reinterpret_cast<double*>(arguments.a.data()), arguments.a.size());
-    const std::span<double> y(reinterpret_cast<double*>(arguments.b.data()), arguments.b.size());
+    const std::span<double> x = AREA::viewAs<double>(arguments.a);
+    const std::span<double> y = AREA::viewAs<double>(arguments.b);
     TLVVIEWU(name, x, y, static_cast<int32_t>(std::min(x.size(), y.size())), status);
 }
 
@@ -225,6 +226,11 @@ void install() {
     // legend files of its graphic; the digitiser repaints maps and sections.
     mapLoopServices().redraw = mapLoopRedraw;
     mapLoopServices().labels = COMPOSE::ISOLAB;
+    // The objects of a map's object list, placed and replayed over it.
+    mapRedrawServices().objectReplay = [](std::string_view name, std::span<double> x, std::span<double> y,
+                                          int32_t capacity, int32_t& status) {
+        COMPOSE::GRAPCO(name, x, y, capacity, status);
+    };
     digitiserServices().mapRedraw = digitiserMap;
     digitiserServices().sectionRedraw = digitiserSection;
     digitiserServices().diagramRedraw = digitiserDiagram;

@@ -445,7 +445,7 @@ struct Digitiser {
     }
     bool calendarAxis() const {
         if (g.axisRecord.size() < 12) return false;
-        std::string code(reinterpret_cast<const char*>(g.axisRecord.data()) + 8, 4);
+        std::string code(AREA::viewAs<const char>(g.axisRecord).data() + 8, 4);
         return FIXEDTEXT::trimRight(code) == "k";
     }
     // Widens the x limits (seconds after the time origin) outward to the

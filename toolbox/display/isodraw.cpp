@@ -38,6 +38,7 @@ DrawRecord g_draw;
 
 void resetDrawRecord() {
     g_draw = DrawRecord{};
+    drawServices() = DrawServices{};
 }
 
 bool english() { return INSTALL.language == 1; }

@@ -473,8 +473,7 @@ struct Editor : EditorArrays {
             return;
         }
         auto slots = [words](int64_t address) {
-            const std::span<int64_t> w = AREA::words(address, static_cast<size_t>(words));
-            return std::span<double>(reinterpret_cast<double*>(w.data()), w.size());
+            return AREA::viewAs<double>(AREA::words(address, static_cast<size_t>(words)));
         };
         undoX = slots(ax);
         undoY = slots(ay);

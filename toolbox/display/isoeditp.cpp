@@ -170,8 +170,7 @@ struct Pass : EditorArrays {
             return fail(status);
         }
         auto slots = [need](int64_t address) {
-            const std::span<int64_t> w = AREA::words(address, static_cast<size_t>(need));
-            return std::span<double>(reinterpret_cast<double*>(w.data()), w.size());
+            return AREA::viewAs<double>(AREA::words(address, static_cast<size_t>(need)));
         };
         std::span<double> nx = slots(a1), ny = slots(a2);
         std::fill(nx.begin(), nx.end(), 0.0);
@@ -292,7 +291,7 @@ struct Pass : EditorArrays {
             return;
         }
         const std::span<int64_t> chunk = AREA::words(address, static_cast<size_t>(words));
-        names = std::span<int32_t>(reinterpret_cast<int32_t*>(chunk.data()), static_cast<size_t>(size) * 3);
+        names = AREA::viewAs<int32_t>(chunk, static_cast<size_t>(size) * 3);
         std::fill(names.begin(), names.end(), 0);
 
         bool ok = collect(false, status) && (drawX.empty() || drawY.empty() || collect(true, status));

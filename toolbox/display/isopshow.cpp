@@ -12,7 +12,7 @@
 #include "isoother.h"
 #include "memory.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_isoblnsp.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
@@ -41,7 +41,7 @@ bool scratch(int64_t n, std::span<double>& a, std::span<double>& b, int32_t& sta
         return true;
     }
     auto raw = AREA::bytes(address, static_cast<size_t>(2 * n) * sizeof(double));
-    const std::span<double> all(reinterpret_cast<double*>(raw.data()), static_cast<size_t>(2 * n));
+    const std::span<double> all = AREA::viewAs<double>(raw, static_cast<size_t>(2 * n));
     a = all.subspan(0, static_cast<size_t>(n));
     b = all.subspan(static_cast<size_t>(n));
     return true;
@@ -51,13 +51,13 @@ bool scratch(int64_t n, std::span<double>& a, std::span<double>& b, int32_t& sta
 // isolab anew with "no label and legend" in its first line, which makes
 // the map loop show the graphic without its title block.
 bool suppressLabels(int32_t& status) {
-    for (const char* name : {TLVARR::isolab, TLVARR::isoleg}) {
+    for (const char* name : {ARR::isolab, ARR::isoleg}) {
         const int32_t index = MEMNR(name);
         if (index != 0) MEMDEL(index, status);
         if (status != 0) return false;
     }
     int32_t index = 0;
-    MEMDEF(TLVARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
+    MEMDEF(ARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
     if (status != 0) return false;
     MEMWC1(index, FIXEDTEXT::fit(kNoLabel, 72), 1, 1, status);
     return status == 0;
@@ -144,12 +144,12 @@ void showAndSave(std::string_view graphic, std::string_view plotFile, std::span<
 }  // namespace
 
 bool graphicBlock(std::span<double>& xs, std::span<double>& ys, int32_t& size, int32_t& status) {
-    const int32_t index = MEMNR(TLVARR::isoxgraf);
+    const int32_t index = MEMNR(ARR::isoxgraf);
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, d1, d2, d3, d4, status);
     if (status != 0) return false;
-    xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-    if (status == 0) ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+    xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+    if (status == 0) ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
     if (status != 0) return false;
     size = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
     return true;

@@ -18,7 +18,7 @@
 #include "pagestate.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_axis.h"
 #include "tlv_numbers.h"
 #include "tlv_screen.h"
@@ -61,7 +61,7 @@ bool openScratch(LoopHandover& h, int32_t& status) {
         return false;
     }
     auto bytes = AREA::bytes(address, static_cast<size_t>(words) * sizeof(double));
-    const std::span<double> all(reinterpret_cast<double*>(bytes.data()), static_cast<size_t>(words));
+    const std::span<double> all = AREA::viewAs<double>(bytes, static_cast<size_t>(words));
     h.scratch1 = all.subspan(0, kScratch);
     h.scratch2 = all.subspan(kScratch, kScratch);
     h.scratch3 = all.subspan(2 * kScratch, kScratch);
@@ -183,7 +183,7 @@ void ISOSCHAC(std::string_view name, std::span<double> x, std::span<double> y, i
     // line drops both; without either they are read from the graphic's
     // label and legend files. The title strip beside the drawing is kept
     // while one of them is held.
-    const int32_t lab = MEMNR(TLVARR::isolab);
+    const int32_t lab = MEMNR(ARR::isolab);
     if (lab != 0) {
         std::string line(72, ' ');
         MEMRC1(lab, line, 1, 1, status);
@@ -193,21 +193,21 @@ void ISOSCHAC(std::string_view name, std::span<double> x, std::span<double> y, i
         }
         if (line.compare(0, 19, "no label and legend") == 0) {
             MEMDEL(lab, status);
-            const int32_t leg = MEMNR(TLVARR::isoleg);
+            const int32_t leg = MEMNR(ARR::isoleg);
             if (status == 0 && leg != 0) MEMDEL(leg, status);
             if (status > 0) {
                 CATERR("isoschac");
                 return;
             }
         }
-    } else if (!arrayExists(TLVARR::isoleg)) {
+    } else if (!arrayExists(ARR::isoleg)) {
         COMPOSE::ISOLAB(name, scale, status);
         if (status > 0) {
             CATERR("isoschac");
             return;
         }
     }
-    if (arrayExists(TLVARR::isolab) || arrayExists(TLVARR::isoleg)) {
+    if (arrayExists(ARR::isolab) || arrayExists(ARR::isoleg)) {
         DRAW.labelBlockSize = scale;
         DRAW.labelBlockWidth = 0.6f * static_cast<float>(scale);
     } else {
@@ -350,7 +350,7 @@ void ISOSCHAD(std::string_view name, std::span<double> x, std::span<double> y, i
         return;
     }
     // The title strip.
-    const bool strip = arrayExists(TLVARR::isolab) || arrayExists(TLVARR::isoleg);
+    const bool strip = arrayExists(ARR::isolab) || arrayExists(ARR::isoleg);
     DRAW.labelBlockSize = strip ? 100000 : 0;
     DRAW.labelBlockWidth = strip ? 60000.0f : 0.0f;
     LoopHandover h;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "display_state.h"
 #include "fixedtext.h"
@@ -14,6 +15,7 @@
 #include "isoshug.h"
 #include "memory.h"
 #include "pagestate.h"
+#include "subsystem.h"
 #include "tlv_axis.h"
 #include "tlv_dates.h"
 #include "tlv_gangwindow.h"
@@ -122,7 +124,7 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
     status = 0;
     bool edited = false;
     VIEW.drawingStored = false;
-    DRAW.labelBlockSize = (!plot && (MEMNR("isolab") > 0 || MEMNR("isoleg") > 0)) ? 100000 : 0;
+    DRAW.labelBlockSize = (!plot && (MEMNR(ARR::isolab) > 0 || MEMNR(ARR::isoleg) > 0)) ? 100000 : 0;
     AREABOPN(kScratch, status);
     if (status > 0) {
         CATERR(own);
@@ -138,7 +140,7 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
         const size_t words = k < 4 ? static_cast<size_t>(kChunk) : 4096u;
         if (chunks[k] == 0) continue;
         auto bytes = AREA::bytes(chunks[k], words * sizeof(double));
-        scratch[k] = std::span<double>(reinterpret_cast<double*>(bytes.data()), words);
+        scratch[k] = AREA::viewAs<double>(bytes, words);
     }
     // The drawing block starts empty.
     if (scratch[0].size() >= 4) std::fill_n(scratch[0].begin(), 4, 0.0);
@@ -403,3 +405,5 @@ void viewTimePlot(COMPOSE::GraphicView& v, int32_t& status) {
 }
 
 }  // namespace DISPLAY
+
+VELDRA_SUBSYSTEM(time_loops, [] { DISPLAY::timeLoopServices() = DISPLAY::TimeLoopServices{}; })

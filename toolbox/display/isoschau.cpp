@@ -15,7 +15,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_axis.h"
 #include "tlv_isoblnrd.h"
 #include "tlv_isoblnsp.h"
@@ -87,7 +87,7 @@ void rebuild(std::string_view name, std::span<double> px, std::span<double> py, 
 
 // Step 6: the label and legend arrays; true when one of them exists.
 bool labelAndLegend(std::string_view name, int32_t scale, int32_t& status) {
-    int32_t lab = MEMNR(TLVARR::isolab);
+    int32_t lab = MEMNR(ARR::isolab);
     if (lab != 0) {
         std::string line(72, ' ');
         MEMRC1(lab, line, 1, 1, status);
@@ -95,16 +95,16 @@ bool labelAndLegend(std::string_view name, int32_t scale, int32_t& status) {
         if (FIXEDTEXT::trimRight(line) == kNoLabel) {
             MEMDEL(lab, status);
             if (status != 0) return false;
-            const int32_t leg = MEMNR(TLVARR::isoleg);
+            const int32_t leg = MEMNR(ARR::isoleg);
             if (leg != 0) MEMDEL(leg, status);
             if (status != 0) return false;
             return false;
         }
-    } else if (MEMNR(TLVARR::isoleg) == 0 && g_services.labels != nullptr) {
+    } else if (MEMNR(ARR::isoleg) == 0 && g_services.labels != nullptr) {
         g_services.labels(name, scale, status);
         if (status != 0) return false;
     }
-    return MEMNR(TLVARR::isolab) != 0 || MEMNR(TLVARR::isoleg) != 0;
+    return MEMNR(ARR::isolab) != 0 || MEMNR(ARR::isoleg) != 0;
 }
 
 // Takes a span of n doubles from the open block (empty when it did not fit).
@@ -112,7 +112,7 @@ std::span<double> take(int64_t words) {
     const int64_t address = IAREA(words);
     if (address == 0) return {};
     auto raw = AREA::bytes(address, static_cast<size_t>(words) * sizeof(double));
-    return {reinterpret_cast<double*>(raw.data()), static_cast<size_t>(words)};
+    return AREA::viewAs<double>(raw, static_cast<size_t>(words));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "routine.h"
 #include "subsystem.h"
 #include "talveron.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_axis.h"
 #include "tlv_files.h"
 #include "tlv_isoblnrd.h"
@@ -160,7 +160,11 @@ std::string projectPartOf(std::string_view path, char separator) {
 std::string saveProposal(std::string_view file, std::string_view baseName, int32_t& status) {
     status = 0;
     const std::string name = FIXEDTEXT::trimRight(file);
-    if (!TLV::GETFILRDO(name)) return FIXEDTEXT::fit(name.substr(0, name.size() - 4) + ".gl2", 256);
+    // The HP-GL/2 plot when this program can write it, else the graphic file.
+    const std::vector<std::string> types = TLV::saveTypes(false);
+    const std::string type =
+        std::find(types.begin(), types.end(), "gl2") != types.end() ? std::string(".gl2") : std::string(".tlv");
+    if (!TLV::GETFILRDO(name)) return FIXEDTEXT::fit(name.substr(0, name.size() - 4) + type, 256);
     // A read-only file: into the temporary folder (an absolute path).
     auto folderOf = [](const char* variable) {
         const char* v = std::getenv(variable);
@@ -175,7 +179,7 @@ std::string saveProposal(std::string_view file, std::string_view baseName, int32
         return std::string(256, ' ');
     }
     if (folder.back() == INSTALL.pathSeparator) folder.pop_back();
-    return FIXEDTEXT::fit(folder + INSTALL.pathSeparator + FIXEDTEXT::trimRight(baseName) + ".gl2", 256);
+    return FIXEDTEXT::fit(folder + INSTALL.pathSeparator + FIXEDTEXT::trimRight(baseName) + type, 256);
 }
 
 void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWork, int32_t capacity,
@@ -191,12 +195,12 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
     const int64_t first = IAREA(kBufferWords);
     const int64_t second = IAREA(kBufferWords);
     if (!AREA::enoughSpace("TALVERON", 10, status) || first == 0 || second == 0) return fail();
-    const std::span<double> px(reinterpret_cast<double*>(AREA::words(first, kBufferWords).data()), kBufferWords);
-    const std::span<double> py(reinterpret_cast<double*>(AREA::words(second, kBufferWords).data()), kBufferWords);
+    const std::span<double> px = AREA::viewAs<double>(AREA::words(first, kBufferWords));
+    const std::span<double> py = AREA::viewAs<double>(AREA::words(second, kBufferWords));
 
     // 2. The graphic block.
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    MEMDIM(MEMNR(TLVARR::isoxgraf), length, d1, d2, d3, d4, status);
+    MEMDIM(MEMNR(ARR::isoxgraf), length, d1, d2, d3, d4, status);
     if (status != 0) return fail();
     TLV::GRWSTATUS(13);
 
@@ -217,13 +221,13 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
             if (status != 0) return fail();
             TLV::REQUESTS.project = false;
             name.assign(256, ' ');
-            removeArray(TLVARR::isolab);
-            removeArray(TLVARR::isoleg);
+            removeArray(ARR::isolab);
+            removeArray(ARR::isoleg);
             mapOnly();
             // The title graphic in the graphic block, shown without a name.
             {
-                auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-                auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+                auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+                auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
                 if (status != 0) return fail();
                 int32_t slots = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
                 COMPOSE::ISOTITRP(xs, ys, slots, px, py, kBufferWords, status);
@@ -271,16 +275,16 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
         followProject(file);
 
         // 7. Preparation.
-        removeArray(TLVARR::isolab);
-        removeArray(TLVARR::isoleg);
+        removeArray(ARR::isolab);
+        removeArray(ARR::isoleg);
         BLOCK.title.assign(64, ' ');
         const std::string base = baseNameOf(file);
         const bool lineFile = file.find(".li") != std::string::npos || file.find(".tlo") != std::string::npos;
         BLOCK.graphicChanged = !lineFile;
         mapOnly();
         {
-            auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-            auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+            auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+            auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
             if (status != 0) return fail();
             const int32_t slots = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
             if (!lineFile) {
@@ -296,7 +300,7 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                 TLV::ISOBLKRD(xs, ys, position, np, pen, value, f1, f2, kind, text, px, py, kBufferWords, status);
                 if (status != 0) return fail();
                 interpretComments();
-                if (!arrayExists(TLVARR::isolab) && !arrayExists(TLVARR::isoleg)) {
+                if (!arrayExists(ARR::isolab) && !arrayExists(ARR::isoleg)) {
                     if (FIXEDTEXT::trimRight(BLOCK.title).empty()) {
                         TLV::ISOTITLE(file, status);
                         if (status != 0) return fail();
@@ -310,9 +314,12 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                 std::string text, reading = file;
                 LINEFILES.comments = 0;
                 TLV::ISOBLNRD(reading, np, pen, value, f1, f2, kind, text, px.subspan(0, 5), py.subspan(0, 5), status);
-                std::string closing = "close";
-                int32_t closed = 0;
-                TLV::ISOBLNRD(closing, np, pen, value, f1, f2, kind, text, px.subspan(0, 5), py.subspan(0, 5), closed);
+                // The close hands back an empty header of its own: the
+                // frame's stays for the test below.
+                std::string closing = "close", none;
+                int32_t closed = 0, n0 = 0, p0 = 0, a0 = 0, b0 = 0, k0 = 0;
+                float v0 = 0.0f;
+                TLV::ISOBLNRD(closing, n0, p0, v0, a0, b0, k0, none, px.subspan(5, 5), py.subspan(5, 5), closed);
                 if (status != 0) return fail();
                 if (!TLV::ISCOOFRAME(np, pen, value, f1, f2, kind)) {
                     CatValues v;
@@ -369,8 +376,8 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                 std::string proposal = saveProposal(file, base, status);
                 if (status != 0) return fail();
                 VIEWER.proposal = proposal;
-                auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-                auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+                auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+                auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
                 if (status != 0) return fail();
                 const int32_t slots = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
                 std::string graphic = FIXEDTEXT::fit(file, 256);

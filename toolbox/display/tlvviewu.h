@@ -37,7 +37,8 @@ std::array<std::string, 4> kindsAfter(std::string_view name);
 std::string projectPartOf(std::string_view path, char separator);
 
 // The name offered to the save-as routines for the graphic file: beside the
-// file with ".gl2" for its last four characters, or, for a read-only file,
+// file with ".gl2" for its last four characters when this program can write
+// HP-GL/2 plots, else ".tlv" (TLV::saveTypes), or, for a read-only file,
 // in the folder of the environment variable TMP (else TEMP) when it holds a
 // drive path. status: FILNAM 40 when neither variable qualifies.
 std::string saveProposal(std::string_view file, std::string_view baseName, int32_t& status);

@@ -472,7 +472,7 @@ void rectangleCore(double& x1, double& x2, double& y1, double& y2) {
     std::span<uint8_t> image;
     if (address != 0) {
         const auto raw = AREA::bytes(address, static_cast<size_t>(areaBytes));
-        image = std::span<uint8_t>(reinterpret_cast<uint8_t*>(raw.data()), raw.size());
+        image = AREA::viewAs<uint8_t>(raw);
     }
     bool saveUnder = DRAW.colourLimit <= 257 && address != 0 && areaBytes != 0;
     if (!saveUnder) markCorner(fx, fy);

@@ -14,7 +14,9 @@
 #include "isoblnwt.h"
 #include "memory.h"
 #include "safefile.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
+#include "state_text.h"
+#include "subsystem.h"
 #include "tlv_axis.h"
 #include "tlv_progress.h"
 #include "utilit90.h"
@@ -127,7 +129,7 @@ void ISOBLPWT(std::string_view file, std::span<const double> xs, std::span<const
         if (status <= 0) status = 1;
         CATERR("isoblpwt");
     };
-    const int32_t lab = MEMNR(TLVARR::isolab), leg = MEMNR(TLVARR::isoleg);
+    const int32_t lab = MEMNR(ARR::isolab), leg = MEMNR(ARR::isoleg);
     auto lines = [&](int32_t index, int32_t count, std::vector<std::string>& out) {
         for (int32_t line = 1; line <= count; ++line) {
             std::string text(72, ' ');
@@ -200,6 +202,16 @@ void ISOBLKRO(std::span<const uint32_t> x4, std::span<const uint32_t> y4, int32_
         text = std::string(32, ' ');
         if (length > 0) text = FIXEDTEXT::fit(unpack(y4, p, static_cast<size_t>(length)), 32);
         const int32_t points = std::max(np, 0);
+        // The pen word -2^31 has no magnitude: no writer makes it, the
+        // file is damaged.
+        if (pen == INT32_MIN) {
+            np = kind = 0;
+            status = 1;
+            return;
+        }
+        // Steps beyond the words end the walk there (no position past
+        // 2^31 - 1).
+        const auto step = [&](int64_t next) { position = static_cast<int32_t>(std::min<int64_t>(next, size)); };
         if (kind == GRAFBLOCK::kControlKind) {
             const std::string txt = FIXEDTEXT::trimRight(text.substr(0, static_cast<size_t>(length)));
             if (txt.size() >= 2 && txt[0] == '\x1b' && txt[1] == 'p') {
@@ -226,7 +238,7 @@ void ISOBLKRO(std::span<const uint32_t> x4, std::span<const uint32_t> y4, int32_
                     }
                 }
             }
-            position += 8 + points;
+            step(int64_t{position} + 8 + points);
             continue;
         }
         if (kind == GRAFBLOCK::kCommentKind) {
@@ -249,16 +261,16 @@ void ISOBLKRO(std::span<const uint32_t> x4, std::span<const uint32_t> y4, int32_
                 g_refX = rx;
                 g_refY = ry;
             }
-            position += 17;
+            step(int64_t{position} + 17);
             continue;
         }
         if (kind == GRAFBLOCK::kRemovedKind) {
-            position += 8 + points;
+            step(int64_t{position} + 8 + points);
             continue;
         }
         const int32_t magnitude = std::abs(pen);
         if (kind == GRAFBLOCK::kRemovedPointKind) {
-            position += 8 + (magnitude > 1 ? 8 * (magnitude / 2) : 0) + points;
+            step(int64_t{position} + 8 + (magnitude > 1 ? 8 * (magnitude / 2) : 0) + points);
             continue;
         }
         int64_t from = position + 8;
@@ -283,7 +295,7 @@ void ISOBLKRO(std::span<const uint32_t> x4, std::span<const uint32_t> y4, int32_
             yp[static_cast<size_t>(out)] = absolute ? py : static_cast<double>(py + g_refY);
             ++out;
         }
-        position = static_cast<int32_t>(from + points);
+        step(from + points);
         np = out;
         if (out > 0 && (LAYERS.count.load() > 1 || DRAW.plotLayers.count > 1)) {
             const bool frameLike = points == 5 && first <= 0 && second == 0 && kind < 0 &&
@@ -345,8 +357,8 @@ void ISOBLPRO(std::string_view file, std::vector<uint32_t>& x4, std::vector<uint
     ISOBLKRO(x4, y4, p, np, pen, value, first, second, kind, text, xp, yp, 5, status);
     if (!frameOk(np, pen, value, xp, yp)) return fail(40);
     BLOCK.blockLength = static_cast<int32_t>(last);
-    if (!storeLines(TLVARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
-    if (!storeLines(TLVARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec,
+    if (!storeLines(ARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
+    if (!storeLines(ARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec,
                     status))
         return fail(0);
     setScales(c.labels > 0 || c.legends > 0);
@@ -396,6 +408,7 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
             float value = 0.0f;
             std::string text;
             ISOBLKRO(x4, y4, p, np, pen, value, first, second, kind, text, px, py, room, status);
+            if (status > 0) return fail(40);
             if (np <= 0) break;
             // A new layer and a pending pen scale go before the element as
             // control elements (the first of them carries the comment lines).
@@ -453,6 +466,9 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
     }
     // The block read ends at an end header, whatever the slots after n held.
     if (n + 4 <= capacity) GRAFBLOCK::writeEndHeader(xs, static_cast<size_t>(n));
+    // Elements that no writer makes (a pen word of -2^31, a negative point
+    // count) are refused before anything walks the block.
+    if (!GRAFBLOCK::elementsSound(xs.first(static_cast<size_t>(capacity)), n)) return fail(40);
     // The frame.
     {
         int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
@@ -474,10 +490,33 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
     // that meets one sets the flag), so that the editor's next drawing is
     // marked as its own layer file again.
     BLOCK.editLayer = false;
-    if (!storeLines(TLVARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
-    if (!storeLines(TLVARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec, status))
+    if (!storeLines(ARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
+    if (!storeLines(ARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec, status))
         return fail(0);
     setScales(c.labels > 0 || c.legends > 0);
 }
 
 }  // namespace TLV
+
+namespace {
+
+// The extents of the last graphic read or written, and the reference point
+// of its block.
+void resetGraphicExtents() {
+    TLV::EXTENTS = TLV::GraphicExtents{};
+    TLV::g_refX = 0.0f;
+    TLV::g_refY = 0.0f;
+}
+
+std::string graphicExtentsState() {
+    const TLV::GraphicExtents& e = TLV::EXTENTS;
+    return SUBSYSTEM::StateText()("window", e.window)("plan", e.plan)("planScale", e.planScale)(
+               "plotScale", e.plotScale)("plotSizes", e.plotSizes)("plotBounds", e.plotBounds)("refX", TLV::g_refX)(
+               "refY", TLV::g_refY)
+        .text();
+}
+
+}  // namespace
+
+VELDRA_SUBSYSTEM(graphic_extents, resetGraphicExtents)
+VELDRA_SUBSYSTEM_STATE(graphic_extents, graphicExtentsState)

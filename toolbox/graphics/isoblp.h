@@ -44,8 +44,9 @@ int32_t graphicFileSlots();
 // the block's end header, as a tool leaves it after building), the window
 // extent, with label or legend lines the plan extent and scales, and
 // defines isolab and isoleg. Failures: GRAPHIK 20 (unreadable, n above the
-// capacity, a file shorter than its counts), GRAPHIK 40 (no frame first),
-// with "isoblprd" on the traceback.
+// capacity, a file shorter than its counts), GRAPHIK 40 (no frame first, or
+// an element that no writer makes: a pen word of -2^31, a negative point
+// count), with "isoblprd" on the traceback.
 void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys, int32_t& count, std::span<double> xp,
               std::span<double> yp, int32_t pointCapacity, int32_t& status);
 

@@ -19,7 +19,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "safefile.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_screen.h"
 #include "utilit90.h"
 
@@ -174,7 +174,7 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
         }
     }
     // 8. Header lines and the plot space.
-    const double W = MEMNR(TLVARR::isolab) != 0 && MEMNR(TLVARR::isoleg) != 0 ? 40000.0 : 45000.0;
+    const double W = MEMNR(ARR::isolab) != 0 && MEMNR(ARR::isoleg) != 0 ? 40000.0 : 45000.0;
     if (lim[3] > -5e37f) {
         LINEFILES.headers = twoAxes ? 3 : 2;
         LINEFILES.header[0] = FIXEDTEXT::fit((time ? "*tdim: " : "*xdim: ") + texts[0], 72);
@@ -329,7 +329,7 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
         CATMESS("GRAPHIK", 30, v, status);
         return false;
     };
-    if (!sideFile(TLVARR::isolab, 21, "lab") || !sideFile(TLVARR::isoleg, -1, "leg")) return fail();
+    if (!sideFile(ARR::isolab, 21, "lab") || !sideFile(ARR::isoleg, -1, "leg")) return fail();
     // 18. The message.
     const std::string stem = FIXEDTEXT::trimRight(name);
     name = (stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : stem) + "lin";

@@ -132,6 +132,17 @@ void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t 
 
 }  // namespace
 
+std::vector<std::string> saveTypes(bool diagram) {
+    const bool exports = diagram ? graphicsServices().diagramExport != nullptr : graphicsServices().mapExport != nullptr;
+    const std::vector<std::string> all =
+        diagram ? std::vector<std::string>{"tlv", "gl2", "eps", "lin", "tlo"}
+                : std::vector<std::string>{"tlv", "gl2", "eps", "dxf", "lin", "shp", "dgn"};
+    std::vector<std::string> types;
+    for (const std::string& t : all)
+        if (exports || t == "tlv" || t == "lin") types.push_back(t);
+    return types;
+}
+
 std::string seriesMapName(std::string_view mapName, std::string_view resultKey, std::span<const int32_t> layers,
                           std::span<const int32_t> themes) {
     std::string map = FIXEDTEXT::trimRight(mapName);
@@ -154,7 +165,7 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
     chosen = 0;
     if (BLOCK.batchOutput) return batch(file, x, y, maxPoints, xs, ys, capacity, chosen, status);
     SAVES.confirmedSaves = 0;
-    std::vector<std::string> list{"tlv", "gl2", "eps", "dxf", "lin", "shp", "dgn"};
+    std::vector<std::string> list = saveTypes(false);
     for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
         list.push_back(extras[static_cast<size_t>(k)]);
     std::string folder = folderOf(file);
@@ -202,7 +213,7 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
                   int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status) {
     status = 0;
     const char* routine = time ? "isootheg" : "isoothed";
-    const std::vector<std::string> list{"tlv", "gl2", "eps", "lin", "tlo"};
+    const std::vector<std::string> list = saveTypes(true);
     std::string folder = folderOf(file);
     auto fail = [&] { CATERR(routine); };
     auto diagram = [&](int32_t device, const char* name) {

@@ -36,6 +36,13 @@ void resetSaves();
 // when it is not blank, else "h", characters 3 to 8 and 10 to 11 of the
 // result key, and "_m" with the first layer in two digits when that is at
 // least 1, else "_i" with the first theme.
+// The types the file box offers for saving a map (diagram false) or a
+// diagram or time graph: only those this program can write. The graphic
+// file "tlv" and the line graphics file "lin" always; the plot exports
+// ("gl2", "eps", "dxf", "shp", "dgn" of a map; "gl2", "eps" and the object
+// file "tlo" of a diagram) when their export is installed.
+std::vector<std::string> saveTypes(bool diagram);
+
 std::string seriesMapName(std::string_view mapName, std::string_view resultKey, std::span<const int32_t> layers,
                           std::span<const int32_t> themes);
 

@@ -8,7 +8,7 @@
 #include "grastate.h"
 #include "memory.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_cells.h"
 #include "tlv_isoblnsp.h"
 #include "utilit90.h"
@@ -90,7 +90,7 @@ int32_t labelFileViolation(const std::string (&lines)[kLabelLines], int32_t& rea
 
 bool readLabelFile(const std::string& file, std::string_view routine, int32_t& status) {
     int32_t index = 0;
-    MEMDEF(TLVARR::isolab, 1, kLine, kLabelLines, 0, 0, 0, index, status);
+    MEMDEF(ARR::isolab, 1, kLine, kLabelLines, 0, 0, 0, index, status);
     if (status > 0) {
         CATERR(routine);
         return false;
@@ -120,7 +120,7 @@ bool readLabelFile(const std::string& file, std::string_view routine, int32_t& s
     v.a(INSTALL.language == 1 ? kEnglish[reason - 1] : kGerman[reason - 1], 16);
     int32_t shown = 0;
     CATMESS("GRAPHIK", 80, v, shown);
-    if (!deleteArray(TLVARR::isolab, status)) {
+    if (!deleteArray(ARR::isolab, status)) {
         CATERR(routine);
         return false;
     }
@@ -137,7 +137,7 @@ bool readLegendFile(const std::string& file, std::string_view routine, int32_t& 
     }
     if (count == 0) return false;
     int32_t index = 0;
-    MEMDEF(TLVARR::isoleg, 1, kLine, count, 0, 0, 0, index, status);
+    MEMDEF(ARR::isoleg, 1, kLine, count, 0, 0, 0, index, status);
     if (status > 0) {
         CATERR(routine);
         return false;
@@ -178,7 +178,7 @@ void setLabelBlock(bool on, int32_t size) {
 
 void ISOLAP(std::string_view graphic, int32_t& status) {
     status = 0;
-    bool label = MEMNR(TLVARR::isolab) != 0;
+    bool label = MEMNR(ARR::isolab) != 0;
     if (!label) {
         const std::string file = layerFile(graphic, "lab");
         const bool exists = labelFileExists(file, status);
@@ -188,7 +188,7 @@ void ISOLAP(std::string_view graphic, int32_t& status) {
             if (status > 0) return;
         }
     }
-    const bool legendBefore = MEMNR(TLVARR::isoleg) != 0;
+    const bool legendBefore = MEMNR(ARR::isoleg) != 0;
     if (!legendBefore) {
         const std::string file = layerFile(graphic, "leg");
         const bool exists = labelFileExists(file, status);

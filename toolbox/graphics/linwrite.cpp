@@ -18,7 +18,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "safefile.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_files.h"
 #include "tlv_progress.h"
 #include "tlv_screen.h"
@@ -374,7 +374,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         j.name = keep;
     }
     // 19.-20. Label and legend files.
-    const int32_t lab = MEMNR(TLVARR::isolab);
+    const int32_t lab = MEMNR(ARR::isolab);
     if (lab != 0) {
         std::string line(72, ' ');
         MEMRC1(lab, line, 1, 1, status);
@@ -384,7 +384,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
             if (!linesFile(j, lab, 21, j.name)) return failed();
         }
     }
-    const int32_t leg = MEMNR(TLVARR::isoleg);
+    const int32_t leg = MEMNR(ARR::isoleg);
     if (leg != 0) {
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(leg, length, d1, d2, d3, d4, status);

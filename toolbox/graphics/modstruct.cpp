@@ -15,7 +15,6 @@
 #include "fixedtext.h"
 #include "memory.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
 #include "tlv_screen.h"
 #include "utilit90.h"
 
@@ -118,7 +117,7 @@ void MAGNIFRD(std::string_view file, int32_t& status) {
             n(2 * j + 1) = o(2 * j + 1);
             if (o(63 + j) != 0) {
                 std::array<int32_t, 1> word{};
-                MOVCTI(std::string("lu") + static_cast<char>(j) + " ", word, 4);
+                MOVCTI(std::string(ARR::FAMILY::lu) + static_cast<char>(j) + " ", word, 4);
                 n(199 + j) = word[0];
             }
             for (int32_t i = 0; i < 3; ++i) n(296 + 3 * j + i) = o(92 + 3 * j + i);
@@ -250,7 +249,7 @@ bool TOPO14UP(std::span<const float> rows, std::span<float> chunk, int32_t n, in
     for (size_t e = 0; e < count; ++e)
         std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(14 * e), 12,
                     first12.begin() + static_cast<std::ptrdiff_t>(12 * e));
-    return defineReals(TLVARR::topoScratch, 12, n, first12, status);
+    return defineReals(ARR::topoScratch, 12, n, first12, status);
 }
 
 }  // namespace
@@ -294,9 +293,9 @@ void TOPO1412(int32_t& status) {
     int32_t target = 0;
     MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 12, n, 0, 0, target, status);
     if (status > 0) return fail(false);
-    MEMCOP(MEMNR(TLVARR::topoScratch), target, status);
+    MEMCOP(MEMNR(ARR::topoScratch), target, status);
     if (status > 0) return fail(false);
-    MEMDEL(MEMNR(TLVARR::topoScratch), status);
+    MEMDEL(MEMNR(ARR::topoScratch), status);
     if (status > 0) return fail(false);
 }
 

@@ -11,6 +11,7 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geoisolin.h"
+#include "geoutil.h"
 #include "graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"
@@ -162,7 +163,9 @@ namespace {
 // The refusals of the copies: the target equal to the source, a source
 // that is not there.
 bool copyRefused(const std::string& in, const std::string& out, const char* routine, int32_t& status) {
-    if (in == out) {
+    // The same file under another name (a link, another spelling of the
+    // path) would be emptied by the copy before it is read.
+    if (SAMEFILE(in, out)) {
         fileMessage("TALVERON", 190, out, status);
         CATERR(routine);
         return true;

@@ -29,8 +29,9 @@ void resetLineFileAppend();
 // Copies source into target, clipped to the window (xmin = xmax and ymin =
 // ymax: unclipped), layer and pen-scale control elements where they
 // change; a ".liv" target gets its first frame on the window. A missing
-// source (GRAPHIK 20) and a target equal to the source (TALVERON 190) are
-// refused and leave the target. x and y: the caller's point buffers.
+// source (GRAPHIK 20) and a target that is the source's file (TALVERON
+// 190; compared by file identity, so also under another name or through a
+// link) are refused and leave the target. x and y: the caller's point buffers.
 void ISOBLNRW(std::string_view source, std::string_view target, double xmin, double xmax, double ymin, double ymax,
               std::span<double> x, std::span<double> y, int32_t& status);
 // Copies source into target joining consecutive lines that meet (same pen,

@@ -20,6 +20,7 @@ namespace {
 class ToolboxClient final : public LINEREAD::Client {
   public:
     std::string_view section() const override { return "GRAPHIK"; }
+    int32_t damageMessage() const override { return 40; }
     void emptyComments() override { LINEFILES.comments = 0; }
     void addComment(std::string_view line) override {
         LineFileTables& t = LINEFILES;

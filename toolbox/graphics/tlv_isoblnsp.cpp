@@ -21,7 +21,7 @@
 #include "routine.h"
 #include "safefile.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_files.h"
 
 namespace TLV {
@@ -302,7 +302,7 @@ void ISOBLNSP(std::string_view graphic, double xmin, double xmax, double ymin, d
     // 1. An object file has no label and legend of its own.
     const bool object = name.find(".tlo") != std::string::npos;
     if (object) {
-        for (const char* array : {TLVARR::isolab, TLVARR::isoleg}) {
+        for (const char* array : {ARR::isolab, ARR::isoleg}) {
             const int32_t index = MEMNR(array);
             if (index == 0) continue;
             MEMDEL(index, status);

@@ -8,7 +8,7 @@
 #include "fixedtext.h"
 #include "memory.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_screen.h"
 
 namespace TLV {
@@ -88,7 +88,7 @@ int32_t elementLength(std::span<const std::string> names, int32_t count) {
 bool defineNames(std::span<const std::string> names, int32_t count) {
     const int32_t length = elementLength(names, count);
     int32_t index = 0, status = 0;
-    MEMDEF(TLVARR::names, MEMORYMOD::kCharacter, length, std::max(count, 1), 0, 0, 0, index, status);
+    MEMDEF(ARR::names, MEMORYMOD::kCharacter, length, std::max(count, 1), 0, 0, 0, index, status);
     if (status != 0) return false;
     for (int32_t k = 1; k <= count; ++k) {
         MEMWC1(index, FIXEDTEXT::fit(names[static_cast<size_t>(k - 1)], static_cast<size_t>(length)), k, k, status);
@@ -101,7 +101,7 @@ bool defineNames(std::span<const std::string> names, int32_t count) {
 }
 
 void deleteNames() {
-    const int32_t index = MEMNR(TLVARR::names);
+    const int32_t index = MEMNR(ARR::names);
     int32_t status = 0;
     if (index != 0) MEMDEL(index, status);
 }
@@ -228,7 +228,7 @@ void choiceRoutine(Dialog& d, int32_t control, int32_t limit, const std::string&
 void GETNAMES() {
     auto& s = SELECTION;
     s.available.clear();
-    const int32_t index = MEMNR(TLVARR::names);
+    const int32_t index = MEMNR(ARR::names);
     int32_t length = 0, n = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
     if (index != 0) MEMDIM(index, length, n, d2, d3, d4, status);
     if (index == 0 || status != 0) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "routine.h"
+#include "subsystem.h"
 
 namespace TLV {
 namespace {
@@ -250,3 +251,5 @@ void refuseDialogs(bool refuse) {
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(dialog_refusal, [] { TLV::refuseDialogs(false); })

@@ -9,7 +9,9 @@ namespace LAUNCHER {
 
 void install() {
     TLV::dialogHooks().affirm = TLV::affirmDialog;
-    TLV::graphicsServices().getText = [](std::string_view prompt, std::string& text) { TLV::GETTEXT(prompt, text); };
+    TLV::graphicsServices().getText = TLV::GETTEXT;
+    // The number asked by the plot file drivers (the resolution of a raster).
+    TLV::graphicsServices().getValue = TLV::GETVALUE;
     TLV::graphicsServices().saveFile = [](std::string& folder, std::string& name,
                                           std::span<const std::string> extensions, std::string& fullName,
                                           int32_t& status) {

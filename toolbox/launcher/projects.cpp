@@ -44,6 +44,18 @@ std::string projectFolder(std::string_view code) {
     return rootFolder() + kSep + FIXEDTEXT::trimRight(code);
 }
 
+// Whether the folder lies below the installation root, links followed as
+// far as they exist (a project folder that is a link elsewhere does not).
+bool insideRoot(const std::string& folder) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(rootFolder(), ec);
+    if (ec) return false;
+    const fs::path path = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const fs::path relative = path.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
 void showPath(std::string_view section, int32_t number, const std::string& path, std::string_view trace,
               int32_t& status) {
     CatValues v;
@@ -255,6 +267,7 @@ void TLVSTART(std::string_view code, int32_t& status) {
         return;
     }
     const std::string folder = projectFolder(c);
+    if (!insideRoot(folder)) return showPath("TALVERON", 220, folder, "tlvstart", status);
     if (!catalogueCanHold(folder)) return showPath("TALVERON", 180, folder, "tlvstart", status);
     const std::string catalogue = folder + kSep + "filname";
     std::error_code ec;

@@ -14,7 +14,8 @@
 #include "plt_window.h"
 #include "projects.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
+#include "subsystem.h"
 #include "tlv_caterror.h"
 #include "tlv_console.h"
 #include "tlv_dbase.h"
@@ -32,7 +33,9 @@ namespace {
 constexpr char kSep = '/';
 
 // How a pass ended.
-enum class Pass { Next, End, Failed };
+// The outcome of the command-line pass; Unavailable: the tool asked for is
+// not in this program (exit code 2).
+enum class Pass { Next, End, Failed, Unavailable };
 
 std::string lastFour(const std::string& text) {
     const std::string t = FIXEDTEXT::trimRight(text);
@@ -45,7 +48,7 @@ void resetPlotKind() {
 
 bool defineArrays(int32_t size, int32_t& status) {
     int32_t index = 0;
-    for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+    for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
         MEMDEF(name, MEMORYMOD::kDouble, 8, size, 0, 0, 0, index, status);
         if (status != 0) return false;
         int64_t address = 0;
@@ -61,8 +64,8 @@ void deleteArray(const char* name) {
 }
 
 void deleteArrays() {
-    deleteArray(TLVARR::isoxgraf);
-    deleteArray(TLVARR::isoygraf);
+    deleteArray(ARR::isoxgraf);
+    deleteArray(ARR::isoygraf);
 }
 
 // The launcher's own title picture; the graphic block stays empty.
@@ -73,7 +76,7 @@ void drawTitle() {
 }
 
 std::span<double> doubles(std::span<int64_t> words) {
-    return {reinterpret_cast<double*>(words.data()), words.size()};
+    return AREA::viewAs<double>(words);
 }
 
 // A failure inside a pass: the traceback (its box), then the catalog
@@ -128,6 +131,7 @@ Pass commandLinePass() {
     const bool viewer = tool.empty() && (kind == ".lin" || kind == ".liv" || kind == ".tlv");
     const bool measured = tool.empty() && (kind == ".dbf" || kind == ".dat");
     if (tool.empty() && !viewer && !measured) return Pass::Next;
+    LAUNCH.toolUnavailable = false;
     if (viewer) {
         AREABOPN("tlvviewu", status);
         if (status == 0 && defineArrays(LAUNCH.viewerBlockSize, status)) {
@@ -163,7 +167,7 @@ Pass commandLinePass() {
         }
         LAUNCH.titleSkipRequest = false;
     }
-    if (status == 0) return Pass::End;
+    if (status == 0) return LAUNCH.toolUnavailable ? Pass::Unavailable : Pass::End;
     passFailed();
     return Pass::Failed;
 }
@@ -171,8 +175,8 @@ Pass commandLinePass() {
 // An interactive pass: the title graphic, the project dialog, the tool list
 // and the tool. status positive after a failure.
 void interactivePass(int32_t& status) {
-    deleteArray(TLVARR::isolab);
-    deleteArray(TLVARR::isoleg);
+    deleteArray(ARR::isolab);
+    deleteArray(ARR::isoleg);
     resetPlotKind();
     setGraphicFileName("");
     PLOT.nameText.fill(0);
@@ -336,7 +340,7 @@ int32_t MAINLOOP() {
         if (LAUNCH.firstPass && !FIXEDTEXT::isBlank(LAUNCH.firstFile)) {
             const Pass pass = commandLinePass();
             if (pass != Pass::Next) {
-                exitCode = pass == Pass::End ? 0 : 1;
+                exitCode = pass == Pass::End ? 0 : (pass == Pass::Unavailable ? kToolNotRunExit : 1);
                 interactive = false;
             }
         }
@@ -453,8 +457,8 @@ void TITLEPASS(bool wait, int32_t& status) {
         return;
     }
     {
-        auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-        auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+        auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+        auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
         if (status != 0) return;
         int32_t slots = static_cast<int32_t>(std::min<size_t>(std::min(xs.size(), ys.size()), INT32_MAX));
         const std::span<double> x = doubles(LAUNCH.titleWork1), y = doubles(LAUNCH.titleWork2);
@@ -485,3 +489,5 @@ int TALVERON(int argc, const char* const* argv) {
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(title_services, [] { TLV::titleServices() = TLV::TitleServices{}; })

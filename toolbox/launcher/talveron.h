@@ -21,8 +21,9 @@
 // looks for filname last.
 //
 // A command-line run shows the title graphic (not for Tlcompar) and runs
-// its one tool; the program then ends, with exit code 0 after success and
-// 1 after a failure (never falling back to the interactive loop). Without
+// its one tool; the program then ends, with exit code 0 after success, 1
+// after a failure and 2 when the tool is not in this program (its message
+// shown, no traceback), never falling back to the interactive loop. Without
 // a display such a run takes place in the headless window: its dialogs
 // answer as Cancel does, its boxes go to standard output.
 //
@@ -59,7 +60,8 @@ void COMMANDLINE(std::span<const std::string> arguments);
 bool commandLineRun();
 // The main loop, in the window (opened here). Returns the exit code: 0
 // after a normal end and after a successful command-line run, 1 after a
-// failed command-line run or a failure that ends the program.
+// failed command-line run or a failure that ends the program, 2 after a
+// command-line run of a tool that this program does not have.
 int32_t MAINLOOP();
 // Closes the memory store, clears the traceback and releases the work area.
 void SHUTDOWN();

@@ -78,6 +78,9 @@ struct LauncherData {
     // their families; an empty one is a tool this program does not have
     // (choosing it shows TLVTOOLS 310 with its name).
     std::array<ToolRoutine, kToolCount> routines{};
+    // Set when a tool this program does not have was asked for (its
+    // message shown); a command-line run then ends with exit code 2.
+    bool toolUnavailable = false;
     // The work arrays of the current pass (empty between passes).
     std::span<int64_t> titleWork1, titleWork2, workA, workB;
 };

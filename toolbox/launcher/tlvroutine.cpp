@@ -136,7 +136,6 @@ std::string installationFolder(std::string_view path) {
 
 int32_t TLVCFG_RD(int32_t& status) {
     status = 0;
-    const std::string cwd = currentFolder();
     std::string path;
     PATHNAME("talveron.cfg", path);
     ConfigurationLines config;
@@ -148,8 +147,12 @@ int32_t TLVCFG_RD(int32_t& status) {
     const auto& l = config.lines;
     const int32_t n = config.count;
     TLVCONFIG.linesRead = n;
-    // Every line on its own; a missing line keeps the start value.
-    if (n >= 2) INSTALL.rootFolder = configuredRootFolder(l[1], cwd);
+    // The installation root is the folder that holds the configuration:
+    // its projects lie below it, and no project is made outside it, whatever
+    // folder line 2 names (an installation copied elsewhere, or a project
+    // that carries its own configuration, names another).
+    INSTALL.rootFolder = fs::path(path).parent_path().string() + kSep;
+    // Every other line on its own; a missing line keeps the start value.
     if (n >= 3) {
         int32_t mb = 0;
         if (integerItem(l[2], mb) && mb > 0) TLVCONFIG.newProjectMemoryMB = mb;

@@ -9,15 +9,17 @@
 //    the project folder of the current folder's path and in the project
 //    folder that a file argument of the command line names; otherwise in
 //    the installation folder of the running program;
-//  - talveron.cfg: in the installation folder that holds the current
-//    folder, else in the current folder, else in the installation folder of
-//    the running program (PATHNAME, utilit90.h).
+//  - talveron.cfg: in the current folder, else in the installation folder
+//    that holds the current folder, else in the installation folder of the
+//    running program (PATHNAME, utilit90.h). The folder that holds it is
+//    the installation root: the projects of the Project box lie below it.
 // No other folder is searched and no name is matched by a part of it.
 //
 // talveron.cfg (16 lines, read by position; both programs read it, see
 // readConfigurationLines in routine.h):
 //    1  read past                      9  switch 9 (yes test)
-//    2  installation root              10 project format code (4 characters)
+//    2  not used (the root is the      10 project format code (4 characters)
+//       configuration's folder)
 //    3  work area of new projects, MB  11 binary graphic files (yes test)
 //    4  switch 4 (yes test)            12 maximised frame: exactly "yes"
 //    5  read past                      13 character height: up to 5 gives 6;
@@ -31,8 +33,8 @@
 // an empty value (never the next line's), and a file of fewer lines gives
 // the settings of the missing lines their defaults (English, work area of
 // new projects 512 MB, character height 12, system code 2, switches off)
-// after the warning TALVERON 170. The installation root, the editor
-// command and every other path keep their letter case. The path separator
+// after the warning TALVERON 170. The editor command and every other path
+// keep their letter case. The path separator
 // is "/" whatever the system code.
 #pragma once
 

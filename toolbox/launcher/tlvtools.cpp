@@ -10,7 +10,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_caterror.h"
 #include "tlv_files.h"
 #include "tlvroutine.h"
@@ -183,7 +183,7 @@ std::string g_shown;
 
 bool defineBlock(int32_t size, int32_t& status) {
     int32_t index = 0;
-    for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+    for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
         MEMDEF(name, MEMORYMOD::kDouble, 8, size, 0, 0, 0, index, status);
         if (status != 0) return false;
         int64_t address = 0;
@@ -195,7 +195,7 @@ bool defineBlock(int32_t size, int32_t& status) {
 
 void deleteBlock() {
     int32_t status = 0;
-    for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf})
+    for (const char* name : {ARR::isoxgraf, ARR::isoygraf})
         if (const int32_t index = MEMNR(name); index != 0) MEMDEL(index, status);
 }
 
@@ -279,15 +279,21 @@ void GETSELTOOB(Dialog& d, int32_t control) {
     g_shown = text;
 }
 
+void toolNotInProgram(std::string_view shortName) {
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(shortName), 10);
+    int32_t shown = 0;
+    CATMESS("TLVTOOLS", 310, v, shown);
+    LAUNCH.toolUnavailable = true;
+}
+
 void runTool(int32_t number, const ToolArguments& arguments, int32_t& status) {
     status = 0;
     if (number < 1 || number > kToolCount) return;
     const ToolRoutine routine = LAUNCH.routines[static_cast<size_t>(number - 1)];
     if (routine == nullptr) {
-        CatValues v;
-        v.a(shortNames()[static_cast<size_t>(number - 1)], 10);
-        CATMESS("TLVTOOLS", 310, v, status);
-        status = 1;
+        // Nothing failed: the tool is not built into this program yet.
+        toolNotInProgram(shortNames()[static_cast<size_t>(number - 1)]);
         return;
     }
     routine(arguments, status);

@@ -95,6 +95,12 @@ std::string groupLayerName() {
         name += "_";
         name += d.widthIndex >= 10 ? '*' : static_cast<char>('0' + d.widthIndex);
     }
+    // Characters that no DXF reader takes in a layer name (a layer
+    // Fluesse/Baeche with its slash is refused) become "_" in every form of
+    // the name; letters beyond ASCII stay, the file's code page holds them.
+    static constexpr std::string_view kRefused = "<>/\\\":;?*|=`,";
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 32 || kRefused.find(c) != std::string_view::npos) c = '_';
     return FIXEDTEXT::trimRight(name);
 }
 

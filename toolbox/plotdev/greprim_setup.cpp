@@ -304,18 +304,24 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
             y0 = u + 0.017f * M;
         }
         const float k = 1000.0f / M * 72.0f / 25.4f;
-        const auto cut = [](float v) { return static_cast<int32_t>(v); };
+        // A line on the edge of the drawing reaches out by half its width,
+        // a mitred corner by up to 0.71 of it: the box is widened by the
+        // widest line of the prolog (lw7, 2 mm on the paper) and rounded
+        // outward, so that no reader clips the drawing.
+        constexpr float kReach = 2.0f * 72.0f / 25.4f;
+        const auto low = [](float v) { return static_cast<int32_t>(std::floor(v - kReach)); };
+        const auto high = [](float v) { return static_cast<int32_t>(std::ceil(v + kReach)); };
         int32_t llx = 0, lly = 0, urx = 0, ury = 0;
         if (R) {
-            llx = cut((x0 - u) * k);
-            lly = cut((y0 - f) * k);
-            urx = cut((x0 + F) * k);
-            ury = cut((y0 + E) * k);
+            llx = low((x0 - u) * k);
+            lly = low((y0 - f) * k);
+            urx = high((x0 + F) * k);
+            ury = high((y0 + E) * k);
         } else {
-            llx = cut((x0 - h) * k);
-            lly = cut((y0 - g) * k);
-            urx = cut((x0 + E) * k);
-            ury = cut((y0 + F) * k);
+            llx = low((x0 - h) * k);
+            lly = low((y0 - g) * k);
+            urx = high((x0 + E) * k);
+            ury = high((y0 + F) * k);
         }
         float tx = x0, ty = y0;
         if (P && R) {

@@ -97,8 +97,8 @@ void ISOSPOOL(std::span<double> x, std::span<double> y, int32_t n, int32_t& nout
         CATERR("isospool");
         return;
     }
-    std::span<double> xs(reinterpret_cast<double*>(AREA::words(ax, words).data()), words);
-    std::span<double> ys(reinterpret_cast<double*>(AREA::words(ay, words).data()), words);
+    std::span<double> xs = AREA::viewAs<double>(AREA::words(ax, words));
+    std::span<double> ys = AREA::viewAs<double>(AREA::words(ay, words));
     const int32_t count = walk(x, y, n, xs, ys, static_cast<int32_t>(words), step);
     if (count > 0) {
         std::copy_n(xs.begin(), count, x.begin());

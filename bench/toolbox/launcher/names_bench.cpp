@@ -12,7 +12,7 @@
 #include "dialog.h"
 #include "dlgstate.h"
 #include "memory.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_store.h"
 
 namespace {
@@ -26,7 +26,7 @@ void prepare() {
     AREAOD(64, words, status);
     MEMOPN(words, status);
     int32_t index = 0;
-    MEMDEF(TLVARR::names, MEMORYMOD::kCharacter, 16, kNames, 0, 0, 0, index, status);
+    MEMDEF(ARR::names, MEMORYMOD::kCharacter, 16, kNames, 0, 0, 0, index, status);
     char text[32];
     for (int32_t k = 1; k <= kNames; ++k) {
         std::snprintf(text, sizeof text, "gwm%06d       ", k);

@@ -38,8 +38,8 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 14, 30, 14, 30},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 26, 101, 26, 101},   {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 276, 367, 275, 362},
+    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 27, 104, 27, 104},   {"DEDADUR", 10, 12, 10, 12},
+    {"GEOISOL", 20, 31, 20, 33},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 277, 370, 276, 365},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 20, 38, 20, 39},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 21, 40, 21, 39},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 734 && total(&SectionSize::englishLines) == 1204);
-static_assert(total(&SectionSize::germanMessages) == 720 && total(&SectionSize::germanLines) == 1178);
+static_assert(total(&SectionSize::englishMessages) == 739 && total(&SectionSize::englishLines) == 1221);
+static_assert(total(&SectionSize::germanMessages) == 725 && total(&SectionSize::germanLines) == 1195);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 734u : 720u) << language(english);
-        EXPECT_EQ(lines, english ? 1204u : 1178u) << language(english);
+        EXPECT_EQ(messages, english ? 739u : 725u) << language(english);
+        EXPECT_EQ(lines, english ? 1221u : 1195u) << language(english);
     }
 }
 

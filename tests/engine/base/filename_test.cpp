@@ -163,6 +163,11 @@ TEST_F(FilenameTest, TableUnderTheInstallationFolder) {
     writeTable("geodbs /from/project\n");
     FILENAME("geodbs", value, sp, blk, status);
     EXPECT_EQ(value, "/from/project");
+    // and so does an installation file there (a project copied into the
+    // installation with its own talveron.cfg)
+    writeTable("talveron\n", "talveron.cfg");
+    PATHNAME("talveron.cfg", path);
+    EXPECT_EQ(path, (dir_ / "Talveron" / "wells4" / "talveron.cfg").string());
 }
 
 TEST_F(FilenameTest, PathnameOutsideAnInstallationFolder) {
@@ -260,3 +265,66 @@ TEST_F(FilenameTest, FlagFileFirstTenCharacters) {
 }
 
 }  // namespace
+
+// File names taken from input stay in their folder: names below it, also
+// through ".." that comes back, are joined to it; a name that climbs above
+// it, is absolute (either separator, a drive letter) or passes a link that
+// leads out of it is refused, with FILNAM 50 from PATHINFOLDER, while a link
+// inside the folder and a folder reached through a link pass.
+TEST_F(FilenameTest, FileNamesFromInputStayInTheirFolder) {
+    const fs::path project = dir_ / "project";
+    fs::create_directories(project / "result" / "isoline" / "sub");
+    fs::create_directories(dir_ / "outside");
+    fs::create_directory_symlink(dir_ / "outside", project / "result" / "isoline" / "away");
+    fs::create_directory_symlink(project / "result" / "isoline" / "sub", project / "result" / "isoline" / "near");
+    fs::create_directory_symlink(project / "result", dir_ / "linked");
+    const std::string folder = (project / "result" / "isoline").string() + "/";
+    struct Case {
+        const char* folder;  // relative to dir_, empty: the isoline folder
+        const char* name;
+        bool stays;
+        const char* path;  // relative to the folder when it stays
+    };
+    const Case cases[] = {
+        {"", "sued", true, "sued"},
+        {"", "sub/map.lin", true, "sub/map.lin"},
+        {"", "sub\\map.lin", true, "sub/map.lin"},
+        {"", "sub/../map.lin", true, "map.lin"},
+        {"", "./map", true, "map"},
+        {"", "near/map", true, "near/map"},
+        {"", "", true, ""},
+        {"", "../map", false, nullptr},
+        {"", "../../../escaped", false, nullptr},
+        {"", "sub/../../map", false, nullptr},
+        {"", "..\\..\\map", false, nullptr},
+        {"", "/tmp/escaped", false, nullptr},
+        {"", "\\tmp\\escaped", false, nullptr},
+        {"", "c:\\temp\\escaped", false, nullptr},
+        {"", "away/map", false, nullptr},
+        {"", "away/../map", false, nullptr},  // the link is followed before ".." goes up
+        {"linked/isoline", "map", true, "map"},
+        {"linked/isoline", "away/map", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string base = *c.folder ? (dir_ / c.folder).string() + "/" : folder;
+        std::string path;
+        EXPECT_EQ(nameStaysInFolder(base, c.name, path), c.stays) << c.folder << " " << c.name;
+        if (c.stays) {
+            EXPECT_EQ(path, fs::path(base + c.path).lexically_normal().string()) << c.name;
+        }
+        int32_t status = 0;
+        ERRORLOGMOD::reset();  // each refusal shown in full, not as a repeat
+        console_.clear();
+        EXPECT_EQ(PATHINFOLDER(base, c.name, path, status), c.stays) << c.name;
+        if (c.stays) {
+            EXPECT_EQ(status, 0) << c.name;
+            EXPECT_EQ(console_.output(), "") << c.name;
+        } else {
+            EXPECT_GT(status, 0) << c.name;
+            EXPECT_NE(console_.output().find("Message   50 in FILNAM"), std::string::npos) << console_.output();
+            EXPECT_NE(console_.output().find("A file name of the input leaves its folder"), std::string::npos)
+                << console_.output();
+            EXPECT_NE(console_.output().find(c.name), std::string::npos) << console_.output();
+        }
+    }
+}

@@ -99,8 +99,8 @@ TEST_F(ContourFaultsTest, TheFaultedFacesOfTheModelBecomeLinesAndBarriers) {
     EXPECT_EQ(std::count(gx2.begin(), gx2.end(), 1), 0);
 }
 
-// The fault file of the layer: <geoout>/isoline/<code><layer>.sto, the code
-// the first four letters of the project code in lower case. Its lines set
+// The fault file of the layer: <geoout>/isoline/<code><layer>.sto, the
+// whole project code in lower case. Its lines set
 // barriers; without the file nothing is read and no flag is set.
 TEST_F(ContourFaultsTest, TheFaultFileOfTheLayerSetsBarriers) {
     static std::string asked;
@@ -145,7 +145,7 @@ TEST_F(ContourFaultsTest, TheFaultFileOfTheLayerSetsBarriers) {
 // 30) and goes on without its barriers.
 TEST_F(ContourFaultsTest, AFaultFileWithoutItsReaderIsShownAndLeftOut) {
     fs::create_directories(tempDir() / "out" / "isoline");
-    std::ofstream(isolineFile("tage01.sto")) << "a fault\n";
+    std::ofstream(isolineFile("tagebau101.sto")) << "a fault\n";
     const std::vector<double> g = {0, 5}, h = {0, 5};
     std::vector<uint8_t> fx(4, 1), fy(4, 1);
     std::vector<double> px(32767), py(32767);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "contour_fixture.h"
+#include "contour_gridexport.h"
 #include "run_program.h"
 
 namespace {
@@ -219,6 +221,62 @@ TEST_F(ContourExportTest, TheArcViewGridOpensInGdal) {
         EXPECT_NEAR(p[2], z(p[0], p[1]), 6e-4) << p[0] << ", " << p[1];
     }
     EXPECT_EQ(none, 20u) << "the raster cells in the grid cell without a corner value";
+}
+
+// A cell of 30 m divides neither side of 1000 x 800 m: the engine's
+// ArcView grid has 34 x 27 whole cells of 30 m (the extent widened to
+// 1020 x 810 m), every cell centre where it was sampled and every value of
+// a field of 0.001 to 0.0062 to 1e-7 relative, as GDAL reads them.
+TEST_F(ContourExportTest, TheArcViewGridKeepsItsCellsInPlaceAndItsValuesWhole) {
+    auto small = [](double x, double y) { return 0.001 + 0.005 * (x - x0) / 1000.0 + 0.0002 * (y - y0) / 800.0; };
+    for (size_t j = 0; j < gy.size(); ++j)
+        for (size_t i = 0; i < gx.size(); ++i) nodes[j * gx.size() + i] = static_cast<float>(small(gx[i], gy[j]));
+    int32_t status = 0;
+    ISOGRDA(path("c.asc"), gx, gy, nodes, 30.0, status);
+    ASSERT_EQ(status, 0);
+    const std::string info = run({"gdalinfo", path("c.asc")});
+    EXPECT_NE(info.find("Size is 34, 27"), std::string::npos) << info;
+    EXPECT_NE(info.find("Origin = (4590000.000000000000000,5710810.000000000000000)"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pixel Size = (30.000000000000000,-30.000000000000000)"), std::string::npos) << info;
+    run({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", path("c.asc"), path("c.xyz")});
+    std::ifstream in(path("c.xyz"));
+    std::vector<std::array<double, 3>> v;
+    for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
+    ASSERT_EQ(v.size(), 34u * 27u);
+    GRIDEXPORT::SearchHints hints;
+    for (size_t n = 0; n < v.size(); ++n) {
+        const auto& p = v[n];
+        const double x = x0 + (static_cast<double>(n % 34) + 0.5) * 30.0;
+        const double y = y0 + (27.0 - static_cast<double>(n / 34) - 0.5) * 30.0;
+        EXPECT_NEAR(p[0], x, 1e-6) << n;
+        EXPECT_NEAR(p[1], y, 1e-6) << n;
+        if (x > x0 + 1000.0 || y > y0 + 800.0) {
+            EXPECT_EQ(p[2], -9999.0) << x << ", " << y;
+            continue;
+        }
+        float sampled = 0.0f;
+        ASSERT_TRUE(GRIDEXPORT::sample(gx, gy, nodes, x, y, hints, sampled)) << x << ", " << y;
+        EXPECT_NEAR(p[2], sampled, 1e-7 * sampled) << x << ", " << y;
+        EXPECT_NEAR(p[2], small(x, y), 1e-6 * small(x, y)) << x << ", " << y;
+    }
+}
+
+// A grid of fewer than two lines on a side: the message, a positive status
+// and no file from each export.
+TEST_F(ContourExportTest, AGridOfFewerThanTwoNodesOnASideIsRefused) {
+    const std::vector<double> one = {x0};
+    for (const char* name : {"one.asc", "one.flt", "one.grd"}) {
+        SCOPED_TRACE(name);
+        int32_t status = 0;
+        const std::string file = path(name);
+        const std::string ext = fs::path(name).extension().string();
+        if (ext == ".asc") ISOGRDA(file, one, gy, nodes, 25.0, status);
+        if (ext == ".flt") ISOGRDB(file, gx, one, nodes, 25.0, status);
+        if (ext == ".grd") ISOGRD(file, one, one, nodes, 20.0, 16.0, status);
+        EXPECT_GT(status, 0);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_NE(output().find("fewer than 2 nodes on a side"), std::string::npos) << output();
+    }
 }
 
 TEST_F(ContourExportTest, TheSurferGridOpensInGdal) {

@@ -112,20 +112,12 @@ class WaterBalance : public BuildFixture {
   protected:
     void SetUp() override {
         BuildFixture::SetUp();
-        resetFlowStep();
-        resetFlowState();
-        resetPavierData();
         MODEL_SPOOL.m = 2;
         MODEL_SPOOL.n = 2;
         MODEL_TIME.timeUnit = 4;
         MODEL_TIME.flowUnit = 4;
         CURRENT_INTERVAL.t1 = 0.0f;
         CURRENT_INTERVAL.t2 = 86400.0f;
-    }
-    void TearDown() override {
-        resetFlowStep();
-        resetFlowState();
-        BuildFixture::TearDown();
     }
 
     struct Volumes {

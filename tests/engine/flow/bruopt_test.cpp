@@ -38,7 +38,6 @@ class Optimisation : public FlowSystemFixture {
     static constexpr int32_t kWells = 2, kVolumes = 7;
     void SetUp() override {
         FlowSystemFixture::SetUp();
-        resetWellOptimisation();
         RUN.unattended = true;
         RUN.control.epsm = 1e-10f;
         CURRENT_INTERVAL.t1 = 0.0f;
@@ -317,13 +316,6 @@ class OptimisationStep : public Optimisation {
         WELL_TARGETS = {{1, "brunnen eins    ", 0, 0, 0, -0.01f}, {2, "brunnen zwei    ", 0, 0, 0, -0.02f}};
         RUN.control.dhOpt = 0.1f;
         MODEL_TIME.flowUnit = 3;
-    }
-    void TearDown() override {
-        WELL_TARGETS.clear();
-        MESSSTELLEN::resetPoints();
-        MESSSTELLEN::reset();
-        resetFilename();
-        Optimisation::TearDown();
     }
     // The gauge planes of the observation-well module (2 wells, computed
     // and measured, 2 planes): plane 2 of the target.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,6 @@ class GraphFiles : public StoreFixture {
         x_.assign(30000, 0.0);
         y_.assign(30000, 0.0);
     }
-    void TearDown() override {
-        resetIsoblnwt();
-        resetIsoblnrd();
-        resetLineAnnex();
-        INSTALL.binaryArrayFiles = false;
-        StoreFixture::TearDown();
-    }
 
     // Boundary series: names, T output times in days, heads and flows
     // (series fastest); the counts of boundary conditions, wells, waters
@@ -125,6 +119,23 @@ class GraphFiles : public StoreFixture {
         ASSERT_EQ(status, 0);
     }
     std::string graphs() const { return (fs::current_path() / "proj" / "gangline").string() + "/"; }
+    // The files that the messages of the output name as written (the line
+    // after each "written" message, as the catalog shows at most its last
+    // 64 characters).
+    std::vector<std::string> namedAsWritten() const {
+        std::vector<std::string> names;
+        std::istringstream in(output());
+        bool next = false;
+        for (std::string line; std::getline(in, line);) {
+            if (next) names.push_back(FIXEDTEXT::trimLeft(trimmed(line)));
+            next = line.find("erfolgreich geschrieben:") != std::string::npos ||
+                   line.find("successfully written:") != std::string::npos;
+        }
+        return names;
+    }
+    static std::string shownPath(const std::string& path) {
+        return path.size() > 64 ? path.substr(path.size() - 64) : path;
+    }
 
     std::vector<double> x_, y_;
 };
@@ -352,7 +363,8 @@ TEST_F(BoundaryGraphs, EntriesOfOneFileNameShareAGraphWithALegend) {
     EXPECT_EQ(trimmed(s[4].text), shown("rnd 001002 1"));
     EXPECT_EQ(s[5].colour, 2);
     EXPECT_DOUBLE_EQ(s[4].y[0], s[0].y[2]);
-    EXPECT_NE(output().find("gangline.lin"), std::string::npos);
+    // The message names the file written, and no other.
+    EXPECT_EQ(namedAsWritten(), std::vector<std::string>{shownPath(graphs() + "edgeh.lin")});
 }
 
 TEST_F(BoundaryGraphs, HeadsAndFlowsOfOneElementAndRiverDepths) {
@@ -422,7 +434,7 @@ TEST_F(BoundaryGraphs, LastOutputTimeWritesTextAndNoValuesNoFile) {
     clearOutput();
     DEDADURP(status);
     EXPECT_EQ(lineFileBytes(graphs() + "edgeh.lin"), before);
-    EXPECT_EQ(output().find("gangline.lin"), std::string::npos);
+    EXPECT_TRUE(namedAsWritten().empty()) << output();
 }
 
 TEST_F(BoundaryGraphs, NineEntriesDrawTheFirstEight) {
@@ -575,7 +587,9 @@ TEST_F(WellGraphs, HeadAndFlowFilesByObservationKind) {
     }
     EXPECT_TRUE(flowLine);
     EXPECT_TRUE(flowMark);
-    EXPECT_NE(output().find("messstelle.lin"), std::string::npos);
+    EXPECT_EQ(namedAsWritten(),
+              (std::vector<std::string>{shownPath(graphs() + "obs_h.lin"), shownPath(graphs() + "obs_q.lin")}))
+        << output();
 }
 
 TEST_F(WellGraphs, SingleCurveMeasuredFlowsAndDensities) {
@@ -665,7 +679,9 @@ TEST_F(WellGraphs, GroupFlowsAndWaterBalanceOfTheWholeModel) {
     EXPECT_EQ(curves, 4);
     // "Over_all" is looked up among the balance areas: none.
     EXPECT_FALSE(fs::exists(balances / "nothing.lin"));
-    EXPECT_NE(output().find("bilanzen.lin"), std::string::npos);
+    EXPECT_EQ(namedAsWritten(), (std::vector<std::string>{shownPath(graphs() + "groups.lin"),
+                                                          shownPath((balances / "whole.lin").string())}))
+        << output();
 }
 
 }  // namespace

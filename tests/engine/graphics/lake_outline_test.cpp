@@ -44,12 +44,6 @@ class LakeOutlines : public StoreFixture {
         ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
         ASSERT_EQ(status, 0);
     }
-    void TearDown() override {
-        resetIsoblnwt();
-        resetIsoblnrd();
-        resetLineAnnex();
-        StoreFixture::TearDown();
-    }
     static double signedArea(const LakeOutline& o, size_t ring) {
         const size_t a = static_cast<size_t>(o.starts[ring]);
         const size_t b = ring + 1 < o.starts.size() ? static_cast<size_t>(o.starts[ring + 1]) : o.x.size();

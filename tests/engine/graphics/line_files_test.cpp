@@ -53,14 +53,6 @@ struct Element {
 
 class LineFiles : public StoreFixture {
   protected:
-    void TearDown() override {
-        resetIsoblnwt();
-        resetIsoblnrd();
-        resetIsoblnap();
-        resetLineAnnex();
-        INSTALL.binaryArrayFiles = false;
-        StoreFixture::TearDown();
-    }
     void write(const std::string& file, const std::vector<Element>& elements) {
         int32_t status = 0;
         for (const Element& e : elements) {

@@ -263,6 +263,42 @@ TEST_F(ClimateTable, ReportedTables) {
     EXPECT_NE(output().find("at date:         12"), std::string::npos) << output();
 }
 
+// Amounts that no climate gives: negative precipitation or potential
+// evapotranspiration, more than 10 m in a record; each is named with its
+// field (INPUT 3040), the table gives no series and is left as it was.
+TEST_F(ClimateTable, AmountsNoClimateGivesAreRefused) {
+    ERRORLOGMOD::state().noRepeats = true;  // every refusal shown in full
+    struct Case {
+        const char* what;
+        std::vector<std::string> second;  // the record of day 11
+        const char* field;
+    };
+    const Case cases[] = {
+        {"negative precipitation", {"1", "11", "-3", "1", ""}, "Field PM_KORR"},
+        {"precipitation of 99 km", {"1", "11", "99999.99", "1", ""}, "Field PM_KORR"},
+        {"negative evapotranspiration", {"1", "11", "1", "-0.5", ""}, "Field ETP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetClimateStations();
+        console_.clear();
+        const Rows rows = {{"1", "10", "1", "1", ""}, c.second, {"1", "12", "1", "1", ""}};
+        EXPECT_EQ(climate(rows), -1) << output();
+        EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << output();
+        EXPECT_NE(output().find(c.field), std::string::npos) << output();
+        EXPECT_FALSE(CLIMATE_STATIONS.read);
+        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    }
+    // Evaporation amounts beyond 10 m; the depth line holds depths.
+    console_.clear();
+    EXPECT_EQ(evaporation({{"1", "", "0.5", "1.0", "2.0", "", "", "", ""},
+                           {"1", "10", "1", "1", "1", "", "", "", ""},
+                           {"1", "20", "-20000", "1", "1", "", "", "", ""}}),
+              -1)
+        << output();
+    EXPECT_NE(output().find("Field EVAW1"), std::string::npos) << output();
+}
+
 TEST_F(ClimateTable, ATableWithoutARequiredFieldFails) {
     const std::vector<dbtest::Field> fields = {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 10, 3}, {"PM_KORR", 'N', 8, 2}};
     const int32_t status = climate({{"1", "10", "1"}}, fields);

@@ -21,20 +21,11 @@ class HydrographImport : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        SUBSYSTEM::resetRecords();
-        resetRunSettings();
-        resetHydrographImport();
         openStore();
         RUN.unattended = true;
         MODEL_SPOOL.sharedGiven = true;
         MODEL_SPOOL.sharedFolder = (tempDir() / "other" / "db").string();
         std::filesystem::create_directories(tempDir() / "other" / "save");
-    }
-    void TearDown() override {
-        resetHydrographImport();
-        SUBSYSTEM::resetRecords();
-        resetRunSettings();
-        StoreFixture::TearDown();
     }
     std::string file(const std::string& extension) {
         return (tempDir() / "other" / "save" / ("gangline." + extension)).string();

@@ -122,6 +122,23 @@ TEST_F(InitialStateTest, RowsOutOfPlaceAreWarnedAbout) {
     for (float v : reals("lu!rh1")) EXPECT_TRUE(std::isfinite(v));
 }
 
+// Concentrations that no water carries (negative, or 1e20 in the table's
+// unit) are named with their field (INPUT 3040), the row is not used and the
+// table ends with a warning, where the heads beside them were checked and
+// they were not.
+TEST_F(InitialStateTest, ConcentrationsNoWaterCarriesAreRefused) {
+    ERRORLOGMOD::state().noRepeats = true;  // every refusal shown in full
+    EXPECT_EQ(read({cell("0", 1, 1, {{"MIG1", "-2"}}), cell("0", 2, 1, {{"MIG1", "1"}, {"MIG1E", "20"}}),
+                    cell("0", 1, 2, {{"MIG1", "3"}})}),
+              -1);
+    EXPECT_EQ(occurrences("Message 3040 in INPUT"), 2u) << output();
+    EXPECT_EQ(occurrences("Field MIG1"), 2u) << output();
+    const std::vector<float> c = reals("georh1");
+    EXPECT_FLOAT_EQ(c[0], 0.0f);  // the refused rows give nothing
+    EXPECT_FLOAT_EQ(c[1], 0.0f);
+    for (float v : c) EXPECT_TRUE(std::isfinite(v) && v < 1.0f);
+}
+
 TEST_F(InitialStateTest, EntryWithoutAFolderReadsNoTable) {
     gridtest::writeRows(data("demoanfa.dbf"), kFields, {cell("0", 1, 1, {{"P", "1"}, {"MIG1", "1"}})});
     int32_t e = entry(1, "#anfang", "demoanfa.dbf", 'g', 0.0, ' ');

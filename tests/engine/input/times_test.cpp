@@ -128,6 +128,33 @@ TEST_F(TimesTest, StepsNotAboveZeroAreRefused) {
     }
 }
 
+// Largest transport and path-line steps below a second (1e-30 days) or
+// beyond a century are named with their keyword, the value in days and the
+// range (INPUT 3040), and the settings keep their values: a sub-step of
+// 1e-30 days made the run loop for minutes without a word.
+TEST_F(TimesTest, StepsNoRunCanTakeAreRefused) {
+    struct Case {
+        ControlRow row;
+        const float* setting;
+        const char* field;
+    };
+    const Case cases[] = {
+        {{"#dtimig", "", "", "", "", "1.0E-30"}, &MODEL_TIME.dtTransportMax, "Field #DTIMIG"},
+        {{"#dtimig", "", "", "", "", "1.0E+30"}, &MODEL_TIME.dtTransportMax, "Field #DTIMIG"},
+        {{"#dtpath", "", "", "", "", "1.0E-30"}, &MODEL_TIME.dtPath, "Field #DTPATH"},
+    };
+    for (const Case& c : cases) {
+        const float before = *c.setting;
+        const int32_t status = runInput({{"#zeitei", "", "", "d"}, c.row});
+        EXPECT_GT(status, 0) << c.row.keyword;
+        EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << c.row.keyword << output();
+        EXPECT_NE(output().find(c.field), std::string::npos) << output();
+        // The range in days: one second to 3.2e9 seconds.
+        EXPECT_NE(output().find("1.15741E-05 to  3.70370E+04"), std::string::npos) << output();
+        EXPECT_FLOAT_EQ(*c.setting, before) << c.row.keyword;
+    }
+}
+
 TEST_F(TimesTest, TransportStepPrefersTheInteger) {
     struct Case {
         const char* integer;

@@ -379,6 +379,32 @@ TEST_F(IdentificationTest, FactorsAndBoundsPerZone) {
     EXPECT_FLOAT_EQ(factor(1, 3, 1), 1.0f);  // other kinds stay
 }
 
+// Bounds that no factor can take: a lower bound not above 0 (a factor
+// multiplies a parameter) or an upper bound below the lower; each row is
+// named with its field (INPUT 3040) and the table ends with a warning.
+TEST_F(IdentificationTest, BoundsNoFactorCanTakeAreRefused) {
+    ERRORLOGMOD::state().noRepeats = true;  // every refusal shown in full
+    struct Case {
+        const char* what;
+        std::vector<std::string> row;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"negative lower bound", {"sand", "1.2", "-0.5", "2.0", ""}, "Field FMIN"},
+        {"lower bound 0", {"sand", "1.2", "0", "2.0", ""}, "Field FMIN"},
+        {"upper below lower", {"sand", "1.2", "2.0", "0.5", ""}, "Field FMAX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        console_.clear();
+        EXPECT_EQ(readFactors(1, {c.row}), -1) << output();
+        EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << output();
+        EXPECT_NE(output().find(c.field), std::string::npos) << output();
+        EXPECT_FLOAT_EQ(factor(1, 1, 1), 1.0f);  // the zone keeps factor and bounds 1
+        EXPECT_FLOAT_EQ(factor(1, 1, 2), 1.0f);
+    }
+}
+
 TEST_F(IdentificationTest, UnknownZoneAloneIsNoWarningOfTheTable) {
     EXPECT_EQ(readFactors(3, {{"snow", "1.2", "0.5", "2.0", ""}}), 0);
     EXPECT_EQ(occurrences("is not defined"), 1u);

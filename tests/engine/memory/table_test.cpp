@@ -15,6 +15,7 @@
 #include "fixedtext.h"
 #include "inputoutput.h"
 #include "memory_test_support.h"
+#include "subsystem.h"
 #include "table.h"
 #include "tableterm.h"
 #include "test_folder.h"
@@ -33,11 +34,8 @@ constexpr int32_t kConsole = 6;
 
 class TableTest : public ::testing::Test {
   protected:
-    void SetUp() override { ERRORLOGMOD::reset(); }
-    void TearDown() override {
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-    }
+    void SetUp() override { SUBSYSTEM::resetAll(); }
+    void TearDown() override { SUBSYSTEM::resetAll(); }
     // A table with columns (header, width, alignment) written to the console.
     std::unique_ptr<TABLETYPE> make(const std::string& title, int32_t rows,
                                     const std::vector<std::tuple<std::string, int32_t, int32_t>>& columns,

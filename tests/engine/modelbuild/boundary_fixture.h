@@ -79,13 +79,6 @@ class BoundaryFixture : public BuildFixture {
         MODEL_TIME.timeUnit = 4;
         MODEL_TIME.tolerance = 864.0f;
     }
-    void TearDown() override {
-        resetBoundaryControl();
-        resetSeriesContext();
-        resetRunControlData();
-        HYDRO_AS::reset();
-        BuildFixture::TearDown();
-    }
 
     // A discretised grid with the element parameters the control reads:
     // initial heads 100 m, conductivity 1e-4 m/s, fault factors 1.

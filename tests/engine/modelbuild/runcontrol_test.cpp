@@ -36,11 +36,6 @@ class RunControl : public BuildFixture {
         BuildFixture::SetUp();
         days();
     }
-    void TearDown() override {
-        resetRunControlData();
-        HYDRO_AS::reset();
-        BuildFixture::TearDown();
-    }
     // A transient run in days from 0 to end days, without any time array of
     // an earlier run.
     void days(float end = 100.0f) {

@@ -67,12 +67,6 @@ class DbgangwtTest : public OutputFixture {
         fillSeries();
         texts("ganglin");
     }
-    void TearDown() override {
-        MESSSTELLEN::reset();
-        MESSSTELLEN::resetPoints();
-        GANGDATA::reset();
-        OutputFixture::TearDown();
-    }
 
     static int32_t pack(int32_t L, int32_t is, int32_t jz, int32_t mg) {
         int32_t key = 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,46 @@ TEST_F(HydrographReaders, DamagedFamilies) {
     EXPECT_EQ(status, 0) << output();
     EXPECT_NE(output().find("MBytes are missing"), std::string::npos);
     EXPECT_TRUE(allocatedNothing());
+}
+
+// Header counts near 2^31 (as a damaged or foreign gangline.inf holds them)
+// form no product that overflows: the family is refused with the reader's
+// message before a buffer is sized or a file read, and no file changes.
+TEST_F(HydrographReaders, HeaderCountsNear2To31AreRefusedBeforeAnyProduct) {
+    ASSERT_EQ(run(), 0) << output();
+    ERRORLOGMOD::state().noRepeats = true;  // every refusal shown in full
+    const std::string inf = fileContent(file("inf"));
+    const std::vector<std::string> others = {"hra", "qra", "nam", "tim", "peg", "bil"};
+    std::vector<std::string> before;
+    for (const std::string& e : others) before.push_back(fileContent(file(e)));
+    constexpr int32_t kHuge = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> words;  // (1-based word, value)
+    };
+    const Case cases[] = {
+        {"components, values and wells", {{2, kHuge}, {3, kHuge}, {11, kHuge}}},
+        {"series and components", {{1, kHuge}, {2, kHuge}}},
+        {"components and keys", {{2, kHuge}, {12, kHuge}}},
+        {"output times", {{4, kHuge}}},
+        {"balance areas", {{7, kHuge}}},
+    };
+    for (const Case& c : cases) {
+        writeContent(file("inf"), inf);
+        for (const auto& [w, value] : c.words) setHeaderWord(w, value);
+        const std::string damaged = fileContent(file("inf"));
+        int32_t ignored = 0;
+        OUTGNGD(ignored);
+        clearOutput();
+        int32_t status = 0;
+        EXPECT_FALSE(readSeries(status)) << c.name;
+        EXPECT_GT(status, 0) << c.name;
+        EXPECT_NE(output().find("I/O-Error file:"), std::string::npos) << c.name << output();
+        EXPECT_NE(output().find("gangline.inf"), std::string::npos) << c.name << output();
+        EXPECT_TRUE(allocatedNothing()) << c.name;
+        EXPECT_EQ(fileContent(file("inf")), damaged) << c.name;
+        for (size_t k = 0; k < others.size(); ++k) EXPECT_EQ(fileContent(file(others[k])), before[k]) << c.name;
+    }
 }
 
 // The well file by its name, a path with "save" or a project folder.

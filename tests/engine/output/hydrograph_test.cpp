@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "boundary_counts.h"
 #include "hydrograph_fixture.h"
@@ -257,6 +258,46 @@ TEST_F(Hydrographs, AMarkerLeftBehindIsTakenOver) {
     step(2);
     ASSERT_EQ(outputTime(2), 0) << output();
     EXPECT_FALSE(fileExists(markerFolder() + "/veldra.inf"));
+}
+
+// The record shapes of a header whose counts are damaged: a negative count
+// or counts near 2^31 give no shape (-1) instead of an overflowing product;
+// sound counts give the shapes reckoned by hand.
+TEST(RecordShapes, DamagedCountsGiveNoShapeAndSoundOnesTheirLength) {
+    constexpr int32_t kHuge = std::numeric_limits<int32_t>::max();
+    // N 10 (8 nodes and wells, 1 water, so 1 river), C 2, E 1, A + 1 4, P 0,
+    // M 3, K 5, G 2, F 6, 8-byte balances, 16-character well names.
+    const GANGLINE::Header sound{10, 2, 1, 3, 4, 1, 4, 8, 1, 0, 3, 5, 2, 7, 6, 1, -1, 16};
+    struct Case {
+        const char* extension;
+        int64_t values;  // by hand from the counts above
+    };
+    const Case cases[] = {
+        {"nam", 3 * 10 + 3 + 4 * 3 + 3 * 5 + 0 + 2 * 2}, {"tim", 3}, {"hra", 10}, {"qgr", 2}, {"qfl", 6},
+        {"eig", 20}, {"bib", 15}, {"bil", 24}, {"bgn", (7 + 1 + 1 + 0) * 1}, {"res", 8}, {"peg", 6},
+        {"pem", 2 * 3 * 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GANGLINE::recordShape(c.extension, sound, 3).values, c.values) << c.extension;
+    for (const int32_t word : {GANGLINE::kSeries, GANGLINE::kComponents, GANGLINE::kExtraValues, GANGLINE::kWaters,
+                               GANGLINE::kWells, GANGLINE::kKeyedAreas, GANGLINE::kGroups, GANGLINE::kRiverNodes}) {
+        for (const int32_t value : {-1, kHuge}) {
+            GANGLINE::Header h = sound;
+            h[static_cast<size_t>(word)] = value;
+            if (word == GANGLINE::kSeries && value == kHuge) h[GANGLINE::kNodesAndWells] = kHuge - 2;
+            for (const char* e : {"nam", "eig", "bib", "bgn", "res", "pem", "peg", "hra", "qgr", "qfl"}) {
+                const int64_t v = GANGLINE::recordShape(e, h, 3).values;
+                EXPECT_TRUE(v == -1 || (v >= 0 && v <= kHuge)) << word << " " << value << " " << e << " " << v;
+            }
+        }
+    }
+    GANGLINE::Header h = sound;
+    h[GANGLINE::kComponents] = kHuge;
+    h[GANGLINE::kExtraValues] = kHuge;
+    h[GANGLINE::kWells] = kHuge;
+    EXPECT_EQ(GANGLINE::recordShape("pem", h, 3).values, -1);
+    h = sound;
+    h[GANGLINE::kWaters] = -1;
+    EXPECT_EQ(GANGLINE::recordShape("hra", h, 3).values, -1);
 }
 
 }  // namespace

@@ -34,10 +34,6 @@ class OutputFixture : public BuildFixture {
         HYDROTURN::WAIT.stepMilliseconds = 1;
         resetHydrographWriter();
     }
-    void TearDown() override {
-        HYDROTURN::WAIT = GANGTURN::WaitSettings{};
-        BuildFixture::TearDown();
-    }
 
     // The cell of volume v (1-based): magnifier, column, row, layer.
     struct Cell {

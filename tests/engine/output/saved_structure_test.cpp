@@ -32,12 +32,6 @@ class SavedStructure : public OutputFixture {
         std::filesystem::create_directories(tempDir() / "result");
         resetStepResults();
     }
-    void TearDown() override {
-        resetStepResults();
-        MESSSTELLEN::reset();
-        MESSSTELLEN::resetPoints();
-        OutputFixture::TearDown();
-    }
     // Loads an array file; its name, dimensions and values (as reals).
     struct Loaded {
         std::string name;

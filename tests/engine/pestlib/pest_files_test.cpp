@@ -334,6 +334,26 @@ TEST_F(PestFiles, AValueFileThatCannotBeReadStopsTheCall) {
     EXPECT_NE(output().find("Canceling Veldra..."), std::string::npos);
 }
 
+// A value file whose factor lies outside its zone's bounds (0.5 to 5 for
+// zone 1 of kind 1) or is not above 0 belongs to no run of this model: the
+// call stops, and the factors keep their values.
+TEST_F(PestFiles, AValueOutsideItsBoundsStopsTheCall) {
+    fs::create_directories("proj/pest");
+    for (const char* line : {"Nord 7.5\n", "Nord 0.25\n", "Nord -1.0\n", "Nord 0\n"}) {
+        std::ofstream("proj/pest/kf-i.in") << line;
+        int32_t status = 0;
+        clearOutput();
+        PESTCOUPLING::READVALFILE(status);
+        EXPECT_GT(status, 0) << line;
+        EXPECT_NE(output().find("of zone Nord lies outside"), std::string::npos) << line << output();
+        EXPECT_NE(output().find("Canceling Veldra..."), std::string::npos) << line;
+        std::vector<float> f(81);
+        MEMRDR(MEMNR(ARR::geofakto), f, status);
+        EXPECT_FLOAT_EQ(f[0], 2.0f) << line;      // factor of zone 1, kind 1
+        EXPECT_FLOAT_EQ(f[0 + 27], 0.5f) << line;  // its lower bound
+    }
+}
+
 TEST_F(PestFiles, ModelCommandRunsTheEngineInAFolderWithShellCharacters) {
     // A project folder whose name holds a blank, &, ;, $ and a quote, and a
     // stand-in engine that notes its folder and arguments.

@@ -15,6 +15,7 @@
 #include "modPESTCMD.h"
 #include "veldraup.h"
 #include "runsettings.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -22,14 +23,8 @@ using CMDARGS::Action;
 
 class CmdArgsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        CMDARGS::reset();
-        resetRunSettings();
-        HYDRO_AS::reset();
-        AMGCLSOLV::reset();
-        ERRORLOGMOD::reset();
-    }
-    void TearDown() override { CMDARGS::reset(); }
+    void SetUp() override { SUBSYSTEM::resetAll(); }
+    void TearDown() override { SUBSYSTEM::resetAll(); }
     // Collects the arguments as the start-up does.
     void collect(std::vector<std::string> args) {
         std::vector<char*> argv;
@@ -160,7 +155,8 @@ TEST_F(CmdArgsTest, FirstArgumentThatNoOptionTakes) {
         {{"-amgcl", "other", "relax", "ilu0"}, "other"},
         {{"-amgcl", "relax"}, "relax"},
         {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "5", "-coord", "gk4"}, "-coord"},
-        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "5", "run"}, "run"},
+        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "5", "runn"}, "runn"},
+        {{"-amgcl", "relax", "bogus"}, "relax bogus"},
     };
     for (const auto& [args, first] : cases) {
         collect(args);
@@ -202,6 +198,107 @@ TEST_F(CmdArgsTest, ReadArgsPrintsTheHelpOrRefusesBeforeAnythingElse) {
     EXPECT_TRUE(CMDARGS::REJECTED);
     EXPECT_NE(console_.output().find("The command-line arguments given are incomplete."), std::string::npos);
     EXPECT_EQ(status, 0);
+}
+
+// The command lines that the README and the help show, and their near
+// misses, through the check the program makes first (READARGS) and then the
+// action (PROCESSARGS) where it touches no file: each is taken, or refused
+// with the word that no option takes named on the console.
+TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefusedByName) {
+    const std::string hx = "-hydro_as";
+    struct Case {
+        std::vector<std::string> args;
+        const char* refused;  // nullptr: taken
+    };
+    const Case cases[] = {
+        {{"run"}, nullptr},
+        {{"-help"}, nullptr},
+        {{"-seed", "17", "run"}, nullptr},
+        {{"run", "-seed", "17"}, nullptr},
+        {{"-seed", "17"}, nullptr},
+        {{"-amgcl", "rebuild", "0.5"}, nullptr},
+        {{"-amgcl", "rebuild", "always"}, nullptr},
+        {{"-amgcl", "coarse", "ruge_stuben", "relax", "ilu0"}, nullptr},
+        {{"-amgcl", "relax", "ilu0", "run"}, nullptr},
+        {{"-amgcl", "relax", "damped_jacobi"}, nullptr},
+        {{"-amgcl", "relax", "gauss_seidel", "coarse", "smoothed_aggregation", "solver", "bicgstabl", "eps_precon",
+          "0.5", "coarse_enough", "2000", "report"},
+         nullptr},
+        {{"-pest", "write-pst"}, nullptr},
+        {{"-pest", "read-val"}, nullptr},
+        {{hx, "-xdir", "x", "-2dmdir", "m", "-dt", "30", "-coord", "gk4", "utm33", "-noseep", "-keepdat", "run"},
+         nullptr},
+        {{"run", "-amgcl", "relax", "bogus"}, "relax bogus"},
+        {{"-amgcl", "relax", "ilu0", "coarse", "ruge"}, "coarse ruge"},
+        {{"-amgcl", "solver", "gmres"}, "solver gmres"},
+        {{"-amgcl", "rebuild", "often"}, "rebuild often"},
+        {{"-amgcl", "rebuild", "-1"}, "rebuild -1"},
+        {{"-amgcl", "coarse_enough", "2x"}, "coarse_enough 2x"},
+        {{"-amgcl", "eps_precon", "x"}, "eps_precon x"},
+        {{"-amgcl", "relax", "ilu0", "bogus"}, "bogus"},
+        {{"-amgcl", "relax"}, "relax"},
+        {{"-seed", "17", "runn"}, "runn"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        CMDARGS::reset();
+        AMGCLSOLV::reset();
+        resetRunSettings();
+        std::vector<std::string> args = c.args;
+        std::vector<char*> argv;
+        std::string program = "veldra";
+        argv.push_back(program.data());
+        for (auto& a : args) argv.push_back(a.data());
+        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        console_.clear();
+        bool stop = false;
+        int32_t status = 0;
+        CMDARGS::READARGS(stop, status);
+        EXPECT_EQ(status, 0);
+        if (c.refused != nullptr) {
+            EXPECT_TRUE(stop);
+            EXPECT_TRUE(CMDARGS::REJECTED);
+            EXPECT_EQ(console_.output().find(std::string(" Unknown or incomplete command-line argument: ") +
+                                             c.refused + "\n"),
+                      0u)
+                << console_.output();
+            continue;
+        }
+        EXPECT_FALSE(CMDARGS::REJECTED) << console_.output();
+        EXPECT_EQ(stop, c.args[0] == "-help");
+        if (stop || c.args[0] == "-pest" || c.args[0] == hx) continue;
+        // The settings arrive where the run reads them.
+        CMDARGS::PROCESSARGS(stop, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(stop);
+        EXPECT_FALSE(CMDARGS::REJECTED) << console_.output();
+    }
+    // What the shown lines set.
+    const auto settingsOf = [&](std::vector<std::string> args) {
+        CMDARGS::reset();
+        AMGCLSOLV::reset();
+        resetRunSettings();
+        std::vector<char*> argv;
+        std::string program = "veldra";
+        argv.push_back(program.data());
+        for (auto& a : args) argv.push_back(a.data());
+        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        bool stop = false;
+        int32_t status = 0;
+        CMDARGS::READARGS(stop, status);
+        CMDARGS::PROCESSARGS(stop, status);
+    };
+    settingsOf({"-seed", "17", "run"});
+    EXPECT_EQ(RUN.randomSeed, 17u);
+    settingsOf({"-amgcl", "rebuild", "always"});
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.rebuildShare, -1.0);
+    settingsOf({"-amgcl", "relax", "ilu0", "run"});
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.relaxation, "ilu0");
+    settingsOf({"-amgcl", "coarse", "ruge_stuben", "relax", "ilu0"});
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.coarsening, "ruge_stuben");
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.relaxation, "ilu0");
 }
 
 TEST_F(CmdArgsTest, ScanKeepsTheValues) {

@@ -28,24 +28,12 @@ class EndOfRun : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        SUBSYSTEM::resetRecords();
-        resetRunSettings();
-        resetDivierData();
-        resetFlowStep();
         INSTALL.language = 1;
         RUN.unattended = true;
         openStore();
         CATINI("veldra", false);
         GEOTIME(1, "veldrarun");
         clearOutput();
-    }
-    void TearDown() override {
-        resetStepResults();
-        resetFlowStep();
-        SUBSYSTEM::resetRecords();
-        resetRunSettings();
-        resetDivierData();
-        StoreFixture::TearDown();
     }
     std::string end(int32_t status) {
         VELDRAEND(status);

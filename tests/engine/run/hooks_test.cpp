@@ -31,6 +31,7 @@
 #include "siwapro.h"
 #include "statistics.h"
 #include "graphics_install.h"
+#include "hook_list.h"
 #include "hydrograph_graphics.h"
 #include "linegraphics.h"
 #include "transport.h"
@@ -46,22 +47,9 @@ static_assert(sizeof(FlowServices) == 18 * sizeof(void*), "a hook of FlowService
 static_assert(sizeof(OutputServices) == 7 * sizeof(void*), "a hook of OutputServices is not listed below");
 static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
 
-struct Hook {
-    std::string name;        // table.hook
-    bool filled = false;     // installAll() left it filled
-    bool expected = false;   // its routine is in the program
-    bool right = false;      // filled with the routine named
-    std::string routine;     // the routine that fills it, or the subsystem it waits for
-};
-
-template <class Fn>
-Hook built(const std::string& name, Fn hook, Fn routine, const std::string& routineName) {
-    return {name, hook != nullptr, true, hook == routine, routineName};
-}
-template <class Fn>
-Hook waiting(const std::string& name, Fn hook, const std::string& subsystem) {
-    return {name, hook != nullptr, false, hook == nullptr, subsystem};
-}
+using HOOKLIST::built;
+using HOOKLIST::Hook;
+using HOOKLIST::waiting;
 
 std::vector<Hook> hooks() {
     const BuildServices& b = BUILD_SERVICES;
@@ -136,18 +124,7 @@ class Hooks : public ::testing::Test {
 
 TEST_F(Hooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
     installAll();
-    std::string waitingList;
-    for (const Hook& h : hooks()) {
-        if (h.expected) {
-            EXPECT_TRUE(h.filled) << h.name << " is empty: installAll() does not install " << h.routine;
-            EXPECT_TRUE(h.right) << h.name << " holds another routine than " << h.routine;
-        } else {
-            // A hook that got filled has its routine built: list it above
-            // with that routine.
-            EXPECT_FALSE(h.filled) << h.name << " is filled: list it with its routine";
-            waitingList += "  " + h.name + "  waits for " + h.routine + "\n";
-        }
-    }
+    const std::string waitingList = HOOKLIST::check(hooks());
     std::printf("Hooks still waiting for a subsystem that is not built yet:\n%s", waitingList.c_str());
     EXPECT_EQ(FLOW_SERVICES.seepageSlices, kSeepageSublayers) << "the unsaturated zone sets it with RAVSICK";
 }

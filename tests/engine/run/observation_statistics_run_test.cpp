@@ -1,14 +1,15 @@
-// A whole run of the example project whose two observation wells are
-// ordinary observation wells (the project marks them "irrelevant"): the
-// run ends with the observation statistics on the console and in the
-// protocol, the listing "error.txt" and the point table "error.dbf". The
-// statistics are checked against a computation of their own from the
-// run's hydrograph file of the wells and the readings of the project:
-// each reading paired with the computed head interpolated linearly between
-// the output times (the first of every month of 2019 and 2020 and the
-// last day of 2020, counted from 1 January 2019).
+// A whole run of the example project as it is: its two observation wells
+// (plain observation wells, the internal names blank) with their ten
+// readings of 2020 end the run with the observation statistics on the
+// console and in the protocol, the listing "error.txt" and the point table
+// "error.dbf". The statistics are checked against a computation of their
+// own: the readings of the project's table and the point table, both read
+// by GDAL, and each reading paired with the computed head of the run's
+// hydrograph file of the wells (whose heads example_reference_test checks
+// against those of the wells' volumes in the result tables) interpolated
+// linearly between the output times (the first of every month of 2019 and
+// 2020 and the last day of 2020, counted from 1 January 2019).
 #include <gtest/gtest.h>
-#include <shapefil.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,12 +17,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "example_project.h"
 #include "runprogram.h"
+#include "tool_tables.h"
 
 namespace {
 
@@ -32,26 +35,11 @@ double days(int y, unsigned m, unsigned d) {
     return static_cast<double>((sys_days(year{y} / month{m} / day{d}) - sys_days(year{2019} / January / 1)).count());
 }
 
-TEST(ObservationStatisticsRun, ListingTableAndSummaryOfTheWellsAgreeWithAComputationOfTheirOwn) {
+TEST(ObservationStatisticsRun, TheExamplesReadingsCountInTheListingTableAndSummary) {
     const fs::path folder = fs::temp_directory_path() / ("veldra_stats_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, folder);
-    // The wells become ordinary observation wells: their internal names blank.
-    const fs::path table = folder / "talveron" / "example" / "data" / "exampest.dbf";
-    std::fstream f(table, std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(f);
-    unsigned char header[12];
-    f.read(reinterpret_cast<char*>(header), 12);
-    uint32_t records = 0;
-    uint16_t headerLength = 0, recordLength = 0;
-    std::memcpy(&records, header + 4, 4);
-    std::memcpy(&headerLength, header + 8, 2);
-    std::memcpy(&recordLength, header + 10, 2);
-    for (uint32_t r = 0; r < records; ++r) {
-        f.seekp(headerLength + r * recordLength + 1 + 16);
-        f.write("             ", 13);
-    }
-    f.close();
+    ASSERT_TRUE(tooltables::haveGdal());
     std::string error;
     ASSERT_EQ(regression::runProgram({VELDRA_PROGRAM, "run"}, folder, folder / "console.txt", error), 0) << error;
 
@@ -72,38 +60,46 @@ TEST(ObservationStatisticsRun, ListingTableAndSummaryOfTheWellsAgreeWithAComputa
             }
         return 0.0;
     };
-    // The readings of the project (2020, heads in m).
-    struct Reading {
-        int well;
-        unsigned m, d;
-        double h;
-    };
-    const std::vector<Reading> readings = {{0, 1, 15, 99.10}, {0, 3, 15, 99.05}, {0, 5, 15, 98.90},
-                                           {0, 7, 15, 98.70}, {0, 9, 15, 98.65}, {0, 11, 15, 98.80},
-                                           {1, 2, 1, 97.60},  {1, 5, 1, 96.40},  {1, 8, 1, 96.10},
-                                           {1, 11, 1, 97.30}};
+    // The readings of the project, as GDAL reads its table.
+    const std::map<std::string, int> wellIndex = {{"GWM 1", 0}, {"GWM 2", 1}};
     double ss[2] = {0, 0}, sh[2] = {0, 0}, sy[2] = {0, 0};
     int n[2] = {0, 0};
-    for (const Reading& r : readings) {
-        const double y = computed(r.well, days(2020, r.m, r.d));
-        ss[r.well] += (y - r.h) * (y - r.h);
-        sh[r.well] += r.h;
-        sy[r.well] += y;
-        ++n[r.well];
+    const auto readings =
+        tooltables::readWithGdal(folder / "talveron" / "example" / "data" / "exampebe.dbf", folder);
+    ASSERT_EQ(readings.size(), 10u);
+    for (const tooltables::Row& r : readings) {
+        ASSERT_TRUE(wellIndex.count(r.at("name_ext"))) << r.at("name_ext");
+        const int w = wellIndex.at(r.at("name_ext"));
+        const std::string date = r.at("datum");  // yyyy/mm/dd
+        ASSERT_EQ(date.size(), 10u) << date;
+        const double at = days(std::stoi(date.substr(0, 4)), static_cast<unsigned>(std::stoi(date.substr(5, 2))),
+                               static_cast<unsigned>(std::stoi(date.substr(8, 2))));
+        const double h = std::stod(r.at("h"));
+        const double y = computed(w, at);
+        ss[w] += (y - h) * (y - h);
+        sh[w] += h;
+        sy[w] += y;
+        ++n[w];
     }
+    EXPECT_EQ(n[0], 6);
+    EXPECT_EQ(n[1], 4);
 
-    // The point table, read by shapelib.
-    DBFHandle dbf = DBFOpen((folder / "result" / "error.dbf").c_str(), "rb");
-    ASSERT_NE(dbf, nullptr);
-    ASSERT_EQ(DBFGetRecordCount(dbf), 2);
-    for (int w = 0; w < 2; ++w) {
-        EXPECT_EQ(DBFReadIntegerAttribute(dbf, w, DBFGetFieldIndex(dbf, "ANZAHL")), n[w]);
-        EXPECT_NEAR(DBFReadDoubleAttribute(dbf, w, DBFGetFieldIndex(dbf, "RMSE")), std::sqrt(ss[w] / n[w]), 2e-3);
-        EXPECT_NEAR(DBFReadDoubleAttribute(dbf, w, DBFGetFieldIndex(dbf, "H_GEM")), sh[w] / n[w], 2e-3);
-        EXPECT_NEAR(DBFReadDoubleAttribute(dbf, w, DBFGetFieldIndex(dbf, "H_BER")), sy[w] / n[w], 2e-3);
+    // The point table, as GDAL reads it: per well its readings, the mean
+    // measured and computed heads, their difference (the mean error) and
+    // the RMSE.
+    const auto table = tooltables::readWithGdal(folder / "result" / "error.dbf", folder);
+    ASSERT_EQ(table.size(), 2u);
+    for (const tooltables::Row& r : table) {
+        ASSERT_TRUE(wellIndex.count(r.at("pname"))) << r.at("pname");
+        const int w = wellIndex.at(r.at("pname"));
+        SCOPED_TRACE(r.at("pname"));
+        EXPECT_EQ(std::stoi(r.at("anzahl")), n[w]);
+        EXPECT_NEAR(std::stod(r.at("rmse")), std::sqrt(ss[w] / n[w]), 1e-3);
+        EXPECT_NEAR(std::stod(r.at("h_gem")), sh[w] / n[w], 1e-3);
+        EXPECT_NEAR(std::stod(r.at("h_ber")), sy[w] / n[w], 1e-3);
+        EXPECT_NEAR(std::stod(r.at("h_ber")) - std::stod(r.at("h_gem")), (sy[w] - sh[w]) / n[w], 1e-3);
     }
-    EXPECT_EQ(std::string(DBFReadStringAttribute(dbf, 1, DBFGetFieldIndex(dbf, "LUPE"))), "1") << "GWM 2 lies in the magnifier";
-    DBFClose(dbf);
+    EXPECT_EQ(table[1].at("lupe"), "1") << "GWM 2 lies in the magnifier";
 
     // The listing: the total over both wells (10 pairs).
     std::ifstream in(folder / "result" / "error.txt");
@@ -117,8 +113,9 @@ TEST(ObservationStatisticsRun, ListingTableAndSummaryOfTheWellsAgreeWithAComputa
     double mean = 0, computedMean = 0, rmse = 0;
     row >> pairs >> mean >> computedMean >> rmse;
     EXPECT_EQ(pairs, 10);
-    EXPECT_NEAR(rmse, std::sqrt((ss[0] + ss[1]) / 10.0), 2e-3);
-    EXPECT_NEAR(mean, (sh[0] + sh[1]) / 10.0, 2e-3);
+    EXPECT_NEAR(rmse, std::sqrt((ss[0] + ss[1]) / 10.0), 1e-3);
+    EXPECT_NEAR(mean, (sh[0] + sh[1]) / 10.0, 1e-3);
+    EXPECT_NEAR(computedMean, (sy[0] + sy[1]) / 10.0, 1e-3);
     // The summary on the console and in the protocol.
     std::ifstream console(folder / "console.txt");
     std::stringstream c;

@@ -1,6 +1,7 @@
 // Start-up: timed phase calls, banner, project choice and whole runs of the
 // run driver in a project folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "routine.h"
 #include "runlock.h"
 #include "subrun.h"
+#include "subsystem.h"
 #include "test_folder.h"
 #include "utilit90.h"
 #include "veldraup.h"
@@ -36,19 +38,11 @@ namespace {
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetInstallSettings();
-        resetFilename();
-        resetGeotime();
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-        CMDARGS::reset();
-        resetRunSettings();
+        SUBSYSTEM::resetAll();
         RUN.unattended = false;
     }
     void TearDown() override {
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-        resetFilename();
+        SUBSYSTEM::resetAll();
         RUN.unattended = false;
     }
     void writeFile(const fs::path& p, const std::string& text) {
@@ -352,10 +346,7 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
 // stops with the message of the step, the end of the run shows the
 // abnormal end, and the program's exit status tells the failure.
 TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
-    resetFlowStep();
-    resetFlowState();
-    resetDivierData();
-    resetPavierData();
+    SUBSYSTEM::resetRecords();
     const fs::path project =
         gridProject({{"#parame", "r"}, {"#dimens"}, {"#ende", "", "", "", "", "86400"}, {"#iterat", "", "", "", "1"}},
                     [](int is) -> std::string { return is == 1 ? "25" : "15"; });
@@ -369,10 +360,7 @@ TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
     EXPECT_NE(out.find("SOVTZT SOVIER GEOFIL GEOCSP2 SUBRUN"), std::string::npos) << out;
     EXPECT_NE(out.find("Warning: Abnormal end of subprocessor VELDRA"), std::string::npos);
     EXPECT_EQ(out.find("Successful run"), std::string::npos);
-    resetFlowStep();
-    resetFlowState();
-    resetDivierData();
-    resetPavierData();
+    SUBSYSTEM::resetRecords();
 }
 
 // The banner is written as bytes of the terminal's encoding: into a pipe or
@@ -501,6 +489,55 @@ TEST_F(StartupTest, SecondEngineInTheFolderRefusesAndStaleLocksAreTakenOver) {
     EXPECT_EQ(console_.output().find("Another veldra run"), std::string::npos);
     EXPECT_FALSE(fs::exists(project / "veldra.lock"));
     EXPECT_FALSE(RUNLOCK::held());
+}
+
+// A lock file's name taken by a folder, a symbolic link (to a file outside
+// or to nothing) or a named pipe: the run is refused with its message before
+// the input phase, the link's target keeps its bytes, no lock is held and
+// the name is left as it was.
+TEST_F(StartupTest, LockFileThatIsNoPlainFileRefusesTheRun) {
+    const fs::path project = projecttest::writeProject(dir_, "wells4");
+    projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
+    const fs::path outside = dir_ / "precious.txt";
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& lock, const fs::path& outside);
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }},
+        {"link to a file", [](const fs::path& lock, const fs::path& target) { fs::create_symlink(target, lock); }},
+        {"link to nothing",
+         [](const fs::path& lock, const fs::path& target) { fs::create_symlink(target.string() + ".none", lock); }},
+        {"named pipe", [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+    };
+    TestFolder::enter(project);
+    for (const Case& c : cases) {
+        writeFile(outside, "measured heads, not a lock\n");
+        const fs::path lock = project / "veldra.lock";
+        c.make(lock, outside);
+        const fs::file_type kind = fs::symlink_status(lock).type();
+        console_.clear();
+        resetRunSettings();
+        commandLine({"run"});
+        int32_t status = 0;
+        VELDRAUP(CBACK, status);
+        EXPECT_TRUE(VELDRAFAILED()) << c.name;
+        const std::string out = console_.output();
+        EXPECT_NE(out.find("Message  130 in VELDRA"), std::string::npos) << c.name << out;
+        EXPECT_NE(out.find("Error: The lock file of this folder is a folder, a link or no plain"), std::string::npos)
+            << c.name << out;
+        EXPECT_NE(out.find(lock.string()), std::string::npos) << c.name << out;
+        EXPECT_NE(out.find("LOCKPROJ"), std::string::npos) << c.name << out;
+        EXPECT_EQ(out.find(": SUBINP "), std::string::npos) << c.name << out;
+        EXPECT_EQ(fileContent(outside), "measured heads, not a lock\n") << c.name;
+        EXPECT_FALSE(fs::exists(fs::path(outside.string() + ".none"))) << c.name;
+        EXPECT_EQ(fs::symlink_status(lock).type(), kind) << c.name;
+        EXPECT_FALSE(RUNLOCK::held()) << c.name;
+        int64_t holder = 0;
+        std::string path;
+        EXPECT_EQ(RUNLOCK::acquire(project.string(), holder, path), RUNLOCK::Outcome::NotAFile) << c.name;
+        fs::remove(lock);
+    }
 }
 
 // The result and save folders are tried at the start: one that cannot take

@@ -7,6 +7,7 @@
 #include "console.h"
 #include "console_capture.h"
 #include "geoutil.h"
+#include "subsystem.h"
 #include "test_folder.h"
 #include "utilit90.h"
 
@@ -16,14 +17,8 @@ namespace {
 
 class FileCopy : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-    }
-    void TearDown() override {
-        UNITS::reset();
-        ERRORLOGMOD::reset();
-    }
+    void SetUp() override { SUBSYSTEM::resetAll(); }
+    void TearDown() override { SUBSYSTEM::resetAll(); }
     std::string path(const std::string& name) const { return folder_.file(name); }
     void write(const std::string& name, const std::string& bytes) const { writeContent(path(name), bytes); }
     std::string read(const std::string& name) const { return fileContent(path(name)); }

@@ -59,13 +59,12 @@ class DrawingWork : public GraphicsFixture {
   protected:
     void SetUp() override {
         GraphicsFixture::SetUp();
-        COMPOSE::resetLineLabels();
         pictures_ = std::filesystem::current_path() / "pictures";
         folder_ = std::make_unique<TestFolder>("drawing_work");
         INSTALL.language = 1;
     }
     void TearDown() override {
-        COMPOSE::resetLineLabels();
+        SUBSYSTEM::resetRecords();
         folder_.reset();
         GraphicsFixture::TearDown();
     }

@@ -17,7 +17,7 @@
 #include "memory.h"
 #include "page_fixture.h"
 #include "pagefurniture.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 
 namespace {
 
@@ -89,12 +89,12 @@ class Isograph : public PageFixture {
             ASSERT_EQ(status, 0);
         }
         int32_t index = 0;
-        for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
             MEMDEF(name, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
             auto view = MEMORYMOD::lockView<double>(name, status);
             ASSERT_EQ(status, 0);
-            const auto& from = name == std::string(TLVARR::isoxgraf) ? xs : ys;
+            const auto& from = name == std::string(ARR::isoxgraf) ? xs : ys;
             std::copy(from.begin(), from.end(), view.begin());
         }
         LINEFILES.comments = 0;
@@ -170,8 +170,8 @@ TEST_F(Isograph, KindsAndValuesFromCommentLinesAndFrame) {
         EXPECT_DOUBLE_EQ(PAGE.extentY1, c.elements[0].y[2]);
         // The block of the point buffers is closed again.
         EXPECT_EQ(AREA::state().depth, 1);
-        MEMDEL(MEMNR(TLVARR::isoxgraf), status);
-        MEMDEL(MEMNR(TLVARR::isoygraf), status);
+        MEMDEL(MEMNR(ARR::isoxgraf), status);
+        MEMDEL(MEMNR(ARR::isoygraf), status);
     }
 }
 
@@ -193,8 +193,8 @@ TEST_F(Isograph, TimeGraphsAndDiagrams) {
     EXPECT_FLOAT_EQ(v.valueStep, 2.0f);
     EXPECT_EQ(g_seen.axes[0], 1);
     EXPECT_EQ(PAGE.dimensionCount, 0);
-    MEMDEL(MEMNR(TLVARR::isoxgraf), status);
-    MEMDEL(MEMNR(TLVARR::isoygraf), status);
+    MEMDEL(MEMNR(ARR::isoxgraf), status);
+    MEMDEL(MEMNR(ARR::isoygraf), status);
 
     // A second value axis after the layer switch to it: kind G, its range
     // and step from the second frame, the extent widened by it.
@@ -215,8 +215,8 @@ TEST_F(Isograph, TimeGraphsAndDiagrams) {
     EXPECT_FLOAT_EQ(v.secondMax, 40.0f);
     EXPECT_DOUBLE_EQ(PAGE.extentX0, -5.0);
     EXPECT_DOUBLE_EQ(PAGE.extentX1, 120.0);
-    MEMDEL(MEMNR(TLVARR::isoxgraf), status);
-    MEMDEL(MEMNR(TLVARR::isoygraf), status);
+    MEMDEL(MEMNR(ARR::isoxgraf), status);
+    MEMDEL(MEMNR(ARR::isoygraf), status);
 
     // Without the layer switch the second range stays open.
     g_seen = Seen{};
@@ -225,8 +225,8 @@ TEST_F(Isograph, TimeGraphsAndDiagrams) {
     v = g_seen.views.at(0);
     EXPECT_FLOAT_EQ(v.secondMin, 1.0e38f);
     EXPECT_FLOAT_EQ(v.secondMax, -1.0e38f);
-    MEMDEL(MEMNR(TLVARR::isoxgraf), status);
-    MEMDEL(MEMNR(TLVARR::isoygraf), status);
+    MEMDEL(MEMNR(ARR::isoxgraf), status);
+    MEMDEL(MEMNR(ARR::isoygraf), status);
 
     // A diagram, and a "*zdim:" line before "*tdim:", which leaves both
     // time graph kinds: the viewers run one after another.
@@ -237,8 +237,8 @@ TEST_F(Isograph, TimeGraphsAndDiagrams) {
     EXPECT_EQ(FIXEDTEXT::trimRight(g_seen.views.at(0).xLabel), "distance");
     // The diagram keeps the step of its text.
     EXPECT_FLOAT_EQ(g_seen.views.at(0).valueStep, 5.0f);
-    MEMDEL(MEMNR(TLVARR::isoxgraf), status);
-    MEMDEL(MEMNR(TLVARR::isoygraf), status);
+    MEMDEL(MEMNR(ARR::isoxgraf), status);
+    MEMDEL(MEMNR(ARR::isoygraf), status);
     g_seen = Seen{};
     block({"*zdim: flow", "*tdim: d"}, {frame(0, 100, 90, 100)});
     show(status);
@@ -260,8 +260,8 @@ TEST_F(Isograph, FailuresEndTheCall) {
     CATCLS();
     g_seen = Seen{};
     g_seen.fail = 1;
-    MEMDEL(MEMNR(TLVARR::isoxgraf), status);
-    MEMDEL(MEMNR(TLVARR::isoygraf), status);
+    MEMDEL(MEMNR(ARR::isoxgraf), status);
+    MEMDEL(MEMNR(ARR::isoygraf), status);
     block({"*cut: 2", "*xdim: x"}, {frame(0, 1, 0, 1)});
     COMPOSE::viewerServices().diagram = [](GraphicView& v, int32_t& st) { record("D", v, st); };
     show(status);
@@ -270,8 +270,8 @@ TEST_F(Isograph, FailuresEndTheCall) {
     EXPECT_EQ(traceback(), std::vector<std::string>{"isograph"});
     // No graphic block.
     CATCLS();
-    MEMDEL(MEMNR(TLVARR::isoxgraf), status);
-    MEMDEL(MEMNR(TLVARR::isoygraf), status);
+    MEMDEL(MEMNR(ARR::isoxgraf), status);
+    MEMDEL(MEMNR(ARR::isoygraf), status);
     show(status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(traceback().back(), "isograph");

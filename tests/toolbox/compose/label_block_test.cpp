@@ -34,7 +34,7 @@ class LabelBlock : public ComposeFixture {
     // A map of 1000 x 1000 m at 1:N on the recording device, the label
     // block switched on with its lines.
     void page(int32_t N, const std::vector<std::string>& label) {
-        define(TLVARR::isolab, label);
+        define(ARR::isolab, label);
         openRecorder(TLV::WorldWindow{0.0, 1000.0, 0.0, 1000.0}, TLV::WorldWindow{-100.0, 1800.0, -100.0, 1100.0});
         DRAW.frameMargin = 20.0f;
         DRAW.labelLetterSize = 10.0f;
@@ -297,7 +297,7 @@ TEST_F(LabelBlock, OnTheScreenTheTextsShrinkIntoTheBlock) {
     // text is made small enough to leave a character's room at each side.
     auto label = goodLabel();
     label[1] = "f A long title that fills the whole row |";
-    define(TLVARR::isolab, label);
+    define(ARR::isolab, label);
     window();
     TLV::GRWINDOW();
     DRAW.device = TLV::kDeviceScreen;
@@ -339,7 +339,7 @@ TEST_F(LabelBlock, OnTheScreenTheTextsShrinkIntoTheBlock) {
 }
 
 TEST_F(LabelBlock, InAnObjectFile) {
-    define(TLVARR::isolab, goodLabel());
+    define(ARR::isolab, goodLabel());
     TLV::setGraphicFileName(path("plan.tlv"));
     DRAW.device = TLV::kDeviceObject;
     DRAW.page = TLV::WorldWindow{-100.0, 1800.0, -100.0, 1100.0};

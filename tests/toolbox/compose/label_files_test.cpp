@@ -46,10 +46,10 @@ TEST_F(LabelFiles, FilesBesideTheGraphicAreReadWithoutAQuestion) {
     ISOLAB(path("plan.lin"), 25000, status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(window().shownDialogs.empty());
-    const auto lab = lines(TLVARR::isolab);
+    const auto lab = lines(ARR::isolab);
     ASSERT_EQ(lab.size(), 21u);
     EXPECT_EQ(lab[1], "f Heads of the upper aquifer           |");
-    const auto leg = lines(TLVARR::isoleg);
+    const auto leg = lines(ARR::isoleg);
     ASSERT_EQ(leg.size(), 3u);
     EXPECT_EQ(leg[1], "0 3 250 4 1 0 contour   line");
     EXPECT_EQ(leg[2], std::string(72, 'x'));
@@ -88,7 +88,7 @@ TEST_F(LabelFiles, ProjectWideFilesByPlotKindAndTheQuestion) {
         int32_t status = -1;
         ISOLAB(path("plan.lin"), 5000, status);
         ASSERT_EQ(status, 0);
-        EXPECT_EQ(MEMNR(TLVARR::isolab) != 0, c.present);
+        EXPECT_EQ(MEMNR(ARR::isolab) != 0, c.present);
         EXPECT_EQ(TLV::DRAW.labelBlockSize, c.present ? 5000 : 0);
         // Asked whenever the file of the kind's folder exists and questions
         // are allowed.
@@ -119,7 +119,7 @@ TEST_F(LabelFiles, TheGermanQuestion) {
     EXPECT_NE(all.find("ja"), std::string::npos);
     EXPECT_NE(all.find("nein"), std::string::npos);
     // A legend alone switches the label block on.
-    EXPECT_EQ(lines(TLVARR::isoleg).size(), 1u);
+    EXPECT_EQ(lines(ARR::isoleg).size(), 1u);
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 5000);
 }
 
@@ -161,14 +161,14 @@ TEST_F(LabelFiles, BrokenLabelFilesAreReportedAndDropped) {
         EXPECT_EQ(status, 0);
         EXPECT_EQ(bytes(path("plan.lab")), before);
         // The legend is read all the same, and switches the block on.
-        EXPECT_EQ(lines(TLVARR::isoleg).size(), 1u);
+        EXPECT_EQ(lines(ARR::isoleg).size(), 1u);
         EXPECT_EQ(TLV::DRAW.labelBlockSize, 10000);
         if (c.reported == 0) {
-            EXPECT_NE(MEMNR(TLVARR::isolab), 0);
+            EXPECT_NE(MEMNR(ARR::isolab), 0);
             EXPECT_TRUE(screen().boxes.empty());
             continue;
         }
-        EXPECT_EQ(MEMNR(TLVARR::isolab), 0);
+        EXPECT_EQ(MEMNR(ARR::isolab), 0);
         ASSERT_EQ(screen().boxes.size(), 1u);
         const std::string box = boxText();
         EXPECT_NE(box.find(c.language == 1 ? "label-file is incorrect" : "Labeldatei ist inkorrekt"), std::string::npos)
@@ -187,7 +187,7 @@ TEST_F(LabelFiles, LegendLimitsAndEmptyFiles) {
     int32_t status = -1;
     ISOLAB(path("plan.lin"), 10000, status);
     ASSERT_EQ(status, 0);
-    const auto leg = lines(TLVARR::isoleg);
+    const auto leg = lines(ARR::isoleg);
     ASSERT_EQ(leg.size(), 250u);
     EXPECT_EQ(leg.back(), "0 1 250 4 1 0 entry");
 
@@ -196,7 +196,7 @@ TEST_F(LabelFiles, LegendLimitsAndEmptyFiles) {
     screen().boxes.clear();
     ISOLAB(path("plan.lin"), 10000, status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(MEMNR(TLVARR::isoleg), 0);
+    EXPECT_EQ(MEMNR(ARR::isoleg), 0);
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 0);
     EXPECT_FLOAT_EQ(TLV::DRAW.labelBlockWidth, 0.0f);
     EXPECT_TRUE(screen().boxes.empty());
@@ -214,14 +214,14 @@ TEST_F(LabelFiles, ObjectFilesAndNamesThatReadNothing) {
         ISOLAB(name, 500, status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(TLV::DRAW.labelBlockSize, 10000);
-        EXPECT_NE(MEMNR(TLVARR::isolab), 0);
+        EXPECT_NE(MEMNR(ARR::isolab), 0);
     }
     // An object file has neither, even with files of its stem beside it.
     write("plan.tlo", "");
     ISOLAB(path("plan.tlo"), 10000, status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(MEMNR(TLVARR::isolab), 0);
-    EXPECT_EQ(MEMNR(TLVARR::isoleg), 0);
+    EXPECT_EQ(MEMNR(ARR::isolab), 0);
+    EXPECT_EQ(MEMNR(ARR::isoleg), 0);
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 0);
 }
 
@@ -250,26 +250,26 @@ TEST_F(LabelFiles, AFileThatCannotBeAskedForFails) {
 TEST_F(LabelFiles, TheQuietReaderOfTheSpooler) {
     // A label already in memory is taken unchecked and switches the block on
     // with size 1; a broken label file beside it is not even read.
-    define(TLVARR::isolab, {"not a label line"});
+    define(ARR::isolab, {"not a label line"});
     write("plan.lab", "broken\n");
     dirtyState();
     int32_t status = -1;
     TLV::ISOLAP(path("plan.lin"), status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(screen().boxes.empty());
-    EXPECT_EQ(lines(TLVARR::isolab), std::vector<std::string>{"not a label line"});
+    EXPECT_EQ(lines(ARR::isolab), std::vector<std::string>{"not a label line"});
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 1);
     EXPECT_FLOAT_EQ(TLV::DRAW.labelBlockWidth, 0.6f);
     EXPECT_TRUE(cornersUnset());
 
     // Only a legend beside the graphic: read, but the block stays off.
-    MEMDEL(MEMNR(TLVARR::isolab), status);
+    MEMDEL(MEMNR(ARR::isolab), status);
     std::filesystem::remove(path("plan.lab"));
     write("plan.leg", "0 1 1 4 1 0 line\n0 1 2 4 1 0 other\n");
     dirtyState();
     TLV::ISOLAP(path("plan.lin"), status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(lines(TLVARR::isoleg).size(), 2u);
+    EXPECT_EQ(lines(ARR::isoleg).size(), 2u);
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 0);
     EXPECT_FLOAT_EQ(TLV::DRAW.labelBlockWidth, 0.0f);
 
@@ -277,23 +277,23 @@ TEST_F(LabelFiles, TheQuietReaderOfTheSpooler) {
     // not read again.
     write("plan.leg", "0 1 1 4 1 0 changed\n");
     TLV::ISOLAP(path("plan.lin"), status);
-    EXPECT_EQ(lines(TLVARR::isoleg).size(), 2u);
+    EXPECT_EQ(lines(ARR::isoleg).size(), 2u);
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 1);
 
     // A good label file beside a fresh graphic is read and checked; a broken
     // one shows the message under its own name.
-    MEMDEL(MEMNR(TLVARR::isoleg), status);
+    MEMDEL(MEMNR(ARR::isoleg), status);
     write("good.lab", joined(goodLabel()));
     TLV::ISOLAP(path("good.lin"), status);
-    EXPECT_EQ(lines(TLVARR::isolab).size(), 21u);
+    EXPECT_EQ(lines(ARR::isolab).size(), 21u);
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 1);
-    MEMDEL(MEMNR(TLVARR::isolab), status);
+    MEMDEL(MEMNR(ARR::isolab), status);
     auto broken = goodLabel();
     broken[0] = "n";
     write("bad.lab", joined(broken));
     TLV::ISOLAP(path("bad.lin"), status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(MEMNR(TLVARR::isolab), 0);
+    EXPECT_EQ(MEMNR(ARR::isolab), 0);
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 0);
     EXPECT_NE(boxText().find("line   1"), std::string::npos) << boxText();
 }

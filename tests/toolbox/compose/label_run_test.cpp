@@ -40,8 +40,8 @@ TEST_F(LabelRun, SideFilesThroughAGraphicFileOntoThePage) {
     EXPECT_EQ(bytes(path("plan.lab")), before);
 
     // Forget everything, then read the graphic file back.
-    MEMDEL(MEMNR(TLVARR::isolab), status);
-    MEMDEL(MEMNR(TLVARR::isoleg), status);
+    MEMDEL(MEMNR(ARR::isolab), status);
+    MEMDEL(MEMNR(ARR::isoleg), status);
     DRAW.labelBlockSize = 0;
     std::filesystem::remove(path("plan.lab"));
     std::filesystem::remove(path("plan.leg"));
@@ -49,8 +49,8 @@ TEST_F(LabelRun, SideFilesThroughAGraphicFileOntoThePage) {
     int32_t count = 20000;
     TLV::ISOBLPRD(path("plan.tlv"), bx, by, count, fx, fy, 5, status);
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(lines(TLVARR::isolab).size(), 21u);
-    ASSERT_EQ(lines(TLVARR::isoleg).size(), 3u);
+    ASSERT_EQ(lines(ARR::isolab).size(), 21u);
+    ASSERT_EQ(lines(ARR::isoleg).size(), 3u);
     TLV::ISOLAP(path("plan.tlv"), status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(DRAW.labelBlockSize, 1);

@@ -26,8 +26,8 @@ class Legend : public ComposeFixture {
     // left edge L = 1030, samples from O = 1055 to e = 1245, texts from
     // d = 1255.
     void page(const std::vector<std::string>& legend, bool label = true, double top = 3000.0) {
-        if (label) define(TLVARR::isolab, goodLabel());
-        define(TLVARR::isoleg, legend);
+        if (label) define(ARR::isolab, goodLabel());
+        define(ARR::isoleg, legend);
         openRecorder(TLV::WorldWindow{0.0, 1000.0, 0.0, top}, TLV::WorldWindow{-100.0, 1800.0, -100.0, top + 100.0});
         DRAW.frameMargin = 20.0f;
         DRAW.labelLetterSize = 10.0f;
@@ -400,8 +400,8 @@ TEST_F(Legend, AListThatCannotBeAskedForEndsTheDrawing) {
 }
 
 TEST_F(Legend, ALegendPageOnTheScreen) {
-    define(TLVARR::isolab, goodLabel());
-    define(TLVARR::isoleg, {
+    define(ARR::isolab, goodLabel());
+    define(ARR::isoleg, {
                                "0 0 -1.0E38 1 0 4 Legend",
                                "0 2 98.5 4 1 0 head contours",
                                "0 1 -1.0E38 3 2 0 dashed boundary",

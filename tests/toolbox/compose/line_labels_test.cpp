@@ -73,8 +73,6 @@ class LineLabels : public GraphicsFixture {
   protected:
     void SetUp() override {
         GraphicsFixture::SetUp();
-        COMPOSE::resetLineLabels();
-        COMPOSE::resetPageState();
         g_lines.clear();
         g_texts.clear();
         g_rects.clear();
@@ -84,11 +82,6 @@ class LineLabels : public GraphicsFixture {
         DRAW.plan = WorldWindow{0, 1000, 0, 1000};
         DRAW.charWidth = 10.0f;
         DRAW.charHeight = 12.0f;
-    }
-    void TearDown() override {
-        COMPOSE::resetLineLabels();
-        COMPOSE::resetPageState();
-        GraphicsFixture::TearDown();
     }
     // The total length of the recorded lines.
     static double drawnLength() {

@@ -58,15 +58,12 @@ class ObjectReplay : public GraphicsFixture {
         folder_ = std::make_unique<TestFolder>("objects");
         std::filesystem::create_directories("maps");
         maps_ = folder_->file("maps") + "/";
-        COMPOSE::resetPageState();
         labelCalls().clear();
-        COMPOSE::lineWorkHooks() = COMPOSE::LineWorkHooks{};
         writeObject(maps_ + "obj1.tlv");
         showObjectLayer(true);
     }
     void TearDown() override {
-        COMPOSE::lineWorkHooks() = COMPOSE::LineWorkHooks{};
-        COMPOSE::resetPageState();
+        SUBSYSTEM::resetRecords();
         folder_.reset();
         GraphicsFixture::TearDown();
     }

@@ -8,7 +8,7 @@
 #include "getisol.h"
 #include "memory.h"
 #include "optdlg_fixture.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class PlotSettings : public OptionDialogFixture {
     void defineLegend() {
         openStore();
         int32_t index = 0, status = 0;
-        MEMDEF(TLVARR::isolab, MEMORYMOD::kCharacter, 80, 2, 0, 0, 0, index, status);
+        MEMDEF(ARR::isolab, MEMORYMOD::kCharacter, 80, 2, 0, 0, 0, index, status);
         ASSERT_EQ(status, 0);
     }
 };
@@ -78,7 +78,7 @@ TEST_F(PlotSettings, ScaleOfAPlanOnPaper) {
         EXPECT_EQ(c.plotter ? plotterRot : printerRot, c.rotated);
         if (c.legend) {
             int32_t status = 0;
-            MEMDL(MEMNR(TLVARR::isolab));
+            MEMDL(MEMNR(ARR::isolab));
             MEMCLS(status);
         }
     }

@@ -36,21 +36,12 @@ class RealDialog : public OptionDialogFixture {
         PLATFORM::reset();
         OptionDialogFixture::TearDown();
     }
-    // Waits for the window of the title, gives it the focus and presses
-    // the key until the window has gone.
+    // Waits for the window of the title, then gives it the focus and
+    // presses the key until the window has gone.
     void answer(XServer& x, const std::string& title, const std::string& key) {
         const Window w = x.waitForWindow(title);
         ASSERT_TRUE(w != 0 && x.viewable(w)) << "no window " << title;
-        std::this_thread::sleep_for(300ms);
-        const std::string id = std::to_string(w);
-        const std::string log = (dir() / "xdotool.txt").string();
-        for (int k = 0; k < 20 && x.viewable(w); ++k) {
-            xtest::xdotool(x, {"windowfocus", "--sync", id}, log);
-            xtest::xdotool(x, {"key", key}, log);
-            std::this_thread::sleep_for(300ms);
-        }
-        x.waitGone(w);
-        EXPECT_FALSE(x.viewable(w)) << title << " still shown";
+        EXPECT_TRUE(x.pressUntilGone(w, {key}, (dir() / "xdotool.txt").string())) << title << " still shown";
     }
 };
 

@@ -4,6 +4,8 @@
 // field's kind.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "optdlg_common.h"
 #include "optdlg_fixture.h"
 #include "toolvalues.h"
@@ -121,15 +123,32 @@ TEST_F(ToolValues, AquiferCancelMagnifiersAndEnglish) {
     EXPECT_EQ(a.layout, 1);
     EXPECT_FLOAT_EQ(a.thickness, 12.5f);
     EXPECT_FLOAT_EQ(a.initialHead, -3.0f);
-    // English: no thickness and initial head; they stay 1.
+    // English: the same fields, thickness and initial head among them,
+    // shown with their starting values and taken as typed.
+    auto fields = [](const auto& shown) {
+        std::set<int32_t> ids;
+        for (const auto& c : shown.controls)
+            if (c.layout.id != -1) ids.insert(c.layout.id);
+        return ids;
+    };
+    ASSERT_EQ(lastShown().templateId, 133);
+    const std::set<int32_t> german = fields(lastShown());
     INSTALL.language = 1;
+    window().shownDialogs.clear();
     fill("0", "1000", "25", "0");
+    type(15002, "40");
+    type(15003, "112.75");
     ok();
     ok();
     GETABMAQ(a);
     EXPECT_EQ(lastShown().templateId, 233);
+    EXPECT_EQ(window().shownDialogs.front().text(15002), "1");
+    EXPECT_EQ(window().shownDialogs.front().text(15003), "1");
     EXPECT_EQ(a.columns, 40);
-    EXPECT_FLOAT_EQ(a.thickness, 1.0f);
+    EXPECT_FLOAT_EQ(a.thickness, 40.0f);
+    EXPECT_FLOAT_EQ(a.initialHead, 112.75f);
+    // Every field of the German dialog is in the English one, and no other.
+    EXPECT_EQ(fields(window().shownDialogs.front()), german);
 }
 
 TEST_F(ToolValues, AsciiOutputChoice) {

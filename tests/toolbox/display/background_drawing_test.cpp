@@ -66,15 +66,13 @@ class BackgroundDrawing : public GraphicsFixture {
         GraphicsFixture::SetUp();
         folder_ = std::make_unique<TestFolder>("isotop");
         calls().clear();
-        COMPOSE::lineWorkHooks() = COMPOSE::LineWorkHooks{};
         openPixelScreen(true);
         DRAW.plan = WorldWindow{0.0, 1000.0, 0.0, 700.0};
         DRAW.labelLetterSize = 12.0f;
         GRATXTH(12.0f);
     }
     void TearDown() override {
-        COMPOSE::lineWorkHooks() = COMPOSE::LineWorkHooks{};
-        DISPLAY::resetTextRecords();
+        SUBSYSTEM::resetRecords();
         folder_.reset();
         GraphicsFixture::TearDown();
     }
@@ -237,7 +235,7 @@ class TextRecords : public ToolboxFixture {
         folder_ = std::make_unique<TestFolder>("isotxtrd");
     }
     void TearDown() override {
-        DISPLAY::resetTextRecords();
+        SUBSYSTEM::resetRecords();
         folder_.reset();
         ToolboxFixture::TearDown();
     }

@@ -40,8 +40,6 @@ class Digitiser : public GraphicsFixture {
   protected:
     void SetUp() override {
         GraphicsFixture::SetUp();
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
         int32_t words = 0, status = 0;
         AREAOD(8, words, status);
         ASSERT_EQ(status, 0);
@@ -66,12 +64,6 @@ class Digitiser : public GraphicsFixture {
         layer.kind = GRAFBLOCK::kControlKind;
         GRAFBLOCK::writeHeader(xs_, 0, layer);
         fill_ = 4;
-    }
-    void TearDown() override {
-        DISPLAY::digitiserServices() = DISPLAY::DigitiserServices{};
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
-        GraphicsFixture::TearDown();
     }
 
     // The element template at the fill position.

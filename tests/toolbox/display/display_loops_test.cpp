@@ -28,7 +28,7 @@
 #include "pagefurniture.h"
 #include "pagestate.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "fixedtext.h"
 #include "graphic_block.h"
 #include "tlv_axis.h"
@@ -69,7 +69,7 @@ class DisplayLoops : public PageFixture {
         // The graphic shows no label block and legend: the loop drops the
         // label lines and reads no label files.
         int32_t index = 0;
-        MEMDEF(TLVARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
+        MEMDEF(ARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
         ASSERT_EQ(status, 0);
         MEMWC1(index, FIXEDTEXT::fit("no label and legend", 72), 1, 1, status);
         ASSERT_EQ(status, 0);
@@ -195,7 +195,7 @@ TEST_F(DisplayLoops, SectionZoomsInWholeUnitsAndAsksBeforeFinishing) {
     EXPECT_FLOAT_EQ(DRAW.verticalExaggeration, 10.0f);
     EXPECT_FALSE(BLOCK.graphicChanged);
     // The label lines were dropped, and no title strip was reserved.
-    EXPECT_EQ(MEMNR(TLVARR::isolab), 0);
+    EXPECT_EQ(MEMNR(ARR::isolab), 0);
     EXPECT_EQ(DRAW.labelBlockSize, 0);
 }
 
@@ -308,7 +308,7 @@ class DiagramLoop : public DisplayLoops {
         DISPLAY::loopServices().diagramWithSecondAxis = secondAxisDiagram;
         int32_t position = 0, status = 0;
         // Without label lines: the page frame is 45,000 units wide.
-        MEMDEL(MEMNR(TLVARR::isolab), status);
+        MEMDEL(MEMNR(ARR::isolab), status);
         ASSERT_EQ(status, 0);
         const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0};
         ISOBLKWT(xs_, ys_, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kCapacity, status);

@@ -34,7 +34,7 @@
 #include "optdlg_fixture.h"
 #include "pagestate.h"
 #include "redraw_hooks.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_isoblnrd.h"
 #include "tlvviewu.h"
 
@@ -75,7 +75,7 @@ class DrawSession : public OptionDialogFixture {
         enter(folder_);
         INSTALL.projectCode = "p1";
         int32_t index = 0, status = 0;
-        for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
             MEMDEF(name, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
         }
@@ -303,8 +303,8 @@ TEST_F(DrawSession, DrawnLineIsSavedAppendedShownAndKept) {
         ASSERT_GT(shownAfter.width(), 0);
         EXPECT_TRUE(colourNear(shownAfter, middle[0], middle[1], colour(kDrawColour)));
         // The drawing is part of the shown graphic: the graphic block holds it.
-        auto bx = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-        auto by = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+        auto bx = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+        auto by = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
         ASSERT_EQ(status, 0);
         const auto shown = blockElements(bx, by);
         ASSERT_FALSE(shown.empty());

@@ -55,19 +55,14 @@ class EditorWindow : public OptionDialogFixture {
         OptionDialogFixture::SetUp();
         PLATFORM::reset();
         openStore();
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
-        PLOTDEV::resetPlotDevices();
         PLOTDEV::install();
         TLV::GRASETCOL();
         DISPLAY::install();
         INSTALL.language = 1;
     }
     void TearDown() override {
-        DISPLAY::redrawServices() = DISPLAY::RedrawServices{};
-        PLOTDEV::resetPlotDevices();
-        COMPOSE::resetPageState();
-        PLATFORM::reset();
+        // The devices close their files before the folder goes.
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
     std::string log(const std::string& name) const { return (dir() / name).string(); }
@@ -79,13 +74,7 @@ class EditorWindow : public OptionDialogFixture {
     void keyTo(XServer& x, const std::string& title, const std::string& key) {
         const Window w = x.waitForWindow(title);
         ASSERT_NE(w, 0u) << "no window " << title;
-        std::this_thread::sleep_for(300ms);
-        for (int k = 0; k < 20 && x.viewable(w); ++k) {
-            xdo(x, {"windowfocus", "--sync", std::to_string(w)});
-            xdo(x, {"key", key});
-            std::this_thread::sleep_for(300ms);
-        }
-        EXPECT_TRUE(x.waitGone(w)) << title << " still shown";
+        EXPECT_TRUE(x.pressUntilGone(w, {key}, log("xdotool.txt"))) << title << " still shown";
     }
     // DISPLAY pointed at the test's X server while it lives.
     struct DisplayOf {
@@ -140,11 +129,15 @@ class EditorWindow : public OptionDialogFixture {
                              ly, 4000, px, py, 1000, {}, rx, ry, 100, status);
         }
     };
-    // A click (button 1 left, 3 right) at a pixel of the graphics window.
-    void clickAt(XServer& x, Window frame, std::pair<int32_t, int32_t> p, int button = 1) {
+    // A click (button 1 left, 3 right) at a pixel of the graphics window;
+    // with a change expected, the wait until the picture shows it.
+    void clickAt(XServer& x, Window frame, std::pair<int32_t, int32_t> p, int button = 1, bool changes = true) {
+        const PLATFORM::Raster before = x.capture(frame, 0, PLATFORM::kMenuBarHeight, 1024, 768);
         xdo(x, {"mousemove", "--window", std::to_string(frame), std::to_string(p.first),
                 std::to_string(p.second + PLATFORM::kMenuBarHeight), "click", std::to_string(button)});
-        std::this_thread::sleep_for(400ms);
+        if (changes) {
+            EXPECT_TRUE(x.waitChanged(frame, 0, PLATFORM::kMenuBarHeight, before)) << "no change after a click";
+        }
     }
 };
 
@@ -185,12 +178,14 @@ TEST_F(EditorWindow, MoveAVertexInTheRealWindow) {
         clickAt(x, frame, pixels[1]);  // ... moved down
         // The edit mode menu by a right click: "save" (its radio button
         // lies at 130, 62 in the dialog), then OK.
-        clickAt(x, frame, pixels[2], 3);
+        clickAt(x, frame, pixels[2], 3, false);
         const Window menu = x.waitForWindow("Edit");
         if (menu != 0) {
-            std::this_thread::sleep_for(300ms);
+            // The radio button drawn on: the choice has been taken.
+            x.focus(menu, log("xdotool.txt"));
+            const PLATFORM::Raster before = x.captureWhole(menu);
             xdo(x, {"mousemove", "--window", std::to_string(menu), "150", "73", "click", "1"});
-            std::this_thread::sleep_for(300ms);
+            EXPECT_TRUE(xtest::waitUntil([&] { return x.captureWhole(menu) != before; })) << "\"save\" not taken";
             keyTo(x, "Edit", "Return");
         } else {
             ADD_FAILURE() << "no edit mode menu";
@@ -302,7 +297,7 @@ TEST_F(EditorWindow, TheLinePickIsLeftByEscapeARightClickOrTheClose) {
                     xdo(x, {"key", "--window", std::to_string(frame), "Escape"});
                     break;
                 case kRightClick:
-                    clickAt(x, frame, away, 3);
+                    clickAt(x, frame, away, 3, false);  // the editor ends: no change to wait for
                     break;
                 case kClose:
                     closeWindow(frame);

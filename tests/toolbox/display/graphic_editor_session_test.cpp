@@ -29,7 +29,7 @@
 #include "optdlg_fixture.h"
 #include "pagestate.h"
 #include "plotdev_install.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlvviewu.h"
 
 namespace {
@@ -108,12 +108,7 @@ class EditorSession : public OptionDialogFixture {
         folder_ = project("p1");
         enter(folder_);
         INSTALL.projectCode = "p1";
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
-        DISPLAY::resetMapLoop();
-        PLOTDEV::resetPlotDevices();
         PLOTDEV::install();
-        COMPOSE::resetViewerServices();
         DISPLAY::install();
         g_editor = DISPLAY::mapLoopServices().edit;
         ASSERT_NE(g_editor, nullptr);
@@ -126,17 +121,14 @@ class EditorSession : public OptionDialogFixture {
         PRIMITIVES.clock = clockTicks;
         PRIMITIVES.pause = noPause;
         int32_t index = 0, status = 0;
-        for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
             MEMDEF(name, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
         }
     }
     void TearDown() override {
-        COMPOSE::resetViewerServices();
-        DISPLAY::mapLoopServices() = DISPLAY::MapLoopServices{};
-        DISPLAY::loopServices() = DISPLAY::LoopServices{};
-        PLOTDEV::resetPlotDevices();
-        COMPOSE::resetPageState();
+        // The devices close their files before the folder goes.
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
 
@@ -326,7 +318,7 @@ TEST_F(EditorSession, AFailedSaveKeepsTheEditedGraphicForTheNextTry) {
 // line moved and saved; the loop goes on and is left through File > Exit.
 TEST_F(EditorSession, EditingFromTheSectionLoop) {
     int32_t index = 0, status = 0;
-    MEMDEF(TLVARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
+    MEMDEF(ARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
     ASSERT_EQ(status, 0);
     MEMWC1(index, FIXEDTEXT::fit("no label and legend", 72), 1, 1, status);
     ASSERT_EQ(status, 0);

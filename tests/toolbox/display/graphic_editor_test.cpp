@@ -97,8 +97,6 @@ class GraphicEditor : public OptionDialogFixture {
     void SetUp() override {
         OptionDialogFixture::SetUp();
         if (withStore_) openStore();
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
         openPixelScreen(true);
         DRAW.plan = WorldWindow{0.0, 1000.0, 0.0, 760.0};
         DRAW.labelLetterSize = 12.0f;
@@ -114,11 +112,6 @@ class GraphicEditor : public OptionDialogFixture {
         DISPLAY::VIEW.zoomDepth = 1;
         const float full[6] = {0.0f, 1000.0f, 0.0f, 760.0f, 0.0f, 1.0f};
         for (size_t k = 0; k < 6; ++k) DISPLAY::VIEW.zoom[k][0] = full[k];
-    }
-    void TearDown() override {
-        DISPLAY::redrawServices() = DISPLAY::RedrawServices{};
-        COMPOSE::resetPageState();
-        OptionDialogFixture::TearDown();
     }
 
     // Appends an element to the shown block (drawing false) or the drawing

@@ -21,7 +21,7 @@
 #include "isoschau.h"
 #include "memory.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_store.h"
 
 namespace {
@@ -384,18 +384,18 @@ TEST_F(MapLoop, TheMapScaleFollowsTheLargerSide) {
 
 TEST_F(MapLoop, NoLabelAndLegendDeletesBothArraysAndReservesNoStrip) {
     int32_t index = 0, status = 0;
-    for (const char* name : {TLVARR::isolab, TLVARR::isoleg}) {
+    for (const char* name : {ARR::isolab, ARR::isoleg}) {
         MEMDEF(name, 1, 72, 21, 0, 0, 0, index, status);
         ASSERT_EQ(status, 0);
     }
-    MEMWC1(MEMNR(TLVARR::isolab), FIXEDTEXT::fit("no label and legend", 72), 1, 1, status);
+    MEMWC1(MEMNR(ARR::isolab), FIXEDTEXT::fit("no label and legend", 72), 1, 1, status);
     ASSERT_EQ(status, 0);
     DRAW.labelBlockSize = 99;
     window().menu(kMenuFile, 4);
     run("/p/map.tlv", status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(MEMNR(TLVARR::isolab), 0);
-    EXPECT_EQ(MEMNR(TLVARR::isoleg), 0);
+    EXPECT_EQ(MEMNR(ARR::isolab), 0);
+    EXPECT_EQ(MEMNR(ARR::isoleg), 0);
     EXPECT_EQ(DRAW.labelBlockSize, 0);
 }
 

@@ -4,6 +4,8 @@
 // back by Ghostscript and GDAL.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -12,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "area.h"
 #include "dgn_seed.h"
 #include "display_state.h"
+#include "display_install.h"
 #include "fixedtext.h"
 #include "grdprim.h"
 #include "grnprim.h"
@@ -154,8 +158,6 @@ class MapRedraw : public PageFixture {
   protected:
     void SetUp() override {
         PageFixture::SetUp();
-        DISPLAY::resetMapRedraw();
-        resetGraphicBlock();
         ops().clear();
         GRWINDOW();
         xs_.assign(kSlots, 0.0);
@@ -169,8 +171,6 @@ class MapRedraw : public PageFixture {
     }
     void TearDown() override {
         if (savedNumber_ != 0) graphicsServices().devices[static_cast<size_t>(savedNumber_)] = saved_;
-        DISPLAY::resetMapRedraw();
-        resetGraphicBlock();
         PageFixture::TearDown();
     }
     void build(const std::vector<Element>& elements) {
@@ -559,6 +559,97 @@ TEST_F(MapRedraw, TextElementsNeedRoomAndMayStandOnTheBorder) {
 // block is drawn shifted to the window's corner and holds its coordinates
 // again afterwards, also when a menu event stopped the redraw; the screen
 // shows the same line; EPS and DXF exports open in Ghostscript and GDAL.
+// An object written by the object-file device, listed for a map (a map
+// named like its list, .tlo) and replayed over it by the map's redraw
+// through the display layer's hook: the object's line and area show on the
+// screen exactly where the same drawing made directly at the object's
+// corner puts them, pixel for pixel.
+TEST_F(MapRedraw, AnObjectFileIsReplayedOverTheMap) {
+    // Room for the placement raster.
+    int32_t words = 0, opened = 0;
+    AREAOD(16, words, opened);
+    ASSERT_EQ(opened, 0);
+    // The object: 100 x 50 units at 1:1000 (0.1 x 0.05 in the file), a line
+    // of colour 2 and an area of colour 3.
+    DRAW.device = kDeviceObject;
+    setGraphicFileName(file("obj1.tlv"));
+    DRAW.page = WorldWindow{0.0, 100.0, 0.0, 50.0};
+    DRAW.plan = DRAW.page;
+    DRAW.object.x0 = 0.0;
+    DRAW.object.x1 = 0.1;
+    DRAW.object.y0 = 0.0;
+    DRAW.object.y1 = 0.05;
+    int32_t status = -1;
+    GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    GRALPW(1.0f);
+    GRACOL(2);
+    const std::array<double, 2> lx{10.0, 90.0}, ly{10.0, 40.0};
+    GRAPL(2, lx, ly);
+    const std::array<double, 5> ax{20.0, 40.0, 40.0, 20.0, 20.0}, ay{20.0, 20.0, 30.0, 30.0, 20.0};
+    GRAPFL(ax, ay, 5, 3, 0, 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    setGraphicFileName("");
+    ASSERT_TRUE(std::filesystem::exists(file("obj1.tlo")));
+
+    // The map: a line of colour 4 over 0..1000; its list names the object.
+    const double x0 = 4500000.0, y0 = 5600000.0;
+    build({{2, 1, 4, 1, 0, kNone, "", {x0 + 100.0, x0 + 900.0}, {y0 + 100.0, y0 + 100.0}}});
+    const std::string map = file("plan.tlo");
+    {
+        std::ofstream list(map, std::ios::binary);
+        list << "* the objects of the plan\r\n><" << std::fixed << x0 + 300.0 << "," << y0 + 600.0 << ">obj1.tlo\r\n";
+    }
+    auto showObjects = [] {
+        LAYERS.count = 1;
+        LAYERS.names[0] = FIXEDTEXT::fit("TLV-Object", 32);
+        LAYERS.visible[0] = true;
+    };
+    const auto hook = DISPLAY::mapRedrawServices().objectReplay;
+    DISPLAY::install();
+    ASSERT_TRUE(static_cast<bool>(DISPLAY::mapRedrawServices().objectReplay));
+    showObjects();
+    redraw(map, x0, x0 + 1000.0, y0, y0 + 1000.0, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(lastBox()) << ::testing::PrintToString(traceback());
+    const PLATFORM::Raster replayed = raster();
+    const double cornerX = DRAW.insertionX, cornerY = DRAW.insertionY;
+    ASSERT_GT(cornerX, -1e37) << "the object was placed";
+    const double s = static_cast<double>(COMPOSE::PAGE.screenPageScale) * 0.1 / 100.0;
+
+    // The same map without the hook, then the object's two elements drawn
+    // directly at the corner.
+    DISPLAY::mapRedrawServices().objectReplay = nullptr;
+    showObjects();
+    redraw(map, x0, x0 + 1000.0, y0, y0 + 1000.0, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(raster().count(colour(2)), 0);
+    EXPECT_EQ(raster().count(colour(3)), 0);
+    auto at = [&](const std::array<double, 5>& v, double c, size_t n) {
+        std::array<double, 5> w{};
+        for (size_t k = 0; k < n; ++k) w[k] = c + v[k] * s;
+        return w;
+    };
+    GRALPW(1.0f);
+    GRACOL(2);
+    const auto dlx = at({10.0, 90.0, 0, 0, 0}, cornerX, 2), dly = at({10.0, 40.0, 0, 0, 0}, cornerY, 2);
+    GRAPL(2, dlx, dly);
+    GRAPFL(at(ax, cornerX, 5), at(ay, cornerY, 5), 5, 3, 0, 0);
+    const PLATFORM::Raster direct = raster();
+    DISPLAY::mapRedrawServices().objectReplay = hook;
+
+    ASSERT_GT(replayed.count(colour(2)), 50);
+    ASSERT_GT(replayed.count(colour(3)), 50);
+    int64_t differing = 0;
+    for (int32_t j = 0; j < direct.height(); ++j)
+        for (int32_t i = 0; i < direct.width(); ++i)
+            for (int32_t c : {2, 3})
+                if ((replayed.at(i, j) == colour(c)) != (direct.at(i, j) == colour(c))) ++differing;
+    EXPECT_EQ(differing, 0);
+    // The map's own line is there in both.
+    EXPECT_EQ(replayed.count(colour(4)), direct.count(colour(4)));
+}
+
 TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
     const double x0 = 4500000.0, y0 = 5600000.0;
     build({

@@ -67,8 +67,6 @@ class ObservationWellEditing : public OptionDialogFixture {
   protected:
     void SetUp() override {
         OptionDialogFixture::SetUp();
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
         openPixelScreen(true);
         DRAW.plan = WorldWindow{0.0, 1000.0, 0.0, 760.0};
         DRAW.labelLetterSize = 12.0f;
@@ -86,10 +84,6 @@ class ObservationWellEditing : public OptionDialogFixture {
         drawY_.assign(200, 0.0);
         label_.assign(600, 0.0);
         labelY_.assign(600, 0.0);
-    }
-    void TearDown() override {
-        COMPOSE::resetPageState();
-        OptionDialogFixture::TearDown();
     }
 
     void add(std::vector<double>& xs, std::vector<double>& ys, int32_t& position, int32_t symbol, int32_t kind,

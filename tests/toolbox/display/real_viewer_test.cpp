@@ -164,22 +164,26 @@ class RealViewer : public GraphicsFixture {
         return found;
     }
 
-    // Waits for a box or dialog of the program and sends it the key.
+    // Waits for a box or dialog of the program and presses the key in it
+    // until it has gone.
     bool answerBox(Window main, const std::string& key) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = dialogWindow(main)) != 0; }, xtest::kWaitLimit, 100ms);
-        return d != 0 && xdotool({"windowfocus", "--sync", std::to_string(d)}) && xdotool({"key", key});
+        return d != 0 && x_->pressUntilGone(d, {key}, folder_->file("xdotool.txt"));
     }
     // A click at a point of the screen (Xvfb places the program's dialogs
     // at the same spot every time) inside the dialog window.
+    // The click is taken when the dialog's picture changes or the dialog
+    // goes.
     bool clickInDialog(Window d, int screenX, int screenY) {
         int rx = 0, ry = 0;
         Window child = 0;
         XTranslateCoordinates(x_->display(), DefaultRootWindow(x_->display()), d, screenX, screenY, &rx, &ry, &child);
-        const bool ok = xdotool({"mousemove", "--window", std::to_string(d), std::to_string(rx), std::to_string(ry),
-                                 "click", "1"});
-        std::this_thread::sleep_for(300ms);
-        return ok;
+        if (!x_->focus(d, folder_->file("xdotool.txt"))) return false;
+        const PLATFORM::Raster before = x_->captureWhole(d);
+        return xdotool({"mousemove", "--window", std::to_string(d), std::to_string(rx), std::to_string(ry), "click",
+                        "1"}) &&
+               xtest::waitUntil([&] { return !x_->viewable(d) || x_->captureWhole(d) != before; });
     }
 
     std::unique_ptr<TestFolder> folder_;
@@ -198,7 +202,9 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     Process program({TALVERON_PROGRAM, file.string()},
                     {"DISPLAY=" + x_->name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(), output);
     ASSERT_TRUE(program.started());
-    const Window w = x_->waitForWindow("Project: proj1", program);
+    // The viewer's window shows the file's name in its title once the file
+    // is read (the project's title before it is shown only while reading).
+    const Window w = x_->waitForWindow(file.string(), program);
     ASSERT_NE(w, 0u) << "no window (" << x_->windows() << (program.running() ? "; the program runs" : "")
                      << "); the program wrote: " << fileContent(output);
 
@@ -271,7 +277,7 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     ASSERT_NE(menu, 0u) << "no edit mode menu";
     ASSERT_TRUE(clickInDialog(menu, 160, 92));  // "save"
     ASSERT_TRUE(clickInDialog(menu, 171, 150));  // OK
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(x_->waitGone(menu)) << "the edit mode menu stayed";
     ASSERT_TRUE(click(w, 700, 580));
     ASSERT_TRUE(answerBox(w, "Escape"));
     const PLATFORM::Raster edited = changedFrom(w, picked);
@@ -292,8 +298,8 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     ASSERT_TRUE(keysToFocus({"Return"}));
     // The save's confirmation box on the screen.
     xtest::waitUntil([&] { return dialogWindow(w) != 0; }, xtest::kWaitLimit, 100ms);
-    std::this_thread::sleep_for(300ms);
-    save(x_->capture(DefaultRootWindow(x_->display()), 0, 0, 1280, 1024), "viewer_saved.png");
+    save(x_->waitSettled(DefaultRootWindow(x_->display()), 0, 0, 1280, 1024, [](const PLATFORM::Raster&) { return true; }),
+         "viewer_saved.png");
     // Then "saved" confirmed, no to showing the graphic once more, and the
     // file selector cancelled: each box in turn answered with Escape.
     int exitCode = -1;

@@ -23,7 +23,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "test_folder.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_isoblnrd.h"
 #include "tlv_settings.h"
 #include "tlv_store.h"
@@ -47,7 +47,7 @@ Seen g_seen;
 void standInViewer(COMPOSE::GraphicView&, int32_t& status) {
     ++g_seen.shows;
     g_seen.windowMode.push_back(TLVDATA.windowMode);
-    const int32_t lab = MEMNR(TLVARR::isolab);
+    const int32_t lab = MEMNR(ARR::isolab);
     std::string line;
     if (lab != 0) {
         line.assign(72, ' ');
@@ -114,13 +114,13 @@ class ShowAndAsk : public GraphicsFixture {
         ISOBLKWT(xs, ys, position, 2, 1, 12.5f, 2, 0, 0, "", lx, ly, 2000, status);
         ASSERT_EQ(status, 0);
         int32_t index = 0;
-        for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
             if (MEMNR(name) != 0) MEMDEL(MEMNR(name), status);
             MEMDEF(name, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
             auto view = MEMORYMOD::lockView<double>(name, status);
             ASSERT_EQ(status, 0);
-            const auto& from = name == std::string(TLVARR::isoxgraf) ? xs : ys;
+            const auto& from = name == std::string(ARR::isoxgraf) ? xs : ys;
             std::copy(from.begin(), from.end(), view.begin());
         }
         LINEFILES.comments = 0;

@@ -295,6 +295,129 @@ TEST_F(TimeDrawers, SparseLabelledPointsAreCountedInsideTheWindowOnly) {
     EXPECT_EQ(DISPLAY::TIMEDRAW.labelDensity, 1);
 }
 
+// The label pass: with labelled points inside the window (V > 0) the
+// placement hook fills the second block; of it the drawer draws the lines
+// (not those of a colour below 1) and the texts, nothing else, on the axis
+// its layers choose (the time plot only notes the axis: one value scale);
+// the hook gets the plot window, 1.2 character heights and the character
+// width. Without labelled points inside the window the pass does not run.
+struct PlacementCall {
+    double secondValue = 40.0;  // the value of the line after ESC "z"
+    int32_t calls = 0;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    float height = 0, width = 0;
+};
+PlacementCall& placement() {
+    static PlacementCall p;
+    return p;
+}
+void fakePlacement(std::span<const double>, std::span<const double>, int32_t, int32_t&, std::span<double> xs2,
+                   std::span<double> ys2, int32_t capacity2, int32_t& count, std::string&, double xmin, double xmax,
+                   double ymin, double ymax, float height, float width, std::span<double>, std::span<double>,
+                   int32_t& status) {
+    PlacementCall& p = placement();
+    ++p.calls;
+    p.xmin = xmin, p.xmax = xmax, p.ymin = ymin, p.ymax = ymax, p.height = height, p.width = width;
+    int32_t at = 0;
+    status = 0;
+    auto put = [&](int32_t np, int32_t colour, int32_t kind, const std::string& text, std::vector<double> x,
+                   std::vector<double> y) {
+        ISOBLKWT(xs2, ys2, at, np, 1, -1e38f, colour, kind == 3 ? 1 : 1, kind, text, x, y, capacity2, status);
+    };
+    put(2, 6, 0, "", {1 * kDay, 3 * kDay}, {103.0, 103.0});
+    put(2, 4, 0, "", {1 * kDay, 3 * kDay}, {105.0, 105.0});
+    put(2, 0, 0, "", {2 * kDay, 4 * kDay}, {104.0, 104.0});  // colour 0: skipped
+    std::vector<double> none(1, 0.0);
+    ISOBLKWT(xs2, ys2, at, 0, 0, 0.0f, 0, 0, -1, layer('z'), none, none, capacity2, status);
+    put(2, 7, 0, "", {5 * kDay, 7 * kDay}, {p.secondValue, p.secondValue});
+    put(1, 8, 2, "P", {6 * kDay}, {20.0});  // a point: not drawn in this pass
+    put(2, 5, 3, "L1", {1 * kDay, 4 * kDay}, {30.0, 30.0});
+    count = 5;
+}
+
+TEST_F(TimeDrawers, TheLabelPassDrawsThePlacedLinesAndTextsOnTheirAxes) {
+    const auto hook = DISPLAY::timeDrawServices().placeLabels;
+    DISPLAY::timeDrawServices().placeLabels = fakePlacement;
+    for (const bool plot : {false, true}) {
+        SCOPED_TRACE(plot ? "time plot" : "time graph");
+        placement() = PlacementCall{};
+        // Inside the right scale of the graph (0..50), the one scale of the plot (100..110).
+        placement().secondValue = plot ? 107.0 : 40.0;
+        xs_.assign(4000, 0.0);
+        ys_.assign(4000, 0.0);
+        position_ = 0;
+        toObject(plot ? "plotlabels.tlo" : "graphlabels.tlo");
+        add(1, 0, 1.0f, 3, 4, 2, "", {5 * kDay}, {105.0});  // a labelled point: V = 1
+        int32_t status = -1;
+        if (plot) {
+            drawPlot(status);
+        } else {
+            drawGraph(status);
+        }
+        ASSERT_EQ(status, 0);
+        const TLV::WorldWindow window = DRAW.plan;
+        const COMPOSE::AxisTransform tx = PAGE.xAxis, ty = PAGE.yAxis, tz = PAGE.zAxis;
+        const float h = DRAW.labelLetterSize, cw = DRAW.charWidth;
+        GRASTP();
+        ASSERT_EQ(placement().calls, 1);
+        EXPECT_FLOAT_EQ(placement().height, 1.2f * DRAW.charHeight);
+        EXPECT_FLOAT_EQ(placement().width, DRAW.charWidth);
+        EXPECT_EQ(placement().xmin, window.xmin);
+        EXPECT_EQ(placement().ymax, window.ymax);
+        auto X = [&](double days) { return tx.offset + tx.factor * days * kDay; };
+        auto Y = [&](double v) { return ty.offset + ty.factor * v; };
+        auto Z = [&](double v) { return tz.offset + tz.factor * v; };
+        if (!plot) {
+            // The graph's transforms are those worked by hand.
+            EXPECT_NEAR(X(3), px(3), 1e-6);
+            EXPECT_NEAR(Y(103), pyLeft(103), 1e-6);
+            EXPECT_NEAR(Z(10), pyRight(10), 1e-6);
+        }
+        const auto elements = objectElements(file(plot ? "plotlabels.tlo" : "graphlabels.tlo"));
+        auto lineOf = [&](int32_t colour) -> const LineElement* {
+            for (const auto& e : elements)
+                if (e.colour == colour && e.kind == 0 && e.x.size() == 2) return &e;
+            return nullptr;
+        };
+        const LineElement *l103 = lineOf(6), *l105 = lineOf(4), *l10 = lineOf(7);
+        ASSERT_TRUE(l103 != nullptr && l105 != nullptr && l10 != nullptr);
+        // The line of colour 0 (from day 2 to 4 at 104) is skipped: nothing
+        // lies where the scales through the lines at 103 and 105 put it.
+        const double perDay = (l103->x[1] - l103->x[0]) / 2.0, perUnit = (l105->y[0] - l103->y[0]) / 2.0;
+        const double x2 = l103->x[0] + perDay, y104 = l103->y[0] + perUnit;
+        EXPECT_FALSE(hasPoints(elements, {x2, x2 + 2 * perDay}, {y104, y104}, 1e-3 * std::fabs(perDay)));
+        for (const auto& e : elements) EXPECT_NE(e.colour, 8) << "a point of the second block";
+        if (!plot) {
+            EXPECT_TRUE(hasPoints(elements, {X(1), X(3)}, {Y(103), Y(103)}, 1.0));
+            // After ESC "z": the right axis of the time graph.
+            EXPECT_NEAR(l10->y[0], Z(40), 1.0);
+        } else {
+            // The time plot notes the axis but keeps its one value scale: the
+            // line at 107 lies on the scale through the lines at 103 and 105.
+            EXPECT_NEAR(l10->y[0], l103->y[0] + perUnit * (107.0 - 103.0), 1e-3 * std::fabs(perUnit) + 1e-6);
+            EXPECT_EQ(PAGE.currentValueAxis, 2);
+        }
+        if (!plot) {
+            // The text, in strokes, about the middle of its two points.
+            const double cx = X(2.5), cy = Z(30);
+            EXPECT_FALSE(strokesIn(elements, Box{cx - 2 * cw, cx + 2 * cw, cy - h, cy + h}, 0.2 * h).empty());
+        }
+    }
+    // No labelled point inside the window: no label pass.
+    placement() = PlacementCall{};
+    xs_.assign(4000, 0.0);
+    ys_.assign(4000, 0.0);
+    position_ = 0;
+    toObject("nolabels.tlo");
+    add(2, 1, -1e38f, 3, 1, 0, "", {2 * kDay, 8 * kDay}, {102.0, 108.0});
+    int32_t status = -1;
+    drawGraph(status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    EXPECT_EQ(placement().calls, 0);
+    DISPLAY::timeDrawServices().placeLabels = hook;
+}
+
 // A joined layer file: its comment lines ("*file: iso.edt") come with its
 // frame, which is passed over; the edited-graphic flag is raised and the
 // frame is not drawn.

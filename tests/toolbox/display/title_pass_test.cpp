@@ -21,7 +21,7 @@
 #include "memory.h"
 #include "redraw_hooks.h"
 #include "talveron.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlvdata.h"
 #include "tlvtitle.h"
 #include "tlvtools.h"
@@ -77,9 +77,6 @@ class TitlePass : public LauncherFixture {
     }
     void TearDown() override {
         SHUTDOWN();
-        titleServices() = TitleServices{};
-        COMPOSE::resetViewerServices();
-        DISPLAY::redrawServices() = DISPLAY::RedrawServices{};
         LauncherFixture::TearDown();
     }
     void start(std::vector<const char*> arguments = {}) {
@@ -93,8 +90,8 @@ class TitlePass : public LauncherFixture {
         window().action([&s] {
             s.fill = PLOT.graphicBlockFill;
             int32_t status = 0;
-            auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-            auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+            auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+            auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
             const Title alone = composedAlone(20000);
             // Slot for slot, bit for bit (header slots hold packed integers).
             const auto n = static_cast<size_t>(std::max(alone.slots, 0));

@@ -17,6 +17,7 @@
 #include "display_install.h"
 #include "display_state.h"
 #include "fixedtext.h"
+#include "isoother.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
@@ -25,7 +26,7 @@
 #include "launcher_fixture.h"
 #include "memory.h"
 #include "pagestate.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlvtitle.h"
 #include "tlvtools.h"
 #include "tlvviewu.h"
@@ -73,7 +74,7 @@ class Viewer : public LauncherFixture {
         enter(folder_);
         INSTALL.projectCode = "p1";
         int32_t index = 0, status = 0;
-        for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
             MEMDEF(name, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
         }
@@ -146,7 +147,10 @@ TEST_F(Viewer, ToolEightIsTheViewer) {
     TLV::ToolArguments arguments{name, "", a, b, {}, {}, {}};
     int32_t status = -1;
     TLV::runTool(8, arguments, status);
-    EXPECT_GT(status, 0);  // no viewer of the tool box's display layer yet
+    // No viewer of the tool box's display layer yet: said, not failed.
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(TLV::LAUNCH.toolUnavailable);
+    EXPECT_TRUE(boxShown("The tool Tlvview    is not available in this program."));
     status = -1;
     DISPLAY::install();
     recorders();  // the start-up also installed the real viewer loops
@@ -259,7 +263,8 @@ TEST_F(Viewer, ChangedGraphicIsSavedWhenTheUserAgrees) {
     EXPECT_EQ(run(file.string()), 0);
     ASSERT_FALSE(screen().boxes.empty());
     EXPECT_NE(screen().boxes[0].text.find("The graphic has been changed"), std::string::npos);
-    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::VIEWER.proposal), (folder_ / "plan.gl2").string());
+    // No plot export in this program: the graphic file is proposed.
+    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::VIEWER.proposal), (folder_ / "plan.tlv").string());
     // The copy reads back with the frame and the line of the original.
     ASSERT_TRUE(fs::exists(folder_ / "copy.tlv"));
     std::vector<double> xs(kSlots), ys(kSlots), xp(5), yp(5);
@@ -350,6 +355,16 @@ TEST_F(Viewer, SaveProposal) {
     const fs::path file = folder_ / "plan.tlv";
     writeGraphic(file, {});
     int32_t status = -1;
+    // Without the plot exports the proposal is a type that can be written,
+    // and the save box offers only those.
+    const auto previous = TLV::graphicsServices().mapExport;
+    TLV::graphicsServices().mapExport = nullptr;
+    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::saveProposal(file.string(), "plan", status)),
+              (folder_ / "plan.tlv").string());
+    EXPECT_EQ(TLV::saveTypes(false), (std::vector<std::string>{"tlv", "lin"}));
+    EXPECT_EQ(TLV::saveTypes(true), (std::vector<std::string>{"tlv", "lin"}));
+    TLV::graphicsServices().mapExport = [](int32_t, std::string_view, std::string_view, float&, int32_t&) {};
+    EXPECT_EQ(TLV::saveTypes(false), (std::vector<std::string>{"tlv", "gl2", "eps", "dxf", "lin", "shp", "dgn"}));
     EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::saveProposal(file.string(), "plan", status)),
               (folder_ / "plan.gl2").string());
     EXPECT_EQ(status, 0);
@@ -367,9 +382,36 @@ TEST_F(Viewer, SaveProposal) {
     DISPLAY::saveProposal(file.string(), "plan", status);
     EXPECT_GT(status, 0);
     EXPECT_TRUE(boxShown("The environment variables TMP and TEMP are not defined."));
+    TLV::graphicsServices().mapExport = previous;
     fs::permissions(file, fs::perms::owner_all);
     if (oldTmp.empty()) unsetenv("TMP"); else setenv("TMP", oldTmp.c_str(), 1);
     if (oldTemp.empty()) unsetenv("TEMP"); else setenv("TEMP", oldTemp.c_str(), 1);
+}
+
+// A line graphics file that begins with its frame is shown, in its text
+// form and in its binary form: the frame read first is the one tested (the
+// reader's close that follows hands back an empty header of its own).
+TEST_F(Viewer, LineGraphicsFileBeginningWithItsFrameIsShown) {
+    for (const bool binary : {false, true}) {
+        g_seen = Seen{};
+        screen().boxes.clear();
+        TLV::LINEFILES.binary = binary;
+        const fs::path lin = folder_ / (binary ? "framed_b.lin" : "framed_t.lin");
+        int32_t pen = 1, status = 0;
+        const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0};
+        TLV::ISOBLNWT(lin.string(), 5, pen, -1.0e38f, 0, 0, 0, "", fx, fy, status);
+        ASSERT_EQ(status, 0);
+        const std::vector<double> x{10.0, 90.0}, y{10.0, 40.0};
+        TLV::ISOBLNWT(lin.string(), 2, pen, 97.5f, 3, 1, 0, "line", x, y, status);
+        ASSERT_EQ(status, 0);
+        TLV::ISOBLNWT(lin.string(), 0, pen, 0.0f, 0, 0, 0, "", {}, {}, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(run(lin.string()), 0) << ::testing::PrintToString(tracebackNames());
+        EXPECT_FALSE(boxShown("The structure of the contour line file is incorrect.")) << binary;
+        ASSERT_EQ(g_seen.names.size(), 1u) << binary;
+        EXPECT_EQ(g_seen.names[0], lin.string());
+    }
+    TLV::LINEFILES.binary = false;
 }
 
 TEST_F(Viewer, Failures) {

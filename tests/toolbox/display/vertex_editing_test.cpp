@@ -85,8 +85,6 @@ class VertexEditing : public OptionDialogFixture {
   protected:
     void SetUp() override {
         OptionDialogFixture::SetUp();
-        COMPOSE::resetPageState();
-        DISPLAY::resetDisplayState();
         openPixelScreen(true);
         DRAW.plan = WorldWindow{0.0, 1000.0, 0.0, 760.0};
         DRAW.labelLetterSize = 12.0f;
@@ -106,10 +104,6 @@ class VertexEditing : public OptionDialogFixture {
         blockX_.assign(200, 0.0);
         blockY_.assign(200, 0.0);
         names_.assign(60, 0);
-    }
-    void TearDown() override {
-        COMPOSE::resetPageState();
-        OptionDialogFixture::TearDown();
     }
 
     static void setZoom(size_t level, std::array<float, 6> e) {

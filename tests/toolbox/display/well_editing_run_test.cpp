@@ -37,8 +37,6 @@ class WellEditingRun : public PageFixture {
   protected:
     void SetUp() override {
         PageFixture::SetUp();
-        DISPLAY::resetDisplayState();
-        resetGraphicBlock();
         int32_t words = 0, status = 0;
         AREAOD(16, words, status);
         ASSERT_EQ(status, 0);
@@ -52,10 +50,6 @@ class WellEditingRun : public PageFixture {
         GRWINDOW();
         DRAW.device = kDeviceScreen;
         REQUESTS.edit = true;
-    }
-    void TearDown() override {
-        DISPLAY::redrawServices() = DISPLAY::RedrawServices{};
-        PageFixture::TearDown();
     }
     void add(int32_t& p, int32_t symbol, int32_t kind, const std::string& text, std::vector<double> x,
              std::vector<double> y) {

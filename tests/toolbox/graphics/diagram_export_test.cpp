@@ -16,7 +16,7 @@
 #include "isoothed.h"
 #include "memory.h"
 #include "test_folder.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_isoblnrd.h"
 
 namespace {
@@ -164,7 +164,7 @@ TEST_F(DiagramExport, LimitsOfTheDialogAndACancel) {
 TEST_F(DiagramExport, TimeGraphAndSideFiles) {
     diagram("*tdim: k 15.03.1987");
     int32_t index = 0, status = 0;
-    MEMDEF(TLVARR::isoleg, 1, 72, 2, 0, 0, 0, index, status);
+    MEMDEF(ARR::isoleg, 1, 72, 2, 0, 0, 0, index, status);
     MEMWC1(index, FIXEDTEXT::fit("legend 1", 72), 1, 1, status);
     std::ofstream(path("plot.edt")) << "stale";
     std::string name = path("plot.lin");

@@ -24,7 +24,7 @@
 #include "area.h"
 #include "memory.h"
 #include "test_folder.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "utilit90.h"
 
 namespace {
@@ -130,10 +130,10 @@ TEST_F(GraphicFile, RecordCountsAtTheBoundaries) {
     };
     for (const Case c : {Case{126, 21, 0, 4}, Case{127, 0, 0, 3}, Case{129, 0, 0, 4}, Case{23, 0, 15, 4}}) {
         int32_t status = 0;
-        if (MEMNR(TLVARR::isolab) != 0) MEMDEL(MEMNR(TLVARR::isolab), status);
-        if (MEMNR(TLVARR::isoleg) != 0) MEMDEL(MEMNR(TLVARR::isoleg), status);
-        if (c.labels > 0) defineLines(TLVARR::isolab, c.labels, "label ");
-        if (c.legends > 0) defineLines(TLVARR::isoleg, c.legends, "legend ");
+        if (MEMNR(ARR::isolab) != 0) MEMDEL(MEMNR(ARR::isolab), status);
+        if (MEMNR(ARR::isoleg) != 0) MEMDEL(MEMNR(ARR::isoleg), status);
+        if (c.labels > 0) defineLines(ARR::isolab, c.labels, "label ");
+        if (c.legends > 0) defineLines(ARR::isoleg, c.legends, "legend ");
         blockOf(c.n);
         ISOBLPWT(path("g.tlv"), xs, ys, c.n, status);
         ASSERT_EQ(status, 0);
@@ -153,8 +153,8 @@ TEST_F(GraphicFile, RecordCountsAtTheBoundaries) {
 }
 
 TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
-    defineLines(TLVARR::isolab, 21, "+lab ");
-    defineLines(TLVARR::isoleg, 3, "leg ");
+    defineLines(ARR::isolab, 21, "+lab ");
+    defineLines(ARR::isoleg, 3, "leg ");
     BLOCK.title = FIXEDTEXT::fit("Heads", 64);
     std::vector<double> fx{100, 900, 900, 100, 100}, fy{50, 50, 450, 450, 50};
     int32_t status = 0;
@@ -175,8 +175,8 @@ TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::exists(path("all.tlv")));
 
-    if (MEMNR(TLVARR::isolab) != 0) MEMDEL(MEMNR(TLVARR::isolab), status);
-    if (MEMNR(TLVARR::isoleg) != 0) MEMDEL(MEMNR(TLVARR::isoleg), status);
+    if (MEMNR(ARR::isolab) != 0) MEMDEL(MEMNR(ARR::isolab), status);
+    if (MEMNR(ARR::isoleg) != 0) MEMDEL(MEMNR(ARR::isoleg), status);
     std::vector<double> rx(3000, 9.0), ry(3000, 9.0), xp(5), yp(5);
     int32_t count = 3000;
     BLOCK.editLayer = true;  // left by a drawing into the graphic shown before
@@ -189,8 +189,8 @@ TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
     EXPECT_EQ(EXTENTS.window[1], 900.0);
     EXPECT_EQ(EXTENTS.window[3], 450.0);
     EXPECT_EQ(EXTENTS.planScale, 1000);  // 800 rounded up to the next map scale
-    EXPECT_EQ(line(TLVARR::isolab, 21), "+lab 21");
-    EXPECT_EQ(line(TLVARR::isoleg, 3), "leg 3");
+    EXPECT_EQ(line(ARR::isolab, 21), "+lab 21");
+    EXPECT_EQ(line(ARR::isoleg, 3), "leg 3");
     for (int32_t k = 0; k < n; ++k) {
         EXPECT_EQ(std::memcmp(&rx[static_cast<size_t>(k)], &xs[static_cast<size_t>(k)], 8), 0) << k;
         EXPECT_EQ(std::memcmp(&ry[static_cast<size_t>(k)], &ys[static_cast<size_t>(k)], 8), 0) << k;
@@ -378,9 +378,66 @@ TEST_F(GraphicFile, SinglePrecisionLayoutIsConverted) {
     EXPECT_EQ(FIXEDTEXT::trimRight(LINEFILES.comment[4]), "*file: x.lin");
 }
 
+// A graphic file whose block holds an element that no writer makes is
+// refused with the structure message before anything walks the block: the
+// pen word -2^31 (which has no magnitude to take), a negative point count
+// and an element that runs past the block's slots, in the current layout
+// (the first two also in the single-precision one); the file keeps its
+// bytes.
+TEST_F(GraphicFile, ElementsNoWriterMakesAreRefused) {
+    blockOf(200);
+    int32_t status = 0;
+    ISOBLPWT(path("g.tlv"), xs, ys, 200, status);
+    ASSERT_EQ(status, 0);
+    const std::string good = fileBytes(path("g.tlv"));
+    // The element after the frame: its header 9 + 9 slots into record 1.
+    const size_t fill = 16 + 18 * 8;
+    ASSERT_EQ(intAt(good, fill), 200 - 18 - 4);  // the fill line's point count
+    auto withWord = [&](size_t at, int32_t value) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    OldLayout old;
+    old.header(5, 1, -1e38f, 0, 0, "");
+    old.points({0, 10, 10, 0, 0}, {0, 0, 5, 5, 0});
+    old.header(1, INT32_MIN, 3.0f, 4, 2, "well");
+    old.points({1.0f}, {2.0f});
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"pen_min.tlv", withWord(fill + 4, INT32_MIN)},
+        {"negative_count.tlv", withWord(fill, -7)},
+        {"past_the_block.tlv", withWord(fill, 400)},  // 400 points in a block of 200 slots
+        {"old_pen_min.tlv", old.bytes()},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path(c.name), std::ios::binary) << c.bytes;
+        for (auto& name : ERRORLOGMOD::state().traceback) name.clear();
+        ERRORLOGMOD::state().noRepeats = true;
+        std::vector<double> rx(3000), ry(3000), xp(5), yp(5);
+        int32_t count = 3000;
+        status = 0;
+        ISOBLPRD(path(c.name), rx, ry, count, xp, yp, 5, status);
+        EXPECT_GT(status, 0) << c.name;
+        EXPECT_EQ(traceback(), std::vector<std::string>{"isoblprd"}) << c.name;
+        ASSERT_FALSE(screen().boxes.empty());
+        EXPECT_NE(screen().boxes.back().text.find("structure of the contour line file"), std::string::npos)
+            << c.name << screen().boxes.back().text;
+        EXPECT_EQ(fileBytes(path(c.name)), c.bytes) << c.name;
+    }
+    // The sound file reads.
+    std::vector<double> rx(3000), ry(3000), xp(5), yp(5);
+    int32_t count = 3000;
+    ISOBLPRD(path("g.tlv"), rx, ry, count, xp, yp, 5, status);
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(GraphicFile, EngineAndToolBoxWriteTheSameBytes) {
-    defineLines(TLVARR::isolab, 21, "+lab ");
-    defineLines(TLVARR::isoleg, 2, "leg ");
+    defineLines(ARR::isolab, 21, "+lab ");
+    defineLines(ARR::isoleg, 2, "leg ");
     std::vector<double> ex(600, 0.0), ey(600, 0.0);
     int64_t used = 0;
     auto both = [&](int32_t np, int32_t pen, float value, int32_t colour, int32_t kind, const std::string& text,
@@ -422,8 +479,8 @@ TEST_F(GraphicFile, EngineAndToolBoxWriteTheSameBytes) {
 // first records carry one slot more and ones of several records; a second
 // cycle changes nothing either.
 TEST_F(GraphicFile, ReadAndSavedUnchangedAFileKeepsItsBytes) {
-    defineLines(TLVARR::isolab, 21, "+lab ");
-    defineLines(TLVARR::isoleg, 2, "leg ");
+    defineLines(ARR::isolab, 21, "+lab ");
+    defineLines(ARR::isoleg, 2, "leg ");
     auto readAndSave = [&](const std::string& from, const std::string& to) {
         std::vector<double> rx(3000, 9.0), ry(3000, 9.0), xp(5), yp(5);
         int32_t count = 3000, status = -1;

@@ -19,7 +19,7 @@
 #include "isoblnwt.h"
 #include "memory.h"
 #include "test_folder.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_files.h"
 
 namespace {
@@ -139,8 +139,8 @@ TEST_F(LayerSpool, LayersInTheirOrderBehindTheirFileLines) {
         return p;
     }());
     // Label and legend.
-    EXPECT_NE(MEMNR(TLVARR::isolab), 0);
-    EXPECT_NE(MEMNR(TLVARR::isoleg), 0);
+    EXPECT_NE(MEMNR(ARR::isolab), 0);
+    EXPECT_NE(MEMNR(ARR::isoleg), 0);
 
     // Without the topography switch the top layer stays out.
     BLOCK.topography = false;
@@ -231,10 +231,10 @@ TEST_F(LayerSpool, TopographyFromTheProjectAndObjectFiles) {
 
     // An object file: label and legend arrays deleted, the layers spooled.
     int32_t index = 0;
-    MEMDEF(TLVARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
+    MEMDEF(ARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
     frameFile("sym.tlo");
     ASSERT_EQ(spool("sym.tlo"), 0);
-    EXPECT_EQ(MEMNR(TLVARR::isolab), 0);
+    EXPECT_EQ(MEMNR(ARR::isolab), 0);
 }
 
 TEST_F(LayerSpool, EditorsSideFileAndBlock) {
@@ -320,7 +320,7 @@ TEST_F(LayerSpool, LabelFileChecked) {
     int32_t status = -1;
     ISOLAP(path("plan.lin"), status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(MEMNR(TLVARR::isolab), 0);
+    EXPECT_EQ(MEMNR(ARR::isolab), 0);
     EXPECT_NE(lastBox().front().find("label-file is incorrect"), std::string::npos);
 }
 

@@ -20,7 +20,7 @@
 #include "linwrite.h"
 #include "memory.h"
 #include "test_folder.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_files.h"
 
 namespace {

@@ -256,6 +256,23 @@ TEST_F(LineFileCopy, CopyClippedToAWindow) {
     EXPECT_EQ(bytes(path("keep.lin")), "    1\n1 1\n");
     ISOBLNRV(path("keep.lin"), path("keep.lin"), x, y, status);
     EXPECT_GT(status, 0);
+    // The same file under other names: another spelling of the path, a
+    // symbolic and a hard link. Each is refused with the message, the file
+    // stays whole.
+    const std::filesystem::path folder = folder_->path();
+    std::filesystem::create_symlink(folder / "keep.lin", folder / "soft.lin");
+    std::filesystem::create_hard_link(folder / "keep.lin", folder / "hard.lin");
+    for (const std::string& other :
+         {(folder / "." / "keep.lin").string(), path("soft.lin"), path("hard.lin")}) {
+        status = 0;
+        ISOBLNRW(path("keep.lin"), other, 0, 0, 0, 0, x, y, status);
+        EXPECT_GT(status, 0) << other;
+        EXPECT_NE(lastBox().front().find("would replace one of its input files"), std::string::npos) << other;
+        status = 0;
+        ISOBLNRV(other, path("keep.lin"), x, y, status);
+        EXPECT_GT(status, 0) << other;
+        EXPECT_EQ(bytes(path("keep.lin")), "    1\n1 1\n") << other;
+    }
 }
 
 TEST_F(LineFileCopy, JoinAndThin) {

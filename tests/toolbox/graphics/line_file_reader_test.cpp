@@ -339,4 +339,67 @@ TEST_F(LineFileReader, DamagedFilesAreReadErrors) {
     }
 }
 
+// Elements that no writer makes are refused with the reader's own damage
+// message (GRAPHIK 40, not a read error) and a positive status, never handed
+// out: a negative point count, the pen word -2^31 (which has no magnitude)
+// and kinds outside -2 to 4 and 10 (circles, sectors, ellipses and arcs).
+// The file keeps its bytes, and a sound file reads after the refusal; a
+// kind-10 element of the binary form comes back unchanged.
+TEST_F(LineFileReader, ElementsNoWriterMakesAreRefusedAsDamage) {
+    using namespace LINEFILE;
+    auto binaryFile = [](int32_t np, int32_t pen, int32_t kind) {
+        std::string bytes;
+        auto append = [&](const Record& r) { bytes.append(reinterpret_cast<const char*>(r.data()), r.size()); };
+        Record first = firstRecord(Form::BinaryDouble);
+        setEndRecordNumber(first, 3);
+        append(first);
+        ElementHeader h;
+        h.np = np;
+        h.pen = pen;
+        h.value = -1e38f;
+        h.kind = kind;
+        const std::vector<double> x{1.0}, y{2.0};
+        append(headerRecord(Form::BinaryDouble, h, x, y));
+        append(endRecord());
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"negative_count.lin", "   -3   1 -1.0E+38   1   0   0\n"},
+        {"pen_min.lin", "    1 -2147483648 -1.0E+38   1   0   2\n 1.0 2.0\n"},
+        {"unknown_kind.lin", "    1   1 -1.0E+38   1   0   7\n 1.0 2.0\n"},
+        {"kind_below.lin", "    1   1 -1.0E+38   1   0  -3\n 1.0 2.0\n"},
+        {"binary_negative_count.lin", binaryFile(-5, 1, 0)},
+        {"binary_pen_min.lin", binaryFile(1, INT32_MIN, 2)},
+        {"binary_unknown_kind.lin", binaryFile(1, 1, 9)},
+        {"binary_comment_kind.lin", binaryFile(1, 1, -32768)},
+    };
+    write("sound.lin", "    1   1 -1.0E+38   1   0   2\n 1.0 2.0\n");
+    for (const Case& c : cases) {
+        write(c.name, c.bytes);
+        for (auto& n : ERRORLOGMOD::state().traceback) n.clear();
+        int32_t status = 0;
+        const auto elements = readAll(path(c.name), status);
+        EXPECT_GT(status, 0) << c.name;
+        EXPECT_TRUE(elements.empty()) << c.name;
+        EXPECT_EQ(traceback(), std::vector<std::string>{"isoblnrd"}) << c.name;
+        EXPECT_NE(lastBoxText().find("The structure of the contour line file is incorrect"), std::string::npos)
+            << c.name << ": " << lastBoxText();
+        std::ifstream in(path(c.name), std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), c.bytes)
+            << c.name;
+        const auto sound = readAll(path("sound.lin"));
+        ASSERT_EQ(sound.size(), 1u) << c.name;
+        EXPECT_EQ(sound[0].x, std::vector<double>{1.0}) << c.name;
+    }
+    write("binary_arc.lin", binaryFile(1, 1, 10));
+    const auto arc = readAll(path("binary_arc.lin"));
+    ASSERT_EQ(arc.size(), 1u);
+    EXPECT_EQ(arc[0].kind, 10);
+    EXPECT_EQ(arc[0].x, std::vector<double>{1.0});
+}
+
 }  // namespace

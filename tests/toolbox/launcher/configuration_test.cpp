@@ -52,9 +52,10 @@ TEST_F(Configuration, EveryLineOnItsOwn) {
     };
     const std::string root = root_.string();
     const Case cases[] = {
-        {2, "L:/Models/Root  the comment", [] { return INSTALL.rootFolder == "/Models/Root/"; }, "l: moved to the root"},
-        {2, "4models", [] { return INSTALL.rootFolder == "/"; }, "a digit gives the separator alone"},
-        {2, "/Data/Mixed Case/x", [] { return INSTALL.rootFolder == "/Data/Mixed/"; }, "case kept, cut at a blank"},
+        // The root is the folder of the configuration, whatever line 2 names.
+        {2, "L:/Models/Root  the comment", [root] { return INSTALL.rootFolder == root + "/"; }, "a drive path"},
+        {2, "4models", [root] { return INSTALL.rootFolder == root + "/"; }, "no path"},
+        {2, "/", [root] { return INSTALL.rootFolder == root + "/"; }, "the file system's root"},
         {3, "", [] { return TLVCONFIG.newProjectMemoryMB == 512 && TLVCONFIG.switch4; }, "an empty line 3 shifts nothing"},
         {3, "256, comment", [] { return TLVCONFIG.newProjectMemoryMB == 256; }, "a free item"},
         {4, "  YES please", [] { return TLVCONFIG.switch4; }, "yes test"},

@@ -13,7 +13,6 @@
 #include "launcher_fixture.h"
 #include "modsubclass.h"
 #include "talveron.h"
-#include "tlv_arrays.h"
 #include "tlvtools.h"
 
 namespace {
@@ -38,7 +37,7 @@ void fakeTool(const ToolArguments& arguments, int32_t& status) {
     g_seen.a = arguments.a.size();
     g_seen.b = arguments.b.size();
     g_seen.skipRequest = LAUNCH.titleSkipRequest;
-    const int32_t index = MEMNR(TLVARR::isoxgraf);
+    const int32_t index = MEMNR(ARR::isoxgraf);
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, s = 0;
     if (index != 0) MEMDIM(index, length, d1, d2, d3, d4, s);
     g_seen.blockSize = index == 0 ? 0 : d1;
@@ -183,9 +182,12 @@ TEST_F(MainLoop, TheToolListRunsTheChosenToolOrSaysItIsNotThere) {
     EXPECT_EQ(list.text(1080), "Select tool to be executed");
     EXPECT_EQ(list.items(1082).size(), 42u);
     EXPECT_EQ(list.items(1082)[4], "Geopara_xs");
-    // Tlvarea: its message names it, the traceback ends the pass.
-    EXPECT_TRUE(boxShown("Error: The tool Tlvarea    is not available in this program."));
-    EXPECT_TRUE(boxShown("TLVTOOLS TALVERON"));
+    // Tlvarea: one box names it, no traceback follows (nothing failed).
+    size_t said = 0;
+    for (const auto& t : boxTexts()) said += t.find("The tool Tlvarea    is not available in this program.") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_FALSE(boxShown("TLVTOOLS TALVERON"));
+    EXPECT_FALSE(boxShown("Traceback"));
     // Tlvclip ran by name with the tool work arrays, the file argument
     // blank; Dedadur with the hydrograph block size.
     EXPECT_EQ(g_seen.runs, 2);
@@ -290,11 +292,11 @@ TEST_F(MainLoop, ACommandLineRunEndsTheProgramAfterItsTool) {
 
 TEST_F(MainLoop, AViewerOrMeasuredValuesFileOnTheCommandLine) {
     // The viewer and the measured-values tool are not in this program: the
-    // run says so and ends with exit code 1.
+    // run says so and ends with exit code 2.
     for (const char* file : {"/x/My Maps/Plan.LIN", "/x/points.dbf"}) {
         resetLauncherData();
         start({file});
-        EXPECT_EQ(run(), 1);
+        EXPECT_EQ(run(), 2);
         SHUTDOWN();
     }
     EXPECT_TRUE(boxShown("The tool Tlvview"));

@@ -10,7 +10,6 @@
 #include "launcher_fixture.h"
 #include "memory.h"
 #include "pickers.h"
-#include "tlv_arrays.h"
 #include "utilit90.h"
 
 namespace {
@@ -167,7 +166,7 @@ TEST_F(Pickers, ObservationWellSets) {
 TEST_F(Pickers, AtMost200000WellsAreOffered) {
     wells(200003);
     int32_t length = 0, n = 0, d2 = 0, d3 = 0, d4 = 0, s = 0;
-    look([&] { MEMDIM(MEMNR(TLVARR::names), length, n, d2, d3, d4, s); });
+    look([&] { MEMDIM(MEMNR(ARR::names), length, n, d2, d3, d4, s); });
     cancel();
     int32_t first = 1, last = 200003, status = -1;
     DIGAUSB(first, last, status);

@@ -17,6 +17,7 @@
 #include "routine.h"
 #include "tlv_files.h"
 #include "tlvdata.h"
+#include "tlvroutine.h"
 #include "utilit90.h"
 
 namespace {
@@ -257,6 +258,55 @@ TEST_F(Projects, AFailedCopyLeavesTheOldProject) {
     EXPECT_EQ(folder, (root_ / "proj2").string() + "/");
     EXPECT_TRUE(boxShown("I/O-error during write:"));
     EXPECT_EQ(traceback().back(), "tlvproj");
+}
+
+// A project that carries its own installation files, copied into an
+// installation as the README's recipe does (the example: its talveron.cfg
+// names "/" as its root): the root is the folder that holds talveron.cfg.
+// The Project box lists only folders below it, a new project is made there,
+// and a project folder that is a link out of the root is refused.
+TEST_F(Projects, TheRootIsTheFolderOfTheConfigurationAndNoProjectIsMadeOutsideIt) {
+    const fs::path home = installation_->path() / "home";
+    const fs::path example = home / "talveron" / "example";
+    fs::create_directories(example / "talveron" / "example" / "data");
+    fs::create_directories(example / "result");
+    writeContent(example / "filname", "geodbs   ./talveron/example/data/   path(./talveron/database/)\n"
+                                      "geoout   ./result         sp(1)\ngeosav   ./save\ngeotmp   ./tmp\n"
+                                      "memory   64\n");
+    writeContent(example / "talveron.cfg",
+                 "Talveron installation configuration\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\nenglish\nyes\n");
+    const fs::path outside = installation_->path() / "outside";
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, example / "linked");
+    enter(example);
+    INSTALL.rootFolder = "/";
+    int32_t status = -1;
+    GEOREG(status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(INSTALL.projectCode, "example");
+    EXPECT_EQ(INSTALL.rootFolder, example.string() + "/");
+
+    // The Project box: the folders below the root; a new code is made there.
+    type(1003, "newp");
+    ok();
+    ok();  // yes, create it
+    window().shownDialogs.clear();
+    TLVPROJ(status);
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(window().shownDialogs.empty());
+    for (const std::string& item : window().shownDialogs[0].items(1004))
+        EXPECT_TRUE(fs::is_directory(example / item)) << item << " is no folder below the root";
+    EXPECT_TRUE(fs::exists(example / "newp" / "filname"));
+    EXPECT_FALSE(fs::exists("/newp"));
+    EXPECT_EQ(INSTALL.projectCode, "newp");
+
+    // A project folder that leads out of the root is not made.
+    screen().boxes.clear();
+    TLVSTART("linked", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("A project is made only below the installation root:")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(outside / "filname"));
+    EXPECT_TRUE(fs::is_empty(outside));
 }
 
 TEST_F(Projects, AComparisonProject) {

@@ -9,7 +9,7 @@
 #include "dlgtemplates.h"
 #include "launcher_fixture.h"
 #include "memory.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ TEST_F(Selection, TheMaskRule) {
         {"", {}, "*"},
     };
     int32_t index = 0, status = 0;
-    MEMDEF(TLVARR::names, MEMORYMOD::kCharacter, 5, 5, 0, 0, 0, index, status);
+    MEMDEF(ARR::names, MEMORYMOD::kCharacter, 5, 5, 0, 0, 0, index, status);
     for (int32_t k = 1; k <= 5; ++k) MEMWC1(index, FIXEDTEXT::fit(names[static_cast<size_t>(k - 1)], 5), k, k, status);
     ASSERT_EQ(status, 0);
     for (const auto& c : cases) {
@@ -180,7 +180,7 @@ TEST_F(Selection, PagesOfNames) {
     };
     for (const auto& c : cases) {
         int32_t index = 0, status = 0;
-        MEMDEF(TLVARR::names, MEMORYMOD::kCharacter, 6, c.names, 0, 0, 0, index, status);
+        MEMDEF(ARR::names, MEMORYMOD::kCharacter, 6, c.names, 0, 0, 0, index, status);
         char text[16];
         for (int32_t k = 1; k <= c.names; ++k) {
             std::snprintf(text, sizeof text, "n%05d", k);
@@ -231,7 +231,7 @@ TEST_F(Selection, RangeWithMask) {
     SELECTION.maskRange = "*";
     ok();
     EXPECT_EQ(GETSELG2("Boundaries", names, 4, "", second), 0);
-    EXPECT_EQ(MEMNR(TLVARR::names), 0);
+    EXPECT_EQ(MEMNR(ARR::names), 0);
 }
 
 TEST_F(Selection, MultipleChoiceAndItsLimits) {
@@ -302,7 +302,7 @@ TEST_F(Selection, ChoosingMovesNamesBetweenTheLists) {
     GETSELDB("Names", names, 4, chosen, n);
     EXPECT_EQ(n, -1);
     refuseDialogs(false);
-    EXPECT_EQ(MEMNR(TLVARR::names), 0);
+    EXPECT_EQ(MEMNR(ARR::names), 0);
 }
 
 }  // namespace

@@ -129,9 +129,9 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
         const char* said;  // a part of the output ("" for none)
     };
     const Case cases[] = {
-        // A tool this program does not have: its message, exit code 1, no
-        // interactive loop.
-        {{"TLVAREA", "/x/lines.lin"}, 1, "The tool Tlvarea    is not available in this program."},
+        // A tool this program does not have: its message alone (no
+        // traceback), exit code 2, no interactive loop.
+        {{"TLVAREA", "/x/lines.lin"}, 2, "The tool Tlvarea    is not available in this program."},
         // A tool name alone starts no run.
         {{"Tlvarea"}, 0, ""},
         // A name of no tool, alone or with a file: said, and the program
@@ -155,6 +155,10 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
             EXPECT_EQ(said, "") << c.arguments[0];
         } else {
             EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        // A tool that failed shows its traceback; one that is not there does not.
+        if (c.exitCode > 0) {
+            EXPECT_EQ(said.find("Traceback") != std::string::npos, c.exitCode == 1) << said;
         }
     }
 }

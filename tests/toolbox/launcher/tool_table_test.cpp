@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "launcher_fixture.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlvtools.h"
 
 namespace {
@@ -29,7 +29,7 @@ void fake(const ToolArguments& a, int32_t& status) {
     g_seen.chunks[2] = a.chunk3.size();
     g_seen.second = FIXEDTEXT::trimRight(a.secondFile);
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, s = 0;
-    MEMDIM(MEMNR(TLVARR::isoxgraf), length, d1, d2, d3, d4, s);
+    MEMDIM(MEMNR(ARR::isoxgraf), length, d1, d2, d3, d4, s);
     g_seen.block = d1;
     status = 0;
 }
@@ -158,7 +158,7 @@ TEST_F(ToolTable, StartingAToolByName) {
         EXPECT_EQ(g_seen.block, c.block) << c.name;
         EXPECT_EQ(g_seen.second, "/x/second");
         // After the tool the graphic block is gone and the blocks closed.
-        EXPECT_EQ(MEMNR(TLVARR::isoxgraf), 0);
+        EXPECT_EQ(MEMNR(ARR::isoxgraf), 0);
         EXPECT_EQ(AREA::state().depth, 1);
     }
     // A main-loop tool or an unknown name runs nothing, status 0; the arrays
@@ -167,14 +167,16 @@ TEST_F(ToolTable, StartingAToolByName) {
         int32_t status = -1;
         TLVTOOLS(name, "", "", a, b, status);
         EXPECT_EQ(status, 0);
-        EXPECT_NE(MEMNR(TLVARR::isoxgraf), 0);
+        EXPECT_NE(MEMNR(ARR::isoxgraf), 0);
     }
-    // A tool that this program does not have says so.
-    int32_t status = 0;
+    // A tool that this program does not have says so; nothing failed, so
+    // nothing goes to the traceback, and the run is marked for exit code 2.
+    int32_t status = 1;
     TLVTOOLS("Tlvarea", "", "", a, b, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(boxShown("The tool Tlvarea    is not available in this program."));
-    EXPECT_EQ(traceback(), std::vector<std::string>{"tlvtools"});
+    EXPECT_TRUE(traceback().empty());
+    EXPECT_TRUE(LAUNCH.toolUnavailable);
 }
 
 }  // namespace

@@ -41,25 +41,17 @@ class FltkWindow : public ToolboxFixture {
         ToolboxFixture::TearDown();
     }
     // Waits until a top-level window of the title is shown, gives it the
-    // input focus, types the text into it (when any) and presses the key,
-    // again until the window has gone.
+    // input focus, types the text into it (when any), then presses the key
+    // until the window has gone.
     void answer(XServer& x, const std::string& title, const std::string& text, const std::string& key) {
         const Window w = x.waitForWindow(title);
         ASSERT_TRUE(w != 0 && x.viewable(w)) << "no window " << title;
-        std::this_thread::sleep_for(300ms);
-        const std::string id = std::to_string(w);
         const std::string log = folder_->file("xdotool.txt");
-        EXPECT_TRUE(xtest::xdotool(x, {"windowfocus", "--sync", id}, log)) << fileContent(log);
+        ASSERT_TRUE(x.focus(w, log)) << title << " never had the focus";
         if (!text.empty()) {
             EXPECT_TRUE(xtest::xdotool(x, {"type", "--delay", "50", text}, log)) << fileContent(log);
         }
-        for (int k = 0; k < 20 && x.viewable(w); ++k) {
-            xtest::xdotool(x, {"windowfocus", "--sync", id}, log);
-            xtest::xdotool(x, {"key", key}, log);
-            std::this_thread::sleep_for(300ms);
-        }
-        x.waitGone(w);
-        EXPECT_FALSE(x.viewable(w)) << title << " still shown";
+        EXPECT_TRUE(x.pressUntilGone(w, {key}, log)) << title << " still shown";
     }
     std::unique_ptr<TestFolder> folder_;
 };

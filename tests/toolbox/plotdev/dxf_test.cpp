@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,8 +178,74 @@ TEST_F(DxfTest, LayerNamesOfGroupEight) {
     for (const auto& g : groups)
         if (g.first == "8") names.push_back(g.second);
     ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.front(), "Fl\xfc" "sse/B\xe4" "che_2");
+    // The slash, which DXF readers refuse in a layer name, becomes "_".
+    EXPECT_EQ(names.front(), "Fl\xfc" "sse_B\xe4" "che_2");
     EXPECT_EQ(names[names.size() - 2], "Fl_sse_B_che");
+}
+
+// Every form of a layer name the DXF device makes (the name with its width
+// index, with a fill suffix, by the DXF standard), for layer names with the
+// characters readers refuse: ezdxf's audit finds no fault and GDAL reads
+// each element with the name written, the refused characters as "_".
+TEST_F(DxfTest, EveryLayerNameIsOneThatReadersTake) {
+    if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL (ogrinfo) is not installed";
+    struct Case {
+        std::string layer, plain, filled, standard;  // the layer, then group 8 of its three elements
+    };
+    const std::vector<Case> cases = {
+        {"Fl\xfc" "sse/B\xe4" "che", "Fl\xfc" "sse_B\xe4" "che_2", "Fl\xfc" "sse_B\xe4" "che_c4t3_2", "Fl_sse_B_che"},
+        {"a<b>c:d;e", "a_b_c_d_e_2", "a_b_c_d_e_c4t3_2", "a_b_c_d_e"},
+        {"x*y|z=w?v", "x_y_z_w_v_2", "x_y_z_w_v_c4t3_2", "x_y_z_w_v"},
+        {"q\"r\\s`t,u", "q_r_s_t_u_2", "q_r_s_t_u_c4t3_2", "q_r_s_t_u"},
+    };
+    std::vector<PLOTDEV::BlockElement> elements;
+    for (const Case& c : cases) elements.push_back({c.layer, ""});
+    open(elements);
+    for (const Case& c : cases) {
+        TLV::selectPlotLayer(c.layer);
+        TLV::GRACOL(4);
+        TLV::GRALPW(2.0f);
+        PLOTDEV::DXFSET.standardLayerNames = false;
+        PLOTDEV::DXFSET.closedPolygonSetting = false;
+        TLV::GRAPL(2, std::array<double, 2>{10, 20}, std::array<double, 2>{10, 10});
+        PLOTDEV::DXFSET.closedPolygonSetting = PLOTDEV::DXFSET.closedPolygons = true;
+        TLV::GRAPFL(std::array<double, 6>{40, 50, 60, 60, 50, 40}, std::array<double, 6>{20, 18, 20, 40, 42, 40}, 6, 4,
+                    0, 3);
+        PLOTDEV::DXFSET.closedPolygonSetting = PLOTDEV::DXFSET.closedPolygons = false;
+        PLOTDEV::DXFSET.standardLayerNames = true;
+        TLV::GRAPL(2, std::array<double, 2>{30, 40}, std::array<double, 2>{10, 10});
+    }
+    TLV::GRASTP();
+    ASSERT_EQ(PLOTDEV::DXFDEV.status, 0);
+    // GDAL gives the names in UTF-8.
+    const auto utf8 = [](const std::string& latin1) {
+        std::string u;
+        for (const char ch : latin1) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c < 128) {
+                u += ch;
+            } else {
+                u += static_cast<char>(0xC0 | (c >> 6));
+                u += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return u;
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string name = "plan0" + std::to_string(k + 2) + ".dxf";
+        SCOPED_TRACE(name);
+        std::set<std::string> written;
+        for (const auto& g : entityGroups(file(name)))
+            if (g.first == "8") written.insert(g.second);
+        EXPECT_TRUE(written.count(cases[k].plain)) << cases[k].plain;
+        EXPECT_TRUE(written.count(cases[k].filled)) << cases[k].filled;
+        EXPECT_TRUE(written.count(cases[k].standard)) << cases[k].standard;
+        const std::string listing = ogr(name);
+        for (const std::string& n : written)
+            EXPECT_NE(listing.find("Layer (String) = " + utf8(n) + "\n"), std::string::npos) << n << "\n" << listing;
+        audit(name);
+    }
+    PLOTDEV::DXFSET.standardLayerNames = false;
 }
 
 // A map of two layers read back by GDAL and audited by ezdxf.

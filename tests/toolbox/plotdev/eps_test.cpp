@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -59,7 +60,9 @@ TEST_F(EpsTest, PageOfThePlanWorkedByHand) {
     const auto lines = closeAndRead();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "%!PS-Adobe-3.0 EPSF-3.0");
-    EXPECT_EQ(lines[1], "%%BoundingBox: 48 48 382 240");
+    // The drawing from 48.19 to 382.68 and from 48.19 to 240.94 points,
+    // widened by the widest line (2 mm = 5.67 points) and rounded outward.
+    EXPECT_EQ(lines[1], "%%BoundingBox: 42 42 389 247");
     EXPECT_EQ(lines[2], "%%Creator: (TALVERON\\trademark)");
     EXPECT_EQ(lines[3], "%%Title: (" + file("plan.eps") + ")");
     EXPECT_EQ(lines[4], "%%CreationDate: 16.12.2026");
@@ -86,14 +89,14 @@ TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
     openPlan();
     auto lines = closeAndRead();
     EXPECT_EQ(lines[5], "%%BeginFeature:");
-    EXPECT_EQ(lines[6], "  <</PageSize[ 414  272]/ImagingBBox null>> setpagedevice");
+    EXPECT_EQ(lines[6], "  <</PageSize[ 421  279]/ImagingBBox null>> setpagedevice");
     EXPECT_EQ(lines[7], "%%EndFeature");
 
     TLV::DRAW.plotPage.pageSetup = false;
     PLOTDEV::EPSSET.rotate = true;
     openPlan();
     lines = closeAndRead();
-    EXPECT_EQ(lines[1], "%%BoundingBox: 48 48 240 382");
+    EXPECT_EQ(lines[1], "%%BoundingBox: 42 42 247 389");
     EXPECT_TRUE(holds(lines, "223.937 65.197  translate"));
     EXPECT_EQ(indexOf(lines, "RScaleF dup scale") + 1, indexOf(lines, "90 rotate"));
 
@@ -269,12 +272,12 @@ TEST_F(EpsTest, GhostscriptRendersThePlot) {
     EXPECT_EQ(readText(file("gs.txt")), "");
     RgbPicture p;
     ASSERT_TRUE(p.read(picture));
-    // 2 pixels a point, the page from the bounding box (48 48 382 240).
-    EXPECT_EQ(p.width, 668);
-    EXPECT_EQ(p.height, 384);
+    // 2 pixels a point, the page from the bounding box (42 42 389 247).
+    EXPECT_EQ(p.width, 694);
+    EXPECT_EQ(p.height, 410);
     const auto pixel = [&](double x, double y, int& r, int& g, int& b) {
         const double px = 65.197 + x * 2.835, py = 65.197 + y * 2.835;
-        p.at(static_cast<int>((px - 48.0) * 2.0), static_cast<int>((240.0 - py) * 2.0), r, g, b);
+        p.at(static_cast<int>((px - 42.0) * 2.0), static_cast<int>((247.0 - py) * 2.0), r, g, b);
     };
     int r = 0, g = 0, b = 0;
     for (double x : {12.0, 20.0, 28.0})
@@ -301,12 +304,61 @@ TEST_F(EpsTest, GhostscriptRendersThePlot) {
     EXPECT_GT(green, 10);
     EXPECT_GT(white, 10);
     // The frame: a thin line at the frame's left edge, 6 world units left of
-    // the plan (on the bounding box's edge, half of its width outside), and
-    // nothing between it and the plan.
-    p.at(0, 160, r, g, b);
+    // the plan, whole inside the bounding box (white beyond it), and nothing
+    // between it and the plan.
+    pixel(-6.0, 25.0, r, g, b);
     EXPECT_TRUE(r < 200 && g < 200 && b < 200) << r << " " << g << " " << b;
+    p.at(0, 160, r, g, b);
+    EXPECT_TRUE(r > 240 && g > 240 && b > 240) << r << " " << g << " " << b;
     pixel(-3.0, 25.0, r, g, b);
     EXPECT_TRUE(r > 240 && g > 240 && b > 240);
+}
+
+// Ghostscript's bounding-box device measures what the plot marks: lines of
+// the widest width (2 mm) along the edges of the page, in both
+// orientations, lie inside the bounding box the file declares.
+TEST_F(EpsTest, TheBoundingBoxHoldsTheWidestLinesOnTheEdges) {
+    if (!onPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    for (const bool rotate : {false, true}) {
+        SCOPED_TRACE(rotate ? "rotated" : "upright");
+        PLOTDEV::EPSSET.rotate = rotate;
+        openPlan();
+        // The frame lies 6 world units around the plan: a square of the
+        // widest lines on it, with mitred corners.
+        TLV::GRALPW(7.0f);
+        const std::array<double, 5> fx{-6, 106, 106, -6, -6}, fy{-6, -6, 56, 56, -6};
+        TLV::GRAPL(5, fx, fy);
+        const auto lines = closeAndRead();
+        std::array<int, 4> declared{};
+        ASSERT_EQ(std::sscanf(lines[1].c_str(), "%%%%BoundingBox: %d %d %d %d", &declared[0], &declared[1],
+                              &declared[2], &declared[3]),
+                  4)
+            << lines[1];
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
+                              file("bbox.txt")),
+                  0)
+            << readText(file("bbox.txt"));
+        const std::string measured = readText(file("bbox.txt"));
+        std::array<double, 4> marks{};
+        const size_t at = measured.find("%%HiResBoundingBox:");
+        ASSERT_NE(at, std::string::npos) << measured;
+        ASSERT_EQ(std::sscanf(measured.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &marks[0], &marks[1],
+                              &marks[2], &marks[3]),
+                  4)
+            << measured;
+        EXPECT_LE(declared[0], marks[0]) << measured;
+        EXPECT_LE(declared[1], marks[1]) << measured;
+        EXPECT_GE(declared[2], marks[2]) << measured;
+        EXPECT_GE(declared[3], marks[3]) << measured;
+        // Upright the frame's line lies on the drawing's own left and lower
+        // edge (48.19 points) and reaches out by half of 2 mm, 2.83 points,
+        // beyond the box before widening.
+        if (!rotate) {
+            EXPECT_NEAR(marks[0], 48.19 - 2.83, 0.1) << measured;
+            EXPECT_NEAR(marks[1], 48.19 - 2.83, 0.1) << measured;
+        }
+    }
+    PLOTDEV::EPSSET.rotate = false;
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <span>
 
+#include "area.h"
 #include "geoisol.h"
 #include "geoisol_services.h"
+#include "isoline.h"
 #include "modstruct.h"
 #include "tlvdata.h"
 
@@ -15,8 +17,8 @@ namespace {
 
 // Tool 3 on the main loop's work arrays A and B.
 void contourTool(const TLV::ToolArguments& arguments, int32_t& status) {
-    const std::span<double> a(reinterpret_cast<double*>(arguments.a.data()), arguments.a.size());
-    const std::span<double> b(reinterpret_cast<double*>(arguments.b.data()), arguments.b.size());
+    const std::span<double> a = AREA::viewAs<double>(arguments.a);
+    const std::span<double> b = AREA::viewAs<double>(arguments.b);
     GEOISOL::GEOISOL(a, b, static_cast<int32_t>(std::min(a.size(), b.size())), status);
 }
 
@@ -24,7 +26,12 @@ void contourTool(const TLV::ToolArguments& arguments, int32_t& status) {
 
 void install() {
     TLV::registerTool("Geoisol", contourTool);
-    GEOISOL::toolServices().topo1412 = TLV::TOPO1412;
+    GEOISOL::ToolServices& tools = GEOISOL::toolServices();
+    tools.topo1412 = TLV::TOPO1412;
+    // The built construction and save stages of a pass (a test puts its
+    // own in their place).
+    tools.contourConstruction = GEOISOL::constructionPass;
+    tools.saveAndExport = GEOISOL::savePass;
 }
 
 }  // namespace CONTOUR

@@ -24,7 +24,6 @@
 #include "projects.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
 #include "tlv_caterror.h"
 #include "tlv_filecopy.h"
 #include "tlv_files.h"
@@ -248,7 +247,7 @@ bool Tool::start(int32_t& status) {
     if (!AREA::enoughSpace("TALVERON", 10, status)) return false;
     // 2. The graphic block's element count.
     blockElements_ = 0;
-    if (const int32_t index = MEMNR(TLVARR::isoxgraf); index != 0) {
+    if (const int32_t index = MEMNR(ARR::isoxgraf); index != 0) {
         int32_t length = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(index, length, blockElements_, d2, d3, d4, status);
         if (status > 0) return false;
@@ -293,7 +292,7 @@ Tool::Next Tool::pass(int32_t& status) {
     b_ = 0;
     columns_ = 0;
     for (const char* name :
-         {ARR::walpoint, ARR::waltim, TLVARR::pasci, TLVARR::masci, TLVARR::isolab, TLVARR::isoleg}) {
+         {ARR::walpoint, ARR::waltim, ARR::pasci, ARR::masci, ARR::isolab, ARR::isoleg}) {
         deleteIfThere(name, status);
         if (status > 0) return Next::Fail;
     }
@@ -516,7 +515,7 @@ bool Tool::surfaces(int32_t& status) {
     if (!exists(isosave, found, status)) return false;
     if (found) {
         Loaded s;
-        if (!load(isosave, s, status) || !moveAsRead(s, TLVARR::isosaver, status)) return false;
+        if (!load(isosave, s, status) || !moveAsRead(s, ARR::isosaver, status)) return false;
     }
     // 12.4 The observation-well master of heads and densities.
     if (type_ == kHeads || type_ == kDensities) {
@@ -805,7 +804,7 @@ bool Tool::fieldLoop(int32_t& status) {
         // 20.4 A single field: its saved gauge values for the gauge layers.
         const std::string first = FIXEDTEXT::trimRight(choice.first);
         for (const auto& [prefix, target] :
-             {std::pair<std::string, const char*>{"h_", TLVARR::pasci}, {"r", TLVARR::masci}}) {
+             {std::pair<std::string, const char*>{"h_", ARR::pasci}, {"r", ARR::masci}}) {
             if (!first.starts_with(prefix)) continue;
             const std::string source = arrayName(prefix == "h_" ? "pe" : "pm", first);
             const int32_t index = MEMNR(source);
@@ -894,19 +893,19 @@ bool Tool::section(std::string_view name, int32_t& status) {
 }
 
 bool Tool::projectChange(int32_t& status) {
-    for (const char* name : {TLVARR::isolab, TLVARR::isoleg}) {
+    for (const char* name : {ARR::isolab, ARR::isoleg}) {
         deleteIfThere(name, status);
         if (status > 0) return false;
     }
     int64_t ax = 0, ay = 0;
-    MEMADR(TLVARR::isoxgraf, ax, status);
+    MEMADR(ARR::isoxgraf, ax, status);
     if (status > 0) return false;
-    MEMADR(TLVARR::isoygraf, ay, status);
+    MEMADR(ARR::isoygraf, ay, status);
     if (status > 0) return false;
     const auto slots = static_cast<size_t>(std::max(blockElements_, 0));
     const auto bx = AREA::bytes(ax, slots * 8), by = AREA::bytes(ay, slots * 8);
-    const std::span<double> xs(reinterpret_cast<double*>(bx.data()), slots);
-    const std::span<double> ys(reinterpret_cast<double*>(by.data()), slots);
+    const std::span<double> xs = AREA::viewAs<double>(bx, slots);
+    const std::span<double> ys = AREA::viewAs<double>(by, slots);
     int32_t elements = blockElements_;
     COMPOSE::ISOTITRP(xs, ys, elements, work1_, work2_, n_, status);
     if (status > 0) return false;
@@ -986,10 +985,10 @@ FieldChoice fieldChoice(int32_t type, std::span<const std::string> list, int32_t
                 first = "zo";
                 break;
             case 5:
-                first = bottomLoaded ? "zs" : count > 5 ? "pavgel" : withSecond(label, 'e');
+                first = bottomLoaded ? "zs" : count > 5 ? ARR::pavgel : withSecond(label, 'e');
                 break;
             case 6:
-                first = count <= 6 ? withSecond(label, 'e') : "pavgel";
+                first = count <= 6 ? withSecond(label, 'e') : ARR::pavgel;
                 break;
             case 7:
                 first = withSecond(label, 'e');
@@ -1017,13 +1016,13 @@ FieldChoice fieldChoice(int32_t type, std::span<const std::string> list, int32_t
                 if (bottomLoaded)
                     second = "zs";
                 else if (c < count)
-                    second = "pavgel";
+                    second = ARR::pavgel;
                 else
                     f.refused = true;
                 break;
             case 6:
                 if (c < count)
-                    second = "pavgel";
+                    second = ARR::pavgel;
                 else
                     f.refused = true;
                 break;

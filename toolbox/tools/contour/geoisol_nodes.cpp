@@ -17,7 +17,7 @@
 #include "memory.h"
 #include "modstruct.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_cells.h"
 
 namespace GEOISOL {
@@ -292,7 +292,7 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys,
     if (planes < 2) {
         const int32_t count = static_cast<int32_t>(points.count());
         int32_t index = 0;
-        MEMDEF(TLVARR::isodat, MEMORYMOD::kDouble, 8, 4, count, 0, 0, index, status);
+        MEMDEF(ARR::isodat, MEMORYMOD::kDouble, 8, 4, count, 0, 0, index, status);
         if (status > 0) return fail();
         MEMWTD(index, std::span<const double>(store).first(4 * static_cast<size_t>(std::max(count, 1))),
                status);
@@ -303,13 +303,13 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys,
         insufficientMemory(9.0 * static_cast<double>(nodes), status);
         return fail();
     }
-    writePlane(TLVARR::isow, MEMORYMOD::kReal, 4, nx, ny, planes, selector, nodeValues.data(), status);
+    writePlane(ARR::isow, MEMORYMOD::kReal, 4, nx, ny, planes, selector, nodeValues.data(), status);
     if (status == 0)
-        writePlane(TLVARR::isolstox, MEMORYMOD::kLogical, 1, nx, ny, planes, selector, px.data(), status);
+        writePlane(ARR::isolstox, MEMORYMOD::kLogical, 1, nx, ny, planes, selector, px.data(), status);
     if (status == 0)
-        writePlane(TLVARR::isolstoy, MEMORYMOD::kLogical, 1, nx, ny, planes, selector, py.data(), status);
+        writePlane(ARR::isolstoy, MEMORYMOD::kLogical, 1, nx, ny, planes, selector, py.data(), status);
     if (status == 0)
-        writePlane(TLVARR::isollupe, MEMORYMOD::kInteger, 4, nx, ny, planes, selector, marks.data(), status);
+        writePlane(ARR::isollupe, MEMORYMOD::kInteger, 4, nx, ny, planes, selector, marks.data(), status);
     if (status > 0) return fail();
 }
 

@@ -34,10 +34,13 @@ std::string messageName(std::string_view file) {
 
 // The node grid as the exports see it: false when the arrays do not hold
 // nx and ny lines and their nodes (nothing can be resampled then).
+// A grid of fewer than two lines on an axis has no cells: message and
+// status.
 bool usable(std::span<const double> gx, std::span<const double> gy, std::span<const float> nodes, int32_t nx,
-            int32_t ny) {
-    return nx >= 2 && ny >= 2 && gx.size() >= static_cast<size_t>(nx) && gy.size() >= static_cast<size_t>(ny) &&
-           nodes.size() >= static_cast<size_t>(nx) * static_cast<size_t>(ny);
+            int32_t ny, std::string_view routine, int32_t& status) {
+    const size_t mx = std::min(gx.size(), static_cast<size_t>(std::max(nx, 0)));
+    const size_t my = std::min(gy.size(), static_cast<size_t>(std::max(ny, 0)));
+    return GRIDEXPORT::enoughNodes(mx, my, nodes.size(), routine, status);
 }
 
 GRIDEXPORT::Sampler sampler(std::span<const double> gx, std::span<const double> gy, std::span<const float> nodes) {
@@ -62,10 +65,11 @@ int32_t clampCount(int64_t n) {
 }  // namespace
 
 void ISOGMX(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& nx, int32_t& ny, int32_t kind,
-            int32_t& status) {
+            int32_t& status, double* cell) {
     status = 0;
     float level = kNoLevel;
     double dx = 0.0, dy = 0.0;
+    if (cell != nullptr && kind == kArcProposal) dx = dy = *cell;
     switch (kind) {
         case kFillRaster:
             if (commandLineMode()) {
@@ -82,6 +86,7 @@ void ISOGMX(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& nx,
             if (dx > 0.0 && dy > 0.0) {
                 nx = clampCount(GRIDEXPORT::nearest((xmax - xmin) / dx));
                 ny = clampCount(GRIDEXPORT::nearest((ymax - ymin) / dy));
+                if (cell != nullptr) *cell = dx;
             } else {
                 nx = ny = 0;
             }
@@ -135,6 +140,7 @@ void ISOGMX(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& nx,
                 OPTDLG::GETARCVEX(xmin, xmax, dx, ymin, ymax, dy, kNoLevel, kNoLevel, level, nx, ny);
             }
             if (dx == 0.0 && dy == 0.0) nx = ny = 0;
+            if (cell != nullptr && kind == kArcProposal) *cell = dx;
             return;
         default:
             nx = ny = 0;
@@ -150,7 +156,7 @@ void ISOGSU(std::span<const double> gx, std::span<const double> gy, double x, do
 void ISOGRD(std::string_view file, std::span<const double> gx, std::span<const double> gy,
             std::span<const float> nodes, int32_t nx, int32_t ny, double dx, double dy, int32_t& status) {
     status = 0;
-    if (!usable(gx, gy, nodes, nx, ny)) return;
+    if (!usable(gx, gy, nodes, nx, ny, "isogrd", status)) return;
     gx = gx.first(static_cast<size_t>(nx));
     gy = gy.first(static_cast<size_t>(ny));
     float zmin = 0.0f, zmax = 0.0f;
@@ -182,26 +188,24 @@ void ISOGRD(std::string_view file, std::span<const double> gx, std::span<const d
 void ISOGRDA(std::string_view file, std::span<const double> gx, std::span<const double> gy,
              std::span<const float> nodes, int32_t nx, int32_t ny, double cell, int32_t& status) {
     status = 0;
-    if (!usable(gx, gy, nodes, nx, ny)) return;
+    if (!usable(gx, gy, nodes, nx, ny, "isogrda", status)) return;
     gx = gx.first(static_cast<size_t>(nx));
     gy = gy.first(static_cast<size_t>(ny));
-    GRIDEXPORT::Raster r;
-    r.xmin = gx.front();
-    r.xmax = gx.back();
-    r.ymin = gy.front();
-    r.ymax = gy.back();
+    double xmin = gx.front(), xmax = gx.back(), ymin = gy.front(), ymax = gy.back();
     int32_t cols = 10000, rows = 10000, kind = kArcGrid;
     if (cell > 0.0) {
-        cols = clampCount(GRIDEXPORT::nearest((r.xmax - r.xmin) / cell));
-        rows = clampCount(GRIDEXPORT::nearest((r.ymax - r.ymin) / cell));
+        const GRIDEXPORT::Raster proposed =
+            GRIDEXPORT::cellRaster(xmin, xmax, ymin, ymax, cell, GRIDEXPORT::RasterWalk::kAddition);
+        cols = clampCount(proposed.ncols);
+        rows = clampCount(proposed.nrows);
         kind = kArcProposal;
     }
-    ISOGMX(r.xmin, r.xmax, r.ymin, r.ymax, cols, rows, kind, status);
+    double chosen = cell;
+    ISOGMX(xmin, xmax, ymin, ymax, cols, rows, kind, status, &chosen);
     if (cols < 1 || rows < 1) return;
-    r.ncols = cols;
-    r.nrows = rows;
-    r.dx = (r.xmax - r.xmin) / cols;
-    r.dy = (r.ymax - r.ymin) / rows;
+    const GRIDEXPORT::Raster r =
+        GRIDEXPORT::cellRaster(xmin, xmax, ymin, ymax, chosen, GRIDEXPORT::RasterWalk::kAddition);
+    if (r.ncols < 1) return;
     GRIDEXPORT::writeArcAscii(file, r, sampler(gx, gy, nodes), kProgress, "isogrda", messageName(file), status);
     if (status > 0) return;
     report(file);
@@ -210,32 +214,21 @@ void ISOGRDA(std::string_view file, std::span<const double> gx, std::span<const 
 void ISOGRDB(std::string_view file, std::span<const double> gx, std::span<const double> gy,
              std::span<const float> nodes, int32_t nx, int32_t ny, double cell, int32_t& status) {
     status = 0;
-    if (!usable(gx, gy, nodes, nx, ny)) return;
+    if (!usable(gx, gy, nodes, nx, ny, "isogrdb", status)) return;
     gx = gx.first(static_cast<size_t>(nx));
     gy = gy.first(static_cast<size_t>(ny));
-    GRIDEXPORT::Raster r;
-    r.xmin = gx.front();
-    r.xmax = gx.back();
-    r.ymin = gy.front();
-    r.ymax = gy.back();
-    int64_t cols = 0, rows = 0;
-    if (cell > 0.0) {
-        // A cell larger than twice the extent still gives one cell.
-        cols = std::max<int64_t>(GRIDEXPORT::nearest((r.xmax - r.xmin) / cell), 1);
-        rows = std::max<int64_t>(GRIDEXPORT::nearest((r.ymax - r.ymin) / cell), 1);
-    } else {
+    double xmin = gx.front(), xmax = gx.back(), ymin = gy.front(), ymax = gy.back();
+    double chosen = cell;
+    if (!(cell > 0.0)) {
         double dx = 0.0, dy = 0.0;
         float level = kNoLevel;
-        OPTDLG::GETARCV(r.xmin, r.xmax, dx, r.ymin, r.ymax, dy, kNoLevel, kNoLevel, level, 100000000);
+        OPTDLG::GETARCV(xmin, xmax, dx, ymin, ymax, dy, kNoLevel, kNoLevel, level, 100000000);
         if (!(dx > 0.0) || !(dy > 0.0)) return;
-        cols = GRIDEXPORT::nearest((r.xmax - r.xmin) / dx);
-        rows = GRIDEXPORT::nearest((r.ymax - r.ymin) / dy);
-        if (cols <= 0 || rows <= 0) return;
+        chosen = dx;
     }
-    r.ncols = cols;
-    r.nrows = rows;
-    r.dx = (r.xmax - r.xmin) / static_cast<double>(cols);
-    r.dy = (r.ymax - r.ymin) / static_cast<double>(rows);
+    const GRIDEXPORT::Raster r =
+        GRIDEXPORT::cellRaster(xmin, xmax, ymin, ymax, chosen, GRIDEXPORT::RasterWalk::kAddition);
+    if (r.ncols < 1 || r.nrows < 1) return;
     GRIDEXPORT::writeArcBinary(
         file, r, sampler(gx, gy, nodes), kProgress, "isogrdb", messageName(file),
         [](int32_t error) { TLV::DAFFIRM(std::strerror(error), 1); }, status);

@@ -36,9 +36,10 @@ enum RasterKind : int32_t {
 // on the other, both decreased by 1 while their product exceeds the limit
 // (0 and 0 when both fall below 10). Kinds 3 and 4 in command-line mode keep
 // the proposed counts without a dialog (nobody is there to answer it). The
-// status is always 0.
+// status is always 0. cell, when given, is the ArcView cell size: on entry
+// the one proposed to kind 4, on return the one chosen (kinds 1 and 4).
 void ISOGMX(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& nx, int32_t& ny, int32_t kind,
-            int32_t& status);
+            int32_t& status, double* cell = nullptr);
 
 // The bracketing x lines i1 < i2 and y lines j1 < j2 of a point, 0 and 0 on
 // an axis where it lies outside; from and into the tool's search hints.
@@ -53,14 +54,16 @@ void ISOGSU(std::span<const double> gx, std::span<const double> gy, double x, do
 // holds the range of the usable node values.
 void ISOGRD(std::string_view file, std::span<const double> gx, std::span<const double> gy,
             std::span<const float> nodes, int32_t nx, int32_t ny, double dx, double dy, int32_t& status);
-// The ArcView ASCII grid: with a positive cell size the cell counts
-// round(range / cell) are proposed (kind 4), else the plain dialog with a
-// limit of 10000 x 10000 cells (kind 1); cell sizes range / count.
+// The ArcView ASCII grid: with a positive cell size that size is proposed
+// (kind 4), else the plain dialog with a limit of 10000 x 10000 cells (kind
+// 1); the raster is the chosen cell size over the extent widened to whole
+// cells (GRIDEXPORT::cellRaster).
 void ISOGRDA(std::string_view file, std::span<const double> gx, std::span<const double> gy,
              std::span<const float> nodes, int32_t nx, int32_t ny, double cell, int32_t& status);
-// The ArcView binary grid: with a positive cell size the counts
-// round(range / cell) (at least 1) without a dialog, else the ArcView
-// dialog with a limit of 100000000 cells.
+// The ArcView binary grid: with a positive cell size that size without a
+// dialog, else the ArcView dialog with a limit of 100000000 cells; the
+// raster as for ISOGRDA. A grid of fewer than two lines on an axis shows
+// GEOISOL 200 and returns a positive status in all three exports.
 void ISOGRDB(std::string_view file, std::span<const double> gx, std::span<const double> gy,
              std::span<const float> nodes, int32_t nx, int32_t ny, double cell, int32_t& status);
 

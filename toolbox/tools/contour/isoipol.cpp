@@ -24,11 +24,21 @@ bool usable(double v) {
     return std::fabs(v) < kUsable;
 }
 
+// A line moved down or up by a millionth of its magnitude: the relative
+// tolerance of the cell search and of the edge rules, the same on both
+// sides of 0 (0.999999 c and 1.000001 c for a positive c).
+double below(double c) {
+    return c - 1e-6 * std::fabs(c);
+}
+double above(double c) {
+    return c + 1e-6 * std::fabs(c);
+}
+
 // The cell of one axis: the lower line index q (1-based), or 0 outside.
 int32_t cellOf(std::span<const double> c, double p, int32_t& start) {
     const int32_t n = static_cast<int32_t>(c.size());
     auto at = [&](int32_t k) { return c[static_cast<size_t>(k - 1)]; };
-    if (n < 2 || p < 0.999999 * at(1) || p > 1.000001 * at(n)) return 0;
+    if (n < 2 || p < below(at(1)) || p > above(at(n))) return 0;
     int32_t q = 1;
     if (p < at(2)) q = 1;
     if (p > at(n - 1)) q = n - 1;
@@ -118,13 +128,13 @@ bool pointValue(std::span<const double> gx, std::span<const double> gy, std::spa
     std::vector<Corner> used;
     if (ok(A) && ok(B) && ok(C) && ok(D))
         used = {A, B, C, D};
-    else if (ok(A) && ok(B) && y < 1.000001 * yr)
+    else if (ok(A) && ok(B) && y < above(yr))
         used = {A, B};
-    else if (ok(A) && ok(C) && x < 1.000001 * xq)
+    else if (ok(A) && ok(C) && x < above(xq))
         used = {A, C};
-    else if (ok(B) && ok(D) && x > 0.999999 * xq1)
+    else if (ok(B) && ok(D) && x > below(xq1))
         used = {B, D};
-    else if (ok(C) && ok(D) && y > 0.999999 * yr1)
+    else if (ok(C) && ok(D) && y > below(yr1))
         used = {C, D};
     if (used.empty()) {
         value = -1e38;
@@ -216,6 +226,7 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
         TLV::GEOWORK(readCaption, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(m));
         if (isTemplate(text)) continue;
         std::string tx = field(text, "x"), ty = field(text, "y"), tz = field(text, "z"), te = field(text, "zexp");
+        const bool placed = !FIXEDTEXT::isBlank(tx) && !FIXEDTEXT::isBlank(ty);
         double x = 0.0, y = 0.0;
         float z = 0.0f, e = 0.0f;
         int32_t fx = 0, fy = 0, fz = 0, fe = 0;
@@ -231,7 +242,9 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
         px[at] = x;
         py[at] = y;
         pv[at] = e == 0.0f ? z : z * std::pow(10.0f, e);
-        taking[at] = 1;
+        // A coordinate of 0 is a place like any other; a point without a
+        // coordinate (a blank field) keeps its value.
+        taking[at] = placed ? 1 : 2;
     }
     if (!end) DBASE::DBDISCARD();
     TLV::GEOWORK(readCaption, 100.0f);
@@ -263,8 +276,7 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
     const std::span<const double> ly = gy.first(static_cast<size_t>(std::max(ny, 0)));
     int32_t sx = nx / 2, sy = ny / 2;
     for (size_t k = 0; k < taking.size(); ++k) {
-        if (taking[k] == 0) continue;
-        if (px[k] == 0.0 || py[k] == 0.0) continue;
+        if (taking[k] != 1) continue;
         double w = 0.0;
         if (!pointValue(lx, ly, nodes, px[k], py[k], sx, sy, w)) continue;
         const double old = pv[k];

@@ -8,8 +8,10 @@
 // z 10^zexp), com (a record whose com is at least 6 characters wide and
 // begins with "muster" is a template and takes no part). A table without
 // zexp is left alone after the box "Interpolation impossible because field
-// ZEXP is missing". The table is read completely, then rewritten record by
-// record in one update pass (replaced when complete).
+// ZEXP is missing". A point with a blank x or y keeps its value; a
+// coordinate of 0 is a place like any other. The table is read completely,
+// then rewritten record by record in one update pass (replaced when
+// complete).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,8 @@ namespace GEOISOL {
 // squared-distance mean of the usable corners (magnitude below 5e30) of the
 // grid cell that holds the point (all four, or the two of the edge the point
 // lies on); -1e38 when no corners apply. False when the point lies outside
-// the grid (relative tolerance 1e-6). sx, sy: the search starts (in/out).
+// the grid (by a millionth of the first or last line's magnitude, on either
+// side of 0). sx, sy: the search starts (in/out).
 bool pointValue(std::span<const double> gx, std::span<const double> gy, std::span<const float> nodes, double x,
                 double y, int32_t& sx, int32_t& sy, double& value);
 

@@ -20,7 +20,6 @@
 #include "tlv_screen.h"
 #include "tlv_files.h"
 #include "routine.h"
-#include "tlv_arrays.h"
 
 namespace GEOISOL::PIPE {
 
@@ -225,7 +224,7 @@ bool setUpField(Call& c, int32_t& status) {
             if (!readElements(name, v, c.n, status)) return false;
             blankAbsent(c);
             P.headMap = chars(name, 1, 2) == "h_";
-            P.gaugeArray = P.headMap ? gaugeName(name) : TLVARR::isosaver;
+            P.gaugeArray = P.headMap ? gaugeName(name) : ARR::isosaver;
             heights();
             break;
         case 2:
@@ -252,7 +251,7 @@ bool setUpField(Call& c, int32_t& status) {
                 v[e] = c.at(k, 10) > kAbsent ? top : kBlank;
             }
             P.headMap = false;
-            P.gaugeArray = TLVARR::isosaver;
+            P.gaugeArray = ARR::isosaver;
             heights();
             break;
         case 5:
@@ -260,7 +259,7 @@ bool setUpField(Call& c, int32_t& status) {
             if (!readElements(P.subject == 5 ? ARR::divzmn : ARR::pavgel, v, c.n, status)) return false;
             blankAbsent(c);
             P.headMap = false;
-            P.gaugeArray = TLVARR::isosaver;
+            P.gaugeArray = ARR::isosaver;
             heights();
             break;
         case 7:
@@ -447,7 +446,7 @@ void differentLength() {
 
 bool formDifference(Call& c, int32_t& status) {
     P.headMap = false;
-    P.gaugeArray = TLVARR::isosaver;
+    P.gaugeArray = ARR::isosaver;
     const std::string& second = c.secondName;
     int32_t kind = P.subject;
     const std::string two = chars(second, 1, 2);

@@ -26,7 +26,6 @@
 #include "messstellen_points.h"
 #include "routine.h"
 #include "safefile.h"
-#include "tlv_arrays.h"
 #include "tlv_dates.h"
 #include "tlv_files.h"
 #include "tlv_isoblnap.h"
@@ -68,10 +67,10 @@ std::span<T> chunk(int64_t words, size_t count) {
 
 // The element key table as the tracer reads it: 8 words per element.
 std::span<const int32_t> keyWords(std::span<const CellRecord> keys) {
-    return std::span<const int32_t>(reinterpret_cast<const int32_t*>(keys.data()), keys.size() * 8);
+    return AREA::viewAs<const int32_t>(keys, keys.size() * 8);
 }
 std::span<const double> geometryWords(std::span<const CellGeometry> geometry) {
-    return std::span<const double>(reinterpret_cast<const double*>(geometry.data()), geometry.size() * 4);
+    return AREA::viewAs<const double>(geometry, geometry.size() * 4);
 }
 
 // Whether the observation-well master records name an element beyond the
@@ -106,10 +105,10 @@ std::string fField(double v, int width, int decimals) {
 // The graphic block that the display fills: defined with 1 000 000 slots
 // when it is not there yet.
 bool graphicBlockThere(int32_t& status) {
-    if (MEMNR(TLVARR::isoxgraf) != 0 && MEMNR(TLVARR::isoygraf) != 0) return true;
+    if (MEMNR(ARR::isoxgraf) != 0 && MEMNR(ARR::isoygraf) != 0) return true;
     int32_t index = 0;
-    MEMDEF(TLVARR::isoxgraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0, index, status);
-    if (status == 0) MEMDEF(TLVARR::isoygraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0,
+    MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0, index, status);
+    if (status == 0) MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, static_cast<int32_t>(kGraphicBlock), 0, 0, 0,
                             index, status);
     return status == 0;
 }
@@ -126,7 +125,7 @@ std::string fillZoneName(std::string_view projectCode, int32_t layerSelector) {
     std::string d = digits;
     if (d.size() > 2) d = "**";
     if (d[0] == ' ') d[0] = '0';
-    return code.substr(0, std::min<size_t>(4, code.size())) + d + ".czs";
+    return code + d + ".czs";
 }
 
 std::string protectionTableName(std::string_view fieldName) {

@@ -58,8 +58,8 @@ void ISOSCHU(std::string_view fieldName, std::span<const ProtectionTarget> targe
 // Pieces of the construction that the tests reach directly.
 namespace ISOLINE_DETAIL {
 // The fill-zone file name of a pass: <code>.czs, or for a layer selector
-// other than 0 the first four characters of the code and the selector in
-// two digits.
+// other than 0 the whole code and the selector in two digits (two projects
+// that begin alike never share a file).
 std::string fillZoneName(std::string_view projectCode, int32_t layerSelector);
 // The name of the protection-target table (without folder).
 std::string protectionTableName(std::string_view fieldName);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "contour_grid.h"
 #include "contour_gridexport.h"
 #include "isogrid.h"
@@ -84,7 +85,7 @@ struct PipelineState {
     bool headDifference = false;
     int32_t densityComponent = 0;  // 1 to 15 for densities, else 0
     bool headMap = false;
-    std::string gaugeArray = "isosaver";  // the gauge record array of the map
+    std::string gaugeArray = ARR::isosaver;  // the gauge record array of the map
     int32_t bottomMarker = 0;             // 3 for a map of element bottoms
     OPTDLG::IsolineSettings options;      // the contour output options
     std::string unit;                     // the chosen unit (10 characters)

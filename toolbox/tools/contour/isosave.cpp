@@ -20,7 +20,7 @@
 #include "isopshow.h"
 #include "memory.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_cells.h"
 #include "tlv_dbase.h"
 #include "tlv_filecopy.h"
@@ -104,11 +104,9 @@ void tableExport(const MapHandOver& map, const std::string& dataFolder, const st
     const int64_t a1 = IAREA(words), a2 = IAREA(words), a3 = IAREA((4 * words + 7) / 8);
     if (!AREA::enoughSpace("GEOISOL", 10, status)) return close();
     auto doubles = [&](int64_t a) {
-        auto raw = AREA::bytes(a, static_cast<size_t>(words) * 8);
-        return std::span<double>(reinterpret_cast<double*>(raw.data()), static_cast<size_t>(words));
+        return AREA::elementsAt<double>(a, static_cast<size_t>(words));
     };
-    auto raw3 = AREA::bytes(a3, static_cast<size_t>((4 * words + 7) / 8) * 8);
-    const std::span<float> pv(reinterpret_cast<float*>(raw3.data()), static_cast<size_t>(words));
+    const std::span<float> pv = AREA::elementsAt<float>(a3, static_cast<size_t>(words));
     ISOIPOL(output, map.xlines, map.ylines,
             map.nodeValues.first(static_cast<size_t>(map.nx) * static_cast<size_t>(map.ny)), map.nx, map.ny,
             doubles(a1), doubles(a2), pv, m, status);

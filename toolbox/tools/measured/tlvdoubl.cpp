@@ -37,13 +37,11 @@ void TLVDOUBL(std::string_view table, int32_t& status) {
         return;
     }
     const auto count = static_cast<size_t>(n);
-    auto x = AREA::words(ax, count);
-    auto y = AREA::words(ay, count);
-    std::span<double> xs(reinterpret_cast<double*>(x.data()), count);
-    std::span<double> ys(reinterpret_cast<double*>(y.data()), count);
-    std::span<float> values(reinterpret_cast<float*>(AREA::words(av, (count * 4 + 7) / 8).data()), count);
-    std::span<uint8_t> states(reinterpret_cast<uint8_t*>(AREA::words(as, (count + 7) / 8).data()), count);
-    std::span<int32_t> order(reinterpret_cast<int32_t*>(AREA::words(ao, (count * 12 + 7) / 8).data()), count);
+    std::span<double> xs = AREA::elementsAt<double>(ax, count);
+    std::span<double> ys = AREA::elementsAt<double>(ay, count);
+    std::span<float> values = AREA::elementsAt<float>(av, count);
+    std::span<uint8_t> states = AREA::elementsAt<uint8_t>(as, count);
+    std::span<int32_t> order = AREA::viewAs<int32_t>(AREA::words(ao, (count * 12 + 7) / 8), count);
     int32_t points = n;
     GEODOUBL(path, xs, ys, values, states, order, points, status);
     if (status != 0) {

@@ -20,6 +20,7 @@
 #include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlv_progress.h"
+#include "utilit90.h"
 #include "tlv_screen.h"
 #include "tlvroutine.h"
 
@@ -108,7 +109,14 @@ bool readProfiles(const std::string& definitions, std::vector<Profile>& profiles
         for (size_t k = 0; k < 6 && ok; ++k) ok = fixedNumber(fieldOf(text, 5 + k * w, w), decimals, v[k]);
         if (ok) ok = fixedNumber(fieldOf(text, 5 + 6 * w, 3), 1, v[6]);
         const std::string shown = FIXEDTEXT::trimRight(text);
-        if (!ok || p.name.find(kSep) != std::string::npos || p.name[0] == '.') {
+        // The name becomes the profile's table beside the definitions: it
+        // stays in their folder (no separator, no leading point, no link
+        // of that name out of the folder).
+        const size_t cut = definitions.find_last_of(kSep);
+        std::string inside;
+        if (!ok || p.name.find(kSep) != std::string::npos || p.name[0] == '.' ||
+            !nameStaysInFolder(cut == std::string::npos ? std::string() : definitions.substr(0, cut + 1),
+                               p.name + ".dbf", inside)) {
             DAFFIRM("Zeile inkorrekt: " + shown, 1);
             continue;
         }
@@ -175,8 +183,7 @@ void TLVPROFS(std::string_view table, int32_t& status) {
         return;
     }
     auto reals = [&](int64_t address) {
-        return std::span<float>(reinterpret_cast<float*>(AREA::words(address, static_cast<size_t>(words)).data()),
-                                count);
+        return AREA::viewAs<float>(AREA::words(address, static_cast<size_t>(words)), count);
     };
     TLVPROFU(path, reals(ax), reals(ay), reals(az), n, status);
     if (status != 0) {

@@ -16,7 +16,7 @@
 #include "points.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_dbase.h"
 #include "tlv_screen.h"
 #include "tlvroutine.h"
@@ -186,7 +186,7 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
         length += widths.back();
     }
     int32_t index = 0;
-    MEMDEF(TLVARR::updat, MEMORYMOD::kCharacter, length, std::max(records, 1), 0, 0, 0, index, status);
+    MEMDEF(ARR::updat, MEMORYMOD::kCharacter, length, std::max(records, 1), 0, 0, 0, index, status);
     if (status != 0) {
         DBASE::DBDISCARD();
         CATERR("pupdat");

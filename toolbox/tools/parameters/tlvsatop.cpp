@@ -18,7 +18,6 @@
 #include "parafile.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "tlv_arrays.h"
 #include "tlv_caterror.h"
 #include "tlv_dbase.h"
 #include "tlv_numbers.h"
@@ -98,7 +97,7 @@ void TLVSATOP(std::string_view file, int32_t& status) {
     if (status != 0) return fail();
     const std::string arrayName = FIXEDTEXT::trimRight(name);
     float factor = 1.0f;
-    if (arrayName.find("trarh") != std::string::npos) {
+    if (arrayName.find(ARR::FAMILY::trarh) != std::string::npos) {
         int32_t code = 1;
         std::string unit;
         CONTRLFILE::RHO_MASS_UNIT(code, unit, status);
@@ -117,9 +116,9 @@ void TLVSATOP(std::string_view file, int32_t& status) {
     if (factor != 1.0f)
         for (auto& v : values)
             if (std::fabs(v) < 5.0e37f) v *= factor;
-    if (arrayName != TLVARR::fsave) {
+    if (arrayName != ARR::fsave) {
         int32_t index = 0;
-        MEMDEF(TLVARR::fsave, MEMORYMOD::kReal, 4, n, 0, 0, 0, index, status);
+        MEMDEF(ARR::fsave, MEMORYMOD::kReal, 4, n, 0, 0, 0, index, status);
         if (status == 0) MEMWTR(index, values, status);
         int32_t gone = 0;
         MEMDEL(MEMNR(name), gone);
@@ -172,9 +171,8 @@ void TLVSATOP(std::string_view file, int32_t& status) {
         CATERR("tlvsatop");
         return;
     }
-    std::span<float> topology(reinterpret_cast<float*>(AREA::words(at, static_cast<size_t>(topologyWords)).data()),
-                              4 * count);
-    std::span<float> saved(reinterpret_cast<float*>(AREA::words(av, static_cast<size_t>(valueWords)).data()), count);
+    std::span<float> topology = AREA::viewAs<float>(AREA::words(at, static_cast<size_t>(topologyWords)), 4 * count);
+    std::span<float> saved = AREA::viewAs<float>(AREA::words(av, static_cast<size_t>(valueWords)), count);
     MEMRR2(topo, topology, 1, 4, 1, n, status);
     if (status != 0) return fail();
     std::copy(values.begin(), values.end(), saved.begin());
@@ -238,8 +236,8 @@ void TLVSATOP(std::string_view file, int32_t& status) {
                 CATERR("tlvsatop");
                 return;
             }
-            std::span<float> grid(reinterpret_cast<float*>(AREA::words(ag, static_cast<size_t>(words)).data()),
-                                  static_cast<size_t>(cells));
+            std::span<float> grid = AREA::viewAs<float>(AREA::words(ag, static_cast<size_t>(words)),
+                                                        static_cast<size_t>(cells));
             STPUPDAT(entry.folder + entry.name, FIXEDTEXT::fit(entry.name, 12), topology, saved, grid, n, d.l, d.ni,
                      d.nj, d.nl, status);
             if (status != 0) {

@@ -13,7 +13,7 @@
 #include "measured_tools.h"
 #include "memory.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlv_dbase.h"
 #include "tlv_progress.h"
 #include "tlv_screen.h"
@@ -99,7 +99,7 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
 
 void deleteArrays() {
     int32_t status = 0;
-    for (const char* name : {TLVARR::fluname, TLVARR::fluhanf})
+    for (const char* name : {ARR::fluname, ARR::fluhanf})
         if (const int32_t index = MEMNR(name); index != 0) MEMDEL(index, status);
 }
 
@@ -124,8 +124,8 @@ void TLVWATOR(std::string_view file, int32_t& status) {
     const auto count = static_cast<int32_t>(names.size());
     if (count > 0) {
         int32_t nameIndex = 0, levelIndex = 0;
-        MEMDEF(TLVARR::fluname, MEMORYMOD::kCharacter, 13, count, 0, 0, 0, nameIndex, status);
-        if (status == 0) MEMDEF(TLVARR::fluhanf, MEMORYMOD::kReal, 4, count, 0, 0, 0, levelIndex, status);
+        MEMDEF(ARR::fluname, MEMORYMOD::kCharacter, 13, count, 0, 0, 0, nameIndex, status);
+        if (status == 0) MEMDEF(ARR::fluhanf, MEMORYMOD::kReal, 4, count, 0, 0, 0, levelIndex, status);
         for (int32_t k = 1; k <= count && status == 0; ++k) {
             MEMWC1(nameIndex, names[static_cast<size_t>(k - 1)], k, k, status);
             if (status == 0) MEMWR1(levelIndex, std::span<const float>(&levels[static_cast<size_t>(k - 1)], 1), k, k, status);

@@ -6,6 +6,7 @@
 #include "caterror.h"
 #include "filesel.h"
 #include "fixedtext.h"
+#include "geoutil.h"
 #include "tlvroutine.h"
 
 namespace PLOTFILES {
@@ -53,9 +54,7 @@ void fileMessage(int32_t number, const std::string& file, std::string_view routi
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    std::error_code ec;
-    return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec);
+    return a == b || SAMEFILE(a, b);
 }
 
 }  // namespace PLOTFILES

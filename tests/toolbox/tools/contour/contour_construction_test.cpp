@@ -50,8 +50,6 @@ class ContourConstruction : public OptionDialogFixture {
   protected:
     void SetUp() override {
         OptionDialogFixture::SetUp();
-        resetIsolineState();
-        resetGeoisolServices();
         installation();
         folder_ = project("iso");
         enter(folder_);
@@ -63,11 +61,7 @@ class ContourConstruction : public OptionDialogFixture {
         g_arrowFile.clear();
     }
     void TearDown() override {
-        TLV::LAUNCH.titleSkipRequest = false;
-        COMPOSE::resetViewerServices();
-        MESSSTELLEN::PEGSTAMM = MESSSTELLEN::MasterRecords{};
-        resetGeoisolServices();
-        resetIsolineState();
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
     std::string isoline(const std::string& name) const { return (folder_ / "isoline" / name).string(); }
@@ -583,8 +577,9 @@ TEST(ContourConstructionRules, FillZoneAndProtectionNames) {
         int32_t selector;
         std::string name;
     };
-    for (const Case& c : {Case{"abcdefgh", 7, "abcd07.czs"}, Case{"abcdefgh", 0, "abcdefgh.czs"},
-                          Case{"ABC", 12, "abc12.czs"}, Case{"abcdefgh", 100, "abcd**.czs"}})
+    for (const Case& c : {Case{"abcdefgh", 7, "abcdefgh07.czs"}, Case{"abcdxyz ", 7, "abcdxyz07.czs"},
+                          Case{"abcdefgh", 0, "abcdefgh.czs"}, Case{"ABC", 12, "abc12.czs"},
+                          Case{"abcdefgh", 100, "abcdefgh**.czs"}})
         EXPECT_EQ(fillZoneName(c.code, c.selector), c.name) << c.code << " " << c.selector;
     EXPECT_EQ(protectionTableName("hx960715"), "sz960715.txt");
     EXPECT_EQ(protectionTableName("h_2010xy_01_lang_name"), "sz2010xy_01_lang.txt");

@@ -56,8 +56,6 @@ class ContourExtent : public ToolProjectFixture {
         OPTDLG::install();
         OPTDLG::resetOptionDialogs();
         openStore(16);
-        TLV::resetModelStructure();
-        resetExtentState();
         cutout_ = folder_ / "save" / "clipsave.dat";
     }
     // Stores the topology as the named array and runs ISOMAX on it.

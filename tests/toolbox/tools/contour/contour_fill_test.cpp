@@ -27,8 +27,6 @@ class ContourFill : public ToolboxFixture {
   protected:
     void SetUp() override {
         ToolboxFixture::SetUp();
-        resetIsolineState();
-        TLV::resetLineFileWriter();
         folder_ = std::make_unique<TestFolder>("fill");
         gx = {0.0, 30.0, 50.0, 100.0, 130.0, 200.0};
         gy = {0.0, 40.0, 100.0};
@@ -37,8 +35,8 @@ class ContourFill : public ToolboxFixture {
             for (size_t i = 0; i < gx.size(); ++i) nodes[j * gx.size() + i] = static_cast<float>(z(gx[i], gy[j]));
     }
     void TearDown() override {
-        TLV::resetLineFileWriter();
-        resetIsolineState();
+        // The line file writer closes its file before the folder goes.
+        SUBSYSTEM::resetRecords();
         folder_.reset();
         ToolboxFixture::TearDown();
     }

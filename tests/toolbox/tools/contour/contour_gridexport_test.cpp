@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "contour_gridexport.h"
 #include "isogrdexport.h"
 #include "isoline_state.h"
 #include "optdlg_fixture.h"
@@ -215,12 +216,12 @@ TEST_F(ContourGridExport, TheBinaryGridHasItsLayoutAndReplacesALongerFile) {
     int32_t status = 0;
     // A longer old file of the name.
     put(dir() / "b.flt", std::string(1000, 'x'));
-    // Cell size 400 on 1000 x 500: 3 x 1 cells (round 2.5 = 3, round 1.25 = 1).
-    ISOGRDB(file("b.flt"), gx, gy, nodes, nx(), ny(), 400.0, status);
+    // Cell size 200 on 1000 x 500: 5 x 3 whole cells (the extent widened to 600 m).
+    ISOGRDB(file("b.flt"), gx, gy, nodes, nx(), ny(), 200.0, status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(fs::file_size(dir() / "b.flt"), 4u * (12u + 3u));
-    // 3 x 2 cells: 72 bytes.
-    ISOGRDB(file("b.flt"), gx, gy, nodes, nx(), ny(), 300.0, status);
+    EXPECT_EQ(fs::file_size(dir() / "b.flt"), 4u * (12u + 5u * 3u));
+    // Cell size 400: 3 x 2 cells (1200 x 800 m), 72 bytes over the longer file.
+    ISOGRDB(file("b.flt"), gx, gy, nodes, nx(), ny(), 400.0, status);
     ASSERT_EQ(status, 0);
     const std::string bytes = slurp(dir() / "b.flt");
     ASSERT_EQ(bytes.size(), 72u);
@@ -233,18 +234,18 @@ TEST_F(ContourGridExport, TheBinaryGridHasItsLayoutAndReplacesALongerFile) {
     EXPECT_EQ(word(2), 2.0f);
     EXPECT_EQ(word(3), static_cast<float>(x0));
     EXPECT_EQ(word(4), static_cast<float>(y0));
-    EXPECT_FLOAT_EQ(word(5), 1000.0f / 3.0f);
+    EXPECT_EQ(word(5), 400.0f);
     EXPECT_EQ(word(6), -9999.0f);
     for (size_t k = 7; k <= 12; ++k) EXPECT_EQ(word(k), 0.0f);
-    // Northernmost row first: row 2 (centre y0 + 375), then row 1 (y0 + 125).
-    const double dx = 1000.0 / 3.0;
+    // Northernmost row first: row 2 (centre y0 + 600, beyond the grid: no
+    // data), then row 1 (y0 + 200); the columns' centres at 200, 600, 1000.
     for (size_t c = 1; c <= 3; ++c) {
-        EXPECT_NEAR(word(12 + c), z(x0 + (c - 0.5) * dx, y0 + 375.0), 1e-3);
-        EXPECT_NEAR(word(15 + c), z(x0 + (c - 0.5) * dx, y0 + 125.0), 1e-3);
+        EXPECT_EQ(word(12 + c), -9999.0f);
+        EXPECT_NEAR(word(15 + c), z(x0 + (c - 0.5) * 400.0, y0 + 200.0), 1e-3);
     }
     // GDAL reads it through a raw-raster description beside it.
     const std::string vrt = "<VRTDataset rasterXSize=\"3\" rasterYSize=\"2\">"
-                            "<GeoTransform>4590000, 333.3333333333333, 0, 5710500, 0, -250</GeoTransform>"
+                            "<GeoTransform>4590000, 400, 0, 5710800, 0, -400</GeoTransform>"
                             "<VRTRasterBand dataType=\"Float32\" band=\"1\" subClass=\"VRTRawRasterBand\">"
                             "<NoDataValue>-9999</NoDataValue>"
                             "<SourceFilename relativetoVRT=\"1\">b.flt</SourceFilename>"
@@ -253,8 +254,114 @@ TEST_F(ContourGridExport, TheBinaryGridHasItsLayoutAndReplacesALongerFile) {
     put(dir() / "b.vrt", vrt);
     const auto v = values(file("b.vrt"));
     ASSERT_EQ(v.size(), 6u);
-    for (const auto& p : v) EXPECT_NEAR(p[2], z(p[0], p[1]), 1e-3) << p[0] << ", " << p[1];
+    for (const auto& p : v) {
+        if (p[1] > y0 + 500.0) continue;
+        EXPECT_NEAR(p[2], z(p[0], p[1]), 1e-3) << p[0] << ", " << p[1];
+    }
     EXPECT_EQ(ISOLINE_STATE.writtenFiles, 2);
+}
+
+// A cell that divides neither side (30 m on 1000 x 500 m) and values of
+// 0.001 to 0.0062: both ArcView grids, read by GDAL, have every cell centre
+// at the place where it was sampled and every value to 1e-7 relative. The
+// extent grows to whole cells (34 x 17 cells, 1020 x 510 m); the cells
+// whose centre lies beyond the last grid line have no data.
+TEST_F(ContourGridExport, TheArcViewGridsKeepTheirCellsInPlaceAndTheirValuesWhole) {
+    TLV::LAUNCH.titleSkipRequest = true;
+    auto small = [](double x, double y) { return 0.001 + 0.005 * (x - x0) / 1000.0 + 0.0002 * (y - y0) / 500.0; };
+    for (size_t j = 0; j < gy.size(); ++j)
+        for (size_t i = 0; i < gx.size(); ++i) nodes[j * gx.size() + i] = static_cast<float>(small(gx[i], gy[j]));
+    const double cell = 30.0;
+    const int columns = 34, rows = 17;
+    struct Case {
+        std::string name;
+        bool binary;
+    };
+    for (const Case& k : {Case{"c.asc", false}, Case{"c.flt", true}}) {
+        SCOPED_TRACE(k.name);
+        int32_t status = 0;
+        if (k.binary) {
+            ISOGRDB(file(k.name), gx, gy, nodes, nx(), ny(), cell, status);
+        } else {
+            ISOGRDA(file(k.name), gx, gy, nodes, nx(), ny(), cell, status);
+        }
+        ASSERT_EQ(status, 0);
+        std::string grid = file(k.name);
+        if (k.binary) {
+            put(dir() / "c.vrt", "<VRTDataset rasterXSize=\"34\" rasterYSize=\"17\">"
+                                 "<GeoTransform>4590000, 30, 0, 5710510, 0, -30</GeoTransform>"
+                                 "<VRTRasterBand dataType=\"Float32\" band=\"1\" subClass=\"VRTRawRasterBand\">"
+                                 "<NoDataValue>-9999</NoDataValue>"
+                                 "<SourceFilename relativetoVRT=\"1\">c.flt</SourceFilename>"
+                                 "<ImageOffset>48</ImageOffset><PixelOffset>4</PixelOffset>"
+                                 "<LineOffset>136</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand></VRTDataset>");
+            grid = file("c.vrt");
+            // The header words that the description above takes for granted.
+            const std::string bytes = slurp(dir() / k.name);
+            ASSERT_EQ(bytes.size(), 4u * (12u + columns * rows));
+            std::array<float, 5> head{};
+            std::memcpy(head.data(), bytes.data(), sizeof head);
+            EXPECT_EQ(head, (std::array<float, 5>{34.0f, 17.0f, static_cast<float>(x0), static_cast<float>(y0), 30.0f}));
+        } else {
+            const std::string info = run({"gdalinfo", grid});
+            EXPECT_NE(info.find("Size is 34, 17"), std::string::npos) << info;
+            EXPECT_NE(info.find("Origin = (4590000.000000000000000,5710510.000000000000000)"), std::string::npos)
+                << info;
+            EXPECT_NE(info.find("Pixel Size = (30.000000000000000,-30.000000000000000)"), std::string::npos) << info;
+        }
+        run({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", grid, file("c.xyz")});
+        std::ifstream in(file("c.xyz"));
+        std::vector<std::array<double, 3>> v;
+        for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
+        ASSERT_EQ(v.size(), static_cast<size_t>(columns * rows));
+        GRIDEXPORT::SearchHints hints;
+        for (size_t n = 0; n < v.size(); ++n) {
+            const auto& p = v[n];
+            // GDAL lists the cells row by row from the north, each west to east.
+            const int c = static_cast<int>(n % columns) + 1, r = static_cast<int>(n / columns) + 1;
+            const double x = x0 + (c - 0.5) * cell, y = y0 + (rows - r + 0.5) * cell;
+            EXPECT_NEAR(p[0], x, 1e-6) << n;
+            EXPECT_NEAR(p[1], y, 1e-6) << n;
+            if (x > x0 + 1000.0) {
+                EXPECT_EQ(p[2], -9999.0) << x << ", " << y;
+                continue;
+            }
+            float sampled = 0.0f;
+            ASSERT_TRUE(GRIDEXPORT::sample(gx, gy, nodes, x, y, hints, sampled)) << x << ", " << y;
+            EXPECT_NEAR(p[2], sampled, 1e-7 * sampled) << x << ", " << y;
+            // The plane itself, to the single precision of the nodes.
+            EXPECT_NEAR(p[2], small(x, y), 1e-6 * small(x, y)) << x << ", " << y;
+        }
+    }
+}
+
+// A grid of fewer than two lines on a side has no cells: each export shows
+// the message, returns a positive status and writes nothing.
+TEST_F(ContourGridExport, AGridOfFewerThanTwoNodesOnASideIsRefusedWithAMessage) {
+    TLV::LAUNCH.titleSkipRequest = true;
+    struct Case {
+        const char* name;
+        int32_t nx, ny;
+        const char* routine;
+    };
+    const Case cases[] = {{"one.grd", 1, 5, "isogrd"}, {"one.asc", 5, 1, "isogrda"}, {"one.flt", 1, 1, "isogrdb"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        int32_t status = 0;
+        const std::string name = file(k.name);
+        if (std::string(k.routine) == "isogrd") {
+            ISOGRD(name, gx, gy, nodes, k.nx, k.ny, 20.0, 10.0, status);
+        } else if (std::string(k.routine) == "isogrda") {
+            ISOGRDA(name, gx, gy, nodes, k.nx, k.ny, 25.0, status);
+        } else {
+            ISOGRDB(name, gx, gy, nodes, k.nx, k.ny, 25.0, status);
+        }
+        EXPECT_GT(status, 0);
+        EXPECT_EQ(traceback().back(), k.routine);
+        EXPECT_TRUE(boxShown("fewer than 2 nodes on a side")) << boxTexts().back();
+        EXPECT_FALSE(fs::exists(name));
+    }
+    EXPECT_EQ(ISOLINE_STATE.writtenFiles, 0);
 }
 
 TEST_F(ContourGridExport, AFailedWriteIsReportedAndLeavesTheOldFile) {

@@ -27,7 +27,6 @@
 #include "modstruct.h"
 #include "optdlg_install.h"
 #include "optdlg_state.h"
-#include "tlv_arrays.h"
 #include "tlvdata.h"
 #include "tool_project_fixture.h"
 #include "traceback_names.h"
@@ -100,21 +99,12 @@ class ContourPipeline : public ToolProjectFixture {
         OPTDLG::install();
         OPTDLG::resetOptionDialogs();
         openStore(32);
-        TLV::resetModelStructure();
-        resetExtentState();
-        resetIsolineState();
-        resetGeoisolServices();
         seen = Seen{};
         toolServices().contourConstruction = construction;
         toolServices().saveAndExport = saving;
         fs::create_directories(isoline());
         ISOLINE_STATE.seriesRunning = true;
         EXTENT.cmOutput = 1;
-    }
-    void TearDown() override {
-        resetGeoisolServices();
-        resetIsolineState();
-        ToolProjectFixture::TearDown();
     }
     // The folder isoline of the output folder (the output folder's value
     // "result" is cut to the project folder).
@@ -349,7 +339,7 @@ TEST_F(ContourPipeline, DifferencesOfTwoFieldsOnTheSameElements) {
         EXPECT_EQ(PIPELINE.additiveField, c.additive);
         EXPECT_EQ(PIPELINE.headDifference, c.headDifference);
         EXPECT_FALSE(PIPELINE.headMap);
-        EXPECT_EQ(FIXEDTEXT::trimRight(PIPELINE.gaugeArray), TLVARR::isosaver);
+        EXPECT_EQ(FIXEDTEXT::trimRight(PIPELINE.gaugeArray), ARR::isosaver);
     }
 }
 

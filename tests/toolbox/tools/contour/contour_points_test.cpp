@@ -145,6 +145,43 @@ TEST_F(ContourPoints, ATableOfZerosGetsTheValuesWithoutAQuestion) {
     EXPECT_NEAR(value(v[6]), 53.8333, 1e-3);
 }
 
+// A grid through the axes, from (-200, -50) to (100, 50): points on x = 0
+// and y = 0 are places like any other, the first lines at negative
+// coordinates hold their points, and only a blank coordinate keeps the old
+// value. Values by hand: a node gives its own value, a cell centre the
+// plane's; (0, 25) lies on the line x = 0 of the cell from -100 to 0, its
+// near corners at d^2 = 625 and its far ones at 10625: 50 + 25 / 50 -
+// 625 / 11250 = 50.44444.
+TEST_F(ContourPoints, PointsOnTheAxesAreInterpolated) {
+    gx = {-200.0, -100.0, 0.0, 100.0};
+    gy = {-50.0, 0.0, 50.0};
+    auto plane = [](double x, double y) { return 50.0 + x / 100.0 + y / 50.0; };
+    nodes.assign(gx.size() * gy.size(), 0.0f);
+    for (size_t j = 0; j < gy.size(); ++j)
+        for (size_t i = 0; i < gx.size(); ++i) nodes[j * gx.size() + i] = static_cast<float>(plane(gx[i], gy[j]));
+    const std::string path = table({
+        {"0", "0", "0", "", ""},        // a node on both axes
+        {"-50", "25", "0", "", ""},     // a cell centre
+        {"50", "-25", "0", "", ""},     // a cell centre
+        {"-200", "-50", "0", "", ""},   // the first node, at negative coordinates
+        {"0", "25", "0", "", ""},       // on x = 0 inside the grid
+        {"", "25", "0", "", ""},        // no x: kept
+        {"-50", " ", "0", "", ""},      // no y: kept
+    });
+    int32_t status = 0;
+    run(path, status);
+    ASSERT_EQ(status, 0);
+    const auto v = readBack(path);
+    ASSERT_EQ(v.size(), 7u);
+    EXPECT_NEAR(value(v[0]), 50.0, 1e-3);
+    EXPECT_NEAR(value(v[1]), plane(-50, 25), 1e-3);
+    EXPECT_NEAR(value(v[2]), plane(50, -25), 1e-3);
+    EXPECT_NEAR(value(v[3]), plane(-200, -50), 1e-3);
+    EXPECT_NEAR(value(v[4]), 50.5 - 625.0 / 11250.0, 1e-3);
+    EXPECT_EQ(v[5].first, "0.0000");
+    EXPECT_EQ(v[6].first, "0.0000");
+}
+
 TEST_F(ContourPoints, TheModesAndACancel) {
     const std::vector<Point> points = {{"1050", "2050", "10", "", ""}, {"1150", "2050", "1", "3", ""}};
     const double w0 = z(1050, 2050), w1 = z(1150, 2050);

@@ -29,7 +29,7 @@
 #include "memory.h"
 #include "optdlg_fixture.h"
 #include "run_program.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlvdata.h"
 
 namespace {
@@ -64,11 +64,11 @@ class ContourSave : public OptionDialogFixture {
         };
         // The map in the graphic block: its frame and one line.
         int32_t index = 0, status = 0;
-        MEMDEF(TLVARR::isoxgraf, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
-        MEMDEF(TLVARR::isoygraf, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
+        MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
+        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
         ASSERT_EQ(status, 0);
-        auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
-        auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+        auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+        auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
         int32_t p = 0;
         TLV::ISOBLKWT(xs, ys, p, 5, 1, -1e38f, 0, 0, 0, "i", std::vector<double>{0, 1000, 1000, 0, 0},
                       std::vector<double>{0, 0, 500, 500, 0}, 2000, status);
@@ -95,15 +95,7 @@ class ContourSave : public OptionDialogFixture {
         labels2_.resize(100);
     }
     void TearDown() override {
-        TLV::graphicsServices().saveFile = nullptr;
-        TLV::LAUNCH.titleSkipRequest = false;
-        TLV::resetSaves();
-        COMPOSE::resetViewerServices();
-        resetGeoisolServices();
-        resetIsolineState();
-        TLV::REQUESTS.save = false;
-        TLV::REQUESTS.mouseState = 1;
-        TLV::REQUESTS.exit = false;
+        SUBSYSTEM::resetRecords();
         OptionDialogFixture::TearDown();
     }
     static double z(double x, double y) { return 100.0 + (x - x0) / 100.0 - (y - y0) / 250.0; }

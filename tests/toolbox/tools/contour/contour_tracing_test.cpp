@@ -104,13 +104,11 @@ class ContourTracing : public ToolboxFixture {
   protected:
     void SetUp() override {
         ToolboxFixture::SetUp();
-        resetIsolineState();
-        TLV::resetLineFileWriter();
         folder_ = std::make_unique<TestFolder>("tracing");
     }
     void TearDown() override {
-        TLV::resetLineFileWriter();
-        resetIsolineState();
+        // The line file writer closes its file before the folder goes.
+        SUBSYSTEM::resetRecords();
         folder_.reset();
         ToolboxFixture::TearDown();
     }
@@ -349,6 +347,61 @@ TEST_F(ContourTracing, ALevelOnNodeValuesIsMovedAndWrittenUnmoved) {
     EXPECT_EQ(CONTOURTRACE::shiftLevel(5.0f, taken), 5.0f - 5.0f * 1e-7f);
     // A level of 0 on a node of 0: 1e-7.
     EXPECT_EQ(CONTOURTRACE::shiftLevel(0.0f, std::vector<float>{0.0f}), 1e-7f);
+}
+
+// Levels that grid nodes carry exactly, on the border and inside, on 5 x 5
+// elements of 2 m (nodes every metre, u and v from -5 to 5 about the centre):
+// the saddle 100 + (u^2 - v^2) / 9 carries 99 on (0, +-3) and on the border
+// nodes (+-4, +-5), 100 on its saddle point; the peak 100 - (u^2 + v^2) / 25
+// carries 99 on (+-3, +-4), (+-4, +-3) and the border nodes (0, +-5),
+// (+-5, 0), and 99.8 on (+-1, +-2), (+-2, +-1). The level moves up by its
+// ten-millionth off the nodes, so the closed forms give: the saddle at 99 two
+// branches v^2 - u^2 = 9 - ... each from border to border, at 100 the two
+// branches u^2 > v^2; the peak one closed ring at 99 (inside the border
+// nodes it touches) and one at 99.8. Both programs give these counts, every
+// line with at least two distinct points.
+TEST_F(ContourTracing, LevelsOnNodeValuesGiveTheWholeLinesOfTheClosedForms) {
+    struct Case {
+        const char* name;
+        std::function<double(double, double)> h;
+        float level;
+        size_t lines;
+        bool closed;
+    };
+    auto saddle = [](double x, double y) { return 100.0 + ((x - 5.0) * (x - 5.0) - (y - 5.0) * (y - 5.0)) / 9.0; };
+    auto peak = [](double x, double y) { return 100.0 - ((x - 5.0) * (x - 5.0) + (y - 5.0) * (y - 5.0)) / 25.0; };
+    const Case cases[] = {{"saddle99", saddle, 99.0f, 2, false},
+                          {"saddle100", saddle, 100.0f, 2, false},
+                          {"peak99", peak, 99.0f, 1, true},
+                          {"peak99.8", peak, 99.8f, 1, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Model model(5, 0.0, 0.0, 2.0, k.h);
+        // The node values carry the level exactly.
+        ASSERT_NE(std::find(model.nodes.begin(), model.nodes.end(), k.level), model.nodes.end());
+        model.levels = {k.level};
+        auto check = [&](const std::vector<LineElement>& all, const char* program) {
+            SCOPED_TRACE(program);
+            size_t count = 0;
+            for (const LineElement& e : all) {
+                if (e.kind != 0 || !sameLevel(e.value, k.level)) continue;
+                ++count;
+                double length = 0.0;
+                for (size_t p = 1; p < e.x.size(); ++p) length += std::hypot(e.x[p] - e.x[p - 1], e.y[p] - e.y[p - 1]);
+                EXPECT_GE(e.x.size(), 2u);
+                EXPECT_GT(length, 0.5) << "a degenerate line of " << e.x.size() << " points at (" << e.x.front()
+                                       << ", " << e.y.front() << ")";
+                const bool closed = std::fabs(e.x.front() - e.x.back()) < 2e-3 && std::fabs(e.y.front() - e.y.back()) < 2e-3;
+                EXPECT_EQ(closed, k.closed) << "(" << e.x.front() << ", " << e.y.front() << ") (" << e.x.back() << ", "
+                                            << e.y.back() << ")";
+                // On the level curve of the field, within the bilinear error.
+                for (size_t p = 0; p < e.x.size(); ++p) EXPECT_NEAR(k.h(e.x[p], e.y[p]), k.level, 0.04);
+            }
+            EXPECT_EQ(count, k.lines);
+        };
+        check(trace(model, 0, std::string(k.name) + ".lin"), "tool box");
+        check(traceEngine(model, std::string(k.name) + "_engine.lin"), "engine");
+    }
 }
 
 TEST_F(ContourTracing, TheToolChainsWithinFifteenWhereTheEngineSplits) {

@@ -34,7 +34,7 @@
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "routine.h"
-#include "tlv_arrays.h"
+#include "subsystem_states.h"
 #include "tlv_settings.h"
 #include "traceback_names.h"
 
@@ -79,7 +79,7 @@ void recorder(std::string_view fieldName, std::string_view secondName, std::stri
     int32_t length = 0, d3 = 0, d4 = 0, unused = 0;
     MEMDIM(MEMNR(ARR::topology), length, h.topologyColumns, h.topologyRows, d3, d4, status);
     MEMDIM(MEMNR("h_202007"), length, h.fieldLength, unused, d3, d4, status);
-    h.pasci = MEMNR(TLVARR::pasci) != 0;
+    h.pasci = MEMNR(ARR::pasci) != 0;
     h.walpoint = MEMNR(ARR::walpoint) != 0;
     h.gauges = MEMNR("is202007") != 0;
     h.vx = MEMNR("vx202007") != 0 && MEMNR("vy202007") != 0;
@@ -126,25 +126,30 @@ class ExampleSession : public LauncherFixture {
         return at == names.end() ? 0 : static_cast<int32_t>(at - names.begin()) + 1;
     }
 
+    // The tool on the saved heads of 1 July 2020, its first field, handed
+    // to the recorder in place of the contour pipeline.
+    void loadHeadsOfFirstJuly(int32_t& status) {
+        TOOLSTATE.pipeline = recorder;
+        select(1082, kHeads);
+        ok();
+        select(1053, position("h", "h_202007.01"));
+        ok();
+        ok();  // the limits dialog: the model's extent
+        select(1106, 1);
+        ok();
+        cancel();
+        cancel();
+        std::vector<double> w1(1000), w2(1000);
+        GEOISOL::GEOISOL(w1, w2, 1000, status);
+    }
+
     fs::path project_;
 };
 
 TEST_F(ExampleSession, TheToolLoadsTheHeadsOfFirstJuly2020) {
-    TOOLSTATE.pipeline = recorder;
-    select(1082, kHeads);
-    ok();
-    const int32_t file = position("h", "h_202007.01");
-    ASSERT_GT(file, 0);
-    select(1053, file);
-    ok();
-    ok();  // the limits dialog: the model's extent
-    select(1106, 1);
-    ok();
-    cancel();
-    cancel();
-    std::vector<double> w1(1000), w2(1000);
+    ASSERT_GT(position("h", "h_202007.01"), 0);
     int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1000, status);
+    loadHeadsOfFirstJuly(status);
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     EXPECT_TRUE(window().scriptDone());
     ASSERT_EQ(g_handed.size(), 1u);
@@ -303,6 +308,26 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     // The table holds heads to the millimetre; the lines run straight
     // between the nodes of a grid of 50 m.
     EXPECT_LT(worst, 0.01) << checked << " points";
+}
+
+// After the tool's session on the example the fixture's end (the store
+// closed, the work area freed, the registry's one reset) returns every
+// module that describes its state to the state of the program's start:
+// the tool box's settings, the project folder found, the progress display,
+// the screen's windows and backend, the graphic extents.
+TEST_F(ExampleSession, TheResetAfterASessionLeavesTheStartState) {
+    int32_t status = -1;
+    loadHeadsOfFirstJuly(status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(g_handed.size(), 1u);
+    const SUBSYSTEMSTATES::States& start = SUBSYSTEMSTATES::startStates();
+    const SUBSYSTEMSTATES::States during = SUBSYSTEMSTATES::states();
+    for (const char* changed : {"toolbox_settings", "toolbox_files", "toolbox_screen"})
+        EXPECT_NE(during.at(changed), start.at(changed)) << changed << " was not changed by the session";
+
+    TearDown();
+    EXPECT_EQ(SUBSYSTEMSTATES::differencesFromStart(), "") << "modules that keep values of the session";
+    SetUp();
 }
 
 }  // namespace

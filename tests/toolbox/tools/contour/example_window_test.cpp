@@ -105,27 +105,24 @@ class ExampleWindow : public LauncherFixture {
         });
         if (!found || w == 0 || answered_.count(w) || !x.viewable(w)) return 0;
         answered_.insert(w);
-        std::this_thread::sleep_for(300ms);
         return w;
     }
-    // Clicks the k-th name of the dialog's list (k > 0), then presses
-    // Return until the dialog has gone.
+    // Clicks the k-th name of the dialog's list (k > 0) and waits until the
+    // list shows it chosen, then presses Return until the dialog has gone.
     bool answer(XServer& x, const std::string& title, int32_t k, Process& program) {
         const Window w = next(x, title, program);
         if (w == 0) return false;
-        const std::string id = std::to_string(w);
+        const std::string id = std::to_string(w), log = (root_ / "xdotool.txt").string();
         if (k > 0) {
             const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
+            if (!x.focus(w, log)) return false;
+            const PLATFORM::Raster before = x.captureWhole(w);
             xdotool(x,
                     {"mousemove", "--window", id, std::to_string(kListX), std::to_string(y), "click", "1"});
-            std::this_thread::sleep_for(200ms);
+            // The first name may be chosen already: then nothing changes.
+            if (k > 1 && !xtest::waitUntil([&] { return x.captureWhole(w) != before; })) return false;
         }
-        for (int attempt = 0; attempt < 20 && x.viewable(w); ++attempt) {
-            xdotool(x, {"windowfocus", "--sync", id});
-            xdotool(x, {"key", "Return"});
-            std::this_thread::sleep_for(300ms);
-        }
-        return x.waitGone(w);
+        return x.pressUntilGone(w, {"Return"}, log);
     }
     // Polls the window's graphics area until it shows the expected raster.
     bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {

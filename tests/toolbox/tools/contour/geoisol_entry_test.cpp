@@ -26,7 +26,6 @@
 #include "messstellen_points.h"
 #include "modstruct.h"
 #include "optdlg_install.h"
-#include "tlv_arrays.h"
 #include "tlv_caterror.h"
 #include "tlvdata.h"
 #include "tool_project_fixture.h"
@@ -208,7 +207,7 @@ void recorder(std::string_view fieldName, std::string_view secondName, std::stri
         MEMRDR(t, rows, status);
         if (rows.size() > 4) c.firstX = rows[4];
     }
-    c.pasci = MEMNR(TLVARR::pasci) != 0;
+    c.pasci = MEMNR(ARR::pasci) != 0;
     c.walpoint = MEMNR(ARR::walpoint) != 0;
     c.waltim = MEMNR(ARR::waltim) != 0;
     c.pathTimes = ISOLINE_STATE.pathTimeCount;
@@ -615,7 +614,7 @@ TEST_F(GeoisolPass, TheCompanionsOfTheTimeGetTheirNames) {
     EXPECT_EQ(g_calls[0].pathTimes, 4);
     // The next pass starts without the path lines and the gauge texts.
     EXPECT_EQ(MEMNR(ARR::walpoint), 0);
-    EXPECT_EQ(MEMNR(TLVARR::pasci), 0);
+    EXPECT_EQ(MEMNR(ARR::pasci), 0);
     EXPECT_EQ(ISOLINE_STATE.pathTimeCount, 0);
 }
 
@@ -711,7 +710,7 @@ TEST_F(GeoisolPass, AProjectCommandAfterAMapShowsTheProjectDialogAndTheTitlePict
     savedRun(12);
     // The graphic block as the main loop defines it.
     int32_t index = 0, status = 0;
-    for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+    for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
         MEMDEF(name, MEMORYMOD::kDouble, 8, 100000, 0, 0, 0, index, status);
         ASSERT_EQ(status, 0);
     }
@@ -730,7 +729,7 @@ TEST_F(GeoisolPass, AProjectCommandAfterAMapShowsTheProjectDialogAndTheTitlePict
     EXPECT_TRUE(asked) << "the project dialog";
     // The title picture went into the graphic block.
     std::vector<double> x(100000);
-    MEMRDD(MEMNR(TLVARR::isoxgraf), x, status);
+    MEMRDD(MEMNR(ARR::isoxgraf), x, status);
     EXPECT_TRUE(std::any_of(x.begin(), x.end(), [](double v) { return v != 0.0; }));
     EXPECT_TRUE(window().scriptDone());
 }

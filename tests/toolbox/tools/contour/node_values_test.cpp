@@ -14,7 +14,7 @@
 #include "contour_nodes.h"
 #include "geoisol_nodes.h"
 #include "memory.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tool_project_fixture.h"
 
 namespace {
@@ -48,7 +48,7 @@ class NodeValues : public ToolProjectFixture {
     }
     // The saved point list: its entries of 4 doubles.
     static std::vector<double> pointList() {
-        const int32_t index = MEMNR(TLVARR::isodat);
+        const int32_t index = MEMNR(ARR::isodat);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
         MEMDIM(index, length, d1, d2, d3, d4, status);
         std::vector<double> v(4 * static_cast<size_t>(std::max(d2, 1)));
@@ -323,17 +323,17 @@ TEST_F(NodeValues, TheMultiPlaneFormWritesThePlaneOfTheLayer) {
     const size_t plane = m.nodes.size();
     std::vector<float> w(3 * plane, -1.0f);
     std::vector<int32_t> marks(3 * plane, -9);
-    MEMRDR(MEMNR(TLVARR::isow), w, status);
+    MEMRDR(MEMNR(ARR::isow), w, status);
     ASSERT_EQ(status, 0);
-    MEMRDI(MEMNR(TLVARR::isollupe), marks, status);
+    MEMRDI(MEMNR(ARR::isollupe), marks, status);
     ASSERT_EQ(status, 0);
     for (size_t k = 0; k < plane; ++k) {
         EXPECT_EQ(w[plane + k], m.nodes[k]) << k;
         EXPECT_EQ(marks[plane + k], m.marks[k]) << k;
     }
     EXPECT_FLOAT_EQ(m.nodes[m.at(3, 2)], 100.0f);
-    EXPECT_NE(MEMNR(TLVARR::isolstox), 0);
-    EXPECT_NE(MEMNR(TLVARR::isolstoy), 0);
+    EXPECT_NE(MEMNR(ARR::isolstox), 0);
+    EXPECT_NE(MEMNR(ARR::isolstoy), 0);
 }
 
 // Tables shorter than the grid are refused with GEOISOL 10, not read past.

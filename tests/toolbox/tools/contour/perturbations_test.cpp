@@ -45,7 +45,7 @@ class Perturbations : public ToolProjectFixture {
     void file(int32_t selector, const std::vector<Polyline>& lines) {
         const fs::path name =
             folder_ / "isoline" /
-            ("proj" + std::string(selector < 10 ? "0" : "") + std::to_string(selector) + ".sto");
+            ("proj1" + std::string(selector < 10 ? "0" : "") + std::to_string(selector) + ".sto");
         int32_t status = 0, pen = 1;
         for (const Polyline& p : lines) {
             std::vector<double> x, y;
@@ -283,10 +283,13 @@ TEST_F(Perturbations, TheFaceLinesAreAppendedAsALayer) {
 
 // The perturbation file's name.
 TEST(PerturbationFile, IsNamedAfterTheProjectAndTheLayer) {
+    // The whole code: projects that begin alike keep their own files.
     EXPECT_EQ(CONTOUR_NODES::perturbationFileName("DEMO1234", 3, "/p/out/", '/'),
-              "/p/out/isoline/demo03.sto");
+              "/p/out/isoline/demo123403.sto");
+    EXPECT_EQ(CONTOUR_NODES::perturbationFileName("DEMO5678", 3, "/p/out/", '/'),
+              "/p/out/isoline/demo567803.sto");
     EXPECT_EQ(CONTOUR_NODES::perturbationFileName("AB      ", 0, "/p/out", '/'), "/p/out/isoline/ab00.sto");
-    EXPECT_EQ(CONTOUR_NODES::perturbationFileName("Tagebau1", 12, "/", '/'), "/isoline/tage12.sto");
+    EXPECT_EQ(CONTOUR_NODES::perturbationFileName("Tagebau1", 12, "/", '/'), "/isoline/tagebau112.sto");
     EXPECT_EQ(CONTOUR_NODES::perturbationFileName("x", 123, "/o", '/'), "/o/isoline/x**.sto");
 }
 

@@ -5,6 +5,9 @@
 // shapelib and GDAL, the trace files by an independent reader.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <filesystem>
 
 #include "line_file_reader.h"
@@ -110,8 +113,18 @@ TEST_F(Profiles, LayoutsAndRefusedDefinitions) {
                             {"same", "100000", "0", "100000", "0", "0", "0", "10"},
                             {"bad", "1x", "0", "1", "0", "0", "0", "10"},
                             {"../up", "0", "0", "1000", "0", "0", "0", "10"},
+                            {"away", "400000", "500000", "600000", "500000", "0", "0", "100"},
                             {"pts", "400000", "500000", "600000", "500000", "0", "0", "100"}});
+    // A table of a profile's name that is a link out of the project: the
+    // profile is refused and the file it points to keeps its bytes.
+    const fs::path outside = folder_.parent_path() / "outside.dbf";
+    std::ofstream(outside) << "not a profile";
+    fs::create_symlink(outside, folder_ / "database" / "away.dbf");
     EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(boxShown("Zeile inkorrekt: away"));
+    std::ifstream kept(outside);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "not a profile");
+    fs::remove(outside);
     const auto a = profile("a");
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(std::stod(a[1].at("y")), 504.0);

@@ -12,7 +12,7 @@
 #include "launcher_fixture.h"
 #include "parameters_install.h"
 #include "talveron.h"
-#include "tlv_arrays.h"
+#include "arrays.h"
 #include "tlvwator.h"
 #include "tool_project_fixture.h"
 #include "tool_tables.h"
@@ -104,7 +104,7 @@ TEST_F(Tlvwator, LevelsIntoTheBoundaryValues) {
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(values(), c.values);
         EXPECT_TRUE(boxShown(c.report));
-        EXPECT_EQ(MEMNR(TLVARR::fluname), 0);
+        EXPECT_EQ(MEMNR(ARR::fluname), 0);
     }
     ASSERT_TRUE(tooltables::haveGdal());
     EXPECT_EQ(std::stod(tooltables::readWithGdal(table_, folder_)[0].at("randwert")), 5.0);

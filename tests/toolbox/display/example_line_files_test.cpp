@@ -1,0 +1,272 @@
+// The line graphics files of the example's whole run in the viewer: the
+// engine's contour lines of 1 July 2020 (isoline/h20200701_m01.lin with
+// its layers), the hydrograph graphs (example/gangline/*.lin) and the
+// balance graph (example/ganglinb/over_all.lin), each opened by the tool
+// box as a user opens it, `talveron <file>` in the run laid into an
+// installation. In the headless window the graphic the viewer shows holds
+// every element and point of the file and of the layers it takes (counted
+// by the tests' own reader of the line graphics format); in the real
+// window under Xvfb the program shows the same picture, pixel for pixel,
+// and ends when the user leaves the viewer. The run's protocol names as
+// written exactly the line graphics files that are there.
+//
+// The real window is skipped only when no X server can be started at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compose_install.h"
+#include "display_install.h"
+#include "example_run.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "isoblk.h"
+#include "launcher_fixture.h"
+#include "line_file_reader.h"
+#include "memory.h"
+#include "optdlg_install.h"
+#include "plt_fltk.h"
+#include "plt_raster.h"
+#include "plt_window.h"
+#include "talveron.h"
+#include "arrays.h"
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xtest::Process;
+using xtest::XServer;
+
+// The line graphics files that the example's run writes, relative to its
+// folder.
+const std::vector<std::string> kLineFiles = {
+    "isoline/h20200701_m01.lin",   "example/gangline/wellsh.lin", "example/gangline/wellsq.lin",
+    "example/gangline/flsq.lin",   "example/gangline/wst___1_46_3.lin", "example/gangline/gwm_h.lin",
+    "example/gangline/gwm_m1.lin", "example/ganglinb/over_all.lin"};
+
+// The point counts of the elements with points, in their order (control
+// elements set a layer and carry none), of a file by the tests' own reader
+// (the engine ends its lines with LF), and of the viewer's graphic block.
+using Counts = std::vector<int32_t>;
+
+void addFileCounts(const fs::path& file, Counts& counts) {
+    for (const LineElement& e : readLineFile(file.string(), true).elements)
+        if (e.kind != -1 && e.np > 0) counts.push_back(e.np);
+}
+
+int64_t points(const Counts& c) {
+    int64_t n = 0;
+    for (int32_t k : c) n += k;
+    return n;
+}
+
+class ExampleLineFiles : public LauncherFixture, public ::testing::WithParamInterface<std::string> {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
+        std::string error;
+        run_ = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+        ASSERT_FALSE(run_.empty()) << error;
+        installation();
+        project_ = root_ / "example";
+        fs::copy(run_, project_, fs::copy_options::recursive);
+    }
+
+    // What the viewer holds: the elements with points of the graphic
+    // block, removed ones left out.
+    static Counts blockCounts() {
+        Counts c;
+        int32_t status = 0;
+        auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+        auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
+        EXPECT_EQ(status, 0);
+        if (status != 0) return c;
+        std::vector<double> x(100000), y(100000);
+        int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text;
+        for (int guard = 0; guard < 1000000; ++guard) {
+            TLV::ISOBLKRV(xs, ys, position, np, pen, value, first, second, kind, text, x, y, 100000, status);
+            if (status != 0 || np <= 0) break;
+            c.push_back(np);
+        }
+        return c;
+    }
+
+    // The program on the file in the headless window, through its own
+    // start-up and main loop: the picture shown and what the viewer holds;
+    // File, Exit leaves the graphic and Cancel the file selector that
+    // follows, which ends the program. A map first offers a topography
+    // file to lay under it (the example has none): Cancel.
+    void headlessSession(const fs::path& file, bool map, PLATFORM::Raster& shown, Counts& held) {
+        enter(project_);
+        int32_t status = -1;
+        const std::string name = file.string();
+        const char* argv[] = {"talveron", name.c_str()};
+        TLV::STARTUP(2, argv, status);
+        ASSERT_EQ(status, 0);
+        if (map) cancel();  // the topography
+        window().action([&] {
+            shown = PLATFORM::snapshot();
+            held = blockCounts();
+        });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the graphic
+        cancel();                          // the file selector
+        const int32_t code = TLV::MAINLOOP();
+        TLV::SHUTDOWN();
+        EXPECT_EQ(code, 0) << "the program wrote: " << fileContent(folder_output());
+        EXPECT_TRUE(window().scriptDone());
+        TestFolder::enter(root_);
+    }
+    std::string folder_output() const { return (root_.parent_path() / "talveron.txt").string(); }
+
+    bool xdotool(const XServer& x, const std::vector<std::string>& arguments) {
+        return xtest::xdotool(x, arguments, (root_.parent_path() / "xdotool.txt").string());
+    }
+
+    fs::path run_, project_;
+};
+
+// The protocol of the run names every line graphics file it wrote, and only
+// those that are there.
+TEST(ExampleLineFilesOfTheRun, TheProtocolNamesTheGraphFilesWrittenAndNoOthers) {
+    std::string error;
+    const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+    ASSERT_FALSE(run.empty()) << error;
+    // The files of the run. A message shows at most the last 64
+    // characters of a name, and the run took place in a scratch folder
+    // renamed afterwards: such a name is matched by its last three parts.
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(run))
+        if (e.is_regular_file()) files.push_back(e.path().string());
+    auto lastParts = [](const std::string& path) {
+        const fs::path p(path);
+        return (p.parent_path().parent_path().filename() / p.parent_path().filename() / p.filename()).string();
+    };
+    auto there = [&](const std::string& name) {
+        if (name[0] == '.') return fs::exists(run / name);
+        return std::any_of(files.begin(), files.end(),
+                           [&](const std::string& f) { return lastParts(f) == lastParts(name); });
+    };
+    std::ifstream in(run / "protokol.txt");
+    std::set<std::string> named;
+    bool next = false;
+    for (std::string line; std::getline(in, line);) {
+        if (next) {
+            const std::string name = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(line));
+            EXPECT_TRUE(!name.empty() && there(name)) << "named as written, not there: " << name;
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".lin")
+                named.insert(fs::path(name).filename().string());
+        }
+        next = line.find("successfully written:") != std::string::npos;
+    }
+    std::set<std::string> lineFiles;
+    for (const std::string& f : files)
+        if (fs::path(f).extension() == ".lin") lineFiles.insert(fs::path(f).filename().string());
+    std::set<std::string> expected;
+    for (const std::string& f : kLineFiles) expected.insert(fs::path(f).filename().string());
+    EXPECT_EQ(lineFiles, expected);
+    EXPECT_EQ(named, expected);
+}
+
+TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealWindow) {
+    const fs::path file = project_ / GetParam();
+    ASSERT_TRUE(fs::exists(file));
+    // What the viewer is to hold: the frame of the graphic (a copy of the
+    // file's first element; a graph with a second axis, "*zdim:", has two
+    // frames, both copied), then every element of the file and, for a
+    // contour map, of the layers beside it that the run wrote (the aquifer's
+    // outline, path lines, observation wells), in the viewer's order.
+    const LineFile read = readLineFile(file.string(), true);
+    const bool secondAxis = std::any_of(read.comments.begin(), read.comments.end(),
+                                        [](const std::string& c) { return c.rfind("*zdim:", 0) == 0; });
+    Counts expected = secondAxis ? Counts{5, 5} : Counts{5};
+    addFileCounts(file, expected);
+    if (file.parent_path().filename() == "isoline") {
+        for (const char* layer : {".bln", ".wlk", ".peg"}) {
+            fs::path side = file;
+            side.replace_extension(layer);
+            if (fs::exists(side)) addFileCounts(side, expected);
+        }
+    }
+    ASSERT_GT(expected.size(), 2u);
+
+    PLATFORM::Raster shown;
+    Counts held;
+    const bool map = file.parent_path().filename() == "isoline";
+    headlessSession(file, map, shown, held);
+    EXPECT_FALSE(boxShown("structure")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(held.size(), expected.size()) << "elements";
+    EXPECT_EQ(points(held), points(expected)) << "points";
+    EXPECT_EQ(held, expected) << "the points of each element";
+    ASSERT_EQ(shown.width(), 1024);
+    // The picture, for a person to look at.
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "display";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(shown.writePng((pictures / ("example_" + file.stem().string() + ".png")).string()));
+    EXPECT_GT(drawnPixels(shown), 1000) << "a graphic is drawn";
+
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::string output = folder_output();
+    Process program({TALVERON_PROGRAM, file.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window w = x.waitForWindow("Project: example", program);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
+                     << "); the program wrote: " << fileContent(output);
+    if (map) {
+        // The topography file offered: Escape.
+        const Window top = x.waitForWindow("TALVERON file selector box", program);
+        ASSERT_NE(top, 0u) << "no topography choice; the program wrote: " << fileContent(output);
+        for (int attempt = 0; attempt < 20 && x.viewable(top); ++attempt) {
+            xdotool(x, {"windowfocus", "--sync", std::to_string(top)});
+            xdotool(x, {"key", "Escape"});
+            x.waitGone(top, 2s);
+        }
+    }
+    int64_t differing = 0;
+    EXPECT_TRUE(x.waitShows(w, 0, PLATFORM::kMenuBarHeight, shown, differing))
+        << differing << " pixels differ from the headless window; the program wrote: " << fileContent(output);
+
+    // File, Exit leaves the graphic; Escape cancels the file selector that
+    // follows, and the program ends.
+    int exitCode = -1;
+    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
+        if (const Window box = x.find("TALVERON file selector box"); box != 0 && x.viewable(box)) {
+            xdotool(x, {"windowfocus", "--sync", std::to_string(box)});
+            xdotool(x, {"key", "Escape"});
+        } else {
+            xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
+            xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Down", "Down", "Down", "Return"});
+        }
+        exitCode = program.wait(5s);
+    }
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(fileContent(output).find("structure"), std::string::npos) << fileContent(output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, ExampleLineFiles, ::testing::ValuesIn(kLineFiles),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = fs::path(info.param).stem().string();
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(
+                                                 static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+}  // namespace

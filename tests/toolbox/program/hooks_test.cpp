@@ -1,0 +1,255 @@
+// The service hooks of the linked tool box. A lower layer reaches a routine
+// of an upper layer or of a tool family through a table of hooks;
+// TLV::installAll(), which the program calls at start-up, has every layer
+// and family fill its own. This test lists every hook of every table: each
+// hook whose routine the program holds with that routine (compared where
+// the table takes the routine itself, present where install() adapts its
+// arguments), which installAll() must have put there, and each hook whose
+// routine is not built yet with the work that builds it and what the empty
+// hook does meanwhile; those stay empty and are printed. A hook added to a
+// table fails the size checks below until it is listed here.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog.h"
+#include "geoisol_services.h"
+#include "getmenus.h"
+#include "grastate.h"
+#include "greprim.h"
+#include "grhprim.h"
+#include "hook_list.h"
+#include "isodigi.h"
+#include "isodraw.h"
+#include "isograph.h"
+#include "isolab.h"
+#include "isoline.h"
+#include "isoschac.h"
+#include "isoschag.h"
+#include "isoschau.h"
+#include "isoshuc.h"
+#include "isoshud.h"
+#include "isoshug.h"
+#include "isoshuk.h"
+#include "linework_hooks.h"
+#include "modstruct.h"
+#include "redraw_hooks.h"
+#include "talveron.h"
+#include "talveron_install.h"
+#include "tlv_screen.h"
+#include "tlvtitle.h"
+
+namespace {
+
+constexpr size_t kHook = sizeof(void*);
+// The tables hold nothing but their hooks (the graphics services also the
+// plot file devices by number; the map redraw's hooks are functions).
+static_assert(sizeof(TLV::DialogHooks) == 1 * kHook, "a hook of DialogHooks is not listed below");
+static_assert(sizeof(TLV::GraphicsServices) == 20 * kHook + sizeof(std::array<const TLV::PlotDevice*, 8>),
+              "a hook of GraphicsServices is not listed below");
+static_assert(sizeof(TLV::TitleServices) == 2 * kHook, "a hook of TitleServices is not listed below");
+static_assert(sizeof(COMPOSE::ViewerServices) == 5 * kHook, "a hook of ViewerServices is not listed below");
+static_assert(sizeof(COMPOSE::LineWorkHooks) == 3 * kHook, "a hook of LineWorkHooks is not listed below");
+static_assert(sizeof(DISPLAY::RedrawServices) == 3 * kHook, "a hook of RedrawServices is not listed below");
+static_assert(sizeof(DISPLAY::TimeDrawServices) == 1 * kHook, "a hook of TimeDrawServices is not listed below");
+static_assert(sizeof(DISPLAY::TimeLoopServices) == 2 * kHook, "a hook of TimeLoopServices is not listed below");
+static_assert(sizeof(DISPLAY::DigitiserServices) == 4 * kHook, "a hook of DigitiserServices is not listed below");
+static_assert(sizeof(DISPLAY::MapLoopServices) == 4 * kHook, "a hook of MapLoopServices is not listed below");
+static_assert(sizeof(DISPLAY::DrawServices) == 3 * kHook, "a hook of DrawServices is not listed below");
+static_assert(sizeof(DISPLAY::SectionRedrawServices) == 1 * kHook, "a hook of SectionRedrawServices is not listed below");
+static_assert(sizeof(DISPLAY::MapRedrawServices) == 3 * sizeof(std::function<void()>),
+              "a hook of MapRedrawServices is not listed below");
+static_assert(sizeof(DISPLAY::LoopServices) == 4 * kHook, "a hook of LoopServices is not listed below");
+static_assert(sizeof(GEOISOL::OverlayServices) == 10 * kHook, "a hook of OverlayServices is not listed below");
+static_assert(sizeof(GEOISOL::ToolServices) == 8 * kHook, "a hook of ToolServices is not listed below");
+
+using HOOKLIST::adapted;
+using HOOKLIST::built;
+using HOOKLIST::Hook;
+using HOOKLIST::vacant;
+using HOOKLIST::waiting;
+
+std::vector<Hook> hooks() {
+    const TLV::DialogHooks& dlg = TLV::dialogHooks();
+    const TLV::GraphicsServices& g = TLV::graphicsServices();
+    const TLV::TitleServices& title = TLV::titleServices();
+    const COMPOSE::ViewerServices& viewer = COMPOSE::viewerServices();
+    const COMPOSE::LineWorkHooks& line = COMPOSE::lineWorkHooks();
+    const DISPLAY::RedrawServices& redraw = DISPLAY::redrawServices();
+    const DISPLAY::TimeDrawServices& timeDraw = DISPLAY::timeDrawServices();
+    const DISPLAY::TimeLoopServices& timeLoop = DISPLAY::timeLoopServices();
+    const DISPLAY::DigitiserServices& digitiser = DISPLAY::digitiserServices();
+    const DISPLAY::MapLoopServices& mapLoop = DISPLAY::mapLoopServices();
+    const DISPLAY::DrawServices& draw = DISPLAY::drawServices();
+    const DISPLAY::SectionRedrawServices& section = DISPLAY::sectionRedrawServices();
+    const DISPLAY::MapRedrawServices& mapRedraw = DISPLAY::mapRedrawServices();
+    const DISPLAY::LoopServices& loop = DISPLAY::loopServices();
+    const GEOISOL::OverlayServices& overlay = GEOISOL::overlayServices();
+    const GEOISOL::ToolServices& tool = GEOISOL::toolServices();
+    return {
+        built("dialogHooks.affirm", dlg.affirm, &TLV::affirmDialog, "TLV::affirmDialog (launcher)"),
+
+        waiting("graphicsServices.readParameters", g.readParameters,
+                "issue 81, parameters of the element under the mouse (empty: a blank text)"),
+        waiting("graphicsServices.editParameter", g.editParameter,
+                "issue 81, editing parameter values at the mouse point (empty: nothing)"),
+        waiting("graphicsServices.editSectionParameter", g.editSectionParameter,
+                "issue 99, Geopara_xs (empty: nothing)"),
+        waiting("graphicsServices.sectionElement", g.sectionElement,
+                "issue 99, Geopara_xs section element under the mouse (empty: none)"),
+        waiting("graphicsServices.chooseSectionField", g.chooseSectionField,
+                "issue 99, Geopara_xs label field (empty: none)"),
+        built("graphicsServices.editModeMenu", g.editModeMenu, &OPTDLG::GETEDIT2, "OPTDLG::GETEDIT2 (option dialogs)"),
+        built("graphicsServices.drawModeMenu", g.drawModeMenu, &OPTDLG::GETDRAW2, "OPTDLG::GETDRAW2 (option dialogs)"),
+        built("graphicsServices.contourModeMenu", g.contourModeMenu, &OPTDLG::GETCONTR,
+              "OPTDLG::GETCONTR (option dialogs)"),
+        built("graphicsServices.deleteModeMenu", g.deleteModeMenu, &OPTDLG::GETDELET,
+              "OPTDLG::GETDELET (option dialogs)"),
+        built("graphicsServices.getText", g.getText, &TLV::GETTEXT, "TLV::GETTEXT (launcher)"),
+        built("graphicsServices.getValue", g.getValue, &TLV::GETVALUE, "TLV::GETVALUE (launcher)"),
+        adapted("graphicsServices.chooseFile", g.chooseFile, "TLV::FILSELBX in open mode (launcher)"),
+        adapted("graphicsServices.planLimits", g.planLimits, "OPTDLG::GETLIMIT (option dialogs)"),
+        adapted("graphicsServices.sectionLimits", g.sectionLimits, "OPTDLG::GETLIMIC (option dialogs)"),
+        adapted("graphicsServices.diagramLimits", g.diagramLimits,
+                "OPTDLG::GETLIMIG, GETLIMGH, GETLIMID, GETLIMIDE (option dialogs)"),
+        adapted("graphicsServices.saveFile", g.saveFile, "TLV::FILSELBX in save mode (launcher)"),
+        waiting("graphicsServices.mapExport", g.mapExport,
+                "issues 84 and 85, plot exports of maps and sections (empty: not available)"),
+        waiting("graphicsServices.diagramExport", g.diagramExport,
+                "issue 84, plot exports of diagrams and time graphs (empty: not available)"),
+        adapted("graphicsServices.devices[ArcView]", g.devices[TLV::kDeviceArcView], "the GRV driver (plot files)"),
+        vacant("graphicsServices.devices[screen]", g.devices[TLV::kDeviceScreen],
+               "the screen is the drawing interface's own device"),
+        adapted("graphicsServices.devices[HP-GL/2]", g.devices[TLV::kDeviceHpgl], "the GRH driver (plot files)"),
+        adapted("graphicsServices.devices[EPS]", g.devices[TLV::kDeviceEps], "the GRE driver (plot files)"),
+        vacant("graphicsServices.devices[object file]", g.devices[TLV::kDeviceObject],
+               "the object file is the drawing interface's own device"),
+        adapted("graphicsServices.devices[DXF]", g.devices[TLV::kDeviceDxf], "the GRD driver (plot files)"),
+        adapted("graphicsServices.devices[DGN]", g.devices[TLV::kDeviceDgn], "the GRN driver (plot files)"),
+        adapted("graphicsServices.unsetLabelCorners", g.unsetLabelCorners, "the page state (plot composition)"),
+        adapted("graphicsServices.pageWindowX", g.pageWindowX, "the page state (plot composition)"),
+
+        built("titleServices.compose", title.compose, &COMPOSE::ISOTITRP, "COMPOSE::ISOTITRP (plot composition)"),
+        built("titleServices.show", title.show, &COMPOSE::ISOGRAPH, "COMPOSE::ISOGRAPH (plot composition)"),
+
+        built("viewerServices.map", viewer.map, &DISPLAY::mapViewer, "DISPLAY::mapViewer (ISOSCHAU)"),
+        built("viewerServices.section", viewer.section, &DISPLAY::sectionViewer, "DISPLAY::sectionViewer (ISOSCHAC)"),
+        built("viewerServices.timeGraph", viewer.timeGraph, &DISPLAY::viewTimeGraph, "DISPLAY::viewTimeGraph (ISOSCHAG)"),
+        built("viewerServices.timePlot", viewer.timePlot, &DISPLAY::viewTimePlot, "DISPLAY::viewTimePlot (ISOSCHAP)"),
+        built("viewerServices.diagram", viewer.diagram, &DISPLAY::diagramViewer, "DISPLAY::diagramViewer (ISOSCHAD)"),
+
+        built("lineWorkHooks.labelledLine", line.labelledLine, &COMPOSE::singleTextLine,
+              "COMPOSE::singleTextLine (GRALINB with one text)"),
+        built("lineWorkHooks.areaLabel", line.areaLabel, &COMPOSE::GRAPTXT, "COMPOSE::GRAPTXT"),
+        built("lineWorkHooks.fillRectangle", line.fillRectangle, &COMPOSE::GRAFIL, "COMPOSE::GRAFIL"),
+
+        built("redrawServices.map", redraw.map, &DISPLAY::ISOSHUK, "DISPLAY::ISOSHUK"),
+        adapted("redrawServices.diagram", redraw.diagram, "DISPLAY::ISOSHUD, or ISOSHUE without a second axis title"),
+        built("redrawServices.timeGraph", redraw.timeGraph, &DISPLAY::ISOSHUG, "DISPLAY::ISOSHUG"),
+
+        waiting("timeDrawServices.placeLabels", timeDraw.placeLabels,
+                "issue 83, gauge label placement ISOBLNPU (empty: no labels beside their points)"),
+
+        adapted("timeLoopServices.edit", timeLoop.edit, "DISPLAY::ISOEDIT"),
+        adapted("timeLoopServices.draw", timeLoop.draw, "DISPLAY::ISODRAW"),
+
+        adapted("digitiserServices.mapRedraw", digitiser.mapRedraw, "DISPLAY::ISOSHUK"),
+        adapted("digitiserServices.sectionRedraw", digitiser.sectionRedraw, "DISPLAY::ISOSHUC"),
+        adapted("digitiserServices.diagramRedraw", digitiser.diagramRedraw, "DISPLAY::ISOSHUD or ISOSHUE"),
+        adapted("digitiserServices.timeGraphRedraw", digitiser.timeGraphRedraw, "DISPLAY::ISOSHUG"),
+
+        adapted("mapLoopServices.redraw", mapLoop.redraw, "DISPLAY::ISOSHUK"),
+        adapted("mapLoopServices.edit", mapLoop.edit, "DISPLAY::ISOEDIT"),
+        adapted("mapLoopServices.draw", mapLoop.draw, "DISPLAY::ISODRAW"),
+        built("mapLoopServices.labels", mapLoop.labels, &COMPOSE::ISOLAB, "COMPOSE::ISOLAB"),
+
+        adapted("drawServices.map", draw.map, "DISPLAY::ISODIGI"),
+        adapted("drawServices.timeGraph", draw.timeGraph, "DISPLAY::ISODIGIG"),
+        adapted("drawServices.diagram", draw.diagram, "DISPLAY::ISODIGID"),
+
+        waiting("sectionRedrawServices.labelPlacement", section.labelPlacement,
+                "issue 83, gauge label placement ISOBLNPU (empty: the points keep their symbols, no labels)"),
+
+        waiting("mapRedrawServices.labelPlacement", mapRedraw.labelPlacement,
+                "issue 83, gauge label placement ISOBLNPU (empty: no labels placed, 0 slots)"),
+        adapted("mapRedrawServices.objectReplay", mapRedraw.objectReplay,
+                "COMPOSE::GRAPCO (plot composition, the object-file replay over maps)"),
+        waiting("mapRedrawServices.parameterOverlay", mapRedraw.parameterOverlay,
+                "issue 81, the parameter label list of the parameter editor (empty: none drawn)"),
+
+        built("loopServices.diagramWithSecondAxis", loop.diagramWithSecondAxis, &DISPLAY::ISOSHUD, "DISPLAY::ISOSHUD"),
+        built("loopServices.diagram", loop.diagram, &DISPLAY::ISOSHUE, "DISPLAY::ISOSHUE"),
+        adapted("loopServices.edit", loop.edit, "DISPLAY::ISOEDIT"),
+        adapted("loopServices.draw", loop.draw, "DISPLAY::ISODRAW"),
+
+        waiting("overlayServices.isorebrd", overlay.isorebrd,
+                "issue 82, lake configuration and blanking set-up (empty: the map goes on)"),
+        waiting("overlayServices.isoreb", overlay.isoreb,
+                "issue 82, gauges and pit-lake contours (empty: no gauges, counts 0)"),
+        waiting("overlayServices.isobln", overlay.isobln,
+                "issue 82, aquifer-extent blanking (empty: no blanking, the layer left out)"),
+        waiting("overlayServices.isowalk", overlay.isowalk, "issue 83, particle paths (empty: the layer left out)"),
+        waiting("overlayServices.isorwalk", overlay.isorwalk,
+                "issue 83, random-walk particles (empty: the layer left out)"),
+        waiting("overlayServices.isoarrow", overlay.isoarrow, "issue 83, flow arrows (empty: the layer left out)"),
+        waiting("overlayServices.isopew", overlay.isopew,
+                "issue 82, gauge layer (empty: the layer left out, no protection targets)"),
+        waiting("overlayServices.isopewi", overlay.isopewi,
+                "issue 82, gauge layer over themes (empty: the layer left out, no protection targets)"),
+        waiting("overlayServices.isopegfl", overlay.isopegfl, "issue 82, river gauges (empty: the layer left out)"),
+        waiting("overlayServices.isodemo", overlay.isodemo,
+                "issue 83, analytical-solution comparison (empty: the layer left out)"),
+
+        built("toolServices.contourConstruction", tool.contourConstruction, &GEOISOL::constructionPass,
+              "GEOISOL::constructionPass (contour tool)"),
+        built("toolServices.saveAndExport", tool.saveAndExport, &GEOISOL::savePass, "GEOISOL::savePass (contour tool)"),
+        waiting("toolServices.geocut", tool.geocut,
+                "issue 97, vertical sections GEOCUT (empty: \"not available\", no section)"),
+        waiting("toolServices.isopcut", tool.isopcut,
+                "issue 95, section trace reader ISOPCUT (empty: no trace)"),
+        built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),
+        waiting("toolServices.timeUnit", tool.timeUnit,
+                "issue 81, TIME_UNIT of the project control table (empty: days, \"d\")"),
+        waiting("toolServices.simRunTime", tool.simRunTime,
+                "issue 81, SIMRUNTIME of the project control table (empty: period 0 to 0)"),
+        waiting("toolServices.isoasdat", tool.isoasdat,
+                "issue 83, support point export ISOASDAT (empty: GEOISOL 190, nothing written)"),
+    };
+}
+
+TEST(ToolboxHooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
+    TLV::installAll();
+    const std::string waitingList = HOOKLIST::check(hooks());
+    std::printf("Hooks still waiting for work that is not built yet:\n%s", waitingList.c_str());
+}
+
+// The plot file devices hold their drivers' own routines.
+TEST(ToolboxHooks, ThePlotFileDevicesHoldTheirDrivers) {
+    TLV::installAll();
+    const auto& d = TLV::graphicsServices().devices;
+    ASSERT_NE(d[TLV::kDeviceEps], nullptr);
+    ASSERT_NE(d[TLV::kDeviceHpgl], nullptr);
+    EXPECT_EQ(d[TLV::kDeviceEps]->open, &PLOTDEV::GREOPIWS);
+    EXPECT_EQ(d[TLV::kDeviceEps]->polyline, &PLOTDEV::GREPL);
+    EXPECT_EQ(d[TLV::kDeviceHpgl]->open, &PLOTDEV::GRHOPIWS);
+    EXPECT_EQ(d[TLV::kDeviceHpgl]->polyline, &PLOTDEV::GRHPL);
+}
+
+// installAll() runs again for a host that enters the program anew: it
+// leaves every hook as the first call did.
+TEST(ToolboxHooks, InstallingTwiceChangesNothing) {
+    TLV::installAll();
+    const std::vector<Hook> first = hooks();
+    TLV::installAll();
+    const std::vector<Hook> second = hooks();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(second[k].filled, first[k].filled) << first[k].name;
+        EXPECT_EQ(second[k].right, first[k].right) << first[k].name;
+    }
+}
+
+}  // namespace

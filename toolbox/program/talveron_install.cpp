@@ -1,0 +1,29 @@
+#include "talveron_install.h"
+
+#include "compose_install.h"
+#include "contour_install.h"
+#include "display_install.h"
+#include "graphicfiles_install.h"
+#include "launcher_install.h"
+#include "measured_install.h"
+#include "optdlg_install.h"
+#include "parameters_install.h"
+#include "plotdev_install.h"
+#include "plotfiles_install.h"
+
+namespace TLV {
+
+void installAll() {
+    LAUNCHER::install();
+    PLOTDEV::install();
+    OPTDLG::install();
+    COMPOSE::install();
+    DISPLAY::install();
+    MEASURED::install();
+    PARAMETERS::install();
+    PLOTFILES::install();
+    GRAPHICFILES::install();
+    CONTOUR::install();
+}
+
+}  // namespace TLV
