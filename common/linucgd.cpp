@@ -1,7 +1,9 @@
 #include "linucgd.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "utilit90.h"
 
@@ -27,8 +29,8 @@ void multiply(const double* d, const double* ad, const int32_t* ind, const doubl
 }
 
 // r = rs - A x.
-void residual(const double* d, const double* ad, const int32_t* ind, const double* rs, const double* x, double* r,
-              int32_t n, int32_t m) {
+void residual(const double* d, const double* ad, const int32_t* ind, const double* rs, const double* x,
+              double* r, int32_t n, int32_t m) {
     for (int32_t v = 0; v < n; ++v) r[v] = rs[v] - d[v] * x[v];
     for (int32_t k = 0; k < m; ++k) {
         const int32_t i = ind[2 * k] - 1;
@@ -38,13 +40,19 @@ void residual(const double* d, const double* ad, const int32_t* ind, const doubl
     }
 }
 
+// The diagonal step of the preconditioner: a pivot of magnitude up to 1e-20
+// gives 0.
+inline double scaled(double z, double piv) {
+    return std::fabs(piv) > 1e-20 ? z / piv : 0.0;
+}
+
 // z = M^-1 r: forward sweep along the connection list, diagonal, backward
-// sweep. A pivot of magnitude up to 1e-20 gives 0.
-void precondition(const double* piv, const double* c, const int32_t* ind, const double* r, double* z, int32_t n,
-                  int32_t m) {
+// sweep.
+void precondition(const double* piv, const double* c, const int32_t* ind, const double* r, double* z,
+                  int32_t n, int32_t m) {
     for (int32_t v = 0; v < n; ++v) z[v] = r[v];
     for (int32_t k = 0; k < m; ++k) z[ind[2 * k + 1] - 1] -= z[ind[2 * k] - 1] * c[k];
-    for (int32_t v = 0; v < n; ++v) z[v] = std::fabs(piv[v]) > 1e-20 ? z[v] / piv[v] : 0.0;
+    for (int32_t v = 0; v < n; ++v) z[v] = scaled(z[v], piv[v]);
     for (int32_t k = m - 1; k >= 0; --k) z[ind[2 * k] - 1] -= z[ind[2 * k + 1] - 1] * c[k];
 }
 
@@ -52,6 +60,240 @@ double dot(const double* a, const double* b, int32_t n) {
     double s = 0.0;
     for (int32_t v = 0; v < n; ++v) s += a[v] * b[v];
     return s;
+}
+
+// The vectors of the iteration.
+struct Vectors {
+    double* x;
+    double* r;
+    double* z;
+    double* p;
+    double* q;
+    int32_t n;
+};
+
+// What a step updates before the preconditioner runs on r: nothing, r
+// (r -= alpha q), or x and r (x += alpha p as well).
+enum class Update { none, residual, all };
+
+// x += alpha p.
+void advance(const Vectors& v, double alpha) {
+    for (int32_t e = 0; e < v.n; ++e) v.x[e] += alpha * v.p[e];
+}
+
+// The completed matrix (diagonal d, off-diagonal values a) and its
+// incomplete factorisation (pivots piv, factors c).
+struct Factors {
+    const double* d;
+    const double* a;
+    const double* piv;
+    const double* c;
+};
+
+// The iteration walking the connection list: one pass per vector operation.
+struct ListKernel : Factors {
+    const int32_t* ind;
+    int32_t m;
+
+    // p = z (first) or z + beta p; q = A p; (p, q) and the largest |p|.
+    void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
+        for (int32_t e = 0; e < v.n; ++e) v.p[e] = first ? v.z[e] : v.z[e] + beta * v.p[e];
+        multiply(d, a, ind, v.p, v.q, v.n, m);
+        for (int32_t e = 0; e < v.n; ++e) {
+            pq += v.p[e] * v.q[e];
+            pmax = std::fmax(pmax, std::fabs(v.p[e]));
+        }
+    }
+    // The update, then z = M^-1 r.
+    template <Update U>
+    void step(const Vectors& v, double alpha) const {
+        if constexpr (U == Update::all) advance(v, alpha);
+        if constexpr (U != Update::none)
+            for (int32_t e = 0; e < v.n; ++e) v.r[e] -= alpha * v.q[e];
+        precondition(piv, c, ind, v.r, v.z, v.n, m);
+    }
+};
+
+// The connections grouped by their first node, as the model build lists
+// them: every connection k joins i < j, and the first nodes never fall along
+// the list. Row i holds the connections start[i] .. start[i + 1] - 1 of the
+// list (0-based), col[k] their other ends (0-based). Walking the rows in
+// order and each row in list order meets the connections in list order, so
+// that every sum and sweep adds the same terms in the same order as the walk
+// along the list, while reading 4 bytes of node number per connection
+// instead of 8. For the forward sweep the same connections are also grouped
+// by their second node (lowStart, lowCol: the first ends, lowFactor: the
+// factors), each group in list order: node j then takes the terms of its
+// earlier neighbours in the order in which the sweep along the list
+// subtracts them.
+struct Rows {
+    std::vector<int32_t> start, col, lowStart, lowCol;
+    std::vector<double> lowFactor;
+};
+
+// Groups the list; false when it is not ordered so.
+bool groupByFirstNode(const int32_t* ind, int32_t n, int32_t m, Rows& rows) {
+    rows.start.assign(static_cast<size_t>(n) + 1, 0);
+    rows.col.resize(static_cast<size_t>(m));
+    int32_t row = 0;
+    for (int32_t k = 0; k < m; ++k) {
+        const int32_t i = ind[2 * k] - 1;
+        const int32_t j = ind[2 * k + 1] - 1;
+        if (i < row || j <= i || j >= n) return false;
+        while (row < i) rows.start[static_cast<size_t>(++row)] = k;
+        rows.col[static_cast<size_t>(k)] = j;
+    }
+    while (row < n) rows.start[static_cast<size_t>(++row)] = m;
+    return true;
+}
+
+// The grouping by second node of grouped rows with the factors c.
+void groupBySecondNode(const double* c, int32_t n, int32_t m, Rows& rows) {
+    rows.lowStart.assign(static_cast<size_t>(n) + 1, 0);
+    rows.lowCol.resize(static_cast<size_t>(m));
+    rows.lowFactor.resize(static_cast<size_t>(m));
+    for (int32_t k = 0; k < m; ++k)
+        ++rows.lowStart[static_cast<size_t>(rows.col[static_cast<size_t>(k)]) + 1];
+    for (int32_t j = 0; j < n; ++j)
+        rows.lowStart[static_cast<size_t>(j) + 1] += rows.lowStart[static_cast<size_t>(j)];
+    std::vector<int32_t> fill(rows.lowStart.begin(), rows.lowStart.end() - 1);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t k = rows.start[static_cast<size_t>(i)]; k < rows.start[static_cast<size_t>(i) + 1];
+             ++k) {
+            const size_t at =
+                static_cast<size_t>(fill[static_cast<size_t>(rows.col[static_cast<size_t>(k)])]++);
+            rows.lowCol[at] = i;
+            rows.lowFactor[at] = c[k];
+        }
+}
+
+// The iteration over the grouped rows. p and q = d p share one pass over
+// the nodes, the sums over the nodes ride along the product; the update of
+// x and r rides along the forward sweep, which takes for each node the
+// terms of its earlier neighbours (their values before the diagonal step)
+// in list order; the diagonal step then comes with the backward sweep, where
+// each node is scaled before the terms of its later neighbours are taken.
+struct RowKernel : Factors {
+    const int32_t* start;
+    const int32_t* col;
+    const int32_t* lowStart;
+    const int32_t* lowCol;
+    const double* lowFactor;
+
+    void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
+        double* __restrict const p = v.p;
+        double* __restrict const q = v.q;
+        const double* __restrict const z = v.z;
+        const double* __restrict const dd = d;
+        const int32_t n = v.n;
+        if (first) {
+            for (int32_t e = 0; e < n; ++e) {
+                p[e] = z[e];
+                q[e] = dd[e] * p[e];
+            }
+        } else {
+            for (int32_t e = 0; e < n; ++e) {
+                p[e] = z[e] + beta * p[e];
+                q[e] = dd[e] * p[e];
+            }
+        }
+        // Row i adds its connections to q(i) and to the q of their other
+        // ends, all later nodes: q(i) is complete at the end of its row.
+        double sum = pq, largest = pmax;
+        for (int32_t i = 0; i < n; ++i) {
+            const double pi = p[i];
+            double qi = q[i];
+            for (int32_t k = start[i]; k < start[i + 1]; ++k) {
+                const int32_t j = col[k];
+                qi += a[k] * p[j];
+                q[j] += a[k] * pi;
+            }
+            q[i] = qi;
+            sum += pi * qi;
+            largest = std::fmax(largest, std::fabs(pi));
+        }
+        pq = sum;
+        pmax = largest;
+    }
+    template <Update U>
+    void step(const Vectors& v, double alpha) const {
+        double* __restrict const x = v.x;
+        double* __restrict const r = v.r;
+        double* __restrict const z = v.z;
+        const double* __restrict const p = v.p;
+        const double* __restrict const q = v.q;
+        const int32_t n = v.n;
+        // Forward sweep.
+        for (int32_t j = 0; j < n; ++j) {
+            if constexpr (U == Update::all) x[j] += alpha * p[j];
+            if constexpr (U != Update::none) r[j] -= alpha * q[j];
+            double zj = r[j];
+            for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) zj -= z[lowCol[k]] * lowFactor[k];
+            z[j] = zj;
+        }
+        // Diagonal step and backward sweep.
+        for (int32_t i = n - 1; i >= 0; --i) {
+            double zi = scaled(z[i], piv[i]);
+            for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
+            z[i] = zi;
+        }
+    }
+};
+
+// The iteration from the first preconditioned residual in z.
+// Returns the status.
+template <typename Kernel>
+int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const double* a,
+                const int32_t* nodes, const double* rs, double* w, int32_t m, const ZeroPivot* zeroPivots,
+                int32_t zeroCount, float tolr, int32_t limit, double& tolerance, int32_t& it, double& dmax) {
+    const int32_t n = v.n;
+    double rz = dot(v.r, v.z, n);
+    double beta = 0.0;
+    bool first = true;
+    for (;;) {
+        double pq = 0.0;
+        double pmax = 0.0;
+        kernel.product(v, first, beta, pq, pmax);
+        first = false;
+        // A term, a right-hand side or a start head that is not a finite
+        // number makes every further step meaningless, and so does a step
+        // that overflows: not converged, x stays at the last finite iterate.
+        if (!std::isfinite(rz) || !std::isfinite(pq)) return 5;
+        const double alpha = pq == 0.0 ? 0.0 : rz / pq;
+        const double change = std::fabs(alpha) * pmax;
+        if (!std::isfinite(alpha) || !std::isfinite(change)) return 5;
+        dmax = change;
+        if (dmax < tolerance || it > limit) {
+            advance(v, alpha);
+            if (dmax < tolerance) {
+                for (int32_t e = 0; e < zeroCount; ++e) v.x[zeroPivots[e].node] = zeroPivots[e].head;
+                bool converged = true;
+                if (tolr != 0.0f) {
+                    residual(d, a, nodes, rs, v.x, w, n, m);
+                    for (int32_t e = 0; e < zeroCount; ++e) w[zeroPivots[e].node] = 0.0;
+                    double rmax = 0.0;
+                    for (int32_t e = 0; e < n; ++e) rmax = std::fmax(rmax, std::fabs(w[e]));
+                    if (rmax > tolr && dmax > 1e-12) {
+                        tolerance = 0.1f * std::fmin(static_cast<float>(tolerance), static_cast<float>(dmax));
+                        converged = false;
+                    }
+                }
+                if (converged) return 0;
+            }
+            if (it > limit) return 5;
+            ++it;
+            kernel.template step<Update::residual>(v, alpha);
+        } else {
+            ++it;
+            kernel.template step<Update::all>(v, alpha);
+        }
+        // (r, z) of the previous step is 0 only after a step of length 0:
+        // the direction starts anew instead of dividing by it.
+        const double rzNext = dot(v.r, v.z, n);
+        beta = rz == 0.0 ? 0.0 : rzNext / rz;
+        rz = rzNext;
+        if (!std::isfinite(beta)) return 5;
+    }
 }
 
 }  // namespace
@@ -65,19 +307,16 @@ void completeMatrix(std::span<double> d, std::span<double> ad, std::span<const i
     for (int32_t k = 0; k < m; ++k) ad[k] = 0.0 - ad[k];
 }
 
-void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind, std::span<const double> rs,
-             std::span<double> x, std::span<double> r, std::span<double> z, std::span<double> p,
-             std::span<double> q, std::span<double> w, std::span<double> piv, std::span<double> c, int32_t n,
-             int32_t m, float& tolh, float tolr, int32_t& maxit, int32_t& node, int32_t& status) {
+void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind,
+             std::span<const double> rs, std::span<double> x, std::span<double> r, std::span<double> z,
+             std::span<double> p, std::span<double> q, std::span<double> w, std::span<double> piv,
+             std::span<double> c, int32_t n, int32_t m, float& tolh, float tolr, int32_t& maxit,
+             int32_t& node, int32_t& status) {
     GEOTIME(1, "linucg");
     double* const dd = d.data();
     double* const a = ad.data();
     const int32_t* const nodes = ind.data();
     double* const xx = x.data();
-    double* const rr = r.data();
-    double* const zz = z.data();
-    double* const pp = p.data();
-    double* const qq = q.data();
     double* const pv = piv.data();
     double* const cc = c.data();
 
@@ -105,62 +344,28 @@ void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t>
         }
     }
 
-    residual(dd, a, nodes, rs.data(), xx, rr, n, m);
-    precondition(pv, cc, nodes, rr, zz, n, m);
-    for (int32_t v = 0; v < n; ++v) pp[v] = zz[v];
+    const Vectors v{xx, r.data(), z.data(), p.data(), q.data(), n};
+    residual(dd, a, nodes, rs.data(), xx, v.r, n, m);
 
-    const int32_t limit = maxit;
     double tolerance = tolh;
     double dmax = 0.0;
     int32_t it = 1;
-    const auto finish = [&](int32_t code) {
-        status = code;
-        maxit = it;
-        tolh = static_cast<float>(dmax);
-        GEOTIME(2, "linucg");
-    };
-    for (;;) {
-        multiply(dd, a, nodes, pp, qq, n, m);
-        const double rz = dot(rr, zz, n);
-        double pq = 0.0;
-        double pmax = 0.0;
-        for (int32_t v = 0; v < n; ++v) {
-            pq += pp[v] * qq[v];
-            pmax = std::fmax(pmax, std::fabs(pp[v]));
-        }
-        // A term, a right-hand side or a start head that is not a finite
-        // number makes every further step meaningless, and so does a step
-        // that overflows: not converged, x stays at the last finite iterate.
-        if (!std::isfinite(rz) || !std::isfinite(pq)) return finish(5);
-        const double alpha = pq == 0.0 ? 0.0 : rz / pq;
-        const double change = std::fabs(alpha) * pmax;
-        if (!std::isfinite(alpha) || !std::isfinite(change)) return finish(5);
-        for (int32_t v = 0; v < n; ++v) xx[v] += alpha * pp[v];
-        dmax = change;
-        if (dmax < tolerance) {
-            for (int32_t e = 0; e < zeroCount; ++e) xx[zeroPivots[e].node] = zeroPivots[e].head;
-            bool converged = true;
-            if (tolr != 0.0f) {
-                double* const ww = w.data();
-                residual(dd, a, nodes, rs.data(), xx, ww, n, m);
-                for (int32_t e = 0; e < zeroCount; ++e) ww[zeroPivots[e].node] = 0.0;
-                double rmax = 0.0;
-                for (int32_t v = 0; v < n; ++v) rmax = std::fmax(rmax, std::fabs(ww[v]));
-                if (rmax > tolr && dmax > 1e-12) {
-                    tolerance = 0.1f * std::fmin(static_cast<float>(tolerance), static_cast<float>(dmax));
-                    converged = false;
-                }
-            }
-            if (converged) return finish(0);
-        }
-        if (it > limit) return finish(5);
-        ++it;
-        for (int32_t v = 0; v < n; ++v) rr[v] -= alpha * qq[v];
-        precondition(pv, cc, nodes, rr, zz, n, m);
-        // (r, z) of the previous step is 0 only after a step of length 0:
-        // the direction starts anew instead of dividing by it.
-        const double beta = rz == 0.0 ? 0.0 : dot(rr, zz, n) / rz;
-        if (!std::isfinite(beta)) return finish(5);
-        for (int32_t v = 0; v < n; ++v) pp[v] = zz[v] + beta * pp[v];
+    Rows rows;
+    if (groupByFirstNode(nodes, n, m, rows)) {
+        groupBySecondNode(cc, n, m, rows);
+        const RowKernel kernel{{dd, a, pv, cc},      rows.start.data(),  rows.col.data(),
+                               rows.lowStart.data(), rows.lowCol.data(), rows.lowFactor.data()};
+        kernel.step<Update::none>(v, 0.0);
+        status = iterate(kernel, v, dd, a, nodes, rs.data(), w.data(), m, zeroPivots.data(), zeroCount, tolr,
+                         maxit, tolerance, it, dmax);
+    } else {
+        rows = Rows{};  // not grouped: its memory goes back at once
+        const ListKernel kernel{{dd, a, pv, cc}, nodes, m};
+        kernel.step<Update::none>(v, 0.0);
+        status = iterate(kernel, v, dd, a, nodes, rs.data(), w.data(), m, zeroPivots.data(), zeroCount, tolr,
+                         maxit, tolerance, it, dmax);
     }
+    maxit = it;
+    tolh = static_cast<float>(dmax);
+    GEOTIME(2, "linucg");
 }

@@ -7,8 +7,13 @@
 //   (d(i) + sum of ad(k) over the connections k at i) x(i)
 //     - sum over the same connections of ad(k) x(other end of k) = rs(i),
 // so the matrix is symmetric, and with non-negative terms a diagonally
-// dominant M-matrix. Products and sweeps walk the connection list directly;
-// the matrix is never built in another form.
+// dominant M-matrix. When the list is grouped by first node (every
+// connection joins i < j, the first nodes never falling along the list: the
+// list of the model build), products and sweeps walk the connections row by
+// row with 4-byte node numbers, grouped by first and by second node (built
+// for the call: 8 bytes per node and 16 per connection, the factors in the
+// second grouping's order among them); otherwise they walk the list itself. Both add the same terms in
+// the same order, so the results are the same to the last bit.
 #pragma once
 
 #include <cstdint>

@@ -56,7 +56,7 @@ regression::FileCheck checkOf(const fs::path& folder, const std::string& file) {
         check.kind = regression::Kind::Text;
         check.masks = {"Version [0-9]+\\.[0-9.]+", "Protocol from [0-9.]+", "Return: [0-9:]+", "Time: +[0-9.]+ s",
                        "calculation time: +[0-9]+ s", "[0-9]+\\.[0-9]+ +[0-9]+\\.[0-9]+$",
-                       "[^ ]*/example/ganglin[eb]/[a-z_]+\\.lin", "\\*file: .*"};
+                       "[^ ]*/example/ganglin[eb]/[a-z0-9_]+\\.lin", "\\*file: .*"};
     }
     return check;
 }

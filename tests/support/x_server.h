@@ -254,11 +254,14 @@ class XServer {
         XSetErrorHandler(previous);
         return inside;
     }
-    // Gives the window the input focus and waits until it has it.
-    bool focus(Window w, const std::string& log, std::chrono::milliseconds limit = kWaitLimit);
-    // Presses the keys in the window until it has gone: each time the
-    // window is given the focus first, then the keys go to it and the test
-    // waits for the window to go; true when it went within the limit.
+    // Gives the window the input focus and waits until it has it (true) or
+    // the limit passes (false; some windows of the program, the file
+    // selector among them, take keys without reporting the focus).
+    bool focus(Window w, const std::string& log, std::chrono::milliseconds limit = 5s);
+    // Presses the keys in the window until it has gone: once the window has
+    // been drawn (waitDrawn), each time the window is given the focus first
+    // (waited for a short while), then the keys go to it and the test waits
+    // for the window to go; true when it went within the limit.
     bool pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
                         std::chrono::milliseconds limit = kWaitLimit);
     // The whole of a window as the X server shows it (empty once it went).
@@ -271,6 +274,21 @@ class XServer {
         XSync(display_, False);
         XSetErrorHandler(previous);
         return r;
+    }
+    // Waits until the whole window has been drawn and holds still over three
+    // looks 300 ms apart (a dialog that has filled its fields); true then.
+    bool waitDrawn(Window w, std::chrono::milliseconds limit = kWaitLimit) {
+        PLATFORM::Raster last = captureWhole(w);
+        int same = -1;
+        return waitUntil(
+            [&] {
+                if (!viewable(w)) return true;
+                PLATFORM::Raster now = captureWhole(w);
+                same = now == last && now.width() > 0 ? same + 1 : 0;
+                last = std::move(now);
+                return same >= 3;
+            },
+            limit, 300ms);
     }
     // The top-level window of the title once it is shown; 0 when the limit
     // passes first, or as soon as alive (when given) says that the program
@@ -368,23 +386,20 @@ inline bool xdotool(const XServer& x, const std::vector<std::string>& arguments,
 }
 
 inline bool XServer::focus(Window w, const std::string& log, std::chrono::milliseconds limit) {
-    return waitUntil(
-        [&] {
-            if (!viewable(w)) return false;
-            xdotool(*this, {"windowfocus", "--sync", std::to_string(w)}, log);
-            return waitUntil([&] { return focused(w); }, 2s);
-        },
-        limit, 0ms);
+    if (!viewable(w)) return false;
+    xdotool(*this, {"windowfocus", std::to_string(w)}, log);
+    return waitUntil([&] { return focused(w); }, limit);
 }
 
 inline bool XServer::pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
                                     std::chrono::milliseconds limit) {
     std::vector<std::string> press{"key"};
     press.insert(press.end(), keys.begin(), keys.end());
+    waitDrawn(w);
     return waitUntil(
         [&] {
             if (!viewable(w)) return true;
-            if (!focus(w, log, 10s)) return !viewable(w);
+            focus(w, log, 2s);
             xdotool(*this, press, log);
             return waitGone(w, 3s);
         },

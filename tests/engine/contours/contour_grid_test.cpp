@@ -183,7 +183,7 @@ class ContourExportTest : public ContourGridTest {
     }
     // The values GDAL reads, as x, y and value of each cell centre.
     std::vector<std::array<double, 3>> values(const std::string& file) {
-        run({"gdal_translate", "-q", "-of", "XYZ", file, path("values.xyz")});
+        run({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", file, path("values.xyz")});
         std::ifstream in(path("values.xyz"));
         std::vector<std::array<double, 3>> v;
         for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
@@ -238,10 +238,7 @@ TEST_F(ContourExportTest, TheArcViewGridKeepsItsCellsInPlaceAndItsValuesWhole) {
     EXPECT_NE(info.find("Size is 34, 27"), std::string::npos) << info;
     EXPECT_NE(info.find("Origin = (4590000.000000000000000,5710810.000000000000000)"), std::string::npos) << info;
     EXPECT_NE(info.find("Pixel Size = (30.000000000000000,-30.000000000000000)"), std::string::npos) << info;
-    run({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", path("c.asc"), path("c.xyz")});
-    std::ifstream in(path("c.xyz"));
-    std::vector<std::array<double, 3>> v;
-    for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
+    const auto v = values(path("c.asc"));
     ASSERT_EQ(v.size(), 34u * 27u);
     GRIDEXPORT::SearchHints hints;
     for (size_t n = 0; n < v.size(); ++n) {

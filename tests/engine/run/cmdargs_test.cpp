@@ -25,13 +25,17 @@ class CmdArgsTest : public ::testing::Test {
   protected:
     void SetUp() override { SUBSYSTEM::resetAll(); }
     void TearDown() override { SUBSYSTEM::resetAll(); }
-    // Collects the arguments as the start-up does.
-    void collect(std::vector<std::string> args) {
+    // The program's command line: veldra and the arguments.
+    static void commandLine(std::vector<std::string> args) {
         std::vector<char*> argv;
         std::string program = "veldra";
         argv.push_back(program.data());
         for (auto& a : args) argv.push_back(a.data());
         CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+    }
+    // Collects the arguments as the start-up does.
+    void collect(std::vector<std::string> args) {
+        commandLine(std::move(args));
         int32_t status = 0;
         GIBARG(status);
         ASSERT_EQ(status, 0);
@@ -168,11 +172,7 @@ TEST_F(CmdArgsTest, ReadArgsPrintsTheHelpOrRefusesBeforeAnythingElse) {
     bool stop = false;
     int32_t status = 0;
     const auto readArgs = [&](std::vector<std::string> args) {
-        std::vector<char*> argv;
-        std::string program = "veldra";
-        argv.push_back(program.data());
-        for (auto& a : args) argv.push_back(a.data());
-        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        commandLine(std::move(args));
         console_.clear();
         CMDARGS::REJECTED = false;
         CMDARGS::READARGS(stop, status);
@@ -243,15 +243,8 @@ TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefused
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
-        CMDARGS::reset();
-        AMGCLSOLV::reset();
-        resetRunSettings();
-        std::vector<std::string> args = c.args;
-        std::vector<char*> argv;
-        std::string program = "veldra";
-        argv.push_back(program.data());
-        for (auto& a : args) argv.push_back(a.data());
-        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        SUBSYSTEM::resetAll();
+        commandLine(c.args);
         console_.clear();
         bool stop = false;
         int32_t status = 0;
@@ -277,14 +270,8 @@ TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefused
     }
     // What the shown lines set.
     const auto settingsOf = [&](std::vector<std::string> args) {
-        CMDARGS::reset();
-        AMGCLSOLV::reset();
-        resetRunSettings();
-        std::vector<char*> argv;
-        std::string program = "veldra";
-        argv.push_back(program.data());
-        for (auto& a : args) argv.push_back(a.data());
-        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        SUBSYSTEM::resetAll();
+        commandLine(std::move(args));
         bool stop = false;
         int32_t status = 0;
         CMDARGS::READARGS(stop, status);

@@ -97,7 +97,7 @@ TEST(ObservationStatisticsRun, TheExamplesReadingsCountInTheListingTableAndSumma
         EXPECT_NEAR(std::stod(r.at("rmse")), std::sqrt(ss[w] / n[w]), 1e-3);
         EXPECT_NEAR(std::stod(r.at("h_gem")), sh[w] / n[w], 1e-3);
         EXPECT_NEAR(std::stod(r.at("h_ber")), sy[w] / n[w], 1e-3);
-        EXPECT_NEAR(std::stod(r.at("h_ber")) - std::stod(r.at("h_gem")), (sy[w] - sh[w]) / n[w], 1e-3);
+        EXPECT_NEAR(std::stod(r.at("diff")), (sy[w] - sh[w]) / n[w], 1e-3) << "the mean error";
     }
     EXPECT_EQ(table[1].at("lupe"), "1") << "GWM 2 lies in the magnifier";
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "flow_system_fixture.h"
@@ -18,14 +19,21 @@ struct Outcome {
     std::vector<double> d, ad, x, w;
 };
 
-// LINUCGD on copies of the system; w starts with 123 everywhere.
-Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000) {
-    const size_t n = s.d.size(), m = s.ad.size();
+// Copies of the system's terms and start heads; w starts with 123
+// everywhere.
+Outcome copies(const FlowSystem& s) {
     Outcome run;
     run.d = s.d;
     run.ad = s.ad;
     run.x = s.x;
-    run.w.assign(n, 123.0);
+    run.w.assign(s.d.size(), 123.0);
+    return run;
+}
+
+// LINUCGD on copies of the system.
+Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000) {
+    const size_t n = s.d.size(), m = s.ad.size();
+    Outcome run = copies(s);
     std::vector<double> r(n), z(n), p(n), q(n), piv(n), c(m);
     run.tolh = tolh;
     run.iterations = maxit;
@@ -40,6 +48,131 @@ FlowSystem diagonalOnly() {
     s.node(0.0, 0.0, 7.0);  // no term and no connection
     s.node(4.0, 8.0, 0.0);
     return s;
+}
+
+// The iteration as written down step by step, every vector operation a
+// walk of its own over the nodes or along the connection list in list
+// order: the heads, the iteration count and the last head change that
+// LINUCGD must give to the last bit, whatever form it walks the matrix in.
+Outcome plainWalk(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000) {
+    const size_t n = s.d.size(), m = s.ad.size();
+    Outcome run = copies(s);
+    std::vector<double>& d = run.d;
+    std::vector<double>& a = run.ad;
+    std::vector<double>& x = run.x;
+    const auto end = [&](size_t k, int e) {
+        return static_cast<size_t>(s.ind[2 * k + static_cast<size_t>(e)] - 1);
+    };
+    for (size_t k = 0; k < m; ++k) {
+        d[end(k, 0)] += a[k];
+        d[end(k, 1)] += a[k];
+    }
+    for (size_t k = 0; k < m; ++k) a[k] = 0.0 - a[k];
+    std::vector<double> piv(d), c(m);
+    std::vector<std::pair<size_t, double>> frozen;
+    for (size_t k = 0; k < m; ++k) {
+        if (std::fabs(piv[end(k, 0)]) > 1e-25) {
+            c[k] = a[k] / piv[end(k, 0)];
+            piv[end(k, 1)] -= a[k] * c[k];
+        } else {
+            c[k] = 0.0;
+            if (frozen.size() == 1000) {
+                run.status = 4;
+                run.node = static_cast<int32_t>(end(k, 0)) + 1;
+                run.tolh = tolh;
+                run.iterations = maxit;
+                return run;
+            }
+            frozen.emplace_back(end(k, 0), x[end(k, 0)]);
+        }
+    }
+    const auto times = [&](const std::vector<double>& y) {
+        std::vector<double> ay(n);
+        for (size_t v = 0; v < n; ++v) ay[v] = d[v] * y[v];
+        for (size_t k = 0; k < m; ++k) {
+            ay[end(k, 0)] += a[k] * y[end(k, 1)];
+            ay[end(k, 1)] += a[k] * y[end(k, 0)];
+        }
+        return ay;
+    };
+    const auto residual = [&]() {
+        std::vector<double> res(s.rs);
+        for (size_t v = 0; v < n; ++v) res[v] -= d[v] * x[v];
+        for (size_t k = 0; k < m; ++k) {
+            res[end(k, 0)] -= a[k] * x[end(k, 1)];
+            res[end(k, 1)] -= a[k] * x[end(k, 0)];
+        }
+        return res;
+    };
+    const auto precondition = [&](const std::vector<double>& res) {
+        std::vector<double> zz(res);
+        for (size_t k = 0; k < m; ++k) zz[end(k, 1)] -= zz[end(k, 0)] * c[k];
+        for (size_t v = 0; v < n; ++v) zz[v] = std::fabs(piv[v]) > 1e-20 ? zz[v] / piv[v] : 0.0;
+        for (size_t k = m; k-- > 0;) zz[end(k, 0)] -= zz[end(k, 1)] * c[k];
+        return zz;
+    };
+    const auto dotOf = [&](const std::vector<double>& u, const std::vector<double>& y) {
+        double sum = 0.0;
+        for (size_t v = 0; v < n; ++v) sum += u[v] * y[v];
+        return sum;
+    };
+    std::vector<double> r = residual();
+    std::vector<double> z = precondition(r);
+    std::vector<double> p = z;
+    double tolerance = tolh, dmax = 0.0;
+    int32_t it = 1;
+    const auto finish = [&](int32_t code) {
+        run.status = code;
+        run.iterations = it;
+        run.tolh = static_cast<float>(dmax);
+        return run;
+    };
+    for (;;) {
+        const std::vector<double> q = times(p);
+        const double rz = dotOf(r, z), pq = dotOf(p, q);
+        double pmax = 0.0;
+        for (size_t v = 0; v < n; ++v) pmax = std::fmax(pmax, std::fabs(p[v]));
+        if (!std::isfinite(rz) || !std::isfinite(pq)) return finish(5);
+        const double alpha = pq == 0.0 ? 0.0 : rz / pq;
+        if (!std::isfinite(alpha) || !std::isfinite(std::fabs(alpha) * pmax)) return finish(5);
+        for (size_t v = 0; v < n; ++v) x[v] += alpha * p[v];
+        dmax = std::fabs(alpha) * pmax;
+        if (dmax < tolerance) {
+            for (const auto& [v, head] : frozen) x[v] = head;
+            bool converged = true;
+            if (tolr != 0.0f) {
+                run.w = residual();
+                for (const auto& [v, head] : frozen) run.w[v] = 0.0;
+                double rmax = 0.0;
+                for (double e : run.w) rmax = std::fmax(rmax, std::fabs(e));
+                if (rmax > tolr && dmax > 1e-12) {
+                    tolerance = 0.1f * std::fmin(static_cast<float>(tolerance), static_cast<float>(dmax));
+                    converged = false;
+                }
+            }
+            if (converged) return finish(0);
+        }
+        if (it > maxit) return finish(5);
+        ++it;
+        for (size_t v = 0; v < n; ++v) r[v] -= alpha * q[v];
+        z = precondition(r);
+        const double beta = rz == 0.0 ? 0.0 : dotOf(r, z) / rz;
+        if (!std::isfinite(beta)) return finish(5);
+        for (size_t v = 0; v < n; ++v) p[v] = z[v] + beta * p[v];
+    }
+}
+
+// The connection list in another order (each connection's ends swapped,
+// the list reversed): a list that is not grouped by first nodes.
+FlowSystem reordered(FlowSystem s) {
+    const size_t m = s.ad.size();
+    FlowSystem t = s;
+    for (size_t k = 0; k < m; ++k) {
+        t.ad[k] = s.ad[m - 1 - k];
+        t.ind[2 * k] = s.ind[2 * (m - 1 - k) + 1];
+        t.ind[2 * k + 1] = s.ind[2 * (m - 1 - k)];
+    }
+    return t;
 }
 
 }  // namespace
@@ -165,4 +298,66 @@ TEST(Linucgd, ResidualCheckTightensTheHeadTolerance) {
     EXPECT_GT(residual.iterations, heads.iterations);
     EXPECT_LE(s.residual(residual.x), 1e-3);
     EXPECT_GT(s.residual(heads.x), 1e-3);
+}
+
+// Whatever the order of the list and whichever test ends the iteration, the
+// solve gives the heads, iteration count and head change of the iteration
+// written down step by step, to the last bit: the list of the model build
+// (grouped by first nodes, wells first) and lists that are not grouped so;
+// the residual check with its tightened tolerance, the iteration limit,
+// frozen zero pivots and the given-head system with its marked
+// conductances (the driver's copy has them at 0).
+TEST(Linucgd, SameHeadsAsTheStepByStepIteration) {
+    struct Case {
+        const char* name;
+        FlowSystem system;
+        float tolh, tolr;
+        int32_t maxit;
+    };
+    FlowSystem stiff = gridSystem(9, 7, 3, 11);
+    for (double& a : stiff.ad) a *= 1e6;
+    FlowSystem given = givenHeadSystem(12, 6, 3);
+    for (double& a : given.ad) a = std::max(a, 0.0);
+    // Two wells ahead of a grid, each joined to volumes of the grid, and a
+    // dry node without term whose connections carry 0 (zero pivots).
+    FlowSystem wells;
+    wells.node(1e-3, 0.5, 95.0);
+    wells.node(0.0, -0.02, 95.0);
+    wells.node(0.0, 0.0, 40.0);
+    const FlowSystem grid = gridSystem(10, 8, 2, 3);
+    for (int32_t v = 0; v < grid.n(); ++v)
+        wells.node(grid.d[static_cast<size_t>(v)], grid.rs[static_cast<size_t>(v)],
+                   grid.x[static_cast<size_t>(v)]);
+    for (const int32_t v : {5, 17, 97}) wells.connect(1, 3 + v, 0.3);
+    for (const int32_t v : {44, 45, 124}) wells.connect(2, 3 + v, 0.7);
+    for (const int32_t v : {2, 60}) wells.connect(3, 3 + v, 0.0);
+    for (size_t k = 0; k < grid.ad.size(); ++k)
+        wells.connect(grid.ind[2 * k] + 3, grid.ind[2 * k + 1] + 3, grid.ad[k]);
+    const std::vector<Case> cases = {
+        {"grid", gridSystem(13, 11, 4), 1e-6f, 0.0f, 1000},
+        {"grid, residual check", stiff, 1e-4f, 1e-3f, 1000},
+        {"grid, iteration limit", gridSystem(8, 8, 2), 1e-30f, 0.0f, 4},
+        {"wells and zero pivots", wells, 1e-7f, 1e-6f, 1000},
+        {"given heads", given, 1e-8f, 1e-9f, 1000},
+        {"grid, reordered", reordered(gridSystem(13, 11, 4)), 1e-6f, 0.0f, 1000},
+        {"wells, reordered", reordered(wells), 1e-7f, 1e-6f, 1000},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = solve(c.system, c.tolh, c.tolr, c.maxit);
+        const Outcome plain = plainWalk(c.system, c.tolh, c.tolr, c.maxit);
+        EXPECT_EQ(run.status, plain.status) << c.name;
+        EXPECT_EQ(run.iterations, plain.iterations) << c.name;
+        EXPECT_EQ(run.tolh, plain.tolh) << c.name;
+        EXPECT_EQ(run.x, plain.x) << c.name;
+        EXPECT_EQ(run.d, plain.d) << c.name;
+        EXPECT_EQ(run.ad, plain.ad) << c.name;
+        if (c.tolr != 0.0f) {
+            EXPECT_EQ(run.w, plain.w) << c.name;
+        }
+        EXPECT_GT(run.iterations, 3) << c.name;
+        // Converged cases also solve the system.
+        if (plain.status == 0) {
+            EXPECT_LE(c.system.residual(run.x), c.tolr != 0.0f ? c.tolr : 1e-3) << c.name;
+        }
+    }
 }

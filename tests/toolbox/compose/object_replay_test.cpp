@@ -25,6 +25,7 @@
 #include "line_file_reader.h"
 #include "linework_hooks.h"
 #include "pagestate.h"
+#include "sample_object.h"
 #include "test_folder.h"
 
 namespace {
@@ -72,28 +73,7 @@ class ObjectReplay : public GraphicsFixture {
     // object file): a line of colour 2 from (10, 10) to (90, 40) and a
     // rectangle of colour 3 over 20..40 x 20..30, written by the object-file
     // device.
-    static void writeObject(const std::string& graphic) {
-        DRAW.device = kDeviceObject;
-        setGraphicFileName(graphic);
-        DRAW.page = WorldWindow{0.0, 100.0, 0.0, 50.0};
-        DRAW.plan = DRAW.page;
-        DRAW.object.x0 = 0.0;
-        DRAW.object.x1 = 0.1;
-        DRAW.object.y0 = 0.0;
-        DRAW.object.y1 = 0.05;
-        DRAW.labelLetterSize = 2.0f;
-        int32_t status = -1;
-        GRAOPIWS(0, status);
-        ASSERT_EQ(status, 0);
-        GRALPW(1.0f);
-        GRACOL(2);
-        const double lx[2] = {10.0, 90.0}, ly[2] = {10.0, 40.0};
-        GRAPL(2, lx, ly);
-        const double fx[5] = {20.0, 40.0, 40.0, 20.0, 20.0}, fy[5] = {20.0, 20.0, 30.0, 30.0, 20.0};
-        GRAPFL(fx, fy, 5, 3, 0, 0);
-        GRASTP();
-        DRAW.device = kDeviceScreen;
-    }
+    static void writeObject(const std::string& graphic) { writeSampleObject(graphic); }
     static void showObjectLayer(bool shown) {
         LAYERS.count = 2;
         LAYERS.names[0] = FIXEDTEXT::fit("contours", 32);

@@ -226,7 +226,15 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
     Process program({TALVERON_PROGRAM, file.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                     project_.string(), output);
     ASSERT_TRUE(program.started());
-    const Window w = x.waitForWindow("Project: example", program);
+    // The program's window: titled by the project, and once the viewer
+    // shows the graphic, by its file.
+    Window w = 0;
+    xtest::waitUntil([&] {
+        if (!program.running()) return true;
+        w = x.find("Project: example");
+        if (w == 0) w = x.find(file.string());
+        return w != 0 && x.viewable(w);
+    });
     ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
                      << "); the program wrote: " << fileContent(output);
     if (map) {

@@ -27,6 +27,7 @@
 #include "isoshuk.h"
 #include "page_fixture.h"
 #include "plot_readers.h"
+#include "sample_object.h"
 #include "screen_recorder.h"
 #include "utilit90.h"
 
@@ -555,10 +556,6 @@ TEST_F(MapRedraw, TextElementsNeedRoomAndMayStandOnTheBorder) {
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "Narrow"), texts.end());
 }
 
-// A whole redraw at national-grid coordinates on the object file: the
-// block is drawn shifted to the window's corner and holds its coordinates
-// again afterwards, also when a menu event stopped the redraw; the screen
-// shows the same line; EPS and DXF exports open in Ghostscript and GDAL.
 // An object written by the object-file device, listed for a map (a map
 // named like its list, .tlo) and replayed over it by the map's redraw
 // through the display layer's hook: the object's line and area show on the
@@ -571,25 +568,9 @@ TEST_F(MapRedraw, AnObjectFileIsReplayedOverTheMap) {
     ASSERT_EQ(opened, 0);
     // The object: 100 x 50 units at 1:1000 (0.1 x 0.05 in the file), a line
     // of colour 2 and an area of colour 3.
-    DRAW.device = kDeviceObject;
-    setGraphicFileName(file("obj1.tlv"));
-    DRAW.page = WorldWindow{0.0, 100.0, 0.0, 50.0};
-    DRAW.plan = DRAW.page;
-    DRAW.object.x0 = 0.0;
-    DRAW.object.x1 = 0.1;
-    DRAW.object.y0 = 0.0;
-    DRAW.object.y1 = 0.05;
-    int32_t status = -1;
-    GRAOPIWS(0, status);
-    ASSERT_EQ(status, 0);
-    GRALPW(1.0f);
-    GRACOL(2);
-    const std::array<double, 2> lx{10.0, 90.0}, ly{10.0, 40.0};
-    GRAPL(2, lx, ly);
+    writeSampleObject(file("obj1.tlv"));
     const std::array<double, 5> ax{20.0, 40.0, 40.0, 20.0, 20.0}, ay{20.0, 20.0, 30.0, 30.0, 20.0};
-    GRAPFL(ax, ay, 5, 3, 0, 0);
-    GRASTP();
-    DRAW.device = kDeviceScreen;
+    int32_t status = -1;
     setGraphicFileName("");
     ASSERT_TRUE(std::filesystem::exists(file("obj1.tlo")));
 
@@ -650,6 +631,10 @@ TEST_F(MapRedraw, AnObjectFileIsReplayedOverTheMap) {
     EXPECT_EQ(replayed.count(colour(4)), direct.count(colour(4)));
 }
 
+// A whole redraw at national-grid coordinates on the object file: the
+// block is drawn shifted to the window's corner and holds its coordinates
+// again afterwards, also when a menu event stopped the redraw; the screen
+// shows the same line; EPS and DXF exports open in Ghostscript and GDAL.
 TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
     const double x0 = 4500000.0, y0 = 5600000.0;
     build({

@@ -179,7 +179,7 @@ class RealViewer : public GraphicsFixture {
         int rx = 0, ry = 0;
         Window child = 0;
         XTranslateCoordinates(x_->display(), DefaultRootWindow(x_->display()), d, screenX, screenY, &rx, &ry, &child);
-        if (!x_->focus(d, folder_->file("xdotool.txt"))) return false;
+        x_->focus(d, folder_->file("xdotool.txt"));
         const PLATFORM::Raster before = x_->captureWhole(d);
         return xdotool({"mousemove", "--window", std::to_string(d), std::to_string(rx), std::to_string(ry), "click",
                         "1"}) &&

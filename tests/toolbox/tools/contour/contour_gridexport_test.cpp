@@ -58,7 +58,7 @@ class ContourGridExport : public OptionDialogFixture {
         return slurp(out);
     }
     std::vector<std::array<double, 3>> values(const std::string& grid) {
-        run({"gdal_translate", "-q", "-of", "XYZ", grid, file("values.xyz")});
+        run({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", grid, file("values.xyz")});
         std::ifstream in(file("values.xyz"));
         std::vector<std::array<double, 3>> v;
         for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
@@ -309,10 +309,7 @@ TEST_F(ContourGridExport, TheArcViewGridsKeepTheirCellsInPlaceAndTheirValuesWhol
                 << info;
             EXPECT_NE(info.find("Pixel Size = (30.000000000000000,-30.000000000000000)"), std::string::npos) << info;
         }
-        run({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", grid, file("c.xyz")});
-        std::ifstream in(file("c.xyz"));
-        std::vector<std::array<double, 3>> v;
-        for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
+        const auto v = values(grid);
         ASSERT_EQ(v.size(), static_cast<size_t>(columns * rows));
         GRIDEXPORT::SearchHints hints;
         for (size_t n = 0; n < v.size(); ++n) {

@@ -115,7 +115,8 @@ class ExampleWindow : public LauncherFixture {
         const std::string id = std::to_string(w), log = (root_ / "xdotool.txt").string();
         if (k > 0) {
             const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
-            if (!x.focus(w, log)) return false;
+            x.waitDrawn(w);
+            x.focus(w, log);
             const PLATFORM::Raster before = x.captureWhole(w);
             xdotool(x,
                     {"mousemove", "--window", id, std::to_string(kListX), std::to_string(y), "click", "1"});

@@ -1,0 +1,127 @@
+// The conjugate-gradient iteration of LINUCGD against the memory traffic it
+// cannot avoid, on the 7-point system of the 100 x 100 x 100 block of the
+// solver benchmarks (1,000,000 nodes, 2,970,000 connections, some 250 MB
+// touched per iteration, far beyond the caches).
+//
+// In one run, measured in turn (six rounds of three triads and the two
+// solves) and the best of each taken:
+//   - the stream rate of one core: a triad a = b + s c over three arrays of
+//     2^24 doubles (384 MB), counted as 24 bytes per element (two reads and
+//     one write, as STREAM counts it);
+//   - LINUCGD with 3 and with 23 updates (head tolerance 0, so the limit
+//     ends it); the difference over 20 is the time of one iteration, the
+//     set-up (matrix completion, factorisation, first residual) cancelling.
+// bound_ms is the time of the bytes of one iteration at the triad's rate,
+// cg_ratio = ms per iteration / bound_ms must stay at or below 1.3.
+//
+// The bytes one iteration must move, n nodes and m connections, each array
+// read or written once per pass that needs it (8 bytes per double, 4 per
+// node number), with the connections grouped by first node (row starts,
+// n + 1, and the other end of each connection, m), and the vector updates
+// riding along the walks of the rows:
+//   product p = z + beta p, q = A p, (p, q), max |p|:
+//     z, d, p read, p and q written (40 n), row starts (4 n), other ends and
+//     off-diagonal values (12 m);
+//   x += alpha p, r -= alpha q, z = r, forward sweep and diagonal step:
+//     x, p, r, q, piv read, x, r and z written (64 n), row starts (4 n),
+//     other ends and factors (12 m);
+//   backward sweep: z read and written (16 n), row starts (4 n), other ends
+//     and factors (12 m);
+//   (r, z): 16 n.
+// Together 148 n + 36 m bytes (254.9 MB here); the values a row reaches
+// ahead (up to 10,000 nodes here) stay in the caches. LINUCGD itself walks
+// the rows of the product in a loop of its own, p and q in a pass before
+// it (24 n more, 278.9 MB), as the rows are walked faster alone.
+//
+// Times are the CPU time of the measuring thread, so that a machine loaded
+// by other work shows the cost of the memory traffic rather than the waits
+// for a core; the wall-clock ratio is printed beside it, and the load
+// average of the machine at the end of the run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "flow_system.h"
+#include "linucgd.h"
+
+namespace {
+
+struct Clocks {
+    double cpu = 0.0;
+    double wall = 0.0;
+};
+
+Clocks now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return Clocks{static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec),
+                  std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()};
+}
+
+Clocks since(const Clocks& start) {
+    const Clocks t = now();
+    return Clocks{t.cpu - start.cpu, t.wall - start.wall};
+}
+
+void keepBest(Clocks& best, const Clocks& t) {
+    best.cpu = std::min(best.cpu, t.cpu);
+    best.wall = std::min(best.wall, t.wall);
+}
+
+// One LINUCGD call with the given number of updates.
+Clocks solve(const System& s, int32_t updates) {
+    const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
+    std::vector<double> d(s.d), ad(s.ad), x(s.x), r(n), z(n), p(n), q(n), w(n), piv(n), c(m);
+    float tolh = 0.0f;
+    int32_t maxit = updates - 1, node = 0, status = 0;
+    const Clocks start = now();
+    LINUCGD(d, ad, s.ind, s.rs, x, r, z, p, q, w, piv, c, s.n, s.m, tolh, 0.0f, maxit, node, status);
+    const Clocks t = since(start);
+    if (status != 5 || maxit != updates) std::abort();
+    benchmark::DoNotOptimize(x.data());
+    return t;
+}
+
+void BM_ConjugateGradientTraffic(benchmark::State& state) {
+    const System s = makeSystem();
+    const size_t elements = size_t{1} << 24;
+    std::vector<double> a(elements, 0.0), b(elements, 1.0), c(elements, 2.0);
+    constexpr int32_t kShort = 3, kLong = 23, kRounds = 6, kTriads = 3;
+    for (auto _ : state) {
+        const double huge = 1e30;
+        Clocks triad{huge, huge}, few{huge, huge}, many{huge, huge};
+        for (int32_t round = 0; round < kRounds; ++round) {
+            for (int32_t pass = 0; pass < kTriads; ++pass) {
+                const double scalar = 1.0 + round + 0.5 * pass;
+                const Clocks start = now();
+                for (size_t e = 0; e < elements; ++e) a[e] = b[e] + scalar * c[e];
+                benchmark::DoNotOptimize(a.data());
+                keepBest(triad, since(start));
+            }
+            keepBest(few, solve(s, kShort));
+            keepBest(many, solve(s, kLong));
+        }
+        const double bytes = 148.0 * s.n + 36.0 * static_cast<double>(s.m);
+        const double rate = 24.0 * static_cast<double>(elements) / triad.cpu;
+        const double perIteration = (many.cpu - few.cpu) / (kLong - kShort);
+        const double bound = bytes / rate;
+        const double rateWall = 24.0 * static_cast<double>(elements) / triad.wall;
+        const double perIterationWall = (many.wall - few.wall) / (kLong - kShort);
+        state.SetIterationTime(perIteration);
+        state.counters["triad_gb_s"] = rate / 1e9;
+        state.counters["bytes_mb"] = bytes / 1e6;
+        state.counters["cg_ms"] = 1e3 * perIteration;
+        state.counters["bound_ms"] = 1e3 * bound;
+        state.counters["cg_ratio"] = perIteration / bound;
+        state.counters["cg_ratio_wall"] = perIterationWall / (bytes / rateWall);
+        double load[1] = {0.0};
+        if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
+    }
+}
+BENCHMARK(BM_ConjugateGradientTraffic)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
