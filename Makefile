@@ -27,10 +27,12 @@ example-picture: example
 
 # Writes the dBase tables of the example project anew (they are committed),
 # and the values table of its variant without pumping, which the whole-run
-# case example-idle lays over the example.
+# case example-idle lays over the example, and the zone tables of its variant
+# for PEST, which example_pest_test lays over it.
 example-tables: all
 	build/release/example/make_example_tables example
 	build/release/example/make_example_tables --idle-wells tests/regression/example-idle/idle
+	build/release/example/make_example_tables --pest-zones tests/regression/example-pest/zones
 
 test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELDRA_SANITIZE=ON -DVELDRA_BENCH=ON -DVELDRA_WERROR=ON >/dev/null

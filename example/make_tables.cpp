@@ -10,6 +10,9 @@
 //   make_example_tables [example folder]     (default: the current folder)
 //   make_example_tables --idle-wells <folder>  the values table of the
 //                                              example without pumping
+//   make_example_tables --pest-zones <folder>  the control data set, zone
+//                                              and factor tables of the
+//                                              example's variant for PEST
 //
 // The tables are committed; run this (make example-tables) after changing
 // them here.
@@ -216,6 +219,122 @@ bool writeValues(const fs::path& data, const char* count) {
     return writeTable(data / "examrabe.dbf", fields, values);
 }
 
+// The control data set: keyword, switch (blank or "j" active, "n" off,
+// "r" read the keyword's table), date, unit, integer, real, exponent,
+// comment. German and English keywords may be mixed; the input sorts the
+// rows into their processing order and closes them with "#eof".
+std::vector<Row> controlRows() {
+    return {
+        {"#kf", "r", "", "", "", "", "", "muster"},
+        {"#run", "", "", "", "", "", "", "answer every question"},
+        {"#time-unit", "", "", "calendar", "", "", "", "times as dates"},
+        {"#beginn", "j", "20190101", "", "", "", "", "a year to the steady state"},
+        {"#end", "", "20201231", "", "", "", "", "end of the transient year"},
+        {"#dtmax", "", "", "", "", "30", "", "largest step: 30 days"},
+        {"#zeit", "r", "", "", "", "", "", "examzeit.dbf: monthly"},
+        {"#save", "", "20201231", "", "", "", "", "save time"},
+        {"#rmaske", "r", "", "", "", "", "", "examrmas.dbf: result tables"},
+        {"#smaske", "r", "", "", "", "", "", "examsmas.dbf: saved results"},
+        {"#imaske", "r", "", "", "", "", "", "examimas.dbf: contour map"},
+        {"#amaske", "r", "", "", "", "", "", "examamas.dbf: boundary.txt"},
+        {"#gmaske", "r", "", "", "", "", "", "examgmas.dbf: boundary graphs"},
+        {"#mmaske", "r", "", "", "", "", "", "exammmas.dbf: well graphs"},
+        {"#gangli", "", "", "m", "", "", "", "monthly hydrographs"},
+        {"#q-unit", "", "", "m3/d", "", "", "", "flows in m3 per day"},
+        {"#rho-mass", "", "", "kg/m3", "", "", "", "densities in kg/m3"},
+        {"#iterat", "", "", "", "500", "", "", "iteration limit"},
+        {"#epsg", "", "", "", "", "1", "-2", "accuracy 0.01"},
+        {"#couran", "", "", "", "", "0.5", "", "Courant number"},
+        {"#nemin", "", "", "", "", "0.01", "", "smallest porosity"},
+        {"#lokale", "n", "", "", "3", "", "", "switched off"},
+        {"#parame", "r", "", "", "", "", "", "exampar0.dbf, exampar1.dbf"},
+        {"#dimens", "", "", "", "", "", "", "spacing from exampar0.dbf"},
+        {"#lupe", "r", "", "", "", "", "", "examlupe.dbf"},
+        {"#pest-d", "r", "", "", "", "", "", "observation wells"},
+        {"#pebe-d", "r", "", "", "", "", "", "their readings"},
+        {"#rast-d", "r", "", "", "", "", "", "examrast.dbf: boundary nodes"},
+        {"#rabe-d", "r", "", "", "", "", "", "examrabe.dbf: their values"},
+        {"#schlue", "r", "", "", "", "", "", "examschl.dbf: rating curves"},
+        {"#brunne", "r", "", "", "", "", "", "exambrun.dbf: the wells"},
+        // Path lines of 2020 (pathLineTables above).
+        {"#pathli", "r", "", "", "", "", "", "examstro.dbf: start points"},
+        {"#isochr", "r", "", "", "", "", "", "examisoc.dbf: monthly"},
+        // A tracer from a spill beside GWM 1
+        // (examrast.dbf, examrabe.dbf: MIG1): one
+        // component without density, dispersivities of
+        // 50 m (transverse and vertical a tenth of it)
+        // and linear sorption that halves its speed.
+        {"#migrat", "", "", "", "1", "", "", "one dissolved component"},
+        {"#tracer", "", "", "", "", "", "", "no density coupling"},
+        {"#disper", "", "", "", "", "50", "", "dispersivity 50 m"},
+        {"#retard", "", "", "", "", "2", "", "retardation 2"},
+    };
+}
+
+// Two observation wells: one in the upper aquifer between the channel and
+// the river, one in the lower aquifer amid the well field. Their internal
+// names (NAME_INT) are blank: they are plain observation wells, whose
+// readings count in the statistics of the run's end and become PEST's
+// observations ("irrelevant" would leave them out).
+bool writeObservationWells(const fs::path& data) {
+    const double gwm2x = kLupeX0 + kLupeWidth * 14.5;
+    const double gwm2y = kLupeY0 + kLupeWidth * 14.5;
+    return writeTable(data / "exampest.dbf", observationWellFields(),
+                      {{"GWM 1", "", fixed(kX0 + kWidth * 19.5, 2), fixed(kY0 + kWidth * 40.5, 2), "0", "20",
+                        "41", "1", "70.0", "100.0", "85.0", "95.0", "upper aquifer", "1", "north",
+                        "south of the river"},
+                       {"GWM 2", "", fixed(gwm2x, 2), fixed(gwm2y, 2), "1", "15", "15", "3", "20.0", "62.0",
+                        "35.0", "45.0", "lower aquifer", "1", "wells", "amid the well field"}});
+}
+
+// The variant of the example for PEST: the control data set with the zone
+// table ("#zone") and the factor table of the conductivities ("#kf-ide"),
+// both read as tables. kf zones: the sand channel of the upper aquifer
+// (columns 20 to 40), the rest of the upper aquifer, the clay and the lower
+// aquifer; storage zones "upper" and "lower" of the two aquifers (the same
+// names as two kf zones: PEST tells them apart by the kind). The cells of
+// the magnifier take the zones of their layer (its upper aquifer lies in
+// the channel); the global cells it divides take none. Every factor is 1,
+// so a model call with the factors PEST starts from computes the example
+// itself; the clay's bounds are equal (a fixed parameter), the storage
+// zones have no factor table (their factors and bounds are all 1, fixed as
+// well).
+bool writePestZones(const fs::path& data) {
+    std::vector<Row> control = controlRows();
+    control.push_back({"#zone", "r", "", "", "", "", "", "examzone.dbf: zones"});
+    control.push_back({"#kf-ide", "r", "", "", "", "", "", "examkf-i.dbf: factors"});
+    bool ok = writeTable(data / "example.dbf", controlFields(), control);
+    const std::vector<Field> fields = {{"LUPE", 'C', 2, 0},   {"IS", 'N', 4, 0},     {"JZ", 'N', 4, 0},
+                                       {"MG", 'N', 3, 0},     {"NAMKF", 'C', 12, 0}, {"NAMLK", 'C', 12, 0},
+                                       {"NAMGW", 'C', 12, 0}, {"NAMNE", 'C', 12, 0}, {"NAMS0", 'C', 12, 0},
+                                       {"NAMRA", 'C', 12, 0}, {"NAMDI", 'C', 12, 0}, {"NAMRE", 'C', 12, 0},
+                                       {"NAMRM", 'C', 12, 0}, {"COM", 'C', 10, 0}};
+    auto zoneRow = [](const std::string& lupe, int is, int jz, int mg, bool channel) -> Row {
+        const std::string kf = mg == 1 ? (channel ? "channel" : "upper") : mg == 2 ? "clay" : "lower";
+        const std::string s0 = mg == 1 ? "upper" : mg == 3 ? "lower" : "";
+        return {lupe, std::to_string(is), std::to_string(jz), std::to_string(mg), kf, "", "", "", s0};
+    };
+    std::vector<Row> zones;
+    for (int mg = 1; mg <= kLayers; ++mg)
+        for (int jz = 1; jz <= kRows; ++jz)
+            for (int is = 1; is <= kColumns; ++is) {
+                const bool divided = is >= kLupeFirst && is <= kLupeLast && jz >= kLupeFirst && jz <= kLupeLast;
+                if (!divided) zones.push_back(zoneRow("", is, jz, mg, is >= 20 && is <= 40));
+            }
+    for (int mg = 1; mg <= kLayers; ++mg)
+        for (int jz = 1; jz <= kLupeCells; ++jz)
+            for (int is = 1; is <= kLupeCells; ++is) zones.push_back(zoneRow("1", is, jz, mg, true));
+    ok &= writeTable(data / "examzone.dbf", fields, zones);
+    ok &= writeTable(data / "examkf-i.dbf",
+                     {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
+                      {"COM", 'C', 20, 0}},
+                     {{"channel", "1.0000", "0.5000", "2.0000", "sand channel"},
+                      {"upper", "1.0000", "0.2500", "4.0000", "upper aquifer"},
+                      {"clay", "1.0000", "1.0000", "1.0000", "fixed"},
+                      {"lower", "1.0000", "0.2000", "5.0000", "lower aquifer"}});
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,62 +342,16 @@ int main(int argc, char** argv) {
     // given (the overlay of the whole-run case that compares with it).
     if (argc > 2 && std::string(argv[1]) == "--idle-wells")
         return writeValues(fs::path(argv[2]) / "talveron" / "example" / "data", "0") ? 0 : 1;
+    // The variant with zones for PEST: its control data set, zone table and
+    // factor table, in the folder given.
+    if (argc > 2 && std::string(argv[1]) == "--pest-zones")
+        return writePestZones(fs::path(argv[2]) / "talveron" / "example" / "data") ? 0 : 1;
     const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::current_path();
     const fs::path data = root / "talveron" / "example" / "data";
     const fs::path shared = root / "talveron" / "database";
     bool ok = true;
 
-    // The control data set: keyword, switch (blank or "j" active, "n" off,
-    // "r" read the keyword's table), date, unit, integer, real, exponent,
-    // comment. German and English keywords may be mixed; the input sorts the
-    // rows into their processing order and closes them with "#eof".
-    ok &= writeTable(data / "example.dbf",
-                     controlFields(),
-                     {
-                         {"#kf", "r", "", "", "", "", "", "muster"},
-                         {"#run", "", "", "", "", "", "", "answer every question"},
-                         {"#time-unit", "", "", "calendar", "", "", "", "times as dates"},
-                         {"#beginn", "j", "20190101", "", "", "", "", "a year to the steady state"},
-                         {"#end", "", "20201231", "", "", "", "", "end of the transient year"},
-                         {"#dtmax", "", "", "", "", "30", "", "largest step: 30 days"},
-                         {"#zeit", "r", "", "", "", "", "", "examzeit.dbf: monthly"},
-                         {"#save", "", "20201231", "", "", "", "", "save time"},
-                         {"#rmaske", "r", "", "", "", "", "", "examrmas.dbf: result tables"},
-                         {"#smaske", "r", "", "", "", "", "", "examsmas.dbf: saved results"},
-                         {"#imaske", "r", "", "", "", "", "", "examimas.dbf: contour map"},
-                         {"#amaske", "r", "", "", "", "", "", "examamas.dbf: boundary.txt"},
-                         {"#gmaske", "r", "", "", "", "", "", "examgmas.dbf: boundary graphs"},
-                         {"#mmaske", "r", "", "", "", "", "", "exammmas.dbf: well graphs"},
-                         {"#gangli", "", "", "m", "", "", "", "monthly hydrographs"},
-                         {"#q-unit", "", "", "m3/d", "", "", "", "flows in m3 per day"},
-                         {"#rho-mass", "", "", "kg/m3", "", "", "", "densities in kg/m3"},
-                         {"#iterat", "", "", "", "500", "", "", "iteration limit"},
-                         {"#epsg", "", "", "", "", "1", "-2", "accuracy 0.01"},
-                         {"#couran", "", "", "", "", "0.5", "", "Courant number"},
-                         {"#nemin", "", "", "", "", "0.01", "", "smallest porosity"},
-                         {"#lokale", "n", "", "", "3", "", "", "switched off"},
-                         {"#parame", "r", "", "", "", "", "", "exampar0.dbf, exampar1.dbf"},
-                         {"#dimens", "", "", "", "", "", "", "spacing from exampar0.dbf"},
-                         {"#lupe", "r", "", "", "", "", "", "examlupe.dbf"},
-                         {"#pest-d", "r", "", "", "", "", "", "observation wells"},
-                         {"#pebe-d", "r", "", "", "", "", "", "their readings"},
-                         {"#rast-d", "r", "", "", "", "", "", "examrast.dbf: boundary nodes"},
-                         {"#rabe-d", "r", "", "", "", "", "", "examrabe.dbf: their values"},
-                         {"#schlue", "r", "", "", "", "", "", "examschl.dbf: rating curves"},
-                         {"#brunne", "r", "", "", "", "", "", "exambrun.dbf: the wells"},
-                         // Path lines of 2020 (pathLineTables above).
-                         {"#pathli", "r", "", "", "", "", "", "examstro.dbf: start points"},
-                         {"#isochr", "r", "", "", "", "", "", "examisoc.dbf: monthly"},
-                         // A tracer from a spill beside GWM 1
-                         // (examrast.dbf, examrabe.dbf: MIG1): one
-                         // component without density, dispersivities of
-                         // 50 m (transverse and vertical a tenth of it)
-                         // and linear sorption that halves its speed.
-                         {"#migrat", "", "", "", "1", "", "", "one dissolved component"},
-                         {"#tracer", "", "", "", "", "", "", "no density coupling"},
-                         {"#disper", "", "", "", "", "50", "", "dispersivity 50 m"},
-                         {"#retard", "", "", "", "", "2", "", "retardation 2"},
-                     });
+    ok &= writeTable(data / "example.dbf", controlFields(), controlRows());
 
     // The output times: the end of the year to the steady state, then
     // the first day of every month of 2020 (the run's end, 31 December, is
@@ -414,20 +487,7 @@ int main(int argc, char** argv) {
                                                    kLupeY0 - kY0 + kLupeWidth * (jz - 0.5));
                               });
 
-    // Two observation wells: one in the upper aquifer between the channel
-    // and the river, one in the lower aquifer amid the well field. Their
-    // internal names (NAME_INT) are blank: they are plain observation
-    // wells, whose readings count in the statistics of the run's end
-    // ("irrelevant" would leave them out).
-    const double gwm2x = kLupeX0 + kLupeWidth * 14.5;
-    const double gwm2y = kLupeY0 + kLupeWidth * 14.5;
-    ok &= writeTable(data / "exampest.dbf",
-                     observationWellFields(),
-                     {{"GWM 1", "", fixed(kX0 + kWidth * 19.5, 2), fixed(kY0 + kWidth * 40.5, 2), "0",
-                       "20", "41", "1", "70.0", "100.0", "85.0", "95.0", "upper aquifer", "1", "north",
-                       "south of the river"},
-                      {"GWM 2", "", fixed(gwm2x, 2), fixed(gwm2y, 2), "1", "15", "15", "3", "20.0",
-                       "62.0", "35.0", "45.0", "lower aquifer", "1", "wells", "amid the well field"}});
+    ok &= writeObservationWells(data);
     // Their readings in 2020: heads in m.
     ok &= writeTable(data / "exampebe.dbf",
                      {{"NAME_EXT", 'C', 16, 0},

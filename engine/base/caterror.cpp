@@ -287,13 +287,14 @@ void CATINI(std::string_view programName, bool openProtocol) {
     // The previous protocol becomes the backup, replacing an older one
     // without a question: runs one after the other (scripts, "#run") keep
     // the last two protocols and never wait for an answer.
-    if (exists) {
+    const bool append = st.appendProtocol && exists;
+    if (exists && !append) {
         std::string backup = path;
         backup.back() = 'm';
         FILRENAM(path, backup, status);
         if (status > 0) protocolFailure("catpro");
     }
-    if (!UNITS::open(unit, path, "w")) protocolFailure("catpro");
+    if (!UNITS::open(unit, path, append ? "a" : "w")) protocolFailure("catpro");
     st.protocolUnit = unit;
     writeBanner();
 }

@@ -26,7 +26,8 @@ void CATERR(std::string_view name);
 // Blanks the traceback, sets the program name and, with openProtocol, opens
 // the protocol file named by the logical name "catpro" and writes its banner.
 // A protocol of an earlier run becomes the backup (the name with its last
-// character replaced by "m"), replacing an older backup without a question.
+// character replaced by "m"), replacing an older backup without a question;
+// with the state's appendProtocol set it is kept and written on instead.
 void CATINI(std::string_view programName, bool openProtocol);
 
 // Writes one line (without trailing blanks) to the protocol file when open.
@@ -116,6 +117,11 @@ struct State {
     std::string programName;                  // 8 characters, upper case
     int32_t protocolUnit = 0;                 // 0 while no protocol file is open
     std::string protocolPath;                 // lower case
+    // While set, CATINI keeps the protocol of the run before and appends to
+    // it instead of making it the backup: a call that only writes files for
+    // another program (PEST's control, template and command files) never
+    // pushes the protocol of the real run out of the way.
+    bool appendProtocol = false;
     Dialect dialect;                          // the engine's own while empty
     // The shared message text (kMessageTextLength characters, blank-padded):
     // routines compose a message here before they show it; the registry

@@ -316,7 +316,10 @@ bool commit(Replacement& replacement) {
         return true;
     }
     if (ok) ok = std::rename(r.temporary.c_str(), r.target.c_str()) == 0;
+    // errno keeps the reason of the failure through the cleanup.
+    const int error = errno;
     finish(r, !ok);
+    if (!ok) errno = error;
     return ok;
 }
 

@@ -98,7 +98,8 @@ bool begin(std::string_view target, bool writable, Replacement& replacement);
 // them) owner and group given, the unit closed, and the file renamed over
 // the target. A write error seen on the unit, or any failure of these
 // steps, removes the temporary file instead and leaves the target as it
-// was; the result is false then. The replacement is over either way.
+// was; the result is false then, with errno telling why. The replacement
+// is over either way.
 bool commit(Replacement& replacement);
 
 // Gives the replacement up: the unit closed, the temporary file removed;

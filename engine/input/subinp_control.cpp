@@ -285,6 +285,16 @@ void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& st
         }
         where = findTable(name, status);
         if (status > 0) return;
+        // A magnifier without a table of its own takes the values of its
+        // parent cells: said, with the table looked for (in the shared
+        // folder when the project names one), so that a table lost is seen.
+        if (where == ' ' && parame) {
+            CatValues values;
+            values.a(pathTail64((MODEL_SPOOL.sharedGiven ? g_sharedFolder : g_dataFolder) + INSTALL.pathSeparator + name),
+                     64);
+            CATMESS("SPOOL", 16, values, status);
+            if (status > 0) return;
+        }
         if (where == ' ') continue;
         SpoolEntry& last = SPOOL_TABLE[static_cast<size_t>(SPOOL_COUNT)];
         if (FIXEDTEXT::trimRight(last.table) == name) {

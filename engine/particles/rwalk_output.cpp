@@ -50,9 +50,11 @@ void layerListing(std::span<const double> c, std::span<const float> R, std::span
         if (k >= 1 && k <= L) layers[static_cast<size_t>(k - 1)] += mass;
         layers[static_cast<size_t>(L)] += mass;
     }
+    const TRANSPORT::LayerMassWords words = TRANSPORT::layerMassWords(
+        "Massebilanz", "Formaterror: Wenden Sie sich bitte an das UVTZ", MODEL_TIME.densityUnit > 4);
     line(" ");
-    line("Massebilanz");
-    line(MODEL_TIME.densityUnit > 4 ? "MGWL  Masse in mol" : "MGWL  Masse in kg");
+    line(words.title);
+    line(words.columns);
     line(" ");
     auto broken = [](const std::string& text) { return text.find('*') != std::string::npos; };
     for (int32_t k = 1; k <= L; ++k) {
@@ -60,7 +62,7 @@ void layerListing(std::span<const double> c, std::span<const float> R, std::span
         std::snprintf(number, sizeof number, "%3d", k);
         const std::string value = exponentText(layers[static_cast<size_t>(k - 1)], 12, 5);
         if (std::string(number).size() != 3 || broken(value)) {
-            CATLIN("Formaterror: Wenden Sie sich bitte an das UVTZ");
+            CATLIN(words.formatError);
             return;
         }
         line(std::string(number) + "  " + value);
@@ -68,7 +70,7 @@ void layerListing(std::span<const double> c, std::span<const float> R, std::span
     if (L > 1) {
         const std::string value = exponentText(layers[static_cast<size_t>(L)], 12, 5);
         if (broken(value)) {
-            CATLIN("Formaterror: Wenden Sie sich bitte an das UVTZ");
+            CATLIN(words.formatError);
             return;
         }
         line(" ");

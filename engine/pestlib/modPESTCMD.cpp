@@ -447,12 +447,16 @@ void WRITEPTFILE(bool inputread, int32_t& status) {
             int32_t entry = 0;
             for (int32_t e = 1; e <= SPOOL_COUNT && e <= kSpoolSlots && entry == 0; ++e)
                 if (SPOOL_TABLE[static_cast<size_t>(e)].keyword.find("#zone") != std::string::npos) entry = e;
-            if (entry == 0) return;
-            READZONE(s.datadir, s.tabledir, entry, status);
+            if (entry != 0) READZONE(s.datadir, s.tabledir, entry, status);
             if (status > 0) return fail();
         }
     }
-    if (!ZONES.read) return;
+    // Without zones there is no parameter to write a template for: said,
+    // not reported as success.
+    if (!ZONES.read) {
+        show(kNoZones, status);
+        return fail();
+    }
     std::error_code ec;
     std::filesystem::create_directories(s.pestdir, ec);
     for (int32_t k = 1; k <= 9; ++k) {
@@ -528,8 +532,15 @@ void WRITEMODBATCH(int32_t& status) {
         return CATERR("writemodbatch");
     }
     // The project folder: the PEST folder up to its last "pest".
+    // PEST starts the command in a folder of its own choice (mostly the
+    // PEST folder), so a folder relative to the project is made absolute.
     const size_t at = s.pestdir.rfind("pest");
-    const std::string folder = at == std::string::npos ? std::string() : s.pestdir.substr(0, at);
+    std::string folder = at == std::string::npos ? std::string() : s.pestdir.substr(0, at);
+    {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
+        if (!ec) folder = absolute.lexically_normal().string();
+    }
     std::string program = s.program;
     if (program.empty()) {
         std::error_code ec;
@@ -539,7 +550,7 @@ void WRITEMODBATCH(int32_t& status) {
     std::error_code ec;
     std::filesystem::create_directories(s.pestdir, ec);
     const std::string file = s.pestdir + separator() + std::string(kModelCommandFile);
-    if (!writeText(file, modelCommand(folder.empty() ? "." : folder, program), status)) return CATERR("writemodbatch");
+    if (!writeText(file, modelCommand(folder, program), status)) return CATERR("writemodbatch");
     if (::chmod(file.c_str(), 0755) != 0) {
         ioMessage(file);
         status = 1;
@@ -555,15 +566,22 @@ void WRITEPCFILE(int32_t& status) {
         status = 1;
         return fail();
     }
-    std::error_code ec;
-    std::filesystem::create_directories(s.pestdir, ec);
+    // A control file of an earlier call goes first; the new one is written
+    // only once the parameters and the observations are known, so that a
+    // call that fails leaves no control file (not even an empty one).
     const std::string file = s.pestdir + separator() + modelPrefix() + ".pst";
-    // The control file stays empty when the parameters or observations fail.
-    if (!writeText(file, "", status)) return fail();
+    FILEDELETE(file, status);
+    if (status != 0) return fail();
     GETPARADATA(status);
     if (status > 0) return fail();
     GETOBSDATA(status);
     if (status > 0) return fail();
+    if (s.nobs == 0) {
+        show(kNoObservations, status);
+        return fail();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(s.pestdir, ec);
 
     writeLine("Writing pest control file");
     std::string t = "pcf\n* control data\nrestart      estimation\n";
@@ -615,10 +633,6 @@ void WRITEPCFILE(int32_t& status) {
     writeLine("     Successfully written");
 
     writeLine("Writing model instruction file " + modelPrefix() + ".ins");
-    if (!s.observationsBuilt || s.nobs == 0) {
-        show(kNoObservations, status);
-        return fail();
-    }
     WRITEINSTFILE(status);
     if (status != 0) return fail();
     writeLine("     Successfully written");

@@ -73,10 +73,13 @@ void GETPARADATA(int32_t& status);
 // The observations from the valid readings of the observation wells within
 // the hydrograph output times.
 void GETOBSDATA(int32_t& status);
-// The control file, then the model command, instruction and template files.
+// The control file, then the model command, instruction and template files;
+// a call without parameters or observations writes none of them (and
+// removes the control file of an earlier call).
 void WRITEPCFILE(int32_t& status);
 // The template files; with inputread false it first reads the control
-// data set and the zone table itself.
+// data set and the zone table itself. Without zones: "No zones were
+// defined!" and status 1.
 void WRITEPTFILE(bool inputread, int32_t& status);
 void WRITEINSTFILE(int32_t& status);
 // The observation file of the measured heads.

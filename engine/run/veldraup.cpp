@@ -101,10 +101,24 @@ bool folderTakesFiles(const std::string& folder, std::string& reason) {
     return written;
 }
 
+// Message number of VELDRA naming a folder that takes no files and the
+// reason (the last 64 characters of each), status 4 and the routine on the
+// traceback.
+void folderRefused(int32_t number, const std::string& folder, const std::string& reason, std::string_view routine,
+                   int32_t& status) {
+    const auto tail = [](const std::string& text) { return text.size() > 64 ? text.substr(text.size() - 64) : text; };
+    CatValues values;
+    values.a(tail(folder), 64).a(tail(reason), 64);
+    CATMESS("VELDRA", number, values, status);
+    if (status == 0) status = 4;
+    CATERR(routine);
+}
+
 // The folders that the output writes into (the saved run and the result
 // folders of "geosav", the result folder of "geoout", each when the project
 // names it and not as "dummy") take files; false after VELDRA 110 naming the
-// first that does not.
+// first that does not. Staging folders that a run ended by a signal left in
+// them are removed.
 bool checkOutputFolders(int32_t& status) {
     std::vector<std::string> folders;
     std::string value;
@@ -132,17 +146,32 @@ bool checkOutputFolders(int32_t& status) {
             OUTPUTFILES::removeLeftStaging(folder);
             continue;
         }
-        const auto tail = [](const std::string& text) {
-            return text.size() > 64 ? text.substr(text.size() - 64) : text;
-        };
-        CatValues values;
-        values.a(tail(folder), 64).a(tail(reason), 64);
-        CATMESS("VELDRA", 110, values, status);
-        if (status == 0) status = 4;
-        CATERR("chkoutfo");
+        folderRefused(110, folder, reason, "chkoutfo", status);
         return false;
     }
     return true;
+}
+
+// The folder of the protocol must take files before the protocol is
+// opened (and the one of the run before is made the backup): a folder that
+// does not (read-only, full, missing rights) ends the run with a message
+// that names the folder and the reason, before any file is touched.
+bool checkProtocolFolder(int32_t& status) {
+    std::string path;
+    int32_t sp = 0, blk = 0, nameStatus = 0;
+    FILENAME("catpro", path, sp, blk, nameStatus);
+    path = FIXEDTEXT::trimRight(path);
+    if (nameStatus != 0 || path.empty() || FIXEDTEXT::lowerCopy(path).find("dummy") != std::string::npos) return true;
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    const std::string shown = ec ? folder.string() : absolute.lexically_normal().string();
+    std::string reason;
+    if (folderTakesFiles(folder.string(), reason)) return true;
+    CATINI(VELDRA_PROGRAM_NAME, false);
+    folderRefused(150, shown, reason, "chkprot", status);
+    return false;
 }
 
 bool english() {
@@ -444,6 +473,15 @@ bool VELDRASTART(int32_t& status) {
 
     const std::string code = FIXEDTEXT::fit(INSTALL.projectCode, 8);
     SETCONSOLETITLE(INSTALL.language == 1 ? "Veldra model:  " + code : "Veldra-Modell:  " + code);
+    // A call that writes PEST's files only (the control, template or
+    // model command files) keeps the protocol of the real run and appends
+    // its own lines to it: calls one after the other never push that
+    // protocol out of the way, and a call that fails leaves it in place.
+    const CMDARGS::Scan scan = CMDARGS::SCANARGS(CMDARGS::ARGUMENTS);
+    ERRORLOGMOD::state().appendProtocol =
+        scan.recognised && (scan.action == CMDARGS::Action::WritePst || scan.action == CMDARGS::Action::WritePtf ||
+                            scan.action == CMDARGS::Action::WriteBat);
+    if (!checkProtocolFolder(status)) return fail();
     CATINI(VELDRA_PROGRAM_NAME, true);
     // A run ended by a signal says so in its protocol.
     ERRORLOGMOD::noteSignalEnd("VELDRA", 140);

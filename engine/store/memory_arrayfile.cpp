@@ -1,6 +1,7 @@
 // Memory store: the array file (a header record and the array's bytes in
 // 1024-byte records) and its header line.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,17 @@ void ioError(std::string_view file, int32_t& status) {
     CatValues v;
     v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
     CATMESS("REFOPN", 88, v, status);
+}
+
+// Message 89: the file (its last 64 characters) that cannot be written and
+// the reason the system gave (a full disk: "No space left on device").
+void writeError(std::string_view file, int error, int32_t& status) {
+    const std::string name = FIXEDTEXT::trimRight(file);
+    const std::string reason = std::strerror(error != 0 ? error : EIO);
+    CatValues v;
+    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
+    v.a(reason.size() > 64 ? reason.substr(0, 64) : reason, 64);
+    CATMESS("REFOPN", 89, v, status);
 }
 
 // A name holding the path separator is a path; any other a logical name.
@@ -145,13 +157,15 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
     // The file is written beside the old one, which it replaces only when
     // complete: a failure leaves the old file as it was.
     SAFEFILE::Replacement out;
+    errno = 0;
     if (!SAFEFILE::begin(path, false, out)) {
-        ioError(path, status);
+        writeError(path, errno, status);
         CATERR(src.label);
         return;
     }
     auto fail = [&](bool message, bool closeBlock) {
-        if (message) ioError(path, status);
+        const int error = errno;
+        if (message) writeError(path, error, status);
         SAFEFILE::discard(out);
         if (closeBlock) {
             closeScratch("memoutb", src.label, status);
@@ -229,7 +243,8 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
         fail(true, true);
         return;
     }
-    if (!SAFEFILE::commit(out)) ioError(path, status);
+    errno = 0;
+    if (!SAFEFILE::commit(out)) writeError(path, errno, status);
     closeScratch("memoutb", src.label, status);
 }
 

@@ -91,9 +91,11 @@ void layerTable(std::span<const double> traeig, std::span<const Logical> traaus,
         }
     }
     const int32_t listed = std::min(Cb, 5);
+    const LayerMassWords words =
+        layerMassWords("Massenbilanz", "Format-Error: Wenden Sie sich bitte an das UVTZ", molarUnit());
     tableLine(" ");
-    tableLine("Massenbilanz");
-    tableLine(molarUnit() ? "MGWL  Masse in mol" : "MGWL  Masse in kg");
+    tableLine(words.title);
+    tableLine(words.columns);
     tableLine(" ");
     auto values = [&](size_t entry, std::string& line) {
         for (int32_t k = 0; k < listed; ++k) {
@@ -108,7 +110,7 @@ void layerTable(std::span<const double> traeig, std::span<const Logical> traaus,
         std::snprintf(number, sizeof number, "%3d", l);
         std::string line = std::string(number) + "  ";
         if (!values(static_cast<size_t>(l - 1), line)) {
-            CATLIN("Format-Error: Wenden Sie sich bitte an das UVTZ");
+            CATLIN(words.formatError);
             return;
         }
         tableLine(line);
@@ -117,7 +119,7 @@ void layerTable(std::span<const double> traeig, std::span<const Logical> traaus,
         tableLine(" ");
         std::string line(5, ' ');
         if (!values(static_cast<size_t>(L), line)) {
-            CATLIN("Format-Error: Wenden Sie sich bitte an das UVTZ");
+            CATLIN(words.formatError);
             return;
         }
         tableLine(line);
@@ -125,6 +127,14 @@ void layerTable(std::span<const double> traeig, std::span<const Logical> traaus,
 }
 
 }  // namespace
+
+LayerMassWords layerMassWords(std::string_view germanTitle, std::string_view germanFormatError, bool molar) {
+    if (INSTALL.language == 1)
+        return {"Mass balance", molar ? "MGWL  mass in mol" : "MGWL  mass in kg",
+                "Format error: please contact the veldra authors"};
+    return {std::string(germanTitle), molar ? "MGWL  Masse in mol" : "MGWL  Masse in kg",
+            std::string(germanFormatError)};
+}
 
 int32_t volumeLayer(int32_t packed) {
     int32_t r = 0, column = 0, row = 0, m = 0;

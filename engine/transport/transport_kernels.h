@@ -504,6 +504,16 @@ void TRABIL(int32_t marker, double parameterChange, int32_t& status);
 // sub-cell's key names its subdivided cell; a magnifier's layer lies in the
 // global layer of its block.
 int32_t volumeLayer(int32_t packed);
+
+// The worded lines of a mass listing per layer in the run's language: its
+// title (in German the one given: "Massenbilanz" of the transport,
+// "Massebilanz" of the random walk), the line over the columns for the mass
+// unit, and the line that replaces a value too wide for its column (in
+// German the one given).
+struct LayerMassWords {
+    std::string title, columns, formatError;
+};
+LayerMassWords layerMassWords(std::string_view germanTitle, std::string_view germanFormatError, bool molar);
 // Writes the balance history to "result/balance.txt" of the output folder
 // (OUTPUT 50; OUTPUT 30 when it cannot be written).
 void writeBalanceFile(int32_t& status);

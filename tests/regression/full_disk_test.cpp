@@ -4,10 +4,21 @@
 // partial table is left under its name (nor a staging folder), the run ends
 // with a non-zero status instead of "Successful run", and the protocol keeps
 // the message.
+//
+// Where the test may make mounts of its own (in a mount namespace of its
+// process, which the engine inherits and nothing else sees), a real full
+// disk (a small tmpfs as the folder of the saved run) and a read-only
+// project folder (the copy bound over itself read-only): each run ends
+// with status 1 and a message that names the file or folder and the
+// reason the system gave.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -83,6 +94,93 @@ TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
     EXPECT_NE(protocol.find("Message   35 in OUTPUT"), std::string::npos);
     EXPECT_NE(protocol.find("File too large"), std::string::npos);
     fs::remove_all(work);
+}
+
+// A mount namespace of this process with private mounts; false (the reason
+// in why) where the test may not make one.
+bool ownMounts(std::string& why) {
+    static int state = 0;  // 0 not tried, 1 made, -1 refused
+    static std::string reason;
+    if (state == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            reason = std::string("no mount namespace of its own: ") + std::strerror(errno);
+            state = -1;
+        } else {
+            state = 1;
+        }
+    }
+    why = reason;
+    return state == 1;
+}
+
+class OwnMounts : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        if (!ownMounts(why)) GTEST_SKIP() << why;
+        work_ = fs::temp_directory_path() / ("veldra_own_mounts_" + std::to_string(::getpid()));
+        fs::remove_all(work_);
+        project_ = work_ / "project";
+        EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project_);
+    }
+    void TearDown() override {
+        for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+        if (!work_.empty()) fs::remove_all(work_);
+    }
+    bool mountOver(const fs::path& target, const char* type, const char* source, unsigned long flags,
+                   const char* options) {
+        if (::mount(source, target.c_str(), type, flags, options) != 0) {
+            ADD_FAILURE() << "mount " << target << ": " << std::strerror(errno);
+            return false;
+        }
+        mounted_.push_back(target);
+        return true;
+    }
+    int run(std::string& out) const {
+        std::string error;
+        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, work_ / "console.txt", error);
+        EXPECT_GE(status, 0) << error;
+        out = damage::readFile(work_ / "console.txt");
+        return status;
+    }
+
+    fs::path work_, project_;
+    std::vector<fs::path> mounted_;
+};
+
+TEST_F(OwnMounts, AFullDiskWhileTheSavedArraysAreWrittenSaysNoSpaceLeftOnDevice) {
+    // Room for the first two saved arrays of the start (54 KB each) but not
+    // for the grid files that follow them.
+    fs::create_directories(project_ / "save");
+    if (!mountOver(project_ / "save", "tmpfs", "tmpfs", 0, "size=300k")) return;
+    std::string out;
+    EXPECT_EQ(run(out), 1) << out;
+    const size_t said = out.find("Error: The file cannot be written:");
+    ASSERT_NE(said, std::string::npos) << out;
+    EXPECT_EQ(out.find("\n  ./save/", said), out.find('\n', said)) << "the next line names the saved array";
+    EXPECT_NE(out.find("No space left on device"), std::string::npos) << out;
+    EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
+    EXPECT_EQ(out.find("Successful run"), std::string::npos);
+    EXPECT_NE(damage::readFile(project_ / "protokol.txt").find("No space left on device"), std::string::npos);
+}
+
+TEST_F(OwnMounts, AReadOnlyProjectFolderIsNamedWithTheReasonAndTouchedNot) {
+    damage::writeFile(project_ / "protokol.txt", "the protocol of the run before\n");
+    const auto before = damage::snapshot(project_);
+    if (!mountOver(project_, nullptr, project_.c_str(), MS_BIND, nullptr)) return;
+    if (!mountOver(project_, nullptr, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)) return;
+    std::string out;
+    // The status the README gives for a run that ended with an error.
+    EXPECT_EQ(run(out), 1) << out;
+    EXPECT_NE(out.find("Message  150 in VELDRA"), std::string::npos) << out;
+    const size_t said = out.find("Error: The protocol cannot be written: its folder takes no files:");
+    ASSERT_NE(said, std::string::npos) << out;
+    EXPECT_EQ(out.find("\n  " + fs::canonical(project_).string(), said), out.find('\n', said))
+        << "the next line names the folder";
+    EXPECT_NE(out.find("Read-only file system"), std::string::npos) << out;
+    EXPECT_EQ(out.find("I/O-error during write"), std::string::npos) << out;
+    EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
+    EXPECT_EQ(damage::snapshot(project_), before) << "the project folder was changed";
 }
 
 }  // namespace

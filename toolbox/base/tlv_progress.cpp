@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fixedtext.h"
+#include "routine.h"
 #include "state_text.h"
 #include "subsystem.h"
 #include "tlv_settings.h"
@@ -33,7 +34,8 @@ SCREEN::TextWindow& prepare(State& st) {
     SCREEN::TextWindow* w = st.windowUnit != 0 ? SCREEN::textWindow(std::abs(st.windowUnit)) : nullptr;
     if (w == nullptr) {
         st.windowUnit = LUNTMP();
-        w = &SCREEN::openTextWindow(st.windowUnit, "user", "Fortschrittsanzeige");
+        const char* title = INSTALL.language == 1 ? "Progress" : "Fortschrittsanzeige";
+        w = &SCREEN::openTextWindow(st.windowUnit, "user", title);
         w->setSize(52, 4);
     } else {
         st.windowUnit = std::abs(st.windowUnit);

@@ -12,9 +12,9 @@
 namespace TLV {
 
 // Shows how far a job has got in a text window titled
-// "Fortschrittsanzeige" of 52 columns and 4 rows: the caption (its first 50
-// characters) in row 1, a bar and the percentage in row 2. A job starts with
-// percent 0 and ends with 100. Nothing is shown until the stopwatch has
+// "Fortschrittsanzeige" ("Progress" in an English run) of 52 columns and 4
+// rows: the caption (its first 50 characters) in row 1, a bar and the
+// percentage in row 2. A job starts with percent 0 and ends with 100. Nothing is shown until the stopwatch has
 // advanced by two hundredths of a second since the start; a job that is past
 // the half at its first call after that gets no window; the window is made
 // once and used again by every later job, and it is drawn only when the

@@ -416,11 +416,13 @@ struct Editor : EditorArrays {
         TLV::GRALEG(FIXEDTEXT::fit(promptOf(code), 80));
         TLV::REQUESTS.edit = false;
         double sx = 0.5 * (plan.xmin + plan.xmax), sy = plan.ymin - 2.0 * static_cast<double>(DRAW.charHeight);
-        TLV::GRAMOUSE(plan.xmin, plan.xmax, plan.ymin, plan.ymax, sx, sy);
+        const bool picked = TLV::GRAPICK(plan.xmin, plan.xmax, plan.ymin, plan.ymax, sx, sy);
         TLV::REQUESTS.edit = true;
         TLV::GRALEG(std::string(80, ' '));
-        if (TLV::REQUESTS.menuEvent) {
-            // The wait ended without a click: the loop answers the command.
+        if (!picked) {
+            // The wait ended without a click: the user left the editor
+            // (Escape, a right click), or the loop answers a command (a
+            // menu, the window's close).
             finish = true;
             return true;
         }

@@ -166,6 +166,12 @@ void GRWLAY(bool& checked);
 void GRAMAUS(double& x, double& y);
 // The same, accepting only clicks inside the rectangle (bounds included).
 void GRAMOUSE(double xmin, double xmax, double ymin, double ymax, double& x, double& y);
+// The pick of an object as GRAMOUSE waits for it, which the user can also
+// cancel: Escape or a right click (a menu command or the window's close
+// ends the wait as well). True with the click's world position in x, y;
+// false, x and y unchanged, when the wait ended without a pick. On another
+// device than the screen nothing is waited for (true).
+bool GRAPICK(double xmin, double xmax, double ymin, double ymax, double& x, double& y);
 void GRWMAUS(double& x, double& y);
 void GRWMOUSE(double xmin, double xmax, double ymin, double ymax, double& x, double& y);
 // The finite volumes under a point (at most five) and their read-out text

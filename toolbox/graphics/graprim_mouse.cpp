@@ -1,5 +1,6 @@
 // Mouse picking on the screen window and the read-out under the cursor.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -222,6 +223,50 @@ void GRAMAUS(double& x, double& y) {
 
 void GRAMOUSE(double xmin, double xmax, double ymin, double ymax, double& x, double& y) {
     if (DRAW.device == kDeviceScreen) GRWMOUSE(xmin, xmax, ymin, ymax, x, y);
+}
+
+namespace {
+
+// Escape while a pick waits: taken from the keys before the program's own
+// handler sees them (in the window's thread).
+std::atomic<bool> g_escaped{false};
+std::atomic<PLATFORM::KeyHandler> g_outerKeys{nullptr};
+
+bool pickKeys(int32_t key, int32_t modifiers) {
+    if (key == PLATFORM::kKeyEscape && modifiers == 0) {
+        g_escaped = true;
+        return true;
+    }
+    const PLATFORM::KeyHandler outer = g_outerKeys;
+    return outer != nullptr && outer(key, modifiers);
+}
+
+}  // namespace
+
+bool GRAPICK(double xmin, double xmax, double ymin, double ymax, double& x, double& y) {
+    if (DRAW.device != kDeviceScreen) return true;
+    g_escaped = false;
+    g_outerKeys = PLATFORM::keyHandler();
+    PLATFORM::setKeyHandler(pickKeys);
+    bool picked = false;
+    while (!REQUESTS.menuEvent && !g_escaped) {
+        GRWFOCUS();
+        int32_t px = 0, py = 0;
+        if (!mouseStep(px, py)) continue;
+        // A right click while no mode menu belongs to it cancels the pick.
+        if (REQUESTS.mouseState == 2) break;
+        double wx = 0.0, wy = 0.0;
+        worldPoint(px, py, wx, wy);
+        if (wx >= xmin && wx <= xmax && wy >= ymin && wy <= ymax) {
+            x = wx;
+            y = wy;
+            picked = true;
+            break;
+        }
+    }
+    PLATFORM::setKeyHandler(g_outerKeys);
+    g_escaped = false;
+    return picked;
 }
 
 void GRWZUORD(double x, double y, std::string& text, std::array<int32_t, 5>& hits, int32_t length) {

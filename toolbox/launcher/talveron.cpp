@@ -340,7 +340,7 @@ int32_t MAINLOOP() {
         if (LAUNCH.firstPass && !FIXEDTEXT::isBlank(LAUNCH.firstFile)) {
             const Pass pass = commandLinePass();
             if (pass != Pass::Next) {
-                exitCode = pass == Pass::End ? 0 : (pass == Pass::Unavailable ? 2 : 1);
+                exitCode = pass == Pass::End ? 0 : (pass == Pass::Unavailable ? kToolNotRunExit : 1);
                 interactive = false;
             }
         }
@@ -475,6 +475,8 @@ int TALVERON(int argc, const char* const* argv) {
     int32_t status = 0;
     STARTUP(argc, argv, status);
     int exitCode = status == 0 ? 0 : 1;
+    // A tool name that names no tool ends the tool box before its window.
+    if (status == 0 && !commandLineToolKnown(LAUNCH.toolName, status)) exitCode = kToolNotRunExit;
     if (status == 0) {
         if (PLATFORM::displayAvailable()) {
             exitCode = PLATFORM::runInWindow([] { return static_cast<int>(MAINLOOP()); });

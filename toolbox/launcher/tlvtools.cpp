@@ -299,6 +299,15 @@ void runTool(int32_t number, const ToolArguments& arguments, int32_t& status) {
     routine(arguments, status);
 }
 
+bool commandLineToolKnown(std::string_view name, int32_t& status) {
+    if (FIXEDTEXT::isBlank(name) || toolNumber(name) >= kFirstNamedTool) return true;
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(name), 10);
+    CATMESS("TLVTOOLS", 305, v, status);
+    status = 1;
+    return false;
+}
+
 void TLVTOOLS(std::string_view name, std::string_view file, std::string_view secondFile, std::span<int64_t> a,
               std::span<int64_t> b, int32_t& status) {
     status = 0;

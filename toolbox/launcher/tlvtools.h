@@ -45,6 +45,12 @@ void TLVTOOLS(std::string_view name, std::string_view file, std::string_view sec
 // Runs the routine of tool number with the arguments; a tool without a
 // routine is not built into this program: toolNotInProgram, status 0.
 void runTool(int32_t number, const ToolArguments& arguments, int32_t& status);
+// The exit status of the tool box when the tool named on its command line
+// cannot run.
+inline constexpr int kToolNotRunExit = 2;
+// Whether the tool named on the command line (blank: none) is one of the
+// tool box's: an unknown name is said (TLVTOOLS 305) with status 1.
+bool commandLineToolKnown(std::string_view name, int32_t& status);
 // A tool that this program does not have was asked for: one message box
 // (TLVTOOLS 310 naming it), no failure and so no traceback; the flag
 // LAUNCH.toolUnavailable makes a command-line run end with exit code 2.

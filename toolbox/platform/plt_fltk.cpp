@@ -202,6 +202,8 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
             code = k - 'a' + 'A';
         } else if (k >= FL_F + 1 && k <= FL_F + 24) {
             code = kKeyF1 + (k - FL_F - 1);
+        } else if (k == FL_Escape) {
+            code = kKeyEscape;
         } else {
             return false;
         }

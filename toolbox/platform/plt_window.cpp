@@ -687,6 +687,10 @@ void setKeyHandler(KeyHandler handler) {
     window().keyHandler = handler;
 }
 
+KeyHandler keyHandler() {
+    return window().keyHandler;
+}
+
 void setCloseHandler(CloseHandler handler) {
     window().closeHandler = handler;
 }

@@ -239,10 +239,13 @@ void unregisterMouseCallback();
 // Keys of the graphics window: a letter as its upper-case code, the
 // function keys from kKeyF1 on; modifiers kStateShift and kStateControl.
 constexpr int32_t kKeyF1 = 0x10000;
+// The Escape key.
+constexpr int32_t kKeyEscape = 0x1B;
 // The program's key handler, in the window's thread: true when it took the
 // key (it then never reaches the window, and a wait is interrupted).
 using KeyHandler = bool (*)(int32_t key, int32_t modifiers);
 void setKeyHandler(KeyHandler handler);
+KeyHandler keyHandler();
 
 // What closing the window does to the program (set by the program): called
 // in the window's thread once the user has confirmed, and when a script

@@ -38,13 +38,13 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 14, 30, 14, 30},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 27, 104, 27, 103},   {"DEDADUR", 10, 12, 10, 12},
+    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 28, 107, 28, 107},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 20, 31, 20, 33},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 277, 370, 276, 365},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 20, 38, 20, 39},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 21, 40, 21, 39},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
-    {"REFOPN", 26, 36, 26, 36},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 12, 18, 12, 18},
+    {"REFOPN", 27, 39, 27, 39},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
+    {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 13, 21, 13, 21},
     {"TRANS", 32, 75, 32, 75},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 737 && total(&SectionSize::englishLines) == 1215);
-static_assert(total(&SectionSize::germanMessages) == 723 && total(&SectionSize::germanLines) == 1188);
+static_assert(total(&SectionSize::englishMessages) == 740 && total(&SectionSize::englishLines) == 1224);
+static_assert(total(&SectionSize::germanMessages) == 726 && total(&SectionSize::germanLines) == 1198);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 737u : 723u) << language(english);
-        EXPECT_EQ(lines, english ? 1215u : 1188u) << language(english);
+        EXPECT_EQ(messages, english ? 740u : 726u) << language(english);
+        EXPECT_EQ(lines, english ? 1224u : 1198u) << language(english);
     }
 }
 

@@ -591,6 +591,11 @@ TEST_F(ParameterTest, InputPhaseReadsTheTablesOfEveryGrid) {
     const int32_t status = runInput({{"#parame", "r"}, {"#dimens"}});
     EXPECT_EQ(status, 0) << output();
     EXPECT_EQ(inputWarningCount(), 0) << output();
+    // Magnifier 2 has no table of its own: said, with the table looked for
+    // in the shared folder; magnifier 1's own table is not named.
+    EXPECT_NE(output().find("Message   16 in SPOOL"), std::string::npos) << output();
+    EXPECT_NE(output().find("/talveron/database/demopar2.dbf"), std::string::npos) << output();
+    EXPECT_EQ(output().find("demopar1.dbf\n"), std::string::npos) << output();
     EXPECT_EQ(MODEL_SPOOL.m, M);
     EXPECT_EQ(reals("geodx"), std::vector<float>(M, 10.0f));
     EXPECT_EQ(reals("geody"), std::vector<float>(N, 20.0f));

@@ -397,7 +397,9 @@ TEST_F(PestFiles, TheWrittenModelCommandIsExecutableAndNamesTheProjectFolder) {
     EXPECT_TRUE((fs::status(script).permissions() & fs::perms::owner_exec) != fs::perms::none);
     const std::vector<std::string> l = lines(script);
     ASSERT_EQ(l.size(), 4u);
-    EXPECT_EQ(l[1], "cd -- './proj/' || exit 1");
+    // The project folder as an absolute path: PEST starts the command in a
+    // folder of its own choice.
+    EXPECT_EQ(l[1], "cd -- '" + fs::absolute("proj").lexically_normal().string() + "/' || exit 1");
     EXPECT_EQ(l[3], "exec '/bin/true' -pest read-val");
 }
 

@@ -155,7 +155,7 @@ TEST_F(Balance, EveryIntervalClosesAndTheRunEndsWithItsFile) {
     EXPECT_DOUBLE_EQ(TRANSPORT_MASS.sources, 7.0);
     EXPECT_DOUBLE_EQ(TRANSPORT_MASS.sinks, -1.0);
     // The mass per layer.
-    EXPECT_NE(output().find("Massenbilanz"), std::string::npos);
+    EXPECT_NE(output().find("Mass balance"), std::string::npos);  // the run is English
     EXPECT_NE(output().find("  1   1.50000E+01  5.00000E+00"), std::string::npos) << output();
     EXPECT_NE(output().find("  2   4.00000E+01  5.00000E+00"), std::string::npos);
     EXPECT_NE(output().find("      5.50000E+01  1.00000E+01"), std::string::npos);

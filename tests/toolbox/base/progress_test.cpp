@@ -70,7 +70,7 @@ TEST_F(ProgressTest, BarAndLabelCells) {
     EXPECT_EQ(screen().focusLog, std::vector<int32_t>{1});
     {
         const auto& w = window();
-        EXPECT_EQ(w.title, "Fortschrittsanzeige");
+        EXPECT_EQ(w.title, "Progress");  // the fixture's run is English
         EXPECT_EQ(w.file, "user");
         EXPECT_EQ(w.columns, 52);
         EXPECT_EQ(w.rows, 4);
@@ -132,6 +132,19 @@ TEST_F(ProgressTest, SwitchedOffNothingChanges) {
     EXPECT_EQ(after.lastShown, before.lastShown);
     EXPECT_EQ(screen().shows, shows);
 }
+
+// The window's title is in the run's language.
+class ProgressTitle : public ProgressTest, public testing::WithParamInterface<std::pair<int32_t, const char*>> {};
+
+TEST_P(ProgressTitle, IsInTheRunsLanguage) {
+    INSTALL.language = GetParam().first;
+    job({{0, 0.0f}, {3, 0.5f}});
+    EXPECT_EQ(window().title, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ProgressTitle,
+                         testing::Values(std::pair<int32_t, const char*>{1, "Progress"},
+                                         std::pair<int32_t, const char*>{2, "Fortschrittsanzeige"}));
 
 TEST_F(ProgressTest, PausePrompt) {
     console_.feed("anything\n");

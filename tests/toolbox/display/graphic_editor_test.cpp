@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -545,6 +546,51 @@ TEST_F(GraphicEditor, NothingToEditBringsTheDialogBack) {
     EXPECT_TRUE(window().shownDialogs[2].find(kLineButton)->checked);
     EXPECT_EQ(std::memcmp(xs_.data(), before.data(), xs_.size() * sizeof(double)), 0);
     EXPECT_FALSE(BLOCK.graphicChanged);
+}
+
+// The editor can always be left at "Please, mark a line": Escape and a
+// right click leave it (the program goes on, the rest of the script is
+// never read: the pick of the line queued after them does not happen),
+// the window's close leaves it and asks the program to end. The line is
+// never touched.
+TEST_F(GraphicEditor, TheLinePickCanAlwaysBeLeft) {
+    add(false, 1, -1e38f, 3, 1, 0, "", {100.0, 900.0}, {700.0, 700.0});
+    const std::vector<double> before = xs_;
+    struct Case {
+        const char* what;
+        std::function<void(PLATFORM::HeadlessWindow&)> leave;
+        bool exit;  // the program is asked to end
+    };
+    const Case cases[] = {
+        {"Escape", [](PLATFORM::HeadlessWindow& w) { w.key(PLATFORM::kKeyEscape); }, false},
+        {"a right click (Cancel)", [](PLATFORM::HeadlessWindow& w) { w.rightClick(500, 68); }, false},
+        {"the window's close", [](PLATFORM::HeadlessWindow& w) { w.close(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        REQUESTS.menuEvent = false;
+        REQUESTS.exit = false;
+        window().shownDialogs.clear();
+        // The editor waits for the pick with the edit mode off.
+        bool picking = false;
+        kind(kLineButton);
+        window().action([&] { picking = !REQUESTS.edit; });
+        c.leave(window());
+        pickAt(110.0, 700.0);  // never reached
+        choose(2);
+        edit();
+        EXPECT_EQ(status_, 0);
+        EXPECT_TRUE(picking);
+        EXPECT_EQ(editorDialogs(), 1);
+        EXPECT_EQ(REQUESTS.exit.load(), c.exit);
+        EXPECT_FALSE(REQUESTS.edit);
+        EXPECT_FALSE(window().scriptDone()) << "the editor read on after it was left";
+        EXPECT_EQ(std::memcmp(xs_.data(), before.data(), xs_.size() * sizeof(double)), 0);
+        EXPECT_FALSE(BLOCK.graphicChanged);
+        window() = PLATFORM::HeadlessWindow{};
+    }
+    REQUESTS.menuEvent = false;
+    REQUESTS.exit = false;
 }
 
 TEST_F(GraphicEditor, Failures) {

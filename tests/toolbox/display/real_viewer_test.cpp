@@ -155,7 +155,9 @@ class RealViewer : public GraphicsFixture {
         for (unsigned int k = 0; k < n && found == 0; ++k) {
             char* name = nullptr;
             if (children[k] == main || XFetchName(d, children[k], &name) == 0 || name == nullptr) continue;
-            if (std::string(name) != "Fortschrittsanzeige" && x_->viewable(children[k])) found = children[k];
+            const std::string title = name;
+            const bool progress = title == "Fortschrittsanzeige" || title == "Progress";
+            if (!progress && x_->viewable(children[k])) found = children[k];
             XFree(name);
         }
         if (children != nullptr) XFree(children);

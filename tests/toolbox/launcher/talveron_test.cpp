@@ -134,6 +134,10 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
         {{"TLVAREA", "/x/lines.lin"}, 2, "The tool Tlvarea    is not available in this program."},
         // A tool name alone starts no run.
         {{"Tlvarea"}, 0, ""},
+        // A name of no tool, alone or with a file: said, and the program
+        // ends before its window with its status for a tool that cannot run.
+        {{"nosuchtool"}, 2, "Error: No tool of the tool box is named Nosuchtool."},
+        {{"Nosuchtool", "/x/lines.lin"}, 2, "Error: No tool of the tool box is named Nosuchtool."},
         // Neither a tool nor a file to open.
         {{"/x/notes.txt"}, 0, ""},
         // A tool of this program whose file cannot be read.
