@@ -20,11 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -258,7 +260,12 @@ void interruptAt(const fs::path& project, long step, int signal, const std::stri
 
     const std::string protocol = damage::readFile(project / "protokol.txt");
     const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
-    if (!protocol.empty()) {
+    // The last steps of a run (its lock, the last staged files) may follow
+    // the close of its protocol, which then is the whole protocol of a run
+    // that wrote everything: no note can go into it. Which of the last
+    // steps come after the close depends on how the output's threads end.
+    const bool closedBefore = path.empty() && step >= r.steps - 2 && protocol.find("Successful run") != std::string::npos;
+    if (!protocol.empty() && !closedBefore) {
         EXPECT_NE(protocol.find("Message  140 in VELDRA  :\n Error: The run was interrupted by the signal " + name),
                   std::string::npos)
             << where << "\n"
@@ -267,55 +274,70 @@ void interruptAt(const fs::path& project, long step, int signal, const std::stri
     }
 }
 
-// Interrupts at the given parts (0 to 1) of the new run's steps, by SIGINT
-// and SIGTERM in turn.
-void interruptAtParts(const std::string& name, const std::vector<double>& parts) {
+// One interrupt each, so that the runs, which take most of the time, go
+// side by side: at a part (0 to 1) of the new run's steps, or at a step on
+// a path that holds a text. Each case has a project of its own.
+struct Interrupt {
+    int id;            // the case's own project, "case_<id>"
+    double part;       // of the new run's steps, when no path is given
+    long step;         // on the path
+    std::string path;  // a text of the paths whose steps count
+    int signal;
+};
+
+std::string caseName(const ::testing::TestParamInfo<Interrupt>& info) {
+    std::string name = info.param.path.empty()
+                           ? "AtPart" + std::to_string(static_cast<int>(info.param.part * 1000))
+                           : std::string(info.param.path.find("wa2020") != std::string::npos ? "WatersTable"
+                                                                                                : "WellRecords") +
+                                 "Step" + std::to_string(info.param.step);
+    return name + (info.param.signal == SIGINT ? "ByInt" : "ByTerm");
+}
+
+void PrintTo(const Interrupt& c, std::ostream* os) {
+    *os << (c.path.empty() ? "at part " + std::to_string(c.part) + " of the steps"
+                           : "at step " + std::to_string(c.step) + " on " + c.path)
+        << (c.signal == SIGINT ? " by SIGINT" : " by SIGTERM");
+}
+
+class InterruptedOutputAt : public ::testing::TestWithParam<Interrupt> {};
+
+// Every file old or new after the interrupt.
+TEST_P(InterruptedOutputAt, EveryFileIsTheEarlierOrTheNewOne) {
     const References& r = references();
     ASSERT_TRUE(r.error.empty()) << r.error;
-    const fs::path project = projectOf(name);
-    int k = 0;
-    for (const double part : parts) {
-        const long step = 10 + static_cast<long>(part * static_cast<double>(r.steps - 10));
-        interruptAt(project, step, k++ % 2 == 0 ? SIGTERM : SIGINT);
-        if (::testing::Test::HasFatalFailure()) return;
-    }
-    fs::remove_all(project);
+    const Interrupt& c = GetParam();
+    // The project's name is as long as "project" (see projectOf).
+    const std::string number = std::to_string(c.id);
+    const fs::path project = projectOf("case_" + std::string(2 - std::min<size_t>(number.size(), 2), '0') + number);
+    const long step = c.path.empty() ? 10 + static_cast<long>(c.part * static_cast<double>(r.steps - 10)) : c.step;
+    interruptAt(project, step, c.signal, c.path);
+    if (!::testing::Test::HasFatalFailure()) fs::remove_all(project);
 }
 
-TEST(InterruptedOutput, EveryFileIsTheEarlierOrTheNewOneEarlyInTheRun) {
-    interruptAtParts("case_e1", {0.0, 0.04, 0.09, 0.14});
-}
-
-TEST(InterruptedOutput, EveryFileIsTheEarlierOrTheNewOneInTheFirstHalf) {
-    interruptAtParts("case_h1", {0.2, 0.27, 0.35, 0.43});
-}
-
-TEST(InterruptedOutput, EveryFileIsTheEarlierOrTheNewOneInTheSecondHalf) {
-    interruptAtParts("case_h2", {0.52, 0.61, 0.7});
-}
-
-TEST(InterruptedOutput, EveryFileIsTheEarlierOrTheNewOneLateInTheRun) {
-    interruptAtParts("case_l1", {0.8, 0.9, 0.999});
-}
+// Points over the whole output, SIGTERM and SIGINT in turn.
+INSTANTIATE_TEST_SUITE_P(OverTheRun, InterruptedOutputAt,
+                         ::testing::Values(Interrupt{0, 0.0, 0, "", SIGTERM}, Interrupt{1, 0.04, 0, "", SIGINT},
+                                           Interrupt{2, 0.09, 0, "", SIGTERM}, Interrupt{3, 0.14, 0, "", SIGINT},
+                                           Interrupt{4, 0.2, 0, "", SIGTERM}, Interrupt{5, 0.27, 0, "", SIGINT},
+                                           Interrupt{6, 0.35, 0, "", SIGTERM}, Interrupt{7, 0.43, 0, "", SIGINT},
+                                           Interrupt{8, 0.52, 0, "", SIGTERM}, Interrupt{9, 0.61, 0, "", SIGINT},
+                                           Interrupt{10, 0.7, 0, "", SIGTERM}, Interrupt{11, 0.8, 0, "", SIGINT},
+                                           Interrupt{12, 0.9, 0, "", SIGTERM}, Interrupt{13, 0.999, 0, "", SIGINT}),
+                         caseName);
 
 // The files that an interrupt cost the earlier run's copy of (the table of
 // the waters of an output time, the master records of the observation
 // wells): interrupted at each step on their paths, in the run's first
 // output times.
-TEST(InterruptedOutput, TheWatersTableAndTheWellRecordsAreNeverLost) {
-    const References& r = references();
-    ASSERT_TRUE(r.error.empty()) << r.error;
-    const fs::path project = projectOf("case_w1");
-    for (long step = 1; step <= 4; ++step) {
-        interruptAt(project, step, step % 2 == 0 ? SIGINT : SIGTERM, "result/wa2020");
-        if (::testing::Test::HasFatalFailure()) return;
-    }
-    for (long step = 1; step <= 2; ++step) {
-        interruptAt(project, step, step % 2 == 0 ? SIGINT : SIGTERM, "save/pegstamm");
-        if (::testing::Test::HasFatalFailure()) return;
-    }
-    fs::remove_all(project);
-}
+INSTANTIATE_TEST_SUITE_P(TheWatersTableAndTheWellRecords, InterruptedOutputAt,
+                         ::testing::Values(Interrupt{14, 0, 1, "result/wa2020", SIGTERM},
+                                           Interrupt{15, 0, 2, "result/wa2020", SIGINT},
+                                           Interrupt{16, 0, 3, "result/wa2020", SIGTERM},
+                                           Interrupt{17, 0, 4, "result/wa2020", SIGINT},
+                                           Interrupt{18, 0, 1, "save/pegstamm", SIGTERM},
+                                           Interrupt{19, 0, 2, "save/pegstamm", SIGINT}),
+                         caseName);
 
 // Staging folders that a run ended by force (SIGKILL, a power failure) left
 // in the result folder and in the folder of an output time go when the next
