@@ -17,6 +17,7 @@
 
 #include "contour_fixture.h"
 #include "contour_gridexport.h"
+#include "grid_cells.h"
 #include "run_program.h"
 
 namespace {
@@ -238,24 +239,7 @@ TEST_F(ContourExportTest, TheArcViewGridKeepsItsCellsInPlaceAndItsValuesWhole) {
     EXPECT_NE(info.find("Size is 34, 27"), std::string::npos) << info;
     EXPECT_NE(info.find("Origin = (4590000.000000000000000,5710810.000000000000000)"), std::string::npos) << info;
     EXPECT_NE(info.find("Pixel Size = (30.000000000000000,-30.000000000000000)"), std::string::npos) << info;
-    const auto v = values(path("c.asc"));
-    ASSERT_EQ(v.size(), 34u * 27u);
-    GRIDEXPORT::SearchHints hints;
-    for (size_t n = 0; n < v.size(); ++n) {
-        const auto& p = v[n];
-        const double x = x0 + (static_cast<double>(n % 34) + 0.5) * 30.0;
-        const double y = y0 + (27.0 - static_cast<double>(n / 34) - 0.5) * 30.0;
-        EXPECT_NEAR(p[0], x, 1e-6) << n;
-        EXPECT_NEAR(p[1], y, 1e-6) << n;
-        if (x > x0 + 1000.0 || y > y0 + 800.0) {
-            EXPECT_EQ(p[2], -9999.0) << x << ", " << y;
-            continue;
-        }
-        float sampled = 0.0f;
-        ASSERT_TRUE(GRIDEXPORT::sample(gx, gy, nodes, x, y, hints, sampled)) << x << ", " << y;
-        EXPECT_NEAR(p[2], sampled, 1e-7 * sampled) << x << ", " << y;
-        EXPECT_NEAR(p[2], small(x, y), 1e-6 * small(x, y)) << x << ", " << y;
-    }
+    GRIDCELLS::expectCellsInPlace(values(path("c.asc")), {x0, y0, 1000.0, 800.0, 30.0, 34, 27}, gx, gy, nodes, small);
 }
 
 // A grid of fewer than two lines on a side: the message, a positive status

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "contour_gridexport.h"
+#include "grid_cells.h"
 #include "isogrdexport.h"
 #include "isoline_state.h"
 #include "optdlg_fixture.h"
@@ -309,26 +310,9 @@ TEST_F(ContourGridExport, TheArcViewGridsKeepTheirCellsInPlaceAndTheirValuesWhol
                 << info;
             EXPECT_NE(info.find("Pixel Size = (30.000000000000000,-30.000000000000000)"), std::string::npos) << info;
         }
-        const auto v = values(grid);
-        ASSERT_EQ(v.size(), static_cast<size_t>(columns * rows));
-        GRIDEXPORT::SearchHints hints;
-        for (size_t n = 0; n < v.size(); ++n) {
-            const auto& p = v[n];
-            // GDAL lists the cells row by row from the north, each west to east.
-            const int c = static_cast<int>(n % columns) + 1, r = static_cast<int>(n / columns) + 1;
-            const double x = x0 + (c - 0.5) * cell, y = y0 + (rows - r + 0.5) * cell;
-            EXPECT_NEAR(p[0], x, 1e-6) << n;
-            EXPECT_NEAR(p[1], y, 1e-6) << n;
-            if (x > x0 + 1000.0) {
-                EXPECT_EQ(p[2], -9999.0) << x << ", " << y;
-                continue;
-            }
-            float sampled = 0.0f;
-            ASSERT_TRUE(GRIDEXPORT::sample(gx, gy, nodes, x, y, hints, sampled)) << x << ", " << y;
-            EXPECT_NEAR(p[2], sampled, 1e-7 * sampled) << x << ", " << y;
-            // The plane itself, to the single precision of the nodes.
-            EXPECT_NEAR(p[2], small(x, y), 1e-6 * small(x, y)) << x << ", " << y;
-        }
+        // GDAL lists the cells row by row from the north, each west to east.
+        GRIDCELLS::expectCellsInPlace(values(grid), {x0, y0, 1000.0, 500.0, cell, columns, rows}, gx, gy, nodes,
+                                      small);
     }
 }
 
