@@ -6,6 +6,7 @@
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "griddesc.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "tlv_dbase.h"
@@ -68,7 +69,7 @@ void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32
         }
         list[static_cast<size_t>(count++)] = ParameterTable{found, name};
         TLVDATA.lupewidth = width;
-        if (pa) NAMING.paNaming = true;
+        if (pa) NAMING.paNaming = GRID::gridDescription().newLayout = true;
     };
     char number[8];
     look(prefix + "para.dbf", 2, false);
@@ -102,22 +103,12 @@ void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int
         CATERR("pardimen");
         if (status == 0) status = 1;
     };
-    TLV::DBOPEN(path, status);
+    GRID::LastNode last;
+    GRID::readLastNode(path, last, status);
     if (status != 0) return fail();
-    std::string text;
-    TLV::DBREAD(DBASE::TABLE.recordCount, text, status);
-    if (status != 0) {
-        DBASE::DBDISCARD();
-        return fail();
-    }
-    const int32_t lupeWidth = TLV::DBFIELDL("lupe");
-    const int32_t lupeAt = TLV::DBPOSITION("lupe");
-    int32_t closing = 0;
-    TLV::DBCLOS(closing);
+    const int32_t lupeWidth = last.lupeWidth;
     bool bad = false;
-    std::string lupe = lupeAt >= 1 && lupeWidth >= 1 ? FIXEDTEXT::fit(text.substr(static_cast<size_t>(lupeAt - 1)),
-                                                                      static_cast<size_t>(lupeWidth))
-                                                     : std::string();
+    std::string lupe = last.lupe;
     if (lupeWidth == 2) {
         int32_t flag = 0;
         TLV::GEOINT(lupe, magnifier, flag);
@@ -131,21 +122,16 @@ void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int
             magnifier = at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
         }
     }
-    int32_t is = 0, jz = 0, mg = 0;
-    bool e1 = false, e2 = false, e3 = false;
-    TLV::DBINT(text, "is", is, e1);
-    TLV::DBINT(text, "jz", jz, e2);
-    TLV::DBINT(text, "mg", mg, e3);
-    if (bad || e1 || e2 || e3) {
+    if (bad || !last.readable) {
         CatValues v;
         v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
         CATMESS("TLVTOOLS", 20, v, status);
         status = 1;
         return fail();
     }
-    ni = is - 1;
-    nj = jz - 1;
-    nl = mg;
+    ni = last.is - 1;
+    nj = last.jz - 1;
+    nl = last.mg;
 }
 
 std::string refinementCode(std::string_view path, int32_t listed) {
