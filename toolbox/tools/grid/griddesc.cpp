@@ -212,6 +212,12 @@ void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_vie
         const int32_t comPosition = TLV::DBPOSITION("com");
         const int32_t o = g.layoutKind == 1 ? 0 : 1;  // two-character codes shift the fields by one
         const int32_t ko = withK ? 2 : 0;
+        // The engine's widths put the values at fixed places; a table whose
+        // fields lie elsewhere is read by the fields' names.
+        const int32_t iteilAt = TLV::DBPOSITION("iteil");
+        const bool named = iteilAt > 0 && iteilAt != 10 + o && TLV::DBPOSITION("i1") > 0 &&
+                           TLV::DBPOSITION("j2") > 0;
+        const int32_t namePosition = TLV::DBPOSITION("name");
         bool end = false;
         auto refuse = [&](int32_t number) {
             int32_t closing = 0;
@@ -242,16 +248,36 @@ void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_vie
                 {10 + o, 11 + o},           {12 + o, 13 + o},           {14 + o, 15 + o},
                 {14 + o + ko, 16 + o + ko}, {18 + o + ko, 20 + o + ko}, {21 + o + ko, 23 + o + ko},
                 {25 + o + ko, 27 + o + ko}, {30 + o, 31 + o},           {33 + o, 34 + o}};
-            for (int32_t v = 0; v < 9; ++v) {
-                if ((v == 2 || v >= 7) && !withK) continue;
-                if (!integerAt(text, from[v][0], from[v][1], values[v])) return refuse(20);
+            if (named) {
+                // A table with other widths than the engine's: by name.
+                static const char* const kNames[9] = {"iteil", "jteil", "kteil", "i1", "i2", "j1", "j2", "k1", "k2"};
+                for (int32_t v = 0; v < 9; ++v) {
+                    if ((v == 2 || v >= 7) && !withK) continue;
+                    bool error = false;
+                    TLV::DBINT(text, kNames[v], values[v], error);
+                    if (error) return refuse(20);
+                }
+                if (withK && TLV::DBFIELDL("k1") == 0) values[7] = 1;
+                if (withK && TLV::DBFIELDL("k2") == 0) values[8] = g.l;
+                if (withK && values[2] == 0) values[2] = 1;
+                if (withK && values[7] == 0) values[7] = 1;
+                if (withK && values[8] == 0) values[8] = g.l;
+            } else {
+                for (int32_t v = 0; v < 9; ++v) {
+                    if ((v == 2 || v >= 7) && !withK) continue;
+                    if (!integerAt(text, from[v][0], from[v][1], values[v])) return refuse(20);
+                }
             }
             if (!withK) {
                 values[2] = 1;
                 values[7] = 1;
                 values[8] = g.l;
             }
-            e.name = textAt(text, 2 + o, 9 + o);
+            if (named && namePosition > 0) {
+                e.name = textAt(text, namePosition, namePosition + 7);
+            } else {
+                e.name = textAt(text, 2 + o, 9 + o);
+            }
             e.iteil = values[0];
             e.jteil = values[1];
             e.kteil = values[2];
