@@ -10,6 +10,7 @@
 #include "parameters_install.h"
 #include "plotdev_install.h"
 #include "plotfiles_install.h"
+#include "geosaver.h"
 
 namespace TLV {
 
@@ -24,6 +25,7 @@ void installAll() {
     PLOTFILES::install();
     GRAPHICFILES::install();
     CONTOUR::install();
+    SAVEDMAPS::install();
 }
 
 }  // namespace TLV

@@ -195,6 +195,31 @@ int32_t LayerFlags::rank(int32_t grid, int32_t layer) const {
     return c;
 }
 
+bool cellRectangle(int32_t grid, int32_t column, int32_t row, double& x0, double& x1, double& y0, double& y1) {
+    const GRID::GridDescription& g = GRID::gridDescription();
+    auto line = [](const std::array<int32_t, GRID::kLines + 1>& a, int32_t i) {
+        return i >= 1 && i <= GRID::kLines ? a[static_cast<size_t>(i)] / 100.0 : 0.0;
+    };
+    if (grid == 0) {
+        if (column < 1 || row < 1 || column >= GRID::kLines || row >= GRID::kLines) return false;
+        x0 = line(g.gx, column);
+        x1 = line(g.gx, column + 1);
+        y0 = line(g.gy, row);
+        y1 = line(g.gy, row + 1);
+        return true;
+    }
+    if (grid < 1 || grid > GRID::kMagnifiers || !g.magnifier[static_cast<size_t>(grid)].exists()) return false;
+    const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(grid)];
+    if (m.nc <= 0 || m.nr <= 0) return false;
+    const double dx = (line(g.gx, m.i2 + 1) - line(g.gx, m.i1)) / m.nc;
+    const double dy = (line(g.gy, m.j2 + 1) - line(g.gy, m.j1)) / m.nr;
+    x1 = line(g.gx, m.i1) + column * dx;
+    x0 = x1 - dx;
+    y1 = line(g.gy, m.j1) + row * dy;
+    y0 = y1 - dy;
+    return true;
+}
+
 std::vector<TLV::VolumeRectangle> GEOSZUORD(std::span<const float> topology, const LayerFlags& flags, double xmin,
                                             double xmax, double ymin, double ymax, bool difference) {
     const GRID::GridDescription& g = GRID::gridDescription();
@@ -207,28 +232,8 @@ std::vector<TLV::VolumeRectangle> GEOSZUORD(std::span<const float> topology, con
                 layer = nearest(at(topology, e, 3));
         if (!flags.shown(k, layer)) continue;
         double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
-        int32_t layers = g.l;
-        auto line = [](const std::array<int32_t, GRID::kLines + 1>& a, int32_t i) {
-            return i >= 1 && i <= GRID::kLines ? a[static_cast<size_t>(i)] / 100.0 : 0.0;
-        };
-        if (k == 0) {
-            if (col < 1 || row < 1 || col >= GRID::kLines || row >= GRID::kLines) continue;
-            x0 = line(g.gx, col);
-            x1 = line(g.gx, col + 1);
-            y0 = line(g.gy, row);
-            y1 = line(g.gy, row + 1);
-        } else {
-            if (k > GRID::kMagnifiers || !g.magnifier[static_cast<size_t>(k)].exists()) continue;
-            const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
-            if (m.nc <= 0 || m.nr <= 0) continue;
-            const double dx = (line(g.gx, m.i2 + 1) - line(g.gx, m.i1)) / m.nc;
-            const double dy = (line(g.gy, m.j2 + 1) - line(g.gy, m.j1)) / m.nr;
-            x1 = line(g.gx, m.i1) + col * dx;
-            x0 = x1 - dx;
-            y1 = line(g.gy, m.j1) + row * dy;
-            y0 = y1 - dy;
-            layers = m.nl;
-        }
+        if (!cellRectangle(k, col, row, x0, x1, y0, y1)) continue;
+        const int32_t layers = k == 0 ? g.l : g.magnifier[static_cast<size_t>(k)].nl;
         // The cell's band among the shown layers of its grid.
         const int32_t s = flags.count(k, layers), r = flags.rank(k, layer);
         const double u = (y1 - y0) / (s + 1);

@@ -100,6 +100,12 @@ struct LayerFlags {
     int32_t rank(int32_t grid, int32_t layer) const;
 };
 
+// The rectangle of cell (column, row) of a grid (0 global, else the
+// magnifier) from the grid lines of the grid description, in double
+// precision (the topology's 4-byte centres are 0.5 m apart at coordinates
+// of seven digits); false for a grid the description does not hold.
+bool cellRectangle(int32_t grid, int32_t column, int32_t row, double& x0, double& x1, double& y0, double& y1);
+
 // The map cell table: one rectangle per topology row of grid 0 or above
 // whose layer is shown, in the cell's band of its shown layers (one shown
 // layer: the upper three quarters), overlapping the window; the packed
