@@ -171,7 +171,7 @@ void GEOGITTER(Block& b, const LayerFlags& flags, double xmin, double xmax, doub
     const GRID::GridDescription& g = GRID::gridDescription();
     auto line = [&](double x0, double y0, double x1, double y1) {
         const double x[2] = {x0, x1}, y[2] = {y0, y1};
-        return b.put(2, 1, 0.0f, 1, 0, 0, "", x, y, status);
+        return b.put(2, 1, -1.0e38f, 1, 0, 0, "", x, y, status);
     };
     if (!b.put(0, 0, 0.0f, 0, 0, -1, english() ? "grid" : "gitter", {}, {}, status)) return;
     const int32_t mx = std::min(g.m + 1, GRID::kLines), ny = std::min(g.n + 1, GRID::kLines);

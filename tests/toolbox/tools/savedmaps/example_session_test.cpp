@@ -110,7 +110,12 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     ok();                                        // What do you want to see? Piezometric heads
     select(1053, position("h", "h_202007.01"));  // the saved heads of 1 July 2020
     ok();
-    ok();             // the cut-out: the whole model
+    // The cut-out: the 14 x 14 cells of 100 m around the magnifier.
+    type(1108, "4592300");
+    type(1109, "4593700");
+    type(1111, "5712300");
+    type(1112, "5713700");
+    ok();
     ok();             // the field: the heads themselves
     select(1106, 3);  // MGWL 3: the lower aquifer
     ok();
@@ -139,8 +144,8 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     std::array<int32_t, 5> hits{};
     look([&] {
         // The cell under the pointer, as the display's mouse loop names it:
-        // column 10, row 20 of the global grid.
-        const double cx = (g.gx[10] + g.gx[11]) / 200.0, cy = (g.gy[20] + g.gy[21]) / 200.0 + 10.0;
+        // column 25, row 30 of the global grid, beside the magnifier.
+        const double cx = (g.gx[25] + g.gx[26]) / 200.0, cy = (g.gy[30] + g.gy[31]) / 200.0 + 10.0;
         TLV::GRWZUORD(cx, cy, readout, hits, 64);
     });
     window().menu(TLV::kMenuFile, 2);
@@ -166,9 +171,21 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     addHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3, heads);
     addHeads(project_ / "result" / "db202007.01" / "examres1.dbf", 3, heads);
     ASSERT_FALSE(heads.empty());
+    // The cells of the cut-out.
+    for (auto h = heads.begin(); h != heads.end();) {
+        const double x = h->first.first / 10.0, y = h->first.second / 10.0;
+        if (x > 4592300.0 && x < 4593700.0 && y > 5712300.0 && y < 5713700.0) {
+            ++h;
+        } else {
+            h = heads.erase(h);
+        }
+    }
+    // 196 cells of the global grid less the 100 under the magnifier, and
+    // the magnifier's 30 x 30.
+    EXPECT_EQ(heads.size(), 96u + 900u);
 
     // Every label is the head of its cell to 0.001.
-    ASSERT_GT(labels.size(), 1000u);
+    ASSERT_EQ(labels.size(), heads.size());
     size_t matched = 0;
     for (const Label& l : labels) {
         // With one layer shown the label line runs through the cell centre.
@@ -181,7 +198,8 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     EXPECT_EQ(matched, labels.size());
 
     // The map cell table: the window's cells of the layer, the global ones
-    // under the magnifier left out (columns and rows 26 to 35 of 100 m).
+    // under the magnifier left out (columns and rows 26 to 35 of 100 m);
+    // the cut-out is remembered free-format.
     EXPECT_EQ(cells.size(), heads.size());
     for (const auto& c : cells) {
         const bool global = c.right - c.left > 50.0;
@@ -191,12 +209,15 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
                          my < g.gy[36] / 100.0);
         }
     }
+    ASSERT_FALSE(find("clipsave.dat").empty());
+    EXPECT_EQ(fileContent(find("clipsave.dat")),
+              "x-range:\n4592300.000 4593700.000\ny-range:\n5712300.000 5713700.000\n");
     EXPECT_FALSE(FIXEDTEXT::isBlank(readout)) << "no read-out of the cell under the pointer";
     int32_t key = hits[0], lupe = -1, is = 0, jz = 0, mg = 0;
     TLV::INDEXPK(2, key, lupe, is, jz, mg);
     EXPECT_EQ(lupe, 0);
-    EXPECT_EQ(is, 10);
-    EXPECT_EQ(jz, 20);
+    EXPECT_EQ(is, 25);
+    EXPECT_EQ(jz, 30);
     EXPECT_EQ(mg, 3);
     EXPECT_EQ(hits[1], 0);
 
@@ -219,7 +240,7 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     EXPECT_TRUE(boxShown("heads_lower_20200701.dat saved"));
     const fs::path graphic = find("heads_lower_20200701.tlv");
     ASSERT_FALSE(graphic.empty());
-    EXPECT_GT(fs::file_size(graphic), 10000u);
+    EXPECT_GT(fs::file_size(graphic), 20000u);
 
     // The picture, kept for a person to look at (and for the README).
     ASSERT_EQ(shown.width(), 1024);
