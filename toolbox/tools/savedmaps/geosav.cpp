@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "arrays.h"
 #include "caterror.h"
+#include "comparison.h"
 #include "dbopen.h"
 #include "dialog.h"
 #include "fixedtext.h"
@@ -250,6 +252,67 @@ bool chooseLayers(LayerFlags& flags, int32_t& first) {
 
 }  // namespace
 
+bool differences(std::string_view name1, std::string_view name2, std::span<const float> t, std::vector<float>& values,
+                 const std::vector<float>& second, int32_t& status) {
+    const GRID::GridDescription& g = GRID::gridDescription();
+    const bool heads = kindOf(name1) == Kind::Heads && kindOf(name2) == Kind::Heads;
+    std::vector<int32_t> layers = {g.l};
+    for (int32_t k = 1; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k)
+        layers.push_back(g.magnifier[static_cast<size_t>(k)].exists() ? g.magnifier[static_cast<size_t>(k)].nl : 0);
+    GRID::ComparisonStatistics statistics(layers, g.l);
+    for (size_t e = 0; e < values.size(); ++e) {
+        if (!(values[e] > -5.0e37f) || !(second[e] > -5.0e37f)) {
+            values[e] = kNoValue;
+            continue;
+        }
+        const float d = values[e] - second[e];
+        if (heads) {
+            int32_t grid = 0, col = 0, row = 0, layer = 0;
+            if (at(t, e, 0) >= 0.0f) {
+                grid = nearest(at(t, e, 0));
+                col = nearest(at(t, e, 1));
+                row = nearest(at(t, e, 2));
+                layer = nearest(at(t, e, 3));
+            } else {
+                int32_t key = 0;
+                const float packed = at(t, e, 1);
+                std::memcpy(&key, &packed, sizeof key);
+                TLV::INDEXPK(2, key, grid, col, row, layer);
+            }
+            int32_t global = layer;
+            if (grid >= 1 && grid <= GRID::kMagnifiers) {
+                const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(grid)];
+                global = m.k1 + (layer - 1) / std::max(m.kteil, 1);
+            }
+            statistics.add(grid, layer, global, d, values[e], {grid, col, row, layer});
+        }
+        values[e] = d;
+    }
+    if (!heads) return true;
+    std::string output;
+    if (!TLV::folderOf("geoout", output, status)) return false;
+    output = FIXEDTEXT::trimRight(output);
+    while (!output.empty() && output.back() == INSTALL.pathSeparator) output.pop_back();
+    const std::string a = FIXEDTEXT::trimRight(name1), b = FIXEDTEXT::trimRight(name2);
+    const std::string file = output + INSTALL.pathSeparator + "result" + INSTALL.pathSeparator + a + ".cmp";
+    statistics.write(file, (english() ? "Comparison " : "Vergleich ") + a + (english() ? " and " : " und ") + b, false,
+                     g.layoutKind, status);
+    if (status > 0) return false;
+    const GRID::ComparisonStatistics::Entry& all = statistics.overall();
+    auto where = [&](const GRID::ComparisonStatistics::Cell& c) { return " at" + GRID::cellText(c, g.layoutKind); };
+    const std::vector<std::string> box = {
+        "Geosaver",
+        " min(h1-h2) >=" + GRID::scientific(all.min) + " m",
+        where(all.minCell),
+        " max(h1-h2) <=" + GRID::scientific(all.max) + " m",
+        where(all.maxCell),
+        " avg(h1-h2)  =" + GRID::scientific(all.count > 0 ? all.sum / static_cast<double>(all.count) : all.sum) + " m",
+        " ",
+        "details: " + a + ".cmp"};
+    TLV::GRWMESSG(box, 8, 0);
+    return true;
+}
+
 SavedMapChoices& savedMapChoices() {
     return gChoices;
 }
@@ -447,8 +510,7 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
             return;
         }
         gChoices.unit = kept.unit;
-        for (size_t e = 0; e < values.size(); ++e)
-            values[e] = values[e] > -5.0e37f && second[e] > -5.0e37f ? values[e] - second[e] : kNoValue;
+        if (!differences(request.name1, request.name2, topology, values, second, status)) return fail();
     }
 
     std::string output;

@@ -57,6 +57,14 @@ void GEOSAV(const MapRequest& request, int32_t& status);
 bool mapValuesOf(std::string_view name1, std::span<const float> topology, std::vector<float>& values,
                  int32_t& status);
 
+// The difference of the map values (name1) and the second values (name2)
+// cell by cell, into values; a cell without a value in either has none.
+// For two heads also the comparison table (result folder of geoout,
+// name1 + ".cmp", grid.h's layout) and a summary box of its overall
+// minimum, maximum and mean.
+bool differences(std::string_view name1, std::string_view name2, std::span<const float> topology,
+                 std::vector<float>& values, const std::vector<float>& second, int32_t& status);
+
 // The value labels: one text per shown cell with a value, rounded to 0.001
 // between 0.5 and 999, inside the window; the cells labelled are kept in
 // the choices for the value table.
