@@ -19,7 +19,7 @@
 #include "compose_install.h"
 #include "contour_install.h"
 #include "display_install.h"
-#include "example_run.h"
+#include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "geoisol.h"
 #include "graprim.h"
@@ -108,42 +108,16 @@ void compareWithTheRegister(std::set<std::string>& seen, std::vector<std::string
     }
 }
 
-class ExampleSession : public LauncherFixture {
+class ExampleSession : public ExampleToolFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
-        OPTDLG::install();
-        COMPOSE::install();
-        DISPLAY::install();
+        ExampleToolFixture::SetUp();
         CONTOUR::install();
-        std::string error;
-        const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
-        ASSERT_FALSE(run.empty()) << error;
-        // The run's folder as a project of an installation (the tool
-        // requires the installation folder "talveron" in the path).
-        installation();
-        project_ = root_ / "example";
-        fs::copy(run, project_, fs::copy_options::recursive);
-        enter(project_);
-        INSTALL.projectCode = "example";
-        openStore(64);
         g_handed.clear();
     }
     void TearDown() override {
         g_handed.clear();
-        LauncherFixture::TearDown();
-    }
-
-    // The position of the file among the saved files of the prefix.
-    int32_t position(const std::string& prefix, const std::string& name) const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(project_ / "save")) {
-            const std::string n = e.path().filename().string();
-            if (n.starts_with(prefix)) names.push_back(n);
-        }
-        std::sort(names.begin(), names.end());
-        const auto at = std::find(names.begin(), names.end(), name);
-        return at == names.end() ? 0 : static_cast<int32_t>(at - names.begin()) + 1;
+        ExampleToolFixture::TearDown();
     }
 
     // The tool on the saved heads of 1 July 2020, its first field, handed
@@ -163,7 +137,6 @@ class ExampleSession : public LauncherFixture {
         GEOISOL::GEOISOL(w1, w2, 1000, status);
     }
 
-    fs::path project_;
 };
 
 TEST_F(ExampleSession, TheToolLoadsTheHeadsOfFirstJuly2020) {

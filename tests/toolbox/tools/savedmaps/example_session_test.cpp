@@ -16,9 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "compose_install.h"
-#include "display_install.h"
-#include "example_run.h"
+#include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "geosav.h"
 #include "geosaver.h"
@@ -27,9 +25,7 @@
 #include "griddesc.h"
 #include "isoblk.h"
 #include "isopshow.h"
-#include "launcher_fixture.h"
 #include "memory.h"
-#include "optdlg_install.h"
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "routine.h"
@@ -65,40 +61,17 @@ struct Label {
     std::string text;
 };
 
-class GeosaverExample : public LauncherFixture {
+class GeosaverExample : public ExampleToolFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
-        OPTDLG::install();
-        COMPOSE::install();
-        DISPLAY::install();
+        ExampleToolFixture::SetUp();
         SAVEDMAPS::install();
-        std::string error;
-        const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
-        ASSERT_FALSE(run.empty()) << error;
-        installation();
-        project_ = root_ / "example";
-        fs::copy(run, project_, fs::copy_options::recursive);
-        enter(project_);
-        INSTALL.projectCode = "example";
-        openStore(64);
-    }
-    int32_t position(const std::string& prefix, const std::string& name) const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(project_ / "save")) {
-            const std::string n = e.path().filename().string();
-            if (n.starts_with(prefix)) names.push_back(n);
-        }
-        std::sort(names.begin(), names.end());
-        const auto found = std::find(names.begin(), names.end(), name);
-        return found == names.end() ? 0 : static_cast<int32_t>(found - names.begin()) + 1;
     }
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
             if (e.path().filename() == name) return e.path();
         return {};
     }
-    fs::path project_;
 };
 
 TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
