@@ -579,7 +579,7 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         if (command) return;
         // 12. The next layer choice, unless there is no other.
         const std::string a = FIXEDTEXT::trimRight(request.name1);
-        if (GRID::gridDescription().l <= 1 || (a.starts_with("pavgel") && !difference)) return;
+        if (GRID::gridDescription().l <= 1 || (a.starts_with(ARR::pavgel) && !difference)) return;
     }
 }
 

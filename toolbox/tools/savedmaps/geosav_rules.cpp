@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "fixedtext.h"
 #include "griddesc.h"
 #include "tlv_cells.h"
@@ -73,7 +74,7 @@ Kind kindOf(std::string_view name1) {
     if (two == "zu") return Kind::Bottom;
     if (two == "zo") return Kind::Top;
     if (two == "zs") return Kind::BottomGiven;
-    if (n.substr(0, 6) == "pavgel") return Kind::Ground;
+    if (n.starts_with(ARR::pavgel)) return Kind::Ground;
     if (two == "rp") return Kind::PH;
     if (n[0] == 'r') return Kind::Density;
     if (n[0] == 'q') return Kind::Flow;

@@ -113,7 +113,7 @@ std::vector<float> topologyRows(int32_t& status) {
     return t;
 }
 
-// Reads a topology file as "topology"; 14 columns are converted.
+// Reads a topology file into the array of the topology; 14 columns are converted.
 bool readTopology(const std::string& path, bool& converted, int32_t& status) {
     std::string name;
     if (!load(path, name, status)) return false;
@@ -482,7 +482,7 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
             bottomPath = withPrefix(p.folder, p.name, "bo");
             if (!readTopology(own, converted, status)) return fail();
         } else {
-            const std::string run = p.folder + "topology";
+            const std::string run = p.folder + ARR::topology;
             if (!exists(run, there, status)) return fail();
             if (!there) {
                 pathMessage("TALVERON", 20, run, status);
@@ -564,7 +564,7 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
                         MEMWTR(i1, first, status);
                         if (status > 0) return fail();
                         bool c2 = false;
-                        if (!readTopology(there2 ? own2 : p.folder + "topology", c2, status)) return fail();
+                        if (!readTopology(there2 ? own2 : p.folder + ARR::topology, c2, status)) return fail();
                         const std::vector<float> secondRows = topologyRows(status);
                         if (status > 0) return fail();
                         const bool aligned = alignSecond(p.label2, first, secondRows, status);
