@@ -23,6 +23,7 @@
 #include "graprim.h"
 #include "grastate.h"
 #include "griddesc.h"
+#include "planextent.h"
 #include "isoplan.h"
 #include "memory.h"
 #include "modstruct.h"
@@ -147,49 +148,6 @@ bool keyOf(std::span<const float> t, size_t e, CellKey& key) {
     if (t[e * 12] < 0.0f) return false;
     key = {static_cast<int32_t>(std::lround(t[e * 12])), static_cast<int32_t>(std::lround(t[e * 12 + 1])),
            static_cast<int32_t>(std::lround(t[e * 12 + 2])), static_cast<int32_t>(std::lround(t[e * 12 + 3]))};
-    return true;
-}
-
-// The cut-out file's four lines: line 2 xmin xmax, line 4 ymin ymax.
-bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status) {
-    std::ifstream in(path);
-    std::string lines[4];
-    for (auto& l : lines) {
-        if (!std::getline(in, l)) {
-            pathMessage("TALVERON", 20, path, status);
-            return false;
-        }
-    }
-    std::array<double, 4> v{};
-    for (int k = 0; k < 2; ++k) {
-        std::string l = lines[1 + 2 * k];
-        std::replace(l.begin(), l.end(), ':', ' ');
-        std::istringstream s(l);
-        if (!(s >> v[static_cast<size_t>(2 * k)] >> v[static_cast<size_t>(2 * k + 1)])) return true;  // keep the extent
-    }
-    limits = v;
-    return true;
-}
-
-bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, int32_t& status) {
-    char text[256];
-    std::snprintf(text, sizeof text, "x-range:\n%.3f %.3f\ny-range:\n%.3f %.3f\n", limits[0], limits[1], limits[2],
-                  limits[3]);
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        pathMessage("TALVERON", 30, path, status);
-        return false;
-    }
     return true;
 }
 
@@ -380,11 +338,8 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
     g.l = std::max(g.l, mainLayers);
 
     // The cut-out.
-    std::string out;
-    if (!TLV::folderOf("geoout", out, status)) return fail();
-    out = FIXEDTEXT::trimRight(out);
-    if (!out.empty() && out.back() != INSTALL.pathSeparator) out += INSTALL.pathSeparator;
-    const std::string clip = out + "save" + INSTALL.pathSeparator + "clipsave.dat";
+    std::string clip;
+    if (!GRID::cutOutPath(clip, status)) return fail();
     std::array<double, 4> limits = {xmin, xmax, ymin, ymax};
     if (const int32_t index = MEMNR(ARR::limits); index != 0) {
         std::vector<double> v(4);
@@ -394,14 +349,14 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
     } else {
         bool there = false;
         if (!exists(clip, there, status)) return fail();
-        if (there && !readCutOut(clip, limits, status)) return fail();
+        if (there && !GRID::readCutOut(clip, limits, status)) return fail();
     }
     if (gLastCutOut != clip) {
         double a = xmin, b = xmax, c = ymin, d = ymax;
         PLOTEXPORT::ISOPLAN(limits[0], limits[1], limits[2], limits[3], a, b, c, d, status);
         if (status > 0) return fail();
         limits = {a, b, c, d};
-        if (!writeCutOut(clip, limits, status)) return fail();
+        if (!GRID::writeCutOut(clip, limits, status)) return fail();
         gLastCutOut = clip;
     }
     int32_t index = MEMNR(ARR::limits);

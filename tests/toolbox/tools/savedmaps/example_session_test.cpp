@@ -184,7 +184,7 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     }
     ASSERT_FALSE(find("clipsave.dat").empty());
     EXPECT_EQ(fileContent(find("clipsave.dat")),
-              "x-range:\n4592300.000 4593700.000\ny-range:\n5712300.000 5713700.000\n");
+              "*   xmin    xmax\n4592300.000 4593700.000\n*   ymin    ymax\n5712300.000 5713700.000\n");
     EXPECT_FALSE(FIXEDTEXT::isBlank(readout)) << "no read-out of the cell under the pointer";
     int32_t key = hits[0], lupe = -1, is = 0, jz = 0, mg = 0;
     TLV::INDEXPK(2, key, lupe, is, jz, mg);

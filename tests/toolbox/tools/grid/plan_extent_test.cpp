@@ -1,0 +1,130 @@
+// The plan extent of a parameter map: the grid's extent, the centimetre
+// question of a small model (asked once), the cut-out file read back at
+// full precision (coordinates of eight digits keep their decimals), the
+// limits dialog once per cut-out file, and its Cancel.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "arrays.h"
+#include "griddesc.h"
+#include "memory.h"
+#include "optdlg_install.h"
+#include "optdlg_state.h"
+#include "planextent.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlanExtent : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        OPTDLG::install();
+        OPTDLG::resetOptionDialogs();
+        GRID::resetGridDescription();
+        GRID::resetPlanExtent();
+        openStore();
+    }
+    // A global grid of m x n cells of the width (metres) from the origin.
+    static void grid(int32_t m, int32_t n, double width, double x0 = 0.0, double y0 = 0.0) {
+        auto& g = GRID::gridDescription();
+        g.m = m;
+        g.n = n;
+        g.l = 2;
+        g.mx = m + 1;
+        g.ny = n + 1;
+        g.nz = 2;
+        for (int32_t i = 1; i <= g.mx; ++i) g.gx[static_cast<size_t>(i)] = static_cast<int32_t>((x0 + width * (i - 1)) * 100);
+        for (int32_t j = 1; j <= g.ny; ++j) g.gy[static_cast<size_t>(j)] = static_cast<int32_t>((y0 + width * (j - 1)) * 100);
+    }
+    int32_t run(double& x0, double& x1, double& y0, double& y1) {
+        int32_t count = 0, columns = 0, rows = 0, layers = 0, status = -1;
+        GRID::GEOPMAX(count, columns, rows, layers, x0, x1, y0, y1, status);
+        return status;
+    }
+    fs::path clip() const {
+        std::string p;
+        int32_t status = 0;
+        GRID::cutOutPath(p, status);
+        return p;
+    }
+};
+
+TEST_F(PlanExtent, SmallModelsInCentimetresOnce) {
+    grid(4, 3, 10.0);  // 40 m x 30 m
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    press(2);  // in centimetres: yes (the left button)
+    ok();  // the limits dialog
+    ASSERT_EQ(run(x0, x1, y0, y1), 0);
+    EXPECT_EQ(window().shownDialogs.front().templateId, 112);
+    EXPECT_EQ(GRID::planExtentState().planUnit, 2);
+    EXPECT_EQ(GRID::gridDescription().gx[5], 4000 * 100);
+    EXPECT_DOUBLE_EQ(x1, 4000.0);
+    EXPECT_DOUBLE_EQ(y1, 3000.0);
+    // A model 60 m wide is never asked.
+    GRID::resetPlanExtent();
+    int32_t index = MEMNR(ARR::limits), status = 0;
+    MEMDEL(index, status);
+    fs::remove(clip());
+    grid(6, 3, 10.0);
+    ok();
+    ASSERT_EQ(run(x0, x1, y0, y1), 0);
+    EXPECT_EQ(GRID::planExtentState().planUnit, 0);
+    EXPECT_DOUBLE_EQ(x1, 60.0);
+}
+
+// Coordinates of eight digits: the old fields of eight columns ran the two
+// numbers of a line together; free-format they stay apart and read back
+// whole, decimals (and a decimal comma) included.
+TEST_F(PlanExtent, TheCutOutKeepsEightDigitCoordinates) {
+    fs::create_directories(clip().parent_path());
+    std::array<double, 4> limits = {45925000.25, 45926000.75, 5713000.5, 5714000.0};
+    int32_t status = 0;
+    ASSERT_TRUE(GRID::writeCutOut(clip(), limits, status));
+    EXPECT_EQ(fileContent(clip()), "*   xmin    xmax\n45925000.250 45926000.750\n*   ymin    ymax\n5713000.500 5714000.000\n");
+    std::array<double, 4> back{};
+    ASSERT_TRUE(GRID::readCutOut(clip(), back, status));
+    EXPECT_EQ(back, limits);
+    writeContent(clip(), "*   xmin    xmax\n  450   510\n*   ymin    ymax\n5713000,5 5714000\n");
+    ASSERT_TRUE(GRID::readCutOut(clip(), back, status));
+    EXPECT_EQ(back, (std::array<double, 4>{450.0, 510.0, 5713000.5, 5714000.0}));
+    // A line that does not read leaves the limits as they were.
+    writeContent(clip(), "*\nleft right\n*\n1 2\n");
+    ASSERT_TRUE(GRID::readCutOut(clip(), back, status));
+    EXPECT_EQ(back[0], 450.0);
+    // Fewer than four lines: TALVERON 20.
+    writeContent(clip(), "*\n1 2\n");
+    EXPECT_FALSE(GRID::readCutOut(clip(), back, status));
+    EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
+}
+
+// The dialog proposes the file's cut-out once per file and program run;
+// Cancel returns status 4 and leaves the file.
+TEST_F(PlanExtent, TheDialogOncePerCutOutFile) {
+    grid(100, 100, 100.0, 45920000.0, 5710000.0);  // x of eight digits
+    fs::create_directories(clip().parent_path());
+    writeContent(clip(), "*   xmin    xmax\n45925000 45926000\n*   ymin    ymax\n5713000 5714000\n");
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    ok();
+    ASSERT_EQ(run(x0, x1, y0, y1), 0);
+    EXPECT_EQ(window().shownDialogs.back().text(1108), "45925000");
+    EXPECT_DOUBLE_EQ(x0, 45925000.0);
+    EXPECT_DOUBLE_EQ(x1, 45926000.0);
+    EXPECT_DOUBLE_EQ(y1, 5714000.0);
+    EXPECT_EQ(fileContent(clip()), "*   xmin    xmax\n45925000.000 45926000.000\n*   ymin    ymax\n5713000.000 5714000.000\n");
+    const size_t shown = window().shownDialogs.size();
+    double a = 0, b = 0, c = 0, d = 0;
+    ASSERT_EQ(run(a, b, c, d), 0);
+    EXPECT_EQ(window().shownDialogs.size(), shown);
+    EXPECT_DOUBLE_EQ(b, x1);
+    GRID::resetPlanExtent();
+    cancel();
+    EXPECT_EQ(run(a, b, c, d), 4);
+    EXPECT_EQ(fileContent(clip()), "*   xmin    xmax\n45925000.000 45926000.000\n*   ymin    ymax\n5713000.000 5714000.000\n");
+}
+
+}  // namespace

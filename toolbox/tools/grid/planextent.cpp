@@ -1,0 +1,184 @@
+#include "planextent.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "fixedtext.h"
+#include "griddesc.h"
+#include "isoplan.h"
+#include "memory.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_files.h"
+#include "tlv_numbers.h"
+#include "tlv_screen.h"
+
+namespace GRID {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+PlanExtentState gState;
+
+void pathMessage(int32_t number, const std::string& path, int32_t& status) {
+    CatValues v;
+    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    CATMESS("TALVERON", number, v, status);
+    if (status <= 0) status = 1;
+}
+
+bool exists(const std::string& path, bool& there, int32_t& status) {
+    std::error_code ec;
+    there = fs::is_regular_file(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        pathMessage(20, path, status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PlanExtentState& planExtentState() {
+    return gState;
+}
+
+void resetPlanExtent() {
+    gState = PlanExtentState{};
+}
+
+bool cutOutPath(std::string& path, int32_t& status) {
+    std::string out;
+    if (!TLV::folderOf("geoout", out, status)) return false;
+    out = FIXEDTEXT::trimRight(out);
+    while (!out.empty() && out.back() == INSTALL.pathSeparator) out.pop_back();
+    path = out + INSTALL.pathSeparator + "save" + INSTALL.pathSeparator + "clipsave.dat";
+    return true;
+}
+
+bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status) {
+    std::ifstream in(path);
+    std::string lines[4];
+    for (auto& l : lines) {
+        if (!std::getline(in, l)) {
+            pathMessage(20, path, status);
+            return false;
+        }
+    }
+    std::array<double, 4> v{};
+    for (int k = 0; k < 2; ++k) {
+        std::string text = FIXEDTEXT::fit(lines[1 + 2 * k], 72);
+        for (int m = 0; m < 2; ++m) {
+            int32_t flag = 0;
+            double number = 0.0;
+            TLV::GEOREA8(text, number, flag);
+            if (flag != 0) return true;  // keeps the limits as they were
+            v[static_cast<size_t>(2 * k + m)] = number;
+        }
+    }
+    limits = v;
+    return true;
+}
+
+bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, int32_t& status) {
+    char text[256];
+    std::snprintf(text, sizeof text, "*   xmin    xmax\n%.3f %.3f\n*   ymin    ymax\n%.3f %.3f\n", limits[0], limits[1],
+                  limits[2], limits[3]);
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    ec.clear();
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        pathMessage(30, path, status);
+        return false;
+    }
+    return true;
+}
+
+void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, double& xmin, double& xmax,
+             double& ymin, double& ymax, int32_t& status) {
+    status = 0;
+    auto fail = [] { CATERR("geopmax"); };
+    GridDescription& g = gridDescription();
+    const int32_t mx = std::clamp(g.mx, 1, kLines), ny = std::clamp(g.ny, 1, kLines);
+    // 1. and 2. Centimetres for a small model.
+    if (g.gx[static_cast<size_t>(mx)] - g.gx[1] <= 5000 && g.gy[static_cast<size_t>(ny)] - g.gy[1] <= 5000 &&
+        gState.planUnit == 0)
+        gState.planUnit = TLV::DAFFIRM(INSTALL.language == 1 ? "Do you want to show parameter maps in cm"
+                                                             : "Wollen Sie die Parameterpl\xE4ne in cm ausgeben",
+                                       3)
+                              ? 2
+                              : 1;
+    if (gState.planUnit == 2) {
+        for (int32_t i = 1; i <= mx; ++i) g.gx[static_cast<size_t>(i)] *= 100;
+        for (int32_t j = 1; j <= ny; ++j) g.gy[static_cast<size_t>(j)] *= 100;
+    }
+    // 3. The grid's extent.
+    const std::array<double, 4> extent = {g.gx[1] / 100.0, g.gx[static_cast<size_t>(mx)] / 100.0, g.gy[1] / 100.0,
+                                          g.gy[static_cast<size_t>(ny)] / 100.0};
+    // 4. The largest grids.
+    count = g.magnifierCount;
+    columns = mx - 1;
+    rows = ny - 1;
+    layers = g.nz;
+    for (int32_t k = 1; k <= std::min(count, kMagnifiers); ++k) {
+        const Magnifier& m = g.magnifier[static_cast<size_t>(k)];
+        if (!m.exists()) continue;
+        columns = std::max(columns, m.nc);
+        rows = std::max(rows, m.nr);
+        layers = std::max(layers, m.nl);
+    }
+    // 5. The limits: remembered, or the grid's extent cut as the file says.
+    std::array<double, 4> limits = extent;
+    std::string clip;
+    if (!cutOutPath(clip, status)) return fail();
+    int32_t index = MEMNR(ARR::limits);
+    if (index != 0) {
+        std::vector<double> v(4);
+        MEMRDD(index, v, status);
+        if (status > 0) return fail();
+        std::copy(v.begin(), v.end(), limits.begin());
+    } else {
+        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, index, status);
+        if (status > 0) return fail();
+        bool there = false;
+        if (!exists(clip, there, status)) return fail();
+        if (there && !readCutOut(clip, limits, status)) return fail();
+        MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
+        if (status > 0) return fail();
+    }
+    // 6. The dialog, once per cut-out file.
+    if (gState.lastCutOut != clip) {
+        double a = limits[0], b = limits[1], c = limits[2], d = limits[3];
+        PLOTEXPORT::ISOPLAN(extent[0], extent[1], extent[2], extent[3], a, b, c, d, status);
+        if (status > 0) return;  // cancelled: limits and file stay
+        if (!(a == 0.0 && b == 0.0 && c == 0.0 && d == 0.0)) limits = {a, b, c, d};
+        MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
+        if (status > 0) return fail();
+        if (!writeCutOut(clip, limits, status)) return fail();
+        gState.lastCutOut = clip;
+    }
+    xmin = limits[0];
+    xmax = limits[1];
+    ymin = limits[2];
+    ymax = limits[3];
+}
+
+}  // namespace GRID
+
+VELDRA_SUBSYSTEM(toolbox_plan_extent, GRID::resetPlanExtent)
