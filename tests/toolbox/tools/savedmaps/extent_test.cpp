@@ -1,0 +1,109 @@
+// The extent of a saved run's map (GEOMAX): the cells' edges, the grid
+// lines of a project without a parameter table spread evenly over them, a
+// model of one column or one row included (no division by zero, no
+// extent of +-1e38), the cut-out dialog once per file and its answer
+// written to the cut-out file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "arrays.h"
+#include "geosaver.h"
+#include "griddesc.h"
+#include "memory.h"
+#include "optdlg_install.h"
+#include "optdlg_state.h"
+#include "planextent.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+class Extent : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        OPTDLG::install();
+        OPTDLG::resetOptionDialogs();
+        GRID::resetGridDescription();
+        SAVEDMAPS::lastCutOutPath().clear();
+        openStore();
+    }
+    // A topology of columns x rows cells of the width from (x0, y0), one
+    // layer.
+    static void topology(int32_t columns, int32_t rows, float width, float x0, float y0) {
+        std::vector<float> t;
+        for (int32_t j = 1; j <= rows; ++j)
+            for (int32_t i = 1; i <= columns; ++i) {
+                const float r[12] = {0, float(i), float(j), 1, x0 + width * (i - 0.5f), y0 + width * (j - 0.5f), 0,
+                                     width, width, 10, 1e-4f, 0};
+                t.insert(t.end(), r, r + 12);
+            }
+        int32_t index = 0, status = 0;
+        if (const int32_t old = MEMNR(ARR::topology); old != 0) MEMDEL(old, status);
+        MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 12, columns * rows, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+        MEMWTR(index, t, status);
+        ASSERT_EQ(status, 0);
+    }
+};
+
+TEST_F(Extent, OneColumnOrOneRowTakesItsExtentFromTheCells) {
+    struct Case {
+        int32_t columns, rows;
+    };
+    for (const Case c : {Case{1, 5}, Case{4, 1}, Case{1, 1}, Case{3, 2}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        GRID::resetGridDescription();
+        SAVEDMAPS::lastCutOutPath().clear();
+        OPTDLG::resetOptionDialogs();  // the limits dialog proposes afresh
+        int32_t status = 0;
+        if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
+        topology(c.columns, c.rows, 50.0f, 1000.0f, 2000.0f);
+        ok();  // the cut-out: the whole model
+        int32_t grids = -1, columns = 0, rows = 0, layers = 0;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(grids, 0);
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_DOUBLE_EQ(x0, 1000.0);
+        EXPECT_DOUBLE_EQ(x1, 1000.0 + 50.0 * c.columns);
+        EXPECT_DOUBLE_EQ(y0, 2000.0);
+        EXPECT_DOUBLE_EQ(y1, 2000.0 + 50.0 * c.rows);
+        // The grid lines: every 50 m from the corner.
+        const auto& g = GRID::gridDescription();
+        EXPECT_EQ(g.m, c.columns);
+        EXPECT_EQ(g.n, c.rows);
+        for (int32_t i = 1; i <= c.columns + 1; ++i) EXPECT_EQ(g.gx[static_cast<size_t>(i)], 100000 + 5000 * (i - 1));
+        for (int32_t j = 1; j <= c.rows + 1; ++j) EXPECT_EQ(g.gy[static_cast<size_t>(j)], 200000 + 5000 * (j - 1));
+    }
+}
+
+TEST_F(Extent, TheCutOutIsAskedOncePerFile) {
+    topology(3, 2, 100.0f, 0.0f, 0.0f);
+    type(1109, "200");
+    ok();
+    int32_t grids = 0, columns = 0, rows = 0, layers = 0, status = 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_DOUBLE_EQ(x1, 200.0);
+    std::string clip;
+    GRID::cutOutPath(clip, status);
+    EXPECT_EQ(fileContent(clip), "*   xmin    xmax\n0.000 200.000\n*   ymin    ymax\n0.000 200.000\n");
+    // A second extent of the same pass: no dialog, the cut-out again.
+    const size_t shown = window().shownDialogs.size();
+    SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(window().shownDialogs.size(), shown);
+    EXPECT_DOUBLE_EQ(x1, 200.0);
+    // Cancel of the dialog (a new file): status 4.
+    SAVEDMAPS::lastCutOutPath().clear();
+    cancel();
+    SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+    EXPECT_EQ(status, 4);
+}
+
+}  // namespace
