@@ -206,8 +206,8 @@ void GEOGITTER(Block& b, const LayerFlags& flags, double xmin, double xmax, doub
     }
 }
 
-// The layer choice: the flags of the chosen global layers and of the
-// magnifiers' layers within them; false after a cancel.
+}  // namespace
+
 bool chooseLayers(LayerFlags& flags, int32_t& first) {
     const GRID::GridDescription& g = GRID::gridDescription();
     bool ask = g.l >= 2;
@@ -215,42 +215,65 @@ bool chooseLayers(LayerFlags& flags, int32_t& first) {
         const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
         if (m.exists() && (m.k1 != 1 || m.k2 != g.l)) ask = true;
     }
-    int32_t a = 1, b = 1;
-    if (ask) {
-        std::vector<std::string> items;
-        for (int32_t L = 1; L <= std::max(g.l, 1); ++L) {
-            char t[16];
-            std::snprintf(t, sizeof t, "MGWL%3d", L);
-            items.push_back(FIXEDTEXT::fit(t, 10));
-        }
+    auto range = [](std::string_view title, const std::vector<std::string>& items, int32_t& a, int32_t& b) {
         int32_t second = 0;
-        const int32_t k = TLV::GETSELK2(english() ? "Select MGWL" : "W\xE4hlen Sie die MGWL aus",
-                                        english() ? "to" : "bis", items, static_cast<int32_t>(items.size()), items[0],
-                                        second);
+        const int32_t k = TLV::GETSELK2(title, english() ? "to" : "bis", items, static_cast<int32_t>(items.size()),
+                                        items[0], second);
         if (k <= 0) return false;
         a = second > 0 ? std::min(k, second) : k;
         b = second > 0 ? std::max(k, second) : k;
-    }
-    flags.clear();
-    for (int32_t L = a; L <= b; ++L) {
-        flags.set(0, L);
-        for (int32_t k = 1; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k) {
-            const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
-            if (!m.exists()) continue;
-            if (m.k1 == 1 && m.k2 == g.l && m.kteil == 1) {
-                flags.set(k, L);
-            } else if (m.k1 <= L && L <= m.k2) {
-                // Every refined layer of the global layer.
-                const int32_t offset = (L - m.k1) * m.kteil;
-                for (int32_t p = 1; p <= std::max(m.kteil, 1); ++p) flags.set(k, offset + p);
+        return true;
+    };
+    auto item = [](int32_t layer) {
+        char t[16];
+        std::snprintf(t, sizeof t, "MGWL%3d", std::clamp(layer, 0, 999));
+        return FIXEDTEXT::fit(t, 10);
+    };
+    for (;;) {
+        int32_t a = 1, b = 1;
+        if (ask) {
+            std::vector<std::string> items;
+            for (int32_t L = 1; L <= std::max(g.l, 1); ++L) items.push_back(item(L));
+            if (!range(english() ? "Select MGWL" : "W\xE4hlen Sie die MGWL aus", items, a, b)) return false;
+        }
+        flags.clear();
+        bool again = false;
+        for (int32_t L = a; L <= b && !again; ++L) {
+            flags.set(0, L);
+            for (int32_t k = 1; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k) {
+                const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
+                if (!m.exists()) continue;
+                if (m.k1 == 1 && m.k2 == g.l && m.kteil == 1) {
+                    flags.set(k, L);
+                } else if (m.k1 <= L && L <= m.k2) {
+                    const int32_t offset = (L - m.k1) * m.kteil;
+                    if (m.kteil < 2) {
+                        flags.set(k, offset + 1);
+                        continue;
+                    }
+                    // The refined layers of this global layer: which of
+                    // them; a cancel starts the layer choice again.
+                    std::vector<std::string> items;
+                    for (int32_t p = offset + 1; p <= offset + m.kteil; ++p) items.push_back(item(p));
+                    char title[64];
+                    std::snprintf(title, sizeof title, "MGWL %2d: Select MGWL for", std::clamp(L, 0, 99));
+                    std::string t = title;
+                    if (!english()) t.replace(21, 3, "f\xFCr");
+                    t = FIXEDTEXT::fit(t, 25) + FIXEDTEXT::trimRight(m.name);
+                    int32_t from = 1, to = 1;
+                    if (!range(t, items, from, to)) {
+                        again = true;
+                        break;
+                    }
+                    for (int32_t p = from; p <= to; ++p) flags.set(k, offset + p);
+                }
             }
         }
+        if (again) continue;
+        first = a;
+        return true;
     }
-    first = a;
-    return true;
 }
-
-}  // namespace
 
 bool differences(std::string_view name1, std::string_view name2, std::span<const float> t, std::vector<float>& values,
                  const std::vector<float>& second, int32_t& status) {

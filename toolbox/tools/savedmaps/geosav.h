@@ -57,6 +57,13 @@ void GEOSAV(const MapRequest& request, int32_t& status);
 bool mapValuesOf(std::string_view name1, std::span<const float> topology, std::vector<float>& values,
                  int32_t& status);
 
+// The layer choice of a map: the global layers (a range), and for a
+// magnifier refined in depth (kteil 2 or more) which of the refined layers
+// of each chosen global layer; false after a cancel of the first question
+// (a cancel of a magnifier's asks the first again). first the lowest
+// global layer chosen.
+bool chooseLayers(LayerFlags& flags, int32_t& first);
+
 // The difference of the map values (name1) and the second values (name2)
 // cell by cell, into values; a cell without a value in either has none.
 // For two heads also the comparison table (result folder of geoout,

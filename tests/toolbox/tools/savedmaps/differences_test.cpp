@@ -122,3 +122,62 @@ TEST_F(Differences, APlaneMinusAPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace SAVEDMAPS;
+
+// The layer choice: global layers 2 to 3 of three; a magnifier refined
+// into three sub-layers per layer from global layer 2 on asks which of
+// them, once per global layer; a cancel there asks the global layers again.
+class LayerChoice : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        GRID::resetGridDescription();
+        auto& g = GRID::gridDescription();
+        g.m = g.n = 10;
+        g.l = 3;
+        g.magnifierCount = 1;
+        auto& m = g.magnifier[1];
+        m.code = "01  ";
+        m.name = "deep    ";
+        m.kteil = 3;
+        m.k1 = 2;
+        m.k2 = 3;
+        m.i1 = m.j1 = 2;
+        m.i2 = m.j2 = 4;
+        m.nl = 6;
+    }
+};
+
+TEST_F(LayerChoice, RefinedLayersOfAMagnifier) {
+    select(1106, 2);  // MGWL 2 ...
+    select(1106, 3);  // ... to MGWL 3
+    ok();
+    select(1106, 3);  // global layer 2: its third sub-layer alone
+    ok();
+    cancel();         // global layer 3: cancelled, so the layers again
+    select(1106, 3);
+    ok();
+    select(1106, 1);  // global layer 3: sub-layers 1 to 2
+    select(1106, 2);
+    ok();
+    LayerFlags flags;
+    int32_t first = 0;
+    ASSERT_TRUE(chooseLayers(flags, first));
+    EXPECT_EQ(first, 3);
+    EXPECT_FALSE(flags.shown(0, 2));
+    EXPECT_TRUE(flags.shown(0, 3));
+    // Global layer 3 is the magnifier's sub-layers 4 to 6: 4 and 5 chosen.
+    EXPECT_EQ(flags.count(1, 6), 2);
+    EXPECT_TRUE(flags.shown(1, 4));
+    EXPECT_TRUE(flags.shown(1, 5));
+    EXPECT_EQ(window().shownDialogs[1].text(1102), "MGWL  2: Select MGWL for deep");
+    EXPECT_EQ(window().shownDialogs[1].items(1106).size(), 3u);
+    EXPECT_TRUE(window().scriptDone());
+    cancel();
+    EXPECT_FALSE(chooseLayers(flags, first));
+}
+
+}  // namespace
