@@ -275,6 +275,20 @@ bool chooseLayers(LayerFlags& flags, int32_t& first) {
     }
 }
 
+void boundaryFlowUnit(std::string_view name1, bool difference) {
+    if (difference || FIXEDTEXT::trimRight(name1).empty() || name1[0] != 'h' || gChoices.boundaryFlowUnit != 0) return;
+    if (gChoices.flowUnit >= 1 && gChoices.flowUnit <= 4) return;  // the flow maps' unit serves
+    bool flows = false;
+    for (const char* name : {"qg", "qf", "qr", "qw"}) flows = flows || MEMNR(name) != 0;
+    if (!flows) return;
+    const UnitList units = flowUnits();
+    std::vector<std::string> items;
+    for (size_t k = 0; k < 4; ++k) items.push_back(FIXEDTEXT::fit(units.items[k], 10));
+    const int32_t k = TLV::GETSELKT(english() ? "Output in" : "Ausgabe in", items, 4, items[1]);
+    gChoices.boundaryFlowUnit = k >= 1 && k <= 4 ? k : 2;
+    gChoices.boundaryFlowFactor = units.factors[static_cast<size_t>(gChoices.boundaryFlowUnit - 1)];
+}
+
 bool differences(std::string_view name1, std::string_view name2, std::span<const float> t, std::vector<float>& values,
                  const std::vector<float>& second, int32_t& status) {
     const GRID::GridDescription& g = GRID::gridDescription();
@@ -522,9 +536,12 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         if (status > 0) return fail();
         return;  // a cancelled unit: no map
     }
+    // 5. The unit of the boundary flows that the read-out of a picked cell
+    // shows.
+    const bool difference = !FIXEDTEXT::isBlank(request.name2);
+    boundaryFlowUnit(request.name1, difference);
     // 6. A difference: the second array's values subtracted where both
     // cells have one.
-    const bool difference = !FIXEDTEXT::isBlank(request.name2);
     if (difference) {
         std::vector<float> second;
         const SavedMapChoices kept = gChoices;

@@ -57,6 +57,12 @@ void GEOSAV(const MapRequest& request, int32_t& status);
 bool mapValuesOf(std::string_view name1, std::span<const float> topology, std::vector<float>& values,
                  int32_t& status);
 
+// The unit of the boundary flows of a picked cell on a heads map (not a
+// difference) when flow arrays (qg, qf, qr, qw) are loaded: asked once per
+// start of the tool (m3/s, m3/min, m3/h, m3/d; Cancel m3/min), unless the
+// flow maps' unit is one of them already.
+void boundaryFlowUnit(std::string_view name1, bool difference);
+
 // The layer choice of a map: the global layers (a range), and for a
 // magnifier refined in depth (kteil 2 or more) which of the refined layers
 // of each chosen global layer; false after a cancel of the first question

@@ -13,6 +13,7 @@
 #include "comparison.h"
 #include "geosav.h"
 #include "griddesc.h"
+#include "memory.h"
 #include "tool_project_fixture.h"
 
 namespace {
@@ -178,6 +179,52 @@ TEST_F(LayerChoice, RefinedLayersOfAMagnifier) {
     EXPECT_TRUE(window().scriptDone());
     cancel();
     EXPECT_FALSE(chooseLayers(flags, first));
+}
+
+}  // namespace
+
+namespace {
+
+// The unit of the boundary flows of a heads map: asked once when flow
+// arrays are loaded, Cancel is m3/min, not for a difference, and not when
+// the flow maps' unit serves.
+class BoundaryFlows : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        SAVEDMAPS::resetSavedMapChoices();
+        openStore();
+    }
+};
+
+TEST_F(BoundaryFlows, AskedOncePerToolRun) {
+    auto& c = SAVEDMAPS::savedMapChoices();
+    SAVEDMAPS::boundaryFlowUnit("h_202007", false);
+    EXPECT_TRUE(window().shownDialogs.empty()) << "no flow arrays: no question";
+    int32_t index = 0, status = 0;
+    MEMDEF("qg", MEMORYMOD::kReal, 4, 3, 0, 0, 0, index, status);
+    ASSERT_EQ(status, 0);
+    SAVEDMAPS::boundaryFlowUnit("h_202007", true);
+    EXPECT_TRUE(window().shownDialogs.empty()) << "a difference: no question";
+    select(1082, 4);  // m3/d
+    ok();
+    SAVEDMAPS::boundaryFlowUnit("h_202007", false);
+    EXPECT_EQ(c.boundaryFlowUnit, 4);
+    EXPECT_DOUBLE_EQ(c.boundaryFlowFactor, 86400.0);
+    SAVEDMAPS::boundaryFlowUnit("h_202007", false);
+    EXPECT_EQ(window().shownDialogs.size(), 1u);
+    // A new start of the tool clears it; Cancel takes m3/min.
+    c.boundaryFlowUnit = 0;
+    cancel();
+    SAVEDMAPS::boundaryFlowUnit("h_202007", false);
+    EXPECT_EQ(c.boundaryFlowUnit, 2);
+    EXPECT_DOUBLE_EQ(c.boundaryFlowFactor, 60.0);
+    // The flow maps' unit serves when it is one of the four.
+    c.boundaryFlowUnit = 0;
+    c.flowUnit = 3;
+    SAVEDMAPS::boundaryFlowUnit("h_202007", false);
+    EXPECT_EQ(c.boundaryFlowUnit, 0);
+    EXPECT_EQ(window().shownDialogs.size(), 2u);
 }
 
 }  // namespace
