@@ -69,7 +69,7 @@ bool epsFailed() {
 
 const MapExportDevice& epsDevice() {
     static const MapExportDevice d{
-        TLV::kDeviceEps, "epsplot", &EXPORT.eps, nullptr, nullptr, epsBeforeDraw, epsAbandon, epsFailed, nullptr};
+        TLV::kDeviceEps, "epsplot", &EXPORT.eps, nullptr, nullptr, epsBeforeDraw, epsAbandon, epsFailed, nullptr, true};
     return d;
 }
 
@@ -161,8 +161,6 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
         }
         if (ztext.size() >= 2 && ztext[0] == '\x1B' && ztext[1] == 'z') {
             for (int32_t k = 0; k < std::min(np, 5); ++k) {
-                d0 = std::min(d0, block.x[static_cast<size_t>(k)]);
-                d1 = std::max(d1, block.x[static_cast<size_t>(k)]);
                 z0 = std::min(z0, block.y[static_cast<size_t>(k)]);
                 z1 = std::max(z1, block.y[static_cast<size_t>(k)]);
             }
@@ -216,13 +214,11 @@ void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double 
                          a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
 }
 
-namespace {
-
-void epsDiagram(const ExportBlock& block, bool time, int32_t& status) {
-    const char* routine = time ? "epsplog" : "epsplod";
+void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {
+    const char* routine = time ? d.timeRoutine : d.diagramRoutine;
     DiagramHead head;
     if (!readDiagramHead(block, time, head, routine, status)) return;
-    PlotSettings& s = EXPORT.eps;
+    PlotSettings& s = *d.settings;
     TimeGraphSize size;
     if (time)
         ISOQUESG(block.file, head.origin, head.axes, head.dTitle, head.yTitle, head.zTitle, s, size, status);
@@ -231,35 +227,52 @@ void epsDiagram(const ExportBlock& block, bool time, int32_t& status) {
     if (status > 0) return CATERR(routine);
     if (s.paperFormat < 0) return;  // Cancel: nothing drawn, nothing written
     TLV::DRAW.plotScale = EXPORT.scale;
-    s.option2 = true;
-    if (s.paperFormat == 4 && !time) s.option1 = false;
-    TLV::DRAW.device = TLV::kDeviceEps;
+    TLV::DRAW.device = d.device;
     const double xmax = time ? size.length : (labelOrLegend() ? 40000.0 : 45000.0);
     const double ymax = time ? size.height : 30000.0;
     const float letter = TLV::DRAW.labelLetterSize;
     TLV::DRAW.labelLetterSize = EXPORT.letterHeight;
-    epsState(s);
+    d.beforeDraw(s, time, size);
     drawDiagram(block, time, head, xmax, ymax, status);
     TLV::DRAW.labelLetterSize = letter;
     if (status > 0) {
-        epsAbandon();
+        d.abandon();
         return CATERR(routine);
     }
     TLV::GRASTP();
-    reportSaved(block.file, epsFailed(), status);
+    reportSaved(block.file, d.writeFailed(), status);
     if (status > 0) return CATERR(routine);
-    s.option1 = true;
+    if (d.afterSaved != nullptr) d.afterSaved(s, time);
     status = 0;
+}
+
+namespace {
+
+// "Centre plot" always, "Write page" not on A4 (diagrams), set again after
+// a saved diagram.
+void epsDiagramState(PlotSettings& s, bool time, const TimeGraphSize&) {
+    s.option2 = true;
+    if (s.paperFormat == 4 && !time) s.option1 = false;
+    epsState(s);
+}
+void epsDiagramSaved(PlotSettings& s, bool) {
+    s.option1 = true;
+}
+
+const DiagramExportDevice& epsDiagramDevice() {
+    static const DiagramExportDevice d{TLV::kDeviceEps, "epsplod", "epsplog", &EXPORT.eps, epsDiagramState,
+                                       epsDiagramSaved,  epsAbandon, epsFailed};
+    return d;
 }
 
 }  // namespace
 
 void EPSPLOD(const ExportBlock& block, int32_t& status) {
-    epsDiagram(block, false, status);
+    exportDiagram(epsDiagramDevice(), block, false, status);
 }
 
 void EPSPLOG(const ExportBlock& block, int32_t& status) {
-    epsDiagram(block, true, status);
+    exportDiagram(epsDiagramDevice(), block, true, status);
 }
 
 }  // namespace PLOTEXPORT

@@ -37,6 +37,23 @@ struct DiagramHead {
 // the traceback name.
 bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, const char* routine, int32_t& status);
 
+// The steps of one format in the export of diagrams and time graphs.
+struct DiagramExportDevice {
+    int32_t device = 0;
+    const char* diagramRoutine = "";  // traceback names
+    const char* timeRoutine = "";
+    PlotSettings* settings = nullptr;
+    // Sets the device state from the answers before the redraw.
+    void (*beforeDraw)(PlotSettings& s, bool time, const TimeGraphSize& size) = nullptr;
+    // After a saved plot (may be empty).
+    void (*afterSaved)(PlotSettings& s, bool time) = nullptr;
+    void (*abandon)() = nullptr;
+    bool (*writeFailed)() = nullptr;
+};
+// The export of a diagram (time false) or time graph: its head, the
+// questions, the redraw on the device, its close and the message.
+void exportDiagram(const DiagramExportDevice& device, const ExportBlock& block, bool time, int32_t& status);
+
 // The drawing of a diagram (time false) or time graph into the current
 // device, from the plot limits 0 .. xmax, 0 .. ymax.
 void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double xmax, double ymax, int32_t& status);

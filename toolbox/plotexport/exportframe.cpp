@@ -149,14 +149,14 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         L[2] = std::min(L[2], block.y[k]);
         L[3] = std::max(L[3], block.y[k]);
     }
-    if (d.beforeQuestions != nullptr && !d.beforeQuestions(status)) return fail();
+    if (d.beforeQuestions != nullptr && !d.beforeQuestions(block, status)) return fail();
     PlotSettings& s = *d.settings;
     if (EXPORT.section)
         ISOQUESC(block.file, L[0], L[1], L[2], L[3], exaggeration, s, status);
     else
         ISOQUESK(block.file, L[0], L[1], L[2], L[3], s, status);
     if (status > 0) return fail();
-    TLV::DRAW.plotScale = EXPORT.scale;
+    if (d.scaleOnCancel || s.paperFormat >= 0) TLV::DRAW.plotScale = EXPORT.scale;
     if (s.paperFormat < 0) return;  // Cancel: nothing drawn, nothing written
     if (d.afterQuestions != nullptr && !d.afterQuestions(status)) return fail();
 

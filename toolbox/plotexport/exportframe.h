@@ -42,7 +42,7 @@ struct MapExportDevice {
     PlotSettings* settings = nullptr;
     // Before the questions (reads the settings file); false with a positive
     // status after its message.
-    bool (*beforeQuestions)(int32_t& status) = nullptr;
+    bool (*beforeQuestions)(const ExportBlock& block, int32_t& status) = nullptr;
     // After accepted questions (writes the settings file on "Save
     // changes"); false with a positive status after its message.
     bool (*afterQuestions)(int32_t& status) = nullptr;
@@ -57,6 +57,9 @@ struct MapExportDevice {
     // After a saved plot, before its message (the DXF companion file);
     // false with a positive status after its message.
     bool (*afterClose)(const ExportBlock& block, int32_t& status) = nullptr;
+    // The scale reaches the plot composition even when the questions were
+    // cancelled (EPS); otherwise only with a plot.
+    bool scaleOnCancel = false;
 };
 
 // The export. exaggeration: in the section's exaggeration as the caller

@@ -5,6 +5,7 @@
 #include "area.h"
 #include "caterror.h"
 #include "epsplot.h"
+#include "hpgplot.h"
 #include "grastate.h"
 #include "plotexport_state.h"
 #include "subsystem.h"
@@ -54,7 +55,11 @@ void mapExport(const TLV::PlotExportCall& c, float& exaggeration, int32_t& statu
             if (status == 0 && cs > 0) status = cs;
             return;
         }
-        case TLV::kDeviceHpgl: return notAvailable("Hpgplot", status);
+        case TLV::kDeviceHpgl: {
+            if (!usable(b)) return notAvailable("Hpgplot", status);
+            float e = exaggeration;
+            return HPGPLOT(b, e, status);
+        }
         case TLV::kDeviceDxf: return notAvailable("Dxfplot", status);
         case TLV::kDeviceDgn: return notAvailable("Dgnplot", status);
         default: return notAvailable("Arcplot", status);
@@ -68,7 +73,9 @@ void diagramExport(const TLV::PlotExportCall& c, int32_t& status) {
         case TLV::kDeviceEps:
             if (!usable(b)) return notAvailable(c.time ? "Epsplog" : "Epsplod", status);
             return c.time ? EPSPLOG(b, status) : EPSPLOD(b, status);
-        case TLV::kDeviceHpgl: return notAvailable(c.time ? "Hpgplog" : "Hpgplod", status);
+        case TLV::kDeviceHpgl:
+            if (!usable(b)) return notAvailable(c.time ? "Hpgplog" : "Hpgplod", status);
+            return c.time ? HPGPLOG(b, status) : HPGPLOD(b, status);
         default: return notAvailable(c.time ? "Gaworlg" : "Gaworld", status);
     }
 }
