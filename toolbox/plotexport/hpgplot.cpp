@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "caterror.h"
@@ -14,7 +12,7 @@
 #include "grastate.h"
 #include "grhprim.h"
 #include "routine.h"
-#include "safefile.h"
+#include "settingsfile.h"
 #include "tlv_numbers.h"
 #include "tlv_screen.h"
 #include "utilit90.h"
@@ -25,19 +23,6 @@ namespace {
 
 bool english() {
     return INSTALL.language == 1;
-}
-
-void fileMessage(int32_t number, const std::string& path, int32_t& status) {
-    CatValues v;
-    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
-    CATMESS("GRAPHIK", number, v, status);
-    if (status <= 0) status = 1;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\r\n";
-    return text;
 }
 
 // The number right-aligned in 7 columns, or seven asterisks.
@@ -61,13 +46,10 @@ Gl2Run gl2Run;
 }  // namespace
 
 std::string gl2Path(std::string_view output) {
-    const std::string o = FIXEDTEXT::trimRight(output);
-    const size_t cut = o.find_last_of(INSTALL.pathSeparator);
-    return (cut == std::string::npos ? std::string() : o.substr(0, cut + 1)) + "gl2.cfg";
+    return settingsPath(output, "gl2.cfg");
 }
 
-void writeGl2Defaults(const std::string& path, int32_t& status) {
-    status = 0;
+std::string gl2Defaults() {
     const std::vector<std::string> german = {"*",
                                              "* HP-GL/2-Ausgabe",
                                              "*",
@@ -94,47 +76,32 @@ void writeGl2Defaults(const std::string& path, int32_t& status) {
                                                    "yes    use shading (yes/no)",
                                                    "144    dpi for tiff output (50...1200 dpi)",
                                                    "1      number of plots"};
-    if (!SAFEFILE::writeFile(path, joined(english() ? englishLines : german))) fileMessage(30, path, status);
+    return crlfText(english() ? englishLines : german);
+}
+
+void writeGl2Defaults(const std::string& path, int32_t& status) {
+    replaceSettings(path, gl2Defaults(), status);
 }
 
 void readGl2(const std::string& path, Gl2Settings& s, int32_t& status) {
     status = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fileMessage(20, path, status);
-    // The next value line: comment lines skipped, cut or padded to 72
-    // characters, letters in lower case.
-    auto next = [&](std::string& line) {
-        std::string raw;
-        for (;;) {
-            if (!std::getline(in, raw)) return false;
-            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-            if (raw.empty() || raw[0] != '*') break;
-        }
-        line = FIXEDTEXT::fit(raw, 72);
-        UNCAPSLK(line);
-        return true;
-    };
-    auto integer = [](std::string line, int32_t fallback) {
-        int32_t value = 0, flag = 0;
-        TLV::GEOINT(line, value, flag);
-        return flag != 0 ? fallback : value;
-    };
-    auto real = [](std::string line, float fallback) {
-        float value = 0.0f;
-        int32_t flag = 0;
-        TLV::GEOREA(line, value, flag);
-        return flag != 0 ? fallback : value;
-    };
+    ValueLines in(path);
+    if (!in.open()) return settingsMessage(20, path, status);
     std::string line;
-    if (!next(line)) return fileMessage(20, path, status);
-    s.scale = integer(line, 10000);
-    if (!next(line)) return fileMessage(20, path, status);
-    s.letterMm = real(line, 1.75f);
-    if (!next(line)) return fileMessage(20, path, status);
-    s.cutWidth = integer(line, 0);
-    if (!next(line)) return fileMessage(20, path, status);
-    s.cutHeight = integer(line, 0);
-    if (!next(line)) return fileMessage(20, path, status);
+    auto next = [&] {
+        if (in.next(line)) return true;
+        settingsMessage(20, path, status);
+        return false;
+    };
+    if (!next()) return;
+    s.scale = firstInteger(line, 10000);
+    if (!next()) return;
+    s.letterMm = firstReal(line, 1.75f);
+    if (!next()) return;
+    s.cutWidth = firstInteger(line, 0);
+    if (!next()) return;
+    s.cutHeight = firstInteger(line, 0);
+    if (!next()) return;
     static constexpr const char* kPapers4[7] = {"a0  ", "a1  ", "a2  ", "a3  ", "a4  ", "max ", "max1"};
     s.paperFormat = -1;
     for (int32_t k = 0; k < 7; ++k)
@@ -142,16 +109,16 @@ void readGl2(const std::string& path, Gl2Settings& s, int32_t& status) {
             s.paperFormat = k;
             break;
         }
-    if (!next(line)) return fileMessage(20, path, status);
+    if (!next()) return;
     s.rotate = line[0] != 'n';
-    if (!next(line)) return fileMessage(20, path, status);
+    if (!next()) return;
     s.plotter = line[0] != 'n';
-    if (!next(line)) return fileMessage(20, path, status);
+    if (!next()) return;
     s.shading = line[0] != 'n';
-    if (!next(line)) return fileMessage(20, path, status);
-    s.resolution = std::clamp(real(line, 300.0f), 50.0f, 1200.0f);
-    if (!next(line)) return fileMessage(20, path, status);
-    s.plots = integer(line, 1);
+    if (!next()) return;
+    s.resolution = std::clamp(firstReal(line, 300.0f), 50.0f, 1200.0f);
+    if (!next()) return;
+    s.plots = firstInteger(line, 1);
 }
 
 std::string gl2Text(const Gl2Settings& s) {
@@ -178,12 +145,11 @@ std::string gl2Text(const Gl2Settings& s) {
     lines.push_back(field7(std::to_string(static_cast<int32_t>(s.resolution))) +
                     (e ? " dpi for tiff output (50...1200 dpi)" : " dpi f\xFCr Tiff-Ausgabe (50...1200 dpi)"));
     lines.push_back(field7(std::to_string(s.plots)) + (e ? " number of plots" : " Anzahl Plots"));
-    return joined(lines);
+    return crlfText(lines);
 }
 
 void writeGl2(const std::string& path, const Gl2Settings& s, int32_t& status) {
-    status = 0;
-    if (!SAFEFILE::writeFile(path, gl2Text(s))) fileMessage(30, path, status);
+    replaceSettings(path, gl2Text(s), status);
 }
 
 namespace {
@@ -192,17 +158,7 @@ namespace {
 // are the starting values of the questions.
 bool hpglBeforeQuestions(const ExportBlock& block, int32_t& status) {
     gl2Run.path = gl2Path(block.file);
-    std::error_code ec;
-    const bool there = std::filesystem::exists(gl2Run.path, ec);
-    if (ec) {
-        fileMessage(30, gl2Run.path, status);
-        return false;
-    }
-    if (!there) {
-        writeGl2Defaults(gl2Run.path, status);
-        if (status > 0) return false;
-        TLV::DAFFIRM(gl2Run.path + (english() ? " saved" : " gespeichert"), 1);
-    }
+    if (!createSettingsIfMissing(gl2Run.path, gl2Defaults(), status)) return false;
     Gl2Settings& g = gl2Run.read;
     g = Gl2Settings{};
     readGl2(gl2Run.path, g, status);

@@ -4,6 +4,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "dxfplot.h"
 #include "epsplot.h"
 #include "hpgplot.h"
 #include "grastate.h"
@@ -60,7 +61,11 @@ void mapExport(const TLV::PlotExportCall& c, float& exaggeration, int32_t& statu
             float e = exaggeration;
             return HPGPLOT(b, e, status);
         }
-        case TLV::kDeviceDxf: return notAvailable("Dxfplot", status);
+        case TLV::kDeviceDxf: {
+            if (!usable(b)) return notAvailable("Dxfplot", status);
+            float e = exaggeration;
+            return DXFPLOT(b, e, status);
+        }
         case TLV::kDeviceDgn: return notAvailable("Dgnplot", status);
         default: return notAvailable("Arcplot", status);
     }
