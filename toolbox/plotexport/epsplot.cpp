@@ -95,6 +95,7 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
         return false;
     }
     UNCAPSLK(text);
+    head.text = text;
     const int32_t mode = text[0] == 'o' ? 3 : text[0] == 'i' ? 2 : 1;
     TLV::DRAW.plotPage.coordinateFrameMode = mode;
     TLV::BLOCK.frameMark = mode;

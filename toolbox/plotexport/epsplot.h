@@ -28,6 +28,7 @@ struct DiagramHead {
     std::string dTitle = std::string(32, ' ');  // D axis; of a time graph the time unit (4 characters)
     std::string yTitle = std::string(32, ' ');
     std::string zTitle = std::string(32, ' ');
+    std::string text;       // the first element's text, lower case
     bool timeLine = false;  // a "*tdim:" line was met
     double origin = 0.0;    // time graphs: the calendar origin in seconds, else 0
     DiagramAxes axes;

@@ -6,6 +6,7 @@
 #include "caterror.h"
 #include "dxfplot.h"
 #include "epsplot.h"
+#include "gaworld.h"
 #include "hpgplot.h"
 #include "grastate.h"
 #include "plotexport_state.h"
@@ -81,6 +82,9 @@ void diagramExport(const TLV::PlotExportCall& c, int32_t& status) {
         case TLV::kDeviceHpgl:
             if (!usable(b)) return notAvailable(c.time ? "Hpgplog" : "Hpgplod", status);
             return c.time ? HPGPLOG(b, status) : HPGPLOD(b, status);
+        case TLV::kDeviceObject:
+            if (!usable(b)) return notAvailable(c.time ? "Gaworlg" : "Gaworld", status);
+            return c.time ? GAWORLG(b, status) : GAWORLD(b, status);
         default: return notAvailable(c.time ? "Gaworlg" : "Gaworld", status);
     }
 }
