@@ -63,6 +63,25 @@ class SharedValues {
     bool section_;
 };
 
+// The slots of the block up to its end header and four more, as the
+// graphic file of the block holds them: found by walking the block, since
+// the block length of the last drawing pass may not be known.
+int32_t usedSlots(const ExportBlock& block) {
+    const std::span<const double> xs = block.xs.first(static_cast<size_t>(block.capacity));
+    const std::span<const double> ys = block.ys.first(static_cast<size_t>(block.capacity));
+    int32_t position = 0, status = 0;
+    for (;;) {
+        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text;
+        const int32_t before = position;
+        TLV::ISOBLKRV(xs, ys, position, np, pen, value, first, second, kind, text, block.x, block.y,
+                      block.maxPoints, status);
+        if (status > 0 || np < 1 || position <= before) break;
+    }
+    return std::clamp(std::max(position, TLV::BLOCK.blockLength) + 5, 5, block.capacity);
+}
+
 }  // namespace
 
 bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
@@ -180,7 +199,7 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     };
     if (EXPORT.section && exaggeration != built) {
         if (!rebuildFile(saved, status)) return fail();
-        TLV::ISOBLPWT(saved, block.xs, block.ys, std::min(TLV::BLOCK.blockLength + 5, block.capacity), status);
+        TLV::ISOBLPWT(saved, block.xs, block.ys, usedSlots(block), status);
         if (status > 0) return fail();
         rebuilt = true;
         TLV::LINWRITMP(L[0], L[1], L[2], L[3], exaggeration, block.x, block.y, block.maxPoints, block.xs, block.ys,

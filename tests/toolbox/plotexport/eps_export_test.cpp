@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "epsplot.h"
 #include "greprim.h"
 #include "isoques.h"
 #include "plot_export_fixture.h"
 #include "plot_readers.h"
+#include "utilit90.h"
 
 namespace {
 
@@ -95,6 +97,10 @@ class EpsExport : public PlotExportFixture {
         for (int r = 0; r < p.height; ++r)
             for (int c = 0; c < p.width; ++c) n += blue(p, c, r) ? 1 : 0;
         return n;
+    }
+    // Slot arrays bit for bit (header slots are no numbers to compare).
+    static bool sameBytes(const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), 8 * a.size()) == 0;
     }
     static int darkPixels(const RgbPicture& p) {
         int dark = 0;
@@ -304,6 +310,47 @@ TEST_F(EpsExport, TimeGraphHeadsAndTheirTimeOrigin) {
     const auto before = listing();
     EXPECT_GT(exportDiagram(TLV::kDeviceEps, file("well.eps"), true), 0);
     EXPECT_EQ(listing(), before);
+}
+
+TEST_F(EpsExport, ASectionKeepsItsBlockWhateverTheRebuildOfANewExaggerationDoes) {
+    // The temporary folder of the project catalogue.
+    const std::filesystem::path tmp = folder() / "tmp";
+    std::filesystem::create_directories(tmp);
+    std::ofstream(file("filname")) << "geotmp   " << tmp.string() << "/\n";
+    resetFilename();
+    // A section built at exaggeration 10 (heights 0 .. 50 m stored as
+    // 0 .. 500) whose layer cannot be written back as line files: the
+    // rebuild fails on its way.
+    TLV::DRAW.verticalExaggeration = 10.0f;
+    build({frame(0.0, 2000.0, 0.0, 500.0, "", {"*cut: 10", "*Cross section from A to B"}),
+           {0, 0, 0, 0, -1, kNone, "ground", {}, {}},
+           {2, 1, 4, 1, 0, kNone, "", {100.0, 1900.0}, {250.0, 250.0}}});
+    const std::vector<double> xs = xs_, ys = ys_;
+    // The section dialog: exaggeration 5.
+    type(1141, "5");
+    ok();
+    ok();
+    EXPECT_GT(exportMap(TLV::kDeviceEps, file("section.eps"), 10.0f), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(std::filesystem::exists(file("section.eps")));
+    EXPECT_EQ(FIXEDTEXT::trimRight(TLV::BLOCK.title), "Cross section from A to B");
+    // The block and the exaggeration as they were; the export's own
+    // temporary graphic is gone.
+    EXPECT_EQ(TLV::DRAW.verticalExaggeration, 10.0f);
+    EXPECT_TRUE(sameBytes(xs, xs_));
+    EXPECT_TRUE(sameBytes(ys, ys_));
+    for (const auto& f : std::filesystem::directory_iterator(tmp))
+        EXPECT_NE(f.path().extension(), ".tlv") << f.path();
+    // The same exaggeration: no rebuild, no temporary file at all, the
+    // section drawn.
+    std::filesystem::remove_all(tmp);
+    std::filesystem::create_directories(tmp);
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceEps, file("section2.eps"), 10.0f), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    EXPECT_TRUE(std::filesystem::exists(file("section2.eps")));
+    EXPECT_TRUE(sameBytes(xs, xs_));
 }
 
 }  // namespace
