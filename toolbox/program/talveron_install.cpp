@@ -9,6 +9,7 @@
 #include "optdlg_install.h"
 #include "parameters_install.h"
 #include "plotdev_install.h"
+#include "plotexport_install.h"
 #include "plotfiles_install.h"
 #include "geosaver.h"
 
@@ -20,6 +21,7 @@ void installAll() {
     OPTDLG::install();
     COMPOSE::install();
     DISPLAY::install();
+    PLOTEXPORT::install();
     MEASURED::install();
     PARAMETERS::install();
     PLOTFILES::install();

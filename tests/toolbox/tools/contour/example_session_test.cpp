@@ -31,6 +31,9 @@
 #include "memory.h"
 #include "modstruct.h"
 #include "optdlg_install.h"
+#include "plot_readers.h"
+#include "plotdev_install.h"
+#include "plotexport_install.h"
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "routine.h"
@@ -113,6 +116,8 @@ class ExampleSession : public ExampleToolFixture {
     void SetUp() override {
         ExampleToolFixture::SetUp();
         CONTOUR::install();
+        PLOTDEV::install();
+        PLOTEXPORT::install();
         g_handed.clear();
     }
     void TearDown() override {
@@ -316,6 +321,88 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     // The table holds heads to the millimetre; the lines run straight
     // between the nodes of a grid of 50 m.
     EXPECT_LT(worst, 0.01) << checked << " points";
+}
+
+// The same map saved as EPS, HP-GL/2 and DXF from the save-as box, one
+// after the other, at 1:25000 on A4: each file read back by its own reader
+// (Ghostscript renders one page, the tests' HP-GL/2 reader finds the scale,
+// GDAL opens every layer file and ezdxf audits it), the rendered EPS kept
+// for the README.
+TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
+    select(1082, kHeads);
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();
+    select(1106, 1);
+    ok();
+    ok();
+    select(1106, 3);
+    ok();
+    type(10841, "96");
+    type(1085, "100");
+    type(1086, "0.25");
+    ok();
+    window().menu(TLV::kMenuFile, 2);
+    for (const char* name : {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf"}) {
+        type(1052, name);  // the save-as box
+        ok();
+        ok();                  // the plot limits: the whole map
+        type(1115, "25000");   // the scale
+        // EPS: upright, and no page request ("Write page" off), so that
+        // the file embeds in other documents as it is.
+        if (std::string(name).ends_with(".eps")) {
+            check(1125, false);
+            check(1126, false);
+        }
+        ok();
+        ok();
+    }
+    cancel();  // the save-as box
+    cancel();  // "Do you want to see the graphics once again?" no
+    cancel();  // the field dialog: the next pass
+    cancel();  // the isoline type: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    const fs::path folder = project_ / "isoline";
+    for (const char* name : {"heads_lower.eps", "heads_lower.gl2"})
+        EXPECT_TRUE(fs::exists(folder / name)) << name << " " << ::testing::PrintToString(boxTexts());
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    fs::copy_file(folder / "heads_lower.eps", out / "heads_lower_aquifer.eps", fs::copy_options::overwrite_existing);
+    if (onPath("gs")) {
+        const std::string png = (out / "heads_lower_aquifer_eps.png").string();
+        EXPECT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-dEPSCrop", "-r100",
+                               "-sOutputFile=" + png, (folder / "heads_lower.eps").string()},
+                              (out / "gs.txt").string()),
+                  0)
+            << readText((out / "gs.txt").string());
+        EXPECT_TRUE(fs::exists(png));
+    }
+    std::vector<std::string> problems;
+    const auto commands = hpgl::parse(readText((folder / "heads_lower.gl2").string()), &problems);
+    EXPECT_TRUE(problems.empty());
+    double mx = 0.0, my = 0.0;
+    ASSERT_TRUE(hpgl::millimetresPerUnit(commands, mx, my));
+    EXPECT_NEAR(mx, 1000.0 / 25000.0, 1e-6);  // 1 m is 0.04 mm at 1:25000
+    int32_t layerFiles = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("heads_lower", 0) != 0 || e.path().extension() != ".dxf") continue;
+        ++layerFiles;
+        if (onPath("ogrinfo")) {
+            const std::string listing = e.path().string() + ".txt";
+            EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", "-so", e.path().string()}, listing), 0) << readText(listing);
+        }
+        if (onPath("ezdxf")) {
+            const std::string audit = e.path().string() + ".audit";
+            EXPECT_EQ(runCaptured({"ezdxf", "audit", e.path().string()}, audit), 0) << readText(audit);
+        }
+    }
+    EXPECT_GT(layerFiles, 0);
+    EXPECT_TRUE(fs::exists(folder / "heads_lower.dxl"));
 }
 
 // After the tool's session on the example the fixture's end (the store
