@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "contrlfile.h"
 #include "dialog.h"
 #include "geoisol_services.h"
 #include "getmenus.h"
@@ -211,10 +212,9 @@ std::vector<Hook> hooks() {
         waiting("toolServices.isopcut", tool.isopcut,
                 "issue 95, section trace reader ISOPCUT (empty: no trace)"),
         built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),
-        waiting("toolServices.timeUnit", tool.timeUnit,
-                "issue 81, TIME_UNIT of the project control table (empty: days, \"d\")"),
-        waiting("toolServices.simRunTime", tool.simRunTime,
-                "issue 81, SIMRUNTIME of the project control table (empty: period 0 to 0)"),
+        built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT, "CONTRLFILE::TIME_UNIT (parameters)"),
+        built("toolServices.simRunTime", tool.simRunTime, &CONTRLFILE::SIMRUNTIME,
+              "CONTRLFILE::SIMRUNTIME (parameters)"),
         waiting("toolServices.isoasdat", tool.isoasdat,
                 "issue 83, support point export ISOASDAT (empty: GEOISOL 190, nothing written)"),
     };

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "area.h"
+#include "contrlfile.h"
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "isoline.h"
@@ -28,6 +29,8 @@ void install() {
     TLV::registerTool("Geoisol", contourTool);
     GEOISOL::ToolServices& tools = GEOISOL::toolServices();
     tools.topo1412 = TLV::TOPO1412;
+    tools.timeUnit = CONTRLFILE::TIME_UNIT;
+    tools.simRunTime = CONTRLFILE::SIMRUNTIME;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).
     tools.contourConstruction = GEOISOL::constructionPass;
