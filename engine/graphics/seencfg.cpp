@@ -13,6 +13,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "lake_config_select.h"
 #include "lake_files_layout.h"
 #include "model_time.h"
 #include "output_rivers.h"
@@ -219,43 +220,16 @@ bool startDate(const std::string& rest, double& s) {
     return true;
 }
 
-// The record list of a reading: the names and their value rows.
-struct Entries {
-    std::vector<std::string> names;
-    std::vector<std::array<int32_t, PITLAKES::kColumns>> rows;
-    double lastDate = 0.0;
-
-    bool has(const std::string& n) const { return std::find(names.begin(), names.end(), n) != names.end(); }
-    void append(const std::string& n, const std::array<int32_t, PITLAKES::kColumns>& row) {
-        names.push_back(n);
-        rows.push_back(row);
-    }
-    // The record of name n with its values and optional date, as the dated
-    // and undated rules take it; duplicate tells the name already defined.
+// The record list of a reading: the names and their value rows, chosen
+// by the rules both programs share (lake_config_select.h) against the
+// current simulation date.
+static_assert(PITLAKES::kColumns == LAKECONFIG::kColumns);
+struct Entries : LAKECONFIG::Selection {
     template <typename Duplicate>
     void take(const std::string& n, const std::array<int32_t, PITLAKES::kColumns>& row, bool dated, double s,
               Duplicate&& duplicate) {
-        std::array<int32_t, PITLAKES::kColumns> ignored;
-        ignored.fill(PITLAKES::kIgnored);
-        const bool sameAsLast = !names.empty() && names.back() == n;
-        if (!dated) {
-            if (has(n))
-                duplicate(n);
-            else
-                append(n, row);
-        } else if (s <= static_cast<double>(outputModelTime()) + MODEL_REFERENCE_DATE) {
-            if (sameAsLast) {
-                if (s >= lastDate) {
-                    rows.back() = row;
-                    lastDate = s;
-                }
-            } else {
-                append(n, row);
-                lastDate = s;
-            }
-        } else if (!sameAsLast) {
-            append(n, ignored);
-        }
+        Selection::take(n, row, dated, s, static_cast<double>(outputModelTime()) + MODEL_REFERENCE_DATE,
+                        duplicate);
     }
     // The lake-level table's lakes that the file lacks, appended (the lines
     // about them shown when show).
