@@ -27,6 +27,7 @@
 #include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
+#include "isorebrd.h"
 #include "isoline.h"
 #include "isoschac.h"
 #include "isoschag.h"
@@ -186,8 +187,7 @@ std::vector<Hook> hooks() {
         adapted("loopServices.edit", loop.edit, "DISPLAY::ISOEDIT"),
         adapted("loopServices.draw", loop.draw, "DISPLAY::ISODRAW"),
 
-        waiting("overlayServices.isorebrd", overlay.isorebrd,
-                "issue 82, lake configuration and blanking set-up (empty: the map goes on)"),
+        built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD, "GEOISOL::ISOREBRD (contour tool)"),
         waiting("overlayServices.isoreb", overlay.isoreb,
                 "issue 82, gauges and pit-lake contours (empty: no gauges, counts 0)"),
         waiting("overlayServices.isobln", overlay.isobln,

@@ -9,6 +9,7 @@
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "isoline.h"
+#include "isorebrd.h"
 #include "modstruct.h"
 #include "tlvdata.h"
 
@@ -30,6 +31,8 @@ void install() {
     GEOISOL::ToolServices& tools = GEOISOL::toolServices();
     tools.topo1412 = TLV::TOPO1412;
     tools.timeUnit = CONTRLFILE::TIME_UNIT;
+    GEOISOL::OverlayServices& overlays = GEOISOL::overlayServices();
+    overlays.isorebrd = GEOISOL::ISOREBRD;
     tools.simRunTime = CONTRLFILE::SIMRUNTIME;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).
