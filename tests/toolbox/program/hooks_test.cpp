@@ -27,6 +27,7 @@
 #include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
+#include "isoreb.h"
 #include "isorebrd.h"
 #include "isoline.h"
 #include "isoschac.h"
@@ -188,8 +189,7 @@ std::vector<Hook> hooks() {
         adapted("loopServices.draw", loop.draw, "DISPLAY::ISODRAW"),
 
         built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD, "GEOISOL::ISOREBRD (contour tool)"),
-        waiting("overlayServices.isoreb", overlay.isoreb,
-                "issue 82, gauges and pit-lake contours (empty: no gauges, counts 0)"),
+        built("overlayServices.isoreb", overlay.isoreb, &GEOISOL::ISOREB, "GEOISOL::ISOREB (contour tool)"),
         waiting("overlayServices.isobln", overlay.isobln,
                 "issue 82, aquifer-extent blanking (empty: no blanking, the layer left out)"),
         waiting("overlayServices.isowalk", overlay.isowalk, "issue 83, particle paths (empty: the layer left out)"),

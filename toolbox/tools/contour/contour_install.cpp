@@ -9,6 +9,7 @@
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "isoline.h"
+#include "isoreb.h"
 #include "isorebrd.h"
 #include "modstruct.h"
 #include "tlvdata.h"
@@ -33,6 +34,7 @@ void install() {
     tools.timeUnit = CONTRLFILE::TIME_UNIT;
     GEOISOL::OverlayServices& overlays = GEOISOL::overlayServices();
     overlays.isorebrd = GEOISOL::ISOREBRD;
+    overlays.isoreb = GEOISOL::ISOREB;
     tools.simRunTime = CONTRLFILE::SIMRUNTIME;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).

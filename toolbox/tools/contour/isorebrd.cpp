@@ -38,12 +38,12 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-void pathFault(std::string_view path, int32_t& status) {
+void pathFault(std::string_view path, int32_t& status, std::string_view owner = "isorebrd") {
     CatValues v;
     v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(path), 64), 64);
     CATMESS("GEOISOL", 20, v, status);
     if (status <= 0) status = 1;
-    CATERR("isorebrd");
+    CATERR(owner);
 }
 
 bool present(const std::string& path) {
@@ -147,7 +147,7 @@ bool configuration(const std::string& out, std::span<const float> saved, int32_t
 // The triangulation variant of the lake to build from: its path; false
 // after a message (none found, or Cancel in the choice of variants).
 bool variant(const std::string& out, const std::string& alternative, const std::string& lake, float level,
-             std::string& path, char& chosen, int32_t& status) {
+             const OutlineRules& rules, std::string& path, char& chosen, int32_t& status) {
     const std::string letters = "i123456789";
     std::vector<char> found;
     std::string folder;
@@ -159,7 +159,7 @@ bool variant(const std::string& out, const std::string& alternative, const std::
             std::error_code ec;
             const bool e = std::filesystem::exists(p, ec);
             if (ec) {
-                pathFault(p, status);
+                pathFault(p, status, rules.owner);
                 return false;
             }
             if (e) found.push_back(v);
@@ -167,7 +167,7 @@ bool variant(const std::string& out, const std::string& alternative, const std::
         if (!found.empty()) break;
     }
     if (found.empty()) {
-        pathFault(folder + "result/" + lake + ".tri", status);
+        pathFault(folder + "result/" + lake + ".tri", status, rules.owner);
         return false;
     }
     chosen = found.front();
@@ -181,9 +181,9 @@ bool variant(const std::string& out, const std::string& alternative, const std::
                                    FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text)) + " m)";
         const int32_t k = TLV::GETSELKT(prompt, entries, static_cast<int32_t>(entries.size()), entries.back());
         if (k < 0) {
-            CATMESS("TALVERON", 100, CatValues{}, status);
+            CATMESS(rules.cancelSection, rules.cancelNumber, CatValues{}, status);
             if (status <= 0) status = 1;
-            CATERR("isorebrd");
+            CATERR(rules.owner);
             return false;
         }
         const std::string& e = entries[static_cast<size_t>(k >= 1 && k <= static_cast<int32_t>(entries.size()) ? k - 1 : 0)];
@@ -286,44 +286,80 @@ void ISOREBRD(std::string_view gaugeArray, int32_t layer, std::span<double> chun
         r.active = 1.0f;
     }
     // 6. An outline current for each active lake's level.
+    const OutlineRules rules{"isorebrd", false, "TALVERON", 100};
     for (int32_t i = 1; i <= LAKE_TABLE.highest; ++i) {
         const LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(i - 1)];
         if (r.active <= 0.0f) continue;
-        const std::string lake = FIXEDTEXT::trimRight(r.name);
-        const std::string outline = out + "isoline/" + lake + ".blh";
-        std::error_code ec;
-        const bool outlined = std::filesystem::exists(outline, ec);
-        if (ec) return pathFault(outline, status);
-        if (outlined) {
-            float d = 0.0f;
-            const bool levelled = outlineLevel(outline, chunk1, chunk2, d, status);
-            if (status != 0) return CATERR("isorebrd");
-            if (levelled && std::fabs(d - r.level) < 0.1f) continue;
-            // An outdated outline stays until ISORECON puts its replacement
-            // in place whole.
-        }
-        std::string tri;
-        char v = 'i';
-        if (!variant(out, alternative, lake, r.level, tri, v, status)) return;
-        std::ifstream in(tri, std::ios::binary);
-        std::string head;
-        int32_t triangles = 0, points = 0;
-        if (!in || !std::getline(in, head)) return pathFault(tri, status);
-        if (!head.empty() && head.back() == '\r') head.pop_back();
-        // A first record too short for both counts is a damaged file.
-        if (FIXEDTEXT::trimRight(head).size() <= LAKEFILES::kTriangleField ||
-            !LAKEFILES::readTriangulationCounts(head, triangles, points))
-            return pathFault(tri, status);
-        in.close();
-        AREABOPN("isorecon", status);
-        if (status != 0) return CATERR("isorebrd");
-        bool closed = false;
-        ISORECON(r.name, v, std::max(3 * points / 2, 32767), triangles, 10000, r.level, 0.05, closed, status);
-        int32_t closing = 0;
-        AREABCLS("isorecon", closing);
-        if (status == 0) status = closing;
-        if (status != 0) return CATERR("isorebrd");
+        if (!keepOutlineCurrent(r.name, r.level, out, alternative, rules, chunk1, chunk2, status)) return;
     }
+}
+
+bool keepOutlineCurrent(std::string_view name, float level, const std::string& out, const std::string& alternative,
+                        const OutlineRules& rules, std::span<double> x, std::span<double> y, int32_t& status) {
+    const std::string lake = FIXEDTEXT::trimRight(name);
+    const std::string outline = out + "isoline/" + lake + ".blh";
+    std::error_code ec;
+    const bool outlined = std::filesystem::exists(outline, ec);
+    if (ec) {
+        pathFault(outline, status, rules.owner);
+        return false;
+    }
+    if (outlined) {
+        float d = 0.0f;
+        const bool levelled = outlineLevel(outline, x, y, d, status);
+        if (status != 0) {
+            CATERR(rules.owner);
+            return false;
+        }
+        if (levelled && std::fabs(d - level) < 0.1f) return true;
+        // An outdated outline stays until ISORECON puts its replacement in
+        // place whole.
+    }
+    std::string tri;
+    char v = 'i';
+    if (!variant(out, alternative, lake, level, rules, tri, v, status)) return false;
+    std::ifstream in(tri, std::ios::binary);
+    std::string head;
+    int32_t triangles = 0, points = 0;
+    if (!in || !std::getline(in, head)) {
+        pathFault(tri, status, rules.owner);
+        return false;
+    }
+    if (!head.empty() && head.back() == '\r') head.pop_back();
+    // A first record too short for both counts is a damaged file.
+    if (FIXEDTEXT::trimRight(head).size() <= LAKEFILES::kTriangleField ||
+        !LAKEFILES::readTriangulationCounts(head, triangles, points)) {
+        pathFault(tri, status, rules.owner);
+        return false;
+    }
+    in.close();
+    AREABOPN("isorecon", status);
+    if (status != 0) {
+        CATERR(rules.owner);
+        return false;
+    }
+    bool closed = false;
+    const std::string name4 = FIXEDTEXT::fit(lake, 3) + " ";
+    for (const double tol : {0.05, 20.0, 50.0}) {
+        ISORECON(name4, v, std::max(3 * points / 2, 32767), triangles, 10000, level, tol, closed, status);
+        if (status != 0 || closed || !rules.retry) break;
+    }
+    int32_t closing = 0;
+    AREABCLS("isorecon", closing);
+    if (status == 0) status = closing;
+    if (status != 0) {
+        CATERR(rules.owner);
+        return false;
+    }
+    if (rules.retry && !closed) {
+        std::string text;
+        TLV::GETENCOD(level, text);
+        const bool en = english();
+        TLV::DAFFIRM((en ? "Contour " : "Kontur ") + lake + (en ? " for " : " f\xFCr ") +
+                         FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text)) + (en ? "  m is incorrect" : "  m ist inkorrekt"),
+                     1);
+    }
+    return true;
 }
 
 }  // namespace GEOISOL

@@ -48,6 +48,26 @@ void ISOREBRD(std::string_view gaugeArray, int32_t layer, std::span<double> chun
               const LayerTable& layers, std::string_view mapName, bool themesPresent,
               std::span<const int32_t> themes, bool& continueFlag, int32_t& status);
 
+// How a caller keeps a lake's outline current: its traceback name, whether
+// an outline that does not close is tried again with 20 m and 50 m (and then
+// reported as incorrect in a box), and the message of a Cancel in the
+// choice of triangulation variants.
+struct OutlineRules {
+    std::string_view owner;
+    bool retry = false;
+    std::string_view cancelSection;
+    int32_t cancelNumber = 0;
+};
+// Brings the outline "<out>isoline/<name>.blh" of the lake up to date for
+// the level: kept when its level lies within 0.1 m, else rebuilt by
+// ISORECON from the triangulation variant found under <out>result/ or
+// <alternative>result/ (chosen from a list when there are several; a first
+// record without both counts is a damaged file). x and y buffer the
+// elements read. False after a message (GEOISOL 20, Cancel's message) or a
+// failure of ISORECON, with rules.owner on the traceback.
+bool keepOutlineCurrent(std::string_view name, float level, const std::string& out, const std::string& alternative,
+                        const OutlineRules& rules, std::span<double> x, std::span<double> y, int32_t& status);
+
 // The level of the first element of a lake outline file that carries one
 // (above -5e37); false when none does. status after a read failure.
 bool outlineLevel(const std::string& path, std::span<double> x, std::span<double> y, float& level,
