@@ -27,6 +27,7 @@
 #include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
+#include "isobln.h"
 #include "isoreb.h"
 #include "isorebrd.h"
 #include "isoline.h"
@@ -190,8 +191,7 @@ std::vector<Hook> hooks() {
 
         built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD, "GEOISOL::ISOREBRD (contour tool)"),
         built("overlayServices.isoreb", overlay.isoreb, &GEOISOL::ISOREB, "GEOISOL::ISOREB (contour tool)"),
-        waiting("overlayServices.isobln", overlay.isobln,
-                "issue 82, aquifer-extent blanking (empty: no blanking, the layer left out)"),
+        built("overlayServices.isobln", overlay.isobln, &GEOISOL::ISOBLN, "GEOISOL::ISOBLN (contour tool)"),
         waiting("overlayServices.isowalk", overlay.isowalk, "issue 83, particle paths (empty: the layer left out)"),
         waiting("overlayServices.isorwalk", overlay.isorwalk,
                 "issue 83, random-walk particles (empty: the layer left out)"),

@@ -9,6 +9,7 @@
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "isoline.h"
+#include "isobln.h"
 #include "isoreb.h"
 #include "isorebrd.h"
 #include "modstruct.h"
@@ -35,6 +36,7 @@ void install() {
     GEOISOL::OverlayServices& overlays = GEOISOL::overlayServices();
     overlays.isorebrd = GEOISOL::ISOREBRD;
     overlays.isoreb = GEOISOL::ISOREB;
+    overlays.isobln = GEOISOL::ISOBLN;
     tools.simRunTime = CONTRLFILE::SIMRUNTIME;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).
