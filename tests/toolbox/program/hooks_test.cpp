@@ -28,6 +28,7 @@
 #include "isograph.h"
 #include "isolab.h"
 #include "isobln.h"
+#include "isopew.h"
 #include "isoreb.h"
 #include "isorebrd.h"
 #include "isoline.h"
@@ -196,10 +197,8 @@ std::vector<Hook> hooks() {
         waiting("overlayServices.isorwalk", overlay.isorwalk,
                 "issue 83, random-walk particles (empty: the layer left out)"),
         waiting("overlayServices.isoarrow", overlay.isoarrow, "issue 83, flow arrows (empty: the layer left out)"),
-        waiting("overlayServices.isopew", overlay.isopew,
-                "issue 82, gauge layer (empty: the layer left out, no protection targets)"),
-        waiting("overlayServices.isopewi", overlay.isopewi,
-                "issue 82, gauge layer over themes (empty: the layer left out, no protection targets)"),
+        built("overlayServices.isopew", overlay.isopew, &GEOISOL::ISOPEW, "GEOISOL::ISOPEW (contour tool)"),
+        built("overlayServices.isopewi", overlay.isopewi, &GEOISOL::ISOPEWI, "GEOISOL::ISOPEWI (contour tool)"),
         waiting("overlayServices.isopegfl", overlay.isopegfl, "issue 82, river gauges (empty: the layer left out)"),
         waiting("overlayServices.isodemo", overlay.isodemo,
                 "issue 83, analytical-solution comparison (empty: the layer left out)"),

@@ -10,6 +10,7 @@
 #include "geoisol_services.h"
 #include "isoline.h"
 #include "isobln.h"
+#include "isopew.h"
 #include "isoreb.h"
 #include "isorebrd.h"
 #include "modstruct.h"
@@ -37,6 +38,8 @@ void install() {
     overlays.isorebrd = GEOISOL::ISOREBRD;
     overlays.isoreb = GEOISOL::ISOREB;
     overlays.isobln = GEOISOL::ISOBLN;
+    overlays.isopew = GEOISOL::ISOPEW;
+    overlays.isopewi = GEOISOL::ISOPEWI;
     tools.simRunTime = CONTRLFILE::SIMRUNTIME;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).
