@@ -28,6 +28,7 @@
 #include "isograph.h"
 #include "isolab.h"
 #include "isobln.h"
+#include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
 #include "isorebrd.h"
@@ -199,7 +200,7 @@ std::vector<Hook> hooks() {
         waiting("overlayServices.isoarrow", overlay.isoarrow, "issue 83, flow arrows (empty: the layer left out)"),
         built("overlayServices.isopew", overlay.isopew, &GEOISOL::ISOPEW, "GEOISOL::ISOPEW (contour tool)"),
         built("overlayServices.isopewi", overlay.isopewi, &GEOISOL::ISOPEWI, "GEOISOL::ISOPEWI (contour tool)"),
-        waiting("overlayServices.isopegfl", overlay.isopegfl, "issue 82, river gauges (empty: the layer left out)"),
+        built("overlayServices.isopegfl", overlay.isopegfl, &GEOISOL::ISOPEGFL, "GEOISOL::ISOPEGFL (contour tool)"),
         waiting("overlayServices.isodemo", overlay.isodemo,
                 "issue 83, analytical-solution comparison (empty: the layer left out)"),
 

@@ -10,6 +10,7 @@
 #include "geoisol_services.h"
 #include "isoline.h"
 #include "isobln.h"
+#include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
 #include "isorebrd.h"
@@ -40,6 +41,7 @@ void install() {
     overlays.isobln = GEOISOL::ISOBLN;
     overlays.isopew = GEOISOL::ISOPEW;
     overlays.isopewi = GEOISOL::ISOPEWI;
+    overlays.isopegfl = GEOISOL::ISOPEGFL;
     tools.simRunTime = CONTRLFILE::SIMRUNTIME;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).
