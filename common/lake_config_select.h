@@ -17,9 +17,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "caterror.h"
+#include "lake_files_layout.h"
 
 namespace LAKECONFIG {
 
@@ -68,5 +74,43 @@ struct Selection {
         }
     }
 };
+
+// Reads the data lines of a configuration file (comments and empty lines
+// left out, as LAKEFILES::configLine leaves them) into line(text), which
+// returns false to stop; fault() reports a file that cannot be opened or
+// read, and false is returned then.
+template <typename Line, typename Fault>
+bool readLines(const std::string& path, Line&& line, Fault&& fault) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fault();
+        return false;
+    }
+    std::string raw, text;
+    while (std::getline(in, raw)) {
+        if (!LAKEFILES::configLine(raw, text)) continue;
+        if (!line(text)) return false;
+    }
+    if (in.bad()) {
+        fault();
+        return false;
+    }
+    return true;
+}
+
+// Whether the file exists; when the question itself fails, false with the
+// error's number as status (fallback when it has none) and owner on the
+// traceback.
+inline bool inquire(const std::string& path, bool& exists, int32_t& status, std::string_view owner,
+                    int32_t fallback) {
+    std::error_code ec;
+    exists = std::filesystem::exists(path, ec);
+    if (ec) {
+        status = ec.value() > 0 ? ec.value() : fallback;
+        CATERR(owner);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace LAKECONFIG

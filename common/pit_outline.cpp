@@ -5,6 +5,15 @@
 
 namespace PITOUTLINE {
 
+void coordinates(const std::vector<Point>& line, std::vector<double>& x, std::vector<double>& y) {
+    x.resize(line.size());
+    y.resize(line.size());
+    for (size_t k = 0; k < line.size(); ++k) {
+        x[k] = line[k].x;
+        y[k] = line[k].y;
+    }
+}
+
 double apart(const Point& p, const Point& q) {
     return std::fabs(p.x - q.x) + std::fabs(p.y - q.y);
 }

@@ -31,6 +31,9 @@ struct Segment {
     bool upperIsA() const { return a.y > b.y || (a.y == b.y && a.x > b.x); }
 };
 
+// The x and y of a line's points, for the writers of line graphics files.
+void coordinates(const std::vector<Point>& line, std::vector<double>& x, std::vector<double>& y);
+
 // |dx| + |dy|, the distance by which ends are matched.
 double apart(const Point& p, const Point& q);
 

@@ -500,11 +500,8 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
     const bool written = !pieces.empty();
     for (const PITOUTLINE::Piece& piece : pieces) {
         const std::vector<Point>& line = lines[piece.line];
-        std::vector<double> x(line.size()), y(line.size());
-        for (size_t k = 0; k < line.size(); ++k) {
-            x[k] = line[k].x;
-            y[k] = line[k].y;
-        }
+        std::vector<double> x, y;
+        PITOUTLINE::coordinates(line, x, y);
         const auto n = static_cast<int32_t>(line.size());
         switch (piece.role) {
         case PITOUTLINE::Role::Outline: ISOBLNWT(outline, n, -30, level, 6, 0, 1, lake, x, y, status); break;

@@ -188,27 +188,6 @@ struct Record {
     std::string values;
 };
 
-// Reads the configuration file; each data line (not a comment, not blank)
-// goes to line(text) with its leading blanks removed, which returns false
-// to stop. False (after GEOISOL 20) when the file cannot be opened or read.
-template <typename Line>
-bool readLines(const std::string& path, Line&& line, int32_t& status) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ioMessage(path, "seencfg_rd", status);
-        return false;
-    }
-    std::string raw, text;
-    while (std::getline(in, raw)) {
-        if (!LAKEFILES::configLine(raw, text)) continue;
-        if (!line(text)) return false;
-    }
-    if (in.bad()) {
-        ioMessage(path, "seencfg_rd", status);
-        return false;
-    }
-    return true;
-}
 
 // The optional start date after the values; false when the rest carries
 // none.
@@ -261,16 +240,6 @@ struct Entries : LAKECONFIG::Selection {
     }
 };
 
-bool inquire(const std::string& path, bool& exists, int32_t& status) {
-    std::error_code ec;
-    exists = std::filesystem::exists(path, ec);
-    if (ec) {
-        status = ec.value() > 0 ? ec.value() : 4;
-        CATERR("seencfg_rd");
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -278,13 +247,13 @@ void SEENCFG_RD(std::string_view file, const LakeLevels& levels, int32_t& status
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(file);
     bool exists = false;
-    if (!inquire(path, exists, status)) return;
+    if (!LAKECONFIG::inquire(path, exists, status, "seencfg_rd", 4)) return;
     std::fill(PIT_LAKES.itype.begin(), PIT_LAKES.itype.end(), PITLAKES::kIgnored);
     if (!exists) return;
     const int32_t N = std::min(levels.layers, PITLAKES::kColumns);
     Entries entries;
     bool failed = false;
-    const bool read = readLines(path, [&](const std::string& text) {
+    const bool read = LAKECONFIG::readLines(path, [&](const std::string& text) {
         std::string name, rest;
         LAKEFILES::splitRecord(text, name, rest);
         std::array<int32_t, PITLAKES::kColumns> row;
@@ -310,7 +279,7 @@ void SEENCFG_RD(std::string_view file, const LakeLevels& levels, int32_t& status
             tell(n + (english() ? " is already defined in seen.cfg" : " ist bereits in seen.cfg definiert"));
         });
         return true;
-    }, status);
+    }, [&] { ioMessage(path, "seencfg_rd", status); });
     if (!read || failed) return;
     const bool show = !PIT_LAKES.seenMissingShown;
     PIT_LAKES.seenMissingShown = true;
@@ -328,7 +297,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, const LakeLevels& levels, std::span
     const std::string path = FIXEDTEXT::trimRight(file);
     bool exists = false;
     PIT_LAKES.presentCount = std::min(static_cast<int32_t>(present.size()), PITLAKES::kColumns);
-    if (!inquire(path, exists, status)) return;
+    if (!LAKECONFIG::inquire(path, exists, status, "seencfg_rd", 4)) return;
     if (!exists) return;
     std::fill(PIT_LAKES.itype.begin(), PIT_LAKES.itype.end(), PITLAKES::kIgnored);
     int32_t M = std::min(static_cast<int32_t>(present.size()), PITLAKES::kColumns);
@@ -336,7 +305,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, const LakeLevels& levels, std::span
     bool haveIsoth = false, failed = false;
     std::array<int32_t, PITLAKES::kColumns> row{};
     Entries entries;
-    const bool read = readLines(path, [&](const std::string& text) {
+    const bool read = LAKECONFIG::readLines(path, [&](const std::string& text) {
         if (LAKEFILES::isAquiferLine(text)) {
             // Blanks or colons separate the numbers.
             std::string rest = text.substr(5);
@@ -388,7 +357,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, const LakeLevels& levels, std::span
                                 : " ist bereits in seen_isoth.cfg definiert"));
         });
         return true;
-    }, status);
+    }, [&] { ioMessage(path, "seencfg_rd", status); });
     if (!read || failed) return;
     const bool show = !PIT_LAKES.isothMissingShown;
     PIT_LAKES.isothMissingShown = true;

@@ -358,11 +358,8 @@ void ISORECON(std::string_view name, char variant, int32_t capacity, int32_t tri
     }
     for (auto& line : lines) {
         if (line.size() <= 4500) continue;
-        std::vector<double> x(line.size()), y(line.size());
-        for (size_t k = 0; k < line.size(); ++k) {
-            x[k] = line[k].x;
-            y[k] = line[k].y;
-        }
+        std::vector<double> x, y;
+        PITOUTLINE::coordinates(line, x, y);
         int32_t n = 0;
         TLV::ISOSPOOL(x, y, static_cast<int32_t>(line.size()), n, 0.1, status);
         if (status != 0) return CATERR("isorecon");
@@ -386,11 +383,8 @@ void ISORECON(std::string_view name, char variant, int32_t capacity, int32_t tri
     }
     for (const PITOUTLINE::Piece& piece : pieces) {
         const std::vector<Point>& line = lines[piece.line];
-        std::vector<double> x(line.size()), y(line.size());
-        for (size_t k = 0; k < line.size(); ++k) {
-            x[k] = line[k].x;
-            y[k] = line[k].y;
-        }
+        std::vector<double> x, y;
+        PITOUTLINE::coordinates(line, x, y);
         const auto n = static_cast<int32_t>(line.size());
         int32_t pen = piece.role == PITOUTLINE::Role::Island ? 1 : -30;
         const int32_t colour = piece.role == PITOUTLINE::Role::Island ? 0 : 6;

@@ -137,37 +137,7 @@ void write(std::string& file, std::string_view name, const std::string& content,
     TLV::DAFFIRM(file + (english() ? " saved" : " gespeichert"), 1);
 }
 
-// Reads the data lines of the file (comments and empty lines left out) into
-// line(text), which returns false to stop.
-template <typename Line>
-bool readLines(const std::string& path, Line&& line, int32_t& status) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ioFault(path, "seencfg_rd", status);
-        return false;
-    }
-    std::string raw, text;
-    while (std::getline(in, raw)) {
-        if (!LAKEFILES::configLine(raw, text)) continue;
-        if (!line(text)) return false;
-    }
-    if (in.bad()) {
-        ioFault(path, "seencfg_rd", status);
-        return false;
-    }
-    return true;
-}
 
-bool inquire(const std::string& path, bool& exists, int32_t& status) {
-    std::error_code ec;
-    exists = std::filesystem::exists(path, ec);
-    if (ec) {
-        status = ec.value() > 0 ? ec.value() : 1;
-        CATERR("seencfg_rd");
-        return false;
-    }
-    return true;
-}
 
 // The name (three characters and a blank), the types and the start date of
 // a lake line.
@@ -245,12 +215,12 @@ void SEENCFG_RD(std::string_view file, bool& exists, std::string_view mapLabel, 
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(file);
     const std::optional<double> shown = mapDate(mapLabel);
-    if (!inquire(path, exists, status) || !exists) return;
+    if (!LAKECONFIG::inquire(path, exists, status, "seencfg_rd", 1) || !exists) return;
     LAKE_TYPES.reset();
     const int32_t n = std::clamp(layers, 0, kLakeColumns);
     LAKECONFIG::Selection chosen;
     bool failed = false;
-    const bool read = readLines(path, [&](const std::string& text) {
+    const bool read = LAKECONFIG::readLines(path, [&](const std::string& text) {
         std::string name, rest;
         lakeLine(text, name, rest);
         LAKECONFIG::Row row = LAKECONFIG::ignoredRow();
@@ -275,7 +245,7 @@ void SEENCFG_RD(std::string_view file, bool& exists, std::string_view mapLabel, 
         const bool dated = startDate(rest, start);
         chosen.take(name, row, dated, start, shown, [](const std::string&) {});
         return true;
-    }, status);
+    }, [&] { ioFault(path, "seencfg_rd", status); });
     // What was read before a failing line stays.
     keep(path, chosen);
     if (!read || failed) return;
@@ -286,7 +256,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, bool& exists, std::string_view mapL
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(file);
     const std::optional<double> shown = mapDate(mapLabel);
-    if (!inquire(path, exists, status) || !exists) return;
+    if (!LAKECONFIG::inquire(path, exists, status, "seencfg_rd", 1) || !exists) return;
     LAKE_TYPES.reset();
     const std::span<const int32_t> job =
         themes.first(static_cast<size_t>(std::clamp<int32_t>(themeCount, 0, static_cast<int32_t>(themes.size()))));
@@ -294,7 +264,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, bool& exists, std::string_view mapL
     bool haveColumns = false, failed = false;
     LAKECONFIG::Row row{};
     LAKECONFIG::Selection chosen;
-    const bool read = readLines(path, [&](const std::string& text) {
+    const bool read = LAKECONFIG::readLines(path, [&](const std::string& text) {
         if (text.compare(0, 5, "ISOTH") == 0) {
             std::string rest = text.substr(5);
             columnLine.clear();
@@ -345,7 +315,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, bool& exists, std::string_view mapL
         const bool dated = startDate(rest, start);
         chosen.take(name, row, dated, start, shown, [](const std::string&) {});
         return true;
-    }, status);
+    }, [&] { ioFault(path, "seencfg_rd", status); });
     keep(path, chosen);
     if (!read || failed) return;
 }
