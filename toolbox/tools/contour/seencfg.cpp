@@ -83,6 +83,10 @@ std::string head(bool byTheme) {
     return s;
 }
 
+// A lake line with its optional start date, chosen against the map's date.
+void take(LAKECONFIG::Selection& chosen, const std::string& name, const LAKECONFIG::Row& row, const std::string& rest,
+          std::optional<double> shown);
+
 // One box for the lakes beyond the list's room.
 void dropped(std::string_view file, size_t lakes) {
     if (lakes <= static_cast<size_t>(kLakeNames)) return;
@@ -155,6 +159,13 @@ bool startDate(const std::string& rest, double& start) {
     return true;
 }
 
+void take(LAKECONFIG::Selection& chosen, const std::string& name, const LAKECONFIG::Row& row, const std::string& rest,
+          std::optional<double> shown) {
+    double start = 0.0;
+    const bool dated = startDate(rest, start);
+    chosen.take(name, row, dated, start, shown, [](const std::string&) {});
+}
+
 // The list and table from the lines chosen.
 void keep(std::string_view file, const LAKECONFIG::Selection& chosen) {
     dropped(file, chosen.names.size());
@@ -219,8 +230,7 @@ void SEENCFG_RD(std::string_view file, bool& exists, std::string_view mapLabel, 
     LAKE_TYPES.reset();
     const int32_t n = std::clamp(layers, 0, kLakeColumns);
     LAKECONFIG::Selection chosen;
-    bool failed = false;
-    const bool read = LAKECONFIG::readLines(path, [&](const std::string& text) {
+    LAKECONFIG::readLines(path, [&](const std::string& text) {
         std::string name, rest;
         lakeLine(text, name, rest);
         LAKECONFIG::Row row = LAKECONFIG::ignoredRow();
@@ -229,26 +239,21 @@ void SEENCFG_RD(std::string_view file, bool& exists, std::string_view mapLabel, 
             TLV::GEOINT(rest, v, flag);
             if (flag != 0) {
                 ioFault(path, "seencfg_rd", status);
-                failed = true;
                 return false;
             }
             if (v == 0) {
                 CATMESS("GEOISOL", 160, CatValues{}, status);
                 if (status <= 0) status = 1;
                 CATERR("seencfg_rd");
-                failed = true;
                 return false;
             }
             if (d <= n) row[static_cast<size_t>(d - 1)] = v;
         }
-        double start = 0.0;
-        const bool dated = startDate(rest, start);
-        chosen.take(name, row, dated, start, shown, [](const std::string&) {});
+        take(chosen, name, row, rest, shown);
         return true;
     }, [&] { ioFault(path, "seencfg_rd", status); });
     // What was read before a failing line stays.
     keep(path, chosen);
-    if (!read || failed) return;
 }
 
 void SEENCFG_ISOTH_RD(std::string_view file, bool& exists, std::string_view mapLabel, std::span<const int32_t> themes,
@@ -261,10 +266,10 @@ void SEENCFG_ISOTH_RD(std::string_view file, bool& exists, std::string_view mapL
     const std::span<const int32_t> job =
         themes.first(static_cast<size_t>(std::clamp<int32_t>(themeCount, 0, static_cast<int32_t>(themes.size()))));
     std::vector<int32_t> columnLine;
-    bool haveColumns = false, failed = false;
+    bool haveColumns = false;
     LAKECONFIG::Row row{};
     LAKECONFIG::Selection chosen;
-    const bool read = LAKECONFIG::readLines(path, [&](const std::string& text) {
+    LAKECONFIG::readLines(path, [&](const std::string& text) {
         if (text.compare(0, 5, "ISOTH") == 0) {
             std::string rest = text.substr(5);
             columnLine.clear();
@@ -273,7 +278,6 @@ void SEENCFG_ISOTH_RD(std::string_view file, bool& exists, std::string_view mapL
                 TLV::GEOINT(rest, v, flag);
                 if (flag != 0) {
                     ioFault(path, "seencfg_rd", status);
-                    failed = true;
                     return false;
                 }
                 columnLine.push_back(v);
@@ -305,19 +309,15 @@ void SEENCFG_ISOTH_RD(std::string_view file, bool& exists, std::string_view mapL
             TLV::GEOINT(rest, v, flag);
             if (flag != 0) {
                 ioFault(path, "seencfg_rd", status);
-                failed = true;
                 return false;
             }
             const auto k = std::find(job.begin(), job.end(), t);
             if (k != job.end() && k - job.begin() < kLakeColumns) row[static_cast<size_t>(k - job.begin())] = v;
         }
-        double start = 0.0;
-        const bool dated = startDate(rest, start);
-        chosen.take(name, row, dated, start, shown, [](const std::string&) {});
+        take(chosen, name, row, rest, shown);
         return true;
     }, [&] { ioFault(path, "seencfg_rd", status); });
     keep(path, chosen);
-    if (!read || failed) return;
 }
 
 }  // namespace GEOISOL
