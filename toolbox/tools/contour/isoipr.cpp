@@ -8,6 +8,7 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
+#include "geoisol_services.h"
 #include "isoipr_internal.h"
 #include "isoline_state.h"
 #include "pagestate.h"
@@ -49,6 +50,7 @@ void ISOIPR(std::string_view fieldName, std::string_view secondName, std::string
     c.rowMax = rowMax;
     c.layerMax = layerMax;
     c.mainLayers = mainLayers;
+    GEOISOL_LAKES.mainLayers = mainLayers;
     c.work1 = work1;
     c.work2 = work2;
     c.workLength = workLength;

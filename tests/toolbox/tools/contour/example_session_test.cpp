@@ -1,7 +1,10 @@
 // The contour map tool on the bundled example's whole run: the engine's
 // saved run (written by the engine, read by the tool) laid into an
 // installation folder, and a session of the tool scripted on the headless
-// window: piezometric heads, the saved heads of 1 July 2020.
+// window: piezometric heads, the saved heads of 1 July 2020, with the
+// map's overlays (the wells, the observation well coloured by its reading,
+// the aquifer extent) checked against the engine's result table and the
+// example's readings.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -321,6 +324,69 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     // The table holds heads to the millimetre; the lines run straight
     // between the nodes of a grid of 50 m.
     EXPECT_LT(worst, 0.01) << checked << " points";
+
+    // The overlays of the map. The wells of the lower aquifer in the gauge
+    // layer: a pumping well's symbol (7) at the centre of its magnifier
+    // cell as the engine's result table gives it (the layer holds single
+    // precision), the rate as its label; the observation well of the lower
+    // aquifer (GWM 2, the upper aquifer's GWM 1 left out) with its computed
+    // head and the reading the engine matched to the map's time, coloured
+    // by the tolerance rule worked out here from that reading in the
+    // example's readings table.
+    const LineFile peg = readLineFile((project_ / "tmp" / "iso.peg").string());
+    std::map<std::string, LineElement> gauges;
+    for (const auto& e : peg.elements)
+        if (e.kind == 2) gauges[FIXEDTEXT::trimRight(e.text)] = e;
+    const std::map<std::string, std::pair<int, int>> wellCells = {
+        {"Well 1", {10, 12}}, {"Well 2", {20, 12}}, {"Well 3", {15, 20}}};
+    for (const auto& [name, cell] : wellCells) {
+        ASSERT_TRUE(gauges.count(name)) << name;
+        const LineElement& w = gauges.at(name);
+        EXPECT_EQ(w.style, 7) << name;
+        ASSERT_TRUE(refined.cells.count(cell)) << name;
+        EXPECT_NEAR(w.x[0], refined.cells.at(cell)[0], 1.0) << name;
+        EXPECT_NEAR(w.y[0], refined.cells.at(cell)[1], 1.0) << name;
+        ASSERT_EQ(w.extra.size(), 1u);
+        EXPECT_LT(std::stod(w.extra[0]), 0.0) << name << ": a pumping rate";
+    }
+    EXPECT_FALSE(gauges.count("GWM 1"));
+    ASSERT_TRUE(gauges.count("GWM 2"));
+    const LineElement& gwm = gauges.at("GWM 2");
+    ASSERT_EQ(gwm.extra.size(), 2u);
+    const std::string when = FIXEDTEXT::trimRight(gwm.extra[0]);
+    double measured = 1e38;
+    {
+        DBFHandle h = DBFOpen((project_ / "talveron" / "example" / "data" / "exampebe.dbf").string().c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        const int fn = DBFGetFieldIndex(h, "NAME_EXT"), fd = DBFGetFieldIndex(h, "DATUM"), fh = DBFGetFieldIndex(h, "H");
+        for (int r = 0; r < DBFGetRecordCount(h); ++r) {
+            const std::string d = DBFReadStringAttribute(h, r, fd);  // yyyymmdd
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(h, r, fn)) == "GWM 2" &&
+                d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4) == when)
+                measured = DBFReadDoubleAttribute(h, r, fh);
+        }
+        DBFClose(h);
+    }
+    ASSERT_LT(measured, 1e37) << "no reading of GWM 2 on " << when;
+    EXPECT_NEAR(std::stod(FIXEDTEXT::trimRight(gwm.extra[1])), measured, 1e-3);
+    const double tolerance = PIPELINE.options.wellTolerance;
+    const int colour = gwm.value < measured - tolerance ? 2 : gwm.value > measured + tolerance ? 4 : 1;
+    EXPECT_EQ(gwm.colour, colour) << "computed " << gwm.value << ", measured " << measured;
+    // The computed head lies among the lower aquifer's heads of the
+    // magnifier cells around the well.
+    EXPECT_GE(gwm.value, refined.min - 0.01);
+    EXPECT_LE(gwm.value, refined.max + 0.01);
+
+    // The aquifer extent: the lower aquifer is everywhere, so the extent
+    // is the model's border, one closed line along its outer cell edges.
+    const LineFile bln = readLineFile((project_ / "tmp" / "iso.bln").string());
+    ASSERT_EQ(bln.elements.size(), 2u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(bln.elements[0].text), "GWL distribution");
+    const LineElement& border = bln.elements[1];
+    const double xl = heads.cells.at({1, 1})[0] - 50.0, yl = heads.cells.at({1, 1})[1] - 50.0;
+    const double xr = heads.cells.at({60, 60})[0] + 50.0, yr = heads.cells.at({60, 60})[1] + 50.0;
+    EXPECT_EQ(border.x, (std::vector<double>{xl, xr, xr, xl, xl}));
+    EXPECT_EQ(border.y, (std::vector<double>{yl, yl, yr, yr, yl}));
 }
 
 // The same map saved as EPS, HP-GL/2 and DXF from the save-as box, one
