@@ -10,6 +10,8 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "isograph.h"
 #include "line_file_reader.h"
 #include "memory.h"
+#include "dedadur.h"
+#include "hydrograph_data.h"
 #include "timegraph.h"
 #include "tool_project_fixture.h"
 
@@ -222,6 +226,31 @@ TEST_F(BalanceGraph, NoOutputTimesShowsNoValues) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(boxShown("No values found"));
     EXPECT_EQ(g_shown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Dedadur's unit index from the unit text the saved-run branch set.
+TEST(DedadurUnits, TheIndexFollowsTheText) {
+    const std::pair<const char*, int32_t> cases[] = {{"kg/m3     ", 1}, {"kg/m{3}", 1}, {"g/l", 2},  {"mg/l      ", 3},
+                                                     {"\xB5g/l", 4},    {"mmol/l", 5},  {"mol/l", 6}, {"ppm", 0}};
+    for (const auto& [text, index] : cases) EXPECT_EQ(HYDROGRAPH::densityIndexOf(text), index) << text;
+}
+
+// With a gauge readings table the tool asks for measured values or results;
+// the measured values say that they are not available yet, and nothing is
+// loaded.
+TEST_F(BalanceGraph, TheMeasuredBranchIsNotAvailableYet) {
+    std::ofstream(folder_ / "database" / "projpebe.dbf") << "x";
+    select(1082, 1);
+    ok();
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("not available")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(HYDROGRAPH::GNG.loaded);
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+// Dedadur on the bundled example's whole run: the engine's saved run laid
+// into an installation folder and a session of the tool scripted on the
+// headless window (the results, the units the run stored, the balance over
+// all, saved). The saved graph, read back by the independent line file
+// reader, holds the points of the engine's own graph of the same balance
+// (its file ganglinb/over_all.lin), and its volumes are those of the
+// hydrograph file gangline.bil, read here byte by byte.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "compose_install.h"
+#include "dedadur.h"
+#include "display_install.h"
+#include "example_run.h"
+#include "fixedtext.h"
+#include "grastate.h"
+#include "hydrograph_data.h"
+#include "isograph.h"
+#include "launcher_fixture.h"
+#include "line_file_reader.h"
+#include "optdlg_install.h"
+#include "routine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> g_answers;
+int32_t g_shown = 0;
+
+void standInViewer(COMPOSE::GraphicView&, int32_t& status) {
+    ++g_shown;
+    status = 0;
+}
+
+void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full, int32_t& result) {
+    result = 1;
+    if (g_answers.empty()) return;
+    full = g_answers.front();
+    g_answers.erase(g_answers.begin());
+    result = 0;
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int32_t wordAt(const std::string& bytes, size_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);  // little-endian, as the files are
+    return v;
+}
+
+class DedadurExample : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
+        std::string error;
+        const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+        ASSERT_FALSE(run.empty()) << error;
+        installation();
+        project_ = root_ / "example";
+        fs::copy(run, project_, fs::copy_options::recursive);
+        enter(project_);
+        INSTALL.projectCode = "example";
+        openStore(64);
+        COMPOSE::viewerServices().timeGraph = standInViewer;
+        TLV::graphicsServices().saveFile = answerFileBox;
+        TLV::graphicsServices().diagramLimits = [](bool, bool, double&, std::array<float, 9>& l,
+                                                   const std::array<std::string, 3>&) { l[2] = l[5] = l[8] = 1.0f; };
+        g_answers.clear();
+        g_shown = 0;
+    }
+    void TearDown() override {
+        TLV::graphicsServices().diagramLimits = nullptr;
+        TLV::graphicsServices().saveFile = nullptr;
+        COMPOSE::resetViewerServices();
+        LauncherFixture::TearDown();
+    }
+    fs::path project_;
+};
+
+TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
+    const std::string header = bytesOf(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
+    const int32_t areas = wordAt(header, 24), T = wordAt(header, 12);
+    ASSERT_GE(areas, 1);
+    ASSERT_GE(T, 2);
+    const fs::path saved = project_ / "result" / "ganglinb" / "over_all_toolbox.lin";
+    fs::create_directories(saved.parent_path());
+
+    select(1082, 2);  // hydrographs from the results (the current choice confirms)
+    cancel();         // no height offset
+    select(1082, flowUnit);  // the unit the run stored (the current choice confirms)
+    if (components > 0) cancel();  // the density unit: mg/l
+    if (timeKind == 6) cancel();   // all dates
+    select(1082, 1);               // balances
+    select(1106, areas);           // the last balance area: over all
+    ok();
+    g_answers = {saved.string()};
+    cancel();  // no further balances
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(g_shown, 1);
+    EXPECT_TRUE(HYDROGRAPH::GNG.loaded);
+    EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], flowUnit);
+    ASSERT_TRUE(fs::exists(saved));
+
+    const LineFile ours = readLineFile(saved.string());
+    const LineFile engines = readLineFile((project_ / "example" / "ganglinb" / "over_all.lin").string(), true);
+    // The curves by colour, pieces of one curve joined (the save's export
+    // breaks a curve where it touches its range, repeating the point).
+    auto curves = [](const LineFile& f) {
+        std::vector<LineElement> c;
+        for (const auto& e : f.elements) {
+            if (e.kind != 0 || e.pen != 4) continue;
+            if (!c.empty() && c.back().colour == e.colour && c.back().style == e.style && !e.x.empty() &&
+                e.x.front() == c.back().x.back() && e.y.front() == c.back().y.back()) {
+                c.back().x.insert(c.back().x.end(), e.x.begin() + 1, e.x.end());
+                c.back().y.insert(c.back().y.end(), e.y.begin() + 1, e.y.end());
+            } else {
+                c.push_back(e);
+            }
+        }
+        return c;
+    };
+    std::vector<LineElement> a = curves(ours);
+    const std::vector<LineElement> b = curves(engines);
+    ASSERT_FALSE(b.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t c = 0; c < a.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(a[c].colour, b[c].colour);
+        EXPECT_EQ(a[c].style, b[c].style);
+        if (a[c].colour == 3) {
+            // The recharge: the engine's graph draws no steps; without the
+            // earlier copy of each step (the point at the previous time
+            // with the new value) the points are the same.
+            LineElement plain;
+            for (size_t k = 0; k < a[c].x.size(); ++k) {
+                if (k + 1 < a[c].x.size() && k > 0 && a[c].x[k] == a[c].x[k - 1]) continue;
+                plain.x.push_back(a[c].x[k]);
+                plain.y.push_back(a[c].y[k]);
+            }
+            a[c].x = plain.x;
+            a[c].y = plain.y;
+        }
+        ASSERT_EQ(a[c].x.size(), b[c].x.size());
+        for (size_t k = 0; k < a[c].x.size(); ++k) {
+            EXPECT_NEAR(a[c].x[k], b[c].x[k], 1e-6 * std::max(1.0, std::fabs(b[c].x[k]))) << k;
+            EXPECT_NEAR(a[c].y[k], b[c].y[k], 1e-5 * std::max(1.0, std::fabs(b[c].y[k]))) << k;
+        }
+    }
+
+    // The volume curve against the file: |V| / 10^6 of the last area, each
+    // record 6 (A + 1) doubles with the volume first.
+    const std::string bil = bytesOf(project_ / "save" / "gangline.bil");
+    const size_t record = 6 * static_cast<size_t>(areas) * 8;
+    ASSERT_EQ(bil.size(), record * static_cast<size_t>(T));
+    ASSERT_EQ(a[0].y.size(), static_cast<size_t>(T));
+    for (int32_t t = 1; t <= T; ++t) {
+        double v = 0.0;
+        std::memcpy(&v, bil.data() + record * static_cast<size_t>(t - 1) + 6 * 8 * static_cast<size_t>(areas - 1), 8);
+        const double expected = std::fabs(v) / 1.0e6;
+        if (t == 1 && expected == 0.0) continue;  // a first volume of 0 takes the second's height
+        // The text form keeps seven digits.
+        EXPECT_NEAR(a[0].y[static_cast<size_t>(t - 1)], expected, 1e-6 * std::max(1.0, expected)) << t;
+    }
+}
+
+}  // namespace
