@@ -67,6 +67,13 @@ class Turns : public HydrographFixture {
     static double since(std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // A notice that records what the waiting side is told.
+    static GANGTURN::Notice recording(std::vector<std::pair<bool, int32_t>>& told) {
+        return [&told](bool leftBehind, int32_t seconds, int32_t& status) {
+            told.emplace_back(leftBehind, seconds);
+            status = 0;
+        };
+    }
     // A notice that tells nothing (a process without a console).
     static void quiet(bool, int32_t, int32_t& status) { status = 0; }
 };
@@ -173,10 +180,7 @@ TEST_F(Turns, TheReaderWaitsWhileTheEngineWrites) {
     ASSERT_TRUE(fileExists(engineMarker));
 
     std::vector<std::pair<bool, int32_t>> told;
-    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& status) {
-        told.emplace_back(leftBehind, seconds);
-        status = 0;
-    };
+    const GANGTURN::Notice notice = recording(told);
     GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
     const auto start = std::chrono::steady_clock::now();
     int32_t status = 0;
@@ -204,10 +208,7 @@ TEST_F(Turns, TheReaderWaitsOnlyUpToTheLimit) {
     std::filesystem::create_directories(folder);
     writeContent(folder + "veldra.inf", "veldra\r\n#eof\r\n");
     std::vector<std::pair<bool, int32_t>> told;
-    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& status) {
-        told.emplace_back(leftBehind, seconds);
-        status = 0;
-    };
+    const GANGTURN::Notice notice = recording(told);
     int32_t status = 0;
     {
         GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
@@ -284,10 +285,7 @@ TEST_F(Turns, AKilledWriterFreesTheReaderAtOnce) {
     ASSERT_TRUE(fileExists(folder + "veldra.inf"));  // no way out ran
 
     std::vector<std::pair<bool, int32_t>> told;
-    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& status) {
-        told.emplace_back(leftBehind, seconds);
-        status = 0;
-    };
+    const GANGTURN::Notice notice = recording(told);
     GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
     const auto start = std::chrono::steady_clock::now();
     int32_t status = 0;

@@ -28,6 +28,7 @@
 #include "line_file_reader.h"
 #include "optdlg_install.h"
 #include "routine.h"
+#include "whole_run_project.h"
 
 namespace {
 
@@ -49,11 +50,6 @@ void answerFileBox(std::string&, std::string&, std::span<const std::string>, std
     result = 0;
 }
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 int32_t wordAt(const std::string& bytes, size_t at) {
     int32_t v = 0;
     std::memcpy(&v, bytes.data() + at, 4);  // little-endian, as the files are
@@ -68,11 +64,9 @@ class DedadurExample : public LauncherFixture {
         COMPOSE::install();
         DISPLAY::install();
         std::string error;
-        const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
-        ASSERT_FALSE(run.empty()) << error;
         installation();
-        project_ = root_ / "example";
-        fs::copy(run, project_, fs::copy_options::recursive);
+        project_ = EXAMPLERUN::exampleProject(VELDRA_PROGRAM, EXAMPLE_PROJECT, root_, error);
+        ASSERT_FALSE(project_.empty()) << error;
         enter(project_);
         INSTALL.projectCode = "example";
         openStore(64);
@@ -93,7 +87,7 @@ class DedadurExample : public LauncherFixture {
 };
 
 TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
-    const std::string header = bytesOf(project_ / "save" / "gangline.inf");
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
     const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
     const int32_t areas = wordAt(header, 24), T = wordAt(header, 12);
@@ -169,7 +163,7 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
 
     // The volume curve against the file: |V| / 10^6 of the last area, each
     // record 6 (A + 1) doubles with the volume first.
-    const std::string bil = bytesOf(project_ / "save" / "gangline.bil");
+    const std::string bil = wholerun::readFile(project_ / "save" / "gangline.bil");
     const size_t record = 6 * static_cast<size_t>(areas) * 8;
     ASSERT_EQ(bil.size(), record * static_cast<size_t>(T));
     ASSERT_EQ(a[0].y.size(), static_cast<size_t>(T));

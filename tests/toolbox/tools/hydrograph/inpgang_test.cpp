@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "arrays.h"
@@ -160,24 +161,21 @@ class Inpgang : public ToolProjectFixture {
         HYDROGRAPH::INPGANG(path, sheets, lakes, status);
         return status;
     }
-    static std::vector<float> realArray(const char* name) {
+    // A named array's elements, read whole.
+    template <class T>
+    static std::vector<T> arrayOf(const char* name) {
         const int32_t index = MEMNR(name);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
         if (index == 0) return {};
         MEMDIM(index, length, d1, d2, d3, d4, status);
         int64_t n = 1;
         for (const int32_t d : {d1, d2, d3, d4}) n *= std::max(d, 1);
-        std::vector<float> v(static_cast<size_t>(n));
-        MEMRDR(index, v, status);
-        return v;
-    }
-    static std::vector<double> doubleArray(const char* name) {
-        const int32_t index = MEMNR(name);
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
-        if (index == 0) return {};
-        MEMDIM(index, length, d1, d2, d3, d4, status);
-        std::vector<double> v(static_cast<size_t>(d1) * std::max(d2, 1) * std::max(d3, 1));
-        MEMRDD(index, v, status);
+        std::vector<T> v(static_cast<size_t>(n));
+        if constexpr (std::is_same_v<T, float>) {
+            MEMRDR(index, v, status);
+        } else {
+            MEMRDD(index, v, status);
+        }
         return v;
     }
     static std::string textArray(const char* name) {
@@ -213,7 +211,7 @@ class Inpgang : public ToolProjectFixture {
             }
         ASSERT_EQ(GNG.gngqfl.values.size(), static_cast<size_t>(nt));
         EXPECT_EQ(GNG.gngqfl.at(1, nt), static_cast<float>(3 * last));
-        const std::vector<float> times = realArray(ARR::geotg);
+        const std::vector<float> times = arrayOf<float>(ARR::geotg);
         ASSERT_EQ(times.size(), static_cast<size_t>(nt));
         if (!f.dates) {
             for (int32_t k = 1; k <= nt; ++k)
@@ -223,7 +221,7 @@ class Inpgang : public ToolProjectFixture {
             for (int32_t k = 1; k <= nt; ++k)
                 EXPECT_EQ(times[static_cast<size_t>(k - 1)], static_cast<float>(Family::day(first + k - 2)));
         }
-        const std::vector<double> bir = doubleArray(ARR::geobir);
+        const std::vector<double> bir = arrayOf<double>(ARR::geobir);
         ASSERT_EQ(bir.size(), static_cast<size_t>(6 * f.A1 * nt));
         for (int32_t k = 1; k <= nt; ++k)
             for (int32_t a = 1; a <= f.A1; ++a)
