@@ -19,6 +19,7 @@
 #include "subsystem.h"
 #include "timegraph.h"
 #include "tlv_files.h"
+#include "tlv_hydrograph.h"
 #include "tlv_screen.h"
 #include "tlvdata.h"
 
@@ -113,6 +114,48 @@ bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t& statu
     }
 }
 
+// The head-and-flow graphs of a range of the series first to last (1-based
+// positions in "georbn"), from copies of the loaded heads and flows.
+bool seriesGraphs(const char* title, int32_t first, int32_t last, int32_t timeUnit, int32_t flowUnit, int32_t n,
+                  int32_t& status) {
+    const GANGLINE::Header& h = GNG.ganghead;
+    const int32_t N = h[GANGLINE::kSeries];
+    if (first > last || last > N || !GNG.gnghra.allocated || !GNG.gngqra.allocated) {
+        TLV::DAFFIRM(english() ? "No values found" : "Keine Werte gefunden", 1);
+        return true;
+    }
+    std::string stored(12 * static_cast<size_t>(N), ' ');
+    const int32_t rb = MEMNR(ARR::georbn), tg = MEMNR(ARR::geotg);
+    if (rb == 0 || tg == 0) return true;
+    MEMRC1(rb, stored, 1, N, status);
+    std::vector<float> times(static_cast<size_t>(n));
+    if (status == 0) MEMRDR(tg, times, status);
+    if (status != 0) return false;
+    std::vector<std::string> names;
+    for (int32_t i = first; i <= last; ++i) {
+        std::string name = stored.substr(12 * static_cast<size_t>(i - 1), 12);
+        names.push_back(FIXEDTEXT::fit(TLV::GEORBNAME(name, h[GANGLINE::kNameFormat]), 13));
+    }
+    const int32_t count = static_cast<int32_t>(names.size());
+    while (true) {
+        int32_t second = 0;
+        const int32_t from = TLV::GETSELK2(title, english() ? "to" : "bis", names, count, names.front(), second);
+        if (from < 1) return true;
+        const int32_t to = second >= 1 ? second : from;
+        for (int32_t k = std::min(from, to); k <= std::max(from, to); ++k) {
+            const int32_t i = first + k - 1;
+            std::vector<float> heads(static_cast<size_t>(n)), flows(static_cast<size_t>(n));
+            for (int32_t t = 1; t <= n; ++t) {
+                heads[static_cast<size_t>(t - 1)] = GNG.gnghra.at(i, t);
+                flows[static_cast<size_t>(t - 1)] = GNG.gngqra.at(i, t);
+            }
+            GEOGRAFR(names[static_cast<size_t>(k - 1)], times, heads, flows, n, timeUnit, flowUnit, GNG.units.hnoffset,
+                     false, status);
+            if (status != 0) return false;
+        }
+    }
+}
+
 }  // namespace
 
 DedadurUnits& dedadurUnits() {
@@ -136,8 +179,21 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
     (void)densityUnit;
     const GANGLINE::Header& h = GNG.ganghead;
     // The kinds the run holds of those this menu draws.
+    enum Kind { kBoundary, kWaters, kBalances };
     std::vector<std::string> kinds;
-    if (h[GANGLINE::kAreas] > 0) kinds.push_back(english() ? "Balances" : "Bilanzen");
+    std::vector<Kind> offered;
+    if (h[GANGLINE::kNodesAndWells] > 0) {
+        kinds.push_back(english() ? "Boundary conditions and wells" : "Randbedingungen und Brunnen");
+        offered.push_back(kBoundary);
+    }
+    if (h[GANGLINE::kWaters] > 0) {
+        kinds.push_back(english() ? "Surface waters" : "Gew\xE4sser");
+        offered.push_back(kWaters);
+    }
+    if (h[GANGLINE::kAreas] > 0) {
+        kinds.push_back(english() ? "Balances" : "Bilanzen");
+        offered.push_back(kBalances);
+    }
     if (kinds.empty()) {
         TLV::DAFFIRM(english() ? "No values found" : "Keine Werte vorhanden", 1);
         return;
@@ -145,8 +201,22 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
     while (true) {
         const int32_t kind = TLV::GETSELKT(english() ? "Hydrographs of" : "Ganglinien von", kinds,
                                            static_cast<int32_t>(kinds.size()), kinds.front());
-        if (kind < 1) return;
-        if (!balanceGraphs(timeUnit, flowUnit, n, status)) return CATERR("tlvgshup");
+        if (kind < 1 || kind > static_cast<int32_t>(offered.size())) return;
+        const std::string& title = kinds[static_cast<size_t>(kind - 1)];
+        const int32_t w7 = h[GANGLINE::kNodesAndWells];
+        bool done = true;
+        switch (offered[static_cast<size_t>(kind - 1)]) {
+            case kBoundary:
+                done = seriesGraphs(title.c_str(), 1, w7, timeUnit, flowUnit, n, status);
+                break;
+            case kWaters:
+                done = seriesGraphs(title.c_str(), w7 + 1, w7 + h[GANGLINE::kWaters], timeUnit, flowUnit, n, status);
+                break;
+            case kBalances:
+                done = balanceGraphs(timeUnit, flowUnit, n, status);
+                break;
+        }
+        if (!done) return CATERR("tlvgshup");
     }
 }
 

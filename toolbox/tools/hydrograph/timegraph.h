@@ -126,4 +126,21 @@ Curve volumeCurve(const TimeAxis& axis, std::span<const float> times, std::span<
 Curve flowCurve(const TimeAxis& axis, std::span<const float> times, std::span<const double> flows, int32_t n,
                 int32_t term, double factor, int32_t& status);
 
+// The runs of a series over the output times: a value above -5e37 adds the
+// point (x, value x factor), a missing value ends a run of two or more
+// points (a run of one point is joined to the next valid point); with
+// steps, a value whose bit 0 is set (not the first of a run) holds over the
+// interval that ends at its time. A run beyond kMostPoints: DEDADUR 40.
+std::vector<Curve> seriesRuns(const TimeAxis& axis, std::span<const float> times, std::span<const float> values,
+                              int32_t n, double factor, bool steps, int32_t& status);
+
+// The head-and-flow graph of one boundary condition, filter well or
+// surface water (its display name): the heads less the head offset on the
+// first axis (depths on a depth axis, missing ones as 0), the flows (m3/s,
+// their step flags) on the second, in the subfolder "gangline". The series
+// are drawn from copies.
+void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<const float> heads,
+              std::span<const float> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, float headOffset,
+              bool depth, int32_t& status);
+
 }  // namespace HYDROGRAPH

@@ -101,7 +101,11 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     select(1082, flowUnit);  // the unit the run stored (the current choice confirms)
     if (components > 0) cancel();  // the density unit: mg/l
     if (timeKind == 6) cancel();   // all dates
-    select(1082, 1);               // balances
+    // The kinds the run holds: its boundary conditions and wells, its
+    // surface waters, its balances.
+    const int32_t balances = (wordAt(header, 28) > 0 ? 1 : 0) + (wordAt(header, 32) > 0 ? 1 : 0) + 1;
+    select(1082, balances);
+    if (balances > 1) ok();
     select(1106, areas);           // the last balance area: over all
     ok();
     g_answers = {saved.string()};
