@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,14 @@ void standInViewer(COMPOSE::GraphicView&, int32_t& status) {
     status = 0;
 }
 
+// The files the save box returns in order; "" and the end of the list
+// cancel it.
 void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full, int32_t& result) {
     result = 1;
     if (g_answers.empty()) return;
     full = g_answers.front();
     g_answers.erase(g_answers.begin());
-    result = 0;
+    result = full.empty() ? 1 : 0;
 }
 
 int32_t wordAt(const std::string& bytes, size_t at) {
@@ -108,13 +111,24 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     if (balances > 1) ok();
     select(1106, areas);           // the last balance area: over all
     ok();
-    g_answers = {saved.string()};
-    cancel();  // no further balances
+    // Then the heads and flows of the last two entries of the boundary
+    // conditions and wells: the run's wells.
+    const int32_t w7 = wordAt(header, 28);
+    ASSERT_GE(w7, 2);
+    const fs::path well1 = project_ / "result" / "gangline" / "well_a.lin", well2 = well1.parent_path() / "well_b.lin";
+    fs::create_directories(well1.parent_path());
+    g_answers = {saved.string(), "", well1.string(), "", well2.string(), ""};
+    cancel();          // no further balances
+    select(1082, 1);   // the boundary conditions and wells (the current choice confirms)
+    select(1106, w7 - 1);
+    select(1106, w7);
+    ok();
+    cancel();  // no further entries
     cancel();  // leave the kinds
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-    EXPECT_EQ(g_shown, 1);
+    EXPECT_EQ(g_shown, 3);
     EXPECT_TRUE(HYDROGRAPH::GNG.loaded);
     EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], flowUnit);
     ASSERT_TRUE(fs::exists(saved));
@@ -179,6 +193,62 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
         // The text form keeps seven digits.
         EXPECT_NEAR(a[0].y[static_cast<size_t>(t - 1)], expected, 1e-6 * std::max(1.0, expected)) << t;
     }
+}
+
+
+// The heads of the two wells: the saved graphs' head curves are the wells'
+// series of gangline.hra, read here byte by byte (no head offset chosen).
+TEST_F(DedadurExample, TheWellsHeadsAreThoseOfTheHydrographFile) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t N = wordAt(header, 0), T = wordAt(header, 12), w7 = wordAt(header, 28);
+    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
+    const fs::path well1 = project_ / "result" / "gangline" / "well_a.lin", well2 = well1.parent_path() / "well_b.lin";
+    fs::create_directories(well1.parent_path());
+    g_answers = {well1.string(), "", well2.string(), ""};
+    select(1082, 2);
+    cancel();
+    select(1082, flowUnit);
+    if (components > 0) cancel();
+    if (timeKind == 6) cancel();
+    select(1082, 1);
+    select(1106, w7 - 1);
+    select(1106, w7);
+    ok();
+    cancel();
+    cancel();
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(g_shown, 2);
+    const std::string hra = wholerun::readFile(project_ / "save" / "gangline.hra");
+    ASSERT_EQ(hra.size(), 4 * static_cast<size_t>(N) * static_cast<size_t>(T));
+    int32_t drawn = 0;
+    for (const auto& [file, series] : {std::pair{well1, w7 - 1}, std::pair{well2, w7}}) {
+        SCOPED_TRACE(series);
+        if (!fs::exists(file)) continue;  // a well without values is not drawn
+        const LineFile lf = readLineFile(file.string());
+        std::vector<float> heads;
+        for (int32_t t = 1; t <= T; ++t) {
+            float h = 0.0f;
+            std::memcpy(&h, hra.data() + 4 * (static_cast<size_t>(t - 1) * N + static_cast<size_t>(series - 1)), 4);
+            heads.push_back(h);
+        }
+        const LineElement* curve = nullptr;
+        for (const auto& e : lf.elements)
+            if (e.kind == 0 && e.pen == 4 && e.colour == 4 && curve == nullptr) curve = &e;
+        ASSERT_NE(curve, nullptr);
+        // The valid heads in order are the curve's points (runs of one
+        // point are joined, so the first run holds them all when none is
+        // missing).
+        std::vector<double> valid;
+        for (const float h : heads)
+            if (h > -5.0e37f) valid.push_back(h);
+        ASSERT_EQ(curve->y.size(), valid.size());
+        for (size_t k = 0; k < valid.size(); ++k) EXPECT_NEAR(curve->y[k], valid[k], 1e-6 * std::max(1.0, std::fabs(valid[k]))) << k;
+        ++drawn;
+    }
+    EXPECT_EQ(drawn, 2);
 }
 
 }  // namespace
