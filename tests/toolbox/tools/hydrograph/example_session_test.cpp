@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "compose_install.h"
 #include "dedadur.h"
 #include "display_install.h"
@@ -27,6 +28,7 @@
 #include "isograph.h"
 #include "launcher_fixture.h"
 #include "line_file_reader.h"
+#include "memory.h"
 #include "optdlg_install.h"
 #include "routine.h"
 #include "whole_run_project.h"
@@ -132,6 +134,30 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     EXPECT_TRUE(HYDROGRAPH::GNG.loaded);
     EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], flowUnit);
     ASSERT_TRUE(fs::exists(saved));
+
+    // The loaded balance of the whole model closes as the engine balanced
+    // it: between two output times the change of the volume is the sum of
+    // the five flow terms over the interval (within a millionth of the
+    // volume, the engine's closure).
+    {
+        std::vector<float> times(static_cast<size_t>(T));
+        std::vector<double> bir(6 * static_cast<size_t>(areas) * static_cast<size_t>(T));
+        int32_t read = 0;
+        MEMRDR(MEMNR(ARR::geotg), times, read);
+        MEMRDD(MEMNR(ARR::geobir), bir, read);
+        ASSERT_EQ(read, 0);
+        int32_t intervals = 0;
+        for (int32_t t = 2; t <= T; ++t) {
+            const size_t now = 6 * (static_cast<size_t>(t - 1) * areas + static_cast<size_t>(areas - 1));
+            const size_t before = now - 6 * static_cast<size_t>(areas);
+            double inflow = 0.0;
+            for (size_t k = 1; k <= 5; ++k) inflow += bir[now + k];
+            const double dt = static_cast<double>(times[static_cast<size_t>(t - 1)]) - times[static_cast<size_t>(t - 2)];
+            EXPECT_NEAR(bir[now] - bir[before], inflow * dt, 1e-6 * std::fabs(bir[now])) << t;
+            ++intervals;
+        }
+        EXPECT_EQ(intervals, T - 1);
+    }
 
     const LineFile ours = readLineFile(saved.string());
     const LineFile engines = readLineFile((project_ / "example" / "ganglinb" / "over_all.lin").string(), true);
