@@ -24,6 +24,7 @@
 #include "memory.h"
 #include "dedadur.h"
 #include "hydrograph_data.h"
+#include "time_graph_services.h"
 #include "timegraph.h"
 #include "tool_project_fixture.h"
 
@@ -36,23 +37,13 @@ double flagged(float value) {
     return static_cast<double>(std::bit_cast<float>(std::bit_cast<uint32_t>(value) | 1u));
 }
 
+// The names the save box offered.
 std::vector<std::string> g_offered;
-std::vector<std::string> g_answers;  // the files the box returns, in order; then Cancel
-int32_t g_shown = 0;
 
-void standInViewer(COMPOSE::GraphicView&, int32_t& status) {
-    ++g_shown;
-    status = 0;
-}
-
-void answerFileBox(std::string&, std::string& name, std::span<const std::string>, std::string& full,
-                   int32_t& result) {
+void offeringFileBox(std::string& folder, std::string& name, std::span<const std::string> types, std::string& full,
+                     int32_t& result) {
     g_offered.push_back(FIXEDTEXT::trimRight(name));
-    result = 1;
-    if (g_answers.empty()) return;
-    full = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    result = 0;
+    timegraphs::answerFileBox(folder, name, types, full, result);
 }
 
 class BalanceGraph : public ToolProjectFixture {
@@ -60,26 +51,17 @@ class BalanceGraph : public ToolProjectFixture {
     void SetUp() override {
         ToolProjectFixture::SetUp();
         openStore(32);
-        int32_t index = 0, status = 0;
-        MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, 200000, 0, 0, 0, index, status);
-        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, 200000, 0, 0, 0, index, status);
+        int32_t status = 0;
+        timegraphs::graphicBlock(200000, status);
         ASSERT_EQ(status, 0);
-        COMPOSE::resetViewerServices();
-        COMPOSE::viewerServices().timeGraph = standInViewer;
-        TLV::graphicsServices().saveFile = answerFileBox;
-        // The axis dialog of the save, confirmed with steps of 1.
-        TLV::graphicsServices().diagramLimits = [](bool, bool, double&, std::array<float, 9>& l,
-                                                   const std::array<std::string, 3>&) { l[2] = l[5] = l[8] = 1.0f; };
+        timegraphs::install();
+        TLV::graphicsServices().saveFile = offeringFileBox;
         g_offered.clear();
-        g_answers.clear();
-        g_shown = 0;
         HYDROGRAPH::forgetGraphNames();
         fs::create_directories(folder_ / "result" / "ganglinb");
     }
     void TearDown() override {
-        COMPOSE::resetViewerServices();
-        TLV::graphicsServices().diagramLimits = nullptr;
-        TLV::graphicsServices().saveFile = nullptr;
+        timegraphs::remove();
         ToolProjectFixture::TearDown();
     }
     static HYDROGRAPH::TimeAxis days() { return HYDROGRAPH::timeAxis(86400.0f, 3.0f * 86400.0f, 4); }
@@ -182,12 +164,12 @@ TEST_F(BalanceGraph, ShownAndSavedTheGraphReadsBack) {
     }
     const std::vector<double> before = flows;
     const std::string file = (folder_ / "result" / "ganglinb" / "over_all.lin").string();
-    g_answers = {file};
+    timegraphs::answers() = {file};
     int32_t status = 0;
     HYDROGRAPH::GEOGRAFB("over_all        ", times, volumes, flows, 4, 4, 6, status);
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
     EXPECT_EQ(flows, before);
-    EXPECT_EQ(g_shown, 1);
+    EXPECT_EQ(timegraphs::shown(), 1);
     ASSERT_FALSE(g_offered.empty());
     EXPECT_EQ(g_offered.front(), "over_all") << "the graph's own name offered";
     ASSERT_TRUE(fs::exists(file));
@@ -225,7 +207,7 @@ TEST_F(BalanceGraph, NoOutputTimesShowsNoValues) {
     HYDROGRAPH::GEOGRAFB("over_all", {}, {}, {}, 0, 4, 1, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(boxShown("No values found"));
-    EXPECT_EQ(g_shown, 0);
+    EXPECT_EQ(timegraphs::shown(), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "isograph.h"
 #include "line_file_reader.h"
 #include "memory.h"
+#include "time_graph_services.h"
 #include "timegraph.h"
 #include "tool_project_fixture.h"
 
@@ -34,45 +35,20 @@ float plain(float value) {
     return std::bit_cast<float>(std::bit_cast<uint32_t>(value) & ~1u);
 }
 
-std::vector<std::string> g_answers;
-int32_t g_shown = 0;
-
-void standInViewer(COMPOSE::GraphicView&, int32_t& status) {
-    ++g_shown;
-    status = 0;
-}
-
-void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full, int32_t& result) {
-    result = 1;
-    if (g_answers.empty()) return;
-    full = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    result = 0;
-}
-
 class BoundaryGraph : public ToolProjectFixture {
   protected:
     void SetUp() override {
         ToolProjectFixture::SetUp();
         openStore(32);
-        int32_t index = 0, status = 0;
-        MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, 200000, 0, 0, 0, index, status);
-        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, 200000, 0, 0, 0, index, status);
+        int32_t status = 0;
+        timegraphs::graphicBlock(200000, status);
         ASSERT_EQ(status, 0);
-        COMPOSE::resetViewerServices();
-        COMPOSE::viewerServices().timeGraph = standInViewer;
-        TLV::graphicsServices().saveFile = answerFileBox;
-        TLV::graphicsServices().diagramLimits = [](bool, bool, double&, std::array<float, 9>& l,
-                                                   const std::array<std::string, 3>&) { l[2] = l[5] = l[8] = 1.0f; };
-        g_answers.clear();
-        g_shown = 0;
+        timegraphs::install();
         HYDROGRAPH::forgetGraphNames();
         fs::create_directories(folder_ / "result" / "gangline");
     }
     void TearDown() override {
-        COMPOSE::resetViewerServices();
-        TLV::graphicsServices().diagramLimits = nullptr;
-        TLV::graphicsServices().saveFile = nullptr;
+        timegraphs::remove();
         ToolProjectFixture::TearDown();
     }
     static std::vector<float> days(int32_t n) {
@@ -114,12 +90,12 @@ TEST_F(BoundaryGraph, ShownAndSavedTheGraphReadsBack) {
     const std::vector<float> flows = {plain(0.001f), plain(0.002f), kMissing, plain(0.002f)};
     const std::vector<float> kept = heads;
     const std::string file = (folder_ / "result" / "gangline" / "rnd_1.lin").string();
-    g_answers = {file};
+    timegraphs::answers() = {file};
     int32_t status = 0;
     HYDROGRAPH::GEOGRAFR("rnd 1        ", t, heads, flows, 4, 4, 4, 0.2f, false, status);
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
     EXPECT_EQ(heads, kept);
-    EXPECT_EQ(g_shown, 1);
+    EXPECT_EQ(timegraphs::shown(), 1);
     ASSERT_TRUE(fs::exists(file));
     const LineFile lf = readLineFile(file);
     bool ydim = false, zdim = false;
@@ -148,7 +124,7 @@ TEST_F(BoundaryGraph, NoValuesShowNothing) {
     HYDROGRAPH::GEOGRAFR("leer", t, none, none, 2, 4, 1, 0.0f, false, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(boxShown("No values found"));
-    EXPECT_EQ(g_shown, 0);
+    EXPECT_EQ(timegraphs::shown(), 0);
 }
 
 }  // namespace

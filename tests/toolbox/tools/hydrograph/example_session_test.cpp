@@ -31,29 +31,12 @@
 #include "memory.h"
 #include "optdlg_install.h"
 #include "routine.h"
+#include "time_graph_services.h"
 #include "whole_run_project.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> g_answers;
-int32_t g_shown = 0;
-
-void standInViewer(COMPOSE::GraphicView&, int32_t& status) {
-    ++g_shown;
-    status = 0;
-}
-
-// The files the save box returns in order; "" and the end of the list
-// cancel it.
-void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full, int32_t& result) {
-    result = 1;
-    if (g_answers.empty()) return;
-    full = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    result = full.empty() ? 1 : 0;
-}
 
 int32_t wordAt(const std::string& bytes, size_t at) {
     int32_t v = 0;
@@ -75,17 +58,10 @@ class DedadurExample : public LauncherFixture {
         enter(project_);
         INSTALL.projectCode = "example";
         openStore(64);
-        COMPOSE::viewerServices().timeGraph = standInViewer;
-        TLV::graphicsServices().saveFile = answerFileBox;
-        TLV::graphicsServices().diagramLimits = [](bool, bool, double&, std::array<float, 9>& l,
-                                                   const std::array<std::string, 3>&) { l[2] = l[5] = l[8] = 1.0f; };
-        g_answers.clear();
-        g_shown = 0;
+        timegraphs::install();
     }
     void TearDown() override {
-        TLV::graphicsServices().diagramLimits = nullptr;
-        TLV::graphicsServices().saveFile = nullptr;
-        COMPOSE::resetViewerServices();
+        timegraphs::remove();
         LauncherFixture::TearDown();
     }
     fs::path project_;
@@ -119,7 +95,7 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     ASSERT_GE(w7, 2);
     const fs::path well1 = project_ / "result" / "gangline" / "well_a.lin", well2 = well1.parent_path() / "well_b.lin";
     fs::create_directories(well1.parent_path());
-    g_answers = {saved.string(), "", well1.string(), "", well2.string(), ""};
+    timegraphs::answers() = {saved.string(), "", well1.string(), "", well2.string(), ""};
     cancel();          // no further balances
     select(1082, 1);   // the boundary conditions and wells (the current choice confirms)
     select(1106, w7 - 1);
@@ -130,7 +106,7 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-    EXPECT_EQ(g_shown, 3);
+    EXPECT_EQ(timegraphs::shown(), 3);
     EXPECT_TRUE(HYDROGRAPH::GNG.loaded);
     EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], flowUnit);
     ASSERT_TRUE(fs::exists(saved));
@@ -231,7 +207,7 @@ TEST_F(DedadurExample, TheWellsHeadsAreThoseOfTheHydrographFile) {
     const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
     const fs::path well1 = project_ / "result" / "gangline" / "well_a.lin", well2 = well1.parent_path() / "well_b.lin";
     fs::create_directories(well1.parent_path());
-    g_answers = {well1.string(), "", well2.string(), ""};
+    timegraphs::answers() = {well1.string(), "", well2.string(), ""};
     select(1082, 2);
     cancel();
     select(1082, flowUnit);
@@ -246,7 +222,7 @@ TEST_F(DedadurExample, TheWellsHeadsAreThoseOfTheHydrographFile) {
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-    EXPECT_EQ(g_shown, 2);
+    EXPECT_EQ(timegraphs::shown(), 2);
     const std::string hra = wholerun::readFile(project_ / "save" / "gangline.hra");
     ASSERT_EQ(hra.size(), 4 * static_cast<size_t>(N) * static_cast<size_t>(T));
     int32_t drawn = 0;
