@@ -3,6 +3,7 @@
 #include "compose_install.h"
 #include "contour_install.h"
 #include "display_install.h"
+#include "dedadur.h"
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
 #include "measured_install.h"
@@ -28,6 +29,7 @@ void installAll() {
     GRAPHICFILES::install();
     CONTOUR::install();
     SAVEDMAPS::install();
+    HYDROGRAPH::install();
 }
 
 }  // namespace TLV
