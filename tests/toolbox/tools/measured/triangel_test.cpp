@@ -362,3 +362,83 @@ TEST_F(Triangel, ARunThatCrossesAConstraintKeepsTheOldTriangleFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class TriangleView : public Triangel {
+  protected:
+    void SetUp() override {
+        Triangel::SetUp();
+        openStore(64);
+    }
+    std::vector<double> bx_ = std::vector<double>(20000, 0.0), by_ = std::vector<double>(20000, 0.0);
+    std::vector<double> lx_ = std::vector<double>(100, 0.0), ly_ = std::vector<double>(100, 0.0);
+};
+
+TEST_F(TriangleView, AScriptedSessionShowsTheTrianglesAndTheirLayers) {
+    point(0, 0, 1.5f, "w1");
+    point(10, 0, 2.5f, "w2");
+    point(10, 10, 3.5f, ">lake");
+    point(0, 10, 4.5f, "w4");
+    point(5, 4, 5.5f, "w5");
+    perturbation_ = {2, 1, 3, 0};
+    call();
+    c_.riverPoints = 1;
+    c_.blockX = bx_;
+    c_.blockY = by_;
+    c_.blockSize = static_cast<int32_t>(bx_.size());
+    c_.labelX = lx_;
+    c_.labelY = ly_;
+    c_.labelCapacity = 100;
+    screen_->answer(true);   // see the triangles
+    screen_->answer(true);   // points
+    screen_->answer(false);  // values
+    screen_->answer(false);  // no water gauges
+    window().menu(kMenuFile, 4);  // leave the map
+    cancel();                     // no save
+    ASSERT_EQ(run(), 0);
+    std::string tmp;
+    int32_t status = 0;
+    ASSERT_TRUE(folderOf("geotmp", tmp, status));
+    const LineFile lin = readLineFile(tmp + "pts.lin");
+    // Frame (1 % wider on each side), the layer, one closed polygon per
+    // triangle.
+    ASSERT_GE(lin.elements.size(), 2u);
+    EXPECT_EQ(lin.elements[0].np, 5);
+    EXPECT_DOUBLE_EQ(lin.elements[0].x[0], -0.1);
+    EXPECT_DOUBLE_EQ(lin.elements[0].y[2], 10.1);
+    int32_t polygons = 0;
+    for (const auto& e : lin.elements)
+        if (e.kind == 0 && e.np == 4) {
+            ++polygons;
+            EXPECT_EQ(e.x[0], e.x[3]);
+        }
+    EXPECT_EQ(polygons, c_.count);
+    // The fault 1-3 keeps point 4 apart from 5. Every triangle at the lake
+    // point (bound 3.5) has a corner below it and goes: 1-3-4 and 1-5-3
+    // (1.5), 2-3-5 (2.5); 1-2-5 is left. So the points shown: 1, 2 and 5,
+    // labelled, no values, symbol 9 written as -1.
+    const LineFile peg = readLineFile(tmp + "pts.peg");
+    int32_t shown = 0;
+    for (const auto& e : peg.elements)
+        if (e.kind == 2) {
+            ++shown;
+            EXPECT_EQ(e.style, -1);
+            EXPECT_LT(e.value, -1e37f);
+            EXPECT_EQ(FIXEDTEXT::trimRight(e.text).substr(0, 1), "w");
+        }
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(c_.count, 1);
+    // The fault as a constraint line of colour 7.
+    const LineFile bln = readLineFile(tmp + "pts.bln");
+    int32_t lines = 0;
+    for (const auto& e : bln.elements)
+        if (e.kind == 0) {
+            ++lines;
+            EXPECT_EQ(e.colour, 7);
+        }
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(window().scriptDone());
+}
+
+}  // namespace
