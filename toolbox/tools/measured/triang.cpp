@@ -26,7 +26,7 @@ void resetTriangulation() {
 
 VELDRA_SUBSYSTEM(triang, resetTriangulation)
 
-constexpr int32_t kMaxCells = 50;
+constexpr int32_t kMaxCells = 4096;  // 16 million cells at most
 
 // A directed edge as one key.
 uint64_t edgeKey(int32_t from, int32_t to) {
@@ -42,8 +42,16 @@ uint64_t cornerKey(int32_t a, int32_t b, int32_t c) {
 
 struct Candidate {
     int32_t point = 0;
+    double cosine = 1.0;
+    int32_t position = 0;  // in the candidate list
     double cx = 0.0, cy = 0.0, radius = 0.0;
 };
+
+// Whether l comes after r: the smaller cosine (larger angle) first, of
+// equal cosines the later candidate.
+bool later(const Candidate& l, const Candidate& r) {
+    return l.cosine != r.cosine ? l.cosine > r.cosine : l.position < r.position;
+}
 
 class Triangulator {
   public:
@@ -70,10 +78,14 @@ class Triangulator {
     // The third corner of the directed edge (a, b): 0 for a boundary edge,
     // -1 after a message.
     int32_t thirdCorner(int32_t a, int32_t b, int32_t& status);
-    bool evaluate(int32_t a, int32_t b, const std::vector<int32_t>& cand, Candidate& best) const;
+    void rank(int32_t a, int32_t b, const std::vector<int32_t>& cand, std::vector<Candidate>& ranked) const;
+    void clearRefused();
     bool crossesConstraint(double ax, double ay, double bx, double by, int32_t exceptA, int32_t exceptB) const;
-    bool linkCrosses(int32_t a, int32_t b, int32_t c) const;
-    bool isRefused(int32_t p) const;
+    bool linkCrosses(int32_t a, int32_t b, int32_t c);
+    void indexSegments();
+    // The column and row of a shifted coordinate (clamped to the grid).
+    int32_t column(double x) const { return std::clamp(1 + static_cast<int32_t>(x / dx_), 1, ng_); }
+    int32_t row(double y) const { return std::clamp(1 + static_cast<int32_t>(y / dy_), 1, ng_); }
     bool addTriangle(int32_t current, int32_t edge, int32_t a, int32_t b, int32_t c, int32_t& status);
     void table(int32_t& status) const;
     void fail(int32_t number, int32_t& status) const;
@@ -101,6 +113,12 @@ class Triangulator {
     int32_t ng_ = 1, levels_ = 1;
     std::vector<int32_t> cellStart_, bucket_;
     std::vector<int32_t> refused_;  // refusals of the edge searched now
+    std::vector<uint8_t> refusedFlag_;
+    std::vector<int32_t> segmentStart_, segmentCells_;  // segments by cell
+    std::vector<uint32_t> seen_;
+    uint32_t stamp_ = 0;
+    std::vector<int32_t> candidates_;
+    std::vector<Candidate> ranked_;
     // Edges 2 and 3 of every triangle by their directed corners, in
     // triangle order; the first triangle of every corner set.
     std::unordered_map<uint64_t, std::vector<std::pair<int32_t, int32_t>>> edges_;
@@ -150,7 +168,8 @@ bool Triangulator::prepare(int32_t& status) {
         table(status);
         return false;
     }
-    ng_ = std::clamp(static_cast<int32_t>(std::lround(std::sqrt(static_cast<float>(n_) / 10.0f))), 1, kMaxCells);
+    const int32_t cells = TRIANGULATION.cellLimit > 0 ? std::min(TRIANGULATION.cellLimit, kMaxCells) : kMaxCells;
+    ng_ = std::clamp(static_cast<int32_t>(std::lround(std::sqrt(static_cast<float>(n_) / 10.0f))), 1, cells);
     levels_ = 1;
     while ((1 << levels_) - 1 < ng_) ++levels_;
     dx_ = maxX_ / ng_;
@@ -166,6 +185,8 @@ bool Triangulator::prepare(int32_t& status) {
     for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
     cellStart_ = counts;
     bucket_.assign(static_cast<size_t>(n_), 0);
+    refusedFlag_.assign(static_cast<size_t>(n_) + 1, 0);
+    indexSegments();
     std::vector<int32_t> fill(counts.begin(), counts.end() - 1);
     for (int32_t p = 1; p <= n_; ++p)
         bucket_[static_cast<size_t>(fill[static_cast<size_t>(cellOf[static_cast<size_t>(p - 1)])]++)] = p;
@@ -201,31 +222,58 @@ bool Triangulator::crossesConstraint(double ax, double ay, double bx, double by,
     return false;
 }
 
-bool Triangulator::linkCrosses(int32_t a, int32_t b, int32_t c) const {
+bool Triangulator::linkCrosses(int32_t a, int32_t b, int32_t c) {
     // The link from the middle of the edge to the candidate; segments that
-    // end at the candidate and the edge itself take no part.
+    // end at the candidate and the edge itself take no part. Only the
+    // segments listed in the cells of the link's box can cross it.
     const double mx = 0.5 * (xs[static_cast<size_t>(a - 1)] + xs[static_cast<size_t>(b - 1)]);
     const double my = 0.5 * (ys[static_cast<size_t>(a - 1)] + ys[static_cast<size_t>(b - 1)]);
     const Segment link{mx, my, xs[static_cast<size_t>(c - 1)], ys[static_cast<size_t>(c - 1)]};
-    for (int32_t s = 0; s < nseg_; ++s) {
-        const int32_t p = segments_[static_cast<size_t>(2 * s)], q = segments_[static_cast<size_t>(2 * s + 1)];
-        if (p < 1 || q < 1 || p > n_ || q > n_) continue;
-        if (p == c || q == c) continue;
-        if ((p == a && q == b) || (p == b && q == a)) continue;
-        const Segment seg{xs[static_cast<size_t>(p - 1)], ys[static_cast<size_t>(p - 1)],
-                          xs[static_cast<size_t>(q - 1)], ys[static_cast<size_t>(q - 1)]};
-        if (SP_S_S(link, seg)) return true;
-    }
+    ++stamp_;
+    const int32_t c1 = column(std::min(link[0], link[2])), c2 = column(std::max(link[0], link[2]));
+    const int32_t r1 = row(std::min(link[1], link[3])), r2 = row(std::max(link[1], link[3]));
+    for (int32_t col = c1; col <= c2; ++col)
+        for (int32_t rw = r1; rw <= r2; ++rw) {
+            const size_t cell = static_cast<size_t>((col - 1) * ng_ + rw - 1);
+            for (int32_t k = segmentStart_[cell]; k < segmentStart_[cell + 1]; ++k) {
+                const int32_t s = segmentCells_[static_cast<size_t>(k)];
+                if (seen_[static_cast<size_t>(s)] == stamp_) continue;
+                seen_[static_cast<size_t>(s)] = stamp_;
+                const int32_t p = segments_[static_cast<size_t>(2 * s)], q = segments_[static_cast<size_t>(2 * s + 1)];
+                if (p == c || q == c) continue;
+                if ((p == a && q == b) || (p == b && q == a)) continue;
+                const Segment seg{xs[static_cast<size_t>(p - 1)], ys[static_cast<size_t>(p - 1)],
+                                  xs[static_cast<size_t>(q - 1)], ys[static_cast<size_t>(q - 1)]};
+                if (SP_S_S(link, seg)) return true;
+            }
+        }
     return false;
 }
 
-bool Triangulator::isRefused(int32_t p) const {
-    return std::find(refused_.begin(), refused_.end(), p) != refused_.end();
+void Triangulator::indexSegments() {
+    // Every usable segment in each cell its box touches.
+    std::vector<int32_t> counts(static_cast<size_t>(ng_ * ng_ + 1), 0);
+    auto each = [&](auto&& f) {
+        for (int32_t s = 0; s < nseg_; ++s) {
+            const int32_t p = segments_[static_cast<size_t>(2 * s)], q = segments_[static_cast<size_t>(2 * s + 1)];
+            if (p < 1 || q < 1 || p > n_ || q > n_) continue;
+            const double x1 = xs[static_cast<size_t>(p - 1)], x2 = xs[static_cast<size_t>(q - 1)];
+            const double y1 = ys[static_cast<size_t>(p - 1)], y2 = ys[static_cast<size_t>(q - 1)];
+            for (int32_t col = column(std::min(x1, x2)); col <= column(std::max(x1, x2)); ++col)
+                for (int32_t rw = row(std::min(y1, y2)); rw <= row(std::max(y1, y2)); ++rw)
+                    f(static_cast<size_t>((col - 1) * ng_ + rw - 1), s);
+        }
+    };
+    each([&](size_t cell, int32_t) { ++counts[cell + 1]; });
+    for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+    segmentStart_ = counts;
+    segmentCells_.assign(static_cast<size_t>(counts.back()), 0);
+    each([&](size_t cell, int32_t s) { segmentCells_[static_cast<size_t>(counts[cell]++)] = s; });
+    seen_.assign(static_cast<size_t>(nseg_), 0);
 }
 
 bool Triangulator::startEdge(int32_t a, int32_t& b, int32_t& status) {
-    refused_.clear();
-    const int32_t limit = std::min(rejectedCapacity_, kRejectionLimit);
+    clearRefused();
     while (true) {
         b = nearest(xs[static_cast<size_t>(a - 1)], ys[static_cast<size_t>(a - 1)], a, refused_);
         if (b == 0) {
@@ -240,21 +288,20 @@ bool Triangulator::startEdge(int32_t a, int32_t& b, int32_t& status) {
                                xs[static_cast<size_t>(b - 1)], ys[static_cast<size_t>(b - 1)], a, b))
             return true;
         refused_.push_back(b);
-        if (static_cast<int32_t>(refused_.size()) >= rejectedCapacity_ ||
-            static_cast<int32_t>(refused_.size()) > limit) {
+        if (static_cast<int32_t>(refused_.size()) >= rejectedCapacity_) {
             b = refused_.front();
             return true;
         }
     }
 }
 
-bool Triangulator::evaluate(int32_t a, int32_t b, const std::vector<int32_t>& cand, Candidate& best) const {
+void Triangulator::rank(int32_t a, int32_t b, const std::vector<int32_t>& cand, std::vector<Candidate>& ranked) const {
     const double ax = xs[static_cast<size_t>(a - 1)], ay = ys[static_cast<size_t>(a - 1)];
     const double bx = xs[static_cast<size_t>(b - 1)], by = ys[static_cast<size_t>(b - 1)];
-    double bestCos = 1.0;
-    best = Candidate{};
-    for (int32_t c : cand) {
-        if (isRefused(c)) continue;
+    ranked.clear();
+    for (size_t k = 0; k < cand.size(); ++k) {
+        const int32_t c = cand[k];
+        if (refusedFlag_[static_cast<size_t>(c)]) continue;
         const double cx = xs[static_cast<size_t>(c - 1)], cy = ys[static_cast<size_t>(c - 1)];
         // The shear of determinant 1 breaks the ties of points on one circle.
         double ux = cx - ax, uy = cy - ay, vx = cx - bx, vy = cy - by;
@@ -265,33 +312,43 @@ bool Triangulator::evaluate(int32_t a, int32_t b, const std::vector<int32_t>& ca
         const double cross = vx * uy - ux * vy;
         if (cross <= 1e-5) continue;
         const double uu = ux * ux + uy * uy, vv = vx * vx + vy * vy;
-        const double cosine = (ux * vx + uy * vy) / std::sqrt(uu * vv);
-        if (cosine <= bestCos) {
-            bestCos = cosine;
-            const double tx = 0.5 * (vy * uu - uy * vv) / cross, ty = 0.5 * (ux * vv - vx * uu) / cross;
-            best.point = c;
-            best.cx = cx + tx;
-            best.cy = cy + ty;
-            best.radius = std::sqrt(tx * tx + ty * ty);
-        }
+        Candidate r;
+        r.point = c;
+        r.cosine = (ux * vx + uy * vy) / std::sqrt(uu * vv);
+        r.position = static_cast<int32_t>(k);
+        const double tx = 0.5 * (vy * uu - uy * vv) / cross, ty = 0.5 * (ux * vv - vx * uu) / cross;
+        r.cx = cx + tx;
+        r.cy = cy + ty;
+        r.radius = std::sqrt(tx * tx + ty * ty);
+        ranked.push_back(r);
     }
-    return best.point != 0;
+    // A heap in the order in which a search for the largest angle would
+    // pick them, each time without those refused before.
+    std::make_heap(ranked.begin(), ranked.end(), later);
+}
+
+void Triangulator::clearRefused() {
+    for (int32_t p : refused_) refusedFlag_[static_cast<size_t>(p)] = 0;
+    refused_.clear();
 }
 
 int32_t Triangulator::thirdCorner(int32_t a, int32_t b, int32_t& status) {
-    refused_.clear();
-    const int32_t limit = std::min(rejectedCapacity_, kRejectionLimit);
+    clearRefused();
     const int32_t ca = cellColumn(a), cb = cellColumn(b), ra = cellRow(a), rb = cellRow(b);
     int32_t firstChoice = 0;
-    std::vector<int32_t> cand;
-    cand.reserve(64);
+    std::vector<int32_t>& cand = candidates_;
+    std::vector<Candidate>& ranked = ranked_;
     for (int32_t level = 0; level <= levels_; ++level) {
         const bool last = level == levels_;
         const int32_t widen = (1 << (level + 1)) - 1;
         const int32_t c1 = std::max(1, std::min(ca, cb) - widen), c2 = std::min(ng_, std::max(ca, cb) + widen);
         const int32_t r1 = std::max(1, std::min(ra, rb) - widen), r2 = std::min(ng_, std::max(ra, rb) + widen);
-        const double left = 0.005 + dx_ * (c1 - 1), right = dx_ * c2 - 0.005;
-        const double bottom = 0.005 + dy_ * (r1 - 1), top = dy_ * r2 - 0.005;
+        // Beyond the grid's own edges lie no points: a window that reaches
+        // one needs no guard on that side.
+        const double left = c1 == 1 ? -1e300 : 0.005 + dx_ * (c1 - 1);
+        const double right = c2 == ng_ ? 1e300 : dx_ * c2 - 0.005;
+        const double bottom = r1 == 1 ? -1e300 : 0.005 + dy_ * (r1 - 1);
+        const double top = r2 == ng_ ? 1e300 : dy_ * r2 - 0.005;
         cand.clear();
         const double ax = xs[static_cast<size_t>(a - 1)], ay = ys[static_cast<size_t>(a - 1)];
         const double bx = xs[static_cast<size_t>(b - 1)], by = ys[static_cast<size_t>(b - 1)];
@@ -318,26 +375,29 @@ int32_t Triangulator::thirdCorner(int32_t a, int32_t b, int32_t& status) {
                 }
             }
         if (cand.size() <= 4 && !last) continue;
+        rank(a, b, cand, ranked);
+        if (refused_.empty()) firstChoice = ranked.empty() ? 0 : ranked.front().point;
         while (true) {
-            Candidate best;
-            evaluate(a, b, cand, best);
-            if (refused_.empty()) firstChoice = best.point;
-            if (!last && (best.point == 0 || best.cx + best.radius > right || best.cx - best.radius < left ||
-                          best.cy + best.radius > top || best.cy - best.radius < bottom))
+            const Candidate* best = ranked.empty() ? nullptr : &ranked.front();
+            if (!last && (best == nullptr || best->cx + best->radius > right || best->cx - best->radius < left ||
+                          best->cy + best->radius > top || best->cy - best->radius < bottom))
                 break;  // a point outside the window could lie inside the circle
-            if (best.point == 0) return 0;
-            if (!linkCrosses(a, b, best.point)) {
+            if (best == nullptr) return 0;
+            if (!linkCrosses(a, b, best->point)) {
                 // Refusals that ended in a point honouring every constraint
                 // leave the triangulation correct.
-                return best.point;
+                return best->point;
             }
-            refused_.push_back(best.point);
+            const int32_t refused = best->point;
+            refused_.push_back(refused);
+            refusedFlag_[static_cast<size_t>(refused)] = 1;
+            std::pop_heap(ranked.begin(), ranked.end(), later);
+            ranked.pop_back();
             if (TRIANGULATION.draw && static_cast<int32_t>(refused_.size()) < rejectedCapacity_) {
-                const double mx = x_[static_cast<size_t>(best.point - 1)], my = y_[static_cast<size_t>(best.point - 1)];
+                const double mx = x_[static_cast<size_t>(refused - 1)], my = y_[static_cast<size_t>(refused - 1)];
                 GRAFCT(std::span<const double>(&mx, 1), std::span<const double>(&my, 1), 1, 0, 1, 2);
             }
-            if (static_cast<int32_t>(refused_.size()) >= rejectedCapacity_ ||
-                static_cast<int32_t>(refused_.size()) > limit) {
+            if (static_cast<int32_t>(refused_.size()) >= rejectedCapacity_) {
                 // The first choice is taken although it crosses a constraint:
                 // the triangulation is incorrect, the refusals are reported.
                 rejectedCount = static_cast<int32_t>(std::min(refused_.size(), rejected_.size()));
@@ -352,10 +412,17 @@ int32_t Triangulator::thirdCorner(int32_t a, int32_t b, int32_t& status) {
 bool Triangulator::addTriangle(int32_t current, int32_t edge, int32_t a, int32_t b, int32_t c, int32_t& status) {
     const uint64_t key = cornerKey(a, b, c);
     if (current > 0) {
-        const auto same = corners_.find(key);
-        if (same != corners_.end()) {
-            next(current, edge) = same->second;
-            next(same->second, 1) = current;
+        int32_t same = 0;
+        if (TRIANGULATION.scan) {
+            for (int32_t s = 1; s <= count && same == 0; ++s)
+                if (cornerKey(corner(s, 1), corner(s, 2), corner(s, 3)) == key) same = s;
+        } else {
+            const auto found = corners_.find(key);
+            if (found != corners_.end()) same = found->second;
+        }
+        if (same != 0) {
+            next(current, edge) = same;
+            next(same, 1) = current;
             return true;
         }
     }
@@ -423,7 +490,18 @@ bool Triangulator::run(int32_t& status) {
         for (int32_t k = 1; k <= 3; ++k) {
             if (next(t, k) != -1) continue;
             const int32_t p = corner(t, k), q = corner(t, k % 3 + 1);
-            if (k >= 2 && t < count) {
+            if (k >= 2 && t < count && TRIANGULATION.scan) {
+                bool linked = false;
+                for (int32_t s = t + 1; s <= count && !linked; ++s)
+                    for (int32_t e = 2; e <= 3; ++e)
+                        if (corner(s, e) == q && corner(s, e % 3 + 1) == p) {
+                            next(t, k) = s;
+                            next(s, e) = t;
+                            linked = true;
+                            break;
+                        }
+                if (linked) continue;
+            } else if (k >= 2 && t < count) {
                 const auto found = edges_.find(edgeKey(q, p));
                 bool linked = false;
                 if (found != edges_.end())
@@ -510,7 +588,8 @@ void TRIANG(bool& newOuter, std::string_view name, std::span<const int32_t> numb
         CATERR("triang");
         return;
     }
-    CONTOURAUSSEN(name, triangles, neighbours, count, x, y, t.xs, t.ys, n, std::min(rejectedCapacity, kRejectionLimit),
+    if (!TRIANGULATION.outerContour) return;
+    CONTOURAUSSEN(name, triangles, neighbours, count, x, y, t.xs, t.ys, n, rejectedCapacity,
                   0, newOuter, status);
     if (status > 0) CATERR("triang");
 }

@@ -1,8 +1,8 @@
 // The constrained triangulation of measured points and its outer contour.
 //
 // TRIANG grows a triangulation outward from one start edge: for every open
-// edge it searches, in a bucket grid of at most 50 x 50 cells over the
-// points' box, the point that sees the edge under the largest angle (the
+// edge it searches, in a bucket grid over the points' box (about ten
+// points to a cell), the point that sees the edge under the largest angle (the
 // empty-circle choice, ties broken by a fixed shear), and refuses a point
 // whose link to the edge crosses a constraint segment. Triangles come back
 // clockwise in (x, y); neighbour k lies across the edge from corner k to
@@ -30,6 +30,20 @@ struct TriangulationSettings {
     // the triangulation runs (a plot page must be open); otherwise only
     // the progress display is shown.
     bool draw = false;
+    // Links open edges and finds repeated triangles by scanning the
+    // triangle list, as the first form of the search did (quadratic in the
+    // points; kept to show that the edge tables give the same result).
+    bool scan = false;
+    // The outer contour step after a successful triangulation (off only
+    // where no project is open, as in the benchmark).
+    bool outerContour = true;
+    // The largest number of bucket cells on a side, 0 for none: the grid
+    // then has about ten points to a cell however many points there are,
+    // so that a search stays local on large point sets (a grid held to 50
+    // x 50 cells put n / 2500 points into a cell, and the cost grew with
+    // the square of the points). The choice of a point does not depend on
+    // the grid: a window is searched until the chosen circle lies inside.
+    int32_t cellLimit = 0;
 };
 extern TriangulationSettings TRIANGULATION;
 
@@ -52,8 +66,12 @@ bool SP_S_S(const Segment& a, const Segment& b);
 // to 1.
 bool SCHNITTPKT(double x1, double y1, double x2, double y2, double px, double py);
 
-// The refusals honoured for one edge: the capacity, at most 2500.
-constexpr int32_t kRejectionLimit = 2500;
+// A refused point costs one test of its link against the segments near
+// it, so the refusals of one edge are bounded by the capacity of the
+// refusal list alone: a point set with n points never needs more than n.
+// (A fixed limit of 2500 refusals made a correct triangulation fail beside
+// a long constraint, where a thin triangle's circle holds thousands of
+// points behind it.)
 
 // Triangulates the n points (number, x, y; numbers only for the
 // diagnostic table) with nseg constraint segments (pairs of point indices
@@ -67,7 +85,9 @@ constexpr int32_t kRejectionLimit = 2500;
 // Failures (status 1, "triang"): ORVANTIE 220 with the diagnostic table
 // (no extent, no start edge, more than 3n triangles), ORVANTIE 210 for two
 // points closer than sqrt(1e-5), ORVANTIE 10 when the triangle lists are
-// full.
+// full. The refusals of one edge are honoured up to rejectedCapacity; at
+// that count the first choice of the edge is taken although it crosses a
+// constraint.
 void TRIANG(bool& newOuter, std::string_view name, std::span<const int32_t> number, std::span<const double> x,
             std::span<const double> y, int32_t n, std::span<const int32_t> segments, int32_t nseg,
             std::span<int32_t> rejected, int32_t rejectedCapacity, std::span<int32_t> triangles,

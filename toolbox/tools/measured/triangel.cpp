@@ -129,7 +129,7 @@ class Run {
 
 bool Run::triangulate(int32_t first, int32_t& built, int32_t& status) {
     const int32_t room = cap() - first;
-    rejectedList_.assign(static_cast<size_t>(std::max(1, std::min(c_.listCapacity, kRejectionLimit))), 0);
+    rejectedList_.assign(static_cast<size_t>(std::max(1, c_.listCapacity)), 0);
     int32_t rejected = 0;
     TRIANG(c_.newOuter, c_.name, local_.number, local_.x, local_.y, local_.size(), seg_,
            static_cast<int32_t>(seg_.size() / 2), rejectedList_, static_cast<int32_t>(rejectedList_.size()),

@@ -205,7 +205,7 @@ TEST_F(Triangulation, ConstraintSegmentsAreEdgesThatNoTriangleCrosses) {
     for (const auto& [px, py] : std::vector<std::pair<double, double>>{{20.1, 10.2}, {40.3, 12.7}, {38.9, 30.1}, {18.7, 27.3}})
         c.add(px, py);
     for (int32_t k = 0; k < 4; ++k) seg.insert(seg.end(), {q0 + k, q0 + (k + 1) % 4});
-    const Result r = run(c, seg, kRejectionLimit);
+    const Result r = run(c, seg, 100000);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.rejected, 0);
     double hullArea = 0.0;
@@ -305,6 +305,56 @@ TEST(SegmentTests, CrossingAndPointOnSegment) {
     EXPECT_TRUE(SCHNITTPKT(0, 0, 10, 10, 5, 5));
     EXPECT_FALSE(SCHNITTPKT(0, 0, 10, 10, 5, 5.1));
     EXPECT_TRUE(SCHNITTPKT(3, 0, 3, 10, 3.05, 10));
+}
+
+TEST_F(Triangulation, TheEdgeTablesGiveWhatTheScanGives) {
+    // The same triangles, in the same order, with the same neighbours as
+    // the scan of the whole triangle list, with and without constraints,
+    // on clouds with many points on one circle (a grid) and random ones.
+    for (const int32_t n : {9, 60, 225}) {
+        for (const bool grid : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (grid ? " grid" : " random"));
+            std::mt19937 gen(static_cast<uint32_t>(n));
+            std::uniform_real_distribution<double> u(0.0, 100.0);
+            Cloud c;
+            const int32_t side = static_cast<int32_t>(std::sqrt(n));
+            for (int32_t k = 0; k < n; ++k)
+                grid ? c.add(10.0 * (k % side), 10.0 * (k / side)) : c.add(u(gen), u(gen));
+            const std::vector<int32_t> seg{1, n, 2, n / 2};
+            for (const auto& s : {std::vector<int32_t>{}, seg}) {
+                TRIANGULATION.scan = true;
+                const Result scanned = run(c, s, 100000);
+                TRIANGULATION.scan = false;
+                const Result tabled = run(c, s, 100000);
+                ASSERT_EQ(scanned.status, 0);
+                ASSERT_EQ(tabled.status, 0);
+                EXPECT_EQ(scanned.count, tabled.count);
+                EXPECT_EQ(scanned.tri, tabled.tri);
+                EXPECT_EQ(scanned.nb, tabled.nb);
+            }
+        }
+    }
+}
+
+TEST_F(Triangulation, TheBucketGridDoesNotChangeTheTriangles) {
+    // 1,500 points with a fault: grids of 3, 6 and 12 cells on a side
+    // (12 without a limit) give the same triangles.
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> u(0.0, 300.0);
+    Cloud c;
+    for (int32_t k = 0; k < 1500; ++k) c.add(u(gen), u(gen));
+    const std::vector<int32_t> seg{1, 2, 2, 3, 3, 4};
+    std::vector<Result> results;
+    for (const int32_t cells : {3, 6, 0}) {
+        TRIANGULATION.cellLimit = cells;
+        results.push_back(run(c, seg, c.n()));
+        ASSERT_EQ(results.back().status, 0);
+    }
+    for (size_t k = 1; k < results.size(); ++k) {
+        EXPECT_EQ(results[k].count, results[0].count);
+        EXPECT_EQ(results[k].tri, results[0].tri);
+        EXPECT_EQ(results[k].nb, results[0].nb);
+    }
 }
 
 class OuterContour : public Triangulation {
