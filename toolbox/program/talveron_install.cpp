@@ -3,6 +3,7 @@
 #include "compose_install.h"
 #include "contour_install.h"
 #include "display_install.h"
+#include "gis_install.h"
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
 #include "measured_install.h"
@@ -24,6 +25,7 @@ void installAll() {
     PLOTFILES::install();
     GRAPHICFILES::install();
     CONTOUR::install();
+    GIS::install();
 }
 
 }  // namespace TLV
