@@ -5,6 +5,7 @@
 
 #include "area.h"
 #include "gistolin.h"
+#include "tlvtodbf.h"
 #include "tlvdata.h"
 
 namespace GIS {
@@ -35,6 +36,11 @@ void install() {
         Scratch s(a);
         std::string file(a.file);
         GISTOLIN(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvtodbf", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVTODBF(file, s.x, s.y, status);
     });
 }
 
