@@ -5,6 +5,7 @@
 
 #include "area.h"
 #include "gistolin.h"
+#include "tlvother.h"
 #include "tlvtodbf.h"
 #include "tlvdata.h"
 
@@ -41,6 +42,11 @@ void install() {
         Scratch s(a);
         std::string file(a.file);
         TLVTODBF(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvtogis", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVTOGIS(file, s.x, s.y, status);
     });
 }
 

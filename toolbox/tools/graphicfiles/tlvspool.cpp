@@ -11,6 +11,7 @@
 #include "routine.h"
 #include "tlv_isoblnap.h"
 #include "tlv_screen.h"
+#include "tlvother.h"
 
 namespace TLV {
 
@@ -54,13 +55,11 @@ void TLVSPOOL(std::string& file, std::span<double> x, std::span<double> y, int32
         name = FIXEDTEXT::trimRight(full);
         file = name;
     }
-    // A graphic file goes to the export of the GIS converters, which this
-    // program does not have yet.
+    // A graphic file goes to the export of the GIS converters.
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tlv") == 0) {
-        CatValues v;
-        v.a("Tlvother", 10);
-        CATMESS("TLVTOOLS", 310, v, status);
-        return fail();
+        GIS::TLVOTHER(name, x, y, status);
+        if (status > 0) return fail();
+        return;
     }
     // The form by the first 8 bytes.
     std::array<uint8_t, 8> head{};
