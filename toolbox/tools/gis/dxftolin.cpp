@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "gis_files.h"
 #include "colors.h"
 #include "filesel.h"
 #include "fixedtext.h"
@@ -32,28 +33,13 @@ void resetDxfImport() {
 
 namespace {
 
+using GIS::afterSeparator;
+using GIS::english;
+using GIS::nameMessage;
+using GIS::replaceLast3;
+
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr float kNoValue = -1.0e38f;
-
-bool english() { return INSTALL.language == 1; }
-
-void nameMessage(std::string_view section, int32_t number, std::string_view name, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(name), 64), 64);
-    CATMESS(section, number, v, status);
-    if (status <= 0) status = 1;
-}
-
-std::string replaceLast3(std::string_view name, std::string_view with) {
-    const std::string n = FIXEDTEXT::trimRight(name);
-    return (n.size() >= 3 ? n.substr(0, n.size() - 3) : std::string()) + std::string(with);
-}
-
-std::string afterSeparator(std::string_view name) {
-    const std::string n = FIXEDTEXT::trimRight(name);
-    const size_t at = n.find_last_of(INSTALL.pathSeparator);
-    return at == std::string::npos ? n : n.substr(at + 1);
-}
 
 std::string trimBoth(std::string_view s) { return std::string(FIXEDTEXT::trimmedBothView(s)); }
 
@@ -700,16 +686,12 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
     output = list.size() > 1 ? "..." + lastOut : lastOut;
     TLV::DAFFIRM(output + (en ? " saved" : " gespeichert"), 1);
     if (list.size() > 1) {
-        std::string folder = src, proposal = afterSeparator(replaceLast3(src, "liv")), full;
+        std::string folder = src, full;
         const std::array<std::string, 1> ext = {"liv"};
-        int32_t result = 0;
-        TLV::FILSELBX(true, folder, proposal, ext, 1, full, result);
-        if (result == 130) {
-            CATMESS("TALVERON", 130, CatValues(), status);
-            return fail();
-        }
+        const int32_t result = GIS::selectFile(true, folder, afterSeparator(replaceLast3(src, "liv")), ext, full, status);
+        if (result == 130) return fail();
         if (result == 0) {
-            const std::string liv = FIXEDTEXT::trimRight(full);
+            const std::string& liv = full;
             std::string text = " 5 1 -1.e+38 0 0 0 i\r\n";
             const double cx[5] = {last[0], last[1], last[1], last[0], last[0]};
             const double cy[5] = {last[2], last[2], last[3], last[3], last[2]};

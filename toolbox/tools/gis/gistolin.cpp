@@ -8,6 +8,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "gis_files.h"
 #include "dgntolin.h"
 #include "dialog.h"
 #include "dxftolin.h"
@@ -25,8 +26,6 @@
 namespace GIS {
 
 namespace {
-
-bool english() { return INSTALL.language == 1; }
 
 std::string extensionOf(std::string_view name) {
     const std::string n = FIXEDTEXT::trimRight(name);
@@ -91,21 +90,6 @@ void graphicFile(const std::string& source, std::string& output, int32_t& status
 
 }  // namespace
 
-std::string toolFolder(std::string_view subfolder) {
-    std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
-    size_t at = root.find("talveron");
-    if (at != std::string::npos) {
-        root = root.substr(0, at + 8);
-    } else if ((at = root.find("senvik")) != std::string::npos) {
-        root = root.substr(0, at + 6);
-    } else if (!root.empty() && root.back() == INSTALL.pathSeparator) {
-        root.pop_back();
-    }
-    std::string folder = root + INSTALL.pathSeparator + FIXEDTEXT::trimRight(INSTALL.projectCode) + INSTALL.pathSeparator;
-    if (!subfolder.empty()) folder += std::string(subfolder) + INSTALL.pathSeparator;
-    return folder;
-}
-
 void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int32_t& status) {
     status = 0;
     const bool en = english();
@@ -119,15 +103,11 @@ void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int
     for (;;) {
         std::string name = FIXEDTEXT::trimRight(source);
         if (name.empty()) {
-            std::string chosen, full;
-            int32_t result = 0;
-            TLV::FILSELBX(false, folder, chosen, kExtensions, 7, full, result);
-            if (result == 130) {
-                CATMESS("TALVERON", 130, CatValues(), status);
-                return fail();
-            }
+            std::string full;
+            const int32_t result = selectFile(false, folder, "", kExtensions, full, status);
+            if (result == 130) return fail();
             if (result != 0) return;
-            name = FIXEDTEXT::trimRight(full);
+            name = full;
             source = name;
             folder = name;
         }
@@ -141,18 +121,14 @@ void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int
             base = base.size() >= 4 ? base.substr(0, base.size() - 4) : base;
             const std::array<std::string, 1> lin = {"lin"};
             std::string full;
-            int32_t result = 0;
-            TLV::FILSELBX(true, folder, base, lin, 1, full, result);
-            if (result == 130) {
-                CATMESS("TALVERON", 130, CatValues(), status);
-                return fail();
-            }
+            const int32_t result = selectFile(true, folder, base, lin, full, status);
+            if (result == 130) return fail();
             if (result != 0) {
                 if (!repeat) return;
                 source = std::string(source.size(), ' ');
                 continue;
             }
-            output = FIXEDTEXT::trimRight(full);
+            output = full;
             folder = output;
         }
         const bool binary = TLV::ALTERL(en ? "Output ASCII or Binary" : "Ausgabe ASCII oder bin\xE4r", "ASCII",

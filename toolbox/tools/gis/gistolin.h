@@ -21,8 +21,4 @@ namespace GIS {
 // positive after a message ("gistolin" on the traceback).
 void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int32_t& status);
 
-// The folder the tools' file selectors start in: the installation root up
-// to "talveron" (or "senvik"), the project and the subfolder.
-std::string toolFolder(std::string_view subfolder);
-
 }  // namespace GIS

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "gis_files.h"
 #include "dbopen.h"
 #include "dialog.h"
 #include "filesel.h"
@@ -36,27 +37,12 @@ void resetShapeImport() {
 
 namespace {
 
+using GIS::afterSeparator;
+using GIS::english;
+using GIS::nameMessage;
+using GIS::replaceLast3;
+
 namespace fs = std::filesystem;
-
-bool english() { return INSTALL.language == 1; }
-
-void nameMessage(std::string_view section, int32_t number, std::string_view name, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(name), 64), 64);
-    CATMESS(section, number, v, status);
-    if (status <= 0) status = 1;
-}
-
-std::string replaceLast3(std::string_view name, std::string_view with) {
-    const std::string n = FIXEDTEXT::trimRight(name);
-    return (n.size() >= 3 ? n.substr(0, n.size() - 3) : std::string()) + std::string(with);
-}
-
-std::string afterSeparator(std::string_view name) {
-    const std::string n = FIXEDTEXT::trimRight(name);
-    const size_t at = n.find_last_of(INSTALL.pathSeparator);
-    return at == std::string::npos ? n : n.substr(at + 1);
-}
 
 bool endsWithNoCase(std::string_view name, std::string_view ext) {
     if (name.size() < ext.size()) return false;
@@ -546,17 +532,12 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
     output = FIXEDTEXT::fit("..." + last, std::max<size_t>(output.size(), 3 + last.size()));
     saved("..." + last, nulls);
     // The frame list file.
-    std::string folder = in, chosen, full;
-    std::string proposal = afterSeparator(replaceLast3(in, "liv"));
+    std::string folder = in, full;
     const std::array<std::string, 1> ext = {"liv"};
-    int32_t result = 0;
-    TLV::FILSELBX(true, folder, proposal, ext, 1, full, result);
-    if (result == 130) {
-        CATMESS("TALVERON", 130, CatValues(), status);
-        return stop();
-    }
+    const int32_t result = GIS::selectFile(true, folder, afterSeparator(replaceLast3(in, "liv")), ext, full, status);
+    if (result == 130) return stop();
     if (result != 0) return;
-    const std::string liv = FIXEDTEXT::trimRight(full);
+    const std::string& liv = full;
     std::string text = std::string(" 5 1 -1.e+38 0 0 0 ") + (letter ? "i" : "o") + "\r\n";
     const double cx[5] = {x0, x1, x1, x0, x0}, cy[5] = {y0, y0, y1, y1, y0};
     for (int k = 0; k < 5; ++k) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "caterror.h"
+#include "gis_files.h"
 #include "fixedtext.h"
 #include "routine.h"
 #include "tlv_screen.h"
@@ -17,13 +18,13 @@ namespace TIFFMOD {
 
 namespace {
 
-bool english() { return INSTALL.language == 1; }
+using GIS::afterSeparator;
+using GIS::english;
+using GIS::nameMessage;
+using GIS::replaceLast3;
 
 void message(std::string_view section, int32_t number, std::string_view name, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(name), 64), 64);
-    CATMESS(section, number, v, status);
-    if (status <= 0) status = 1;
+    nameMessage(section, number, name, status);
     CATERR("tifrd");
 }
 

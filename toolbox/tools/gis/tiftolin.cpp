@@ -10,6 +10,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "gis_files.h"
 #include "dialog.h"
 #include "fixedtext.h"
 #include "isoblnwt.h"
@@ -30,29 +31,15 @@ void resetTiffImport() {
 
 namespace {
 
+using GIS::afterSeparator;
+using GIS::english;
+using GIS::nameMessage;
+using GIS::replaceLast3;
+
 namespace fs = std::filesystem;
 
 constexpr int32_t kMaxColumns = 1000000;
 
-bool english() { return INSTALL.language == 1; }
-
-void nameMessage(int32_t number, std::string_view name, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(name), 64), 64);
-    CATMESS("TLVTOOLS", number, v, status);
-    if (status <= 0) status = 1;
-}
-
-std::string replaceLast3(std::string_view name, std::string_view with) {
-    const std::string n = FIXEDTEXT::trimRight(name);
-    return (n.size() >= 3 ? n.substr(0, n.size() - 3) : std::string()) + std::string(with);
-}
-
-std::string afterSeparator(std::string_view name) {
-    const std::string n = FIXEDTEXT::trimRight(name);
-    const size_t at = n.find_last_of(INSTALL.pathSeparator);
-    return at == std::string::npos ? n : n.substr(at + 1);
-}
 
 std::string format(const char* f, double v) {
     char buf[64];
@@ -121,7 +108,7 @@ void TLVDAT(const std::string& tiff, Limits& limits, std::string& layer, int32_t
     std::vector<double> first, second;
     if (!in || !nextLine(in, line) || (first = numbers(line)).size() < 2 || !nextLine(in, line) ||
         (second = numbers(line)).size() < 2) {
-        nameMessage(30, dat, status);
+        nameMessage("TLVTOOLS", 30, dat, status);
         CATERR("tlvdat");
         return;
     }
@@ -214,7 +201,7 @@ void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb
         for (double& value : v) {
             std::vector<double> n;
             if (!in || !nextLine(in, line) || (n = numbers(line)).empty()) {
-                nameMessage(30, world, status);
+                nameMessage("TLVTOOLS", 30, world, status);
                 return fail();
             }
             value = n[0];
@@ -433,7 +420,7 @@ void TIFTOLIN(std::string& input, std::string_view output, std::span<double> x, 
     std::error_code ec;
     const auto size = fs::is_regular_file(name, ec) ? fs::file_size(name, ec) : 0;
     if (ec || size == 0) {
-        nameMessage(30, name, status);
+        nameMessage("TLVTOOLS", 30, name, status);
         CATERR("tiftolin");
         return done();
     }

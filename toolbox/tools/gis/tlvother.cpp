@@ -9,7 +9,7 @@
 #include "caterror.h"
 #include "filesel.h"
 #include "fixedtext.h"
-#include "gistolin.h"
+#include "gis_files.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "isoblp.h"
@@ -213,15 +213,11 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
     for (;;) {
         std::string name = FIXEDTEXT::trimRight(file);
         if (name.empty()) {
-            std::string chosen, full;
-            int32_t result = 0;
-            TLV::FILSELBX(false, folder, chosen, extensions, 3, full, result);
-            if (result == 130) {
-                CATMESS("TALVERON", 130, CatValues(), status);
-                return fail();
-            }
+            std::string full;
+            const int32_t result = selectFile(false, folder, "", extensions, full, status);
+            if (result == 130) return fail();
             if (result != 0) break;
-            name = FIXEDTEXT::trimRight(full);
+            name = full;
             folder = name;
             const std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
             if (ext == "tlv") extensions = {"tlv", "lin", "liv"};

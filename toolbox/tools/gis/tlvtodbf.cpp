@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "caterror.h"
+#include "gis_files.h"
 #include "dbopen.h"
 #include "filesel.h"
 #include "fixedtext.h"
 #include "getlimits.h"
-#include "gistolin.h"
 #include "isoblnwt.h"
 #include "routine.h"
 #include "tlv_isoblnrd.h"
@@ -20,8 +20,6 @@
 namespace GIS {
 
 namespace {
-
-bool english() { return INSTALL.language == 1; }
 
 struct Field {
     const char* name;
@@ -107,15 +105,11 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
     if (name.empty()) {
         static const std::array<std::string, 9> kExtensions = {"lin", "arr", "bln", "bls", "peg",
                                                                 "res", "top", "wlk", "*"};
-        std::string folder = toolFolder("isoline"), chosen, full;
-        int32_t result = 0;
-        TLV::FILSELBX(false, folder, chosen, kExtensions, 9, full, result);
-        if (result == 130) {
-            CATMESS("TALVERON", 130, CatValues(), status);
-            return fail();
-        }
+        std::string folder = toolFolder("isoline"), full;
+        const int32_t result = selectFile(false, folder, "", kExtensions, full, status);
+        if (result == 130) return fail();
         if (result != 0) return;
-        name = FIXEDTEXT::trimRight(full);
+        name = full;
         source = name;
     }
     // The table: the source's name with the extension "dbf".

@@ -23,6 +23,7 @@
 #include "shptolin.h"
 #include "tlv_caterror.h"
 #include "tlv_dbase.h"
+#include "quiet_screen.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
 #include "tlv_store.h"
@@ -35,14 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int32_t kRecords = 10000, kVertices = 100;
 
-class Quiet : public SCREEN::Backend {
-  public:
-    bool messageBox(std::string_view, std::string_view, int32_t) override { return true; }
-    bool yesNoDialog(std::string_view, std::string_view, std::string_view) override { return false; }
-    void textWindowShown(const SCREEN::TextWindow&) override {}
-    void focus(int32_t) override {}
-    void fillTextArea(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-};
 
 void writeShapefile(const std::string& stem) {
     SHPHandle shp = SHPCreate(stem.c_str(), SHPT_ARC);
@@ -91,7 +84,7 @@ void BM_ShapefileImport(benchmark::State& state) {
     TLV::useToolboxTables();
     TLVDATA.windowMode = true;
     TLVDATA.progressSwitch = true;
-    Quiet quiet;
+    QuietScreen quiet;
     SCREEN::install(&quiet);
     INSTALL.language = 1;
     const fs::path folder = fs::temp_directory_path() / ("shape_import_bench_" + std::to_string(::getpid()));

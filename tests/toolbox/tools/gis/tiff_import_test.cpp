@@ -5,7 +5,6 @@
 // strips, tiles, either fill order and either photometric value; the file
 // forms that are refused; the settings file's limits.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 
 #include <cmath>
 #include <filesystem>
@@ -38,24 +37,6 @@ const std::vector<std::string> kPattern = {
 };
 constexpr int kW = 30, kH = 5;
 constexpr double kXll = 4500000.0, kYll = 5700000.0, kCell = 2.5;
-
-// Runs a program with the standard input from a file.
-int runWithInput(const std::vector<std::string>& arguments, const std::string& input, const std::string& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 class TiffImport : public ToolProjectFixture {
   protected:
@@ -213,7 +194,7 @@ TEST_F(TiffImport, EveryInkPixelAtTheCentreGdalReads) {
             o.precision(12);
             for (const auto& [x, y] : points) o << x << ' ' << y << "\n";
         }
-        ASSERT_EQ(runWithInput({"gdallocationinfo", "-valonly", "-geoloc", tif.string()}, in.string(), answer.string()), 0);
+        ASSERT_EQ(runCaptured({"gdallocationinfo", "-valonly", "-geoloc", tif.string()}, answer.string(), in.string()), 0);
         std::ifstream a(answer);
         std::string v;
         size_t n = 0;
