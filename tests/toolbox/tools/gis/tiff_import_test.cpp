@@ -344,3 +344,26 @@ TEST_F(TiffImport, SettingsFileLimitsAndLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A WhiteIsZero map that is mostly black: the background share is asked
+// (352 clear of 1000 bits: 35.2 %), and No draws the clear bits.
+TEST_F(TiffImport, MostlyInkedInvertedMapAsksForTheBackground) {
+    std::vector<std::string> pattern(25, std::string(40, 'X'));
+    for (int32_t k = 0; k < 352; ++k) pattern[static_cast<size_t>(k / 40)][static_cast<size_t>(k % 40)] = '.';
+    const fs::path asc = grid("dark", 1, pattern);
+    const fs::path tif = folder_ / "dark.tif";
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", "-co", "TFW=YES", "-co",
+         "PHOTOMETRIC=MINISWHITE", asc.string(), tif.string()});
+    screen().answer(false);  // not inverted
+    ASSERT_EQ(import(tif, folder_ / "dark.lin"), 0);
+    EXPECT_TRUE(boxShown("35.2 % of the area is background"));
+    const LineFile top = readLineFile((folder_ / "dark.top").string());
+    size_t pixels = 0;
+    for (const auto& e : top.elements)
+        if (e.kind == 2) pixels += e.value > 0 ? static_cast<size_t>(e.value) : static_cast<size_t>(e.np);
+    EXPECT_EQ(pixels, 352u);
+}
+
+}  // namespace
