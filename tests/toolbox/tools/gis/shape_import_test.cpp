@@ -311,8 +311,11 @@ TEST_F(ShapeImport, CapsAndRefusedFiles) {
         EXPECT_TRUE(boxShown(c.message)) << (boxTexts().empty() ? std::string() : boxTexts().back());
         EXPECT_EQ(fs::exists(out), c.status == 0);
     }
-    // A point shapefile, a file that is no shapefile, a missing one.
+    // A point shapefile, a file that is no shapefile, a missing one, one
+    // cut short (its index names records beyond its end).
     Record p = of({{{5, 5}}});
+    writeShapefile(folder_ / "short", SHPT_ARC, {points(500)});
+    fs::resize_file(folder_ / "short.shp", fs::file_size(folder_ / "short.shp") / 2);
     writeShapefile(folder_ / "points", SHPT_POINT, {p});
     std::ofstream(folder_ / "fake.shp") << std::string(200, 'x');
     std::ofstream(folder_ / "fake.shx") << std::string(200, 'x');
@@ -320,6 +323,7 @@ TEST_F(ShapeImport, CapsAndRefusedFiles) {
         {"points.shp", "Missing attribute polyline or polygon"},
         {"fake.shp", "Dataset is not a shape file"},
         {"gone.shp", "I/O-error during read"},
+        {"short.shp", "I/O-error during read"},
     };
     for (const auto& [file, message] : refused) {
         SCOPED_TRACE(file);

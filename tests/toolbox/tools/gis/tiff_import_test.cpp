@@ -367,3 +367,41 @@ TEST_F(TiffImport, MostlyInkedInvertedMapAsksForTheBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the image converter switch the resolution is a percentage,
+// resampled in the program: at 50 % output pixel k covers the input pixels
+// 2k - 1 and 2k and lies at the centre of that 2 x 2 block, xll + (2k - 1)
+// cell, as the world file of the resampled raster (A' = 2A, C' = C + A/2)
+// places it.
+TEST_F(TiffImport, ResampledInTheProgramWithTheConverterSwitch) {
+    const std::vector<std::string> pattern = {"....", ".X.X", "....", "...X"};
+    const fs::path asc = grid("half50", 0, pattern);
+    const fs::path tif = folder_ / "half50.tif";
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", "-co", "TFW=YES", asc.string(),
+         tif.string()});
+    TLV::TLVCONFIG.switch6 = true;
+    type(1002, "5");  // the colour
+    ok();
+    type(1002, "50");  // the percentage
+    ok();
+    std::string in = tif.string();
+    std::vector<double> x(100), y(100);
+    int32_t status = -1;
+    TIFTOLIN(in, (folder_ / "half50.lin").string(), x, y, status);
+    TLV::TLVCONFIG.switch6 = false;
+    ASSERT_EQ(status, 0);
+    const LineFile top = readLineFile((folder_ / "half50.top").string());
+    // Input pixels (2, 2), (4, 2), (4, 4): output (1, 1), (2, 1), (2, 2).
+    std::vector<std::pair<double, double>> got;
+    for (const auto& e : top.elements)
+        if (e.kind == 2)
+            for (int32_t k = 0; k < e.np; ++k) got.emplace_back(e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]);
+    const double top0 = kYll + 4 * kCell;
+    const std::vector<std::pair<double, double>> expected = {
+        {kXll + 1 * kCell, top0 - 1 * kCell}, {kXll + 3 * kCell, top0 - 1 * kCell}, {kXll + 3 * kCell, top0 - 3 * kCell}};
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace
