@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "caterror.h"
 #include "gis_files.h"
@@ -111,6 +112,13 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
         if (result != 0) return;
         name = full;
         source = name;
+    }
+    // A source that is not there (the reader would take it for an empty
+    // file).
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) {
+        nameMessage("TLVTOOLS", 20, name, status);
+        return fail();
     }
     // The table: the source's name with the extension "dbf".
     const size_t dot = name.find_last_of('.');

@@ -113,10 +113,13 @@ TEST_F(Tlvtodbf, CancelledWindowWritesNothing) {
     GIS::TLVTODBF(name, x, y, status);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists(folder_ / "isoline" / "plan.dbf"));
-    // A source that is not there: the reader's message.
+    // A source that is not there: message 20 with its name, no table.
     name = (folder_ / "gone.lin").string();
     GIS::TLVTODBF(name, x, y, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("I/O-error during read"));
+    EXPECT_EQ(traceback().back(), "tlvtodbf");
+    EXPECT_FALSE(fs::exists(folder_ / "gone.dbf"));
 }
 
 }  // namespace
