@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "arrays.h"
 #include "gis_install.h"
+#include "isoblk.h"
+#include "isoblp.h"
+#include "memory.h"
 #include "gistolin.h"
 #include "isoblnwt.h"
 #include "line_file_reader.h"
@@ -119,6 +123,33 @@ TEST_F(Gistolin, AListFileHasNoOutputDialog) {
     form(false);
     EXPECT_EQ(run((iso_ / "set.INF").string()), 0);
     EXPECT_TRUE(fs::exists(iso_ / "a.lin"));
+}
+
+TEST_F(Gistolin, AGraphicFileBecomesLineGraphics) {
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
+    MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
+    ASSERT_EQ(status, 0);
+    std::vector<double> xs(2000, 0.0), ys(2000, 0.0);
+    int32_t position = 0;
+    const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0}, lx{10.25, 50.5, 90.75}, ly{10, 25.5, 40};
+    TLV::ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, 2000, status);
+    TLV::ISOBLKWT(xs, ys, position, 3, 1, 7.5f, 3, 1, 0, "brook", lx, ly, 2000, status);
+    TLV::ISOBLPWT((iso_ / "map.tlv").string(), xs, ys, position + 4, status);
+    ASSERT_EQ(status, 0);
+    output("map");
+    form(true);
+    EXPECT_EQ(run((iso_ / "map.tlv").string()), 0);
+    const LineFile f = readLineFile((iso_ / "map.lin").string());
+    bool found = false;
+    for (const auto& e : f.elements)
+        if (e.np == 3) {
+            found = true;
+            EXPECT_EQ(e.x, lx);
+            EXPECT_EQ(e.y, ly);
+            EXPECT_FLOAT_EQ(e.value, 7.5f);
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(Gistolin, StartedThroughTheToolList) {
