@@ -316,8 +316,9 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
     file.h = SHPOpenLL(c.shp.c_str(), "rb", &hooks);
     if (file.h == nullptr) {
         std::ifstream in(c.shp, std::ios::binary);
-        unsigned char head[4] = {0, 0, 0, 0};
-        in.read(reinterpret_cast<char*>(head), 4);
+        char head[4] = {1, 1, 1, 1};
+        in.read(head, 4);
+        // The file code 9994, big-endian.
         const bool code = in.gcount() == 4 && head[0] == 0 && head[1] == 0 && head[2] == 0x27 && head[3] == 0x0A;
         c.fail("TLVTOOLS", in.gcount() == 4 && !code ? 180 : 20, c.shp);
         return stop();

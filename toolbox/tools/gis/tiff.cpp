@@ -137,11 +137,13 @@ void READ_TIF(std::string_view file, T_TIFF& tiff, int32_t& status) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(name, ec);
     if (ec || !std::filesystem::is_regular_file(name, ec)) return;
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return;
+    std::FILE* in = std::fopen(name.c_str(), "rb");
+    if (in == nullptr) return;
     tiff.bytes.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(tiff.bytes.data()), static_cast<std::streamsize>(size));
-    if (in.bad() || static_cast<uintmax_t>(in.gcount()) != size) {
+    const size_t got = std::fread(tiff.bytes.data(), 1, tiff.bytes.size(), in);
+    const bool failed = std::ferror(in) != 0 || got != tiff.bytes.size();
+    std::fclose(in);
+    if (failed) {
         tiff.bytes.clear();
         return message("TLVTOOLS", 20, name, status);
     }
