@@ -4,6 +4,7 @@
 #include "contour_install.h"
 #include "display_install.h"
 #include "dedadur.h"
+#include "gis_install.h"
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
 #include "measured_install.h"
@@ -30,6 +31,7 @@ void installAll() {
     CONTOUR::install();
     SAVEDMAPS::install();
     HYDROGRAPH::install();
+    GIS::install();
 }
 
 }  // namespace TLV
