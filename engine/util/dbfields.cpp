@@ -1,6 +1,7 @@
 #include "dbfields.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -37,11 +38,12 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The number of decimal digits of v below 10^16 (1 for 0).
+// The number of decimal digits of v below 10^16 (1 for 0): from its bit
+// length (times log10 2, at most one too low), then one comparison.
 int32_t digitCount(uint64_t v) {
-    int32_t n = 1;
-    while (n < 16 && v >= kIntegerPowers[n]) ++n;
-    return n;
+    const int32_t bits = 64 - std::countl_zero(v | 1);
+    const int32_t n = (bits * 1233) >> 12;
+    return std::max(n + (n < 16 && v >= kIntegerPowers[n] ? 1 : 0), 1);
 }
 
 // Writes the last count digits of v (leading zeros where v has fewer),
