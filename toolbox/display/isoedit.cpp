@@ -574,18 +574,11 @@ bool arrowHeadPoints(std::span<const double> x, std::span<const double> y, int32
     return true;
 }
 
-void ISOEDIT(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-             std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill, int32_t drawingCapacity,
-             std::span<double> x, std::span<double> y, int32_t size, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity,
-             std::span<const int32_t> axisRecord, std::span<double> rasterX, std::span<double> rasterY,
-             int32_t rasterCapacity, int32_t& status) {
+void ISOEDIT(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& drawingFill, std::span<double> x,
+             std::span<double> y, int32_t size, const Window& extent, std::span<const int32_t> axisRecord,
+             int32_t& status) {
     Editor e;
-    static_cast<EditorArrays&>(e) =
-        editorArrays(name, xs, ys, capacity, drawX, drawY, drawingFill, drawingCapacity, x, y, size, xmin, xmax, ymin,
-                     ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, axisRecord, rasterX, rasterY,
-                     rasterCapacity);
+    static_cast<EditorArrays&>(e) = editorArrays(g, drawing, drawingFill, x, y, size, extent, axisRecord);
     e.run(status);
 }
 

@@ -198,13 +198,20 @@ struct Editor {
         convert(c.undoX, c.undoY, snapshot);
     }
 
+    // The shown graphic's arrays for a redraw, with the raster buffer for
+    // a map.
+    GraphicArrays arrays(bool map) const {
+        return GraphicArrays{c.name, c.xs, c.ys, c.capacity, c.labelX, c.labelY, c.labelCapacity, c.pointX, c.pointY,
+                             c.pointCapacity, map ? c.rasterX : std::span<double>(),
+                             map ? c.rasterY : std::span<double>(), map ? c.rasterCapacity : 0};
+    }
+
     // Repaints the whole graphic for the view; false after a failure.
     bool repaint(int32_t& status) {
         status = 0;
         if (c.variant == kMap) {
-            double xmin = view[0], xmax = view[1], ymin = view[2], ymax = view[3];
-            repaintMap(c.name, xmin, xmax, ymin, ymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY, c.labelCapacity,
-                    c.pointX, c.pointY, c.pointCapacity, c.rasterX, c.rasterY, c.rasterCapacity, status);
+            Window shown{view[0], view[1], view[2], view[3]};
+            repaintMap(arrays(true), shown, status);
         } else {
             const auto d = static_cast<size_t>(std::clamp(VIEW.zoomDepth, 1, kMaxZoom) - 1);
             float xFrom = VIEW.zoom[0][d], xTo = VIEW.zoom[1][d];
@@ -212,15 +219,16 @@ struct Editor {
             float zFrom = VIEW.zoom[4][d], zTo = VIEW.zoom[5][d];
             if (n() > 0) project(true);
             if (c.variant == kDiagram) {
-                repaintDiagram(c.name, c.exmin, c.exmax, c.eymin, c.eymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY,
-                        c.labelCapacity, c.pointX, c.pointY, c.pointCapacity, xFrom, xTo, xStep, yFrom, yTo, yStep,
-                        zFrom, zTo, zStep, xTitle, yTitle, zTitle, status);
+                Window extent{c.exmin, c.exmax, c.eymin, c.eymax};
+                DiagramAxes a{xFrom, xTo, xStep, yFrom, yTo, yStep, zFrom, zTo, zStep, xTitle, yTitle, zTitle};
+                repaintDiagram(arrays(false), extent, a, status);
+                xStep = a.xstep, yStep = a.ystep, zStep = a.zstep;
             } else {
                 yStep = 0.0f;
                 zStep = 0.0f;
-                repaintTimeGraph(c.name, c.exmin, c.exmax, c.eymin, c.eymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY,
-                        c.labelCapacity, c.pointX, c.pointY, c.pointCapacity, origin, xFrom, xTo, yFrom, yTo, yStep,
-                        zFrom, zTo, zStep, code, yTitle, zTitle, status);
+                repaintTimeGraph(arrays(false), Window{c.exmin, c.exmax, c.eymin, c.eymax},
+                                 TimeAxes{origin, xFrom, xTo, yFrom, yTo, yStep, zFrom, zTo, zStep, code, yTitle, zTitle},
+                                 status);
             }
             if (status > 0) return false;
             if (n() > 0) project(false);

@@ -109,12 +109,14 @@ struct Loop {
     }
 
     void drawWindow(const std::array<float, 6>& w, float fs, float ss, int32_t& status) {
+        const GraphicArrays g{title, xs, ys, capacity, xs2, ys2, capacity2, bx, by, bufferSize, {}, {}, 0};
+        const Window page{0.0, pageWidth, 0.0, 30000.0};
         if (plot)
-            ISOSHUP(title, 0.0, pageWidth, 0.0, 30000.0, xs, ys, capacity, xs2, ys2, capacity2, bx, by, bufferSize,
-                    origin, w[0], w[1], w[2], w[3], fs, unit, firstText, status);
+            ISOSHUP(g, page, TimeAxes{origin, w[0], w[1], w[2], w[3], fs, 0.0f, 0.0f, 0.0f, unit, firstText, {}},
+                    status);
         else
-            ISOSHUG(title, 0.0, pageWidth, 0.0, 30000.0, xs, ys, capacity, xs2, ys2, capacity2, bx, by, bufferSize,
-                    origin, w[0], w[1], w[2], w[3], fs, w[4], w[5], ss, unit, firstText, secondText, status);
+            ISOSHUG(g, page, TimeAxes{origin, w[0], w[1], w[2], w[3], fs, w[4], w[5], ss, unit, firstText, secondText},
+                    status);
     }
 
     void run(float& t0, float& t1, float f0, float f1, float& fs, float s0, float s1, float& ss, int32_t& status);

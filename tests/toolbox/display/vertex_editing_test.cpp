@@ -45,9 +45,7 @@ void scriptedMenu(int32_t& mode, int32_t& cancel) {
 int32_t ticks() { return g_clock += 100; }
 void noPause(float) {}
 
-void mapRepaint(std::string_view, double&, double&, double&, double&, std::span<double>, std::span<double>, int32_t,
-                std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                std::span<double>, std::span<double>, int32_t, int32_t& status) {
+void mapRepaint(const DISPLAY::GraphicArrays&, DISPLAY::Window&, int32_t& status) {
     ++g_repaints;
     status = g_repaintStatus;
 }
@@ -63,21 +61,15 @@ void setMapping(float xFrom, float xTo, float yFrom, float yTo, float zFrom, flo
     COMPOSE::PAGE.zAxis.offset = 100.0 - zFrom * COMPOSE::PAGE.zAxis.factor;
 }
 
-void diagramRepaint(std::string_view, double, double, double, double, std::span<double>, std::span<double>, int32_t,
-                    std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                    float& xFrom, float& xTo, float&, float& yFrom, float& yTo, float&, float& zFrom, float& zTo,
-                    float&, std::string_view, std::string_view, std::string_view, int32_t& status) {
+void diagramRepaint(const DISPLAY::GraphicArrays&, DISPLAY::Window&, DISPLAY::DiagramAxes& a, int32_t& status) {
     ++g_repaints;
-    setMapping(xFrom, xTo, yFrom, yTo, zFrom, zTo);
+    setMapping(a.xmin, a.xmax, a.ymin, a.ymax, a.zmin, a.zmax);
     status = g_repaintStatus;
 }
 
-void timeRepaint(std::string_view, double, double, double, double, std::span<const double>, std::span<const double>,
-                 int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                 double, float timeFrom, float timeTo, float yFrom, float yTo, float, float zFrom, float zTo, float,
-                 std::string_view, std::string_view, std::string_view, int32_t& status) {
+void timeRepaint(const DISPLAY::GraphicArrays&, const DISPLAY::Window&, const DISPLAY::TimeAxes& a, int32_t& status) {
     ++g_repaints;
-    setMapping(timeFrom, timeTo, yFrom, yTo, zFrom, zTo);
+    setMapping(a.timeFrom, a.timeTo, a.yFrom, a.yTo, a.zFrom, a.zTo);
     status = g_repaintStatus;
 }
 
