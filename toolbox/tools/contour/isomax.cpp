@@ -14,8 +14,8 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
-#include "getlimits.h"
 #include "isogrid.h"
+#include "isoplan.h"
 #include "memory.h"
 #include "modstruct.h"
 #include "routine.h"
@@ -286,9 +286,8 @@ bool readCutout(const std::string& path, std::array<double, 4>& limits, int32_t&
 // returns equal x and equal y limits (also after Cancel, which returns
 // zeros).
 void planLimits(const std::array<double, 4>& extent, std::array<double, 4>& limits, int32_t& status) {
-    if (limits[0] == 0.0 && limits[1] == 0.0) limits = extent;
-    OPTDLG::GETLIMIT(extent[0], extent[1], extent[2], extent[3], limits[0], limits[1], limits[2], limits[3]);
-    status = limits[0] == limits[1] && limits[2] == limits[3] ? 4 : 0;
+    PLOTEXPORT::ISOPLAN(extent[0], extent[1], extent[2], extent[3], limits[0], limits[1], limits[2], limits[3],
+                        status);
 }
 
 }  // namespace
