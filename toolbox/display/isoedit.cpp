@@ -298,15 +298,13 @@ struct Editor : EditorArrays {
         const std::span<double> header = pick.drawing ? drawX : std::span<double>{};
         if (COMPOSE::PAGE.currentValueAxis == 0) {
             const std::string layer = (code == kText) ? std::string(32, ' ') : pick.layer;
-            ISORMDI(name, layer, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, xmin, xmax, ymin, ymax,
-                    labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, rasterX, rasterY,
-                    rasterCapacity, status, header);
+            ISORMDI(graphic(), layer, VertexList{x, y, {}, undoX, undoY, code}, n, extent(), result, status, header);
         } else if (timeGraph()) {
-            ISORMDG(name, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, xmin, xmax, ymin, ymax, labelX, labelY,
-                    labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, pick.axis, status, {}, header);
+            ISORMDG(graphic(), VertexList{x, y, {}, undoX, undoY, code}, n, extent(), result, axisRecord, pick.axis,
+                    status, {}, header);
         } else {
-            ISORMDD(name, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, xmin, xmax, ymin, ymax, labelX, labelY,
-                    labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, pick.axis, status, {}, header);
+            ISORMDD(graphic(), VertexList{x, y, {}, undoX, undoY, code}, n, extent(), result, axisRecord, pick.axis,
+                    status, {}, header);
         }
         if (status > 0) return fail(status);
         return true;

@@ -260,15 +260,14 @@ struct Pass : EditorArrays {
         int32_t n = count;
         const int32_t axis = COMPOSE::PAGE.currentValueAxis;
         if (axis == 0) {
-            ISORMDI(name, std::string(32, ' '), xs, ys, capacity, x, y, names, n, undoX, undoY, 3, xmin, xmax, ymin,
-                    ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, rasterX, rasterY,
-                    rasterCapacity, status);
+            ISORMDI(graphic(), std::string(32, ' '), VertexList{x, y, names, undoX, undoY, 3}, n, extent(), result,
+                    status);
         } else if (axisRecord.size() >= static_cast<size_t>(kAxisRecordWords) && axisRecord[3] == 0) {
-            ISORMDG(name, xs, ys, capacity, x, y, names, n, undoX, undoY, 3, xmin, xmax, ymin, ymax, labelX, labelY,
-                    labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, 1, status, pointAxes);
+            ISORMDG(graphic(), VertexList{x, y, names, undoX, undoY, 3}, n, extent(), result, axisRecord, 1, status,
+                    pointAxes);
         } else {
-            ISORMDD(name, xs, ys, capacity, x, y, names, n, undoX, undoY, 3, xmin, xmax, ymin, ymax, labelX, labelY,
-                    labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, 1, status, pointAxes);
+            ISORMDD(graphic(), VertexList{x, y, names, undoX, undoY, 3}, n, extent(), result, axisRecord, 1, status,
+                    pointAxes);
         }
         if (status > 0) return fail(status);
         return true;

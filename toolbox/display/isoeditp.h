@@ -63,6 +63,14 @@ struct EditorArrays {
     std::span<const int32_t> axisRecord;
     std::span<double> rasterX, rasterY;
     int32_t rasterCapacity = 0;
+
+    // The shown graphic and the drawing extent as the vertex editors and
+    // the repaints take them.
+    GraphicArrays graphic() const {
+        return GraphicArrays{name,   xs,     ys,            capacity, labelX,  labelY,        labelCapacity,
+                             pointX, pointY, pointCapacity, rasterX,  rasterY, rasterCapacity};
+    }
+    Window extent() const { return Window{xmin, xmax, ymin, ymax}; }
 };
 
 // The editor's arrays from its arguments (see ISOEDIT).

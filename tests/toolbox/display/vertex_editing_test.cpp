@@ -131,22 +131,27 @@ class VertexEditing : public OptionDialogFixture {
     void editMap(int32_t kind) {
         status_ = -1;
         result_ = -9;
-        DISPLAY::ISORMDI("graphic.tlv", std::string(32, ' '), blockX_, blockY_, 200, x_, y_, names_, n_, undoX_,
-                         undoY_, kind, 0.0, 1000.0, 0.0, 760.0, label_, label_, 0, buffer_, buffer_, 0, result_,
-                         raster_, raster_, 0, status_);
+        DISPLAY::ISORMDI(graphic("graphic.tlv"), std::string(32, ' '), points(kind), n_, kExtent, result_, status_);
     }
     void editDiagram(int32_t kind, const std::vector<int32_t>& record, int32_t axis = 1) {
         status_ = -1;
         result_ = -9;
-        DISPLAY::ISORMDD("diagram.tlv", blockX_, blockY_, 200, x_, y_, names_, n_, undoX_, undoY_, kind, 0.0, 1000.0,
-                         0.0, 760.0, label_, label_, 0, buffer_, buffer_, 0, result_, record, axis, status_);
+        DISPLAY::ISORMDD(graphic("diagram.tlv"), points(kind), n_, kExtent, result_, record, axis, status_);
     }
     void editTime(int32_t kind, const std::vector<int32_t>& record) {
         status_ = -1;
         result_ = -9;
-        DISPLAY::ISORMDG("time.tlv", blockX_, blockY_, 200, x_, y_, names_, n_, undoX_, undoY_, kind, 0.0, 1000.0,
-                         0.0, 760.0, label_, label_, 0, buffer_, buffer_, 0, result_, record, 1, status_);
+        DISPLAY::ISORMDG(graphic("time.tlv"), points(kind), n_, kExtent, result_, record, 1, status_);
     }
+    // The block, label block, element buffers and raster of the fixture
+    // (no label or buffer room, no raster), the work, name and undo arrays
+    // and the drawing extent of the calls.
+    DISPLAY::GraphicArrays graphic(std::string_view name) {
+        return DISPLAY::GraphicArrays{name, blockX_, blockY_, 200, label_, label_, 0, buffer_, buffer_, 0,
+                                      raster_, raster_, 0};
+    }
+    DISPLAY::VertexList points(int32_t kind) { return DISPLAY::VertexList{x_, y_, names_, undoX_, undoY_, kind}; }
+    static constexpr DISPLAY::Window kExtent{0.0, 1000.0, 0.0, 760.0};
 
     static std::vector<int32_t> diagramRecord(const std::string& x, const std::string& y, const std::string& z) {
         std::vector<int32_t> r(DISPLAY::kAxisRecordWords, 0);
