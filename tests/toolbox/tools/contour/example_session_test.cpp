@@ -65,27 +65,22 @@ struct Handed {
 };
 std::vector<Handed> g_handed;
 
-void recorder(std::string_view fieldName, std::string_view secondName, std::string_view tag, double xmin,
-              double xmax, double ymin, double ymax, std::span<float>, std::span<float> values,
-              std::span<float>, std::span<double>, int32_t, std::span<double>, int32_t, std::span<float>,
-              int32_t refinementMax, int32_t columnMax, int32_t rowMax, int32_t layerMax, int32_t mainLayers,
-              std::span<double>, std::span<double>, int32_t, int32_t&, std::string_view bareName,
-              int32_t& status) {
+void recorder(const PipelineArguments& a, int32_t&, int32_t& status) {
     Handed h;
-    h.first = FIXEDTEXT::trimRight(fieldName);
-    h.second = FIXEDTEXT::trimRight(secondName);
-    h.tag = std::string(tag);
-    h.bare = FIXEDTEXT::trimRight(bareName);
-    h.xmin = xmin;
-    h.xmax = xmax;
-    h.ymin = ymin;
-    h.ymax = ymax;
-    h.refinementMax = refinementMax;
-    h.columnMax = columnMax;
-    h.rowMax = rowMax;
-    h.layerMax = layerMax;
-    h.layers = mainLayers;
-    h.values = values.size();
+    h.first = FIXEDTEXT::trimRight(a.fieldName);
+    h.second = FIXEDTEXT::trimRight(a.secondName);
+    h.tag = std::string(a.tag);
+    h.bare = FIXEDTEXT::trimRight(a.bareName);
+    h.xmin = a.xmin;
+    h.xmax = a.xmax;
+    h.ymin = a.ymin;
+    h.ymax = a.ymax;
+    h.refinementMax = a.refinementMax;
+    h.columnMax = a.columnMax;
+    h.rowMax = a.rowMax;
+    h.layerMax = a.layerMax;
+    h.layers = a.mainLayers;
+    h.values = a.values.size();
     int32_t length = 0, d3 = 0, d4 = 0, unused = 0;
     MEMDIM(MEMNR(ARR::topology), length, h.topologyColumns, h.topologyRows, d3, d4, status);
     MEMDIM(MEMNR("h_202007"), length, h.fieldLength, unused, d3, d4, status);
