@@ -13,10 +13,8 @@
 
 #include "geoinit.h"
 #include "griddesc.h"
-#include "optdlg_install.h"
-#include "optdlg_state.h"
 #include "tlv_settings.h"
-#include "tool_project_fixture.h"
+#include "grid_tool_fixture.h"
 #include "tool_tables.h"
 
 namespace {
@@ -24,13 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using tooltables::Row;
 
-class InitialTables : public ToolProjectFixture {
+class InitialTables : public GridToolFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        OPTDLG::install();
-        OPTDLG::resetOptionDialogs();
-        GRID::resetGridDescription();
+        GridToolFixture::SetUp();
         data_ = folder_ / "database";
     }
     // The aquifer dialog answered: extent, counts, layers, thickness, head

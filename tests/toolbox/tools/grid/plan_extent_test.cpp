@@ -10,23 +10,17 @@
 #include "arrays.h"
 #include "griddesc.h"
 #include "memory.h"
-#include "optdlg_install.h"
-#include "optdlg_state.h"
 #include "planextent.h"
-#include "tool_project_fixture.h"
+#include "grid_tool_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PlanExtent : public ToolProjectFixture {
+class PlanExtent : public GridToolFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        OPTDLG::install();
-        OPTDLG::resetOptionDialogs();
-        GRID::resetGridDescription();
-        GRID::resetPlanExtent();
+        GridToolFixture::SetUp();
         openStore();
     }
     // A global grid of m x n cells of the width (metres) from the origin.

@@ -12,20 +12,15 @@
 #include "geosaver.h"
 #include "griddesc.h"
 #include "memory.h"
-#include "optdlg_install.h"
-#include "optdlg_state.h"
 #include "planextent.h"
-#include "tool_project_fixture.h"
+#include "grid_tool_fixture.h"
 
 namespace {
 
-class Extent : public ToolProjectFixture {
+class Extent : public GridToolFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        OPTDLG::install();
-        OPTDLG::resetOptionDialogs();
-        GRID::resetGridDescription();
+        GridToolFixture::SetUp();
         SAVEDMAPS::lastCutOutPath().clear();
         openStore();
     }

@@ -1,0 +1,21 @@
+// Fixture of the tests of the tools on a project's grid: the tool fixture's
+// project, the option dialogs installed in their start state, and the grid
+// description and the plan extent's remembered state cleared.
+#pragma once
+
+#include "griddesc.h"
+#include "optdlg_install.h"
+#include "optdlg_state.h"
+#include "planextent.h"
+#include "tool_project_fixture.h"
+
+class GridToolFixture : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        OPTDLG::install();
+        OPTDLG::resetOptionDialogs();
+        GRID::resetGridDescription();
+        GRID::resetPlanExtent();
+    }
+};
