@@ -7,7 +7,6 @@
 #include "fixedtext.h"
 #include "graprim.h"
 #include "grastate.h"
-#include "graphic_arrays.h"
 #include "greprim.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
@@ -192,19 +191,18 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
 void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double xmax, double ymax, int32_t& status) {
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     DiagramAxes& a = head.axes;
-    DISPLAY::Window frame = {0.0, xmax, 0.0, ymax};
+    DISPLAY::Window frame{0.0, xmax, 0.0, ymax};
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
     TLV::setGraphicFileName(FIXEDTEXT::fit(block.file, 256));
-    const DISPLAY::GraphicArrays g = shownArrays(block, lx, ly, {}, {});
+    const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                   block.x, block.y, block.maxPoints, {}, {}, 0};
     if (!time) {
-        DISPLAY::DiagramAxes axes{a.dmin, a.dmax, a.dstep, a.ymin,       a.ymax,      a.ystep,
-                                  a.zmin, a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle};
-        if (zBlank) {
+        DISPLAY::DiagramAxes axes{a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
+                                  head.dTitle, head.yTitle, head.zTitle};
+        if (zBlank)
             DISPLAY::ISOSHUE(g, frame, axes, status);
-        } else {
+        else
             DISPLAY::ISOSHUD(g, frame, axes, status);
-        }
-        // The page opener's rounded limits and steps come back.
         a.dmin = axes.xmin;
         a.dmax = axes.xmax;
         a.dstep = axes.xstep;
@@ -216,13 +214,12 @@ void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double 
         a.zstep = axes.zstep;
         return;
     }
-    const DISPLAY::TimeAxes axes{head.origin, a.dmin, a.dmax, a.ymin,      a.ymax,      a.ystep,
-                                 a.zmin,      a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle};
-    if (zBlank) {
+    const DISPLAY::TimeAxes axes{head.origin, a.dmin,  a.dmax,      a.ymin,      a.ymax, a.ystep,
+                                 a.zmin,      a.zmax,  a.zstep,     head.dTitle, head.yTitle, head.zTitle};
+    if (zBlank)
         DISPLAY::ISOSHUP(g, frame, axes, status);
-    } else {
+    else
         DISPLAY::ISOSHUG(g, frame, axes, status);
-    }
 }
 
 void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {

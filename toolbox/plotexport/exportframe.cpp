@@ -10,7 +10,6 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "graprim.h"
-#include "graphic_arrays.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
@@ -144,25 +143,6 @@ bool rebuildFile(std::string& path, int32_t& status) {
     return true;
 }
 
-DISPLAY::GraphicArrays shownArrays(const ExportBlock& block, std::span<double> lx, std::span<double> ly,
-                                   std::span<double> rx, std::span<double> ry) {
-    DISPLAY::GraphicArrays g;
-    g.name = block.file;
-    g.isoxgraf = block.xs;
-    g.isoygraf = block.ys;
-    g.blockCapacity = block.capacity;
-    g.labelX = lx;
-    g.labelY = ly;
-    g.labelCapacity = static_cast<int32_t>(std::min(lx.size(), ly.size()));
-    g.xWork = block.x;
-    g.yWork = block.y;
-    g.workCapacity = block.maxPoints;
-    g.rasterX = rx;
-    g.rasterY = ry;
-    g.rasterCapacity = static_cast<int32_t>(std::min(rx.size(), ry.size()));
-    return g;
-}
-
 void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exaggeration, int32_t& status) {
     status = 0;
     auto fail = [&] { CATERR(d.routine); };
@@ -240,7 +220,9 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     }
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     if (EXPORT.section) {
-        DISPLAY::ISOSHUC(shownArrays(block, lx, ly, {}, {}), L, exaggeration, status);
+        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                       block.x, block.y, block.maxPoints, {}, {}, 0};
+        DISPLAY::ISOSHUC(g, L, exaggeration, status);
     } else {
         AREABOPN("isoshuk", status);
         if (status > 0) {
@@ -258,7 +240,9 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         }
         const std::span<double> rx = AREA::viewAs<double>(AREA::words(first, kRasterWords));
         const std::span<double> ry = AREA::viewAs<double>(AREA::words(second, kRasterWords));
-        DISPLAY::ISOSHUK(shownArrays(block, lx, ly, rx, ry), L, status);
+        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                       block.x, block.y, block.maxPoints, rx, ry, static_cast<int32_t>(kRasterWords)};
+        DISPLAY::ISOSHUK(g, L, status);
         int32_t cs = 0;
         AREABCLS("isoshuk", cs);
         if (status == 0 && cs > 0) status = cs;

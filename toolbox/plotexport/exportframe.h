@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 
-#include "graphic_arrays.h"
 #include "plotexport_state.h"
 
 namespace PLOTEXPORT {
@@ -66,11 +65,6 @@ struct MapExportDevice {
 // The export. exaggeration: in the section's exaggeration as the caller
 // knows it, out the one the user chose. Failures: the device's routine
 // name on the traceback.
-// The graphic as the redraws take it: the block, the label arrays, the
-// point buffers and (maps) the raster buffer.
-DISPLAY::GraphicArrays shownArrays(const ExportBlock& block, std::span<double> lx, std::span<double> ly,
-                                   std::span<double> rx, std::span<double> ry);
-
 void exportMap(const MapExportDevice& device, const ExportBlock& block, float& exaggeration, int32_t& status);
 
 // The head of the graphic block as the frame reads it: the first drawable
