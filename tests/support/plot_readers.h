@@ -24,11 +24,14 @@
 extern char** environ;
 
 // Runs the program (looked up on PATH) with the arguments, its standard
-// output and error into the file; the exit status, or -1 when it did not
-// start or end normally.
-inline int runCaptured(const std::vector<std::string>& arguments, const std::string& output) {
+// output and error into the file (and its standard input from the file
+// input, when one is named); the exit status, or -1 when it did not start
+// or end normally.
+inline int runCaptured(const std::vector<std::string>& arguments, const std::string& output,
+                       const std::string& input = std::string()) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv;

@@ -3,6 +3,8 @@
 #include "compose_install.h"
 #include "contour_install.h"
 #include "display_install.h"
+#include "dedadur.h"
+#include "gis_install.h"
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
 #include "measured_install.h"
@@ -11,6 +13,7 @@
 #include "plotdev_install.h"
 #include "plotexport_install.h"
 #include "plotfiles_install.h"
+#include "geosaver.h"
 
 namespace TLV {
 
@@ -26,6 +29,9 @@ void installAll() {
     PLOTFILES::install();
     GRAPHICFILES::install();
     CONTOUR::install();
+    SAVEDMAPS::install();
+    HYDROGRAPH::install();
+    GIS::install();
 }
 
 }  // namespace TLV
