@@ -5,6 +5,7 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "graphic_arrays.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "greprim.h"
@@ -191,28 +192,35 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
 void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double xmax, double ymax, int32_t& status) {
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     DiagramAxes& a = head.axes;
-    double x0 = 0.0, x1 = xmax, y0 = 0.0, y1 = ymax;
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
     TLV::setGraphicFileName(FIXEDTEXT::fit(block.file, 256));
+    DISPLAY::GraphicArrays g;
+    g.name = block.file;
+    g.isoxgraf = block.xs;
+    g.isoygraf = block.ys;
+    g.blockCapacity = block.capacity;
+    g.labelX = lx;
+    g.labelY = ly;
+    g.labelCapacity = kLabelSlots;
+    g.xWork = block.x;
+    g.yWork = block.y;
+    g.workCapacity = block.maxPoints;
+    DISPLAY::Window frame{0.0, xmax, 0.0, ymax};
     if (!time) {
+        DISPLAY::DiagramAxes d{a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
+                               head.dTitle, head.yTitle, head.zTitle};
         if (zBlank)
-            DISPLAY::ISOSHUE(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
-                             head.dTitle, head.yTitle, status);
+            DISPLAY::ISOSHUE(g, frame, d, status);
         else
-            DISPLAY::ISOSHUD(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
-                             a.zmin, a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+            DISPLAY::ISOSHUD(g, frame, d, status);
         return;
     }
+    const DISPLAY::TimeAxes t{head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
+                              head.dTitle, head.yTitle, head.zTitle};
     if (zBlank)
-        DISPLAY::ISOSHUP(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
-                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, head.dTitle,
-                         head.yTitle, status);
+        DISPLAY::ISOSHUP(g, frame, t, status);
     else
-        DISPLAY::ISOSHUG(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
-                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin,
-                         a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+        DISPLAY::ISOSHUG(g, frame, t, status);
 }
 
 void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {
