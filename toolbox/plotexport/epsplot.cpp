@@ -192,35 +192,35 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
 void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double xmax, double ymax, int32_t& status) {
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     DiagramAxes& a = head.axes;
+    DISPLAY::Window frame{0.0, xmax, 0.0, ymax};
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
     TLV::setGraphicFileName(FIXEDTEXT::fit(block.file, 256));
-    DISPLAY::GraphicArrays g;
-    g.name = block.file;
-    g.isoxgraf = block.xs;
-    g.isoygraf = block.ys;
-    g.blockCapacity = block.capacity;
-    g.labelX = lx;
-    g.labelY = ly;
-    g.labelCapacity = kLabelSlots;
-    g.xWork = block.x;
-    g.yWork = block.y;
-    g.workCapacity = block.maxPoints;
-    DISPLAY::Window frame{0.0, xmax, 0.0, ymax};
+    const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                   block.x, block.y, block.maxPoints, {}, {}, 0};
     if (!time) {
-        DISPLAY::DiagramAxes d{a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
-                               head.dTitle, head.yTitle, head.zTitle};
+        DISPLAY::DiagramAxes axes{a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
+                                  head.dTitle, head.yTitle, head.zTitle};
         if (zBlank)
-            DISPLAY::ISOSHUE(g, frame, d, status);
+            DISPLAY::ISOSHUE(g, frame, axes, status);
         else
-            DISPLAY::ISOSHUD(g, frame, d, status);
+            DISPLAY::ISOSHUD(g, frame, axes, status);
+        a.dmin = axes.xmin;
+        a.dmax = axes.xmax;
+        a.dstep = axes.xstep;
+        a.ymin = axes.ymin;
+        a.ymax = axes.ymax;
+        a.ystep = axes.ystep;
+        a.zmin = axes.zmin;
+        a.zmax = axes.zmax;
+        a.zstep = axes.zstep;
         return;
     }
-    const DISPLAY::TimeAxes t{head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
-                              head.dTitle, head.yTitle, head.zTitle};
+    const DISPLAY::TimeAxes axes{head.origin, a.dmin,  a.dmax,      a.ymin,      a.ymax, a.ystep,
+                                 a.zmin,      a.zmax,  a.zstep,     head.dTitle, head.yTitle, head.zTitle};
     if (zBlank)
-        DISPLAY::ISOSHUP(g, frame, t, status);
+        DISPLAY::ISOSHUP(g, frame, axes, status);
     else
-        DISPLAY::ISOSHUG(g, frame, t, status);
+        DISPLAY::ISOSHUG(g, frame, axes, status);
 }
 
 void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {

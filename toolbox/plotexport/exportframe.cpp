@@ -223,20 +223,10 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         return fail();
     }
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
-    DISPLAY::GraphicArrays g;
-    g.name = block.file;
-    g.isoxgraf = block.xs;
-    g.isoygraf = block.ys;
-    g.blockCapacity = block.capacity;
-    g.labelX = lx;
-    g.labelY = ly;
-    g.labelCapacity = kLabelSlots;
-    g.xWork = block.x;
-    g.yWork = block.y;
-    g.workCapacity = block.maxPoints;
-    DISPLAY::Window view{L[0], L[1], L[2], L[3]};
     if (EXPORT.section) {
-        DISPLAY::ISOSHUC(g, view, exaggeration, status);
+        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                       block.x, block.y, block.maxPoints, {}, {}, 0};
+        DISPLAY::ISOSHUC(g, L, exaggeration, status);
     } else {
         AREABOPN("isoshuk", status);
         if (status > 0) {
@@ -254,10 +244,9 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         }
         const std::span<double> rx = AREA::viewAs<double>(AREA::words(first, kRasterWords));
         const std::span<double> ry = AREA::viewAs<double>(AREA::words(second, kRasterWords));
-        g.rasterX = rx;
-        g.rasterY = ry;
-        g.rasterCapacity = static_cast<int32_t>(kRasterWords);
-        DISPLAY::ISOSHUK(g, view, status);
+        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                       block.x, block.y, block.maxPoints, rx, ry, static_cast<int32_t>(kRasterWords)};
+        DISPLAY::ISOSHUK(g, L, status);
         int32_t cs = 0;
         AREABCLS("isoshuk", cs);
         if (status == 0 && cs > 0) status = cs;
