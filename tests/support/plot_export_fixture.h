@@ -123,6 +123,26 @@ class PlotExportFixture : public LauncherFixture {
         return files;
     }
 
+    // Cancel of the limits, then of the settings: each export ends with
+    // status 0 and leaves the folder (listing and bytes) and the plot scale
+    // as they were, and says nothing was saved.
+    void expectCancelChangesNothing(int32_t device, const std::string& output) {
+        TLV::DRAW.plotScale = 777;
+        const auto before = listing();
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(step == 0 ? "limits" : "settings");
+            if (step == 1) ok();
+            cancel();
+            EXPECT_EQ(exportMap(device, output), 0);
+            EXPECT_TRUE(window().scriptDone());
+            EXPECT_EQ(listing(), before);
+            EXPECT_FALSE(boxShown(" saved"));
+            if (device != TLV::kDeviceEps) {
+                EXPECT_EQ(TLV::DRAW.plotScale, 777);
+            }
+        }
+    }
+
     static constexpr int32_t kSlots = 20000;
     static constexpr int32_t kPoints = 20000;
     std::vector<double> xs_, ys_, px_, py_;

@@ -138,7 +138,9 @@ bool openPage(Kind kind, const TLV::WorldWindow& frame, const char* name, int32_
         // Time graphs and single-axis diagrams reproduce the screen page's
         // scale, which their screen page sets to 1:100000; before any screen
         // page they take that scale too.
-        if (kind == Kind::Diagram) {
+        if (PAGE.exportScale > 0) {
+            DRAW.plotScale = PAGE.exportScale;
+        } else if (kind == Kind::Diagram) {
             DRAW.plotScale = kGraphScale;
         } else {
             DRAW.plotScale = PAGE.screenPageScale > 0 ? PAGE.screenPageScale : kGraphScale;

@@ -97,6 +97,10 @@ struct PageState {
     // The page scale of the last screen page (100000 for diagram kind E and
     // time graphs); plot-file pages reuse it.
     int32_t screenPageScale = 0;
+    // The scale that a plot export chose for its plot file (1:n); while it
+    // is set, the plot-file pages of diagrams are drawn at it too (the
+    // export sets the screen page scale as well). 0: none.
+    int32_t exportScale = 0;
     // 1 upright, 2 slanted, 3 bold: set by the label block before each text.
     int32_t textStyle = 1;
 

@@ -152,7 +152,7 @@ bool dxfBeforeQuestions(const ExportBlock& block, int32_t& status) {
     if (status > 0) return false;
     PlotSettings& s = EXPORT.dxf;
     EXPORT.scale = g.scale;
-    EXPORT.letterHeight = 0.001f * g.letterMm * static_cast<float>(g.scale);
+    EXPORT.letterHeight = drawingUnits(g.letterMm, g.scale);
     s.plotter = g.standardLayerNames;
     s.printer = g.closedPolygons;
     s.widthFactor = g.widthFactor;
@@ -176,8 +176,7 @@ bool dxfAfterQuestions(int32_t& status) {
     if (!s.option3) return true;
     DxfFileSettings g;
     g.scale = EXPORT.scale;
-    const int32_t tenfold = EXPORT.scale * 10;
-    g.letterMm = tenfold != 0 ? EXPORT.letterHeight / static_cast<float>(tenfold) * 10000.0f : 1.75f;
+    g.letterMm = paperMillimetres(EXPORT.letterHeight, EXPORT.scale);
     g.standardLayerNames = d.standardLayerNames;
     g.closedPolygons = d.closedPolygons;
     g.widthFactor = d.widthRatio;

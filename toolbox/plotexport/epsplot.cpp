@@ -5,6 +5,7 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "graphic_arrays.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "greprim.h"
@@ -238,11 +239,11 @@ void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool 
     TLV::DRAW.device = d.device;
     const double xmax = time ? size.length : (labelOrLegend() ? 40000.0 : 45000.0);
     const double ymax = time ? size.height : 30000.0;
-    const float letter = TLV::DRAW.labelLetterSize;
-    TLV::DRAW.labelLetterSize = EXPORT.letterHeight;
-    d.beforeDraw(s, time, size);
-    drawDiagram(block, time, head, xmax, ymax, status);
-    TLV::DRAW.labelLetterSize = letter;
+    {
+        const ExportPage page(EXPORT.scale, EXPORT.letterHeight);
+        d.beforeDraw(s, time, size);
+        drawDiagram(block, time, head, xmax, ymax, status);
+    }
     if (status > 0) {
         d.abandon();
         return CATERR(routine);

@@ -9,6 +9,7 @@
 #include "area.h"
 #include "caterror.h"
 #include "fixedtext.h"
+#include "graphic_arrays.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "isoblk.h"
@@ -42,24 +43,16 @@ bool startsWith(std::string_view text, std::string_view head) {
 
 int32_t rebuildCounter = 0;
 
-// Everything the frame changes in shared values for the redraw, put back
-// when the export ends: the page scale and the letter height of the plot
-// composition, the section flag of the page.
-class SharedValues {
+// The section flag of the page for the redraw, put back when the export
+// ends.
+class SectionFlag {
   public:
-    SharedValues()
-        : scale_(COMPOSE::PAGE.screenPageScale), letter_(TLV::DRAW.labelLetterSize), section_(TLV::BLOCK.section) {}
-    ~SharedValues() {
-        COMPOSE::PAGE.screenPageScale = scale_;
-        TLV::DRAW.labelLetterSize = letter_;
-        TLV::BLOCK.section = section_;
-    }
-    SharedValues(const SharedValues&) = delete;
-    SharedValues& operator=(const SharedValues&) = delete;
+    explicit SectionFlag(bool section) : section_(TLV::BLOCK.section) { TLV::BLOCK.section = section; }
+    ~SectionFlag() { TLV::BLOCK.section = section_; }
+    SectionFlag(const SectionFlag&) = delete;
+    SectionFlag& operator=(const SectionFlag&) = delete;
 
   private:
-    int32_t scale_;
-    float letter_;
     bool section_;
 };
 
@@ -83,6 +76,19 @@ int32_t usedSlots(const ExportBlock& block) {
 }
 
 }  // namespace
+
+ExportPage::ExportPage(int32_t scale, float letterHeight)
+    : screenScale_(COMPOSE::PAGE.screenPageScale), letter_(TLV::DRAW.labelLetterSize) {
+    COMPOSE::PAGE.screenPageScale = scale;
+    COMPOSE::PAGE.exportScale = scale;
+    TLV::DRAW.labelLetterSize = letterHeight;
+}
+
+ExportPage::~ExportPage() {
+    COMPOSE::PAGE.screenPageScale = screenScale_;
+    COMPOSE::PAGE.exportScale = 0;
+    TLV::DRAW.labelLetterSize = letter_;
+}
 
 bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     int32_t position = 0;
@@ -179,7 +185,6 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     if (s.paperFormat < 0) return;  // Cancel: nothing drawn, nothing written
     if (d.afterQuestions != nullptr && !d.afterQuestions(status)) return fail();
 
-    SharedValues shared;
     // A section whose exaggeration changed is rebuilt from its visible
     // layers; the block as it was is kept in a temporary graphic of its own
     // and put back however the export ends.
@@ -211,9 +216,8 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     }
 
     TLV::DRAW.device = d.device;
-    COMPOSE::PAGE.screenPageScale = EXPORT.scale;
-    TLV::DRAW.labelLetterSize = EXPORT.letterHeight;
-    TLV::BLOCK.section = EXPORT.section;
+    const ExportPage page(EXPORT.scale, EXPORT.letterHeight);
+    const SectionFlag sectionFlag(EXPORT.section);
     if (d.beforeDraw != nullptr && !d.beforeDraw(block, status)) {
         restore(status);
         return fail();

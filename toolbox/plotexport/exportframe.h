@@ -82,6 +82,22 @@ struct BlockHead {
 };
 bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status);
 
+// The scale and letter height of an export in the plot composition for
+// the redraw (the page scale of plot-file pages, the export scale of
+// diagram pages, the base text height), the values before put back when
+// the export ends.
+class ExportPage {
+  public:
+    ExportPage(int32_t scale, float letterHeight);
+    ~ExportPage();
+    ExportPage(const ExportPage&) = delete;
+    ExportPage& operator=(const ExportPage&) = delete;
+
+  private:
+    int32_t screenScale_;
+    float letter_;
+};
+
 // "name saved" / "name gespeichert", or GRAPHIK 30 with the name.
 void reportSaved(std::string_view file, bool failed, int32_t& status);
 

@@ -165,7 +165,7 @@ bool hpglBeforeQuestions(const ExportBlock& block, int32_t& status) {
     if (status > 0) return false;
     PlotSettings& s = EXPORT.hpgl;
     EXPORT.scale = g.scale;
-    EXPORT.letterHeight = 0.001f * g.letterMm * static_cast<float>(g.scale);
+    EXPORT.letterHeight = drawingUnits(g.letterMm, g.scale);
     s.plotWidth = g.cutWidth;
     s.plotHeight = g.cutHeight;
     s.paperFormat = g.paperFormat;
@@ -185,9 +185,7 @@ bool hpglAfterQuestions(int32_t& status) {
     if (!s.option3) return true;
     Gl2Settings g;
     g.scale = EXPORT.scale;
-    // Back to mm on paper: height / (scale x 10) x 10000 in single precision.
-    const int32_t tenfold = EXPORT.scale * 10;
-    g.letterMm = tenfold != 0 ? EXPORT.letterHeight / static_cast<float>(tenfold) * 10000.0f : 1.75f;
+    g.letterMm = paperMillimetres(EXPORT.letterHeight, EXPORT.scale);
     g.cutWidth = s.plotWidth;
     g.cutHeight = s.plotHeight;
     g.paperFormat = s.paperFormat;

@@ -295,34 +295,23 @@ void ISOQUESG(std::string_view file, double origin, DiagramAxes& a, std::string_
     const bool strip = s.plotter && EXPORT.timeStrip;
     double length = labelOrLegend() ? 40000.0 : 45000.0, height = 30000.0;
     size.pageWidth = size.pageHeight = 0;
-    switch (s.paperFormat) {
-        case 1:
-            length = 113129.6;
-            if (strip) {
-                size.pageWidth = 841, size.pageHeight = 297;
-            } else {
-                height *= 2.0 * 1.41412;
-            }
-            break;
-        case 2:
-            length = 80000.0;
-            if (strip) {
-                size.pageWidth = 594, size.pageHeight = 297;
-            } else {
-                height *= 2.0;
-            }
-            break;
-        case 3:
-            length = 56568.4;
-            if (strip) {
-                size.pageWidth = 420, size.pageHeight = 297;
-            } else {
-                height *= 1.41421;
-            }
-            break;
-        default:
-            if (s.plotter) size.pageWidth = 297, size.pageHeight = 210;
-            break;
+    // The diagram grows with the paper: its length, the factor of its
+    // height and the page of the strip variant (whose height stays).
+    struct Growth {
+        double length, heightFactor;
+        int32_t stripWidth;
+    };
+    static constexpr Growth kGrowth[3] = {{113129.6, 2.0 * 1.41412, 841}, {80000.0, 2.0, 594}, {56568.4, 1.41421, 420}};
+    if (s.paperFormat >= 1 && s.paperFormat <= 3) {
+        const Growth& g = kGrowth[s.paperFormat - 1];
+        length = g.length;
+        if (strip) {
+            size.pageWidth = g.stripWidth, size.pageHeight = 297;
+        } else {
+            height *= g.heightFactor;
+        }
+    } else if (s.plotter) {
+        size.pageWidth = 297, size.pageHeight = 210;
     }
     size.length = std::round(length);
     size.height = std::round(height);

@@ -64,6 +64,15 @@ bool ValueLines::next(std::string& line) {
     return true;
 }
 
+float drawingUnits(float millimetres, int32_t scale) {
+    return 0.001f * millimetres * static_cast<float>(scale);
+}
+
+float paperMillimetres(float height, int32_t scale) {
+    const int32_t tenfold = scale * 10;
+    return tenfold != 0 ? height / static_cast<float>(tenfold) * 10000.0f : 1.75f;
+}
+
 int32_t firstInteger(std::string line, int32_t fallback) {
     int32_t value = 0, flag = 0;
     TLV::GEOINT(line, value, flag);

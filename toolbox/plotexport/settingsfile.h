@@ -39,6 +39,12 @@ class ValueLines {
     std::ifstream in_;
 };
 
+// The letter height of a settings file (mm on paper) in drawing units at
+// the scale, and back: height / (scale x 10) x 10000 in single precision
+// (1.75 when the scale is 0).
+float drawingUnits(float millimetres, int32_t scale);
+float paperMillimetres(float height, int32_t scale);
+
 // The first word of a line as a number; the fallback when it is none.
 int32_t firstInteger(std::string line, int32_t fallback);
 float firstReal(std::string line, float fallback);

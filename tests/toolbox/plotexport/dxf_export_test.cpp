@@ -227,17 +227,7 @@ TEST_F(DxfExport, CancelLeavesEveryOldFileInPlace) {
     writeDxfDefaults(file("dxf.cfg"), status);
     for (const char* old : {"plan.dxf", "plan01.dxf", "plan50.dxf", "plan.inf"})
         std::ofstream(file(old), std::ios::binary) << "an older file";
-    TLV::DRAW.plotScale = 777;
-    const auto before = listing();
-    for (int step = 0; step < 2; ++step) {
-        SCOPED_TRACE(step);
-        if (step == 1) ok();
-        cancel();
-        EXPECT_EQ(exportMap(TLV::kDeviceDxf, file("plan.dxf")), 0);
-        EXPECT_TRUE(window().scriptDone());
-        EXPECT_EQ(listing(), before);
-        EXPECT_EQ(TLV::DRAW.plotScale, 777);
-    }
+    expectCancelChangesNothing(TLV::kDeviceDxf, file("plan.dxf"));
 }
 
 TEST_F(DxfExport, ElementsWithoutLayerGoToTheSelfLayerBesideTheCoordinates) {

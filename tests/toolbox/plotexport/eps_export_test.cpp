@@ -193,7 +193,8 @@ TEST_F(EpsExport, MapAtTheChosenScaleReadBackByGhostscript) {
     declared >> llx >> lly >> urx >> ury;
     ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
                           file("bbox.txt")),
-              0);
+              0)
+        << readText(file("bbox.txt"));
     std::istringstream drawn(readText(file("bbox.txt")).substr(readText(file("bbox.txt")).find(':') + 1));
     int dlx = 0, dly = 0, dux = 0, duy = 0;
     drawn >> dlx >> dly >> dux >> duy;
@@ -215,26 +216,7 @@ TEST_F(EpsExport, MapAtTheChosenScaleReadBackByGhostscript) {
 TEST_F(EpsExport, CancelAtEveryQuestionLeavesTheFolderAsItWas) {
     map();
     std::ofstream(file("plan.eps"), std::ios::binary) << "an older plot";
-    const auto before = listing();
-    struct Case {
-        const char* what;
-        std::function<void()> script;
-    };
-    const std::vector<Case> cases = {
-        {"limits", [&] { cancel(); }},
-        {"settings", [&] {
-             ok();
-             cancel();
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.script();
-        EXPECT_EQ(exportMap(TLV::kDeviceEps, file("plan.eps")), 0);
-        EXPECT_TRUE(window().scriptDone());
-        EXPECT_EQ(listing(), before);
-        EXPECT_FALSE(boxShown("saved"));
-    }
+    expectCancelChangesNothing(TLV::kDeviceEps, file("plan.eps"));
 }
 
 TEST_F(EpsExport, AGraphicWithoutItsPlotFrameIsRefusedAndNothingIsWritten) {
@@ -259,6 +241,20 @@ TEST_F(EpsExport, DiagramOnA4ReadBackByGhostscript) {
     // After a diagram both options are set again.
     EXPECT_TRUE(EXPORT.eps.option1);
     EXPECT_TRUE(EXPORT.eps.option2);
+    // At the questions' 1:225600 the 45000 units of the diagram are
+    // 199.5 mm (565.4 points) long: with its frame the plot fits A4 (842 x
+    // 595 points); at the 1:100000 of the screen page it would not.
+    ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("diagram.eps")},
+                          file("bbox.txt")),
+              0);
+    const std::string bbox = readText(file("bbox.txt"));
+    std::istringstream drawn(bbox.substr(bbox.find(':') + 1));
+    int llx = 0, lly = 0, urx = 0, ury = 0;
+    drawn >> llx >> lly >> urx >> ury;
+    const int longSide = std::max(urx - llx, ury - lly), shortSide = std::min(urx - llx, ury - lly);
+    EXPECT_GE(longSide, 565) << bbox;
+    EXPECT_LE(longSide, 842) << bbox;
+    EXPECT_LE(shortSide, 595) << bbox;
     RgbPicture p;
     int pages = 0;
     ASSERT_TRUE(render(file("diagram.eps"), 50, p, pages));

@@ -245,17 +245,7 @@ TEST_F(HpglExport, CancelLeavesTheFolderAndTheScaleAsTheyWere) {
     int32_t status = 0;
     writeGl2Defaults(file("gl2.cfg"), status);
     std::ofstream(file("plan.gl2"), std::ios::binary) << "an older plot";
-    TLV::DRAW.plotScale = 777;
-    const auto before = listing();
-    for (int step = 0; step < 2; ++step) {
-        SCOPED_TRACE(step);
-        if (step == 1) ok();
-        cancel();
-        EXPECT_EQ(exportMap(TLV::kDeviceHpgl, file("plan.gl2")), 0);
-        EXPECT_TRUE(window().scriptDone());
-        EXPECT_EQ(listing(), before);
-        EXPECT_EQ(TLV::DRAW.plotScale, 777);
-    }
+    expectCancelChangesNothing(TLV::kDeviceHpgl, file("plan.gl2"));
 }
 
 TEST_F(HpglExport, AMissingSettingsFileThatCannotBeCreatedEndsTheExport) {
