@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -34,7 +36,9 @@ int64_t corner(double v) {
 
 }  // namespace
 
-void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t layer,
+namespace {
+
+void extent(std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t layer,
             const LayerTable& layers, double xmin, double xmax, double ymin, double ymax,
             std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<int32_t> nodeMarks,
             std::span<const double> xlines, std::span<const double> ylines, std::span<double> chunk1,
@@ -44,7 +48,8 @@ void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geom
     const bool en = INSTALL.language == 1;
     const std::string bln = FIXEDTEXT::trimRight(blnPath);
     if (bln.size() < 3 || nx < 1 || ny < 1) return;
-    const auto capacity = static_cast<size_t>(std::min(chunk1.size(), chunk2.size()));
+    // The outlines' segment lists grow as the grid needs.
+    const size_t capacity = std::numeric_limits<size_t>::max();
     auto fail = [&] {
         if (status <= 0) status = 1;
         if (TLV::lineFileOpen()) TLV::abandonLineFile();
@@ -294,6 +299,28 @@ void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geom
         int32_t zero = 0;
         TLV::ISOBLNWT(" ", 0, zero, 0.0f, 0, 0, 0, " ", {}, {}, status);
         if (status != 0) return fail();
+    }
+}
+
+}  // namespace
+
+void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t layer,
+            const LayerTable& layers, double xmin, double xmax, double ymin, double ymax,
+            std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<int32_t> nodeMarks,
+            std::span<const double> xlines, std::span<const double> ylines, std::span<double> chunk1,
+            std::span<double> chunk2, std::string_view blnPath, std::span<float> cellMarks, int32_t refinementMax,
+            int32_t columnMax, int32_t rowMax, int32_t backgroundColour, int32_t& status) {
+    try {
+        extent(keys, geometry, layer, layers, xmin, xmax, ymin, ymax, nodeValues, nx, ny, nodeMarks, xlines, ylines,
+               chunk1, chunk2, blnPath, cellMarks, refinementMax, columnMax, rowMax, backgroundColour, status);
+    } catch (const std::bad_alloc&) {
+        // The memory for the outline ran out: said, the layer given up.
+        if (TLV::lineFileOpen()) TLV::abandonLineFile();
+        CatValues v;
+        v.i(0);
+        CATMESS("GEOISOL", 10, v, status);
+        if (status <= 0) status = 1;
+        CATERR("isobln");
     }
 }
 
