@@ -3,6 +3,7 @@
 // magnifier codes of the cell keys, and the units of the control table.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "contrlfile.h"
@@ -117,6 +118,50 @@ TEST_F(ProjectTables, DimensionsAndMagnifiers) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ni + nj + nl, 0);
     EXPECT_EQ(magnifier, 9);
+}
+
+// The grid lines with the dimensions: x(is) from the first row and y(jz)
+// from the first column of the first layer, into double and single
+// precision; tables too small for the lines are refused.
+TEST_F(ProjectTables, GridLinesOfATable) {
+    const std::vector<dbtest::Field> fields = {{"LUPE", 'C', 1}, {"IS", 'N', 3},     {"JZ", 'N', 3},
+                                               {"MG", 'N', 2},   {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}};
+    std::vector<std::vector<std::string>> rows;
+    for (int jz = 1; jz <= 3; ++jz)
+        for (int is = 1; is <= 4; ++is)
+            for (int mg = 1; mg <= 2; ++mg)
+                rows.push_back({"", std::to_string(is), std::to_string(jz), std::to_string(mg),
+                                std::to_string(4500000.125 + 100.0 * (is - 1)), std::to_string(50.5 * (jz - 1))});
+    const std::string table = (data_ / "lines.dbf").string();
+    tooltables::writeTable(table, fields, rows);
+    std::vector<double> x(4, -1.0), y(3, -1.0);
+    int32_t ni = 0, nj = 0, nl = 0, magnifier = -7, status = -1;
+    PARAFILE::PARDIM8(table, x, y, ni, nj, nl, magnifier, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ni, 3);
+    EXPECT_EQ(nj, 2);
+    EXPECT_EQ(nl, 2);
+    EXPECT_EQ(magnifier, 0);
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(x[static_cast<size_t>(k)], 4500000.125 + 100.0 * k);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(y[static_cast<size_t>(k)], 50.5 * k);
+    // The table is closed again: another opens.
+    PARAFILE::PARDIMEN(table, ni, nj, nl, magnifier, status);
+    EXPECT_EQ(status, 0);
+
+    std::array<float, 1000> fx{}, fy{};
+    PARAFILE::PARDIM4(table, fx, fy, ni, nj, nl, magnifier, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(fx[3], 4500300.125f);
+    EXPECT_FLOAT_EQ(fy[2], 101.0f);
+
+    std::vector<double> small(3);
+    TLV::CATCLS();
+    PARAFILE::PARDIM8(table, small, y, ni, nj, nl, magnifier, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("The grid has more than 999 columns or rows:"));
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"readdbfi", "pardim8"}));
+    PARAFILE::PARDIMEN(table, ni, nj, nl, magnifier, status);
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(ProjectTables, MagnifierCodesOfTheNamings) {
