@@ -11,7 +11,10 @@
 // within 2.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -26,9 +29,19 @@ using Chain = std::vector<std::pair<int64_t, int64_t>>;
 
 std::vector<Chain> chains(std::vector<Segment> segments, int64_t tolerance);
 
-// Adds the edge to the list, or, when a segment with exactly its start and
-// end is there, removes that one instead (the last taking its place): so
-// the edge shared by two cells cancels.
-void toggle(std::vector<Segment>& segments, const Segment& edge);
+// A segment list in which an edge cancels its equal: toggle adds the edge,
+// or, when a segment with exactly its start and end is listed, removes that
+// one instead (the list's last taking its place), so that the edge shared
+// by two cells cancels. False (nothing changed) when an edge is to be added
+// to a list of capacity segments.
+class EdgeList {
+  public:
+    bool toggle(const Segment& edge, std::size_t capacity);
+    const std::vector<Segment>& segments() const { return segments_; }
+
+  private:
+    std::vector<Segment> segments_;
+    std::map<std::array<int64_t, 4>, std::size_t> at_;
+};
 
 }  // namespace EXTENTCHAINS

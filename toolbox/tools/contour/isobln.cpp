@@ -1,8 +1,12 @@
 #include "isobln.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <new>
+#include <set>
 #include <vector>
 
 #include "caterror.h"
@@ -32,7 +36,9 @@ int64_t corner(double v) {
 
 }  // namespace
 
-void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t layer,
+namespace {
+
+void extent(std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t layer,
             const LayerTable& layers, double xmin, double xmax, double ymin, double ymax,
             std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<int32_t> nodeMarks,
             std::span<const double> xlines, std::span<const double> ylines, std::span<double> chunk1,
@@ -42,7 +48,8 @@ void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geom
     const bool en = INSTALL.language == 1;
     const std::string bln = FIXEDTEXT::trimRight(blnPath);
     if (bln.size() < 3 || nx < 1 || ny < 1) return;
-    const auto capacity = static_cast<size_t>(std::min(chunk1.size(), chunk2.size()));
+    // The outlines' segment lists grow as the grid needs.
+    const size_t capacity = std::numeric_limits<size_t>::max();
     auto fail = [&] {
         if (status <= 0) status = 1;
         if (TLV::lineFileOpen()) TLV::abandonLineFile();
@@ -129,12 +136,15 @@ void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geom
         }
         TLV::GEOWORK(caption, 100.0f);
         // 5. Runs of marked edges, a run given once.
+        // A run already listed, either way round, is not added again (the
+        // runs listed are held in a set of both orientations).
+        std::set<std::array<int64_t, 4>> listed;
         auto addRun = [&](double xa, double ya, double xb, double yb) {
             const Segment s{thousandths(xa), thousandths(ya), thousandths(xb), thousandths(yb)};
-            for (const Segment& o : segments)
-                if (o == s || (o.x1 == s.x2 && o.y1 == s.y2 && o.x2 == s.x1 && o.y2 == s.y1)) return true;
+            if (listed.count({s.x1, s.y1, s.x2, s.y2}) || listed.count({s.x2, s.y2, s.x1, s.y1})) return true;
             if (segments.size() >= capacity) return false;
             segments.push_back(s);
+            listed.insert({s.x1, s.y1, s.x2, s.y2});
             return true;
         };
         for (int32_t i = 1; i <= nx; ++i)
@@ -240,7 +250,7 @@ void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geom
     }
     // 9. The empty aquifer: the cells whose centre node holds the empty
     // marker, their shared edges cancelled.
-    segments.clear();
+    EXTENTCHAINS::EdgeList edges;
     {
         const int64_t nr = std::max(refinementMax, 0) + 1;
         const size_t n = std::min(keys.size(), geometry.size());
@@ -280,18 +290,37 @@ void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geom
             if (nodeValues[p] != 1e38f || lakeOrPit(p)) continue;
             const int64_t L = corner(g.x - 0.5 * g.width), B = corner(g.y - 0.5 * g.height);
             const int64_t R = corner(g.x + 0.5 * g.width), T = corner(g.y + 0.5 * g.height);
-            for (const Segment& edge : {Segment{L, B, R, B}, Segment{R, B, R, T}, Segment{L, T, R, T}, Segment{L, B, L, T}}) {
-                if (std::find(segments.begin(), segments.end(), edge) == segments.end() && segments.size() >= capacity)
-                    return full(segments.size());
-                EXTENTCHAINS::toggle(segments, edge);
-            }
+            for (const Segment& edge : {Segment{L, B, R, B}, Segment{R, B, R, T}, Segment{L, T, R, T}, Segment{L, B, L, T}})
+                if (!edges.toggle(edge, capacity)) return full(edges.segments().size());
         }
-        if (!writeChains(segments, 2, 3, 9, 2, en ? "gwl-empty" : "GWL-leer")) return fail();
+        if (!writeChains(edges.segments(), 2, 3, 9, 2, en ? "gwl-empty" : "GWL-leer")) return fail();
     }
     if (written) {
         int32_t zero = 0;
         TLV::ISOBLNWT(" ", 0, zero, 0.0f, 0, 0, 0, " ", {}, {}, status);
         if (status != 0) return fail();
+    }
+}
+
+}  // namespace
+
+void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t layer,
+            const LayerTable& layers, double xmin, double xmax, double ymin, double ymax,
+            std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<int32_t> nodeMarks,
+            std::span<const double> xlines, std::span<const double> ylines, std::span<double> chunk1,
+            std::span<double> chunk2, std::string_view blnPath, std::span<float> cellMarks, int32_t refinementMax,
+            int32_t columnMax, int32_t rowMax, int32_t backgroundColour, int32_t& status) {
+    try {
+        extent(keys, geometry, layer, layers, xmin, xmax, ymin, ymax, nodeValues, nx, ny, nodeMarks, xlines, ylines,
+               chunk1, chunk2, blnPath, cellMarks, refinementMax, columnMax, rowMax, backgroundColour, status);
+    } catch (const std::bad_alloc&) {
+        // The memory for the outline ran out: said, the layer given up.
+        if (TLV::lineFileOpen()) TLV::abandonLineFile();
+        CatValues v;
+        v.i(0);
+        CATMESS("GEOISOL", 10, v, status);
+        if (status <= 0) status = 1;
+        CATERR("isobln");
     }
 }
 

@@ -15,9 +15,10 @@
 
 namespace GEOISOL {
 
-// capacity: the segments an outline may have (the caller's point buffers'
-// size); more is GEOISOL 110 with the count. cellMarks: one entry per
-// (refinement 0..M, column 1..c, row 1..r), the refinement varying fastest.
+// The outlines' segment lists grow as the grid needs (the point buffers
+// chunk1 and chunk2 serve the copy of the topography); memory running out
+// is GEOISOL 10. cellMarks: one entry per (refinement 0..M, column 1..c,
+// row 1..r), the refinement varying fastest.
 void ISOBLN(std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t layer,
             const LayerTable& layers, double xmin, double xmax, double ymin, double ymax,
             std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<int32_t> nodeMarks,

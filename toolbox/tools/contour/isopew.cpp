@@ -312,12 +312,18 @@ void gaugeLayer(Filter filter, std::span<const float> values, std::span<const Ce
             lines = {value > -5e37f ? (en ? "computed" : "berechnet") : "<zu"};
             colour = 15;
         } else if (headMap) {
+            // The value in the first nine characters, the flag in the tenth;
+            // a value that does not read is no measured value: its text is
+            // shown as it stands and nothing is compared.
             float v = 0.0f;
-            number(M, v);
+            const bool readable = number(M.substr(0, 9), v);
             const char flagChar = M.size() >= 10 && M[9] != '\x1b' ? M[9] : ' ';
-            r.second = v - offset;
+            r.second = readable ? v - offset : -1e38f;
+            const std::string shown = readable ? encoded(v - offset) : FIXEDTEXT::trimRight(M);
             if (!(value > -5e37f)) {
-                lines = {"<zu", D, encoded(v - offset)};
+                lines = {"<zu", D, shown};
+            } else if (!readable) {
+                lines = {D, shown};
             } else {
                 lines = {D, encoded(v - offset) + (flagChar == ' ' ? std::string() : std::string(1, flagChar))};
                 if (flagChar != ' ')

@@ -2,7 +2,7 @@
 // the border of a grid with values everywhere, the square around one
 // blanked node (a pit or lake node draws none), two empty cells side by
 // side as one rectangle without their shared edge, the cells in the
-// background colour, and a full segment list. The blanking layer is read
+// background colour, and buffers too small for a list of fixed size. The blanking layer is read
 // back by the tests' own reader; the areas are checked by the shoelace
 // formula.
 #include <gtest/gtest.h>
@@ -148,15 +148,18 @@ TEST_F(ContourExtentLayer, CellsInTheBackgroundColour) {
     EXPECT_DOUBLE_EQ(area(f.elements[1]), 100.0);
 }
 
-// A segment list that cannot hold the outline: GEOISOL 110 with the count.
-TEST_F(ContourExtentLayer, AFullSegmentListStopsTheMap) {
+// The outline is not bounded by the caller's point buffers: with buffers of
+// 3 points the square around the blanked node (4 segments) and the border
+// are complete.
+TEST_F(ContourExtentLayer, SmallBuffersDoNotCutTheOutline) {
     grid({0, 10, 20, 30, 40}, {0, 10, 20, 30, 40});
     value(3, 3) = 2e38f;
     int32_t status = 0;
     run(status, 0, 3);
-    EXPECT_GT(status, 0);
-    EXPECT_TRUE(boxShown("Creation of a dataset in TALVERON-graphic-format"));
-    EXPECT_FALSE(fs::exists(bln()));
+    ASSERT_EQ(status, 0);
+    const LineFile f = readLineFile(bln());
+    ASSERT_EQ(f.elements.size(), 3u);
+    EXPECT_DOUBLE_EQ(area(f.elements[2]), 400.0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "isoblnwt.h"
 #include "isoreb.h"
 #include "isorebrd.h"
+#include "lake_bed.h"
 #include "line_file_reader.h"
 #include "memory.h"
 #include "seencfg.h"
@@ -242,6 +243,74 @@ TEST_F(BoundaryLayer, PitLakesMarkTheGridAndGoIntoTheLakeLayer) {
     run(true, written, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(lineFileBytes(res()), before);
+}
+
+// The lake step and the marking together on a conical bed (bottom 50 m at
+// (500, 500), rim 100 m at 100 m): at the level 61 m the outline is the
+// circle of radius 100 (61 - 50) / 50 = 22 m, rebuilt by the lake step;
+// on a grid of 5 m every node within 21 m of the centre carries the lake
+// (mark 100, the level), and every node whose four points 3.75 m towards
+// its neighbours also lie beyond 23 m is untouched (the outline lies
+// between 0.999 r and r; the nodes between are marked by the node rule).
+TEST_F(BoundaryLayer, APitLakeMarksTheNodesOfItsCircle) {
+    LakeBed b;
+    b.polar(500.0, 500.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
+    b.write(folder_, "A07");
+    {
+        // The pit's rim: a line (kind 0) around the map, above the water.
+        const std::vector<double> x = {390, 610, 610, 390, 390}, y = {390, 390, 610, 610, 390};
+        int32_t pen = 1, st = 0;
+        TLV::ISOBLNWT((folder_ / "isoline" / "A07.bln").string(), 5, pen, 100.0f, 1, 0, 0, "A07", x, y, st);
+        TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, st);
+        ASSERT_EQ(st, 0);
+    }
+    {
+        std::ofstream(folder_ / "isoline" / "seen.cfg") << "  A07  2  2\n";
+    }
+    int32_t index = 0, status = 0;
+    const std::vector<float> saved = {1.0f, -1e38f, std::bit_cast<float>(0x41303720u), 61.04f};  // "A07 "
+    MEMDEF(ARR::isosaver, MEMORYMOD::kReal, 4, 4, 1, 0, 0, index, status);
+    MEMWTR(index, saved, status);
+    ASSERT_EQ(status, 0);
+    int32_t limits = 0;
+    MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, limits, status);
+    const std::array<double, 4> window = {400.0, 600.0, 400.0, 600.0};
+    MEMWTD(limits, window, status);
+    ASSERT_EQ(status, 0);
+    std::vector<double> c1(32767), c2(32767);
+    GEOISOL::LayerTable layers;
+    layers.resize(0);
+    layers.set(1, 0);
+    bool go = false;
+    GEOISOL::ISOREBRD(ARR::isosaver, 1, c1, c2, layers, "h202007.01", false, {}, go, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(LAKE_TABLE.lakes[0].active, 1.0f);
+    grid_.clear();
+    for (int k = 0; k <= 40; ++k) grid_.push_back(400.0 + 5.0 * k);
+    values_.assign(41 * 41, 5.0f);
+    marks_.assign(41 * 41, 0);
+    bool written = false;
+    GEOISOL::ISOREB(ARR::isosaver, 1, grid_, grid_, 41, 41, values_, marks_, c1, c2, res(), true, layers, written,
+                    false, {}, status);
+    ASSERT_EQ(status, 0);
+    int inside = 0;
+    for (int j = 0; j <= 40; ++j)
+        for (int i = 0; i <= 40; ++i) {
+            const double x = grid_[static_cast<size_t>(i)] - 500.0, y = grid_[static_cast<size_t>(j)] - 500.0;
+            const size_t k = static_cast<size_t>(j * 41 + i);
+            if (std::hypot(x, y) < 21.0) {
+                ++inside;
+                EXPECT_EQ(marks_[k], 100) << x << " " << y;
+                EXPECT_FLOAT_EQ(values_[k], 61.0f);
+            }
+            const double far = std::min({std::hypot(x - 3.75, y), std::hypot(x + 3.75, y), std::hypot(x, y - 3.75),
+                                         std::hypot(x, y + 3.75), std::hypot(x, y)});
+            if (far > 23.0) {
+                EXPECT_EQ(marks_[k], 0) << x << " " << y;
+                EXPECT_FLOAT_EQ(values_[k], 5.0f);
+            }
+        }
+    EXPECT_GT(inside, 50);
 }
 
 }  // namespace

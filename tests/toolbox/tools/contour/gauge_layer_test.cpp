@@ -92,6 +92,10 @@ TEST_F(GaugeLayer, ObservationWellsAreColouredByTheTolerance) {
     // 0.25 x 99.4 + 0.75 x 100.6 = 100.3: within the tolerance.
     gauge("weighted", 0, {1, 2}, {0.25f, 0.75f}, "15.06.2020", "100.0");
     gauge("old", 0, {3}, {1.0f}, "15.06.2017", "100.0");
+    // A reading that does not read as a number: no measured value, its
+    // text shown, no colour by comparison (the computed 99.4 would be 2
+    // against a reading of 0).
+    gauge("unread", 0, {1}, {1.0f}, "15.06.2020", "n.b.");
     // Protection targets: 50 against the reference 40 (exceeding, first,
     // colour 2), 60 against 70 (colour 1).
     gauge("goal2", -2, {7}, {1.0f}, "01.07.2020", "70.0");
@@ -125,7 +129,7 @@ TEST_F(GaugeLayer, ObservationWellsAreColouredByTheTolerance) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"Protection goals", "goal1", "goal2", "Observation wells", "below",
                                                "above", "within", "flagged", "dry", "weighted",
-                                               "BC-Observation wells (H)", "river"}));
+                                               "unread", "BC-Observation wells (H)", "river"}));
     EXPECT_EQ(byName["below"].colour, 2);
     EXPECT_EQ(byName["above"].colour, 4);
     EXPECT_EQ(byName["within"].colour, 1);
@@ -138,6 +142,8 @@ TEST_F(GaugeLayer, ObservationWellsAreColouredByTheTolerance) {
     EXPECT_EQ(byName["dry"].colour, 1);
     EXPECT_LT(byName["dry"].value, -5e37f);
     EXPECT_EQ(byName["dry"].extra, (std::vector<std::string>{"<zu", "15.06.2020", "100"}));
+    EXPECT_EQ(byName["unread"].colour, 1);
+    EXPECT_EQ(byName["unread"].extra, (std::vector<std::string>{"15.06.2020", "n.b."}));
     EXPECT_EQ(byName["goal1"].colour, 2);
     EXPECT_EQ(byName["goal2"].colour, 1);
     EXPECT_EQ(byName["goal1"].extra, (std::vector<std::string>{"40"}));
@@ -150,10 +156,11 @@ TEST_F(GaugeLayer, ObservationWellsAreColouredByTheTolerance) {
     EXPECT_FLOAT_EQ(targets_[0].admissible, 70.0f);
     // The gauge table: the wells in the window and the boundary gauge, the
     // boundary gauge's first value its measured value.
-    ASSERT_EQ(GEOISOL::GAUGE_TABLE.gauges.size(), 7u);
+    ASSERT_EQ(GEOISOL::GAUGE_TABLE.gauges.size(), 8u);
+    EXPECT_LT(GEOISOL::GAUGE_TABLE.gauges[6].second, -5e37f);  // unread: no measured value
     EXPECT_FLOAT_EQ(GEOISOL::GAUGE_TABLE.gauges[0].first, 99.4f);
     EXPECT_FLOAT_EQ(GEOISOL::GAUGE_TABLE.gauges[0].second, 100.0f);
-    EXPECT_FLOAT_EQ(GEOISOL::GAUGE_TABLE.gauges[6].first, 33.0f);
+    EXPECT_FLOAT_EQ(GEOISOL::GAUGE_TABLE.gauges[7].first, 33.0f);
     // A result name without a date draws no gauge.
     fs::remove(peg());
     run(status, "x_202007");
