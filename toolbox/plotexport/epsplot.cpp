@@ -194,25 +194,36 @@ void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double 
     double x0 = 0.0, x1 = xmax, y0 = 0.0, y1 = ymax;
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
     TLV::setGraphicFileName(FIXEDTEXT::fit(block.file, 256));
+    const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                   block.x, block.y, block.maxPoints, {}, {}, 0};
+    DISPLAY::Window frame{x0, x1, y0, y1};
     if (!time) {
-        if (zBlank)
-            DISPLAY::ISOSHUE(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
-                             head.dTitle, head.yTitle, status);
-        else
-            DISPLAY::ISOSHUD(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
-                             a.zmin, a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+        DISPLAY::DiagramAxes axes{a.dmin,  a.dmax,  a.dstep,     a.ymin,      a.ymax,      a.ystep,
+                                  a.zmin,  a.zmax,  a.zstep,     head.dTitle, head.yTitle, head.zTitle};
+        if (zBlank) {
+            DISPLAY::ISOSHUE(g, frame, axes, status);
+        } else {
+            DISPLAY::ISOSHUD(g, frame, axes, status);
+        }
+        // The redraw writes its rounded limits and steps back.
+        a.dmin = axes.xmin;
+        a.dmax = axes.xmax;
+        a.dstep = axes.xstep;
+        a.ymin = axes.ymin;
+        a.ymax = axes.ymax;
+        a.ystep = axes.ystep;
+        a.zmin = axes.zmin;
+        a.zmax = axes.zmax;
+        a.zstep = axes.zstep;
         return;
     }
-    if (zBlank)
-        DISPLAY::ISOSHUP(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
-                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, head.dTitle,
-                         head.yTitle, status);
-    else
-        DISPLAY::ISOSHUG(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
-                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin,
-                         a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+    const DISPLAY::TimeAxes axes{head.origin, a.dmin, a.dmax,      a.ymin,      a.ymax,      a.ystep,
+                                 a.zmin,      a.zmax, a.zstep,     head.dTitle, head.yTitle, head.zTitle};
+    if (zBlank) {
+        DISPLAY::ISOSHUP(g, frame, axes, status);
+    } else {
+        DISPLAY::ISOSHUG(g, frame, axes, status);
+    }
 }
 
 void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {
