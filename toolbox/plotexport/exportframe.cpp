@@ -1,7 +1,5 @@
 #include "exportframe.h"
 
-#include "graphic_arrays.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -242,8 +240,8 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         }
         const std::span<double> rx = AREA::viewAs<double>(AREA::words(first, kRasterWords));
         const std::span<double> ry = AREA::viewAs<double>(AREA::words(second, kRasterWords));
-        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
-                                       block.y, block.maxPoints, rx, ry, static_cast<int32_t>(kRasterWords)};
+        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                       block.x, block.y, block.maxPoints, rx, ry, static_cast<int32_t>(kRasterWords)};
         DISPLAY::ISOSHUK(g, L, status);
         int32_t cs = 0;
         AREABCLS("isoshuk", cs);
