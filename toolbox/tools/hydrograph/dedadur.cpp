@@ -19,6 +19,7 @@
 #include "subsystem.h"
 #include "timegraph.h"
 #include "tlv_files.h"
+#include "utilit90.h"
 #include "tlv_hydrograph.h"
 #include "tlv_screen.h"
 #include "tlvdata.h"
@@ -64,51 +65,74 @@ bool gaugeTable(bool& there, int32_t& status) {
     return true;
 }
 
-// The balance areas of the run as the menu names them: the numbers of
-// "geobln" and "over_all" for the last area, the whole model.
-std::vector<std::string> balanceNames(int32_t areas, int32_t& status) {
+// The balance areas of the run as the menu names them, the numbers of
+// "geobln" and "over_all" for the last area, the whole model; then the
+// balance classes by their keys in "geoblkn".
+std::vector<std::string> balanceNames(int32_t areas, int32_t classes, int32_t& status) {
     std::vector<std::string> names;
     const int32_t index = MEMNR(ARR::geobln);
     std::vector<int32_t> numbers(static_cast<size_t>(std::max(areas - 1, 0)));
     if (index != 0 && !numbers.empty()) MEMRDI(index, numbers, status);
     for (const int32_t number : numbers) names.push_back(FIXEDTEXT::fit(std::to_string(number), 16));
     if (areas >= 1) names.push_back(FIXEDTEXT::fit("over_all", 16));
+    const int32_t keys = MEMNR(ARR::geoblkn);
+    if (classes > 0 && keys != 0 && status == 0) {
+        std::vector<int32_t> words(3 * static_cast<size_t>(classes));
+        MEMRDI(keys, words, status);
+        for (int32_t c = 0; c < classes && status == 0; ++c) {
+            std::string key;
+            MOVITC(std::span<const int32_t>(words).subspan(3 * static_cast<size_t>(c), 3), key, 12);
+            names.push_back(FIXEDTEXT::fit(key, 16));
+        }
+    }
     return names;
 }
 
-// The balance graphs of a range of balance areas, from copies of the
-// loaded balances.
-bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t& status) {
+// The balance graphs of a range of balance areas and classes, from copies
+// of the loaded balances.
+bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, std::string& densityUnit, int32_t& status) {
     const GANGLINE::Header& h = GNG.ganghead;
-    const int32_t areas = h[GANGLINE::kAreas];
-    const std::vector<std::string> names = balanceNames(areas, status);
+    const int32_t areas = h[GANGLINE::kAreas], classes = h[GANGLINE::kKeyedAreas], C = h[GANGLINE::kComponents];
+    const std::vector<std::string> names = balanceNames(areas, classes, status);
     if (status != 0 || names.empty()) return status == 0;
-    std::vector<float> times(static_cast<size_t>(n));
-    std::vector<double> bir(static_cast<size_t>(6) * areas * n);
-    const int32_t tg = MEMNR(ARR::geotg), br = MEMNR(ARR::geobir);
-    if (tg == 0 || br == 0) {
+    const int32_t tg = MEMNR(ARR::geotg), br = MEMNR(ARR::geobir), bk = MEMNR(ARR::geobik);
+    if (tg == 0 || (br == 0 && bk == 0)) {
         TLV::DAFFIRM(english() ? "No values found" : "Keine Werte vorhanden", 1);
         return true;
     }
+    std::vector<float> times(static_cast<size_t>(n));
     MEMRDR(tg, times, status);
-    if (status == 0) MEMRDD(br, bir, status);
+    std::vector<double> bir(br != 0 ? static_cast<size_t>(6) * areas * n : 0);
+    std::vector<double> bik(bk != 0 ? static_cast<size_t>(C + 1) * classes * n : 0);
+    if (status == 0 && br != 0) MEMRDD(br, bir, status);
+    if (status == 0 && bk != 0) MEMRDD(bk, bik, status);
     if (status != 0) return false;
+    const int32_t areaNames = static_cast<int32_t>(names.size()) - (bk != 0 ? classes : 0);
     while (true) {
         int32_t second = 0;
         const int32_t first = TLV::GETSELK2(english() ? "Balances" : "Bilanzen", english() ? "to" : "bis", names,
-                                            static_cast<int32_t>(names.size()), names.back(), second);
+                                            static_cast<int32_t>(names.size()), names[static_cast<size_t>(std::max(areaNames, 1) - 1)], second);
         if (first < 1) return true;
-        int32_t last = second >= 1 ? second : first;
-        int32_t from = std::min(first, last);
-        last = std::max(first, last);
-        for (int32_t a = from; a <= last; ++a) {
-            std::vector<double> volumes(static_cast<size_t>(n)), flows(static_cast<size_t>(5) * n);
-            for (int32_t t = 0; t < n; ++t) {
-                const size_t at = static_cast<size_t>(6) * (static_cast<size_t>(a - 1) + static_cast<size_t>(areas) * t);
-                volumes[static_cast<size_t>(t)] = bir[at];
-                for (size_t k = 0; k < 5; ++k) flows[static_cast<size_t>(t) * 5 + k] = bir[at + 1 + k];
+        const int32_t last = second >= 1 ? second : first;
+        for (int32_t a = std::min(first, last); a <= std::max(first, last); ++a) {
+            const std::string& name = names[static_cast<size_t>(a - 1)];
+            if (a <= areaNames && !bir.empty()) {
+                std::vector<double> volumes(static_cast<size_t>(n)), flows(static_cast<size_t>(5) * n);
+                for (int32_t t = 0; t < n; ++t) {
+                    const size_t at = static_cast<size_t>(6) * (static_cast<size_t>(a - 1) + static_cast<size_t>(areas) * t);
+                    volumes[static_cast<size_t>(t)] = bir[at];
+                    for (size_t k = 0; k < 5; ++k) flows[static_cast<size_t>(t) * 5 + k] = bir[at + 1 + k];
+                }
+                GEOGRAFB(name, times, volumes, flows, n, timeUnit, flowUnit, status);
+            } else if (a > areaNames && !bik.empty()) {
+                const size_t stride = static_cast<size_t>(C) + 1, c = static_cast<size_t>(a - areaNames - 1);
+                std::vector<double> values(stride * n);
+                for (int32_t t = 0; t < n; ++t)
+                    for (size_t k = 0; k < stride; ++k)
+                        values[static_cast<size_t>(t) * stride + k] =
+                            bik[k + stride * (c + static_cast<size_t>(classes) * static_cast<size_t>(t))];
+                GEOGRAFK(name, times, values, n, timeUnit, flowUnit, C, densityUnit, status);
             }
-            GEOGRAFB(names[static_cast<size_t>(a - 1)], times, volumes, flows, n, timeUnit, flowUnit, status);
             if (status != 0) return false;
         }
     }
@@ -176,7 +200,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
     (void)nspec;
     (void)nextra;
     (void)npair;
-    (void)densityUnit;
+    std::string density(densityUnit);
     const GANGLINE::Header& h = GNG.ganghead;
     // The kinds the run holds of those this menu draws.
     enum Kind { kBoundary, kWaters, kBalances };
@@ -190,7 +214,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
         kinds.push_back(english() ? "Surface waters" : "Gew\xE4sser");
         offered.push_back(kWaters);
     }
-    if (h[GANGLINE::kAreas] > 0) {
+    if (h[GANGLINE::kAreas] > 0 || h[GANGLINE::kKeyedAreas] > 0) {
         kinds.push_back(english() ? "Balances" : "Bilanzen");
         offered.push_back(kBalances);
     }
@@ -213,7 +237,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
                 done = seriesGraphs(title.c_str(), w7 + 1, w7 + h[GANGLINE::kWaters], timeUnit, flowUnit, n, status);
                 break;
             case kBalances:
-                done = balanceGraphs(timeUnit, flowUnit, n, status);
+                done = balanceGraphs(timeUnit, flowUnit, n, density, status);
                 break;
         }
         if (!done) return CATERR("tlvgshup");

@@ -146,7 +146,8 @@ bool TimeGraph::fail() {
     return false;
 }
 
-bool TimeGraph::name(std::string_view name, std::string_view word, std::string_view subfolder, size_t baseLength) {
+bool TimeGraph::name(std::string_view name, std::string_view word, std::string_view subfolder, size_t nameLength,
+                     size_t baseLength) {
     // 4. The name's texts.
     TLV::GEOTRANS(name, legend_, short_, annotation_, status_);
     if (status_ != 0) return fail();
@@ -171,7 +172,8 @@ bool TimeGraph::name(std::string_view name, std::string_view word, std::string_v
     folder = FIXEDTEXT::trimRight(folder);
     const char separator = INSTALL.pathSeparator;
     if (folder.empty() || folder.back() != separator) folder += separator;
-    const std::string base = graphBaseName(FIXEDTEXT::isBlank(short_) ? name : std::string_view(short_), baseLength);
+    std::string base = graphBaseName(FIXEDTEXT::isBlank(short_) ? name : std::string_view(short_), nameLength);
+    if (baseLength > 0 && base.size() > baseLength) base.resize(baseLength);
     file_ = folder + std::string(subfolder) + separator + uniqueBaseName(base, object) + ".lin";
     // 7. The label lines, looked up for the kind of graph shown.
     TLV::PLOT.plotKind = {0, 0, 1, 0, 0};

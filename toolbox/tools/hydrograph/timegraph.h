@@ -44,8 +44,10 @@ std::string graphBaseName(std::string_view name, size_t length);
 std::string uniqueBaseName(const std::string& base, std::string_view object);
 void forgetGraphNames();
 
-// The most curves of one graph and the most points of one curve.
+// The most curves of one graph, the most species of one graph and the
+// most points of one curve.
 inline constexpr int32_t kMostCurves = 8;
+inline constexpr int32_t kMostSpecies = 15;
 inline constexpr int32_t kMostPoints = 32767;
 
 class TimeGraph {
@@ -67,7 +69,10 @@ class TimeGraph {
     // of baseLength characters; the label lines. The display kind of a time
     // graph is set first, so that the label lookup finds the time graphs'
     // label file.
-    bool name(std::string_view name, std::string_view word, std::string_view subfolder, size_t baseLength);
+    // The base name is taken from the first nameLength characters and kept
+    // to baseLength (both the same but for the balance classes).
+    bool name(std::string_view name, std::string_view word, std::string_view subfolder, size_t nameLength,
+              size_t baseLength = 0);
     // The title and the graph file, as name() made them.
     const std::string& title() const { return title_; }
     const std::string& file() const { return file_; }
@@ -142,5 +147,18 @@ std::vector<Curve> seriesRuns(const TimeAxis& axis, std::span<const float> times
 void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<const float> heads,
               std::span<const float> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, float headOffset,
               bool depth, int32_t& status);
+
+// The mass-flow graph of one balance class (its name from "geoblkn"): the
+// volume flow (m3/s) on the first axis and the mass flows of the nspec
+// species (at most 15) on the second, per output time (nspec + 1 values,
+// the volume flow first), in the subfolder "ganglinb". A blank density unit
+// is asked for once and handed back. Drawn from a copy.
+void GEOGRAFK(std::string_view name, std::span<const float> times, std::span<const double> values, int32_t n,
+              int32_t timeUnit, int32_t flowUnit, int32_t nspec, std::string& densityUnit, int32_t& status);
+// The mass-flow unit (8 characters): "kg/" or, for the molar density codes,
+// "mol/" and the time unit of the flow unit (per second for l/s).
+std::string massFlowUnit(int32_t densityCode, int32_t flowUnit);
+// The density code of a unit text (1 for a text that is no unit).
+int32_t densityCodeOf(std::string_view unit);
 
 }  // namespace HYDROGRAPH

@@ -26,6 +26,7 @@
 #include "hydrograph_data.h"
 #include "time_graph_services.h"
 #include "timegraph.h"
+#include "line_file_reader.h"
 #include "tool_project_fixture.h"
 
 namespace {
@@ -233,6 +234,60 @@ TEST_F(BalanceGraph, TheMeasuredBranchIsNotAvailableYet) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(boxShown("not available")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(HYDROGRAPH::GNG.loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// The mass-flow unit follows the density unit and the flow unit's time.
+TEST(MassFlowUnit, ByDensityAndFlowUnit) {
+    EXPECT_EQ(HYDROGRAPH::massFlowUnit(HYDROGRAPH::densityCodeOf("mmol/l"), 3), "mol/h   ");
+    EXPECT_EQ(HYDROGRAPH::massFlowUnit(HYDROGRAPH::densityCodeOf("g/l"), 4), "kg/d    ");
+    EXPECT_EQ(HYDROGRAPH::massFlowUnit(HYDROGRAPH::densityCodeOf("kg/m3"), 6), "kg/s    ");  // l/s: per second
+    EXPECT_EQ(HYDROGRAPH::densityCodeOf("ppm"), 1);
+}
+
+// The mass flows of a balance class: a species whose mass flows are all
+// below 1e-9 draws nothing, the others keep the colour of their species
+// number; two classes whose first 8 characters agree get two files; more
+// than 15 species are refused with a message.
+TEST_F(BalanceGraph, MassFlowsOfABalanceClass) {
+    const std::vector<float> times = {86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    // Per time: the volume flow, species 1 (below the cut), species 2.
+    const std::vector<double> values = {0.5, 1e-10, 0.001, 0.5, 0.0, 0.002, 0.25, 5e-10, 0.003};
+    fs::create_directories(folder_ / "result" / "ganglinb");
+    const std::string first = (folder_ / "result" / "ganglinb" / "klasse_a.lin").string();
+    const std::string second = (folder_ / "result" / "ganglinb" / "klasse_b.lin").string();
+    timegraphs::answers() = {first, "", second, ""};
+    std::string unit = "mg/l";
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFK("klassenkey_1    ", times, values, 3, 4, 1, 2, unit, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    HYDROGRAPH::GEOGRAFK("klassenkey_2    ", times, values, 3, 4, 1, 2, unit, status);
+    ASSERT_EQ(status, 0);
+    // The first offer of each graph is its own file (the second, after the
+    // save, the file saved).
+    ASSERT_EQ(g_offered.size(), 4u);
+    EXPECT_EQ(g_offered[0], "klassenk");
+    EXPECT_EQ(g_offered[2], "klassenk_2");
+    const LineFile lf = readLineFile(first);
+    bool zdim = false;
+    for (const auto& c : lf.comments) zdim = zdim || c.find("*zdim: Massenstrom in kg/s") != std::string::npos;
+    EXPECT_TRUE(zdim) << testing::PrintToString(lf.comments);
+    std::vector<const LineElement*> curves;
+    for (const auto& e : lf.elements)
+        if (e.kind == 0 && e.pen == 4) curves.push_back(&e);
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[0]->colour, 4);
+    EXPECT_EQ(curves[0]->y, (std::vector<double>{0.5, 0.5, 0.25}));
+    EXPECT_EQ(curves[1]->colour, 1);  // species 2's colour
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(curves[1]->y[k], 0.001 * static_cast<double>(k + 1), 1e-9);
+
+    const std::vector<double> many(17 * 3, 1.0);
+    HYDROGRAPH::GEOGRAFK("viele", times, many, 3, 4, 1, 16, unit, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("species are more than one graph can draw")) << testing::PrintToString(boxTexts());
 }
 
 }  // namespace

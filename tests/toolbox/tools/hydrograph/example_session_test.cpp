@@ -30,6 +30,9 @@
 #include "line_file_reader.h"
 #include "memory.h"
 #include "optdlg_install.h"
+#include "graprim.h"
+#include "plt_raster.h"
+#include "plt_window.h"
 #include "routine.h"
 #include "time_graph_services.h"
 #include "whole_run_project.h"
@@ -251,6 +254,45 @@ TEST_F(DedadurExample, TheWellsHeadsAreThoseOfTheHydrographFile) {
         ++drawn;
     }
     EXPECT_EQ(drawn, 2);
+}
+
+// The balance over all in the time-graph display itself (the headless
+// window): its picture, kept for a person to look at, holds the drawn
+// curves; File, Exit leaves the graph.
+TEST_F(DedadurExample, TheBalanceOverAllInTheDisplay) {
+    DISPLAY::install();  // the display's own time-graph viewer
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
+    const int32_t areas = wordAt(header, 24);
+    select(1082, 2);
+    cancel();
+    select(1082, flowUnit);
+    if (components > 0) cancel();
+    if (timeKind == 6) cancel();
+    const int32_t balances = (wordAt(header, 28) > 0 ? 1 : 0) + (wordAt(header, 32) > 0 ? 1 : 0) + 1;
+    select(1082, balances);
+    if (balances > 1) ok();
+    select(1106, areas);
+    ok();
+    PLATFORM::Raster shown;
+    window().action([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the graph
+    cancel();                          // no further balances
+    cancel();                          // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_GT(shown.width(), 0);
+    int64_t drawn = 0;
+    const PLATFORM::Pixel background = shown.at(0, 0);
+    for (int32_t y = 0; y < shown.height(); ++y)
+        for (int32_t x = 0; x < shown.width(); ++x) drawn += shown.at(x, y) != background ? 1 : 0;
+    EXPECT_GT(drawn, 2000);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "balance_over_all.png").string()));
 }
 
 }  // namespace
