@@ -368,6 +368,17 @@ class TriangleView : public Triangel {
         Triangel::SetUp();
         openStore(64);
     }
+    // The call with the graphic block and label arrays of the display.
+    TriangulationCall& viewCall() {
+        call();
+        c_.blockX = bx_;
+        c_.blockY = by_;
+        c_.blockSize = static_cast<int32_t>(bx_.size());
+        c_.labelX = lx_;
+        c_.labelY = ly_;
+        c_.labelCapacity = static_cast<int32_t>(lx_.size());
+        return c_;
+    }
     std::vector<double> bx_ = std::vector<double>(20000, 0.0), by_ = std::vector<double>(20000, 0.0);
     std::vector<double> lx_ = std::vector<double>(100, 0.0), ly_ = std::vector<double>(100, 0.0);
 };
@@ -379,14 +390,8 @@ TEST_F(TriangleView, AScriptedSessionShowsTheTrianglesAndTheirLayers) {
     point(0, 10, 4.5f, "w4");
     point(5, 4, 5.5f, "w5");
     perturbation_ = {2, 1, 3, 0};
-    call();
+    viewCall();
     c_.riverPoints = 1;
-    c_.blockX = bx_;
-    c_.blockY = by_;
-    c_.blockSize = static_cast<int32_t>(bx_.size());
-    c_.labelX = lx_;
-    c_.labelY = ly_;
-    c_.labelCapacity = 100;
     screen_->answer(true);   // see the triangles
     screen_->answer(true);   // points
     screen_->answer(false);  // values
@@ -487,14 +492,8 @@ TEST_F(SurveySession, TheTriangleViewOfASurveyWithAPit) {
     ASSERT_EQ(std::count(contour_.begin(), contour_.end(), 0), 0);
     contour_.insert(contour_.end(), {-4, rim[0], rim[1], rim[2], rim[3], 0});
     contour_.resize(200, 0);
-    call();
+    viewCall();
     c_.pitPosition = 42;
-    c_.blockX = bx_;
-    c_.blockY = by_;
-    c_.blockSize = static_cast<int32_t>(bx_.size());
-    c_.labelX = lx_;
-    c_.labelY = ly_;
-    c_.labelCapacity = 100;
     screen_->answer(true);   // the pit as an inner contour
     screen_->answer(true);   // see the triangles
     screen_->answer(false);  // no point names
