@@ -4,8 +4,11 @@
 
 #include <filesystem>
 
+#include <string>
+
 #include "launcher_fixture.h"
 #include "routine.h"
+#include "tlv_files.h"
 
 class ToolProjectFixture : public LauncherFixture {
   protected:
@@ -15,6 +18,13 @@ class ToolProjectFixture : public LauncherFixture {
         folder_ = project("proj1");
         enter(folder_);
         INSTALL.projectCode = "proj1";
+    }
+    // The folder a key of the project's catalogue names (geoout, geotmp).
+    std::filesystem::path projectFolder(const std::string& key) {
+        std::string folder;
+        int32_t status = 0;
+        EXPECT_TRUE(TLV::folderOf(key, folder, status)) << key;
+        return folder;
     }
     std::filesystem::path folder_;
 };

@@ -100,6 +100,12 @@ class Run {
     void run(int32_t& status);
 
   private:
+    bool openPage(int32_t& status);
+    // Appends the segments of consecutive indices of the line records (up to
+    // the first header below 1) whose ends pass, as given (sign 1) or
+    // negated (sign -1).
+    template <typename Passes>
+    bool lineSegments(std::span<const int32_t> l, int32_t sign, Passes passes, int32_t& status);
     bool contourMode(int32_t& status);
     bool globalMode(int32_t& status);
     bool triangulate(int32_t first, int32_t& built, int32_t& status);
@@ -155,18 +161,37 @@ void Run::draw(const std::vector<int32_t>& seg, int32_t from, int32_t to, int32_
     }
 }
 
+bool Run::openPage(int32_t& status) {
+    if (!TRIANGULATION.draw) return true;
+    COMPOSE::GRAOPIS(c_.xmin, c_.xmax, c_.ymin, c_.ymax, 1.0f, status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return false;
+    }
+    GRALEG("Triangulation");
+    return true;
+}
+
+template <typename Passes>
+bool Run::lineSegments(std::span<const int32_t> l, int32_t sign, Passes passes, int32_t& status) {
+    const int32_t size = static_cast<int32_t>(l.size());
+    for (int32_t r = 1; r <= size && l[static_cast<size_t>(r - 1)] >= 1; r += l[static_cast<size_t>(r - 1)] + 1) {
+        const int32_t h = l[static_cast<size_t>(r - 1)];
+        for (int32_t k = 1; k < h && r + k + 1 <= size; ++k) {
+            const int32_t a = l[static_cast<size_t>(r + k - 1)], b = l[static_cast<size_t>(r + k)];
+            if (!passes(a) || !passes(b)) continue;
+            if (static_cast<int32_t>(seg_.size() / 2) >= c_.segmentCapacity) return failWith(10, 1, status);
+            seg_.insert(seg_.end(), {sign * a, sign * b});
+        }
+    }
+    return true;
+}
+
 bool Run::contourMode(int32_t& status) {
     std::span<int32_t> list = c_.contour;
     const int32_t listSize = static_cast<int32_t>(list.size());
     auto header = [&](int32_t at) { return at >= 1 && at <= listSize ? list[static_cast<size_t>(at - 1)] : 0; };
-    if (TRIANGULATION.draw) {
-        COMPOSE::GRAOPIS(c_.xmin, c_.xmax, c_.ymin, c_.ymax, 1.0f, status);
-        if (status > 0) {
-            CATERR(kRoutine);
-            return false;
-        }
-        GRALEG("Triangulation");
-    }
+    if (!openPage(status)) return false;
     c_.count = 0;
     // Where the inner and pit contours begin.
     int32_t innerAt = 1;
@@ -227,23 +252,10 @@ bool Run::contourMode(int32_t& status) {
         }
         // Perturbation lines, then river lines.
         auto passes = [&](int32_t i) { return i >= 1 && i <= c_.np && inBox(i) && (onVertex(i) || inside(i)); };
-        auto lines = [&](std::span<const int32_t> l) -> bool {
-            const int32_t size = static_cast<int32_t>(l.size());
-            for (int32_t r = 1; r <= size && l[static_cast<size_t>(r - 1)] >= 1; r += l[static_cast<size_t>(r - 1)] + 1) {
-                const int32_t h = l[static_cast<size_t>(r - 1)];
-                for (int32_t k = 1; k < h && r + k + 1 <= size; ++k) {
-                    const int32_t a = l[static_cast<size_t>(r + k - 1)], b = l[static_cast<size_t>(r + k)];
-                    if (a == 0 || b == 0 || !passes(a) || !passes(b)) continue;
-                    if (static_cast<int32_t>(seg_.size() / 2) >= c_.segmentCapacity) return failWith(10, 1, status);
-                    seg_.insert(seg_.end(), {-a, -b});
-                }
-            }
-            return true;
-        };
         int32_t perturbationAt = static_cast<int32_t>(seg_.size() / 2);
-        if (!lines(c_.perturbation)) return false;
+        if (!lineSegments(c_.perturbation, -1, passes, status)) return false;
         int32_t riverAt = static_cast<int32_t>(seg_.size() / 2);
-        if (!lines(c_.river)) return false;
+        if (!lineSegments(c_.river, -1, passes, status)) return false;
         // Renumbering: the vertices first, then every point inside.
         local_ = Local{};
         std::fill(localOf.begin(), localOf.end(), 0);
@@ -386,30 +398,13 @@ bool Run::globalMode(int32_t& status) {
     local_ = Local{};
     for (int32_t k = 1; k <= c_.np; ++k) local_.add(c_.number[static_cast<size_t>(k - 1)], px(k), py(k));
     seg_.clear();
-    auto lines = [&](std::span<const int32_t> l) -> bool {
-        const int32_t size = static_cast<int32_t>(l.size());
-        for (int32_t r = 1; r <= size && l[static_cast<size_t>(r - 1)] >= 1; r += l[static_cast<size_t>(r - 1)] + 1) {
-            const int32_t h = l[static_cast<size_t>(r - 1)];
-            for (int32_t k = 1; k < h && r + k + 1 <= size; ++k) {
-                const int32_t a = l[static_cast<size_t>(r + k - 1)], b = l[static_cast<size_t>(r + k)];
-                if (a < 1 || b < 1 || a > c_.np || b > c_.np) continue;
-                if (static_cast<int32_t>(seg_.size() / 2) >= c_.segmentCapacity) return failWith(10, 1, status);
-                seg_.insert(seg_.end(), {a, b});
-            }
-        }
-        return true;
-    };
+    auto exists = [&](int32_t i) { return i >= 1 && i <= c_.np; };
     perturbationAt_ = 0;
-    if (!lines(c_.perturbation)) return false;
+    if (!lineSegments(c_.perturbation, 1, exists, status)) return false;
     riverAt_ = static_cast<int32_t>(seg_.size() / 2);
-    if (c_.riverTables != 0 && !lines(c_.river)) return false;
+    if (c_.riverTables != 0 && !lineSegments(c_.river, 1, exists, status)) return false;
+    if (!openPage(status)) return false;
     if (TRIANGULATION.draw) {
-        COMPOSE::GRAOPIS(c_.xmin, c_.xmax, c_.ymin, c_.ymax, 1.0f, status);
-        if (status > 0) {
-            CATERR(kRoutine);
-            return false;
-        }
-        GRALEG("Triangulation");
         draw(seg_, 0, riverAt_, 7);
         draw(seg_, riverAt_, static_cast<int32_t>(seg_.size() / 2), 4);
     }

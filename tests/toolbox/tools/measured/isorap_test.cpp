@@ -36,10 +36,7 @@ class LayerFiles : public ToolProjectFixture {
     void SetUp() override {
         ToolProjectFixture::SetUp();
         TLV::dialogHooks().affirm = nullptr;
-        std::string geoout;
-        int32_t status = 0;
-        ASSERT_TRUE(folderOf("geoout", geoout, status));
-        isoline_ = fs::path(geoout) / "isoline";
+        isoline_ = projectFolder("geoout") / "isoline";
         fs::create_directories(isoline_);
         number_.assign(kCapacity, 0);
         x_.assign(kCapacity, 0.0);

@@ -80,10 +80,7 @@ class Triangulation : public ToolProjectFixture {
   protected:
     void SetUp() override {
         ToolProjectFixture::SetUp();
-        std::string geoout;
-        int32_t status = 0;
-        ASSERT_TRUE(folderOf("geoout", geoout, status));
-        isoline_ = fs::path(geoout) / "isoline";
+        isoline_ = projectFolder("geoout") / "isoline";
         // An outer contour file exists: the outer contour step asks nothing.
         fs::create_directories(isoline());
         std::ofstream(isoline() / "cloud.con") << "";

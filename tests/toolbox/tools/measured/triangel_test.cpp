@@ -55,10 +55,7 @@ class Triangel : public ToolProjectFixture {
     void SetUp() override {
         ToolProjectFixture::SetUp();
         TLV::dialogHooks().affirm = nullptr;
-        std::string geoout;
-        int32_t status = 0;
-        ASSERT_TRUE(folderOf("geoout", geoout, status));
-        out_ = geoout;
+        out_ = projectFolder("geoout");
         fs::create_directories(out_ / "isoline");
         fs::create_directories(out_ / "result");
         std::ofstream(out_ / "isoline" / "pts.con") << "";  // no outer contour is cut
@@ -371,6 +368,17 @@ class TriangleView : public Triangel {
         Triangel::SetUp();
         openStore(64);
     }
+    // The call with the graphic block and label arrays of the display.
+    TriangulationCall& viewCall() {
+        call();
+        c_.blockX = bx_;
+        c_.blockY = by_;
+        c_.blockSize = static_cast<int32_t>(bx_.size());
+        c_.labelX = lx_;
+        c_.labelY = ly_;
+        c_.labelCapacity = static_cast<int32_t>(lx_.size());
+        return c_;
+    }
     std::vector<double> bx_ = std::vector<double>(20000, 0.0), by_ = std::vector<double>(20000, 0.0);
     std::vector<double> lx_ = std::vector<double>(100, 0.0), ly_ = std::vector<double>(100, 0.0);
 };
@@ -382,14 +390,8 @@ TEST_F(TriangleView, AScriptedSessionShowsTheTrianglesAndTheirLayers) {
     point(0, 10, 4.5f, "w4");
     point(5, 4, 5.5f, "w5");
     perturbation_ = {2, 1, 3, 0};
-    call();
+    viewCall();
     c_.riverPoints = 1;
-    c_.blockX = bx_;
-    c_.blockY = by_;
-    c_.blockSize = static_cast<int32_t>(bx_.size());
-    c_.labelX = lx_;
-    c_.labelY = ly_;
-    c_.labelCapacity = 100;
     screen_->answer(true);   // see the triangles
     screen_->answer(true);   // points
     screen_->answer(false);  // values
@@ -397,9 +399,7 @@ TEST_F(TriangleView, AScriptedSessionShowsTheTrianglesAndTheirLayers) {
     window().menu(kMenuFile, 4);  // leave the map
     cancel();                     // no save
     ASSERT_EQ(run(), 0);
-    std::string tmp;
-    int32_t status = 0;
-    ASSERT_TRUE(folderOf("geotmp", tmp, status));
+    const std::string tmp = projectFolder("geotmp").string();
     const LineFile lin = readLineFile(tmp + "pts.lin");
     // Frame (1 % wider on each side), the layer, one closed polygon per
     // triangle.
@@ -439,6 +439,77 @@ TEST_F(TriangleView, AScriptedSessionShowsTheTrianglesAndTheirLayers) {
         }
     EXPECT_EQ(lines, 1);
     EXPECT_TRUE(window().scriptDone());
+}
+
+}  // namespace
+
+#include "compose_install.h"
+#include "display_install.h"
+#include "optdlg_install.h"
+#include "plt_window.h"
+
+namespace {
+
+// A survey of the terrain: points every 50 m on a gently sloping plain
+// (value 100 - x / 200 - y / 400 m), its rectangle as the outer contour and
+// an open pit in the middle (its rim as a pit contour, levels 5 m lower)
+// whose inside holds no points.
+class SurveySession : public TriangleView {
+  protected:
+    void SetUp() override {
+        TriangleView::SetUp();
+        OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
+    }
+};
+
+TEST_F(SurveySession, TheTriangleViewOfASurveyWithAPit) {
+    const double pit0 = 180.0, pit1 = 320.0;
+    auto inPit = [&](double x, double y) { return x >= pit0 && x <= pit1 && y >= pit0 && y <= pit1; };
+    std::vector<int32_t> rim;
+    for (int32_t j = 0; j <= 10; ++j)
+        for (int32_t i = 0; i <= 10; ++i) {
+            const double x = 50.0 * i, y = 50.0 * j;
+            if (inPit(x, y)) continue;
+            point(x, y, static_cast<float>(100.0 - x / 200.0 - y / 400.0), "s" + std::to_string(number_.size() + 1));
+        }
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{pit0, pit0}, {pit1, pit0}, {pit1, pit1}, {pit0, pit1}}) {
+        point(x, y, static_cast<float>(95.0 - x / 200.0 - y / 400.0), "rim");
+        rim.push_back(static_cast<int32_t>(number_.size()));
+    }
+    // The outer contour: the survey's rim points, clockwise; the pit.
+    auto at = [&](double x, double y) {
+        for (size_t k = 0; k < x_.size(); ++k)
+            if (x_[k] == x && y_[k] == y) return static_cast<int32_t>(k) + 1;
+        return 0;
+    };
+    contour_ = {40};
+    for (int32_t k = 0; k < 10; ++k) contour_.push_back(at(0, 50.0 * k));
+    for (int32_t k = 0; k < 10; ++k) contour_.push_back(at(50.0 * k, 500));
+    for (int32_t k = 10; k > 0; --k) contour_.push_back(at(500, 50.0 * k));
+    for (int32_t k = 10; k > 0; --k) contour_.push_back(at(50.0 * k, 0));
+    ASSERT_EQ(std::count(contour_.begin(), contour_.end(), 0), 0);
+    contour_.insert(contour_.end(), {-4, rim[0], rim[1], rim[2], rim[3], 0});
+    contour_.resize(200, 0);
+    viewCall();
+    c_.pitPosition = 42;
+    screen_->answer(true);   // the pit as an inner contour
+    screen_->answer(true);   // see the triangles
+    screen_->answer(false);  // no point names
+    screen_->answer(false);  // no values
+    PLATFORM::Raster shown;
+    look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(kMenuFile, 4);
+    cancel();
+    ASSERT_EQ(run(), 0);
+    // The survey's area less the pit's: 500 x 500 - 140 x 140.
+    EXPECT_NEAR(areaSum(), 250000.0 - 19600.0, 1e-6);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_GT(drawnPixels(shown), 5000);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "survey_triangles.png").string()));
 }
 
 }  // namespace
