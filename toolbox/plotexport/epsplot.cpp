@@ -194,25 +194,27 @@ void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double 
     double x0 = 0.0, x1 = xmax, y0 = 0.0, y1 = ymax;
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
     TLV::setGraphicFileName(FIXEDTEXT::fit(block.file, 256));
+    const DISPLAY::GraphicArrays g{.name = block.file, .isoxgraf = block.xs, .isoygraf = block.ys,
+                                   .blockCapacity = block.capacity, .labelX = lx, .labelY = ly,
+                                   .labelCapacity = kLabelSlots, .xWork = block.x, .yWork = block.y,
+                                   .workCapacity = block.maxPoints, .rasterX = {}, .rasterY = {}, .rasterCapacity = 0};
+    DISPLAY::Window frame{x0, x1, y0, y1};
     if (!time) {
+        DISPLAY::DiagramAxes d{a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
+                               head.dTitle, head.yTitle, zBlank ? std::string_view() : std::string_view(head.zTitle)};
         if (zBlank)
-            DISPLAY::ISOSHUE(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
-                             head.dTitle, head.yTitle, status);
+            DISPLAY::ISOSHUE(g, frame, d, status);
         else
-            DISPLAY::ISOSHUD(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
-                             a.zmin, a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+            DISPLAY::ISOSHUD(g, frame, d, status);
+        a = {d.xmin, d.xmax, d.xstep, d.ymin, d.ymax, d.ystep, d.zmin, d.zmax, d.zstep};
         return;
     }
+    const DISPLAY::TimeAxes t{head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
+                              head.dTitle, head.yTitle, head.zTitle};
     if (zBlank)
-        DISPLAY::ISOSHUP(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
-                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, head.dTitle,
-                         head.yTitle, status);
+        DISPLAY::ISOSHUP(g, frame, t, status);
     else
-        DISPLAY::ISOSHUG(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
-                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin,
-                         a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+        DISPLAY::ISOSHUG(g, frame, t, status);
 }
 
 void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {

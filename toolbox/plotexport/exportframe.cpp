@@ -220,8 +220,12 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     }
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     if (EXPORT.section) {
-        DISPLAY::ISOSHUC(block.file, L[0], L[1], L[2], L[3], exaggeration, block.xs, block.ys, block.capacity, lx, ly,
-                         kLabelSlots, block.x, block.y, block.maxPoints, status);
+        const DISPLAY::GraphicArrays g{.name = block.file, .isoxgraf = block.xs, .isoygraf = block.ys,
+                                       .blockCapacity = block.capacity, .labelX = lx, .labelY = ly,
+                                       .labelCapacity = kLabelSlots, .xWork = block.x, .yWork = block.y,
+                                       .workCapacity = block.maxPoints, .rasterX = {}, .rasterY = {},
+                                       .rasterCapacity = 0};
+        DISPLAY::ISOSHUC(g, L, exaggeration, status);
     } else {
         AREABOPN("isoshuk", status);
         if (status > 0) {
@@ -239,8 +243,12 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         }
         const std::span<double> rx = AREA::viewAs<double>(AREA::words(first, kRasterWords));
         const std::span<double> ry = AREA::viewAs<double>(AREA::words(second, kRasterWords));
-        DISPLAY::ISOSHUK(block.file, L[0], L[1], L[2], L[3], block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                         block.x, block.y, block.maxPoints, rx, ry, static_cast<int32_t>(kRasterWords), status);
+        const DISPLAY::GraphicArrays g{.name = block.file, .isoxgraf = block.xs, .isoygraf = block.ys,
+                                       .blockCapacity = block.capacity, .labelX = lx, .labelY = ly,
+                                       .labelCapacity = kLabelSlots, .xWork = block.x, .yWork = block.y,
+                                       .workCapacity = block.maxPoints, .rasterX = rx, .rasterY = ry,
+                                       .rasterCapacity = static_cast<int32_t>(kRasterWords)};
+        DISPLAY::ISOSHUK(g, L, status);
         int32_t cs = 0;
         AREABCLS("isoshuk", cs);
         if (status == 0 && cs > 0) status = cs;
