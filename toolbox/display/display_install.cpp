@@ -34,23 +34,28 @@ namespace {
 
 // The map loop's redraw: ISOSHUK on the loop's view window.
 void mapLoopRedraw(MapLoopCall& c, int32_t& status) {
-    double x0 = c.view[0], x1 = c.view[1], y0 = c.view[2], y1 = c.view[3];
-    ISOSHUK(c.name, x0, x1, y0, y1, c.blockX, c.blockY, c.blockSize, c.labelX, c.labelY, c.labelCapacity, c.pointsX,
-            c.pointsY, c.pointCapacity, c.rasterX, c.rasterY,
-            static_cast<int32_t>(std::min(c.rasterX.size(), c.rasterY.size())), status);
+    Window view = c.view;
+    ISOSHUK(GraphicArrays{c.name, c.blockX, c.blockY, c.blockSize, c.labelX, c.labelY, c.labelCapacity, c.pointsX,
+                          c.pointsY, c.pointCapacity, c.rasterX, c.rasterY,
+                          static_cast<int32_t>(std::min(c.rasterX.size(), c.rasterY.size()))},
+            view, status);
+}
+
+// The arrays of the digitiser's graphic, as a redraw takes them.
+GraphicArrays arraysOf(const DigitiserGraphic& g) {
+    return GraphicArrays{g.name,   g.shownX, g.shownY,        g.shownCapacity, g.labelX, g.labelY, g.labelCapacity,
+                         g.pointX, g.pointY, g.pointCapacity, g.rasterX,       g.rasterY, g.rasterCapacity};
 }
 
 // The digitiser's repaints of a map and of a section.
 void digitiserMap(const DigitiserGraphic& g, const Window& view, int32_t& status) {
-    double x0 = view[0], x1 = view[1], y0 = view[2], y1 = view[3];
-    ISOSHUK(g.name, x0, x1, y0, y1, g.shownX, g.shownY, g.shownCapacity, g.labelX, g.labelY, g.labelCapacity,
-            g.pointX, g.pointY, g.pointCapacity, g.rasterX, g.rasterY, g.rasterCapacity, status);
+    Window shown = view;
+    ISOSHUK(arraysOf(g), shown, status);
 }
 void digitiserSection(const DigitiserGraphic& g, const Window& view, int32_t& status) {
-    double x0 = view[0], x1 = view[1], y0 = view[2], y1 = view[3];
+    Window shown = view;
     float exaggeration = TLV::DRAW.verticalExaggeration;
-    ISOSHUC(g.name, x0, x1, y0, y1, exaggeration, g.shownX, g.shownY, g.shownCapacity, g.labelX, g.labelY,
-            g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, status);
+    ISOSHUC(arraysOf(g), shown, exaggeration, status);
 }
 
 // The editors' repaint of a diagram: the redraw the diagram loop showed,
@@ -58,18 +63,11 @@ void digitiserSection(const DigitiserGraphic& g, const Window& view, int32_t& st
 // diagram of one axis the repaint would change the page's margins and draw
 // the title and legend layers as curves inside the frame while the user
 // edits.)
-void editorDiagram(std::string_view name, double xmin, double xmax, double ymin, double ymax, std::span<double> xs,
-                   std::span<double> ys, int32_t capacity, std::span<double> labelX, std::span<double> labelY,
-                   int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t maxPoints, float& xFrom,
-                   float& xTo, float& xStep, float& yFrom, float& yTo, float& yStep, float& zFrom, float& zTo,
-                   float& zStep, std::string_view xTitle, std::string_view yTitle, std::string_view zTitle,
-                   int32_t& status) {
-    if (FIXEDTEXT::isBlank(zTitle))
-        ISOSHUE(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, x, y, maxPoints, xFrom,
-                xTo, xStep, yFrom, yTo, yStep, xTitle, yTitle, status);
+void editorDiagram(const GraphicArrays& g, Window& extent, DiagramAxes& axes, int32_t& status) {
+    if (FIXEDTEXT::isBlank(axes.zTitle))
+        ISOSHUE(g, extent, axes, status);
     else
-        ISOSHUD(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, x, y, maxPoints,
-                xFrom, xTo, xStep, yFrom, yTo, yStep, zFrom, zTo, zStep, xTitle, yTitle, zTitle, status);
+        ISOSHUD(g, extent, axes, status);
 }
 
 // A text of the digitiser's axis record: length bytes from at, zero bytes
@@ -86,12 +84,12 @@ std::string axisRecordText(std::span<const uint8_t> record, size_t at, size_t le
 // from the axis record (bytes 0, 32 and 64), through the editors' repaint.
 void digitiserDiagram(const DigitiserGraphic& g, const Window& full, const std::array<float, 6>& limits,
                       int32_t& status) {
-    std::array<float, 6> l = limits;
-    float xs = 0.0f, ys = 0.0f, zs = 0.0f;
-    editorDiagram(g.name, full[0], full[1], full[2], full[3], g.shownX, g.shownY, g.shownCapacity, g.labelX,
-                  g.labelY, g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, l[0], l[1], xs, l[2], l[3], ys,
-                  l[4], l[5], zs, axisRecordText(g.axisRecord, 0, 32), axisRecordText(g.axisRecord, 32, 32),
-                  axisRecordText(g.axisRecord, 64, 32), status);
+    const std::string xTitle = axisRecordText(g.axisRecord, 0, 32), yTitle = axisRecordText(g.axisRecord, 32, 32),
+                      zTitle = axisRecordText(g.axisRecord, 64, 32);
+    DiagramAxes axes{limits[0], limits[1], 0.0f, limits[2], limits[3], 0.0f,
+                     limits[4], limits[5], 0.0f, xTitle,    yTitle,    zTitle};
+    Window extent = full;
+    editorDiagram(arraysOf(g), extent, axes, status);
 }
 
 // The digitiser's repaint of a time graph: the time origin (bytes 0 to 7)
@@ -102,38 +100,33 @@ void digitiserTimeGraph(const DigitiserGraphic& g, const Window& full, const std
     double origin = 0.0;
     if (g.axisRecord.size() >= 8) std::memcpy(&origin, g.axisRecord.data(), 8);
     if (!std::isfinite(origin)) origin = 0.0;
-    ISOSHUG(g.name, full[0], full[1], full[2], full[3], g.shownX, g.shownY, g.shownCapacity, g.labelX, g.labelY,
-            g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, origin, limits[0], limits[1], limits[2], limits[3],
-            0.0f, limits[4], limits[5], 0.0f, axisRecordText(g.axisRecord, 8, 4), axisRecordText(g.axisRecord, 32, 32),
-            axisRecordText(g.axisRecord, 64, 32), status);
+    const std::string code = axisRecordText(g.axisRecord, 8, 4), yTitle = axisRecordText(g.axisRecord, 32, 32),
+                      zTitle = axisRecordText(g.axisRecord, 64, 32);
+    ISOSHUG(arraysOf(g), full,
+            TimeAxes{origin, limits[0], limits[1], limits[2], limits[3], 0.0f, limits[4], limits[5], 0.0f, code, yTitle,
+                     zTitle},
+            status);
 }
 
 // The drawing routine's digitisers: the graphic's arrays in one record.
-void drawOnMap(std::string_view name, std::span<double> shownX, std::span<double> shownY, int32_t shownCapacity,
-               std::span<double> drawX, std::span<double> drawY, int32_t& fill, int32_t drawCapacity,
-               std::span<double> snapX, std::span<double> snapY, std::span<uint8_t> snapSelectable,
-               int32_t /*snapSlots*/, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-               std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX, std::span<double> pointY,
-               int32_t pointCapacity, std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity,
+void drawOnMap(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& fill, const SnapLines& snap,
+               int32_t /*snapSlots*/, const Window& full, std::span<const std::byte> /*axisRecord*/,
                int32_t& status) {
-    DigitiserGraphic g{std::string(name), shownX, shownY, shownCapacity, labelX, labelY, labelCapacity,
-                       pointX, pointY, pointCapacity, rasterX, rasterY, rasterCapacity, {}};
-    ISODIGI(g, drawX, drawY, fill, drawCapacity, snapX, snapY, snapSelectable, Window{xmin, xmax, ymin, ymax}, status);
+    DigitiserGraphic d{std::string(g.name), g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX, g.labelY,
+                       g.labelCapacity, g.xWork, g.yWork, g.workCapacity, g.rasterX, g.rasterY, g.rasterCapacity, {}};
+    ISODIGI(d, drawing.drawX, drawing.drawY, fill, drawing.drawCapacity, snap.snapX, snap.snapY, snap.snapSelectable,
+            full, status);
 }
 
 template <void (*Digitiser)(const DigitiserGraphic&, std::span<double>, std::span<double>, int32_t&, int32_t,
                             std::span<double>, std::span<double>, std::span<uint8_t>, const Window&, int32_t&)>
-void drawOnAxes(std::string_view name, std::span<double> shownX, std::span<double> shownY, int32_t shownCapacity,
-                std::span<double> drawX, std::span<double> drawY, int32_t& fill, int32_t drawCapacity,
-                std::span<double> snapX, std::span<double> snapY, std::span<uint8_t> snapSelectable,
-                int32_t /*snapSlots*/, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-                std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX, std::span<double> pointY,
-                int32_t pointCapacity, std::span<const std::byte> axisRecord, int32_t& status) {
-    DigitiserGraphic g{std::string(name), shownX, shownY, shownCapacity, labelX, labelY, labelCapacity,
-                       pointX, pointY, pointCapacity, {}, {}, 0,
+void drawOnAxes(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& fill, const SnapLines& snap,
+                int32_t /*snapSlots*/, const Window& full, std::span<const std::byte> axisRecord, int32_t& status) {
+    DigitiserGraphic d{std::string(g.name), g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX, g.labelY,
+                       g.labelCapacity, g.xWork, g.yWork, g.workCapacity, {}, {}, 0,
                        AREA::viewAs<const uint8_t>(axisRecord)};
-    Digitiser(g, drawX, drawY, fill, drawCapacity, snapX, snapY, snapSelectable, Window{xmin, xmax, ymin, ymax},
-              status);
+    Digitiser(d, drawing.drawX, drawing.drawY, fill, drawing.drawCapacity, snap.snapX, snap.snapY,
+              snap.snapSelectable, full, status);
 }
 
 // Draw chosen in a display loop: the drawing routine on the loop's scratch
@@ -150,50 +143,54 @@ void mapLoopDraw(MapLoopCall& c, int32_t& status) {
     int32_t unused = 0;
     int32_t& fill = c.firstKept != nullptr ? *c.firstKept : unused;
     int32_t& kept = c.secondKept != nullptr ? *c.secondKept : unused;
-    const Window& e = VIEW.extent;
-    ISODRAW(c.name, c.blockX, c.blockY, c.blockSize, c.scratch[0], c.scratch[1], fill, slots(c.scratch[0], c.scratch[1]),
-            c.scratch[2], c.scratch[3], selectableBytes(c.scratch[4]), slots(c.scratch[2], c.scratch[3]), e[0], e[1],
-            e[2], e[3], c.labelX, c.labelY, c.labelCapacity, c.pointsX, c.pointsY, c.pointCapacity,
-            std::as_bytes(std::span<int32_t>(&kept, 1)), c.rasterX, c.rasterY, slots(c.rasterX, c.rasterY), status);
+    ISODRAW(GraphicArrays{c.name, c.blockX, c.blockY, c.blockSize, c.labelX, c.labelY, c.labelCapacity, c.pointsX,
+                          c.pointsY, c.pointCapacity, c.rasterX, c.rasterY, slots(c.rasterX, c.rasterY)},
+            DrawingBlock{c.scratch[0], c.scratch[1], slots(c.scratch[0], c.scratch[1])}, fill,
+            SnapLines{c.scratch[2], c.scratch[3], selectableBytes(c.scratch[4]), slots(c.scratch[2], c.scratch[3])},
+            VIEW.extent, std::as_bytes(std::span<int32_t>(&kept, 1)), status);
 }
 
 // The section and diagram loops: their extent (section view, diagram page
 // frame), the packed axis titles as axis record, no raster arrays.
 void loopDraw(LoopHandover& h, int32_t& status) {
-    ISODRAW(h.name, h.blockX, h.blockY, h.blockSize, h.scratch1, h.scratch2, h.kept1, slots(h.scratch1, h.scratch2),
-            h.scratch3, h.scratch4, selectableBytes(h.scratch5), slots(h.scratch3, h.scratch4), h.extent[0],
-            h.extent[1], h.extent[2], h.extent[3], h.labelX, h.labelY, h.labelCapacity, h.x, h.y, h.capacity,
-            std::as_bytes(std::span<int32_t>(h.titles)), {}, {}, 0, status);
+    ISODRAW(GraphicArrays{h.name, h.blockX, h.blockY, h.blockSize, h.labelX, h.labelY, h.labelCapacity, h.x, h.y,
+                          h.capacity, {}, {}, 0},
+            DrawingBlock{h.scratch1, h.scratch2, slots(h.scratch1, h.scratch2)}, h.kept1,
+            SnapLines{h.scratch3, h.scratch4, selectableBytes(h.scratch5), slots(h.scratch3, h.scratch4)}, h.extent,
+            std::as_bytes(std::span<int32_t>(h.titles)), status);
 }
 
 // The time-graph loops: the page rectangle, the redraw record as axis
 // record, no raster arrays.
 void timeGraphDraw(TimeLoopCall& c, int32_t& status) {
     const auto& s = c.scratch;
-    ISODRAW(c.title, c.blockX, c.blockY, c.capacity, s[0], s[1], c.drawingFill, slots(s[0], s[1]), s[2], s[3],
-            selectableBytes(s[4]), slots(s[2], s[3]), c.page[0], c.page[1], c.page[2], c.page[3], c.labelX, c.labelY,
-            c.labelCapacity, c.bufferX, c.bufferY, c.bufferSize, std::as_bytes(std::span<int32_t>(c.record)), {}, {},
-            0, status);
+    ISODRAW(GraphicArrays{c.title, c.blockX, c.blockY, c.capacity, c.labelX, c.labelY, c.labelCapacity, c.bufferX,
+                          c.bufferY, c.bufferSize, {}, {}, 0},
+            DrawingBlock{s[0], s[1], slots(s[0], s[1])}, c.drawingFill,
+            SnapLines{s[2], s[3], selectableBytes(s[4]), slots(s[2], s[3])}, c.page,
+            std::as_bytes(std::span<int32_t>(c.record)), status);
 }
 
 // The Edit menu of every loop: the graphic editor on the loop's arrays.
 void editMap(MapLoopCall& c, int32_t& status) {
-    ISOEDIT(c.name, c.blockX, c.blockY, c.blockSize, c.scratch[0], c.scratch[1], *c.firstKept, kScratchWords,
-            c.scratch[2], c.scratch[3], kScratchWords, VIEW.extent[0], VIEW.extent[1], VIEW.extent[2],
-            VIEW.extent[3], c.labelX, c.labelY, c.labelCapacity, c.pointsX, c.pointsY, c.pointCapacity, {},
-            c.rasterX, c.rasterY, static_cast<int32_t>(std::min(c.rasterX.size(), c.rasterY.size())), status);
+    ISOEDIT(GraphicArrays{c.name, c.blockX, c.blockY, c.blockSize, c.labelX, c.labelY, c.labelCapacity, c.pointsX,
+                          c.pointsY, c.pointCapacity, c.rasterX, c.rasterY, slots(c.rasterX, c.rasterY)},
+            DrawingBlock{c.scratch[0], c.scratch[1], kScratchWords}, *c.firstKept, c.scratch[2], c.scratch[3],
+            kScratchWords, VIEW.extent, {}, status);
 }
 void editSectionOrDiagram(LoopHandover& h, int32_t& status) {
     const auto words = static_cast<int32_t>(std::min(h.scratch1.size(), h.scratch3.size()));
-    ISOEDIT(h.name, h.blockX, h.blockY, h.blockSize, h.scratch1, h.scratch2, h.kept1, words, h.scratch3, h.scratch4,
-            words, h.extent[0], h.extent[1], h.extent[2], h.extent[3], h.labelX, h.labelY, h.labelCapacity, h.x, h.y,
-            h.capacity, h.titles, {}, {}, 0, status);
+    ISOEDIT(GraphicArrays{h.name, h.blockX, h.blockY, h.blockSize, h.labelX, h.labelY, h.labelCapacity, h.x, h.y,
+                          h.capacity, {}, {}, 0},
+            DrawingBlock{h.scratch1, h.scratch2, words}, h.kept1, h.scratch3, h.scratch4, words, h.extent, h.titles,
+            status);
 }
 void editTimeGraph(TimeLoopCall& c, int32_t& status) {
     const auto words = static_cast<int32_t>(std::min(c.scratch[0].size(), c.scratch[2].size()));
-    ISOEDIT(c.title, c.blockX, c.blockY, c.capacity, c.scratch[0], c.scratch[1], c.drawingFill, words, c.scratch[2],
-            c.scratch[3], words, c.page[0], c.page[1], c.page[2], c.page[3], c.labelX, c.labelY, c.labelCapacity,
-            c.bufferX, c.bufferY, c.bufferSize, c.record, {}, {}, 0, status);
+    ISOEDIT(GraphicArrays{c.title, c.blockX, c.blockY, c.capacity, c.labelX, c.labelY, c.labelCapacity, c.bufferX,
+                          c.bufferY, c.bufferSize, {}, {}, 0},
+            DrawingBlock{c.scratch[0], c.scratch[1], words}, c.drawingFill, c.scratch[2], c.scratch[3], words, c.page,
+            c.record, status);
 }
 
 // Tool 8: the viewer on the main loop's work arrays A and B.

@@ -168,13 +168,17 @@ bool sideFile(std::string_view graphic, std::string_view kind, std::string& side
     return true;
 }
 
-void ISODRAW(std::string_view name, std::span<double> shownX, std::span<double> shownY, int32_t shownCapacity,
-             std::span<double> drawX, std::span<double> drawY, int32_t& fill, int32_t drawCapacity,
-             std::span<double> snapX, std::span<double> snapY, std::span<uint8_t> snapSelectable,
-             int32_t snapCapacity, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-             std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX, std::span<double> pointY,
-             int32_t pointCapacity, std::span<const std::byte> axisRecord, std::span<double> rasterX,
-             std::span<double> rasterY, int32_t rasterCapacity, int32_t& status) {
+void ISODRAW(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& fill, const SnapLines& snap,
+             const Window& extent, std::span<const std::byte> axisRecord, int32_t& status) {
+    const std::string_view name = g.name;
+    std::span<double> shownX = g.isoxgraf, shownY = g.isoygraf;
+    const int32_t shownCapacity = g.blockCapacity;
+    std::span<double> drawX = drawing.drawX, drawY = drawing.drawY;
+    const int32_t drawCapacity = drawing.drawCapacity;
+    std::span<double> snapX = snap.snapX, snapY = snap.snapY;
+    const int32_t snapCapacity = snap.snapCapacity;
+    std::span<double> pointX = g.xWork, pointY = g.yWork;
+    const int32_t pointCapacity = g.workCapacity;
     status = 0;
     // 1. The side files of the graphic.
     std::string snapFile, layerFile, saveFile;
@@ -297,14 +301,12 @@ void ISODRAW(std::string_view name, std::span<double> shownX, std::span<double> 
             break;
         }
         if (axis == 0) {
-            s.map(name, shownX, shownY, shownCapacity, drawX, drawY, fill, drawCapacity, snapX, snapY, snapSelectable,
-                  snapCount, xmin, xmax, ymin, ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity,
-                  rasterX, rasterY, rasterCapacity, status);
+            s.map(g, drawing, fill, snap, snapCount, extent, {}, status);
         } else {
-            const AxisDigitiser d = timeGraphRecord(axisRecord) ? s.timeGraph : s.diagram;
-            d(name, shownX, shownY, shownCapacity, drawX, drawY, fill, drawCapacity, snapX, snapY, snapSelectable,
-              snapCount, xmin, xmax, ymin, ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity,
-              axisRecord, status);
+            GraphicArrays axes = g;
+            axes.rasterX = {}, axes.rasterY = {}, axes.rasterCapacity = 0;
+            const Digitiser d = timeGraphRecord(axisRecord) ? s.timeGraph : s.diagram;
+            d(axes, drawing, fill, snap, snapCount, extent, axisRecord, status);
         }
         if (status > 0) return fail(status);
     }

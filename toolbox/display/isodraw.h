@@ -18,37 +18,25 @@
 #include <string>
 #include <string_view>
 
+#include "display_state.h"
+#include "graphic_arrays.h"
+
 namespace DISPLAY {
 
-// The digitiser of maps and sections: graphic name, shown block (X, Y,
-// capacity), drawing block (X, Y, fill position, capacity), snap lines (X,
-// Y, selectable bytes, slots in use including the end slot), the full view
-// (x min, x max, y min, y max), the label block of the redraw (X, Y,
-// capacity), the point buffers (X, Y, capacity), the raster buffers (X, Y,
-// capacity), status.
-using MapDigitiser = void (*)(std::string_view name, std::span<double> shownX, std::span<double> shownY,
-                              int32_t shownCapacity, std::span<double> drawX, std::span<double> drawY,
-                              int32_t& fill, int32_t drawCapacity, std::span<double> snapX,
-                              std::span<double> snapY, std::span<uint8_t> snapSelectable, int32_t snapSlots,
-                              double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-                              std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
-                              std::span<double> pointY, int32_t pointCapacity, std::span<double> rasterX,
-                              std::span<double> rasterY, int32_t rasterCapacity, int32_t& status);
-// The digitisers of diagrams and time graphs: as the map digitiser with the
-// axis record of the display loop in place of the raster buffers.
-using AxisDigitiser = void (*)(std::string_view name, std::span<double> shownX, std::span<double> shownY,
-                               int32_t shownCapacity, std::span<double> drawX, std::span<double> drawY,
-                               int32_t& fill, int32_t drawCapacity, std::span<double> snapX,
-                               std::span<double> snapY, std::span<uint8_t> snapSelectable, int32_t snapSlots,
-                               double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-                               std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
-                               std::span<double> pointY, int32_t pointCapacity,
-                               std::span<const std::byte> axisRecord, int32_t& status);
+// A digitiser of the drawing routine: the graphic (its name, shown block,
+// label block of the redraw, point buffers and, for a map, the raster
+// buffers), the drawing block and its fill position, the snap lines and
+// the slots of them in use including the end slot, the full view (x min,
+// x max, y min, y max), the axis record of the display loop (diagrams and
+// time graphs; empty for maps and sections), status.
+using Digitiser = void (*)(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& fill, const SnapLines& snap,
+                           int32_t snapSlots, const Window& full, std::span<const std::byte> axisRecord,
+                           int32_t& status);
 
 struct DrawServices {
-    MapDigitiser map = nullptr;            // ISODIGI
-    AxisDigitiser timeGraph = nullptr;     // ISODIGIG
-    AxisDigitiser diagram = nullptr;       // ISODIGID
+    Digitiser map = nullptr;            // ISODIGI
+    Digitiser timeGraph = nullptr;      // ISODIGIG
+    Digitiser diagram = nullptr;        // ISODIGID
 };
 DrawServices& drawServices();
 
@@ -59,7 +47,10 @@ DrawServices& drawServices();
 // blank side file and true.
 bool sideFile(std::string_view graphic, std::string_view kind, std::string& side);
 
-// The drawing routine. The snap lines are stored one header slot per line
+// The drawing routine over the shown graphic g (its name, block, the
+// label block and point buffers of the redraws, the raster buffers of a
+// map), with the drawing block and its fill position, the snap lines and
+// the full view extent (x min, x max, y min, y max). The snap lines are stored one header slot per line
 // (x = point count + 0.5, y = kind + 0.5) followed by its points, map
 // points less the drawing shift and diagram points mapped to page
 // coordinates; a header of point count 0 ends them. The axis record's
@@ -73,13 +64,8 @@ bool sideFile(std::string_view graphic, std::string_view kind, std::string& side
 // graphic; it is not an error of the drawing. A drawing block without room
 // for the next object's template shows GRAPHIK 70 and ends the drawing
 // with what was captured so far.
-void ISODRAW(std::string_view name, std::span<double> shownX, std::span<double> shownY, int32_t shownCapacity,
-             std::span<double> drawX, std::span<double> drawY, int32_t& fill, int32_t drawCapacity,
-             std::span<double> snapX, std::span<double> snapY, std::span<uint8_t> snapSelectable,
-             int32_t snapCapacity, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-             std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX, std::span<double> pointY,
-             int32_t pointCapacity, std::span<const std::byte> axisRecord, std::span<double> rasterX,
-             std::span<double> rasterY, int32_t rasterCapacity, int32_t& status);
+void ISODRAW(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& fill, const SnapLines& snap,
+             const Window& extent, std::span<const std::byte> axisRecord, int32_t& status);
 
 // Whether the drawing routine still asks for the layer of a drawing (true
 // at start; answering no to saving in layers turns it off for the run).

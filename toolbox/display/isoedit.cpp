@@ -298,15 +298,13 @@ struct Editor : EditorArrays {
         const std::span<double> header = pick.drawing ? drawX : std::span<double>{};
         if (COMPOSE::PAGE.currentValueAxis == 0) {
             const std::string layer = (code == kText) ? std::string(32, ' ') : pick.layer;
-            ISORMDI(name, layer, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, xmin, xmax, ymin, ymax,
-                    labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, rasterX, rasterY,
-                    rasterCapacity, status, header);
+            ISORMDI(graphic(), layer, VertexList{x, y, {}, undoX, undoY, code}, n, extent(), result, status, header);
         } else if (timeGraph()) {
-            ISORMDG(name, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, xmin, xmax, ymin, ymax, labelX, labelY,
-                    labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, pick.axis, status, {}, header);
+            ISORMDG(graphic(), VertexList{x, y, {}, undoX, undoY, code}, n, extent(), result, axisRecord, pick.axis,
+                    status, {}, header);
         } else {
-            ISORMDD(name, xs, ys, capacity, x, y, {}, n, undoX, undoY, code, xmin, xmax, ymin, ymax, labelX, labelY,
-                    labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, pick.axis, status, {}, header);
+            ISORMDD(graphic(), VertexList{x, y, {}, undoX, undoY, code}, n, extent(), result, axisRecord, pick.axis,
+                    status, {}, header);
         }
         if (status > 0) return fail(status);
         return true;
@@ -574,18 +572,11 @@ bool arrowHeadPoints(std::span<const double> x, std::span<const double> y, int32
     return true;
 }
 
-void ISOEDIT(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-             std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill, int32_t drawingCapacity,
-             std::span<double> x, std::span<double> y, int32_t size, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity,
-             std::span<const int32_t> axisRecord, std::span<double> rasterX, std::span<double> rasterY,
-             int32_t rasterCapacity, int32_t& status) {
+void ISOEDIT(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& drawingFill, std::span<double> x,
+             std::span<double> y, int32_t size, const Window& extent, std::span<const int32_t> axisRecord,
+             int32_t& status) {
     Editor e;
-    static_cast<EditorArrays&>(e) =
-        editorArrays(name, xs, ys, capacity, drawX, drawY, drawingFill, drawingCapacity, x, y, size, xmin, xmax, ymin,
-                     ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, axisRecord, rasterX, rasterY,
-                     rasterCapacity);
+    static_cast<EditorArrays&>(e) = editorArrays(g, drawing, drawingFill, x, y, size, extent, axisRecord);
     e.run(status);
 }
 

@@ -40,23 +40,21 @@
 #include <span>
 #include <string_view>
 
+#include "display_state.h"
+#include "graphic_arrays.h"
+
 namespace DISPLAY {
 
-// name: the graphic; xs, ys, capacity: the shown graphic block; drawX,
-// drawY, drawingFill, drawingCapacity: the drawing block (drawingFill, its
-// slots in use, follows a break and the rebuild of the well pass); x, y,
-// size: the work arrays; xmin..ymax: the drawing extent; labelX, labelY,
-// labelCapacity: the label block; pointX, pointY, pointCapacity: the
-// element buffers; axisRecord: the axis record of a diagram or time graph
-// (kAxisRecordWords words; word 4 zero for a time graph); rasterX, rasterY,
-// rasterCapacity: the raster buffers of the map redraw.
-void ISOEDIT(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-             std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill, int32_t drawingCapacity,
-             std::span<double> x, std::span<double> y, int32_t size, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity,
-             std::span<const int32_t> axisRecord, std::span<double> rasterX, std::span<double> rasterY,
-             int32_t rasterCapacity, int32_t& status);
+// g: the graphic (its name, the shown graphic block, the label block and
+// the element buffers of the redraws, the raster buffers of the map
+// redraw); drawing, drawingFill: the drawing block and its slots in use
+// (drawingFill follows a break and the rebuild of the well pass); x, y,
+// size: the work arrays; extent: the drawing extent (x min, x max, y min,
+// y max); axisRecord: the axis record of a diagram or time graph
+// (kAxisRecordWords words; word 4 zero for a time graph).
+void ISOEDIT(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& drawingFill, std::span<double> x,
+             std::span<double> y, int32_t size, const Window& extent, std::span<const int32_t> axisRecord,
+             int32_t& status);
 
 // The reference point of a text element for the pick: its two points, the
 // anchor code (the width field), the element value (a size factor from 0.1

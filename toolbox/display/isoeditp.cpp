@@ -222,9 +222,10 @@ struct Pass : EditorArrays {
     bool repaint(int32_t& status) {
         const auto d = static_cast<size_t>(std::clamp(VIEW.zoomDepth, 1, DisplayState::kZoomLevels) - 1);
         if (COMPOSE::PAGE.currentValueAxis == 0) {
-            double x0 = VIEW.zoom[0][d], x1 = VIEW.zoom[1][d], y0 = VIEW.zoom[2][d], y1 = VIEW.zoom[3][d];
-            repaintMap(name, x0, x1, y0, y1, xs, ys, capacity, labelX, labelY, labelCapacity, pointX, pointY,
-                    pointCapacity, rasterX, rasterY, rasterCapacity, status);
+            Window shown{VIEW.zoom[0][d], VIEW.zoom[1][d], VIEW.zoom[2][d], VIEW.zoom[3][d]};
+            repaintMap(GraphicArrays{name, xs, ys, capacity, labelX, labelY, labelCapacity, pointX, pointY,
+                                     pointCapacity, rasterX, rasterY, rasterCapacity},
+                       shown, status);
         } else {
             std::string t1(32, ' '), t2(32, ' '), t3(32, ' '), code(4, ' ');
             double origin = 0.0;
@@ -239,14 +240,16 @@ struct Pass : EditorArrays {
             float xFrom = VIEW.zoom[0][d], xTo = VIEW.zoom[1][d], yFrom = VIEW.zoom[2][d], yTo = VIEW.zoom[3][d];
             float zFrom = VIEW.zoom[4][d], zTo = VIEW.zoom[5][d];
             float xStep = 0.0f, yStep = 0.0f, zStep = 0.0f;
-            if (record && axisRecord[3] == 0)
-                repaintTimeGraph(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, pointX,
-                        pointY, pointCapacity, origin, xFrom, xTo, yFrom, yTo, yStep, zFrom, zTo, zStep, code, t2, t3,
-                        status);
-            else
-                repaintDiagram(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, pointX,
-                        pointY, pointCapacity, xFrom, xTo, xStep, yFrom, yTo, yStep, zFrom, zTo, zStep, t1, t2, t3,
-                        status);
+            const GraphicArrays g{name,   xs,     ys,            capacity, labelX, labelY, labelCapacity,
+                                  pointX, pointY, pointCapacity, {},       {},     0};
+            Window extent{xmin, xmax, ymin, ymax};
+            if (record && axisRecord[3] == 0) {
+                repaintTimeGraph(g, extent, TimeAxes{origin, xFrom, xTo, yFrom, yTo, yStep, zFrom, zTo, zStep, code, t2, t3},
+                                 status);
+            } else {
+                DiagramAxes a{xFrom, xTo, xStep, yFrom, yTo, yStep, zFrom, zTo, zStep, t1, t2, t3};
+                repaintDiagram(g, extent, a, status);
+            }
         }
         if (status > 0) return fail(status);
         return true;
@@ -257,15 +260,14 @@ struct Pass : EditorArrays {
         int32_t n = count;
         const int32_t axis = COMPOSE::PAGE.currentValueAxis;
         if (axis == 0) {
-            ISORMDI(name, std::string(32, ' '), xs, ys, capacity, x, y, names, n, undoX, undoY, 3, xmin, xmax, ymin,
-                    ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, rasterX, rasterY,
-                    rasterCapacity, status);
+            ISORMDI(graphic(), std::string(32, ' '), VertexList{x, y, names, undoX, undoY, 3}, n, extent(), result,
+                    status);
         } else if (axisRecord.size() >= static_cast<size_t>(kAxisRecordWords) && axisRecord[3] == 0) {
-            ISORMDG(name, xs, ys, capacity, x, y, names, n, undoX, undoY, 3, xmin, xmax, ymin, ymax, labelX, labelY,
-                    labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, 1, status, pointAxes);
+            ISORMDG(graphic(), VertexList{x, y, names, undoX, undoY, 3}, n, extent(), result, axisRecord, 1, status,
+                    pointAxes);
         } else {
-            ISORMDD(name, xs, ys, capacity, x, y, names, n, undoX, undoY, 3, xmin, xmax, ymin, ymax, labelX, labelY,
-                    labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, 1, status, pointAxes);
+            ISORMDD(graphic(), VertexList{x, y, names, undoX, undoY, 3}, n, extent(), result, axisRecord, 1, status,
+                    pointAxes);
         }
         if (status > 0) return fail(status);
         return true;
@@ -314,39 +316,35 @@ struct Pass : EditorArrays {
 
 std::string zAxisLayerName() { return FIXEDTEXT::fit(std::string("\x1Bz"), 32); }
 
-EditorArrays editorArrays(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-                          std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill,
-                          int32_t drawingCapacity, std::span<double> x, std::span<double> y, int32_t size,
-                          double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-                          std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
-                          std::span<double> pointY, int32_t pointCapacity, std::span<const int32_t> axisRecord,
-                          std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity) {
+EditorArrays editorArrays(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& drawingFill,
+                          std::span<double> x, std::span<double> y, int32_t size, const Window& extent,
+                          std::span<const int32_t> axisRecord) {
     EditorArrays a;
-    a.name = name;
-    a.xs = xs;
-    a.ys = ys;
-    a.capacity = capacity;
-    a.drawX = drawX;
-    a.drawY = drawY;
+    a.name = g.name;
+    a.xs = g.isoxgraf;
+    a.ys = g.isoygraf;
+    a.capacity = g.blockCapacity;
+    a.drawX = drawing.drawX;
+    a.drawY = drawing.drawY;
     a.drawingFill = &drawingFill;
-    a.drawingCapacity = drawingCapacity;
+    a.drawingCapacity = drawing.drawCapacity;
     a.x = x;
     a.y = y;
     a.size = size;
-    a.xmin = xmin;
-    a.xmax = xmax;
-    a.ymin = ymin;
-    a.ymax = ymax;
-    a.labelX = labelX;
-    a.labelY = labelY;
-    a.labelCapacity = labelCapacity;
-    a.pointX = pointX;
-    a.pointY = pointY;
-    a.pointCapacity = pointCapacity;
+    a.xmin = extent[0];
+    a.xmax = extent[1];
+    a.ymin = extent[2];
+    a.ymax = extent[3];
+    a.labelX = g.labelX;
+    a.labelY = g.labelY;
+    a.labelCapacity = g.labelCapacity;
+    a.pointX = g.xWork;
+    a.pointY = g.yWork;
+    a.pointCapacity = g.workCapacity;
     a.axisRecord = axisRecord;
-    a.rasterX = rasterX;
-    a.rasterY = rasterY;
-    a.rasterCapacity = rasterCapacity;
+    a.rasterX = g.rasterX;
+    a.rasterY = g.rasterY;
+    a.rasterCapacity = g.rasterCapacity;
     return a;
 }
 
@@ -358,20 +356,6 @@ void editObservationWells(const EditorArrays& arrays, std::span<double> undoX, s
     p.undoX = undoX;
     p.undoY = undoY;
     p.run(result, status);
-}
-
-void editObservationWells(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-                          std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill,
-                          int32_t drawingCapacity, std::span<double> x, std::span<double> y, int32_t size,
-                          double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-                          std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
-                          std::span<double> pointY, int32_t pointCapacity, std::span<const int32_t> axisRecord,
-                          std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity,
-                          std::span<double> undoX, std::span<double> undoY, int32_t& result, int32_t& status) {
-    editObservationWells(editorArrays(name, xs, ys, capacity, drawX, drawY, drawingFill, drawingCapacity, x, y, size,
-                                      xmin, xmax, ymin, ymax, labelX, labelY, labelCapacity, pointX, pointY,
-                                      pointCapacity, axisRecord, rasterX, rasterY, rasterCapacity),
-                         undoX, undoY, result, status);
 }
 
 }  // namespace DISPLAY

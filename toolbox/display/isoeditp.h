@@ -37,6 +37,9 @@
 #include <string>
 #include <string_view>
 
+#include "display_state.h"
+#include "graphic_arrays.h"
+
 namespace DISPLAY {
 
 // The arrays and the view that the graphic editor and its observation-well
@@ -60,27 +63,23 @@ struct EditorArrays {
     std::span<const int32_t> axisRecord;
     std::span<double> rasterX, rasterY;
     int32_t rasterCapacity = 0;
+
+    // The shown graphic and the drawing extent as the vertex editors and
+    // the repaints take them.
+    GraphicArrays graphic() const {
+        return GraphicArrays{name,   xs,     ys,            capacity, labelX,  labelY,        labelCapacity,
+                             pointX, pointY, pointCapacity, rasterX,  rasterY, rasterCapacity};
+    }
+    Window extent() const { return Window{xmin, xmax, ymin, ymax}; }
 };
 
-EditorArrays editorArrays(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-                          std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill,
-                          int32_t drawingCapacity, std::span<double> x, std::span<double> y, int32_t size,
-                          double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-                          std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
-                          std::span<double> pointY, int32_t pointCapacity, std::span<const int32_t> axisRecord,
-                          std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity);
+// The editor's arrays from its arguments (see ISOEDIT).
+EditorArrays editorArrays(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& drawingFill,
+                          std::span<double> x, std::span<double> y, int32_t size, const Window& extent,
+                          std::span<const int32_t> axisRecord);
 
 void editObservationWells(const EditorArrays& arrays, std::span<double> undoX, std::span<double> undoY,
                           int32_t& result, int32_t& status);
-
-void editObservationWells(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-                          std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill,
-                          int32_t drawingCapacity, std::span<double> x, std::span<double> y, int32_t size,
-                          double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-                          std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
-                          std::span<double> pointY, int32_t pointCapacity, std::span<const int32_t> axisRecord,
-                          std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity,
-                          std::span<double> undoX, std::span<double> undoY, int32_t& result, int32_t& status);
 
 // The layer name of the elements on a diagram's second value axis: ESC "z"
 // padded to 32 characters.

@@ -198,13 +198,20 @@ struct Editor {
         convert(c.undoX, c.undoY, snapshot);
     }
 
+    // The shown graphic's arrays for a redraw, with the raster buffer for
+    // a map.
+    GraphicArrays arrays(bool map) const {
+        return GraphicArrays{c.name, c.xs, c.ys, c.capacity, c.labelX, c.labelY, c.labelCapacity, c.pointX, c.pointY,
+                             c.pointCapacity, map ? c.rasterX : std::span<double>(),
+                             map ? c.rasterY : std::span<double>(), map ? c.rasterCapacity : 0};
+    }
+
     // Repaints the whole graphic for the view; false after a failure.
     bool repaint(int32_t& status) {
         status = 0;
         if (c.variant == kMap) {
-            double xmin = view[0], xmax = view[1], ymin = view[2], ymax = view[3];
-            repaintMap(c.name, xmin, xmax, ymin, ymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY, c.labelCapacity,
-                    c.pointX, c.pointY, c.pointCapacity, c.rasterX, c.rasterY, c.rasterCapacity, status);
+            Window shown{view[0], view[1], view[2], view[3]};
+            repaintMap(arrays(true), shown, status);
         } else {
             const auto d = static_cast<size_t>(std::clamp(VIEW.zoomDepth, 1, kMaxZoom) - 1);
             float xFrom = VIEW.zoom[0][d], xTo = VIEW.zoom[1][d];
@@ -212,15 +219,16 @@ struct Editor {
             float zFrom = VIEW.zoom[4][d], zTo = VIEW.zoom[5][d];
             if (n() > 0) project(true);
             if (c.variant == kDiagram) {
-                repaintDiagram(c.name, c.exmin, c.exmax, c.eymin, c.eymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY,
-                        c.labelCapacity, c.pointX, c.pointY, c.pointCapacity, xFrom, xTo, xStep, yFrom, yTo, yStep,
-                        zFrom, zTo, zStep, xTitle, yTitle, zTitle, status);
+                Window extent{c.exmin, c.exmax, c.eymin, c.eymax};
+                DiagramAxes a{xFrom, xTo, xStep, yFrom, yTo, yStep, zFrom, zTo, zStep, xTitle, yTitle, zTitle};
+                repaintDiagram(arrays(false), extent, a, status);
+                xStep = a.xstep, yStep = a.ystep, zStep = a.zstep;
             } else {
                 yStep = 0.0f;
                 zStep = 0.0f;
-                repaintTimeGraph(c.name, c.exmin, c.exmax, c.eymin, c.eymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY,
-                        c.labelCapacity, c.pointX, c.pointY, c.pointCapacity, origin, xFrom, xTo, yFrom, yTo, yStep,
-                        zFrom, zTo, zStep, code, yTitle, zTitle, status);
+                repaintTimeGraph(arrays(false), Window{c.exmin, c.exmax, c.eymin, c.eymax},
+                                 TimeAxes{origin, xFrom, xTo, yFrom, yTo, yStep, zFrom, zTo, zStep, code, yTitle, zTitle},
+                                 status);
             }
             if (status > 0) return false;
             if (n() > 0) project(false);
@@ -625,51 +633,41 @@ int32_t nearestVertex(std::span<const double> x, std::span<const double> y, int3
 namespace {
 
 // The call record of the vertex editors' common arguments.
-Call callOf(Variant variant, const char* trace, std::string_view name, std::span<double> xs, std::span<double> ys,
-            int32_t capacity, std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
-            std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
-            double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-            std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-            std::span<double> headerSlots) {
+Call callOf(Variant variant, const char* trace, const GraphicArrays& g, const VertexList& v, int32_t& n,
+            const Window& extent, int32_t& result, std::span<double> headerSlots) {
     Call c;
     c.variant = variant;
     c.trace = trace;
-    c.name = name;
-    c.xs = xs;
-    c.ys = ys;
-    c.capacity = capacity;
-    c.x = x;
-    c.y = y;
-    c.names = names;
+    c.name = g.name;
+    c.xs = g.isoxgraf;
+    c.ys = g.isoygraf;
+    c.capacity = g.blockCapacity;
+    c.x = v.x;
+    c.y = v.y;
+    c.names = v.names;
     c.n = &n;
-    c.undoX = undoX;
-    c.undoY = undoY;
-    c.kind = kind;
-    c.exmin = xmin;
-    c.exmax = xmax;
-    c.eymin = ymin;
-    c.eymax = ymax;
-    c.labelX = labelX;
-    c.labelY = labelY;
-    c.labelCapacity = labelCapacity;
-    c.pointX = pointX;
-    c.pointY = pointY;
-    c.pointCapacity = pointCapacity;
+    c.undoX = v.undoX;
+    c.undoY = v.undoY;
+    c.kind = v.kind;
+    c.exmin = extent[0];
+    c.exmax = extent[1];
+    c.eymin = extent[2];
+    c.eymax = extent[3];
+    c.labelX = g.labelX;
+    c.labelY = g.labelY;
+    c.labelCapacity = g.labelCapacity;
+    c.pointX = g.xWork;
+    c.pointY = g.yWork;
+    c.pointCapacity = g.workCapacity;
     c.result = &result;
     c.headerSlots = headerSlots;
     return c;
 }
 
-void valueVariant(Variant variant, const char* trace, std::string_view name, std::span<double> xs,
-                  std::span<double> ys, int32_t capacity, std::span<double> x, std::span<double> y,
-                  std::span<const int32_t> names, int32_t& n, std::span<double> undoX, std::span<double> undoY,
-                  int32_t kind, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
-                  std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
-                  std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-                  std::span<const int32_t> axisRecord, int32_t axis, std::span<const int32_t> pointAxes,
-                  std::span<double> headerSlots, int32_t& status) {
-    Call c = callOf(variant, trace, name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin, ymax,
-                    labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, headerSlots);
+void valueVariant(Variant variant, const char* trace, const GraphicArrays& g, const VertexList& v, int32_t& n,
+                  const Window& extent, int32_t& result, std::span<const int32_t> axisRecord, int32_t axis,
+                  std::span<const int32_t> pointAxes, std::span<double> headerSlots, int32_t& status) {
+    Call c = callOf(variant, trace, g, v, n, extent, result, headerSlots);
     c.axisRecord = axisRecord;
     c.axis = axis;
     c.pointAxes = pointAxes;
@@ -678,44 +676,26 @@ void valueVariant(Variant variant, const char* trace, std::string_view name, std
 
 }  // namespace
 
-void ISORMDI(std::string_view name, std::string_view layer, std::span<double> xs, std::span<double> ys,
-             int32_t capacity, std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
-             std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status,
-             std::span<double> headerSlots) {
-    Call c = callOf(kMap, "isormdi", name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin, ymax,
-                    labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, headerSlots);
+void ISORMDI(const GraphicArrays& g, std::string_view layer, const VertexList& v, int32_t& n, const Window& extent,
+             int32_t& result, int32_t& status, std::span<double> headerSlots) {
+    Call c = callOf(kMap, "isormdi", g, v, n, extent, result, headerSlots);
     c.layer = layer;
-    c.rasterX = rasterX;
-    c.rasterY = rasterY;
-    c.rasterCapacity = rasterCapacity;
+    c.rasterX = g.rasterX;
+    c.rasterY = g.rasterY;
+    c.rasterCapacity = g.rasterCapacity;
     run(c, status);
 }
 
-void ISORMDD(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-             std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
-             std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
+void ISORMDD(const GraphicArrays& g, const VertexList& v, int32_t& n, const Window& extent, int32_t& result,
              std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
              std::span<const int32_t> pointAxes, std::span<double> headerSlots) {
-    valueVariant(kDiagram, "isormdd", name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin,
-                 ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, axis,
-                 pointAxes, headerSlots, status);
+    valueVariant(kDiagram, "isormdd", g, v, n, extent, result, axisRecord, axis, pointAxes, headerSlots, status);
 }
 
-void ISORMDG(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-             std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
-             std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
+void ISORMDG(const GraphicArrays& g, const VertexList& v, int32_t& n, const Window& extent, int32_t& result,
              std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
              std::span<const int32_t> pointAxes, std::span<double> headerSlots) {
-    valueVariant(kTime, "isormdg", name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin,
-                 ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, axis,
-                 pointAxes, headerSlots, status);
+    valueVariant(kTime, "isormdg", g, v, n, extent, result, axisRecord, axis, pointAxes, headerSlots, status);
 }
 
 }  // namespace DISPLAY

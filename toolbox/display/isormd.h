@@ -47,6 +47,9 @@
 #include <span>
 #include <string_view>
 
+#include "display_state.h"
+#include "graphic_arrays.h"
+
 namespace DISPLAY {
 
 // Words of the axis record of a diagram or time graph: diagram: the x,
@@ -56,31 +59,32 @@ namespace DISPLAY {
 // titles at words 9 and 17.
 constexpr int32_t kAxisRecordWords = 24;
 
-void ISORMDI(std::string_view name, std::string_view layer, std::span<double> xs, std::span<double> ys,
-             int32_t capacity, std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
-             std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status,
-             std::span<double> headerSlots = {});
+// The points a vertex editor works on: the work arrays x, y (edited in
+// place), the observation wells' names (three words per point; empty for
+// other elements), the undo arrays and the kind code (see above).
+struct VertexList {
+    std::span<double> x, y;
+    std::span<const int32_t> names;
+    std::span<double> undoX, undoY;
+    int32_t kind = 0;
+};
+
+// g: the shown graphic (name, block, label block and element buffers of
+// the repaints, the raster buffers of a map); v, n: the points and their
+// count (in and out); extent: the drawing extent (x min, x max, y min,
+// y max); result: the result code.
+void ISORMDI(const GraphicArrays& g, std::string_view layer, const VertexList& v, int32_t& n, const Window& extent,
+             int32_t& result, int32_t& status, std::span<double> headerSlots = {});
 
 // axis: 1 the element lies on the first value axis, otherwise on the
 // second (z) axis. pointAxes, when given, holds that axis per point (the
 // observation-well list, whose wells may lie on either axis); the points
-// beyond it take axis.
-void ISORMDD(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-             std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
-             std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
+// beyond it take axis. g's raster buffers are not used.
+void ISORMDD(const GraphicArrays& g, const VertexList& v, int32_t& n, const Window& extent, int32_t& result,
              std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
              std::span<const int32_t> pointAxes = {}, std::span<double> headerSlots = {});
 
-void ISORMDG(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
-             std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
-             std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
-             double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-             std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
+void ISORMDG(const GraphicArrays& g, const VertexList& v, int32_t& n, const Window& extent, int32_t& result,
              std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
              std::span<const int32_t> pointAxes = {}, std::span<double> headerSlots = {});
 

@@ -254,8 +254,8 @@ void ISOSCHAC(std::string_view name, std::span<double> x, std::span<double> y, i
             v.pageFullView = v.zoomDepth == 1;
             v.view = view;
             std::array<double, 4> w = view;
-            ISOSHUC(name, w[0], w[1], w[2], w[3], exaggeration, xs, ys, blockSize, labelX, labelY, labelCapacity, x, y,
-                    capacity, status);
+            ISOSHUC(GraphicArrays{name, xs, ys, blockSize, labelX, labelY, labelCapacity, x, y, capacity, {}, {}, 0}, w,
+                    exaggeration, status);
             if (status > 0) return fail();
             for (int32_t state : {2, 3, 5, 7}) TLV::GRWSTATUS(state);
 
@@ -408,13 +408,14 @@ void ISOSCHAD(std::string_view name, std::span<double> x, std::span<double> y, i
             // Every walk of the block begins on the first value axis.
             COMPOSE::PAGE.currentValueAxis = 1;
             std::array<double, 4> w = frame;
+            const GraphicArrays g{name, xs, ys, blockSize, labelX, labelY, labelCapacity, x, y, capacity, {}, {}, 0};
+            DiagramAxes a{lim[0], lim[1], sx, lim[2], lim[3], sy, lim[4], lim[5], sz, xTitle, yTitle, zTitle};
             if (second)
-                loopServices().diagramWithSecondAxis(name, w[0], w[1], w[2], w[3], xs, ys, blockSize, labelX, labelY,
-                                                     labelCapacity, x, y, capacity, lim[0], lim[1], sx, lim[2],
-                                                     lim[3], sy, lim[4], lim[5], sz, xTitle, yTitle, zTitle, status);
+                loopServices().diagramWithSecondAxis(g, w, a, status);
             else
-                redrawHook(name, w[0], w[1], w[2], w[3], xs, ys, blockSize, labelX, labelY, labelCapacity, x, y,
-                           capacity, lim[0], lim[1], sx, lim[2], lim[3], sy, xTitle, yTitle, status);
+                redrawHook(g, w, a, status);
+            lim[0] = a.xmin, lim[1] = a.xmax, sx = a.xstep, lim[2] = a.ymin, lim[3] = a.ymax, sy = a.ystep;
+            lim[4] = a.zmin, lim[5] = a.zmax, sz = a.zstep;
             if (status > 0) return fail();
             for (int32_t state : {2, 3, 5, 7}) TLV::GRWSTATUS(state);
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "display_state.h"
+#include "graphic_arrays.h"
 #include "isograph.h"
 
 namespace DISPLAY {
@@ -46,19 +48,10 @@ struct LoopHandover {
 // graphic as it is and the loop redraws.
 struct LoopServices {
     // The diagram with a second value axis (titles z not blank).
-    void (*diagramWithSecondAxis)(std::string_view name, double& x0, double& x1, double& y0, double& y1,
-                                  std::span<double> xs, std::span<double> ys, int32_t blockSize,
-                                  std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-                                  std::span<double> x, std::span<double> y, int32_t capacity, float& xmin,
-                                  float& xmax, float& xstep, float& ymin, float& ymax, float& ystep, float& zmin,
-                                  float& zmax, float& zstep, std::string_view xTitle, std::string_view yTitle,
-                                  std::string_view zTitle, int32_t& status) = nullptr;
-    // The diagram without a second value axis.
-    void (*diagram)(std::string_view name, double& x0, double& x1, double& y0, double& y1, std::span<double> xs,
-                    std::span<double> ys, int32_t blockSize, std::span<double> labelX, std::span<double> labelY,
-                    int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t capacity, float& xmin,
-                    float& xmax, float& xstep, float& ymin, float& ymax, float& ystep, std::string_view xTitle,
-                    std::string_view yTitle, int32_t& status) = nullptr;
+    void (*diagramWithSecondAxis)(const GraphicArrays& g, Window& frame, DiagramAxes& axes,
+                                  int32_t& status) = nullptr;
+    // The diagram without a second value axis (the z fields not used).
+    void (*diagram)(const GraphicArrays& g, Window& frame, DiagramAxes& axes, int32_t& status) = nullptr;
     void (*edit)(LoopHandover& handover, int32_t& status) = nullptr;  // the graphic editor
     void (*draw)(LoopHandover& handover, int32_t& status) = nullptr;  // the drawing routine
 };

@@ -109,12 +109,14 @@ struct Loop {
     }
 
     void drawWindow(const std::array<float, 6>& w, float fs, float ss, int32_t& status) {
+        const GraphicArrays g{title, xs, ys, capacity, xs2, ys2, capacity2, bx, by, bufferSize, {}, {}, 0};
+        const Window page{0.0, pageWidth, 0.0, 30000.0};
         if (plot)
-            ISOSHUP(title, 0.0, pageWidth, 0.0, 30000.0, xs, ys, capacity, xs2, ys2, capacity2, bx, by, bufferSize,
-                    origin, w[0], w[1], w[2], w[3], fs, unit, firstText, status);
+            ISOSHUP(g, page, TimeAxes{origin, w[0], w[1], w[2], w[3], fs, 0.0f, 0.0f, 0.0f, unit, firstText, {}},
+                    status);
         else
-            ISOSHUG(title, 0.0, pageWidth, 0.0, 30000.0, xs, ys, capacity, xs2, ys2, capacity2, bx, by, bufferSize,
-                    origin, w[0], w[1], w[2], w[3], fs, w[4], w[5], ss, unit, firstText, secondText, status);
+            ISOSHUG(g, page, TimeAxes{origin, w[0], w[1], w[2], w[3], fs, w[4], w[5], ss, unit, firstText, secondText},
+                    status);
     }
 
     void run(float& t0, float& t1, float f0, float f1, float& fs, float s0, float s1, float& ss, int32_t& status);
@@ -364,44 +366,57 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
 
 }  // namespace
 
-void ISOSCHAG(std::string_view title, std::span<double> bx, std::span<double> by, int32_t bufferSize,
-              std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> xs2,
-              std::span<double> ys2, int32_t capacity2, double origin, float& t0, float& t1, float f0, float f1,
-              float& fs, float s0, float s1, float& ss, std::string_view unit, std::string_view firstText,
-              std::string_view secondText, int32_t& status) {
+void ISOSCHAG(const GraphicArrays& g, TimeAxes& a, int32_t& status) {
     Loop loop;
-    loop.title = title, loop.unit = unit, loop.firstText = firstText, loop.secondText = secondText;
-    loop.bx = bx, loop.by = by, loop.bufferSize = bufferSize;
-    loop.xs = xs, loop.ys = ys, loop.capacity = capacity, loop.xs2 = xs2, loop.ys2 = ys2, loop.capacity2 = capacity2;
-    loop.origin = origin;
-    loop.run(t0, t1, f0, f1, fs, s0, s1, ss, status);
+    loop.title = g.name, loop.unit = a.code, loop.firstText = a.yTitle, loop.secondText = a.zTitle;
+    loop.bx = g.xWork, loop.by = g.yWork, loop.bufferSize = g.workCapacity;
+    loop.xs = g.isoxgraf, loop.ys = g.isoygraf, loop.capacity = g.blockCapacity;
+    loop.xs2 = g.labelX, loop.ys2 = g.labelY, loop.capacity2 = g.labelCapacity;
+    loop.origin = a.origin;
+    loop.run(a.timeFrom, a.timeTo, a.yFrom, a.yTo, a.yStep, a.zFrom, a.zTo, a.zStep, status);
 }
 
-void ISOSCHAP(std::string_view title, std::span<double> bx, std::span<double> by, int32_t bufferSize,
-              std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> xs2,
-              std::span<double> ys2, int32_t capacity2, double origin, float& t0, float& t1, float f0, float f1,
-              float& fs, std::string_view unit, std::string_view firstText, int32_t& status) {
+void ISOSCHAP(const GraphicArrays& g, TimeAxes& a, int32_t& status) {
     Loop loop;
     loop.plot = true;
     loop.own = "isoschap";
-    loop.title = title, loop.unit = unit, loop.firstText = firstText;
-    loop.bx = bx, loop.by = by, loop.bufferSize = bufferSize;
-    loop.xs = xs, loop.ys = ys, loop.capacity = capacity, loop.xs2 = xs2, loop.ys2 = ys2, loop.capacity2 = capacity2;
-    loop.origin = origin;
+    loop.title = g.name, loop.unit = a.code, loop.firstText = a.yTitle;
+    loop.bx = g.xWork, loop.by = g.yWork, loop.bufferSize = g.workCapacity;
+    loop.xs = g.isoxgraf, loop.ys = g.isoygraf, loop.capacity = g.blockCapacity;
+    loop.xs2 = g.labelX, loop.ys2 = g.labelY, loop.capacity2 = g.labelCapacity;
+    loop.origin = a.origin;
     float ss = 0.0f;
-    loop.run(t0, t1, f0, f1, fs, 0.0f, 0.0f, ss, status);
+    loop.run(a.timeFrom, a.timeTo, a.yFrom, a.yTo, a.yStep, 0.0f, 0.0f, ss, status);
 }
 
+namespace {
+
+// The viewer's graphic and its time axes; after the loop the time range
+// and the steps go back to the view.
+GraphicArrays viewedGraphic(const COMPOSE::GraphicView& v) {
+    return GraphicArrays{v.name,          v.blockX,  v.blockY,  v.capacity, v.scratch1, v.scratch2,
+                         v.scratchLength, v.pointsX, v.pointsY, COMPOSE::kViewerPoints, {}, {}, 0};
+}
+TimeAxes viewedAxes(const COMPOSE::GraphicView& v) {
+    return TimeAxes{v.timeOrigin, v.firstMin,  v.firstMax,  v.valueMin, v.valueMax, v.valueStep,
+                    v.secondMin,  v.secondMax, v.secondStep, v.timeUnit, v.yLabel,   v.zLabel};
+}
+void keepAxes(const TimeAxes& a, COMPOSE::GraphicView& v) {
+    v.firstMin = a.timeFrom, v.firstMax = a.timeTo, v.valueStep = a.yStep, v.secondStep = a.zStep;
+}
+
+}  // namespace
+
 void viewTimeGraph(COMPOSE::GraphicView& v, int32_t& status) {
-    ISOSCHAG(v.name, v.pointsX, v.pointsY, COMPOSE::kViewerPoints, v.blockX, v.blockY, v.capacity, v.scratch1,
-             v.scratch2, v.scratchLength, v.timeOrigin, v.firstMin, v.firstMax, v.valueMin, v.valueMax, v.valueStep,
-             v.secondMin, v.secondMax, v.secondStep, v.timeUnit, v.yLabel, v.zLabel, status);
+    TimeAxes a = viewedAxes(v);
+    ISOSCHAG(viewedGraphic(v), a, status);
+    keepAxes(a, v);
 }
 
 void viewTimePlot(COMPOSE::GraphicView& v, int32_t& status) {
-    ISOSCHAP(v.name, v.pointsX, v.pointsY, COMPOSE::kViewerPoints, v.blockX, v.blockY, v.capacity, v.scratch1,
-             v.scratch2, v.scratchLength, v.timeOrigin, v.firstMin, v.firstMax, v.valueMin, v.valueMax, v.valueStep,
-             v.timeUnit, v.yLabel, status);
+    TimeAxes a = viewedAxes(v);
+    ISOSCHAP(viewedGraphic(v), a, status);
+    keepAxes(a, v);
 }
 
 }  // namespace DISPLAY

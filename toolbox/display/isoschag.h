@@ -19,6 +19,7 @@
 #include <span>
 #include <string_view>
 
+#include "graphic_arrays.h"
 #include "isograph.h"
 
 namespace DISPLAY {
@@ -56,21 +57,18 @@ struct TimeLoopServices {
 };
 TimeLoopServices& timeLoopServices();
 
-// Kind G. t0, t1 return the widened full time range; the steps fs, ss
-// of the full view are kept. Status 0, or positive after a failure
+// Kind G: the graphic g (its title, block, second block for the labels
+// and point buffers; no raster) with the axes (time origin and range,
+// first and second value axis, time-axis code, titles). The time range
+// returns widened to the full view; the steps of the full view (y and z
+// step) are kept and returned. Status 0, or positive after a failure
 // ("isoschag" on the traceback): no room for the scratch block (GRAPHIK
 // 10), a failure of the drawer, the editor or the drawing tool.
-void ISOSCHAG(std::string_view title, std::span<double> bx, std::span<double> by, int32_t bufferSize,
-              std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> xs2,
-              std::span<double> ys2, int32_t capacity2, double origin, float& t0, float& t1, float f0, float f1,
-              float& fs, float s0, float s1, float& ss, std::string_view unit, std::string_view firstText,
-              std::string_view secondText, int32_t& status);
+void ISOSCHAG(const GraphicArrays& g, TimeAxes& axes, int32_t& status);
 
-// Kind P ("isoschap" on the traceback).
-void ISOSCHAP(std::string_view title, std::span<double> bx, std::span<double> by, int32_t bufferSize,
-              std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> xs2,
-              std::span<double> ys2, int32_t capacity2, double origin, float& t0, float& t1, float f0, float f1,
-              float& fs, std::string_view unit, std::string_view firstText, int32_t& status);
+// Kind P: the first value axis of the axes only ("isoschap" on the
+// traceback).
+void ISOSCHAP(const GraphicArrays& g, TimeAxes& axes, int32_t& status);
 
 // The viewer hooks of the display dispatcher.
 void viewTimeGraph(COMPOSE::GraphicView& view, int32_t& status);

@@ -294,10 +294,15 @@ void parameterLabels() {
 
 }  // namespace
 
-void ISOSHUC(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, float& exaggeration,
-             std::span<const double> xs, std::span<const double> ys, int32_t blockCapacity,
-             std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity, std::span<double> x,
-             std::span<double> y, int32_t workCapacity, int32_t& status) {
+void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t& status) {
+    const std::string_view name = g.name;
+    double &xmin = view[0], &xmax = view[1], &ymin = view[2], &ymax = view[3];
+    std::span<const double> xs = g.isoxgraf, ys = g.isoygraf;
+    const int32_t blockCapacity = g.blockCapacity;
+    std::span<double> labelX = g.labelX, labelY = g.labelY;
+    const int32_t labelCapacity = g.labelCapacity;
+    std::span<double> x = g.xWork, y = g.yWork;
+    const int32_t workCapacity = g.workCapacity;
     const int32_t device = DRAW.device;
     const bool screen = device == TLV::kDeviceScreen;
     const int32_t maxPoints =

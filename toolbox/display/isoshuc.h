@@ -31,6 +31,9 @@
 #include <string>
 #include <string_view>
 
+#include "display_state.h"
+#include "graphic_arrays.h"
+
 namespace DISPLAY {
 
 // The label placement of labelled single points, called through a hook
@@ -79,14 +82,12 @@ struct SectionRedrawState {
 extern SectionRedrawState SECTIONREDRAW;
 void resetSectionRedraw();
 
-// Draws the section block in the window (xmin..ymax) with the exaggeration
-// on the current device. labelX/labelY receive the label block. x, y hold
-// one element's points (workCapacity). A failing page opener, block reader
+// Draws the section block of g in the window view (x min, x max, y min,
+// y max) with the exaggeration on the current device. g's label arrays
+// receive the label block, its work arrays one element's points (its block
+// is only read; no raster buffer). A failing page opener, block reader
 // or label placement ends the redraw with "isoshuc" on the traceback; a
 // set menu event flag ends the main walk with status 0, nothing more drawn.
-void ISOSHUC(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, float& exaggeration,
-             std::span<const double> xs, std::span<const double> ys, int32_t blockCapacity,
-             std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity, std::span<double> x,
-             std::span<double> y, int32_t workCapacity, int32_t& status);
+void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t& status);
 
 }  // namespace DISPLAY

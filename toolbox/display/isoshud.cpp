@@ -525,25 +525,18 @@ void Redraw::run(std::string_view name, double x0, double x1, double y0, double 
 
 }  // namespace
 
-void ISOSHUD(std::string_view name, double& x0, double& x1, double& y0, double& y1, std::span<double> xs,
-             std::span<double> ys, int32_t blockSize, std::span<double> labelX, std::span<double> labelY,
-             int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t capacity, float& xmin,
-             float& xmax, float& xstep, float& ymin, float& ymax, float& ystep, float& zmin, float& zmax,
-             float& zstep, std::string_view xTitle, std::string_view yTitle, std::string_view zTitle,
-             int32_t& status) {
-    Redraw r(false, x, y, capacity);
-    r.run(name, x0, x1, y0, y1, xs, ys, blockSize, labelX, labelY, labelCapacity, xmin, xmax, xstep, ymin, ymax,
-          ystep, &zmin, &zmax, &zstep, xTitle, yTitle, zTitle, status);
+void ISOSHUD(const GraphicArrays& g, Window& frame, DiagramAxes& a, int32_t& status) {
+    Redraw r(false, g.xWork, g.yWork, g.workCapacity);
+    r.run(g.name, frame[0], frame[1], frame[2], frame[3], g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX,
+          g.labelY, g.labelCapacity, a.xmin, a.xmax, a.xstep, a.ymin, a.ymax, a.ystep, &a.zmin, &a.zmax, &a.zstep,
+          a.xTitle, a.yTitle, a.zTitle, status);
 }
 
-void ISOSHUE(std::string_view name, double& x0, double& x1, double& y0, double& y1, std::span<double> xs,
-             std::span<double> ys, int32_t blockSize, std::span<double> labelX, std::span<double> labelY,
-             int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t capacity, float& xmin,
-             float& xmax, float& xstep, float& ymin, float& ymax, float& ystep, std::string_view xTitle,
-             std::string_view yTitle, int32_t& status) {
-    Redraw r(true, x, y, capacity);
-    r.run(name, x0, x1, y0, y1, xs, ys, blockSize, labelX, labelY, labelCapacity, xmin, xmax, xstep, ymin, ymax,
-          ystep, nullptr, nullptr, nullptr, xTitle, yTitle, std::string_view(), status);
+void ISOSHUE(const GraphicArrays& g, Window& frame, DiagramAxes& a, int32_t& status) {
+    Redraw r(true, g.xWork, g.yWork, g.workCapacity);
+    r.run(g.name, frame[0], frame[1], frame[2], frame[3], g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX,
+          g.labelY, g.labelCapacity, a.xmin, a.xmax, a.xstep, a.ymin, a.ymax, a.ystep, nullptr, nullptr, nullptr,
+          a.xTitle, a.yTitle, std::string_view(), status);
 }
 
 }  // namespace DISPLAY

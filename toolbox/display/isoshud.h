@@ -37,6 +37,9 @@
 #include <span>
 #include <string_view>
 
+#include "display_state.h"
+#include "graphic_arrays.h"
+
 namespace DISPLAY {
 
 // What the last diagram redraw leaves for its callers.
@@ -50,27 +53,19 @@ struct DiagramRedrawState {
 extern DiagramRedrawState DIAGRAMREDRAW;
 void resetDiagramRedraw();
 
-// Draws the diagram in the page frame x0..x1, y0..y1 (page units) on the
-// current device. The axis limits and steps come in; a step of 0 is chosen
-// by the page opener, which writes the rounded limits and the step back. A
-// blank zTitle draws no second axis. labelX/labelY receive the label block
-// (label placement of mapRedrawServices()); x, y hold one element's points
-// (capacity). status 0 when done or stopped by a menu event (REQUESTS
+// Draws the diagram of g in the page frame (left, right, bottom, top, page
+// units) on the current device. The axis limits and steps come in; a step
+// of 0 is chosen by the page opener, which writes the rounded limits and
+// the step back. A blank z title draws no second axis. g's label arrays
+// receive the label block (label placement of mapRedrawServices()); its
+// work arrays hold one element's points. status 0 when done or stopped by a menu event (REQUESTS
 // .menuEvent: the picture stays as far as drawn, no frame); positive after
 // a failure of the page opener, the block reader or the label placement,
 // with "isoshud" on the traceback.
-void ISOSHUD(std::string_view name, double& x0, double& x1, double& y0, double& y1, std::span<double> xs,
-             std::span<double> ys, int32_t blockSize, std::span<double> labelX, std::span<double> labelY,
-             int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t capacity, float& xmin,
-             float& xmax, float& xstep, float& ymin, float& ymax, float& ystep, float& zmin, float& zmax,
-             float& zstep, std::string_view xTitle, std::string_view yTitle, std::string_view zTitle,
-             int32_t& status);
+void ISOSHUD(const GraphicArrays& g, Window& frame, DiagramAxes& axes, int32_t& status);
 
-// The diagram without a second axis ("isoshue" on the traceback).
-void ISOSHUE(std::string_view name, double& x0, double& x1, double& y0, double& y1, std::span<double> xs,
-             std::span<double> ys, int32_t blockSize, std::span<double> labelX, std::span<double> labelY,
-             int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t capacity, float& xmin,
-             float& xmax, float& xstep, float& ymin, float& ymax, float& ystep, std::string_view xTitle,
-             std::string_view yTitle, int32_t& status);
+// The diagram without a second axis: the z fields of the axes are not
+// used ("isoshue" on the traceback).
+void ISOSHUE(const GraphicArrays& g, Window& frame, DiagramAxes& axes, int32_t& status);
 
 }  // namespace DISPLAY

@@ -515,25 +515,18 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
 
 }  // namespace
 
-void ISOSHUG(std::string_view title, double px0, double px1, double py0, double py1, std::span<const double> xs,
-             std::span<const double> ys, int32_t capacity, std::span<double> xs2, std::span<double> ys2,
-             int32_t capacity2, std::span<double> bx, std::span<double> by, int32_t bufferSize, double origin,
-             float tstart, float tend, float firstMin, float firstMax, float firstStep, float secondMin,
-             float secondMax, float secondStep, std::string_view unit, std::string_view firstText,
-             std::string_view secondText, int32_t& status) {
-    Drawer d(false, bx, by, bufferSize);
-    d.draw(title, px0, px1, py0, py1, xs, ys, capacity, xs2, ys2, capacity2, origin, tstart, tend, firstMin, firstMax,
-           firstStep, secondMin, secondMax, secondStep, unit, firstText, secondText, status);
+void ISOSHUG(const GraphicArrays& g, const Window& frame, const TimeAxes& a, int32_t& status) {
+    Drawer d(false, g.xWork, g.yWork, g.workCapacity);
+    d.draw(g.name, frame[0], frame[1], frame[2], frame[3], g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX,
+           g.labelY, g.labelCapacity, a.origin, a.timeFrom, a.timeTo, a.yFrom, a.yTo, a.yStep, a.zFrom, a.zTo,
+           a.zStep, a.code, a.yTitle, a.zTitle, status);
 }
 
-void ISOSHUP(std::string_view title, double px0, double px1, double py0, double py1, std::span<const double> xs,
-             std::span<const double> ys, int32_t capacity, std::span<double> xs2, std::span<double> ys2,
-             int32_t capacity2, std::span<double> bx, std::span<double> by, int32_t bufferSize, double origin,
-             float tstart, float tend, float valueMin, float valueMax, float valueStep, std::string_view unit,
-             std::string_view valueText, int32_t& status) {
-    Drawer d(true, bx, by, bufferSize);
-    d.draw(title, px0, px1, py0, py1, xs, ys, capacity, xs2, ys2, capacity2, origin, tstart, tend, valueMin, valueMax,
-           valueStep, 0.0f, 0.0f, 0.0f, unit, valueText, std::string_view(), status);
+void ISOSHUP(const GraphicArrays& g, const Window& frame, const TimeAxes& a, int32_t& status) {
+    Drawer d(true, g.xWork, g.yWork, g.workCapacity);
+    d.draw(g.name, frame[0], frame[1], frame[2], frame[3], g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX,
+           g.labelY, g.labelCapacity, a.origin, a.timeFrom, a.timeTo, a.yFrom, a.yTo, a.yStep, 0.0f, 0.0f, 0.0f,
+           a.code, a.yTitle, std::string_view(), status);
 }
 
 }  // namespace DISPLAY

@@ -19,6 +19,9 @@
 #include <span>
 #include <string_view>
 
+#include "display_state.h"
+#include "graphic_arrays.h"
+
 namespace DISPLAY {
 
 // What the drawers leave for their callers.
@@ -40,20 +43,14 @@ struct TimeDrawServices {
 };
 TimeDrawServices& timeDrawServices();
 
-// Kind G. Status 0, or positive after a failure of the page opener, the
-// block reader or the label placement ("isoshug" on the traceback).
-void ISOSHUG(std::string_view title, double px0, double px1, double py0, double py1, std::span<const double> xs,
-             std::span<const double> ys, int32_t capacity, std::span<double> xs2, std::span<double> ys2,
-             int32_t capacity2, std::span<double> bx, std::span<double> by, int32_t bufferSize, double origin,
-             float tstart, float tend, float firstMin, float firstMax, float firstStep, float secondMin,
-             float secondMax, float secondStep, std::string_view unit, std::string_view firstText,
-             std::string_view secondText, int32_t& status);
+// Kind G: the graphic g (its block is only read; the label arrays
+// receive the label block, the work arrays one element's points) in the
+// page frame (left, right, bottom, top) with the axes a. Status 0, or
+// positive after a failure of the page opener, the block reader or the
+// label placement ("isoshug" on the traceback).
+void ISOSHUG(const GraphicArrays& g, const Window& frame, const TimeAxes& axes, int32_t& status);
 
-// Kind P ("isoshup" on the traceback).
-void ISOSHUP(std::string_view title, double px0, double px1, double py0, double py1, std::span<const double> xs,
-             std::span<const double> ys, int32_t capacity, std::span<double> xs2, std::span<double> ys2,
-             int32_t capacity2, std::span<double> bx, std::span<double> by, int32_t bufferSize, double origin,
-             float tstart, float tend, float valueMin, float valueMax, float valueStep, std::string_view unit,
-             std::string_view valueText, int32_t& status);
+// Kind P: the y axis of a only ("isoshup" on the traceback).
+void ISOSHUP(const GraphicArrays& g, const Window& frame, const TimeAxes& axes, int32_t& status);
 
 }  // namespace DISPLAY

@@ -644,10 +644,17 @@ std::string progressCaption(std::string_view name, int32_t device) {
     return caption;
 }
 
-void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, std::span<double> xs,
-             std::span<double> ys, int32_t blockCapacity, std::span<double> labelX, std::span<double> labelY,
-             int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t workCapacity,
-             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status) {
+void ISOSHUK(const GraphicArrays& g, Window& view, int32_t& status) {
+    const std::string_view name = g.name;
+    double &xmin = view[0], &xmax = view[1], &ymin = view[2], &ymax = view[3];
+    std::span<double> xs = g.isoxgraf, ys = g.isoygraf;
+    const int32_t blockCapacity = g.blockCapacity;
+    std::span<double> labelX = g.labelX, labelY = g.labelY;
+    const int32_t labelCapacity = g.labelCapacity;
+    std::span<double> x = g.xWork, y = g.yWork;
+    const int32_t workCapacity = g.workCapacity;
+    std::span<double> rasterX = g.rasterX, rasterY = g.rasterY;
+    const int32_t rasterCapacity = g.rasterCapacity;
     status = 0;
     Redraw r;
     r.device = DRAW.device;

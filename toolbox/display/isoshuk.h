@@ -24,6 +24,9 @@
 #include <string_view>
 #include <vector>
 
+#include "display_state.h"
+#include "graphic_arrays.h"
+
 namespace DISPLAY {
 
 // The services of neighbouring parts that the redraw calls; an empty hook
@@ -75,18 +78,15 @@ struct MapRedrawState {
 extern MapRedrawState MAPREDRAW;
 void resetMapRedraw();
 
-// The map redraw. name: the shown graphic's file name; the window to show;
-// the graphic block (capacity slots); the caller's label arrays; point work
-// arrays (capacity points); the raster buffer (capacity pixels). status 0,
-// or positive after a failing page opener, block reader, label placement
-// or object replay ("isoshuk" on the traceback).
 // The caption of a redraw's progress on a file device: "Write " and the
 // graphic's file name, its extension replaced by the device's.
 std::string progressCaption(std::string_view name, int32_t device);
 
-void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, std::span<double> xs,
-             std::span<double> ys, int32_t blockCapacity, std::span<double> labelX, std::span<double> labelY,
-             int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t workCapacity,
-             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status);
+// The map redraw of the graphic g (its name, block, label arrays, point
+// work arrays and raster buffer) in the window view (x min, x max, y min,
+// y max: the display loop's view window, or an export's drawing extent).
+// status 0, or positive after a failing page opener, block reader, label
+// placement or object replay ("isoshuk" on the traceback).
+void ISOSHUK(const GraphicArrays& g, Window& view, int32_t& status);
 
 }  // namespace DISPLAY

@@ -93,17 +93,33 @@ class DiagramRedraw : public PageFixture {
     // ISOSHUD (second title not blank: with the second axis) or ISOSHUE.
     void drawD(const std::string& name, int32_t& status, std::string_view zTitle = "Q in m3/s",
                double width = kX) {
-        double x0 = 0, x1 = width, y0 = 0, y1 = kY;
+        DISPLAY::Window frame{0, width, 0, kY};
         xmin_ = 0, xmax_ = 100, xstep_ = 20, ymin_ = 0, ymax_ = 50, ystep_ = 10, zmin_ = 0, zmax_ = 10, zstep_ = 2;
-        DISPLAY::ISOSHUD(file(name), x0, x1, y0, y1, xs_, ys_, cap(), labelX_, labelY_, 4000, x_, y_, 2000, xmin_,
-                         xmax_, xstep_, ymin_, ymax_, ystep_, zmin_, zmax_, zstep_, "x in m", "h in m", zTitle,
-                         status);
+        const std::string f = file(name);
+        DISPLAY::DiagramAxes a = axes("x in m", zTitle);
+        DISPLAY::ISOSHUD(arrays(f), frame, a, status);
+        keep(a);
+    }
+    // The fixture's arrays and axes as the redraws take them; keep() takes
+    // the limits and steps the page opener wrote back.
+    DISPLAY::GraphicArrays arrays(std::string_view name) {
+        return DISPLAY::GraphicArrays{name, xs_, ys_, cap(), labelX_, labelY_, 4000, x_, y_, 2000, {}, {}, 0};
+    }
+    DISPLAY::DiagramAxes axes(std::string_view xTitle, std::string_view zTitle = {}) const {
+        return DISPLAY::DiagramAxes{xmin_, xmax_, xstep_, ymin_, ymax_, ystep_, zmin_, zmax_, zstep_,
+                                    xTitle, "h in m", zTitle};
+    }
+    void keep(const DISPLAY::DiagramAxes& a) {
+        xmin_ = a.xmin, xmax_ = a.xmax, xstep_ = a.xstep, ymin_ = a.ymin, ymax_ = a.ymax, ystep_ = a.ystep;
+        zmin_ = a.zmin, zmax_ = a.zmax, zstep_ = a.zstep;
     }
     void drawE(const std::string& name, int32_t& status, std::string_view xTitle = "x in m") {
-        double x0 = 0, x1 = kX, y0 = 0, y1 = kY;
+        DISPLAY::Window frame{0, kX, 0, kY};
         xmin_ = 0, xmax_ = 100, xstep_ = 20, ymin_ = 0, ymax_ = 50, ystep_ = 10;
-        DISPLAY::ISOSHUE(file(name), x0, x1, y0, y1, xs_, ys_, cap(), labelX_, labelY_, 4000, x_, y_, 2000, xmin_,
-                         xmax_, xstep_, ymin_, ymax_, ystep_, xTitle, "h in m", status);
+        const std::string f = file(name);
+        DISPLAY::DiagramAxes a = axes(xTitle);
+        DISPLAY::ISOSHUE(arrays(f), frame, a, status);
+        keep(a);
     }
     // An object file whose points are page units: a first drawing finds
     // the page window, to which the object file is then placed.
@@ -462,9 +478,11 @@ TEST_F(DiagramRedraw, DiagramAsEpsReadByGhostscript) {
     ASSERT_EQ(status, 0);
     DRAW.device = kDeviceEps;
     xmin_ = 0, xmax_ = 100, xstep_ = 50;
-    double x0 = 0, x1 = kX, y0 = 0, y1 = kY;
-    DISPLAY::ISOSHUE(file("bars.tlv"), x0, x1, y0, y1, xs_, ys_, cap(), labelX_, labelY_, 4000, x_, y_, 2000, xmin_,
-                     xmax_, xstep_, ymin_, ymax_, ystep_, "x in m", "h in m", status);
+    DISPLAY::Window frame{0, kX, 0, kY};
+    const std::string f = file("bars.tlv");
+    DISPLAY::DiagramAxes a = axes("x in m");
+    DISPLAY::ISOSHUE(arrays(f), frame, a, status);
+    keep(a);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(DRAW.plotScale, 100000);
     GRASTP();

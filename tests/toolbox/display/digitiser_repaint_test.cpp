@@ -271,9 +271,13 @@ TEST_F(DigitiserRepaint, EditorsRepaintADiagram) {
     float x0 = 0, x1 = 100, xs = 0, y0 = 0, y1 = 50, ys = 0, z0 = 0, z1 = 10, zs = 0;
     DRAW.device = kDeviceScreen;
     int32_t status = -1;
-    DISPLAY::repaintDiagram(file("shown.tlv"), 0.0, kX, 0.0, kY, shownX_, shownY_,
-                            static_cast<int32_t>(shownX_.size()), labelX_, labelY_, 1000, pointX_, pointY_, 1000, x0,
-                            x1, xs, y0, y1, ys, z0, z1, zs, "x", "h", "", status);
+    const std::string shown = file("shown.tlv");
+    DISPLAY::Window extent{0.0, kX, 0.0, kY};
+    DISPLAY::DiagramAxes axes{x0, x1, xs, y0, y1, ys, z0, z1, zs, "x", "h", ""};
+    DISPLAY::repaintDiagram(DISPLAY::GraphicArrays{shown, shownX_, shownY_, static_cast<int32_t>(shownX_.size()),
+                                                   labelX_, labelY_, 1000, pointX_, pointY_, 1000, {}, {}, 0},
+                            extent, axes, status);
+    x0 = axes.xmin, x1 = axes.xmax, xs = axes.xstep, y0 = axes.ymin, y1 = axes.ymax, ys = axes.ystep;
     ASSERT_EQ(status, 0);
     EXPECT_GT(xs, 0.0f);
     EXPECT_GT(ys, 0.0f);

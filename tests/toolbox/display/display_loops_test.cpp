@@ -276,25 +276,20 @@ void openDiagramPage(double x0, double x1, double y0, double y1, float xmin, flo
     if (second) map(COMPOSE::PAGE.zAxis, y0, y1, zmin, zmax);
 }
 
-void plainDiagram(std::string_view, double& x0, double& x1, double& y0, double& y1, std::span<double>,
-                  std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>,
-                  std::span<double>, int32_t, float& xmin, float& xmax, float& xstep, float& ymin, float& ymax,
-                  float& ystep, std::string_view, std::string_view, int32_t& status) {
-    calls().push_back({false, {xmin, xmax, ymin, ymax, 0, 0}, xstep, ystep, 0, COMPOSE::PAGE.currentValueAxis});
-    openDiagramPage(x0, x1, y0, y1, xmin, xmax, ymin, ymax, 0, 0, false);
+void plainDiagram(const DISPLAY::GraphicArrays&, DISPLAY::Window& f, DISPLAY::DiagramAxes& a, int32_t& status) {
+    calls().push_back({false, {a.xmin, a.xmax, a.ymin, a.ymax, 0, 0}, a.xstep, a.ystep, 0,
+                       COMPOSE::PAGE.currentValueAxis});
+    openDiagramPage(f[0], f[1], f[2], f[3], a.xmin, a.xmax, a.ymin, a.ymax, 0, 0, false);
     // A walk that ends on the second value axis.
     COMPOSE::PAGE.currentValueAxis = 2;
     status = 0;
 }
 
-void secondAxisDiagram(std::string_view, double& x0, double& x1, double& y0, double& y1, std::span<double>,
-                       std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>,
-                       std::span<double>, int32_t, float& xmin, float& xmax, float& xstep, float& ymin, float& ymax,
-                       float& ystep, float& zmin, float& zmax, float& zstep, std::string_view, std::string_view,
-                       std::string_view, int32_t& status) {
-    calls().push_back({true, {xmin, xmax, ymin, ymax, zmin, zmax}, xstep, ystep, zstep,
+void secondAxisDiagram(const DISPLAY::GraphicArrays&, DISPLAY::Window& f, DISPLAY::DiagramAxes& a,
+                       int32_t& status) {
+    calls().push_back({true, {a.xmin, a.xmax, a.ymin, a.ymax, a.zmin, a.zmax}, a.xstep, a.ystep, a.zstep,
                        COMPOSE::PAGE.currentValueAxis});
-    openDiagramPage(x0, x1, y0, y1, xmin, xmax, ymin, ymax, zmin, zmax, true);
+    openDiagramPage(f[0], f[1], f[2], f[3], a.xmin, a.xmax, a.ymin, a.ymax, a.zmin, a.zmax, true);
     COMPOSE::PAGE.currentValueAxis = 2;
     status = 0;
 }

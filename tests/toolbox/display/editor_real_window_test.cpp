@@ -117,16 +117,18 @@ class EditorWindow : public OptionDialogFixture {
             DISPLAY::VIEW.zoomDepth = 1;
             const float full[4] = {0.0f, 100.0f, 0.0f, 50.0f};
             for (size_t k = 0; k < 4; ++k) DISPLAY::VIEW.zoom[k][0] = full[k];
-            double x0 = 0.0, x1 = 100.0, y0 = 0.0, y1 = 50.0;
+            DISPLAY::Window view{0.0, 100.0, 0.0, 50.0};
             int32_t st = 0;
-            DISPLAY::repaintMap(name, x0, x1, y0, y1, xs, ys, kSlots, lx, ly, 4000, px, py, 1000, rx, ry, 100, st);
+            DISPLAY::repaintMap(DISPLAY::GraphicArrays{name, xs, ys, kSlots, lx, ly, 4000, px, py, 1000, rx, ry, 100},
+                                view, st);
             return st == 0;
         }
         // The graphic editor on the map.
         void edit(const std::string& name, int32_t& status) {
             int32_t fill = 0;
-            DISPLAY::ISOEDIT(name, xs, ys, kSlots, drawX, drawY, fill, 200, wx, wy, 1000, 0.0, 100.0, 0.0, 50.0, lx,
-                             ly, 4000, px, py, 1000, {}, rx, ry, 100, status);
+            DISPLAY::ISOEDIT(DISPLAY::GraphicArrays{name, xs, ys, kSlots, lx, ly, 4000, px, py, 1000, rx, ry, 100},
+                             DISPLAY::DrawingBlock{drawX, drawY, 200}, fill, wx, wy, 1000,
+                             DISPLAY::Window{0.0, 100.0, 0.0, 50.0}, {}, status);
         }
     };
     // A click (button 1 left, 3 right) at a pixel of the graphics window;

@@ -59,9 +59,7 @@ void scriptedMenu(int32_t& mode, int32_t& cancel) {
 int32_t ticks() { return g_clock += 100; }
 void noPause(float) {}
 
-void mapRepaint(std::string_view, double&, double&, double&, double&, std::span<double>, std::span<double>, int32_t,
-                std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                std::span<double>, std::span<double>, int32_t, int32_t& status) {
+void mapRepaint(const DISPLAY::GraphicArrays&, DISPLAY::Window&, int32_t& status) {
     ++g_repaints;
     status = g_repaintStatus;
 }
@@ -75,12 +73,9 @@ void setMapping(float xFrom, float xTo, float yFrom, float yTo, float zFrom, flo
     COMPOSE::PAGE.zAxis.factor = 600.0 / (zTo - zFrom);
     COMPOSE::PAGE.zAxis.offset = 100.0 - zFrom * COMPOSE::PAGE.zAxis.factor;
 }
-void diagramRepaint(std::string_view, double, double, double, double, std::span<double>, std::span<double>, int32_t,
-                    std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                    float& xFrom, float& xTo, float&, float& yFrom, float& yTo, float&, float& zFrom, float& zTo,
-                    float&, std::string_view, std::string_view, std::string_view, int32_t& status) {
+void diagramRepaint(const DISPLAY::GraphicArrays&, DISPLAY::Window&, DISPLAY::DiagramAxes& a, int32_t& status) {
     ++g_repaints;
-    setMapping(xFrom, xTo, yFrom, yTo, zFrom, zTo);
+    setMapping(a.xmin, a.xmax, a.ymin, a.ymax, a.zmin, a.zmax);
     status = g_repaintStatus;
 }
 
@@ -199,10 +194,12 @@ class GraphicEditor : public OptionDialogFixture {
 
     void edit(std::span<const int32_t> axisRecord = {}) {
         status_ = -1;
-        DISPLAY::ISOEDIT("graphic.tlv", xs_, ys_, static_cast<int32_t>(xs_.size()), drawX_, drawY_, drawingFill_,
-                         static_cast<int32_t>(drawX_.size()), x_, y_, static_cast<int32_t>(x_.size()), 0.0, 1000.0,
-                         0.0, 760.0, label_, label_, 0, buffer_, bufferY_, static_cast<int32_t>(buffer_.size()),
-                         axisRecord, raster_, raster_, 0, status_);
+        DISPLAY::ISOEDIT(DISPLAY::GraphicArrays{"graphic.tlv", xs_, ys_, static_cast<int32_t>(xs_.size()), label_, label_,
+                                                0, buffer_, bufferY_, static_cast<int32_t>(buffer_.size()), raster_,
+                                                raster_, 0},
+                         DISPLAY::DrawingBlock{drawX_, drawY_, static_cast<int32_t>(drawX_.size())}, drawingFill_, x_,
+                         y_, static_cast<int32_t>(x_.size()), DISPLAY::Window{0.0, 1000.0, 0.0, 760.0}, axisRecord,
+                         status_);
     }
     int32_t editorDialogs() const {
         int32_t n = 0;
@@ -697,12 +694,9 @@ TEST(ArrowHead, Construction) {
     }
 }
 
-void timeRepaint(std::string_view, double, double, double, double, std::span<const double>, std::span<const double>,
-                 int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                 double, float timeFrom, float timeTo, float yFrom, float yTo, float, float zFrom, float zTo, float,
-                 std::string_view, std::string_view, std::string_view, int32_t& status) {
+void timeRepaint(const DISPLAY::GraphicArrays&, const DISPLAY::Window&, const DISPLAY::TimeAxes& a, int32_t& status) {
     ++g_repaints;
-    setMapping(timeFrom, timeTo, yFrom, yTo, zFrom, zTo);
+    setMapping(a.timeFrom, a.timeTo, a.yFrom, a.yTo, a.zFrom, a.zTo);
     status = g_repaintStatus;
 }
 

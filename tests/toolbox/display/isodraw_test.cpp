@@ -63,13 +63,10 @@ void capture(std::span<double> drawX, std::span<double> drawY, int32_t& fill, in
     VIEW.drawingStored = true;
 }
 
-void fakeMap(std::string_view, std::span<double>, std::span<double>, int32_t, std::span<double> drawX,
-             std::span<double> drawY, int32_t& fill, int32_t capacity, std::span<double>, std::span<double>,
-             std::span<uint8_t>, int32_t snapSlots, double, double, double, double, std::span<double>,
-             std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>,
-             std::span<double>, int32_t, int32_t& status) {
+void fakeMap(const GraphicArrays&, const DrawingBlock& d, int32_t& fill, const SnapLines&, int32_t snapSlots,
+             const Window&, std::span<const std::byte>, int32_t& status) {
     g_script.digitiser = "map";
-    capture(drawX, drawY, fill, capacity, snapSlots, status);
+    capture(d.drawX, d.drawY, fill, d.drawCapacity, snapSlots, status);
 }
 
 void fakeAxis(const char* which, std::span<double> drawX, std::span<double> drawY, int32_t& fill, int32_t capacity,
@@ -78,20 +75,14 @@ void fakeAxis(const char* which, std::span<double> drawX, std::span<double> draw
     capture(drawX, drawY, fill, capacity, snapSlots, status);
 }
 
-void fakeTimeGraph(std::string_view, std::span<double>, std::span<double>, int32_t, std::span<double> drawX,
-                   std::span<double> drawY, int32_t& fill, int32_t capacity, std::span<double>, std::span<double>,
-                   std::span<uint8_t>, int32_t snapSlots, double, double, double, double, std::span<double>,
-                   std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                   std::span<const std::byte>, int32_t& status) {
-    fakeAxis("time graph", drawX, drawY, fill, capacity, snapSlots, status);
+void fakeTimeGraph(const GraphicArrays&, const DrawingBlock& d, int32_t& fill, const SnapLines&, int32_t snapSlots,
+                   const Window&, std::span<const std::byte>, int32_t& status) {
+    fakeAxis("time graph", d.drawX, d.drawY, fill, d.drawCapacity, snapSlots, status);
 }
 
-void fakeDiagram(std::string_view, std::span<double>, std::span<double>, int32_t, std::span<double> drawX,
-                 std::span<double> drawY, int32_t& fill, int32_t capacity, std::span<double>, std::span<double>,
-                 std::span<uint8_t>, int32_t snapSlots, double, double, double, double, std::span<double>,
-                 std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                 std::span<const std::byte>, int32_t& status) {
-    fakeAxis("diagram", drawX, drawY, fill, capacity, snapSlots, status);
+void fakeDiagram(const GraphicArrays&, const DrawingBlock& d, int32_t& fill, const SnapLines&, int32_t snapSlots,
+                 const Window&, std::span<const std::byte>, int32_t& status) {
+    fakeAxis("diagram", d.drawX, d.drawY, fill, d.drawCapacity, snapSlots, status);
 }
 
 // One element read back from a block.
@@ -145,9 +136,10 @@ class Drawing : public OptionDialogFixture {
     }
 
     void draw(int32_t& status, const std::string& name, std::span<const std::byte> record = {}) {
-        ISODRAW(name, shownX_, shownY_, 4000, drawX_, drawY_, fill_, drawCapacity_, snapX_, snapY_, selectable_,
-                snapCapacity_, 0, 100, 0, 100, labelX_, labelY_, 0, pointX_, pointY_, 500, record, rasterX_,
-                rasterY_, 0, status);
+        ISODRAW(GraphicArrays{name, shownX_, shownY_, 4000, labelX_, labelY_, 0, pointX_, pointY_, 500, rasterX_,
+                              rasterY_, 0},
+                DrawingBlock{drawX_, drawY_, drawCapacity_}, fill_,
+                SnapLines{snapX_, snapY_, selectable_, snapCapacity_}, Window{0, 100, 0, 100}, record, status);
     }
     void draw(int32_t& status) { draw(status, graphic_); }
 

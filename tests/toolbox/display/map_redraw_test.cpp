@@ -187,8 +187,10 @@ class MapRedraw : public PageFixture {
         }
     }
     void redraw(const std::string& name, double x0, double x1, double y0, double y1, int32_t& status) {
-        DISPLAY::ISOSHUK(name, x0, x1, y0, y1, xs_, ys_, kSlots, lx_, ly_, 1000, wx_, wy_, 1000, rx_, ry_,
-                         static_cast<int32_t>(rx_.size()), status);
+        DISPLAY::Window view{x0, x1, y0, y1};
+        DISPLAY::ISOSHUK(DISPLAY::GraphicArrays{name, xs_, ys_, kSlots, lx_, ly_, 1000, wx_, wy_, 1000, rx_, ry_,
+                                                static_cast<int32_t>(rx_.size())},
+                         view, status);
     }
     // The screen page first (it fixes the scale), then the recording
     // device in place of the DXF device.

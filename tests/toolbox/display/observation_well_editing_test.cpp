@@ -41,16 +41,11 @@ void scriptedMenu(int32_t& mode, int32_t& cancel) {
 }
 void noPause(float) {}
 
-void mapRepaint(std::string_view, double&, double&, double&, double&, std::span<double>, std::span<double>, int32_t,
-                std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                std::span<double>, std::span<double>, int32_t, int32_t& status) {
+void mapRepaint(const DISPLAY::GraphicArrays&, DISPLAY::Window&, int32_t& status) {
     ++g_repaints;
     status = 0;
 }
-void diagramRepaint(std::string_view, double, double, double, double, std::span<double>, std::span<double>, int32_t,
-                    std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                    float&, float&, float&, float&, float&, float&, float&, float&, float&, std::string_view,
-                    std::string_view, std::string_view, int32_t& status) {
+void diagramRepaint(const DISPLAY::GraphicArrays&, DISPLAY::Window&, DISPLAY::DiagramAxes&, int32_t& status) {
     ++g_repaints;
     status = 0;
 }
@@ -136,9 +131,11 @@ class ObservationWellEditing : public OptionDialogFixture {
         if (record.empty()) record.assign(24, 0);
         status_ = -1;
         result_ = -9;
-        DISPLAY::editObservationWells("graphic.tlv", shown_, shownY_, 400, draw_, drawY_, fill_, 200, x_, y_, size,
-                                      0.0, 1000.0, 0.0, 760.0, label_, labelY_, labelCapacity, buffer_, bufferY_, 50,
-                                      record, raster_, raster_, 0, undoX_, undoY_, result_, status_);
+        const DISPLAY::GraphicArrays g{"graphic.tlv", shown_, shownY_, 400, label_, labelY_, labelCapacity, buffer_,
+                                       bufferY_, 50, raster_, raster_, 0};
+        DISPLAY::editObservationWells(DISPLAY::editorArrays(g, DISPLAY::DrawingBlock{draw_, drawY_, 200}, fill_, x_,
+                                                            y_, size, DISPLAY::Window{0.0, 1000.0, 0.0, 760.0}, record),
+                                      undoX_, undoY_, result_, status_);
     }
 
     std::vector<double> shown_, shownY_, draw_, drawY_, label_, labelY_, x_, y_, undoX_, undoY_;

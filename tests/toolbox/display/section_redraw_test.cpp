@@ -67,10 +67,12 @@ class SectionRedraw : public PageFixture {
     }
     int32_t redraw(int32_t device, float exaggeration = 10.0f) {
         DRAW.device = device;
-        double x0 = 0.0, x1 = 2500.0, y0 = 500.0, y1 = 1500.0;
+        DISPLAY::Window view{0.0, 2500.0, 500.0, 1500.0};
         int32_t status = -1;
-        DISPLAY::ISOSHUC(file("cut.tlv"), x0, x1, y0, y1, exaggeration, xs_, ys_, kCapacity, labelX_, labelY_, 1000,
-                         x_, y_, 1000, status);
+        const std::string name = file("cut.tlv");
+        DISPLAY::ISOSHUC(DISPLAY::GraphicArrays{name, xs_, ys_, kCapacity, labelX_, labelY_, 1000, x_, y_, 1000, {}, {},
+                                                0},
+                         view, exaggeration, status);
         return status;
     }
     // Pixels of the colour within the box of world coordinates.

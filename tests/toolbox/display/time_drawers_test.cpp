@@ -74,12 +74,19 @@ class TimeDrawers : public PageFixture {
     }
     // Time graph over 10 days from 01.01.2000, left axis 100..110, right 0..50.
     void drawGraph(int32_t& status, std::string_view second = "Q in m3/s", double width = kX) {
-        DISPLAY::ISOSHUG("Well 7", 0, width, 0, kY, xs_, ys_, cap(), xs2_, ys2_, cap(), bx_, by_, 1000, origin_, 0.0f,
-                         10.0f * kDay, 100.0f, 110.0f, 2.0f, 0.0f, 50.0f, 10.0f, "k", "h in m NN", second, status);
+        DISPLAY::ISOSHUG(arrays(), DISPLAY::Window{0, width, 0, kY},
+                         DISPLAY::TimeAxes{origin_, 0.0f, 10.0f * kDay, 100.0f, 110.0f, 2.0f, 0.0f, 50.0f, 10.0f, "k",
+                                           "h in m NN", second},
+                         status);
     }
     void drawPlot(int32_t& status) {
-        DISPLAY::ISOSHUP("Well 7", 0, kX, 0, kY, xs_, ys_, cap(), xs2_, ys2_, cap(), bx_, by_, 1000, origin_, 0.0f,
-                         10.0f * kDay, 100.0f, 110.0f, 2.0f, "k", "h in m NN", status);
+        DISPLAY::ISOSHUP(arrays(), DISPLAY::Window{0, kX, 0, kY},
+                         DISPLAY::TimeAxes{origin_, 0.0f, 10.0f * kDay, 100.0f, 110.0f, 2.0f, 0.0f, 0.0f, 0.0f, "k",
+                                           "h in m NN", {}},
+                         status);
+    }
+    DISPLAY::GraphicArrays arrays() {
+        return DISPLAY::GraphicArrays{"Well 7", xs_, ys_, cap(), xs2_, ys2_, cap(), bx_, by_, 1000, {}, {}, 0};
     }
     int32_t cap() const { return static_cast<int32_t>(xs_.size()); }
     void toObject(const std::string& name) {

@@ -92,13 +92,17 @@ class TimeLoops : public PageFixture {
         window().rightClick(px, py);
     }
     void run(bool plot, float& t0, float& t1, int32_t& status, std::string_view unit = "k") {
-        float fs = 0.0f, ss = 0.0f;
+        DISPLAY::TimeAxes axes{origin_, t0, t1, 100.0f, 110.0f, 0.0f, 0.0f, 50.0f, 0.0f, unit, "h in m NN", ""};
         if (plot)
-            DISPLAY::ISOSCHAP("well", bx_, by_, 500, xs_, ys_, 2000, xs2_, ys2_, 2000, origin_, t0, t1, 100.0f, 110.0f,
-                              fs, unit, "h in m NN", status);
+            DISPLAY::ISOSCHAP(graphic(), axes, status);
         else
-            DISPLAY::ISOSCHAG("well", bx_, by_, 500, xs_, ys_, 2000, xs2_, ys2_, 2000, origin_, t0, t1, 100.0f,
-                              110.0f, fs, 0.0f, 50.0f, ss, unit, "h in m NN", "", status);
+            DISPLAY::ISOSCHAG(graphic(), axes, status);
+        t0 = axes.timeFrom, t1 = axes.timeTo;
+    }
+    // The fixture's block, label block and point buffers as the loops take
+    // them.
+    DISPLAY::GraphicArrays graphic() {
+        return DISPLAY::GraphicArrays{"well", xs_, ys_, 2000, xs2_, ys2_, 2000, bx_, by_, 500, {}, {}, 0};
     }
     // A zoom: a click at one corner, a move and a click at the other.
     void zoomPixels(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
@@ -226,9 +230,8 @@ TEST_F(TimeLoops, TheEditorGetsTheRedrawRecordAndItsChoiceReturns) {
     window().click(512, 384);
     float t0 = 0.0f, t1 = static_cast<float>(10 * kDay);
     int32_t status = -1;
-    float fs = 0.0f, ss = 0.0f;
-    DISPLAY::ISOSCHAG("well", bx_, by_, 500, xs_, ys_, 2000, xs2_, ys2_, 2000, origin_, t0, t1, 100.0f, 110.0f, fs,
-                      0.0f, 50.0f, ss, "k", "h in m NN", "Q in m3/s", status);
+    DISPLAY::TimeAxes axes{origin_, t0, t1, 100.0f, 110.0f, 0.0f, 0.0f, 50.0f, 0.0f, "k", "h in m NN", "Q in m3/s"};
+    DISPLAY::ISOSCHAG(graphic(), axes, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(g_edits, 1);
     double o = 0.0;

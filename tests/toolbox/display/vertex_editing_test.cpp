@@ -45,9 +45,7 @@ void scriptedMenu(int32_t& mode, int32_t& cancel) {
 int32_t ticks() { return g_clock += 100; }
 void noPause(float) {}
 
-void mapRepaint(std::string_view, double&, double&, double&, double&, std::span<double>, std::span<double>, int32_t,
-                std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                std::span<double>, std::span<double>, int32_t, int32_t& status) {
+void mapRepaint(const DISPLAY::GraphicArrays&, DISPLAY::Window&, int32_t& status) {
     ++g_repaints;
     status = g_repaintStatus;
 }
@@ -63,21 +61,15 @@ void setMapping(float xFrom, float xTo, float yFrom, float yTo, float zFrom, flo
     COMPOSE::PAGE.zAxis.offset = 100.0 - zFrom * COMPOSE::PAGE.zAxis.factor;
 }
 
-void diagramRepaint(std::string_view, double, double, double, double, std::span<double>, std::span<double>, int32_t,
-                    std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                    float& xFrom, float& xTo, float&, float& yFrom, float& yTo, float&, float& zFrom, float& zTo,
-                    float&, std::string_view, std::string_view, std::string_view, int32_t& status) {
+void diagramRepaint(const DISPLAY::GraphicArrays&, DISPLAY::Window&, DISPLAY::DiagramAxes& a, int32_t& status) {
     ++g_repaints;
-    setMapping(xFrom, xTo, yFrom, yTo, zFrom, zTo);
+    setMapping(a.xmin, a.xmax, a.ymin, a.ymax, a.zmin, a.zmax);
     status = g_repaintStatus;
 }
 
-void timeRepaint(std::string_view, double, double, double, double, std::span<const double>, std::span<const double>,
-                 int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-                 double, float timeFrom, float timeTo, float yFrom, float yTo, float, float zFrom, float zTo, float,
-                 std::string_view, std::string_view, std::string_view, int32_t& status) {
+void timeRepaint(const DISPLAY::GraphicArrays&, const DISPLAY::Window&, const DISPLAY::TimeAxes& a, int32_t& status) {
     ++g_repaints;
-    setMapping(timeFrom, timeTo, yFrom, yTo, zFrom, zTo);
+    setMapping(a.timeFrom, a.timeTo, a.yFrom, a.yTo, a.zFrom, a.zTo);
     status = g_repaintStatus;
 }
 
@@ -139,22 +131,27 @@ class VertexEditing : public OptionDialogFixture {
     void editMap(int32_t kind) {
         status_ = -1;
         result_ = -9;
-        DISPLAY::ISORMDI("graphic.tlv", std::string(32, ' '), blockX_, blockY_, 200, x_, y_, names_, n_, undoX_,
-                         undoY_, kind, 0.0, 1000.0, 0.0, 760.0, label_, label_, 0, buffer_, buffer_, 0, result_,
-                         raster_, raster_, 0, status_);
+        DISPLAY::ISORMDI(graphic("graphic.tlv"), std::string(32, ' '), points(kind), n_, kExtent, result_, status_);
     }
     void editDiagram(int32_t kind, const std::vector<int32_t>& record, int32_t axis = 1) {
         status_ = -1;
         result_ = -9;
-        DISPLAY::ISORMDD("diagram.tlv", blockX_, blockY_, 200, x_, y_, names_, n_, undoX_, undoY_, kind, 0.0, 1000.0,
-                         0.0, 760.0, label_, label_, 0, buffer_, buffer_, 0, result_, record, axis, status_);
+        DISPLAY::ISORMDD(graphic("diagram.tlv"), points(kind), n_, kExtent, result_, record, axis, status_);
     }
     void editTime(int32_t kind, const std::vector<int32_t>& record) {
         status_ = -1;
         result_ = -9;
-        DISPLAY::ISORMDG("time.tlv", blockX_, blockY_, 200, x_, y_, names_, n_, undoX_, undoY_, kind, 0.0, 1000.0,
-                         0.0, 760.0, label_, label_, 0, buffer_, buffer_, 0, result_, record, 1, status_);
+        DISPLAY::ISORMDG(graphic("time.tlv"), points(kind), n_, kExtent, result_, record, 1, status_);
     }
+    // The block, label block, element buffers and raster of the fixture
+    // (no label or buffer room, no raster), the work, name and undo arrays
+    // and the drawing extent of the calls.
+    DISPLAY::GraphicArrays graphic(std::string_view name) {
+        return DISPLAY::GraphicArrays{name, blockX_, blockY_, 200, label_, label_, 0, buffer_, buffer_, 0,
+                                      raster_, raster_, 0};
+    }
+    DISPLAY::VertexList points(int32_t kind) { return DISPLAY::VertexList{x_, y_, names_, undoX_, undoY_, kind}; }
+    static constexpr DISPLAY::Window kExtent{0.0, 1000.0, 0.0, 760.0};
 
     static std::vector<int32_t> diagramRecord(const std::string& x, const std::string& y, const std::string& z) {
         std::vector<int32_t> r(DISPLAY::kAxisRecordWords, 0);

@@ -93,10 +93,10 @@ TEST_F(WellEditingRun, MoveAndDeleteWellsOnAMapRedrawnByTheMapRedraw) {
     DISPLAY::VIEW.zoomDepth = 1;
     const std::array<float, 4> full{0.0f, 10000.0f, 0.0f, 10000.0f};
     for (size_t k = 0; k < 4; ++k) DISPLAY::VIEW.zoom[k][0] = full[k];
-    double x0 = 0.0, x1 = 10000.0, y0 = 0.0, y1 = 10000.0;
+    DISPLAY::Window view{0.0, 10000.0, 0.0, 10000.0};
     int32_t status = -1;
-    DISPLAY::repaintMap(name, x0, x1, y0, y1, xs_, ys_, kSlots, lx_, ly_, 4000, wx_, wy_, 1000, rx_, ry_, 100,
-                        status);
+    DISPLAY::repaintMap(DISPLAY::GraphicArrays{name, xs_, ys_, kSlots, lx_, ly_, 4000, wx_, wy_, 1000, rx_, ry_, 100},
+                        view, status);
     ASSERT_EQ(status, 0);
     ASSERT_GT(DRAW.plan.xmax, DRAW.plan.xmin);
     DISPLAY::VIEW.lastRedrawSlots = p;
@@ -109,9 +109,12 @@ TEST_F(WellEditingRun, MoveAndDeleteWellsOnAMapRedrawnByTheMapRedraw) {
     clickAt(7000.0, 3000.0);  // GWM 2 is deleted
     choose(8);
     int32_t fill = 0, result = -9;
-    DISPLAY::editObservationWells(name, xs_, ys_, kSlots, draw_, drawY_, fill, 200, x_, y_, 100, 0.0, 10000.0, 0.0,
-                                  10000.0, lx_, ly_, 4000, wx_, wy_, 1000, std::vector<int32_t>(24, 0), rx_, ry_, 100,
-                                  ux_, uy_, result, status);
+    const std::vector<int32_t> record(24, 0);
+    DISPLAY::editObservationWells(
+        DISPLAY::editorArrays(DISPLAY::GraphicArrays{name, xs_, ys_, kSlots, lx_, ly_, 4000, wx_, wy_, 1000, rx_, ry_, 100},
+                              DISPLAY::DrawingBlock{draw_, drawY_, 200}, fill, x_, y_, 100,
+                              DISPLAY::Window{0.0, 10000.0, 0.0, 10000.0}, record),
+        ux_, uy_, result, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(BLOCK.graphicChanged);

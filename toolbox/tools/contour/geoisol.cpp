@@ -214,6 +214,25 @@ class Tool {
 
     std::string fixedFile(std::string_view name) const { return folder_ + std::string(name); }
 
+    // The contour pipeline's arguments for a field (minus a second one):
+    // the pass's extent, grid dimensions, tag, bare name and work arrays
+    // with the field loop's chunks.
+    PipelineArguments pipelineArguments(std::string_view first, std::string_view second, std::span<float> topology,
+                                        std::span<float> values, std::span<float> companion,
+                                        std::span<double> xlines, std::span<double> ylines,
+                                        std::span<float> keyGrid) const {
+        PipelineArguments a;
+        a.fieldName = first, a.secondName = second, a.tag = tag_, a.bareName = bare_;
+        a.xmin = xmin_, a.xmax = xmax_, a.ymin = ymin_, a.ymax = ymax_;
+        a.topology = topology, a.values = values, a.companion = companion;
+        a.xlines = xlines, a.xCapacity = kLineCapacity, a.ylines = ylines, a.yCapacity = kLineCapacity;
+        a.keyGrid = keyGrid;
+        a.refinementMax = refinementMax_, a.columnMax = columnMax_, a.rowMax = rowMax_, a.layerMax = layerMax_;
+        a.mainLayers = TLVDATA.layerCount;
+        a.work1 = work1_, a.work2 = work2_, a.workLength = n_;
+        return a;
+    }
+
     std::span<double> work1_, work2_;
     int32_t n_;
     std::span<double> graphik1_, graphik2_;
@@ -813,11 +832,9 @@ bool Tool::fieldLoop(int32_t& status) {
         if (!FIXEDTEXT::isBlank(choice.second)) {
             // 20.3 A difference map.
             ISOLINE_STATE.thinningOff = false;
-            TOOLSTATE.pipeline(choice.first, choice.second, tag_, xmin_, xmax_, ymin_, ymax_,
-                               topology.first(12 * rows), values.first(rows), companion.first(rows), xlines,
-                               kLineCapacity, ylines, kLineCapacity, keyGrid, refinementMax_, columnMax_,
-                               rowMax_, layerMax_, TLVDATA.layerCount, work1_, work2_, n_, mode, bare_,
-                               status);
+            TOOLSTATE.pipeline(pipelineArguments(choice.first, choice.second, topology.first(12 * rows),
+                                                 values.first(rows), companion.first(rows), xlines, ylines, keyGrid),
+                               mode, status);
             if (status > 0) {
                 close();
                 return false;
@@ -848,10 +865,10 @@ bool Tool::fieldLoop(int32_t& status) {
             }
             break;
         }
-        TOOLSTATE.pipeline(choice.first, std::string(8, ' '), tag_, xmin_, xmax_, ymin_, ymax_,
-                           topology.first(12 * rows), values.first(rows), companion.first(rows), xlines,
-                           kLineCapacity, ylines, kLineCapacity, keyGrid, refinementMax_, columnMax_, rowMax_,
-                           layerMax_, TLVDATA.layerCount, work1_, work2_, n_, mode, bare_, status);
+        const std::string noSecond(8, ' ');
+        TOOLSTATE.pipeline(pipelineArguments(choice.first, noSecond, topology.first(12 * rows), values.first(rows),
+                                             companion.first(rows), xlines, ylines, keyGrid),
+                           mode, status);
         if (status > 0) {
             close();
             return false;

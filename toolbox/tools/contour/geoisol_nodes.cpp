@@ -129,11 +129,17 @@ void writePlane(std::string_view name, int32_t type, int32_t length, int32_t nx,
 }  // namespace
 
 void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys,
-            std::span<const CellGeometry> geometry, int32_t selector, int32_t lakeLevels,
-            std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues, int32_t nx,
-            int32_t ny, std::span<uint8_t> px, std::span<uint8_t> py, std::span<int32_t> marks,
-            const LayerTable& layerTable, int32_t planes, bool descending, bool additive, bool extrapolate,
-            int32_t referenceLayer, bool headDifference, bool pointList, int32_t& status) {
+            std::span<const CellGeometry> geometry, const NodeGrid& grid, const LayerTable& layerTable,
+            const NodeValueOptions& options, int32_t& status) {
+    const std::span<const double> gx = grid.gx, gy = grid.gy;
+    const std::span<float> nodeValues = grid.nodeValues;
+    const int32_t nx = grid.nx, ny = grid.ny;
+    const std::span<uint8_t> px = grid.px, py = grid.py;
+    const std::span<int32_t> marks = grid.marks;
+    const int32_t selector = options.selector, lakeLevels = options.lakeLevels, planes = options.planes;
+    const bool descending = options.descending, additive = options.additive, extrapolate = options.extrapolate;
+    const int32_t referenceLayer = options.referenceLayer;
+    const bool headDifference = options.headDifference, pointList = options.pointList;
     status = 0;
     auto fail = [&] {
         if (status <= 0) status = 1;

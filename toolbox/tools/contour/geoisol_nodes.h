@@ -85,12 +85,33 @@ void resetNodeValues();
 // The magnifier record and the neighbour tables of the saved run are
 // TLV::STRUCTURE's. Tables shorter than nx ny nodes (or the element count),
 // a point list that cannot be had: GEOISOL 10. Every failure adds "isowrt".
+// The contour grid of a map as the node-value step fills it: the x and y
+// grid lines, the node values (nx by ny), the perturbation flags of the x
+// and y links and the node marks.
+struct NodeGrid {
+    std::span<const double> gx, gy;
+    std::span<float> nodeValues;
+    int32_t nx = 0, ny = 0;
+    std::span<uint8_t> px, py;
+    std::span<int32_t> marks;
+};
+// How the node-value step puts the element values on the nodes: the layer
+// selector (0 the range form, 1 or more the single form), the count of
+// lake level points to use, the plane count, the walk from the last
+// element (descending), an additive field, the extrapolation of the gap
+// filling, the reference layer of a head difference, whether the map is a
+// head difference, whether the point list is written.
+struct NodeValueOptions {
+    int32_t selector = 0;
+    int32_t lakeLevels = 0;
+    int32_t planes = 0;
+    bool descending = false, additive = false, extrapolate = false;
+    int32_t referenceLayer = 1;
+    bool headDifference = false, pointList = false;
+};
 void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys,
-            std::span<const CellGeometry> geometry, int32_t selector, int32_t lakeLevels,
-            std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues, int32_t nx,
-            int32_t ny, std::span<uint8_t> px, std::span<uint8_t> py, std::span<int32_t> marks,
-            const LayerTable& layerTable, int32_t planes, bool descending, bool additive, bool extrapolate,
-            int32_t referenceLayer, bool headDifference, bool pointList, int32_t& status);
+            std::span<const CellGeometry> geometry, const NodeGrid& grid, const LayerTable& layerTable,
+            const NodeValueOptions& options, int32_t& status);
 
 // Fills the nodes without value (the shared filling with the tool's rules:
 // runs of at most 80 steps, tolerance 1e-6 with fineTolerance else 1e-5,

@@ -8,6 +8,7 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
+#include "geoisol_services.h"
 #include "isoipr_internal.h"
 #include "isoline_state.h"
 #include "pagestate.h"
@@ -15,12 +16,9 @@
 
 namespace GEOISOL {
 
-void ISOIPR(std::string_view fieldName, std::string_view secondName, std::string_view tag, double xmin, double xmax,
-            double ymin, double ymax, std::span<float> topology, std::span<float> values,
-            std::span<float> companion, std::span<double> xlines, int32_t xCapacity, std::span<double> ylines,
-            int32_t yCapacity, std::span<float> keyGrid, int32_t refinementMax, int32_t columnMax, int32_t rowMax,
-            int32_t layerMax, int32_t mainLayers, std::span<double> work1, std::span<double> work2,
-            int32_t workLength, int32_t& selectionMode, std::string_view bareName, int32_t& status) {
+void ISOIPR(const PipelineArguments& a, int32_t& selectionMode, int32_t& status) {
+    const double xmin = a.xmin, xmax = a.xmax, ymin = a.ymin, ymax = a.ymax;
+    const std::span<float> values = a.values, companion = a.companion;
     status = 0;
     PipelineState& P = PIPELINE;
     auto fail = [&] {
@@ -28,30 +26,31 @@ void ISOIPR(std::string_view fieldName, std::string_view secondName, std::string
         else status = 0;
     };
     PIPE::Call c;
-    c.fieldName = FIXEDTEXT::trimRight(fieldName);
-    c.secondName = FIXEDTEXT::trimRight(secondName);
-    c.tag = PIPE::chars(tag, 1, 2);
-    c.bareName = FIXEDTEXT::trimRight(bareName);
+    c.fieldName = FIXEDTEXT::trimRight(a.fieldName);
+    c.secondName = FIXEDTEXT::trimRight(a.secondName);
+    c.tag = PIPE::chars(a.tag, 1, 2);
+    c.bareName = FIXEDTEXT::trimRight(a.bareName);
     c.xmin = xmin;
     c.xmax = xmax;
     c.ymin = ymin;
     c.ymax = ymax;
-    c.topology = topology;
+    c.topology = a.topology;
     c.values = values;
     c.companion = companion;
-    c.xlines = xlines;
-    c.ylines = ylines;
-    c.xCapacity = xCapacity;
-    c.yCapacity = yCapacity;
-    c.keyGrid = keyGrid;
-    c.refinementMax = std::max(refinementMax, 0);
-    c.columnMax = columnMax;
-    c.rowMax = rowMax;
-    c.layerMax = layerMax;
-    c.mainLayers = mainLayers;
-    c.work1 = work1;
-    c.work2 = work2;
-    c.workLength = workLength;
+    c.xlines = a.xlines;
+    c.ylines = a.ylines;
+    c.xCapacity = a.xCapacity;
+    c.yCapacity = a.yCapacity;
+    c.keyGrid = a.keyGrid;
+    c.refinementMax = std::max(a.refinementMax, 0);
+    c.columnMax = a.columnMax;
+    c.rowMax = a.rowMax;
+    c.layerMax = a.layerMax;
+    c.mainLayers = a.mainLayers;
+    GEOISOL_LAKES.mainLayers = a.mainLayers;
+    c.work1 = a.work1;
+    c.work2 = a.work2;
+    c.workLength = a.workLength;
 
     // Resets and the map scale (the presets of the flow arrows follow it).
     P.densityComponent = 0;

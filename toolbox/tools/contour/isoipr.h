@@ -25,7 +25,8 @@
 
 namespace GEOISOL {
 
-// The contour pipeline; arguments in order:
+// The arguments of the contour pipeline, in the order of its argument
+// list (the selection mode and the status are its own arguments):
 //  1 fieldName     the named array to contour; its first characters choose
 //                  the subject ("h_", "hc", "hm", "hq", "hw" heads; "ho",
 //                  "he" limited heads; "zu", "zo", "zs" bottoms and tops;
@@ -43,17 +44,27 @@ namespace GEOISOL {
 // 16-19            largest refinement number, column, row and layer
 // 20 mainLayers    layer count of the main grid
 // 21-23            two work arrays and their length, handed on
-// 24 selectionMode 1 aquifer layers, 2 themes, other: no map (in/out:
-//                  becomes 2 when the layer dialog is cancelled)
 // 25 bareName      the bare name of the saved result (32 characters)
-// 26 status        0 on success and when the map is abandoned without
-//                  error; positive after an error ("isoipr" traced)
-void ISOIPR(std::string_view fieldName, std::string_view secondName, std::string_view tag, double xmin, double xmax,
-            double ymin, double ymax, std::span<float> topology, std::span<float> values,
-            std::span<float> companion, std::span<double> xlines, int32_t xCapacity, std::span<double> ylines,
-            int32_t yCapacity, std::span<float> keyGrid, int32_t refinementMax, int32_t columnMax, int32_t rowMax,
-            int32_t layerMax, int32_t mainLayers, std::span<double> work1, std::span<double> work2,
-            int32_t workLength, int32_t& selectionMode, std::string_view bareName, int32_t& status);
+struct PipelineArguments {
+    std::string_view fieldName, secondName, tag;
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+    std::span<float> topology, values, companion;
+    std::span<double> xlines;
+    int32_t xCapacity = 0;
+    std::span<double> ylines;
+    int32_t yCapacity = 0;
+    std::span<float> keyGrid;
+    int32_t refinementMax = 0, columnMax = 0, rowMax = 0, layerMax = 0, mainLayers = 0;
+    std::span<double> work1, work2;
+    int32_t workLength = 0;
+    std::string_view bareName;
+};
+
+// The contour pipeline on the arguments a. selectionMode: 1 aquifer
+// layers, 2 themes, other: no map (in/out: becomes 2 when the layer dialog
+// is cancelled). status: 0 on success and when the map is abandoned
+// without error; positive after an error ("isoipr" traced).
+void ISOIPR(const PipelineArguments& a, int32_t& selectionMode, int32_t& status);
 
 // Everything one pass hands to the contour construction and to the save
 // and export stage. The spans point into the pipeline's module arrays and

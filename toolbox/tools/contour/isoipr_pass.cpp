@@ -199,9 +199,10 @@ void runPass(Call& c, int32_t& status) {
         if (!enough(status)) return;
         const int32_t wells =
             P.headMap && GEOISOL_LAKES.filterWells >= 1 && o.filterWells ? GEOISOL_LAKES.filterWells : 0;
-        ISOWRT(values, P.keys, P.geometry, P.layerSelector, wells, gx, gy, P.nodeValues, nx, ny, px, py,
-               P.nodeMarks, P.layers, P.singleLayer, P.descending, P.additiveField, o.extrapolate, P.firstLayer,
-               P.headDifference, o.database, status);
+        ISOWRT(values, P.keys, P.geometry, NodeGrid{gx, gy, P.nodeValues, nx, ny, px, py, P.nodeMarks}, P.layers,
+               NodeValueOptions{P.layerSelector, wells, P.singleLayer, P.descending, P.additiveField, o.extrapolate,
+                                P.firstLayer, P.headDifference, o.database},
+               status);
         if (status > 0) return;
     }
     // Layer blanking.

@@ -164,8 +164,9 @@ class ContourPipeline : public ToolProjectFixture {
         work2_.assign(100, 0.0);
         mode_ = mode;
         int32_t status = -7;
-        ISOIPR(field, second, "xy", x_[0], x_[1], x_[2], x_[3], topo_, values_, companion_, xl_, 6000, yl_, 6000,
-               grid_, r_, c_, w_, l_, layers_, work1_, work2_, 100, mode_, "h_201001xy", status);
+        ISOIPR(PipelineArguments{field, second, "xy", x_[0], x_[1], x_[2], x_[3], topo_, values_, companion_, xl_,
+                                 6000, yl_, 6000, grid_, r_, c_, w_, l_, layers_, work1_, work2_, 100, "h_201001xy"},
+               mode_, status);
         return status;
     }
     std::vector<float> values() const { return {values_.begin(), values_.begin() + static_cast<long>(n_)}; }

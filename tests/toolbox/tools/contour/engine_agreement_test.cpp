@@ -40,9 +40,9 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
     ContourModel engine = tool;
 
     int32_t status = -1;
-    GEOISOL::ISOWRT(tool.values, tool.keys, tool.geometry, 0, 0, tool.gx, tool.gy, tool.nodes, tool.nx(),
-                    tool.ny(), tool.px, tool.py, tool.marks, tool.layerTable, 0, false, false, true, 1, false,
-                    false, status);
+    GEOISOL::ISOWRT(tool.values, tool.keys, tool.geometry,
+                    GEOISOL::NodeGrid{tool.gx, tool.gy, tool.nodes, tool.nx(), tool.ny(), tool.px, tool.py, tool.marks},
+                    tool.layerTable, GEOISOL::NodeValueOptions{0, 0, 0, false, false, true, 1, false, false}, status);
     ASSERT_EQ(status, 0);
 
     // The engine's records of the same elements: the same tables.

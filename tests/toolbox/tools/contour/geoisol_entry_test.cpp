@@ -179,24 +179,20 @@ struct PipelineCall {
 };
 std::vector<PipelineCall> g_calls;
 
-void recorder(std::string_view fieldName, std::string_view secondName, std::string_view tag, double xmin,
-              double xmax, double ymin, double ymax, std::span<float> topology, std::span<float> values,
-              std::span<float>, std::span<double>, int32_t, std::span<double>, int32_t, std::span<float>,
-              int32_t, int32_t, int32_t, int32_t, int32_t mainLayers, std::span<double>, std::span<double>,
-              int32_t, int32_t& selectionMode, std::string_view bareName, int32_t& status) {
+void recorder(const PipelineArguments& a, int32_t& selectionMode, int32_t& status) {
     PipelineCall c;
-    c.first = std::string(fieldName);
-    c.second = std::string(secondName);
-    c.tag = std::string(tag);
-    c.bare = std::string(bareName);
-    c.xmin = xmin;
-    c.xmax = xmax;
-    c.ymin = ymin;
-    c.ymax = ymax;
-    c.topologyWords = topology.size();
-    c.values = values.size();
+    c.first = std::string(a.fieldName);
+    c.second = std::string(a.secondName);
+    c.tag = std::string(a.tag);
+    c.bare = std::string(a.bareName);
+    c.xmin = a.xmin;
+    c.xmax = a.xmax;
+    c.ymin = a.ymin;
+    c.ymax = a.ymax;
+    c.topologyWords = a.topology.size();
+    c.values = a.values.size();
     c.mode = selectionMode;
-    c.layers = mainLayers;
+    c.layers = a.mainLayers;
     c.thinningOff = ISOLINE_STATE.thinningOff;
     const int32_t t = MEMNR(ARR::topology);
     if (t != 0) {
@@ -211,7 +207,7 @@ void recorder(std::string_view fieldName, std::string_view secondName, std::stri
     c.walpoint = MEMNR(ARR::walpoint) != 0;
     c.waltim = MEMNR(ARR::waltim) != 0;
     c.pathTimes = ISOLINE_STATE.pathTimeCount;
-    const std::string name = FIXEDTEXT::trimRight(FIXEDTEXT::fit(fieldName, 8));
+    const std::string name = FIXEDTEXT::trimRight(FIXEDTEXT::fit(a.fieldName, 8));
     if (const int32_t f = MEMNR(name); f != 0) {
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(f, length, d1, d2, d3, d4, status);

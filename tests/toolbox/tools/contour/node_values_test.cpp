@@ -29,12 +29,16 @@ class NodeValues : public ToolProjectFixture {
         ToolProjectFixture::SetUp();
         openStore(32);
     }
+    static GEOISOL::NodeGrid grid(ContourModel& m) {
+        return GEOISOL::NodeGrid{m.gx, m.gy, m.nodes, m.nx(), m.ny(), m.px, m.py, m.marks};
+    }
     static int32_t isowrt(ContourModel& m, int32_t selector, bool extrapolate, bool additive = false,
                           bool pointList = false, bool descending = false, int32_t lakeLevels = 0) {
         int32_t status = -1;
-        GEOISOL::ISOWRT(m.values, m.keys, m.geometry, selector, lakeLevels, m.gx, m.gy, m.nodes, m.nx(),
-                        m.ny(), m.px, m.py, m.marks, m.layerTable, 0, descending, additive, extrapolate, 1,
-                        false, pointList, status);
+        GEOISOL::ISOWRT(m.values, m.keys, m.geometry, grid(m), m.layerTable,
+                        GEOISOL::NodeValueOptions{selector, lakeLevels, 0, descending, additive, extrapolate, 1,
+                                                  false, pointList},
+                        status);
         return status;
     }
     static int32_t isoint(std::vector<float>& w, const std::vector<double>& gx, const std::vector<double>& gy,
@@ -317,8 +321,8 @@ TEST_F(NodeValues, TheMultiPlaneFormWritesThePlaneOfTheLayer) {
         {100, 100}, {100}, [](double x, double) { return x; }, 2);
     m.layerTable.set(2, 0);
     int32_t status = -1;
-    GEOISOL::ISOWRT(m.values, m.keys, m.geometry, 2, 0, m.gx, m.gy, m.nodes, m.nx(), m.ny(), m.px, m.py,
-                    m.marks, m.layerTable, 3, false, false, true, 1, false, false, status);
+    GEOISOL::ISOWRT(m.values, m.keys, m.geometry, grid(m), m.layerTable,
+                    GEOISOL::NodeValueOptions{2, 0, 3, false, false, true, 1, false, false}, status);
     ASSERT_EQ(status, 0);
     const size_t plane = m.nodes.size();
     std::vector<float> w(3 * plane, -1.0f);
