@@ -9,9 +9,12 @@
 // medians are compared, since the page cache of a busy machine can take
 // the same bytes at very different speeds from one second to the next.
 // The counters show both medians and their ratio (ratio_to_plain_write),
-// whose aim is at most 1.5, and the megabytes written. Run it pinned to one
+// whose aim is at most 1.5, the median processor time of the writer's
+// process (writer_cpu_s, steadier on a busy machine than its wall time)
+// and the megabytes written. Run it pinned to one
 // CPU (taskset -c N) for the figure of a user with one core.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +98,13 @@ struct Cells {
     }
 };
 
+// The processor time of the whole process (every thread of the writer).
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -142,16 +152,18 @@ void BM_ElementTable(benchmark::State& state) {
     INSTALL.language = 1;
     constexpr int kRounds = 5;
     for (auto _ : state) {
-        std::vector<double> writers, plains, syncs;
+        std::vector<double> writers, plains, syncs, processor;
         double megabytes = 0.0;
         for (int round = 0; round < kRounds; ++round) {
             int32_t status = 0;
             {
                 SAFEFILE::SyncGroup group;
                 const auto start = std::chrono::steady_clock::now();
+                const double cpu = processorSeconds();
                 OUTRMAS::OUTRPARA(366, cells.view(), table.string(), 0, kSide, kSide, kSide, false,
                                   cells.storage, 86400.0f, status);
                 writers.push_back(seconds(start));
+                processor.push_back(processorSeconds() - cpu);
                 const auto settling = std::chrono::steady_clock::now();
                 SAFEFILE::settle();
                 syncs.push_back(seconds(settling));
@@ -181,6 +193,7 @@ void BM_ElementTable(benchmark::State& state) {
         const double writer = median(writers), plain = median(plains), sync = median(syncs);
         state.SetIterationTime(writer);
         state.counters["writer_s"] = writer;
+        state.counters["writer_cpu_s"] = median(processor);
         state.counters["plain_write_s"] = plain;
         state.counters["ratio_to_plain_write"] = writer / plain;
         state.counters["disk_sync_s"] = sync;
@@ -191,6 +204,7 @@ void BM_ElementTable(benchmark::State& state) {
             "%.2f s, a plain write of the same bytes %.2f s, ratio %.2f (at most 1.5: %s); their wait for the "
             "disk %.2f s\n",
             megabytes, kRounds, writer, plain, writer / plain, writer / plain <= 1.5 ? "yes" : "NO", sync);
+        std::printf("  the writer's processor time (all its threads, the median): %.2f s\n", median(processor));
         for (int round = 0; round < kRounds; ++round)
             std::printf("  round %d: writer %.3f s, plain write %.3f s\n", round + 1,
                         writers[static_cast<size_t>(round)], plains[static_cast<size_t>(round)]);
