@@ -105,13 +105,43 @@ bool segmentCrosses(double a1, double a2, double c0, double pa, double pc, doubl
 
 }  // namespace
 
-int32_t nearestGridLine(std::span<const double> lines, double c) {
+namespace {
+
+// The first line not below c, searched from position from (0-based) in
+// steps that double: few steps where c lies near that line.
+size_t lowerBoundFrom(std::span<const double> lines, double c, size_t from) {
+    const size_t n = lines.size();
+    const size_t h = std::min(from, n);
+    size_t lo = 0, hi = 0;
+    if (h < n && lines[h] < c) {
+        // Beyond h.
+        lo = h + 1;
+        size_t step = 1;
+        while (lo + step - 1 < n && lines[lo + step - 1] < c) {
+            lo += step;
+            step <<= 1;
+        }
+        hi = std::min(lo + step - 1, n);
+    } else {
+        // At h or before it.
+        hi = h;
+        size_t step = 1;
+        while (hi >= step && !(lines[hi - step] < c)) {
+            hi -= step;
+            step <<= 1;
+        }
+        lo = hi >= step ? hi - step + 1 : 0;
+    }
+    return static_cast<size_t>(std::lower_bound(lines.begin() + static_cast<std::ptrdiff_t>(lo),
+                                                lines.begin() + static_cast<std::ptrdiff_t>(hi), c) -
+                               lines.begin());
+}
+
+// The nearest line (1-based) of the candidates around the first line not
+// below c, at position k.
+int32_t nearestAround(std::span<const double> lines, double c, size_t above) {
     const int32_t n = static_cast<int32_t>(lines.size());
-    if (n == 0) return 0;
-    // The lines ascend: the first line not below c and the one before it
-    // are the candidates; an exact match is the first of them.
-    const auto above = std::lower_bound(lines.begin(), lines.end(), c);
-    const int32_t k = static_cast<int32_t>(above - lines.begin());
+    const int32_t k = static_cast<int32_t>(above);
     if (k < n && lines[static_cast<size_t>(k)] == c) return k + 1;
     int32_t best = 0;
     double nearest = kFarDistance;
@@ -127,10 +157,24 @@ int32_t nearestGridLine(std::span<const double> lines, double c) {
     return best;
 }
 
+}  // namespace
+
+int32_t nearestGridLine(std::span<const double> lines, double c) {
+    if (lines.empty()) return 0;
+    // The lines ascend: the first line not below c and the one before it
+    // are the candidates; an exact match is the first of them.
+    return nearestAround(lines, c, static_cast<size_t>(std::lower_bound(lines.begin(), lines.end(), c) - lines.begin()));
+}
+
+int32_t nearestGridLine(std::span<const double> lines, double c, int32_t hint) {
+    if (lines.empty()) return 0;
+    return nearestAround(lines, c, lowerBoundFrom(lines, c, static_cast<size_t>(std::max(hint - 1, 0))));
+}
+
 void nearestGridLines(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& ix,
                       int32_t& iy, GridLineHints& hints) {
-    ix = nearestGridLine(gx, px);
-    iy = nearestGridLine(gy, py);
+    ix = nearestGridLine(gx, px, hints.x);
+    iy = nearestGridLine(gy, py, hints.y);
     hints.x = ix;
     hints.y = iy;
 }

@@ -89,6 +89,9 @@ struct GridLineHints {
 // kFarDistance (the outer lines of an empty window are +-1e38). The lines
 // ascend.
 int32_t nearestGridLine(std::span<const double> lines, double c);
+// The same, searched from line hint (1-based) outwards: fast where c lies
+// near that line, as for the cells of a map in their order.
+int32_t nearestGridLine(std::span<const double> lines, double c, int32_t hint);
 
 // The nearest x line of px and y line of py (as nearestGridLine); the
 // results become the remembered starts.

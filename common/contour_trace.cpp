@@ -193,12 +193,15 @@ void cellSegments(const Rules& rules, float level, float thinning, float m, floa
     status = 0;
     for (float v : {m, o, t, u})
         if (!(v < kCellBlank)) return;
+    // An edge is crossed only where the level lies strictly between its
+    // corners: a level at or beyond all four corners crosses none.
+    if (!(std::min(std::min(m, o), std::min(t, u)) < level && level < std::max(std::max(m, o), std::max(t, u))))
+        return;
     // Edges: 0 bottom (m - o), 1 left (m - t), 2 right (o - u), 3 top (t - u).
     const std::array<std::array<float, 2>, 4> ends = {{{m, o}, {m, t}, {o, u}, {t, u}}};
     std::array<bool, 4> crossed{};
     int32_t count = 0;
-    const double whole = std::round(static_cast<double>(level));
-    auto multiple = [&](double of) { return std::fmod(whole, of) == 0.0; };
+    auto multiple = [&](double of) { return std::fmod(std::round(static_cast<double>(level)), of) == 0.0; };
     for (size_t e = 0; e < 4; ++e) {
         crossed[e] = edges[e] == 0 && strictlyBetween(level, ends[e][0], ends[e][1]);
         if (!crossed[e]) continue;
@@ -334,9 +337,8 @@ bool traceBox(const Rules& rules, const Grid& g, const Box& b, float level, floa
     return true;
 }
 
-void traceLeftovers(const Rules& rules, const Grid& g, std::span<const uint8_t> freeNodes, float level,
-                    float thinning, SegmentStore& store, int32_t& status) {
-    status = 0;
+std::vector<GridCell> leftoverCells(const Grid& g, std::span<const uint8_t> freeNodes) {
+    std::vector<GridCell> cells;
     const int32_t nx = static_cast<int32_t>(g.nx()), ny = static_cast<int32_t>(g.ny());
     for (int32_t j = 1; j < ny; ++j) {
         for (int32_t i = 1; i < nx; ++i) {
@@ -346,11 +348,24 @@ void traceLeftovers(const Rules& rules, const Grid& g, std::span<const uint8_t> 
                 freeCorner = freeCorner || freeNodes[k] != 0;
                 markCorner = markCorner || g.marks[k] > 99;
             }
-            if (!freeCorner || !markCorner) continue;
-            gridCell(rules, g, i, j, level, thinning, store, status);
-            if (status > 0) return;
+            if (freeCorner && markCorner) cells.push_back(GridCell{i, j});
         }
     }
+    return cells;
+}
+
+void traceCells(const Rules& rules, const Grid& g, std::span<const GridCell> cells, float level, float thinning,
+                SegmentStore& store, int32_t& status) {
+    status = 0;
+    for (const GridCell& c : cells) {
+        gridCell(rules, g, c.i, c.j, level, thinning, store, status);
+        if (status > 0) return;
+    }
+}
+
+void traceLeftovers(const Rules& rules, const Grid& g, std::span<const uint8_t> freeNodes, float level,
+                    float thinning, SegmentStore& store, int32_t& status) {
+    traceCells(rules, g, leftoverCells(g, freeNodes), level, thinning, store, status);
 }
 
 void chainSegments(const Rules& rules, SegmentStore& store, double originX, double originY,

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace CONTOURTRACE {
 
@@ -107,6 +108,15 @@ bool traceBox(const Rules& rules, const Grid& grid, const Box& box, float level,
 // whose mark is above 99.
 void traceLeftovers(const Rules& rules, const Grid& grid, std::span<const uint8_t> freeNodes, float level,
                     float thinning, SegmentStore& store, int32_t& status);
+// The grid cells (column, row; 1-based) of the leftover pass, in its order:
+// the same for every level of a map.
+struct GridCell {
+    int32_t i = 0, j = 0;
+};
+std::vector<GridCell> leftoverCells(const Grid& grid, std::span<const uint8_t> freeNodes);
+// The leftover pass over its cells found before.
+void traceCells(const Rules& rules, const Grid& grid, std::span<const GridCell> cells, float level,
+                float thinning, SegmentStore& store, int32_t& status);
 
 // Writes one line (points as coordinates) and sets a positive status on a
 // failure.

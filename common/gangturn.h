@@ -14,6 +14,13 @@
 // waiting side takes its turn after telling so. A turn once taken is given
 // back on every way out: by giveBack, when the Turn object ends, and when
 // the program ends while the turn is still held.
+//
+// Beside its marker a side holding its turn holds a lock on its lock file
+// ("veldra.lck" / "talveron.lck", kept in the folder), which the kernel
+// frees when the program ends in whatever way. A marker of the other side
+// whose lock file is there but not locked is left behind by a program that
+// died: the waiting side takes its turn at once instead of waiting for the
+// limit.
 #pragma once
 
 #include <cstdint>
@@ -23,13 +30,26 @@
 
 namespace GANGTURN {
 
+// The marker folder of a project, where both programs take their turns and
+// the engine's graph files lie: the working folder, cut after the first
+// "talveron" in it (found in any case, the path keeping its own), else
+// without a trailing separator; then the separator, the project code
+// without trailing blanks, "gangline" and a closing separator.
+std::string markerFolder(std::string_view workingFolder, std::string_view projectCode, char separator);
+// The same for the program's working folder and the project's code.
+std::string markerFolder();
+
 // One side of the turn-taking: the stem of its marker file and the first
 // line the marker holds.
+// When both sides find the other's marker absent at the same moment and
+// both make theirs, the side that yields withdraws its marker and waits
+// again: the tool box, which only reads, gives way to the engine.
 struct Side {
     std::string_view stem;
+    bool yields = false;
 };
-inline constexpr Side kEngine{"veldra"};
-inline constexpr Side kToolbox{"talveron"};
+inline constexpr Side kEngine{"veldra", false};
+inline constexpr Side kToolbox{"talveron", true};
 
 // The wait for the other side: one check per step; after limitSeconds the
 // other side's marker counts as left behind.
@@ -80,6 +100,7 @@ class Turn {
     LineWriter write_;
     std::string path_;    // this side's marker in the folder of the last take
     std::string marker_;  // the same while the turn is held, else empty
+    int lock_ = -1;       // the open lock file while the turn is held
 };
 
 }  // namespace GANGTURN

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "fixedtext.h"
 #include "geoutil_text.h"
@@ -95,6 +97,70 @@ bool readTriangulationCounts(std::string_view line, int32_t& triangles, int32_t&
     const std::string l = FIXEDTEXT::fit(line, 2 * kTriangleField);
     return readIntegerField(std::string_view(l).substr(0, kTriangleField), triangles) &&
            readIntegerField(std::string_view(l).substr(kTriangleField, kTriangleField), points);
+}
+
+std::string triangulationHead(const std::array<int32_t, 5>& head) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%10d%10d%10d%10d%10d", head[0], head[1], head[2], head[3], head[4]);
+    return b;
+}
+
+std::string triangleRecord(const std::array<int32_t, 3>& corners, const std::array<int32_t, 3>& neighbours) {
+    char b[80];
+    std::snprintf(b, sizeof b, "%10d%10d%10d%10d%10d%10d", corners[0], corners[1], corners[2], neighbours[0],
+                  neighbours[1], neighbours[2]);
+    return b;
+}
+
+std::string triangulationText(const Triangulation& t) {
+    std::string text = triangulationHead(t.head) + "\n";
+    text.reserve(text.size() + 61 * t.corners.size());
+    for (size_t k = 0; k < t.corners.size(); ++k)
+        text += triangleRecord(t.corners[k], k < t.neighbours.size() ? t.neighbours[k] : std::array<int32_t, 3>{}) +
+                "\n";
+    return text;
+}
+
+namespace {
+
+// Fields of 10 columns; a blank field reads 0.
+bool readFields(std::string_view line, std::span<int32_t> values) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string l = FIXEDTEXT::fit(line, kTriangleField * values.size());
+    for (size_t k = 0; k < values.size(); ++k) {
+        const std::string_view field = std::string_view(l).substr(kTriangleField * k, kTriangleField);
+        if (FIXEDTEXT::isBlank(field)) {
+            values[k] = 0;
+            continue;
+        }
+        if (!readIntegerField(field, values[k])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TriangulationRead readTriangulation(const std::string& path, Triangulation& t) {
+    t = Triangulation{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return TriangulationRead::kMissing;
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || !readFields(line, t.head)) return TriangulationRead::kDamaged;
+    // A triangle line takes at least 60 characters and its line end.
+    if (t.head[0] < 0 || static_cast<uint64_t>(t.head[0]) > text.size() / 61 + 1) return TriangulationRead::kDamaged;
+    t.corners.resize(static_cast<size_t>(t.head[0]));
+    t.neighbours.resize(static_cast<size_t>(t.head[0]));
+    for (size_t k = 0; k < t.corners.size(); ++k) {
+        std::array<int32_t, 6> v{};
+        if (!std::getline(lines, line) || !readFields(line, v)) return TriangulationRead::kDamaged;
+        t.corners[k] = {v[0], v[1], v[2]};
+        t.neighbours[k] = {v[3], v[4], v[5]};
+    }
+    return TriangulationRead::kRead;
 }
 
 }  // namespace LAKEFILES

@@ -21,7 +21,13 @@
 // Triangulation: a header line (the triangle count in columns 1-10; the
 // point count in 11-20 and three more numbers, 0 when the triangulation
 // matches its point table), then one line per triangle with the record
-// numbers of its corners in columns 1-10, 11-20 and 21-30.
+// numbers of its corners in columns 1-10, 11-20 and 21-30. The measured-
+// values tool's triangle file "<table>.tri" has the same shape: its header
+// holds the triangle count, the point count, the river line points, the
+// points added with negative numbers and the river tables (five fields of
+// 10 columns); each triangle line adds, in columns 31-60, the triangles
+// (1-based, in file order) across its edges from corner k to corner
+// k mod 3 + 1, 0 where none lies. Corners run clockwise in (x, y).
 #pragma once
 
 #include <array>
@@ -65,5 +71,23 @@ std::string triangleLine(const std::array<int32_t, 3>& corners);
 // The header as its callers read it: the triangle and point counts of
 // columns 1-10 and 11-20; false when one is not an integer.
 bool readTriangulationCounts(std::string_view line, int32_t& triangles, int32_t& points);
+
+// A whole triangle file: the five header numbers, then corners and
+// neighbours of every triangle.
+struct Triangulation {
+    std::array<int32_t, 5> head{};  // triangles, points, river points, added points, river tables
+    std::vector<std::array<int32_t, 3>> corners, neighbours;
+};
+std::string triangulationHead(const std::array<int32_t, 5>& head);
+std::string triangleRecord(const std::array<int32_t, 3>& corners, const std::array<int32_t, 3>& neighbours);
+// The text of the file: lines ending in a line feed.
+std::string triangulationText(const Triangulation& t);
+// Why a triangle file could not be read.
+enum class TriangulationRead { kRead, kMissing, kDamaged };
+// Reads the file whole: a header of five integer fields (blank fields
+// read 0), a triangle count from 0 to what the file's size allows, and as
+// many lines of six integer fields. A missing file gives kMissing; a
+// field that is no integer, a negative count, too few lines: kDamaged.
+TriangulationRead readTriangulation(const std::string& path, Triangulation& t);
 
 }  // namespace LAKEFILES

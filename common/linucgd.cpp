@@ -123,16 +123,14 @@ struct ListKernel : Factors {
 // along the list, while reading 4 bytes of node number per connection
 // instead of 8. For the forward sweep the same connections are also grouped
 // by their second node (lowStart, lowCol: the first ends, lowFactor: the
-// factors), each group in list order: node j then takes the terms of its
-// earlier neighbours in the order in which the sweep along the list
-// subtracts them.
-struct Rows {
-    std::vector<int32_t> start, col, lowStart, lowCol;
-    std::vector<double> lowFactor;
-};
+// factors, lowAt: the place of each connection in this grouping), each
+// group in list order: node j then takes the terms of its earlier
+// neighbours in the order in which the sweep along the list subtracts them.
+using Rows = CgRows;
 
 // Groups the list; false when it is not ordered so.
 bool groupByFirstNode(const int32_t* ind, int32_t n, int32_t m, Rows& rows) {
+    rows.n = rows.m = -1;
     rows.start.assign(static_cast<size_t>(n) + 1, 0);
     rows.col.resize(static_cast<size_t>(m));
     int32_t row = 0;
@@ -147,11 +145,26 @@ bool groupByFirstNode(const int32_t* ind, int32_t n, int32_t m, Rows& rows) {
     return true;
 }
 
-// The grouping by second node of grouped rows with the factors c.
-void groupBySecondNode(const double* c, int32_t n, int32_t m, Rows& rows) {
+// Whether rows are the grouping of this list: the same nodes and
+// connections, connection by connection.
+bool sameRows(const int32_t* ind, int32_t n, int32_t m, const Rows& rows) {
+    if (rows.n != n || rows.m != m || rows.start.size() != static_cast<size_t>(n) + 1 ||
+        rows.col.size() != static_cast<size_t>(m) || rows.start[static_cast<size_t>(n)] != m)
+        return false;
+    const int32_t* const start = rows.start.data();
+    const int32_t* const col = rows.col.data();
+    bool same = true;
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t k = start[i]; k < start[i + 1]; ++k)
+            same &= (ind[2 * k] - 1 == i) & (ind[2 * k + 1] - 1 == col[k]);
+    return same;
+}
+
+// The grouping by second node of grouped rows.
+void groupBySecondNode(int32_t n, int32_t m, Rows& rows) {
     rows.lowStart.assign(static_cast<size_t>(n) + 1, 0);
     rows.lowCol.resize(static_cast<size_t>(m));
-    rows.lowFactor.resize(static_cast<size_t>(m));
+    rows.lowAt.resize(static_cast<size_t>(m));
     for (int32_t k = 0; k < m; ++k)
         ++rows.lowStart[static_cast<size_t>(rows.col[static_cast<size_t>(k)]) + 1];
     for (int32_t j = 0; j < n; ++j)
@@ -160,11 +173,20 @@ void groupBySecondNode(const double* c, int32_t n, int32_t m, Rows& rows) {
     for (int32_t i = 0; i < n; ++i)
         for (int32_t k = rows.start[static_cast<size_t>(i)]; k < rows.start[static_cast<size_t>(i) + 1];
              ++k) {
-            const size_t at =
-                static_cast<size_t>(fill[static_cast<size_t>(rows.col[static_cast<size_t>(k)])]++);
-            rows.lowCol[at] = i;
-            rows.lowFactor[at] = c[k];
+            const int32_t at = fill[static_cast<size_t>(rows.col[static_cast<size_t>(k)])]++;
+            rows.lowCol[static_cast<size_t>(at)] = i;
+            rows.lowAt[static_cast<size_t>(k)] = at;
         }
+    rows.n = n;
+    rows.m = m;
+}
+
+// The factors c in the order of the grouping by second node.
+void placeFactors(const double* c, int32_t m, Rows& rows) {
+    rows.lowFactor.resize(static_cast<size_t>(m));
+    double* const low = rows.lowFactor.data();
+    const int32_t* const at = rows.lowAt.data();
+    for (int32_t k = 0; k < m; ++k) low[at[k]] = c[k];
 }
 
 // The iteration over the grouped rows. p and q = d p share one pass over
@@ -311,7 +333,7 @@ void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t>
              std::span<const double> rs, std::span<double> x, std::span<double> r, std::span<double> z,
              std::span<double> p, std::span<double> q, std::span<double> w, std::span<double> piv,
              std::span<double> c, int32_t n, int32_t m, float& tolh, float tolr, int32_t& maxit,
-             int32_t& node, int32_t& status) {
+             int32_t& node, int32_t& status, CgRows* kept) {
     GEOTIME(1, "linucg");
     double* const dd = d.data();
     double* const a = ad.data();
@@ -350,9 +372,17 @@ void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t>
     double tolerance = tolh;
     double dmax = 0.0;
     int32_t it = 1;
-    Rows rows;
-    if (groupByFirstNode(nodes, n, m, rows)) {
-        groupBySecondNode(cc, n, m, rows);
+    // The layout of the solve before serves while the connections are the
+    // same.
+    Rows local;
+    Rows& rows = kept != nullptr ? *kept : local;
+    bool grouped = sameRows(nodes, n, m, rows);
+    if (!grouped && groupByFirstNode(nodes, n, m, rows)) {
+        groupBySecondNode(n, m, rows);
+        grouped = true;
+    }
+    if (grouped) {
+        placeFactors(cc, m, rows);
         const RowKernel kernel{{dd, a, pv, cc},      rows.start.data(),  rows.col.data(),
                                rows.lowStart.data(), rows.lowCol.data(), rows.lowFactor.data()};
         kernel.step<Update::none>(v, 0.0);

@@ -11,13 +11,27 @@
 // connection joins i < j, the first nodes never falling along the list: the
 // list of the model build), products and sweeps walk the connections row by
 // row with 4-byte node numbers, grouped by first and by second node (built
-// for the call: 8 bytes per node and 16 per connection, the factors in the
-// second grouping's order among them); otherwise they walk the list itself. Both add the same terms in
-// the same order, so the results are the same to the last bit.
+// for the call: 8 bytes per node and 20 per connection, the factors in the
+// second grouping's order among them, or kept by the caller from one solve
+// to the next while the connections stay the same); otherwise they walk the
+// list itself. Both add the same terms in the same order, so the results are
+// the same to the last bit.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <vector>
+
+// The grouping of a connection list by first and by second node (n nodes
+// and m connections; n = -1: none). A caller that solves several systems
+// of the same connections keeps one for all of them: each solve checks, connection by
+// connection, that the list is still the one grouped and groups it anew
+// where it is not.
+struct CgRows {
+    std::vector<int32_t> start, col, lowStart, lowCol, lowAt;
+    std::vector<double> lowFactor;
+    int32_t n = -1, m = -1;
+};
 
 // Adds every conductance to the diagonal of both its nodes and negates it:
 // afterwards d holds the full diagonal of the matrix and ad the off-diagonal
@@ -40,8 +54,11 @@ void completeMatrix(std::span<double> d, std::span<double> ad, std::span<const i
 //           finite number (a right-hand side or a term that is NaN or
 //           infinite, a vanishing or overflowing step); x holds the last
 //           finite iterate, tolh its head change, maxit the iterations.
-// No message is shown. Timed under "linucg".
+// No message is shown. Timed under "linucg". kept: the grouping kept from
+// the solve before (nullptr: one made for this solve and given up after
+// it).
 void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind, std::span<const double> rs,
              std::span<double> x, std::span<double> r, std::span<double> z, std::span<double> p,
              std::span<double> q, std::span<double> w, std::span<double> piv, std::span<double> c, int32_t n,
-             int32_t m, float& tolh, float tolr, int32_t& maxit, int32_t& node, int32_t& status);
+             int32_t m, float& tolh, float tolr, int32_t& maxit, int32_t& node, int32_t& status,
+             CgRows* kept = nullptr);

@@ -50,8 +50,9 @@ int32_t gridLineSearch(std::span<const double> lines, double c) {
 
 void ISOSUCH(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& ix,
              int32_t& iy) {
-    ix = gridLineSearch(gx, px);
-    iy = gridLineSearch(gy, py);
+    // Searched from the lines found last: the cells come in their order.
+    ix = std::max(CONTOURGRID::nearestGridLine(gx, px, CONTOUR_STATE.hintX), 1);
+    iy = std::max(CONTOURGRID::nearestGridLine(gy, py, CONTOUR_STATE.hintY), 1);
     CONTOUR_STATE.hintX = ix;
     CONTOUR_STATE.hintY = iy;
 }

@@ -4,6 +4,8 @@
 // (contour_trace.h) under the engine's rules.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "caterror.h"
@@ -75,6 +77,8 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
 
     // The free nodes: inside no cell of the map (first level only).
     const size_t cells = std::min(job.cells.size(), job.geometry.size());
+    const bool samePass = !firstLevel && work.passJob == &job && work.passCellCount == cells && work.passNx == nx &&
+                          work.passNy == ny && work.passGridX == gx.data() && work.passGridY == gy.data();
     if (firstLevel) {
         std::fill_n(work.freeNodes.begin(), nx * ny, 1);
         for (size_t e = 0; e < cells; ++e) {
@@ -97,8 +101,24 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
     const CONTOURTRACE::Grid grid{gx, gy, z, codes, job.faultX.first(nx * ny), job.faultY.first(nx * ny)};
     CONTOURTRACE::SegmentStore store = storeOf(work);
     auto keep = [&] { work.segments = store.count; };
-    // The cell pass, last cell first.
-    for (size_t e = cells; e-- > 0;) {
+    // The cells of the cell pass, last cell first, with their boxes: at the
+    // first level of a job; its other levels take them as found.
+    if (!samePass) {
+        work.passCells.clear();
+        work.passJob = &job;
+        work.passCellCount = cells;
+        work.passNx = nx;
+        work.passNy = ny;
+        work.passGridX = gx.data();
+        work.passGridY = gy.data();
+        try {
+            work.passCells.reserve(cells);
+        } catch (const std::bad_alloc&) {
+            work.passJob = nullptr;
+            return fail();
+        }
+    }
+    for (size_t e = cells; !samePass && e-- > 0;) {
         const CellRecord& c = job.cells[e];
         if (c.layer >= 0) continue;
         if (8 * e + 7 < job.divindst.size()) {
@@ -121,14 +141,52 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
             if (covered) continue;
         }
         const CellGeometry& g = job.geometry[e];
+        TracingWork::PassCell p;
+        p.cell = e;
+        ISOSUCH(gx, gy, g.x, g.y, p.ic, p.jc);
+        ISOSUCH(gx, gy, g.x - g.width / 2.0, g.y - g.height / 2.0, p.i1, p.j1);
+        ISOSUCH(gx, gy, g.x + g.width / 2.0, g.y + g.height / 2.0, p.i2, p.j2);
+        const auto onGrid = [&](int32_t i, int32_t j) {
+            return i >= 1 && j >= 1 && static_cast<size_t>(i) <= nx && static_cast<size_t>(j) <= ny;
+        };
+        p.onGrid = onGrid(p.ic, p.jc) && onGrid(p.i1, p.j1) && onGrid(p.i2, p.j2);
+        p.lowest = std::numeric_limits<float>::infinity();
+        p.highest = -std::numeric_limits<float>::infinity();
+        if (p.onGrid) {
+            // Every node the tracing of the box may take a corner from (a
+            // value that is no number yields no segment: left out).
+            for (int32_t j = std::min(p.j1, p.jc); j <= std::max(p.j2, p.jc); ++j)
+                for (int32_t i = std::min(p.i1, p.ic); i <= std::max(p.i2, p.ic); ++i) {
+                    const float v = z[at(i, j)];
+                    p.lowest = std::min(p.lowest, v);
+                    p.highest = std::max(p.highest, v);
+                }
+        }
+        work.passCells.push_back(p);
+    }
+    // The cell pass.
+    for (const TracingWork::PassCell& p : work.passCells) {
+        if (!(p.lowest < P && P < p.highest)) {
+            // No edge of the box is crossed: its tracing would only take
+            // its centre.
+            if (p.onGrid) {
+                const size_t centre = at(p.ic, p.jc);
+                if (!(z[centre] > CONTOURTRACE::kCentreBlank) && work.visited[centre] != 0) work.visited[centre] = 0;
+            }
+            continue;
+        }
+        const CellGeometry& g = job.geometry[p.cell];
         CONTOURTRACE::Box box;
         box.xc = g.x;
         box.yc = g.y;
         box.hw = g.width / 2.0;
         box.hh = g.height / 2.0;
-        ISOSUCH(gx, gy, g.x, g.y, box.ic, box.jc);
-        ISOSUCH(gx, gy, g.x - box.hw, g.y - box.hh, box.i1, box.j1);
-        ISOSUCH(gx, gy, g.x + box.hw, g.y + box.hh, box.i2, box.j2);
+        box.ic = p.ic;
+        box.jc = p.jc;
+        box.i1 = p.i1;
+        box.j1 = p.j1;
+        box.i2 = p.i2;
+        box.j2 = p.j2;
         CONTOURTRACE::traceBox(CONTOURTRACE::kEngineRules, grid, box, P, kThinning, work.visited.first(nx * ny), store,
                                status);
         keep();
@@ -136,8 +194,15 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
     }
     // The remaining pass: grid cells at the water of a pit lake that lie
     // outside the cells of the map.
-    CONTOURTRACE::traceLeftovers(CONTOURTRACE::kEngineRules, grid, work.freeNodes.first(nx * ny), P, kThinning, store,
-                                 status);
+    if (!samePass) {
+        try {
+            work.leftoverCells = CONTOURTRACE::leftoverCells(grid, work.freeNodes.first(nx * ny));
+        } catch (const std::bad_alloc&) {
+            work.passJob = nullptr;
+            return fail();
+        }
+    }
+    CONTOURTRACE::traceCells(CONTOURTRACE::kEngineRules, grid, work.leftoverCells, P, kThinning, store, status);
     keep();
     if (status > 0) return fail();
 

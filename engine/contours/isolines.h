@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "contour_data.h"
+#include "contour_trace.h"
 
 struct ContourJob;
 
@@ -223,6 +224,26 @@ struct TracingWork {
     std::span<int32_t> segmentY;   // 2 per segment: the same for y
     int32_t segments = 0;
     std::span<double> pointX, pointY;  // kLinePoints each
+    // The cells of the cell pass with the grid lines of their boxes, in
+    // pass order, found at the first level of a job and kept for its other
+    // levels (the boxes do not depend on the level); the job, cells and
+    // grid they were found for.
+    // With each box, whether it lies on the grid, and the lowest and highest
+    // node values over it: a level not strictly between them crosses none
+    // of its edges.
+    struct PassCell {
+        size_t cell = 0;
+        int32_t i1 = 0, j1 = 0, ic = 0, jc = 0, i2 = 0, j2 = 0;
+        bool onGrid = false;
+        float lowest = 0.0f, highest = 0.0f;
+    };
+    std::vector<PassCell> passCells;
+    // The grid cells of the leftover pass, found with them.
+    std::vector<CONTOURTRACE::GridCell> leftoverCells;
+    const void* passJob = nullptr;
+    size_t passCellCount = 0, passNx = 0, passNy = 0;
+    const double* passGridX = nullptr;
+    const double* passGridY = nullptr;
 };
 // Traces the contour lines of one level and writes them into the combined
 // layer file: VALUE the level as given, colour, line type and width from

@@ -49,7 +49,7 @@ bool deleteArray(std::string_view name, int32_t& status) {
 }
 
 std::string graphFolder() {
-    const std::string folder = HYDROTURN::markerFolder();
+    const std::string folder = GANGTURN::markerFolder();
     // The turn on the folder makes it; a run without the turn finds it too.
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

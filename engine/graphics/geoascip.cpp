@@ -13,6 +13,7 @@
 #include "arrays.h"
 #include "boundary_counts.h"
 #include "caterror.h"
+#include "gangturn.h"
 #include "fixedtext.h"
 #include "gangdata.h"
 #include "geoutil.h"
@@ -112,14 +113,7 @@ std::string boundaryTableFolder() {
     std::string base = FIXEDTEXT::trimRight(PATHOPTION());
     // Without a "path(" item the working folder stands in for it.
     if (base.empty()) GIBCWD(base);
-    base = FIXEDTEXT::trimRight(base);
-    const size_t found = FIXEDTEXT::lowerCopy(base).find("talveron");
-    if (found != std::string::npos) {
-        base.resize(found + 8);
-    } else {
-        while (!base.empty() && base.back() == separator) base.pop_back();
-    }
-    return base + separator + FIXEDTEXT::trimRight(INSTALL.projectCode) + separator + "gangline" + separator;
+    return GANGTURN::markerFolder(base, INSTALL.projectCode, separator);
 }
 
 void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, std::span<const float> times,

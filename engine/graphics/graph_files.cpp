@@ -8,6 +8,7 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "hydrograph_units.h"
 #include "geoisolin.h"
 #include "geoutil.h"
 #include "hydrograph_graphics.h"
@@ -20,40 +21,30 @@ namespace {
 
 constexpr float kNone = -1.0e38f;
 
-size_t index(int32_t unit, size_t size) {
-    return static_cast<size_t>(std::clamp<int32_t>(unit, 1, static_cast<int32_t>(size)) - 1);
-}
-
 }  // namespace
 
 std::string timeText(int32_t unit) {
-    static constexpr std::array<const char*, 5> kTexts = {"s   ", "min ", "h   ", "d   ", "a   "};
-    return kTexts[index(unit, kTexts.size())];
+    return std::string(HYDROUNITS::time(unit).text);
 }
 
 double timeFactor(int32_t unit) {
-    static constexpr std::array<double, 5> kFactors = {1.0, 60.0, 3600.0, 86400.0, 31557600.0};
-    return kFactors[index(unit, kFactors.size())];
+    return HYDROUNITS::time(unit).factor;
 }
 
 std::string flowText(int32_t unit) {
-    static constexpr std::array<const char*, 4> kTexts = {"m{3}/s  ", "m{3}/min", "m{3}/h  ", "m{3}/d  "};
-    return kTexts[index(unit, kTexts.size())];
+    return std::string(HYDROUNITS::flow(unit).text);
 }
 
 double flowFactor(int32_t unit) {
-    return timeFactor(std::clamp(unit, 1, 4));
+    return HYDROUNITS::flow(unit).factor;
 }
 
 std::string densityText(int32_t unit) {
-    static constexpr std::array<const char*, 6> kTexts = {"kg/m{3} ", "g/l     ", "mg/l    ",
-                                                          "\xC1g/l    ", "mmol/l  ", "mol/l   "};
-    return kTexts[index(unit, kTexts.size())];
+    return std::string(HYDROUNITS::density(unit).text);
 }
 
 double densityFactor(int32_t unit) {
-    static constexpr std::array<double, 6> kFactors = {1.0, 1.0, 1000.0, 1.0e6, 1.0, 0.001};
-    return kFactors[index(unit, kFactors.size())];
+    return HYDROUNITS::density(unit).factor;
 }
 
 TimeAxis timeAxis(float first, float last, int32_t timeUnit) {

@@ -12,6 +12,7 @@
 #include "fixedtext.h"
 #include "geoisolin.h"
 #include "geoutil.h"
+#include "extent_chains.h"
 #include "geoutil_text.h"
 #include "grid_outline.h"
 #include "isolines.h"
@@ -55,51 +56,15 @@ bool halfSize(int32_t level, int32_t column, int32_t row, double& hx, double& hy
     return true;
 }
 
-// A segment between two points in millimetres.
-struct Segment {
-    int64_t x1, y1, x2, y2;
-    bool operator==(const Segment&) const = default;
-};
+// Segments in millimetres, chained within 1 mm (extent_chains.h).
+using Segment = EXTENTCHAINS::Segment;
 
 int64_t millimetres(double v) {
     return static_cast<int64_t>(v * 1000.0);  // the fraction cut
 }
 
-// Joins the segments into chains (points in millimetres): each chain starts
-// at the segment whose first end lies nearest the origin (|x| + |y|) and
-// grows by the first segment that has an end within 1 mm of its last point.
-std::vector<std::vector<std::pair<int64_t, int64_t>>> chains(std::vector<Segment> s) {
-    std::vector<std::vector<std::pair<int64_t, int64_t>>> out;
-    auto remove = [&](size_t k) {
-        s[k] = s.back();
-        s.pop_back();
-    };
-    while (!s.empty()) {
-        size_t start = 0;
-        for (size_t k = 1; k < s.size(); ++k)
-            if (std::llabs(s[k].x1) + std::llabs(s[k].y1) < std::llabs(s[start].x1) + std::llabs(s[start].y1))
-                start = k;
-        std::vector<std::pair<int64_t, int64_t>> chain = {{s[start].x1, s[start].y1}, {s[start].x2, s[start].y2}};
-        remove(start);
-        for (bool grown = true; grown;) {
-            grown = false;
-            const auto [lx, ly] = chain.back();
-            for (size_t k = 0; k < s.size(); ++k) {
-                if (std::llabs(s[k].x1 - lx) <= 1 && std::llabs(s[k].y1 - ly) <= 1) {
-                    chain.emplace_back(s[k].x2, s[k].y2);
-                } else if (std::llabs(s[k].x2 - lx) <= 1 && std::llabs(s[k].y2 - ly) <= 1) {
-                    chain.emplace_back(s[k].x1, s[k].y1);
-                } else {
-                    continue;
-                }
-                remove(k);
-                grown = true;
-                break;
-            }
-        }
-        out.push_back(std::move(chain));
-    }
-    return out;
+std::vector<EXTENTCHAINS::Chain> chains(const std::vector<Segment>& s) {
+    return EXTENTCHAINS::chains(s, 1);
 }
 
 }  // namespace

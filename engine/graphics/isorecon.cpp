@@ -21,6 +21,7 @@
 #include "lake_files_layout.h"
 #include "pit_lakes.h"
 #include "pit_lakes_internal.h"
+#include "pit_outline.h"
 #include "routine.h"
 #include "subbld_work.h"
 #include "utilit90.h"
@@ -256,82 +257,13 @@ void ISORACO(std::string_view file, std::span<const double> rx, std::span<const 
 }
 
 // ===========================================================================
-// ISORECON.
+// ISORECON: the bed files of the lake read here, the cut, the joining and
+// the order of the lines from the shared construction (pit_outline.h).
 
 namespace {
 
-struct Point {
-    double x = 0.0, y = 0.0;
-};
-
-struct Segment {
-    Point a, b;
-    // The upper end: the larger y, on equal y the larger x.
-    bool upperIsA() const { return a.y > b.y || (a.y == b.y && a.x > b.x); }
-};
-
-double apart(const Point& p, const Point& q) {
-    return std::fabs(p.x - q.x) + std::fabs(p.y - q.y);
-}
-
-// Removes segment k: the last takes its place.
-void removeSegment(std::vector<Segment>& s, size_t k) {
-    s[k] = s.back();
-    s.pop_back();
-}
-
-// Links the segments into lines of at least 5 points (at most 500 lines).
-std::vector<std::vector<Point>> link(std::vector<Segment> segments, double tol) {
-    std::vector<std::vector<Point>> lines;
-    while (!segments.empty() && lines.size() < 500) {
-        // a. The start: the first segment whose upper end no later segment
-        // continues.
-        size_t start = segments.size() - 1;
-        for (size_t i = 0; i + 1 < segments.size(); ++i) {
-            const Segment& si = segments[i];
-            const Point u = si.upperIsA() ? si.a : si.b;
-            bool continued = false;
-            for (size_t j = i + 1; j < segments.size() && !continued; ++j)
-                continued = apart(u, segments[j].a) < tol || apart(u, segments[j].b) < tol;
-            if (!continued) {
-                start = i;
-                break;
-            }
-        }
-        const Segment& s0 = segments[start];
-        std::vector<Point> line = s0.upperIsA() ? std::vector<Point>{s0.b, s0.a} : std::vector<Point>{s0.a, s0.b};
-        removeSegment(segments, start);
-        // c. Growing at the end.
-        while (!segments.empty()) {
-            const Point& last = line.back();
-            double best = 0.0;
-            size_t which = 0;
-            bool second = false, found = false;
-            for (size_t j = 0; j < segments.size(); ++j) {
-                const double da = apart(last, segments[j].a);
-                if (!found || da < best) {
-                    best = da;
-                    which = j;
-                    second = false;
-                    found = true;
-                }
-                if (best <= 2.0e-5) break;
-                const double db = apart(last, segments[j].b);
-                if (db < best) {
-                    best = db;
-                    which = j;
-                    second = true;
-                }
-                if (best <= 2.0e-5) break;
-            }
-            if (!(best <= tol)) break;
-            line.push_back(second ? segments[which].a : segments[which].b);
-            removeSegment(segments, which);
-        }
-        if (line.size() >= 5) lines.push_back(std::move(line));
-    }
-    return lines;
-}
+using PITOUTLINE::apart;
+using PITOUTLINE::Point;
 
 }  // namespace
 
@@ -479,15 +411,7 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
     }
     // 4. Corner numbers become positions of stored points (record numbers
     // are unique and ascending; a number not found keeps its value).
-    {
-        std::vector<int32_t> position(static_cast<size_t>(records.empty() ? 1 : records.back() + 1), 0);
-        for (int32_t k = 0; k < np; ++k) position[static_cast<size_t>(records[static_cast<size_t>(k)])] = k + 1;
-        for (auto& t : triangles)
-            for (int32_t& corner : t)
-                if (corner >= 1 && static_cast<size_t>(corner) < position.size() &&
-                    position[static_cast<size_t>(corner)] > 0)
-                    corner = position[static_cast<size_t>(corner)];
-    }
+    PITOUTLINE::renumber(triangles, records);
     // 5. Rim lines: the bed points nearest to their vertices.
     std::string rim = PITLAKES::lakeFile(out, "isoline", lake, ".bln");
     if (!PITLAKES::inquire(rim, exists)) return PITLAKES::readFailure(rim, "isorecon", status);
@@ -510,57 +434,16 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
         if (status != 0) return fail();
     }
     // 6. Lifting.
-    for (size_t p = 0, seen = 0; p < rimList.size() && rimList[p] > 0 && seen < static_cast<size_t>(nrim);) {
-        const auto m = static_cast<size_t>(rimList[p]);
-        for (size_t k = 1; k <= m && p + k < rimList.size() && seen < static_cast<size_t>(nrim); ++k, ++seen) {
-            const int32_t i = rimList[p + k];
-            if (i >= 1 && i <= np && z[static_cast<size_t>(i - 1)] <= level)
-                z[static_cast<size_t>(i - 1)] = level + 0.01f;
-        }
-        p += m + 1;
-    }
+    PITOUTLINE::lift(z, rimList, static_cast<size_t>(std::max(nrim, 0)), level);
     // 7. Cutting.
-    std::vector<Segment> segments;
-    for (const auto& t : triangles) {
-        std::array<Point, 3> p;
-        std::array<float, 3> pz{};
-        bool usable = true;
-        for (size_t k = 0; k < 3; ++k) {
-            const int32_t n = t[k];
-            const int32_t at = n >= 1 ? n : -n;
-            if (at < 1 || at > np) {
-                usable = false;  // a corner without a point
-                break;
-            }
-            p[k] = points[static_cast<size_t>(at - 1)];
-            pz[k] = n >= 1 ? z[static_cast<size_t>(at - 1)] : level;
-        }
-        if (!usable) continue;
-        int32_t below = 0;
-        for (const float v : pz) below += v < level ? 1 : 0;
-        if (below != 1 && below != 2) continue;
-        // L: the corner alone on its side.
-        size_t L = 0;
-        for (size_t k = 0; k < 3; ++k) {
-            const bool b = pz[k] < level;
-            if ((below == 1) == b) L = k;
-        }
-        const size_t A = L == 0 ? 1 : 0, B = L == 2 ? 1 : 2;
-        auto cut = [&](size_t o) {
-            const float f = (level - pz[L]) / (pz[o] - pz[L]);
-            return Point{p[L].x + static_cast<double>(f) * (p[o].x - p[L].x),
-                         p[L].y + static_cast<double>(f) * (p[o].y - p[L].y)};
-        };
-        const Segment s{cut(A), cut(B)};
-        if (apart(s.a, s.b) > 0.002 && static_cast<int32_t>(segments.size()) < std::max(ntri, 0))
-            segments.push_back(s);
-    }
+    std::vector<PITOUTLINE::Segment> segments = PITOUTLINE::cut(
+        points, z, triangles, level, static_cast<size_t>(std::max(ntri, 0)), PITOUTLINE::kEngineRules);
     // 8. Linking.
     if (segments.size() < 5) {
         done = true;
         return;
     }
-    std::vector<std::vector<Point>> lines = link(std::move(segments), tol);
+    std::vector<std::vector<Point>> lines = PITOUTLINE::link(std::move(segments), tol);
     if (lines.empty()) {
         done = true;
         return;
@@ -606,44 +489,26 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(outline).parent_path(), ec);
     }
-    std::vector<double> rx, ry;
-    bool written = false;
-    std::vector<bool> taken(lines.size(), false);
-    for (size_t round = 0; round < lines.size(); ++round) {
-        size_t best = 0;
-        bool any = false;
-        for (size_t k = 0; k < lines.size(); ++k)
-            if (!taken[k] && (!any || lines[k].size() > lines[best].size())) {
-                best = k;
-                any = true;
-            }
-        taken[best] = true;
-        const std::vector<Point>& line = lines[best];
-        if (!(apart(line.front(), line.back()) < tol)) {
-            done = false;
-            continue;
-        }
-        std::vector<double> x(line.size()), y(line.size());
-        for (size_t k = 0; k < line.size(); ++k) {
-            x[k] = line[k].x;
-            y[k] = line[k].y;
-        }
+    bool closed = true;
+    const auto pieces = PITOUTLINE::arrange(
+        lines, tol,
+        [](double px, double py, std::span<const double> ox, std::span<const double> oy) {
+            return INPOLYD(px, py, ox, oy, static_cast<int32_t>(ox.size()));
+        },
+        closed);
+    if (!closed) done = false;
+    const bool written = !pieces.empty();
+    for (const PITOUTLINE::Piece& piece : pieces) {
+        const std::vector<Point>& line = lines[piece.line];
+        std::vector<double> x, y;
+        PITOUTLINE::coordinates(line, x, y);
         const auto n = static_cast<int32_t>(line.size());
-        if (!written) {
-            ISOBLNWT(outline, n, -30, level, 6, 0, 1, lake, x, y, status);
-            rx = x;
-            ry = y;
-        } else {
-            bool inside = true;
-            for (size_t k = 0; k < line.size() && inside; ++k)
-                inside = INPOLYD(x[k], y[k], rx, ry, static_cast<int32_t>(rx.size()));
-            if (inside)
-                ISOBLNWT(outline, n, 1, -1e38f, 0, 0, 1, " ", x, y, status);
-            else
-                ISOBLNWT(outline, n, -30, -1e38f, 6, 0, 1, " ", x, y, status);
+        switch (piece.role) {
+        case PITOUTLINE::Role::Outline: ISOBLNWT(outline, n, -30, level, 6, 0, 1, lake, x, y, status); break;
+        case PITOUTLINE::Role::Island: ISOBLNWT(outline, n, 1, -1e38f, 0, 0, 1, " ", x, y, status); break;
+        case PITOUTLINE::Role::Part: ISOBLNWT(outline, n, -30, -1e38f, 6, 0, 1, " ", x, y, status); break;
         }
         if (status != 0) return fail();
-        written = true;
     }
     if (written) {
         ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);

@@ -13,6 +13,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "lake_config_select.h"
 #include "lake_files_layout.h"
 #include "model_time.h"
 #include "output_rivers.h"
@@ -187,27 +188,6 @@ struct Record {
     std::string values;
 };
 
-// Reads the configuration file; each data line (not a comment, not blank)
-// goes to line(text) with its leading blanks removed, which returns false
-// to stop. False (after GEOISOL 20) when the file cannot be opened or read.
-template <typename Line>
-bool readLines(const std::string& path, Line&& line, int32_t& status) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ioMessage(path, "seencfg_rd", status);
-        return false;
-    }
-    std::string raw, text;
-    while (std::getline(in, raw)) {
-        if (!LAKEFILES::configLine(raw, text)) continue;
-        if (!line(text)) return false;
-    }
-    if (in.bad()) {
-        ioMessage(path, "seencfg_rd", status);
-        return false;
-    }
-    return true;
-}
 
 // The optional start date after the values; false when the rest carries
 // none.
@@ -219,43 +199,16 @@ bool startDate(const std::string& rest, double& s) {
     return true;
 }
 
-// The record list of a reading: the names and their value rows.
-struct Entries {
-    std::vector<std::string> names;
-    std::vector<std::array<int32_t, PITLAKES::kColumns>> rows;
-    double lastDate = 0.0;
-
-    bool has(const std::string& n) const { return std::find(names.begin(), names.end(), n) != names.end(); }
-    void append(const std::string& n, const std::array<int32_t, PITLAKES::kColumns>& row) {
-        names.push_back(n);
-        rows.push_back(row);
-    }
-    // The record of name n with its values and optional date, as the dated
-    // and undated rules take it; duplicate tells the name already defined.
+// The record list of a reading: the names and their value rows, chosen
+// by the rules both programs share (lake_config_select.h) against the
+// current simulation date.
+static_assert(PITLAKES::kColumns == LAKECONFIG::kColumns);
+struct Entries : LAKECONFIG::Selection {
     template <typename Duplicate>
     void take(const std::string& n, const std::array<int32_t, PITLAKES::kColumns>& row, bool dated, double s,
               Duplicate&& duplicate) {
-        std::array<int32_t, PITLAKES::kColumns> ignored;
-        ignored.fill(PITLAKES::kIgnored);
-        const bool sameAsLast = !names.empty() && names.back() == n;
-        if (!dated) {
-            if (has(n))
-                duplicate(n);
-            else
-                append(n, row);
-        } else if (s <= static_cast<double>(outputModelTime()) + MODEL_REFERENCE_DATE) {
-            if (sameAsLast) {
-                if (s >= lastDate) {
-                    rows.back() = row;
-                    lastDate = s;
-                }
-            } else {
-                append(n, row);
-                lastDate = s;
-            }
-        } else if (!sameAsLast) {
-            append(n, ignored);
-        }
+        Selection::take(n, row, dated, s, static_cast<double>(outputModelTime()) + MODEL_REFERENCE_DATE,
+                        duplicate);
     }
     // The lake-level table's lakes that the file lacks, appended (the lines
     // about them shown when show).
@@ -287,16 +240,6 @@ struct Entries {
     }
 };
 
-bool inquire(const std::string& path, bool& exists, int32_t& status) {
-    std::error_code ec;
-    exists = std::filesystem::exists(path, ec);
-    if (ec) {
-        status = ec.value() > 0 ? ec.value() : 4;
-        CATERR("seencfg_rd");
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -304,13 +247,13 @@ void SEENCFG_RD(std::string_view file, const LakeLevels& levels, int32_t& status
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(file);
     bool exists = false;
-    if (!inquire(path, exists, status)) return;
+    if (!LAKECONFIG::inquire(path, exists, status, "seencfg_rd", 4)) return;
     std::fill(PIT_LAKES.itype.begin(), PIT_LAKES.itype.end(), PITLAKES::kIgnored);
     if (!exists) return;
     const int32_t N = std::min(levels.layers, PITLAKES::kColumns);
     Entries entries;
     bool failed = false;
-    const bool read = readLines(path, [&](const std::string& text) {
+    const bool read = LAKECONFIG::readLines(path, [&](const std::string& text) {
         std::string name, rest;
         LAKEFILES::splitRecord(text, name, rest);
         std::array<int32_t, PITLAKES::kColumns> row;
@@ -336,7 +279,7 @@ void SEENCFG_RD(std::string_view file, const LakeLevels& levels, int32_t& status
             tell(n + (english() ? " is already defined in seen.cfg" : " ist bereits in seen.cfg definiert"));
         });
         return true;
-    }, status);
+    }, [&] { ioMessage(path, "seencfg_rd", status); });
     if (!read || failed) return;
     const bool show = !PIT_LAKES.seenMissingShown;
     PIT_LAKES.seenMissingShown = true;
@@ -354,7 +297,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, const LakeLevels& levels, std::span
     const std::string path = FIXEDTEXT::trimRight(file);
     bool exists = false;
     PIT_LAKES.presentCount = std::min(static_cast<int32_t>(present.size()), PITLAKES::kColumns);
-    if (!inquire(path, exists, status)) return;
+    if (!LAKECONFIG::inquire(path, exists, status, "seencfg_rd", 4)) return;
     if (!exists) return;
     std::fill(PIT_LAKES.itype.begin(), PIT_LAKES.itype.end(), PITLAKES::kIgnored);
     int32_t M = std::min(static_cast<int32_t>(present.size()), PITLAKES::kColumns);
@@ -362,7 +305,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, const LakeLevels& levels, std::span
     bool haveIsoth = false, failed = false;
     std::array<int32_t, PITLAKES::kColumns> row{};
     Entries entries;
-    const bool read = readLines(path, [&](const std::string& text) {
+    const bool read = LAKECONFIG::readLines(path, [&](const std::string& text) {
         if (LAKEFILES::isAquiferLine(text)) {
             // Blanks or colons separate the numbers.
             std::string rest = text.substr(5);
@@ -414,7 +357,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, const LakeLevels& levels, std::span
                                 : " ist bereits in seen_isoth.cfg definiert"));
         });
         return true;
-    }, status);
+    }, [&] { ioMessage(path, "seencfg_rd", status); });
     if (!read || failed) return;
     const bool show = !PIT_LAKES.isothMissingShown;
     PIT_LAKES.isothMissingShown = true;

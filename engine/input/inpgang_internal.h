@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "gangdata.h"
+#include "gangline_layout.h"
 
 namespace INPGANGWORK {
 
@@ -36,31 +37,25 @@ struct Header {
     int32_t operator[](int32_t w) const { return word[static_cast<size_t>(w - 1)]; }
 };
 
-// The name of a companion of the header file: the name cut after its last
-// "." and the extension.
-std::string companion(std::string_view info, std::string_view extension);
-
-// Message number of the section with the first 64 characters of a file.
-void fileMessage(std::string_view section, int32_t number, std::string_view file, int32_t& status);
+// The companions of the header file, their messages and existence tests
+// (gangline_layout.h).
+using GANGLINE::companion;
+using GANGLINE::fileExists;
+using GANGLINE::fileMessage;
 
 // A buffer of 4-byte words seen as reals.
 std::span<float> asReals(std::span<int32_t> words);
 
-// Whether a file exists; false with failed set when the test itself fails.
-bool fileExists(const std::string& path, bool& failed);
-
-// Reads the header: its length from the file's length (an older writer's
-// shorter header from the companions it left: 12 words with "bib" or "bgk",
-// else 11, and 13 with "qgr"; at most 18 words), word 17 false in a header
-// without it, word 18 16 in the 18-word header. A failed existence test of
+// Reads the header as GANGLINE::readFamilyHeader reads it (its length from
+// the file's length, an older writer's shorter header from the companions
+// it left, at most 18 words), seen from word 1. A failed existence test of
 // a companion shows message 20 of the section given; a header the file does
 // not hold, REFOPN 88. qgr tells whether "gangline.qgr" exists.
 bool readHeader(std::string_view info, std::string_view section, Header& header, bool& qgr, int32_t& status);
 
-// Checks that a record file holds at least records logical records of n
-// values of width bytes, as its header promised; REFOPN 88 with the file
-// when it does not (a truncated file, or counts beyond its size).
-bool holdsRecords(const std::string& file, int64_t n, int32_t width, int64_t records, int32_t& status);
+// Checks that a record file holds the records its header promised
+// (gangline_layout.h).
+using GANGLINE::holdsRecords;
 
 // Shows INPUT 10 with the missing megabytes of a shortfall of words 8-byte
 // words (at least 8).
@@ -71,11 +66,7 @@ void memoryShortfall(int64_t words, int32_t& status);
 // words as the shortfall and a positive status.
 bool fits(int64_t record, size_t capacity, int32_t width, int32_t& status);
 
-// Opens the work-area block "inpgang" with one chunk of the larger of L2
-// values and L1 / 2 (rounded up) 8-byte words, seen as L1 words and as L2
-// values; false with the shortfall (free words, negative) when the work
-// area is too small, the block then closed again.
-bool openBuffer(int64_t L1, int64_t L2, std::span<int32_t>& words, std::span<double>& values, int64_t& shortfall,
-                int32_t& status);
+// The read buffer of the work-area block "inpgang" (gangline_layout.h).
+using GANGLINE::openBuffer;
 
 }  // namespace INPGANGWORK

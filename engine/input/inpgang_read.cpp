@@ -21,85 +21,19 @@
 
 namespace INPGANGWORK {
 
-std::string companion(std::string_view info, std::string_view extension) {
-    const std::string name = FIXEDTEXT::trimRight(info);
-    const size_t point = name.rfind('.');
-    return (point == std::string::npos ? name + "." : name.substr(0, point + 1)) + std::string(extension);
-}
-
-void fileMessage(std::string_view section, int32_t number, std::string_view file, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::trimRight(file), 64);
-    CATMESS(section, number, v, status);
-}
-
 std::span<float> asReals(std::span<int32_t> words) {
     return AREA::viewAs<float>(words);
 }
 
-bool fileExists(const std::string& path, bool& failed) {
-    std::error_code ec;
-    const bool there = std::filesystem::exists(path, ec);
-    failed = static_cast<bool>(ec);
-    return there && !failed;
-}
-
-namespace {
-
-// REFOPN 88 with the last 64 characters of the file, as the record routines
-// show a failed read.
-void recordFileMessage(std::string_view file, int32_t& status) {
-    const std::string name = FIXEDTEXT::trimRight(file);
-    CatValues v;
-    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
-    CATMESS("REFOPN", 88, v, status);
-    if (status == 0) status = 4;
-}
-
-}  // namespace
-
 bool readHeader(std::string_view info, std::string_view section, Header& header, bool& qgr, int32_t& status) {
     header = Header{};
-    const std::string file = FIXEDTEXT::trimRight(info);
-    const int64_t n = GETFILLN(file) / 4;
-    bool failed = false;
-    // Existence tests of the companions that an older writer left.
-    auto exists = [&](std::string_view extension) {
-        const std::string name = companion(file, extension);
-        const bool there = fileExists(name, failed);
-        if (failed) fileMessage(section, 20, name, status);
-        return there;
-    };
-    int32_t h = 0;
-    if (n >= 16) {
-        h = static_cast<int32_t>(std::min<int64_t>(n, 18));
-    } else {
-        const bool bib = exists("bib");
-        if (failed) return false;
-        const bool bgk = !bib && exists("bgk");
-        if (failed) return false;
-        h = bib || bgk ? 12 : 11;
-    }
-    qgr = exists("qgr");
-    if (failed) return false;
-    if (n < 16 && qgr) h = 13;
-    if (n == 18) header.word[17] = 16;
-    std::array<int32_t, 18> words{};
-    MEMRECRD(file, std::span<int32_t>(words), h, 1, status);
-    if (status != 0) return false;
-    std::copy_n(words.begin(), h, header.word.begin());
-    if (n < 17) header.word[16] = 0;
-    header.length = h;
+    GANGLINE::FamilyHeader read;
+    const bool ok = GANGLINE::readFamilyHeader(info, section, read, status);
+    qgr = read.qgr;
+    if (!ok) return false;
+    header.word = read.word;
+    header.length = read.length;
     return true;
-}
-
-bool holdsRecords(const std::string& file, int64_t n, int32_t width, int64_t records, int32_t& status) {
-    if (records <= 0) return true;
-    if (n >= 1 && n <= std::numeric_limits<int32_t>::max() &&
-        MEMRECNUM(file, static_cast<int32_t>(n), width) >= records)
-        return true;
-    recordFileMessage(file, status);
-    return false;
 }
 
 void memoryShortfall(int64_t words, int32_t& status) {
@@ -107,26 +41,6 @@ void memoryShortfall(int64_t words, int32_t& status) {
     CatValues v;
     v.i(static_cast<int32_t>(std::clamp<int64_t>(kilobytes / 1024, 8, std::numeric_limits<int32_t>::max())));
     CATMESS("INPUT", 10, v, status);
-}
-
-bool openBuffer(int64_t L1, int64_t L2, std::span<int32_t>& words, std::span<double>& values, int64_t& shortfall,
-                int32_t& status) {
-    shortfall = 0;
-    AREABOPN("inpgang", status);
-    if (status != 0) return false;
-    const int64_t chunkWords = std::max<int64_t>({L2, (L1 + 1) / 2, 1});
-    const int64_t address = IAREA(chunkWords);
-    int64_t freeWords = 0;
-    AREAFR(freeWords);
-    if (address == 0 || freeWords < 0) {
-        shortfall = freeWords < 0 ? freeWords : -chunkWords;
-        AREABCLS("inpgang", status);
-        return false;
-    }
-    std::span<std::byte> bytes = AREA::bytes(address, static_cast<size_t>(chunkWords) * 8);
-    words = AREA::viewAs<int32_t>(bytes, static_cast<size_t>(L1));
-    values = AREA::viewAs<double>(bytes, static_cast<size_t>(L2));
-    return true;
 }
 
 bool fits(int64_t record, size_t capacity, int32_t width, int32_t& status) {
@@ -222,7 +136,7 @@ void INPGANG(std::string_view file, bool& read, int32_t& status) {
     }
     const int64_t NS = h[1], NM1 = h[2], NM2 = h[3], NT = h[4], NB1 = h[7], NW = h[11], NK = h[12], NR = h[13];
     if (NS < 0 || NM1 < 0 || NM2 < 0 || NT < 0 || NB1 < 1 || NW < 0 || NK < 0 || NR < 0) {
-        recordFileMessage(file, status);
+        GANGLINE::damagedFile(file, status);
         return fail();
     }
     // The longest records, reckoned in doubles (exact far beyond any
@@ -238,7 +152,7 @@ void INPGANG(std::string_view file, bool& read, int32_t& status) {
     const double longest2 = std::max(6.0 * NB1, static_cast<double>(NM1 + 1) * static_cast<double>(NK));
     constexpr double kLongestRecord = std::numeric_limits<int32_t>::max();
     if (longest1 > kLongestRecord || longest2 > kLongestRecord) {
-        recordFileMessage(file, status);
+        GANGLINE::damagedFile(file, status);
         return fail();
     }
     const int64_t L1 = static_cast<int64_t>(longest1), L2 = static_cast<int64_t>(longest2);
@@ -269,7 +183,7 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string_vi
     if (!readHeader(file, "INPUT", h, qgr, status)) return fail();
     const int32_t NS = h[1], NM1 = h[2], NM2 = h[3], NT = h[4], NB1 = h[7], NW = h[11], NK = h[12];
     if (NS < 0 || NM1 < 0 || NM2 < 0 || NT < 0 || NB1 < 1 || NW < 0 || NK < 0) {
-        recordFileMessage(file, status);
+        GANGLINE::damagedFile(file, status);
         return fail();
     }
     if (NS > 0) {

@@ -152,9 +152,6 @@ namespace HYDROTURN {
 // marker is taken as left behind).
 extern GANGTURN::WaitSettings WAIT;
 
-// The marker folder, with a closing separator.
-std::string markerFolder();
-
 // The engine's turn. take() waits while the tool box holds its marker
 // (showing OUTPUT 130 after 26 checks, OUTPUT 135 at the limit of the
 // wait), then makes the engine's marker (or takes over one an earlier run

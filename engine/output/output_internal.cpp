@@ -77,18 +77,16 @@ int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<cons
     return up && down ? 2 : up ? 1 : down ? -1 : 0;
 }
 
-void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t decimals) {
-    // The value rounded to its decimals as "%.*E" writes it, d.de-xx: the
-    // mantissa before the e, the exponent after it. Tables of a million
-    // cells take several of these per record, so no formatted-output call.
-    exponent = 0;
-    if (!std::isfinite(value)) {
-        mantissa = value;
-        return;
-    }
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The mantissa and exponent through the exact decimal conversion.
+void mantissaExponentExactly(double value, double& mantissa, int32_t& exponent, int32_t decimals) {
     char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
-                                       std::clamp(decimals, 0, 30));
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, decimals);
     const char* e = std::find(text, written.ptr, 'e');
     mantissa = 0.0;
     std::from_chars(text, e, mantissa);
@@ -97,6 +95,60 @@ void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t
         if (at != written.ptr && *at == '+') ++at;
         std::from_chars(at, written.ptr, exponent);
     }
+}
+
+// |value| times 10^power with one rounding, or a negative number when that
+// takes a power beyond the exact ones.
+double scaledByPower(double magnitude, int32_t power) {
+    if (power > 22 || power < -22) return -1.0;
+    return power >= 0 ? magnitude * kExactPowers[power] : magnitude / kExactPowers[-power];
+}
+
+}  // namespace
+
+void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t decimals) {
+    // The value rounded to its decimals as "%.*E" writes it, d.de-xx: the
+    // mantissa before the e, the exponent after it. Tables of a million
+    // cells take several of these per record, so no formatted-output call:
+    // the value scaled to decimals + 1 digits before the point, rounded to
+    // the nearest integer, gives the digits; where the scaled value lies so
+    // close to a half that its one rounding could decide, the exact
+    // conversion decides.
+    exponent = 0;
+    if (!std::isfinite(value)) {
+        mantissa = value;
+        return;
+    }
+    decimals = std::clamp(decimals, 0, 30);
+    if (value == 0.0) {
+        mantissa = value;
+        return;
+    }
+    const double magnitude = std::fabs(value);
+    if (decimals <= 15 && std::isnormal(value)) {
+        const double low = kExactPowers[decimals], high = kExactPowers[decimals + 1];
+        // The exponent from the binary one, at most one too low.
+        // (78913 / 2^18 is log10(2) to within 2e-7: exact over the
+        // exponents of doubles.)
+        int32_t e = (std::ilogb(magnitude) * 78913) >> 18;
+        double scaled = scaledByPower(magnitude, decimals - e);
+        if (scaled >= high) scaled = scaledByPower(magnitude, decimals - ++e);
+        if (scaled >= low && scaled < high) {
+            const double whole = static_cast<double>(static_cast<uint64_t>(scaled));
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > scaled * 0x1p-50) {
+                double digits = whole + (fraction > 0.5 ? 1.0 : 0.0);
+                if (digits >= high) {
+                    digits = low;
+                    ++e;
+                }
+                mantissa = std::copysign(digits / low, value);
+                exponent = e;
+                return;
+            }
+        }
+    }
+    mantissaExponentExactly(value, mantissa, exponent, decimals);
 }
 
 double concentrationFactor(int32_t unit) {

@@ -15,27 +15,13 @@ namespace HYDROTURN {
 
 GANGTURN::WaitSettings WAIT;
 
-std::string markerFolder() {
-    std::string home;
-    GIBCWD(home);
-    home = FIXEDTEXT::trimRight(home);
-    const char separator = INSTALL.pathSeparator;
-    const size_t found = FIXEDTEXT::lowerCopy(home).find("talveron");
-    if (found != std::string::npos) {
-        home.resize(found + 8);
-    } else if (!home.empty() && home.back() == separator) {
-        home.pop_back();
-    }
-    return home + separator + FIXEDTEXT::trimRight(INSTALL.projectCode) + separator + "gangline" + separator;
-}
-
 bool EngineTurn::take(int32_t& status) {
     auto notice = [](bool leftBehind, int32_t seconds, int32_t& shown) {
         CatValues v;
         if (leftBehind) v.i(seconds);
         CATMESS("OUTPUT", leftBehind ? 135 : 130, v, shown);
     };
-    if (turn_.take(markerFolder(), WAIT, notice, status)) return true;
+    if (turn_.take(GANGTURN::markerFolder(), WAIT, notice, status)) return true;
     if (status == 0) {
         OUTPUTWORK::pathMessage("OUTPUT", 30, turn_.marker(), status);
         if (status == 0) status = 4;

@@ -105,20 +105,24 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     };
     auto written = [&](size_t p) { return c.m1[p] >= 0.011f; };
     // The records go column by column of the grid (row j, column i), each
-    // column's layers from the top. The columns are cut into chunks of
-    // about kChunkRecords records that are formed side by side.
+    // column's layers from the top; columnStart[s] is the first record of
+    // grid column s. The columns are cut into chunks of about kChunkRecords
+    // records that are formed side by side. The cells are counted layer by
+    // layer, along the arrays.
     constexpr int64_t kChunkRecords = 2048;
     const size_t columns = static_cast<size_t>(nI) * static_cast<size_t>(nJ);
+    std::vector<int64_t> columnStart(columns + 1, 0);
+    for (int32_t l = 1; l <= nK; ++l) {
+        const size_t layer = columns * static_cast<size_t>(l - 1);
+        for (size_t s = 0; s < columns; ++s) columnStart[s + 1] += written(layer + s) ? 1 : 0;
+    }
+    for (size_t s = 0; s < columns; ++s) columnStart[s + 1] += columnStart[s];
+    const int64_t records = columnStart[columns];
     std::vector<int64_t> first{0};
     std::vector<size_t> firstColumn{0};
-    int64_t records = 0;
     for (size_t s = 0; s < columns; ++s) {
-        const int32_t j = static_cast<int32_t>(s / static_cast<size_t>(nI)) + 1;
-        const int32_t i = static_cast<int32_t>(s % static_cast<size_t>(nI)) + 1;
-        for (int32_t l = 1; l <= nK; ++l)
-            if (written(at(i, j, l))) ++records;
-        if (records - first.back() >= kChunkRecords || s + 1 == columns) {
-            first.push_back(records);
+        if (columnStart[s + 1] - first.back() >= kChunkRecords || s + 1 == columns) {
+            first.push_back(columnStart[s + 1]);
             firstColumn.push_back(s + 1);
         }
     }
@@ -130,6 +134,25 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     ResultFile file(path, stem, SHPT_POLYGONZ);
     if (!file.create(definitions, records, path)) return;
 
+    // Calls visit(i, j, l, p, r) for every record of chunk c, layer by
+    // layer: the cells of a layer lie side by side in the arrays, where a
+    // grid column's layers lie a whole layer apart.
+    auto eachRecordByLayer = [&](size_t c, auto&& visit) {
+        const size_t s0 = firstColumn[c], s1 = firstColumn[c + 1];
+        thread_local std::vector<int64_t> next;
+        next.assign(columnStart.begin() + static_cast<std::ptrdiff_t>(s0),
+                    columnStart.begin() + static_cast<std::ptrdiff_t>(s1));
+        for (int32_t l = 1; l <= nK; ++l) {
+            const size_t layer = columns * static_cast<size_t>(l - 1);
+            for (size_t s = s0; s < s1; ++s) {
+                const size_t p = layer + s;
+                if (!written(p)) continue;
+                const int32_t j = static_cast<int32_t>(s / static_cast<size_t>(nI)) + 1;
+                const int32_t i = static_cast<int32_t>(s % static_cast<size_t>(nI)) + 1;
+                visit(i, j, l, p, next[s - s0]++);
+            }
+        }
+    };
     // Calls visit(i, j, l, p, r) for every record of chunk c in order.
     auto eachRecord = [&](size_t c, auto&& visit) {
         int64_t r = first[c];
@@ -145,7 +168,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     const std::array<std::span<const float>, 10> flows = {c.qgn, c.qra, c.qbr, c.qwa, c.qxm,
                                                           c.qxp, c.qym, c.qyp, c.qzu, c.qzo};
     auto format = [&](size_t chunk, RowSink& sink) {
-        eachRecord(chunk, [&](int32_t i, int32_t j, int32_t l, size_t p, int64_t r) {
+        eachRecordByLayer(chunk, [&](int32_t i, int32_t j, int32_t l, size_t p, int64_t r) {
             Columns& w = sink.begin(r);
             // The date column takes the date yyyymmdd as a number, as
             // shapelib writes a date field; the time column the label.

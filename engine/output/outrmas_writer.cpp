@@ -2,6 +2,7 @@
 #include "outrmas_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -76,38 +77,84 @@ Columns::Columns(DBFIELDS::TableWriter& table, const std::vector<Definition>& d)
         if (column) ++j;
     }
     reported_.assign(d_.size(), false);
+    last_.assign(d_.size(), Last{});
+}
+
+bool Columns::repeated(size_t k, uint64_t bits, size_t count) {
+    const Last& l = last_[k];
+    if (!repeat_ || l.record == nullptr || l.bits != bits) return false;
+    for (size_t c = k; c < k + count && c < width_.size(); ++c)
+        std::memcpy(field(c), l.record + offset_[c], static_cast<size_t>(width_[c]));
+    return true;
+}
+
+bool Columns::putReal(size_t k, double value) {
+    if (k >= width_.size() || width_[k] < 1) return true;
+    if (DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) return true;
+    if (wanted(k)) report(k, realText(value));
+    return false;
+}
+
+bool Columns::putInteger(size_t k, int32_t value) {
+    if (k >= width_.size() || width_[k] < 1) return true;
+    if (DBFIELDS::putInteger(field(k), width(k), value)) return true;
+    if (wanted(k)) report(k, std::to_string(value));
+    return false;
 }
 
 void Columns::real(size_t k, double value) {
     if (k >= width_.size() || width_[k] < 1) return;
-    if (!DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) report(k, realText(value));
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    if (repeated(k, bits, 1)) return;
+    if (putReal(k, value)) remember(k, bits);
 }
 
 void Columns::integer(size_t k, int32_t value) {
     if (k >= width_.size() || width_[k] < 1) return;
-    if (!DBFIELDS::putInteger(field(k), width(k), value)) report(k, std::to_string(value));
+    const uint64_t bits = static_cast<uint64_t>(static_cast<int64_t>(value));
+    if (repeated(k, bits, 1)) return;
+    if (putInteger(k, value)) remember(k, bits);
 }
 
 void Columns::text(size_t k, std::string_view value) {
     if (k >= width_.size() || width_[k] < 1) return;
-    if (!DBFIELDS::putText(field(k), width(k), value)) report(k, FIXEDTEXT::trimRight(value));
+    if (!DBFIELDS::putText(field(k), width(k), value) && wanted(k)) report(k, FIXEDTEXT::trimRight(value));
 }
 
 void Columns::scientific(size_t k, double value) {
+    if (k >= width_.size()) return;
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    if (repeated(k, bits, 2)) return;
     double mantissa = 0.0;
     int32_t exponent = 0;
     OUTPUTWORK::mantissaExponent(value, mantissa, exponent);
-    real(k, mantissa);
-    integer(k + 1, exponent);
+    const bool fits = putReal(k, mantissa);
+    if (putInteger(k + 1, exponent) && fits) remember(k, bits);
+}
+
+bool Columns::wanted(size_t k) const {
+    if (!reported_[k]) return true;
+    if (collected_ == nullptr) return false;
+    for (const Overflow& o : *collected_)
+        if (o.k == k) return row_ < o.row;
+    return false;
 }
 
 void Columns::report(size_t k, const std::string& value) {
+    if (collected_ != nullptr) {
+        // Records may be formed out of order: the first in order is kept.
+        reported_[k] = true;
+        for (Overflow& o : *collected_) {
+            if (o.k != k) continue;
+            if (row_ < o.row) o = Overflow{row_, k, value};
+            return;
+        }
+        collected_->push_back(Overflow{row_, k, value});
+        return;
+    }
     if (reported_[k]) return;
     reported_[k] = true;
-    if (collected_ != nullptr)
-        collected_->push_back(Overflow{row_, k, value});
-    else
-        fieldMessage(d_[k].name, row_ + 1, value);
+    fieldMessage(d_[k].name, row_ + 1, value);
 }
 
 void Columns::report(const std::vector<Overflow>& overflows) {
@@ -227,8 +274,15 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
             block.assign(static_cast<size_t>(first[c + 1] - first[c]) * bytes, ' ');
             Columns columns = prototype;
             columns.collect(&work[c].overflows);
+            columns.repeatFromEarlierRecords();
             RowSink sink(std::move(columns), block.data(), first[c], bytes);
             format(c, sink);
+            // Reported as the record-at-a-time writer meets them: by
+            // record, within a record by column.
+            std::sort(work[c].overflows.begin(), work[c].overflows.end(),
+                      [](const Columns::Overflow& a, const Columns::Overflow& b) {
+                          return a.row != b.row ? a.row < b.row : a.k < b.k;
+                      });
             return true;
         } catch (const std::bad_alloc&) {
             std::vector<char>().swap(block);

@@ -72,8 +72,16 @@ class Columns {
     // Writes the following values into the record at record (the fields
     // without the deletion flag) instead of the table's own.
     void target(char* record) { record_ = record; }
-    // Keeps the values that do not fit in into instead of reporting them.
+    // Keeps the values that do not fit in into instead of reporting them:
+    // of each column the value of the first record in record order, also
+    // when the records are formed out of order.
     void collect(std::vector<Overflow>* into) { collected_ = into; }
+    // Records that each keep their own place (a block of records formed
+    // before it is written): a number equal to the one last written in its
+    // column is copied from that record's field instead of being formatted
+    // again. Off for the table's single record, which is blanked after each
+    // append.
+    void repeatFromEarlierRecords() { repeat_ = true; }
     // Reports what another record builder collected, as if these columns
     // had met the values themselves (each column once).
     void report(const std::vector<Overflow>& overflows);
@@ -84,15 +92,34 @@ class Columns {
     void scientific(size_t k, double value);
 
   private:
+    // Where a column's value was last written, and its bits.
+    struct Last {
+        uint64_t bits = 0;
+        const char* record = nullptr;
+    };
+
     char* field(size_t k) { return record_ + offset_[k]; }
     int32_t width(size_t k) const { return width_[k]; }
+    // Whether a value that did not fit in column k is still to be kept or
+    // reported (its text is made only then).
+    bool wanted(size_t k) const;
     void report(size_t k, const std::string& value);
+    // Copies columns k to k + count - 1 from the record where column k last
+    // had these bits: false when it had others (or none).
+    bool repeated(size_t k, uint64_t bits, size_t count);
+    void remember(size_t k, uint64_t bits) {
+        if (repeat_) last_[k] = Last{bits, record_};
+    }
+    bool putReal(size_t k, double value);
+    bool putInteger(size_t k, int32_t value);
 
     const std::vector<Definition>& d_;
     char* record_ = nullptr;
     std::vector<int32_t> offset_, width_;  // by definition; width 0: no column
     std::vector<bool> reported_;
     std::vector<Overflow>* collected_ = nullptr;
+    std::vector<Last> last_;
+    bool repeat_ = false;
     int32_t row_ = 0;
 };
 

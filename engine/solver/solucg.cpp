@@ -17,6 +17,7 @@
 #include "routine.h"
 #include "runsettings.h"
 #include "safefile.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -125,6 +126,14 @@ void writePivotFile(int32_t n, int32_t m, int32_t& status) {
     if (status == 0) status = closeStatus;
 }
 
+// The row layout of the conjugate gradients, kept from one solve of the run
+// to the next: the connections of a model stay the same from step to step.
+CgRows g_rows;
+
+void releaseRows() {
+    g_rows = CgRows{};
+}
+
 }  // namespace
 
 void readEquationSystem(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
@@ -229,7 +238,8 @@ void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std:
     int32_t iterations = 1000;
     int32_t pivotNode = 0;
     int32_t solverStatus = 0;
-    LINUCGD(d, ad, ind, rs, x, w1, w2, w3, w4, w5, w6, wc, n, m, tolh, tolr, iterations, pivotNode, solverStatus);
+    LINUCGD(d, ad, ind, rs, x, w1, w2, w3, w4, w5, w6, wc, n, m, tolh, tolr, iterations, pivotNode, solverStatus,
+            &g_rows);
     iter = iterations;
 
     if (!RUN.unattended && RUN.control.textDump) {
@@ -278,3 +288,5 @@ void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std:
         code = kSolverNotConverged;
     }
 }
+
+VELDRA_SUBSYSTEM(cg_rows, releaseRows)

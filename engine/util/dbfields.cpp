@@ -1,6 +1,7 @@
 #include "dbfields.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -31,14 +32,36 @@ constexpr uint64_t kIntegerPowers[] = {1ull,
                                        100000000000000ull,
                                        1000000000000000ull};
 
-// Digits of v, most significant first, at the end of the buffer that ends
-// at end; returns the first digit's position.
-char* digitsBefore(char* end, uint64_t v) {
-    do {
+// The digit pairs 00 to 99.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The number of decimal digits of v below 10^16 (1 for 0): from its bit
+// length (times log10 2, at most one too low), then one comparison.
+int32_t digitCount(uint64_t v) {
+    const int32_t bits = 64 - std::countl_zero(v | 1);
+    const int32_t n = (bits * 1233) >> 12;
+    return std::max(n + (n < 16 && v >= kIntegerPowers[n] ? 1 : 0), 1);
+}
+
+// Writes the last count digits of v (leading zeros where v has fewer),
+// two at a time, so that the last ends just before end; returns v without
+// them.
+uint64_t digitsEndingAt(char* end, uint64_t v, int32_t count) {
+    for (; count >= 2; count -= 2) {
+        const size_t pair = 2 * static_cast<size_t>(v % 100);
+        v /= 100;
+        end -= 2;
+        end[0] = kPairs[pair];
+        end[1] = kPairs[pair + 1];
+    }
+    if (count == 1) {
         *--end = static_cast<char>('0' + v % 10);
         v /= 10;
-    } while (v != 0);
-    return end;
+    }
+    return v;
 }
 
 bool place(char* field, int32_t width, const char* text, size_t length) {
@@ -64,28 +87,35 @@ bool putNumber(char* field, int32_t width, int32_t decimals, double value) {
     const double scaled = value * kPowers[decimals];
     const double magnitude = std::fabs(scaled);
     if (std::isfinite(scaled) && magnitude < 0x1p52) {
-        const double whole = std::floor(magnitude);
+        // Below 2^52 the integer part is the truncation, which needs no
+        // call of the library's floor.
+        const double whole = static_cast<double>(static_cast<uint64_t>(magnitude));
         const double fraction = magnitude - whole;
         if (std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-70) {
             const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-            char buffer[48];
-            char* const end = buffer + sizeof buffer;
-            char* at = end;
-            if (decimals > 0) {
-                const uint64_t scale = kIntegerPowers[decimals];
-                uint64_t part = rounded % scale;
-                for (int32_t d = 0; d < decimals; ++d) {
-                    *--at = static_cast<char>('0' + part % 10);
-                    part /= 10;
-                }
-                *--at = '.';
-                at = digitsBefore(at, rounded / scale);
-            } else {
-                at = digitsBefore(at, rounded);
-            }
+            // The digits go straight into the field, from its right end.
+            const int32_t integralDigits = std::max(digitCount(rounded) - decimals, 1);
             // A negative value keeps its sign also where it rounds to 0.
-            if (std::signbit(value)) *--at = '-';
-            return place(field, width, at, static_cast<size_t>(end - at));
+            const bool negative = std::signbit(value);
+            const size_t length = static_cast<size_t>(integralDigits + (decimals > 0 ? decimals + 1 : 0)) +
+                                  (negative ? 1 : 0);
+            const size_t w = static_cast<size_t>(std::max(width, 0));
+            if (length > w) {
+                std::memset(field, '*', w);
+                return false;
+            }
+            char* at = field + w;
+            uint64_t integral = rounded;
+            if (decimals > 0) {
+                integral = digitsEndingAt(at, rounded, decimals);
+                at -= decimals;
+                *--at = '.';
+            }
+            digitsEndingAt(at, integral, integralDigits);
+            at -= integralDigits;
+            if (negative) *--at = '-';
+            std::memset(field, ' ', static_cast<size_t>(at - field));
+            return true;
         }
     }
     char text[512];

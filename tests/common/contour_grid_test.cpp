@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -71,6 +72,40 @@ TEST(SharedContourGrid, TheLookupNeverTakesALineAsFarAs1e38) {
     EXPECT_EQ(nearestGridLine(std::vector<double>{}, 0.0), 0);
     // A NaN has no nearest line.
     EXPECT_EQ(nearestGridLine(std::vector<double>{1.0, 2.0}, std::nan("")), 0);
+}
+
+// The lookup from a remembered line gives the line of the lookup over all
+// lines, whatever line it starts from: lines with equal neighbours, the
+// outer lines of an empty window, values on, between, below and above the
+// lines and no number, starts before the first line, at every line and
+// beyond the last.
+TEST(SharedContourGrid, TheLookupFromARememberedLineFindsTheSameLine) {
+    std::vector<std::vector<double>> grids = {{}, {3.0}, {-1e38, 1e38}, {-1e38, 4.0, 1e38}, {1.0, 2.0, 2.0, 2.0, 5.0}};
+    std::vector<double> even;
+    for (int k = 0; k <= 200; ++k) even.push_back(25.0 * k);
+    grids.push_back(even);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> gap(0.01, 40.0);
+    std::vector<double> uneven = {0.0};
+    for (int k = 0; k < 300; ++k) uneven.push_back(uneven.back() + gap(random));
+    grids.push_back(uneven);
+    int wrong = 0;
+    for (const std::vector<double>& lines : grids) {
+        std::vector<double> values = {std::nan(""), -1e39, 1e39, -1.0, 0.0, 2.0, 2.5, 4.0, 1e38};
+        for (const double line : lines) {
+            values.push_back(line);
+            values.push_back(std::nextafter(line, -1e300));
+            values.push_back(line + 0.4);
+        }
+        const int32_t n = static_cast<int32_t>(lines.size());
+        for (const double c : values) {
+            const int32_t expected = nearestGridLine(lines, c);
+            for (int32_t hint = -1; hint <= n + 2; ++hint)
+                if (nearestGridLine(lines, c, hint) != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "value " << c << " from line " << hint << " of " << n;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // The extra candidates come after the element lines: one within 0.05 of

@@ -58,4 +58,18 @@ inline std::filesystem::path exampleRun(const std::string& program, const std::s
     return error.empty() ? folder : fs::path();
 }
 
+// The example's finished run copied as the project "example" into the
+// installation folder root, for a tool that writes into its project (the
+// run's folder stays read-only); empty after a failure, with its reason.
+inline std::filesystem::path exampleProject(const std::string& program, const std::string& project,
+                                            const std::filesystem::path& root, std::string& error) {
+    const std::filesystem::path run = exampleRun(program, project, error);
+    if (run.empty()) return {};
+    const std::filesystem::path copy = root / "example";
+    std::error_code ec;
+    std::filesystem::copy(run, copy, std::filesystem::copy_options::recursive, ec);
+    if (ec) error = "the example run cannot be copied: " + ec.message();
+    return ec ? std::filesystem::path() : copy;
+}
+
 }  // namespace EXAMPLERUN

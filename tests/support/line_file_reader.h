@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,16 @@ inline double lineFileDouble(const std::string& bytes, size_t at) {
     double d = 0.0;
     std::memcpy(&d, &v, 8);
     return d;
+}
+
+// The days of a date of the Gregorian calendar from a fixed origin.
+inline int64_t lineFileDays(int32_t year, int32_t month, int32_t day) {
+    const int32_t y = year - (month <= 2 ? 1 : 0);
+    const int32_t era = (y >= 0 ? y : y - 399) / 400;
+    const int32_t yoe = y - era * 400;
+    const int32_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<int64_t>(era) * 146097 + doe;
 }
 
 // The characters of n character words: c1 c2 c3 c4 from c1 * 2^24 + ...,
@@ -165,7 +176,17 @@ inline LineFile readLineFile(const std::string& path, bool lfLines = false) {
         for (int32_t p = 0; p < e.np && k < f.lines.size(); ++p, ++k) {
             std::istringstream pt(f.lines[k]);
             double x = 0.0, y = 0.0;
-            pt >> x >> y;
+            std::string first;
+            pt >> first >> y;
+            int32_t day = 0, month = 0, year = 0;
+            char dot1 = 0, dot2 = 0;
+            std::istringstream date(first);
+            if (first.size() == 10 && (date >> day >> dot1 >> month >> dot2 >> year) && dot1 == '.' && dot2 == '.') {
+                // A calendar axis: the date as seconds from 01.01.2000.
+                x = 86400.0 * static_cast<double>(lineFileDays(year, month, day) - lineFileDays(2000, 1, 1));
+            } else {
+                x = std::strtod(first.c_str(), nullptr);
+            }
             e.x.push_back(x);
             e.y.push_back(y);
         }

@@ -1,6 +1,8 @@
 // Helpers of the tests of the plot file devices: running the independent
 // readers (Ghostscript, GDAL, ezdxf, hp2xx) with an argument vector, their
-// output captured in a file, and reading the pictures Ghostscript renders.
+// output captured in a file, reading the pictures Ghostscript renders, and a
+// small reader of HP-GL/2 files: their commands, the polylines the pen
+// draws and the scale of their user units on paper.
 #pragma once
 
 #include <spawn.h>
@@ -11,19 +13,25 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 // Runs the program (looked up on PATH) with the arguments, its standard
-// output and error into the file; the exit status, or -1 when it did not
-// start or end normally.
-inline int runCaptured(const std::vector<std::string>& arguments, const std::string& output) {
+// output and error into the file (and its standard input from the file
+// input, when one is named); the exit status, or -1 when it did not start
+// or end normally.
+inline int runCaptured(const std::vector<std::string>& arguments, const std::string& output,
+                       const std::string& input = std::string()) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv;
@@ -95,3 +103,161 @@ struct RgbPicture {
         blue = data[k + 2];
     }
 };
+
+// A small reader of the HP-GL/2 command set written from its byte forms
+// (two-letter mnemonics, numeric parameters separated by commas, labels
+// ended by ETX, PCL escape sequences and PJL lines around them).
+namespace hpgl {
+
+struct Command {
+    std::string name;
+    std::string params;  // blanks removed; the text of a label
+};
+
+// Reads the records of a plot file into commands, checking the byte forms:
+// records end with CR LF, PJL lines begin with "@PJL", an escape sequence
+// ends with its upper-case letter, every other command is two upper-case
+// letters with numeric parameters.
+inline std::vector<Command> parse(const std::string& bytes, std::vector<std::string>* problems) {
+    std::vector<Command> commands;
+    std::vector<std::string> records;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) {
+            problems->push_back("record without CR LF");
+            break;
+        }
+        records.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    for (const std::string& r : records) {
+        if (r.rfind("@PJL", 0) == 0) continue;
+        size_t i = 0;
+        while (i < r.size()) {
+            const char c = r[i];
+            if (c == ' ' || c == ';' || c == ',') {
+                ++i;
+                continue;
+            }
+            if (c == '\x1b') {
+                size_t j = i + 1;
+                while (j < r.size() && !std::isupper(static_cast<unsigned char>(r[j]))) ++j;
+                commands.push_back({"ESC", r.substr(i + 1, j + 1 - (i + 1))});
+                i = j + 1;
+                if (r.compare(i, 4, "@PJL") == 0) break;  // the job language after the escape
+                continue;
+            }
+            if (i + 1 >= r.size() || !std::isupper(static_cast<unsigned char>(c)) ||
+                !std::isupper(static_cast<unsigned char>(r[i + 1]))) {
+                // A coordinate list that continues on the next record.
+                if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.') {
+                    size_t j = i;
+                    while (j < r.size() && !std::isupper(static_cast<unsigned char>(r[j]))) ++j;
+                    if (commands.empty()) problems->push_back("numbers before any command");
+                    std::string p = r.substr(i, j - i);
+                    p.erase(std::remove(p.begin(), p.end(), ' '), p.end());
+                    if (!commands.empty()) commands.back().params += "," + p;
+                    i = j;
+                    continue;
+                }
+                problems->push_back("not a command at: " + r.substr(i, 10));
+                break;
+            }
+            Command cmd{r.substr(i, 2), ""};
+            i += 2;
+            if (cmd.name == "LB") {
+                const size_t end = r.find('\x03', i);
+                if (end == std::string::npos) {
+                    problems->push_back("label without ETX");
+                    break;
+                }
+                cmd.params = r.substr(i, end - i);
+                i = end + 1;
+            } else if (cmd.name == "SM") {
+                if (i < r.size() && r[i] != ';') cmd.params = r.substr(i++, 1);
+            } else if (cmd.name == "MG") {
+                const size_t end = r.find(')', i);
+                cmd.params = r.substr(i, end + 1 - i);
+                i = end + 1;
+            } else if (cmd.name == "BP") {
+                size_t j = i;
+                while (j < r.size() && (r[j] != '"' || j == r.find('"', i))) ++j;
+                cmd.params = r.substr(i, j + 1 - i);
+                i = j + 1;
+            } else {
+                size_t j = i;
+                while (j < r.size() && !std::isupper(static_cast<unsigned char>(r[j])) && r[j] != ';' && r[j] != '\x1b')
+                    ++j;
+                std::string p = r.substr(i, j - i);
+                p.erase(std::remove(p.begin(), p.end(), ' '), p.end());
+                while (!p.empty() && p.back() == ',') p.pop_back();
+                for (char ch : p)
+                    if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == ','))
+                        problems->push_back(cmd.name + " with a parameter that is no number: " + p);
+                cmd.params = p;
+                i = j;
+            }
+            commands.push_back(cmd);
+        }
+    }
+    return commands;
+}
+
+inline std::vector<double> numbers(const std::string& params) {
+    std::vector<double> v;
+    std::stringstream in(params);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (!item.empty()) v.push_back(std::stod(item));
+    return v;
+}
+
+// The polylines that the pen draws: PA moves or draws (pen state), PD and
+// PU lower or lift the pen and move.
+inline std::vector<std::vector<std::pair<double, double>>> drawnLines(const std::vector<Command>& commands) {
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    bool down = false;
+    std::pair<double, double> at{0, 0};
+    bool open = false;
+    const auto go = [&](double x, double y) {
+        if (down) {
+            if (!open) {
+                lines.push_back({at});
+                open = true;
+            }
+            lines.back().emplace_back(x, y);
+        } else {
+            open = false;
+        }
+        at = {x, y};
+    };
+    for (const Command& c : commands) {
+        if (c.name != "PA" && c.name != "PD" && c.name != "PU") continue;
+        if (c.name == "PD") down = true;
+        if (c.name == "PU") {
+            down = false;
+            open = false;
+        }
+        const auto v = numbers(c.params);
+        for (size_t k = 0; k + 1 < v.size(); k += 2) go(v[k], v[k + 1]);
+    }
+    return lines;
+}
+
+// Millimetres on paper per user unit along x and y: the scaling points
+// (IP, in plotter units of 0.025 mm) over the user window (SC) of the
+// last scaling commands.
+inline bool millimetresPerUnit(const std::vector<Command>& commands, double& mx, double& my) {
+    std::vector<double> ip, sc;
+    for (const Command& c : commands) {
+        if (c.name == "IP") ip = numbers(c.params);
+        if (c.name == "SC") sc = numbers(c.params);
+    }
+    if (ip.size() < 4 || sc.size() < 4 || sc[1] == sc[0] || sc[3] == sc[2]) return false;
+    mx = (ip[2] - ip[0]) / (sc[1] - sc[0]) * 0.025;
+    my = (ip[3] - ip[1]) / (sc[3] - sc[2]) * 0.025;
+    return true;
+}
+
+}  // namespace hpgl

@@ -286,6 +286,20 @@ struct PlotDevice {
                      int32_t colour) = nullptr;
 };
 
+// What a save-as routine hands to a plot export: the device and the kind
+// of graphic, the shown graphic's name (for messages) and the output file,
+// the graphic block and the point buffers.
+struct PlotExportCall {
+    int32_t device = 0;
+    bool time = false;  // diagrams: a time graph
+    std::string_view graphic;
+    std::string_view file;
+    std::span<double> xs, ys;  // the graphic block
+    int32_t capacity = 0;
+    std::span<double> x, y;  // point buffers
+    int32_t maxPoints = 0;
+};
+
 // Services of later parts of the tool box that the drawing interface and
 // the screen window call; an empty hook does what is said beside it.
 struct GraphicsServices {
@@ -340,9 +354,8 @@ struct GraphicsServices {
     // The plot exports of a map or section (devices 1 ArcView, 3 HP-GL/2,
     // 4 EPS, 6 DXF, 7 DGN) and of a diagram or time graph (3, 4, 5 object
     // file); empty: not available in this program.
-    void (*mapExport)(int32_t device, std::string_view source, std::string_view file, float& exaggeration,
-                      int32_t& status) = nullptr;
-    void (*diagramExport)(bool time, int32_t device, std::string_view file, int32_t& status) = nullptr;
+    void (*mapExport)(const PlotExportCall& call, float& exaggeration, int32_t& status) = nullptr;
+    void (*diagramExport)(const PlotExportCall& call, int32_t& status) = nullptr;
     // The plot file devices by device number (1, 3, 4, 6, 7).
     std::array<const PlotDevice*, 8> devices{};
     // Marks the label block's and the legend's corners of the plot

@@ -58,12 +58,34 @@ void notAvailable(const char* routine, int32_t& status) {
     if (status <= 0) status = 1;
 }
 
+// The block and buffers of a save as the exports receive them.
+struct Buffers {
+    std::span<double> x, y;
+    int32_t maxPoints = 0;
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+};
+
+PlotExportCall exportCall(int32_t device, std::string_view graphic, const std::string& file, const Buffers& b) {
+    PlotExportCall c;
+    c.device = device;
+    c.graphic = graphic;
+    c.file = file;
+    c.xs = b.xs;
+    c.ys = b.ys;
+    c.capacity = b.capacity;
+    c.x = b.x;
+    c.y = b.y;
+    c.maxPoints = b.maxPoints;
+    return c;
+}
+
 void mapExport(int32_t device, const char* routine, std::string_view source, const std::string& file,
-               int32_t& status) {
+               const Buffers& b, int32_t& status) {
     exportState(device);
     float exaggeration = DRAW.verticalExaggeration;  // a copy: the export may read a "*cut:" line into it
     if (graphicsServices().mapExport == nullptr) return notAvailable(routine, status);
-    graphicsServices().mapExport(device, source, file, exaggeration, status);
+    graphicsServices().mapExport(exportCall(device, source, file, b), exaggeration, status);
 }
 
 // The file box: 0 confirmed, below 0 cancelled; a box that fails counts
@@ -124,7 +146,7 @@ void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t 
         if (!there) fs::create_directories(folder, ec);
         file = file.substr(0, file.size() - 3) + "shp";
         const std::string shp = folder + INSTALL.pathSeparator + file.substr(file.find_last_of(INSTALL.pathSeparator) + 1);
-        mapExport(kDeviceArcView, "Arcplot", "", shp, status);
+        mapExport(kDeviceArcView, "Arcplot", "", shp, Buffers{x, y, maxPoints, xs, ys, capacity}, status);
         if (status > 0) return fail();
         ++SAVES.seriesFiles;
     }
@@ -171,6 +193,7 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
     std::string folder = folderOf(file);
     const std::string name = FIXEDTEXT::trimRight(graphic);
     auto fail = [&] { CATERR("isoother"); };
+    const Buffers buffers{x, y, maxPoints, xs, ys, capacity};
     for (;;) {
         if (fileBox(folder, offered(name, false), list, file) < 0) {
             if (!BLOCK.graphicChanged) return;
@@ -190,19 +213,19 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         if (ext == "tlv") {
             if (!saveTlv(file, xs, ys, true, status)) return fail();
         } else if (ext == "gl2") {
-            mapExport(kDeviceHpgl, "Hpgplot", source, file, status);
+            mapExport(kDeviceHpgl, "Hpgplot", source, file, buffers, status);
         } else if (ext == "eps") {
-            mapExport(kDeviceEps, "Epsplot", source, file, status);
+            mapExport(kDeviceEps, "Epsplot", source, file, buffers, status);
         } else if (ext == "dxf") {
-            mapExport(kDeviceDxf, "Dxfplot", source, file, status);
+            mapExport(kDeviceDxf, "Dxfplot", source, file, buffers, status);
             ISOLAYSET();  // the layered export cleared the layer table
         } else if (ext == "lin") {
             LINWRITE(file, x, y, maxPoints, xs, ys, capacity, status);
         } else if (ext == "shp") {
-            mapExport(kDeviceArcView, "Arcplot", source, file, status);
+            mapExport(kDeviceArcView, "Arcplot", source, file, buffers, status);
             ISOLAYSET();  // the layered export cleared the layer table
         } else if (ext == "dgn") {
-            mapExport(kDeviceDgn, "Dgnplot", source, file, status);
+            mapExport(kDeviceDgn, "Dgnplot", source, file, buffers, status);
             ISOLAYSET();  // the layered export cleared the layer table
         }
         if (status > 0) return fail();
@@ -219,7 +242,9 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
     auto diagram = [&](int32_t device, const char* name) {
         exportState(device);
         if (graphicsServices().diagramExport == nullptr) return notAvailable(name, status);
-        graphicsServices().diagramExport(time, device, file, status);
+        PlotExportCall c = exportCall(device, graphic, file, Buffers{x, y, maxPoints, xs, ys, capacity});
+        c.time = time;
+        graphicsServices().diagramExport(c, status);
     };
     SAVES.confirmedSaves = 0;
     for (;;) {

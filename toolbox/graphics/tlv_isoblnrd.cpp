@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "fixedtext.h"
 #include "geoutil.h"
@@ -17,12 +19,15 @@ namespace TLV {
 
 namespace {
 
+std::function<void(std::string_view)> g_commentWatcher;
+
 class ToolboxClient final : public LINEREAD::Client {
   public:
     std::string_view section() const override { return "GRAPHIK"; }
     int32_t damageMessage() const override { return 40; }
     void emptyComments() override { LINEFILES.comments = 0; }
     void addComment(std::string_view line) override {
+        if (g_commentWatcher) g_commentWatcher(line);
         LineFileTables& t = LINEFILES;
         t.comments = std::clamp(t.comments, 0, 5);
         if (t.comments == 5) {
@@ -85,6 +90,10 @@ class ToolboxClient final : public LINEREAD::Client {
 };
 
 }  // namespace
+
+void watchComments(std::function<void(std::string_view)> watcher) {
+    g_commentWatcher = std::move(watcher);
+}
 
 void ISOBLNRD(std::string& file, int32_t& np, int32_t& pen, float& value, int32_t& first, int32_t& second,
               int32_t& kind, std::string& text, std::span<double> x, std::span<double> y, int32_t& status) {

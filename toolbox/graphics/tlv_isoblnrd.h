@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace TLV {
 
@@ -22,5 +24,10 @@ namespace TLV {
 // element: GRAPHIK 20 with the file name, "isoblnrd" on the traceback.
 void ISOBLNRD(std::string& file, int32_t& np, int32_t& pen, float& value, int32_t& first, int32_t& second,
               int32_t& kind, std::string& text, std::span<double> x, std::span<double> y, int32_t& status);
+
+// Hands every comment line read from now on to the watcher as well, all of
+// them, not only the last five of the comment table (an empty watcher
+// ends it).
+void watchComments(std::function<void(std::string_view)> watcher);
 
 }  // namespace TLV

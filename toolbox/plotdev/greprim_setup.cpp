@@ -312,7 +312,16 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
         const auto low = [](float v) { return static_cast<int32_t>(std::floor(v - kReach)); };
         const auto high = [](float v) { return static_cast<int32_t>(std::ceil(v + kReach)); };
         int32_t llx = 0, lly = 0, urx = 0, ury = 0;
-        if (R) {
+        if (P && R) {
+            // The sheet-centred turned plot: the frame -u .. E - u by
+            // -u .. F - u turned about the translation (tx, ty) below.
+            const float tx = pg.frameFlag ? x0 + h + F : x0 + F;
+            const float ty = pg.frameFlag ? y0 + u + g : y0 + u;
+            llx = low((tx - F + u) * k);
+            lly = low((ty - u) * k);
+            urx = high((tx + u) * k);
+            ury = high((ty + E - u) * k);
+        } else if (R) {
             llx = low((x0 - u) * k);
             lly = low((y0 - f) * k);
             urx = high((x0 + F) * k);

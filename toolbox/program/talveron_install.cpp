@@ -3,13 +3,17 @@
 #include "compose_install.h"
 #include "contour_install.h"
 #include "display_install.h"
+#include "dedadur.h"
+#include "gis_install.h"
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
 #include "measured_install.h"
 #include "optdlg_install.h"
 #include "parameters_install.h"
 #include "plotdev_install.h"
+#include "plotexport_install.h"
 #include "plotfiles_install.h"
+#include "geosaver.h"
 
 namespace TLV {
 
@@ -19,11 +23,15 @@ void installAll() {
     OPTDLG::install();
     COMPOSE::install();
     DISPLAY::install();
+    PLOTEXPORT::install();
     MEASURED::install();
     PARAMETERS::install();
     PLOTFILES::install();
     GRAPHICFILES::install();
     CONTOUR::install();
+    SAVEDMAPS::install();
+    HYDROGRAPH::install();
+    GIS::install();
 }
 
 }  // namespace TLV

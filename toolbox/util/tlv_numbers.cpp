@@ -1,6 +1,7 @@
 #include "tlv_numbers.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "geoutil_text.h"
 
@@ -30,6 +31,21 @@ double ROUNDD(double x) {
 
 float ROUNDE(float x) {
     return std::round(x);
+}
+
+void valueFields(double v, std::string& z, std::string& zexp) {
+    char text[48];
+    if (v > -99.999 && v < 999.999 && std::fabs(v) > 0.1) {
+        std::snprintf(text, sizeof text, "%7.3f", v);
+        z = text;
+        zexp = "   ";
+        return;
+    }
+    if (!(std::fabs(v) >= 1.0e-99) || !std::isfinite(v)) v = 0.0;
+    std::snprintf(text, sizeof text, "%11.3E", v);  // " -1.234E+03"
+    const std::string s = text;
+    z = s.substr(0, 7);
+    zexp = s.substr(8, 3);
 }
 
 }  // namespace TLV

@@ -29,4 +29,13 @@ void GEOREA8(std::string& text, double& value, int32_t& flag);
 double ROUNDD(double x);
 float ROUNDE(float x);
 
+// The value fields of the tool box's value tables: Z (7 characters) and
+// ZEXP (3), so that Z x 10^ZEXP is the value. Values with
+// -99.999 < v < 999.999 and |v| > 0.1 are written fixed with three
+// decimals and a blank exponent; any other (zero included) in scientific
+// form with one digit before the point and three after: 1234 gives
+// " 1.234" and "+03", -0.05 " -5.000" and "-02". A value whose exponent
+// needs three digits (below 1e-99 in size) is written as 0.
+void valueFields(double v, std::string& z, std::string& zexp);
+
 }  // namespace TLV

@@ -6,17 +6,25 @@
 // gap filling, the tracing of 20 levels and the layer file of the map.
 // Each case prints the time per grid node; it stays about the same from the
 // small layer to the large ones (the job grows linearly with the nodes).
+// Beside it, a plain marching-squares pass over the same grid lines and the
+// same 20 levels (the heads at the grid nodes, for each level and grid cell
+// the corners' sides of the level and the one or two segments through the
+// cell, kept in memory) is timed: plain_ns/node is its time per node,
+// ratio_to_plain the job's time over it.
 //
 // The heads are a smooth field with a cone (a pumping well's drawdown) on a
 // regional slope, so the lines are long, curved and closed around the well.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,6 +82,9 @@ class Layer {
     Layer& operator=(const Layer&) = delete;
 
     bool ok() const { return ok_; }
+    // The grid lines of the last job.
+    std::span<const double> gridX() const { return std::span<const double>(gx_).first(nx_); }
+    std::span<const double> gridY() const { return std::span<const double>(gy_).first(ny_); }
 
     // One contour job of 20 levels over the layer, its layer file kept; the
     // nodes of its contour grid, or -1 when it failed.
@@ -114,6 +125,8 @@ class Layer {
         CONTOUR_STATE.tracingNewJob = true;
         if (status == 0) ISOIPR(job, status);
         console_.clear();
+        nx_ = static_cast<size_t>(std::max(job.nx, 0));
+        ny_ = static_cast<size_t>(std::max(job.ny, 0));
         return status == 0 ? static_cast<int64_t>(job.nx) * job.ny : -1;
     }
 
@@ -125,7 +138,70 @@ class Layer {
     std::vector<CellRecord> cells_;
     std::vector<CellGeometry> geometry_;
     std::vector<double> gx_, gy_;
+    size_t nx_ = 0, ny_ = 0;
 };
+
+// A plain marching-squares pass: for each level and grid cell the corners
+// above the level (four bits), and for each of the one or two segments of
+// that case the points where the level crosses the cell's edges, linearly
+// between the corners; the segments' end points go into segments.
+void marchingSquares(std::span<const double> gx, std::span<const double> gy, std::span<const float> z,
+                     std::span<const float> levels, std::vector<float>& segments) {
+    // The edges crossed, by case: bottom 0, right 1, top 2, left 3; -1 none.
+    static constexpr int8_t kEdges[16][4] = {{-1, -1, -1, -1}, {3, 0, -1, -1}, {0, 1, -1, -1}, {3, 1, -1, -1},
+                                             {1, 2, -1, -1},   {3, 2, 0, 1},   {0, 2, -1, -1}, {3, 2, -1, -1},
+                                             {2, 3, -1, -1},   {2, 0, -1, -1}, {2, 1, 3, 0},   {2, 1, -1, -1},
+                                             {1, 3, -1, -1},   {1, 0, -1, -1}, {0, 3, -1, -1}, {-1, -1, -1, -1}};
+    segments.clear();
+    const size_t nx = gx.size(), ny = gy.size();
+    for (const float level : levels) {
+        for (size_t j = 0; j + 1 < ny; ++j) {
+            const float* low = z.data() + j * nx;
+            const float* high = low + nx;
+            for (size_t i = 0; i + 1 < nx; ++i) {
+                const float c[4] = {low[i], low[i + 1], high[i + 1], high[i]};  // ll, lr, ur, ul
+                const int code = (c[0] > level) | (c[1] > level) << 1 | (c[2] > level) << 2 | (c[3] > level) << 3;
+                if (code == 0 || code == 15) continue;
+                const double x0 = gx[i], x1 = gx[i + 1], y0 = gy[j], y1 = gy[j + 1];
+                const auto cross = [&](int edge, float& x, float& y) {
+                    const int a = edge, b = (edge + 1) % 4;
+                    const float t = (level - c[a]) / (c[b] - c[a]);
+                    const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+                    x = static_cast<float>(xs[a] + t * (xs[b] - xs[a]));
+                    y = static_cast<float>(ys[a] + t * (ys[b] - ys[a]));
+                };
+                for (int s = 0; s < 4 && kEdges[code][s] >= 0; s += 2) {
+                    float p[4];
+                    cross(kEdges[code][s], p[0], p[1]);
+                    cross(kEdges[code][s + 1], p[2], p[3]);
+                    segments.insert(segments.end(), p, p + 4);
+                }
+            }
+        }
+    }
+}
+
+// The seconds of one plain pass over the job's grid lines and levels (the
+// best of passes over at least 0.2 s).
+double plainPass(std::span<const double> gx, std::span<const double> gy, double& segmentCount) {
+    std::vector<float> z(gx.size() * gy.size());
+    for (size_t j = 0; j < gy.size(); ++j)
+        for (size_t i = 0; i < gx.size(); ++i) z[j * gx.size() + i] = static_cast<float>(head(gx[i], gy[j]));
+    std::vector<float> levels;
+    for (int k = 0; k < 20; ++k) levels.push_back(94.0f + 0.3f * static_cast<float>(k));
+    std::vector<float> segments;
+    double best = 1e30, total = 0.0;
+    do {
+        const auto start = std::chrono::steady_clock::now();
+        marchingSquares(gx, gy, z, levels, segments);
+        benchmark::DoNotOptimize(segments.data());
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, t);
+        total += t;
+    } while (total < 0.2);
+    segmentCount = static_cast<double>(segments.size() / 4);
+    return best;
+}
 
 void BM_ContourLayer(benchmark::State& state) {
     const auto m = static_cast<int32_t>(state.range(0));
@@ -134,15 +210,24 @@ void BM_ContourLayer(benchmark::State& state) {
         state.SkipWithError("the model could not be set up");
         return;
     }
-    int64_t nodes = 0;
+    int64_t nodes = 0, jobs = 0;
+    double jobSeconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         nodes = layer.contour();
+        jobSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++jobs;
         if (nodes <= 0) {
             state.SkipWithError("the contour job failed");
             return;
         }
     }
+    double segments = 0.0;
+    const double plain = plainPass(layer.gridX(), layer.gridY(), segments);
     state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["plain_ns/node"] = 1e9 * plain / static_cast<double>(nodes);
+    state.counters["plain_segments"] = segments;
+    state.counters["ratio_to_plain"] = jobSeconds / static_cast<double>(jobs) / plain;
     // Seconds per grid node, shown in nanoseconds.
     state.counters["ns/node"] = benchmark::Counter(static_cast<double>(nodes) * 1e-9,
                                                    benchmark::Counter::kIsIterationInvariantRate |

@@ -9,7 +9,8 @@
 // medians are compared, since the page cache of a busy machine can take
 // the same bytes at very different speeds from one second to the next.
 // The counters show both medians and their ratio (ratio_to_plain_write),
-// which must stay at or below 2, and the megabytes written.
+// whose aim is at most 1.5, and the megabytes written. Run it pinned to one
+// CPU (taskset -c N) for the figure of a user with one core.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -187,9 +188,9 @@ void BM_ElementTable(benchmark::State& state) {
         std::printf(
             "\nElement table of 1,000,000 cells with its shapefile: %.0f MB; medians of %d rounds: the "
             "writer "
-            "%.2f s, a plain write of the same bytes %.2f s, ratio %.2f (at most 2: %s); their wait for the "
+            "%.2f s, a plain write of the same bytes %.2f s, ratio %.2f (at most 1.5: %s); their wait for the "
             "disk %.2f s\n",
-            megabytes, kRounds, writer, plain, writer / plain, writer / plain <= 2.0 ? "yes" : "NO", sync);
+            megabytes, kRounds, writer, plain, writer / plain, writer / plain <= 1.5 ? "yes" : "NO", sync);
         for (int round = 0; round < kRounds; ++round)
             std::printf("  round %d: writer %.3f s, plain write %.3f s\n", round + 1,
                         writers[static_cast<size_t>(round)], plains[static_cast<size_t>(round)]);

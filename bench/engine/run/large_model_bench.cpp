@@ -32,6 +32,20 @@
 // the run; the input phase shorter than the run phase; the peak memory
 // below 2 GB.
 //
+// Beside the two runs compared, each phase's time is printed beside its
+// bound on this machine, measured by the benchmark after the runs:
+//   - input: a plain read of the bytes of the model's tables (every table of
+//     its data folder, from the page cache, in blocks of a megabyte);
+//   - solver: a run does not show the iterations of its solves, so the
+//     solver's bound is shown by the single solve (below): its time per
+//     iteration of the conjugate gradients against the bytes an iteration
+//     must move (148 bytes per node and 36 per connection, as
+//     cg_bandwidth_bench counts them) at the stream rate of one core (a
+//     triad over three arrays of 2^24 doubles, the best of three);
+//   - output: a plain write of the bytes of every file of the run's result
+//     and save folders, in blocks of a megabyte, without waiting for the
+//     disk (the output phase's waits for the disk are shown apart).
+//
 // With LARGE_MODEL_ONE_CORE=1 in the environment, the benchmark pins itself
 // to the first CPU it may run on before it starts a run, so that every run
 // of the engine (which inherits the affinity) works on one core, as a user
@@ -64,8 +78,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include "amgclsolv.h"
 #include "area.h"
@@ -412,6 +429,103 @@ bool pinToOneCoreIfAsked(std::string& error) {
     return true;
 }
 
+// What the phases of a run cannot go below on this machine.
+struct Bounds {
+    double inputBytes = 0.0, inputRead = 0.0;  // the model's tables, read plainly
+    double outputBytes = 0.0, outputWrite = 0.0;  // the run's result and save files, written plainly
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The files of the folders, with their bytes.
+std::vector<fs::path> filesIn(std::initializer_list<fs::path> folders) {
+    std::vector<fs::path> files;
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        if (!fs::is_directory(folder, error)) continue;
+        for (const auto& e : fs::recursive_directory_iterator(folder, error))
+            if (e.is_regular_file()) files.push_back(e.path());
+    }
+    return files;
+}
+
+Bounds measureBounds(const fs::path& p) {
+    Bounds b;
+    constexpr size_t kBlock = size_t{1} << 20;
+    std::vector<char> block(kBlock);
+    // The tables read plainly (once to bring them into the page cache, as
+    // the run found them, then timed).
+    const std::vector<fs::path> tables = filesIn({p / "talveron" / "large" / "data"});
+    for (int pass = 0; pass < 2; ++pass) {
+        b.inputBytes = 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        for (const fs::path& file : tables) {
+            std::FILE* f = std::fopen(file.c_str(), "rb");
+            if (f == nullptr) continue;
+            size_t got = 0;
+            while ((got = std::fread(block.data(), 1, kBlock, f)) > 0) b.inputBytes += static_cast<double>(got);
+            std::fclose(f);
+        }
+        b.inputRead = secondsSince(start);
+    }
+    // The run's files written anew plainly; each goes on disk after its
+    // write, outside the time.
+    const fs::path copy = p / "plain_write";
+    fs::create_directories(copy);
+    for (const fs::path& file : filesIn({p / "result", p / "save"})) {
+        const std::string bytes = readFile(file);
+        std::FILE* f = std::fopen((copy / "file").c_str(), "wb");
+        if (f == nullptr) continue;
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t at = 0; at < bytes.size(); at += kBlock)
+            std::fwrite(bytes.data() + at, 1, std::min(kBlock, bytes.size() - at), f);
+        std::fflush(f);
+        b.outputWrite += secondsSince(start);
+        b.outputBytes += static_cast<double>(bytes.size());
+        ::fsync(::fileno(f));
+        std::fclose(f);
+    }
+    fs::remove_all(copy);
+    return b;
+}
+
+// The bytes per second of one core's triad a = b + s c over three arrays
+// of 2^24 doubles (24 bytes an element), the best of three.
+double streamRate() {
+    const size_t elements = size_t{1} << 24;
+    std::vector<double> x(elements, 0.0), y(elements, 1.0), z(elements, 2.0);
+    double best = 1e30;
+    for (int pass = 0; pass < 3; ++pass) {
+        const double scalar = 1.0 + 0.5 * pass;
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t e = 0; e < elements; ++e) x[e] = y[e] + scalar * z[e];
+        benchmark::DoNotOptimize(x.data());
+        best = std::min(best, secondsSince(start));
+    }
+    return 24.0 * static_cast<double>(elements) / best;
+}
+
+// Each phase of a run beside its bound.
+void reportBounds(const Run& run, const Outcome& o, const Bounds& b) {
+    const auto time = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).wall : 0.0; };
+    const auto calls = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).calls : 0; };
+    const double output = time("output");
+    const double input = o.phases.at("SUBINP"), build = o.phases.at("SUBBLD");
+    std::printf("\nPhases of the %s run against their bounds:\n", run.name);
+    std::printf("  input %.2f s and build %.2f s, together %.2f s (at most 1 s: %s), against a plain read of "
+                "the tables, %.0f MB, %.3f s: input %.1f times\n",
+                input, build, input + build, input + build <= 1.0 ? "yes" : "NO", b.inputBytes / 1e6,
+                b.inputRead, input / b.inputRead);
+    std::printf("  solver %.2f s in %lld solves (an iteration against its traffic: the single solve below)\n",
+                time("linucg") + time("solamgcl"), static_cast<long long>(calls("linucg") + calls("solamgcl")));
+    std::printf("  output %.2f s (waits for the disk %.2f s) against a plain write of its files, %.0f MB, "
+                "%.2f s: %.2f times\n",
+                output, time("disksync"), b.outputBytes / 1e6, b.outputWrite,
+                b.outputWrite > 0.0 ? (output - time("disksync")) / b.outputWrite : 0.0);
+}
+
 void BM_WholeRuns(benchmark::State& state) {
     std::string pinError;
     if (!pinToOneCoreIfAsked(pinError)) {
@@ -452,6 +566,11 @@ void BM_WholeRuns(benchmark::State& state) {
             report(cgRun, cgBest, std::max(cgAccuracy, largestDifference(cgAgain.heads, ref.heads)));
         const Seconds mgTime =
             report(mgRun, mgBest, std::max(mgAccuracy, largestDifference(mgAgain.heads, ref.heads)));
+        const Bounds bounds = measureBounds(project());
+        reportBounds(cgRun, cgBest, bounds);
+        reportBounds(mgRun, mgBest, bounds);
+        double load[1] = {0.0};
+        if (getloadavg(load, 1) == 1) std::printf("Load average of the machine at the end: %.1f\n", load[0]);
         const double cgSeconds = cgTime.wall, mgSeconds = mgTime.wall;
         const auto solver = [](const Outcome& o) {
             double s = 0.0;
@@ -562,6 +681,18 @@ void BM_SingleSolve(benchmark::State& state) {
         AMGCLSOLV::SET_AMGCL_OPTIONS("ilu0", "ruge_stuben", "", false, "", false, "", false);
         const Solve mg = solvedAtAccuracy(s, {5e-4f, 5e-5f, 5e-6f, 5e-7f, 5e-8f, 5e-9f}, ref.heads, multigrid,
                                     mgTolerance, mgAccuracy);
+        // An iteration of the conjugate gradients against the bytes it must
+        // move at one core's stream rate (the set-up of the solve, some 3
+        // iterations' worth, included in its time).
+        const double rate = streamRate();
+        const double iterationBytes = 148.0 * s.n + 36.0 * static_cast<double>(s.m);
+        const double perIteration = cg.seconds / std::max(cg.iterations, 1);
+        std::printf("\nConjugate gradients: %.1f ms an iteration (set-up included) against %.1f ms for its %.0f MB "
+                    "at the triad rate of %.1f GB/s: %.2f times\n",
+                    1e3 * perIteration, 1e3 * iterationBytes / rate, iterationBytes / 1e6, rate / 1e9,
+                    perIteration * rate / iterationBytes);
+        state.counters["cg_ms_per_iteration"] = 1e3 * perIteration;
+        state.counters["cg_iteration_bound_ms"] = 1e3 * iterationBytes / rate;
         state.SetIterationTime(mg.seconds);
         state.counters["cg_s"] = cg.seconds;
         state.counters["cg_iterations"] = cg.iterations;

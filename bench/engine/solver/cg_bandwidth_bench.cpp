@@ -13,6 +13,9 @@
 //     set-up (matrix completion, factorisation, first residual) cancelling.
 // bound_ms is the time of the bytes of one iteration at the triad's rate,
 // cg_ratio = ms per iteration / bound_ms must stay at or below 1.3.
+// setup_new_ms and setup_kept_ms are the times of the call with 3 updates
+// with a row layout made for it and with the layout a solve of the same
+// connections before kept (as the solves of a run keep it).
 //
 // The bytes one iteration must move, n nodes and m connections, each array
 // read or written once per pass that needs it (8 bytes per double, 4 per
@@ -72,14 +75,15 @@ void keepBest(Clocks& best, const Clocks& t) {
     best.wall = std::min(best.wall, t.wall);
 }
 
-// One LINUCGD call with the given number of updates.
-Clocks solve(const System& s, int32_t updates) {
+// One LINUCGD call with the given number of updates (with the row layout
+// kept, when given).
+Clocks solve(const System& s, int32_t updates, CgRows* kept = nullptr) {
     const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
     std::vector<double> d(s.d), ad(s.ad), x(s.x), r(n), z(n), p(n), q(n), w(n), piv(n), c(m);
     float tolh = 0.0f;
     int32_t maxit = updates - 1, node = 0, status = 0;
     const Clocks start = now();
-    LINUCGD(d, ad, s.ind, s.rs, x, r, z, p, q, w, piv, c, s.n, s.m, tolh, 0.0f, maxit, node, status);
+    LINUCGD(d, ad, s.ind, s.rs, x, r, z, p, q, w, piv, c, s.n, s.m, tolh, 0.0f, maxit, node, status, kept);
     const Clocks t = since(start);
     if (status != 5 || maxit != updates) std::abort();
     benchmark::DoNotOptimize(x.data());
@@ -93,7 +97,9 @@ void BM_ConjugateGradientTraffic(benchmark::State& state) {
     constexpr int32_t kShort = 3, kLong = 23, kRounds = 6, kTriads = 3;
     for (auto _ : state) {
         const double huge = 1e30;
-        Clocks triad{huge, huge}, few{huge, huge}, many{huge, huge};
+        Clocks triad{huge, huge}, few{huge, huge}, many{huge, huge}, fewKept{huge, huge};
+        CgRows kept;
+        solve(s, kShort, &kept);
         for (int32_t round = 0; round < kRounds; ++round) {
             for (int32_t pass = 0; pass < kTriads; ++pass) {
                 const double scalar = 1.0 + round + 0.5 * pass;
@@ -103,6 +109,7 @@ void BM_ConjugateGradientTraffic(benchmark::State& state) {
                 keepBest(triad, since(start));
             }
             keepBest(few, solve(s, kShort));
+            keepBest(fewKept, solve(s, kShort, &kept));
             keepBest(many, solve(s, kLong));
         }
         const double bytes = 148.0 * s.n + 36.0 * static_cast<double>(s.m);
@@ -118,6 +125,8 @@ void BM_ConjugateGradientTraffic(benchmark::State& state) {
         state.counters["bound_ms"] = 1e3 * bound;
         state.counters["cg_ratio"] = perIteration / bound;
         state.counters["cg_ratio_wall"] = perIterationWall / (bytes / rateWall);
+        state.counters["setup_new_ms"] = 1e3 * few.cpu;
+        state.counters["setup_kept_ms"] = 1e3 * fewKept.cpu;
         double load[1] = {0.0};
         if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
     }

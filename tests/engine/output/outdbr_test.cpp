@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -291,6 +293,42 @@ TEST(MantissaExponent, AsTheExponentFormWritesIt) {
     OUTPUTWORK::mantissaExponent(std::nan(""), mantissa, exponent);
     EXPECT_TRUE(std::isnan(mantissa));
     EXPECT_EQ(exponent, 0);
+}
+
+// The mantissa and exponent of values of every magnitude and of values at
+// and next to the ties of their rounding (1.25, 0.45, 9.95) and next to
+// powers of ten (9.96, 0.99999), for 0 to 6 decimals, against "%.*E".
+TEST(MantissaExponent, AsTheExponentFormWritesItForEveryMagnitude) {
+    std::vector<double> values = {1.25, 0.45, 9.95, 9.96, 0.99999, 999.5, 2.5e-7, 1e22, 1e-22, 1e23, 3e-310,
+                                  0.15, -0.25, 1.0 / 3.0, 5e15, 123456789.0, 0.001, -8.5e-5};
+    uint64_t state = 1;
+    for (int32_t k = 0; k < 100000; ++k) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double unit = static_cast<double>(state >> 11) * 0x1p-53;
+        const int32_t power = static_cast<int32_t>((state >> 3) % 61) - 30;
+        values.push_back((k % 2 == 0 ? 1.0 : -1.0) * (1.0 + 9.0 * unit) * std::pow(10.0, power));
+        // Ties in decimal, a few units of the last place around them.
+        const double tie = (static_cast<double>(state % 1000) + 0.5) / 100.0 * std::pow(10.0, power % 8);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 1e300));
+    }
+    int wrong = 0;
+    for (const double v : values) {
+        for (int32_t decimals = 0; decimals <= 6; ++decimals) {
+            double mantissa = 0.0;
+            int32_t exponent = 0;
+            OUTPUTWORK::mantissaExponent(v, mantissa, exponent, decimals);
+            char text[64];
+            std::snprintf(text, sizeof text, "%.*E", decimals, v);
+            const std::string written(text);
+            const size_t e = written.find('E');
+            const bool same = std::strtod(written.substr(0, e).c_str(), nullptr) == mantissa &&
+                              std::strtol(written.c_str() + e + 1, nullptr, 10) == exponent;
+            if (!same && ++wrong <= 5) ADD_FAILURE() << text << " gave " << mantissa << " e " << exponent;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // A table of tens of thousands of cells is formed in pieces side by side:

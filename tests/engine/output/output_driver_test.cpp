@@ -131,7 +131,7 @@ class Driver : public SavedRunFixture {
         for (size_t k = 0; k <= j; ++k) std::getline(in, line);
         return std::stod(line.substr(14, 13));
     }
-    std::string marker() { return HYDROTURN::markerFolder() + "veldra.inf"; }
+    std::string marker() { return GANGTURN::markerFolder() + "veldra.inf"; }
 };
 
 // The masks select output times 2 (its save switch) and 4 (the save-time
@@ -195,7 +195,7 @@ TEST_F(Driver, TransientRunSavesWhatItsMasksSelect) {
         for (int32_t i = 1; i <= 4; ++i)
             EXPECT_EQ(heads[static_cast<size_t>(i - 1)], entryHead(i, k)) << k << i;
     }
-    EXPECT_TRUE(fs::exists(HYDROTURN::markerFolder()));
+    EXPECT_TRUE(fs::exists(GANGTURN::markerFolder()));
     EXPECT_FALSE(fs::exists(marker()));
 }
 
@@ -212,7 +212,7 @@ TEST_F(Driver, AFailedOutputLeavesNoMarker) {
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[names.size() - 2], "outgang");
     EXPECT_EQ(names.back(), "output");
-    EXPECT_TRUE(fs::exists(HYDROTURN::markerFolder()));
+    EXPECT_TRUE(fs::exists(GANGTURN::markerFolder()));
     EXPECT_FALSE(fs::exists(marker()));
     EXPECT_EQ(OUTPUT_RUN.hydrographCounter, 2);
 }
@@ -244,7 +244,7 @@ TEST_F(Driver, AProgramEndedWhileHoldingTheTurnLeavesNoMarker) {
             ASSERT_TRUE(WIFEXITED(childStatus)) << c.how;
             EXPECT_EQ(WEXITSTATUS(childStatus), 3) << c.how;
         }
-        EXPECT_TRUE(fs::exists(HYDROTURN::markerFolder())) << c.how;
+        EXPECT_TRUE(fs::exists(GANGTURN::markerFolder())) << c.how;
         EXPECT_FALSE(fs::exists(marker())) << c.how;
     }
 }

@@ -66,7 +66,7 @@ TEST_F(Outsav, GraphicsWithoutHydrographFiles) {
         << output();
     EXPECT_FALSE(GMASKE.allocated);
     EXPECT_FALSE(MMASKE.allocated);
-    EXPECT_FALSE(fs::exists(HYDROTURN::markerFolder() + "veldra.inf"));
+    EXPECT_FALSE(fs::exists(GANGTURN::markerFolder() + "veldra.inf"));
     // Without the save switch nothing is looked at.
     GMASKE.allocated = true;
     console_.clear();

@@ -7,6 +7,7 @@
 // nothing behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +66,13 @@ class Turns : public HydrographFixture {
     }
     static double since(std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    // A notice that records what the waiting side is told.
+    static GANGTURN::Notice recording(std::vector<std::pair<bool, int32_t>>& told) {
+        return [&told](bool leftBehind, int32_t seconds, int32_t& status) {
+            told.emplace_back(leftBehind, seconds);
+            status = 0;
+        };
     }
     // A notice that tells nothing (a process without a console).
     static void quiet(bool, int32_t, int32_t& status) { status = 0; }
@@ -172,10 +180,7 @@ TEST_F(Turns, TheReaderWaitsWhileTheEngineWrites) {
     ASSERT_TRUE(fileExists(engineMarker));
 
     std::vector<std::pair<bool, int32_t>> told;
-    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& status) {
-        told.emplace_back(leftBehind, seconds);
-        status = 0;
-    };
+    const GANGTURN::Notice notice = recording(told);
     GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
     const auto start = std::chrono::steady_clock::now();
     int32_t status = 0;
@@ -203,10 +208,7 @@ TEST_F(Turns, TheReaderWaitsOnlyUpToTheLimit) {
     std::filesystem::create_directories(folder);
     writeContent(folder + "veldra.inf", "veldra\r\n#eof\r\n");
     std::vector<std::pair<bool, int32_t>> told;
-    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& status) {
-        told.emplace_back(leftBehind, seconds);
-        status = 0;
-    };
+    const GANGTURN::Notice notice = recording(told);
     int32_t status = 0;
     {
         GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
@@ -262,18 +264,127 @@ TEST_F(Turns, AMarkerThatCannotBeMadeStopsTheWriter) {
     EXPECT_FALSE(fileExists(folder + "veldra.inf"));
 }
 
+// An engine killed while it holds its turn leaves its marker behind, but
+// the kernel frees its lock: the reader takes its turn at once, told that
+// the marker was left behind, not after the limit of the wait.
+TEST_F(Turns, AKilledWriterFreesTheReaderAtOnce) {
+    const std::string folder = markerFolder() + "/";
+    const pid_t child = secondProcess([&](const std::function<void()>& ready) {
+        GANGTURN::Turn writer(GANGTURN::kEngine, GANGTURN::kToolbox, TLV::BINWRITE);
+        int32_t status = 0;
+        if (!writer.take(folder, GANGTURN::WaitSettings{}, quiet, status)) return 2;
+        ready();
+        while (true) ::pause();
+    });
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(fileExists(folder + "veldra.inf"));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+    ASSERT_TRUE(fileExists(folder + "veldra.inf"));  // no way out ran
+
+    std::vector<std::pair<bool, int32_t>> told;
+    const GANGTURN::Notice notice = recording(told);
+    GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+    const auto start = std::chrono::steady_clock::now();
+    int32_t status = 0;
+    ASSERT_TRUE(reader.take(folder, GANGTURN::WaitSettings{20, 600.0}, notice, status));
+    EXPECT_LT(since(start), 5.0);
+    EXPECT_EQ(told, (std::vector<std::pair<bool, int32_t>>{{true, 0}}));
+    EXPECT_TRUE(fileExists(folder + "talveron.inf"));
+    ASSERT_TRUE(reader.giveBack(status));
+
+    // The engine, in turn, is not held up by a tool box that was killed.
+    const pid_t toolbox = secondProcess([&](const std::function<void()>& ready) {
+        GANGTURN::Turn held(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+        int32_t taken = 0;
+        if (!held.take(folder, GANGTURN::WaitSettings{}, quiet, taken)) return 2;
+        ready();
+        while (true) ::pause();
+    });
+    ASSERT_GT(toolbox, 0);
+    ASSERT_EQ(::kill(toolbox, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(toolbox, &wstatus, 0), toolbox);
+    ASSERT_TRUE(fileExists(folder + "talveron.inf"));
+    HYDROTURN::WAIT = GANGTURN::WaitSettings{20, 600.0};
+    step(2);
+    const auto written = std::chrono::steady_clock::now();
+    ASSERT_EQ(outputTime(2), 0) << output();
+    EXPECT_LT(since(written), 5.0);
+    EXPECT_EQ(occurrences(output(), "is taken as left behind."), 1) << output();
+    EXPECT_EQ(this->header()[GANGLINE::kTimesWritten], 2);
+}
+
+// While the other side lives and holds its turn, its lock keeps the
+// waiting side waiting (a live holder is never taken as left behind).
+TEST_F(Turns, ALiveHolderIsNeverTakenAsLeftBehind) {
+    const std::string folder = markerFolder() + "/";
+    int release[2];
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = secondProcess([&](const std::function<void()>& ready) {
+        ::close(release[1]);
+        GANGTURN::Turn writer(GANGTURN::kEngine, GANGTURN::kToolbox, TLV::BINWRITE);
+        int32_t status = 0;
+        if (!writer.take(folder, GANGTURN::WaitSettings{}, quiet, status)) return 2;
+        ready();
+        char byte = 0;
+        if (::read(release[0], &byte, 1) != 1) return 3;
+        return writer.giveBack(status) ? 0 : 4;
+    });
+    ::close(release[0]);
+    ASSERT_GT(child, 0);
+    std::vector<std::pair<bool, int32_t>> told;
+    bool released = false;
+    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& status) {
+        told.emplace_back(leftBehind, seconds);
+        status = 0;
+        // After the first notice (26 checks that found the marker and its
+        // held lock) the writer gives its turn back.
+        if (!released) {
+            const char byte = 1;
+            released = ::write(release[1], &byte, 1) == 1;
+        }
+    };
+    GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+    int32_t status = 0;
+    ASSERT_TRUE(reader.take(folder, GANGTURN::WaitSettings{5, 600.0}, notice, status));
+    ::close(release[1]);
+    EXPECT_EQ(exitCode(child), 0);
+    EXPECT_EQ(told, (std::vector<std::pair<bool, int32_t>>{{false, 0}}));
+    ASSERT_TRUE(reader.giveBack(status));
+}
+
 // The marker folder: the working folder, the project code and "gangline";
 // inside the installation folder the part after "talveron" is left out.
 TEST_F(Turns, MarkerFolder) {
     resetCurrentFolder();
-    EXPECT_EQ(HYDROTURN::markerFolder(), tempDir().string() + "/test/gangline/");
+    EXPECT_EQ(GANGTURN::markerFolder(), tempDir().string() + "/test/gangline/");
     const auto inside = tempDir() / "Talveron" / "projekte";
     std::filesystem::create_directories(inside);
     std::filesystem::current_path(inside);
     resetCurrentFolder();
-    EXPECT_EQ(HYDROTURN::markerFolder(), (tempDir() / "Talveron").string() + "/test/gangline/");
+    EXPECT_EQ(GANGTURN::markerFolder(), (tempDir() / "Talveron").string() + "/test/gangline/");
     std::filesystem::current_path(tempDir());
     resetCurrentFolder();
+}
+
+// Both programs find their marker folder through the one routine: the
+// path keeps its case, a "talveron" in any case cuts it.
+TEST(MarkerFolderOfAProject, KeepsTheCaseOfThePath) {
+    struct Case {
+        const char* working;
+        const char* code;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/Data/Projekte/", "Elbe    ", "/Data/Projekte/Elbe/gangline/"},
+        {"/Data/Projekte", "elbe", "/Data/Projekte/elbe/gangline/"},
+        {"/Data/TALVERON/Projekte/Elbe", "Elbe", "/Data/TALVERON/Elbe/gangline/"},
+        {"/Data/Talveron", "ELBE", "/Data/Talveron/ELBE/gangline/"},
+        {"/", "x", "/x/gangline/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GANGTURN::markerFolder(c.working, c.code, '/'), c.folder) << c.working;
 }
 
 }  // namespace

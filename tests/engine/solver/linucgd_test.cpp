@@ -31,14 +31,14 @@ Outcome copies(const FlowSystem& s) {
 }
 
 // LINUCGD on copies of the system.
-Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000) {
+Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000, CgRows* kept = nullptr) {
     const size_t n = s.d.size(), m = s.ad.size();
     Outcome run = copies(s);
     std::vector<double> r(n), z(n), p(n), q(n), piv(n), c(m);
     run.tolh = tolh;
     run.iterations = maxit;
     LINUCGD(run.d, run.ad, s.ind, s.rs, run.x, r, z, p, q, run.w, piv, c, s.n(), s.m(), run.tolh, tolr,
-            run.iterations, run.node, run.status);
+            run.iterations, run.node, run.status, kept);
     return run;
 }
 
@@ -359,5 +359,45 @@ TEST(Linucgd, SameHeadsAsTheStepByStepIteration) {
         if (plain.status == 0) {
             EXPECT_LE(c.system.residual(run.x), c.tolr != 0.0f ? c.tolr : 1e-3) << c.name;
         }
+    }
+}
+
+// One row layout kept over a sequence of solves, as a run keeps it from
+// step to step: systems of the same connections with other conductances, a
+// system of as many nodes and connections of which one joins other nodes,
+// a list that is not grouped by first nodes (the layout is given up) and
+// the first system again. Every solve gives the heads, iteration count and
+// head change of the iteration written down step by step, to the last bit.
+TEST(Linucgd, AKeptRowLayoutServesOnlyTheSameConnections) {
+    const FlowSystem first = gridSystem(12, 9, 3, 3);
+    FlowSystem moved = first;
+    // A connection of node 5 ends at another later node.
+    for (size_t k = 0; k < moved.ad.size(); ++k) {
+        if (moved.ind[2 * k] == 5 && moved.ind[2 * k + 1] == 6) {
+            moved.ind[2 * k + 1] = 50;
+            break;
+        }
+    }
+    ASSERT_NE(moved.ind, first.ind);
+    const FlowSystem list = reordered(first);
+    struct Step {
+        const char* name;
+        const FlowSystem& system;
+        int32_t keptNodes;  // the layout after the solve
+    };
+    const FlowSystem second = gridSystem(12, 9, 3, 11);
+    ASSERT_EQ(second.ind, first.ind);
+    const Step steps[] = {{"first", first, first.n()},   {"other conductances", second, first.n()},
+                          {"moved connection", moved, first.n()}, {"not grouped", list, -1},
+                          {"first again", first, first.n()}};
+    CgRows kept;
+    for (const Step& step : steps) {
+        const Outcome run = solve(step.system, 1e-7f, 0.0f, 1000, &kept);
+        const Outcome plain = plainWalk(step.system, 1e-7f);
+        EXPECT_EQ(run.status, 0) << step.name;
+        EXPECT_EQ(run.iterations, plain.iterations) << step.name;
+        EXPECT_EQ(run.tolh, plain.tolh) << step.name;
+        EXPECT_EQ(run.x, plain.x) << step.name;
+        EXPECT_EQ(kept.n, step.keptNodes) << step.name;
     }
 }

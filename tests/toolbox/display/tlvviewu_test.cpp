@@ -363,7 +363,7 @@ TEST_F(Viewer, SaveProposal) {
               (folder_ / "plan.tlv").string());
     EXPECT_EQ(TLV::saveTypes(false), (std::vector<std::string>{"tlv", "lin"}));
     EXPECT_EQ(TLV::saveTypes(true), (std::vector<std::string>{"tlv", "lin"}));
-    TLV::graphicsServices().mapExport = [](int32_t, std::string_view, std::string_view, float&, int32_t&) {};
+    TLV::graphicsServices().mapExport = [](const TLV::PlotExportCall&, float&, int32_t&) {};
     EXPECT_EQ(TLV::saveTypes(false), (std::vector<std::string>{"tlv", "gl2", "eps", "dxf", "lin", "shp", "dgn"}));
     EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::saveProposal(file.string(), "plan", status)),
               (folder_ / "plan.gl2").string());

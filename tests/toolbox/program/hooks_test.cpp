@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "contrlfile.h"
 #include "dialog.h"
 #include "geoisol_services.h"
 #include "getmenus.h"
@@ -26,6 +27,11 @@
 #include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
+#include "isobln.h"
+#include "isopegfl.h"
+#include "isopew.h"
+#include "isoreb.h"
+#include "isorebrd.h"
 #include "isoline.h"
 #include "isoschac.h"
 #include "isoschag.h"
@@ -116,10 +122,10 @@ std::vector<Hook> hooks() {
         adapted("graphicsServices.diagramLimits", g.diagramLimits,
                 "OPTDLG::GETLIMIG, GETLIMGH, GETLIMID, GETLIMIDE (option dialogs)"),
         adapted("graphicsServices.saveFile", g.saveFile, "TLV::FILSELBX in save mode (launcher)"),
-        waiting("graphicsServices.mapExport", g.mapExport,
-                "issues 84 and 85, plot exports of maps and sections (empty: not available)"),
-        waiting("graphicsServices.diagramExport", g.diagramExport,
-                "issue 84, plot exports of diagrams and time graphs (empty: not available)"),
+        adapted("graphicsServices.mapExport", g.mapExport,
+                "PLOTEXPORT: EPS, HP-GL/2 and DXF exports of maps and sections (plot export)"),
+        adapted("graphicsServices.diagramExport", g.diagramExport,
+                "PLOTEXPORT: EPS, HP-GL/2 and object-file exports of diagrams and time graphs (plot export)"),
         adapted("graphicsServices.devices[ArcView]", g.devices[TLV::kDeviceArcView], "the GRV driver (plot files)"),
         vacant("graphicsServices.devices[screen]", g.devices[TLV::kDeviceScreen],
                "the screen is the drawing interface's own device"),
@@ -185,21 +191,16 @@ std::vector<Hook> hooks() {
         adapted("loopServices.edit", loop.edit, "DISPLAY::ISOEDIT"),
         adapted("loopServices.draw", loop.draw, "DISPLAY::ISODRAW"),
 
-        waiting("overlayServices.isorebrd", overlay.isorebrd,
-                "issue 82, lake configuration and blanking set-up (empty: the map goes on)"),
-        waiting("overlayServices.isoreb", overlay.isoreb,
-                "issue 82, gauges and pit-lake contours (empty: no gauges, counts 0)"),
-        waiting("overlayServices.isobln", overlay.isobln,
-                "issue 82, aquifer-extent blanking (empty: no blanking, the layer left out)"),
+        built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD, "GEOISOL::ISOREBRD (contour tool)"),
+        built("overlayServices.isoreb", overlay.isoreb, &GEOISOL::ISOREB, "GEOISOL::ISOREB (contour tool)"),
+        built("overlayServices.isobln", overlay.isobln, &GEOISOL::ISOBLN, "GEOISOL::ISOBLN (contour tool)"),
         waiting("overlayServices.isowalk", overlay.isowalk, "issue 83, particle paths (empty: the layer left out)"),
         waiting("overlayServices.isorwalk", overlay.isorwalk,
                 "issue 83, random-walk particles (empty: the layer left out)"),
         waiting("overlayServices.isoarrow", overlay.isoarrow, "issue 83, flow arrows (empty: the layer left out)"),
-        waiting("overlayServices.isopew", overlay.isopew,
-                "issue 82, gauge layer (empty: the layer left out, no protection targets)"),
-        waiting("overlayServices.isopewi", overlay.isopewi,
-                "issue 82, gauge layer over themes (empty: the layer left out, no protection targets)"),
-        waiting("overlayServices.isopegfl", overlay.isopegfl, "issue 82, river gauges (empty: the layer left out)"),
+        built("overlayServices.isopew", overlay.isopew, &GEOISOL::ISOPEW, "GEOISOL::ISOPEW (contour tool)"),
+        built("overlayServices.isopewi", overlay.isopewi, &GEOISOL::ISOPEWI, "GEOISOL::ISOPEWI (contour tool)"),
+        built("overlayServices.isopegfl", overlay.isopegfl, &GEOISOL::ISOPEGFL, "GEOISOL::ISOPEGFL (contour tool)"),
         waiting("overlayServices.isodemo", overlay.isodemo,
                 "issue 83, analytical-solution comparison (empty: the layer left out)"),
 
@@ -211,10 +212,9 @@ std::vector<Hook> hooks() {
         waiting("toolServices.isopcut", tool.isopcut,
                 "issue 95, section trace reader ISOPCUT (empty: no trace)"),
         built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),
-        waiting("toolServices.timeUnit", tool.timeUnit,
-                "issue 81, TIME_UNIT of the project control table (empty: days, \"d\")"),
-        waiting("toolServices.simRunTime", tool.simRunTime,
-                "issue 81, SIMRUNTIME of the project control table (empty: period 0 to 0)"),
+        built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT, "CONTRLFILE::TIME_UNIT (parameters)"),
+        built("toolServices.simRunTime", tool.simRunTime, &CONTRLFILE::SIMRUNTIME,
+              "CONTRLFILE::SIMRUNTIME (parameters)"),
         waiting("toolServices.isoasdat", tool.isoasdat,
                 "issue 83, support point export ISOASDAT (empty: GEOISOL 190, nothing written)"),
     };

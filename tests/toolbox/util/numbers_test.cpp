@@ -2,6 +2,9 @@
 // text, as tables of cases.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "fixedtext.h"
 #include "tlv_numbers.h"
 
@@ -90,6 +93,31 @@ TEST(NumberTokens, NearestWholeNumbers) {
     for (const Round& c : {Round{-0.5, -1.0}, Round{0.49, 0.0}, Round{0.5, 1.0}, Round{-7.5, -8.0},
                            Round{123456.4, 123456.0}}) {
         EXPECT_EQ(TLV::ROUNDE(static_cast<float>(c.x)), static_cast<float>(c.expected)) << c.x;
+    }
+}
+
+// The value fields Z and ZEXP: the texts as worked out by hand, each read
+// back as Z x 10^ZEXP within the rounding of its digits.
+TEST(NumberTokens, ValueAndExponentFields) {
+    struct Field {
+        double v;
+        const char *z, *zexp;
+    };
+    const Field cases[] = {{1234.0, "  1.234", "+03"},   {12.5, " 12.500", "   "},   {999.998, "999.998", "   "},
+                           {999.999, "  1.000", "+03"},  {-99.998, "-99.998", "   "}, {-99.999, " -1.000", "+02"},
+                           {0.1, "  1.000", "-01"},      {0.1001, "  0.100", "   "},  {-0.5, " -0.500", "   "},
+                           {-0.05, " -5.000", "-02"},    {0.0, "  0.000", "+00"},    {1e-120, "  0.000", "+00"},
+                           {-3.4e38, " -3.400", "+38"},  {123456.0, "  1.235", "+05"}};
+    for (const Field& c : cases) {
+        std::string z, e;
+        TLV::valueFields(c.v, z, e);
+        EXPECT_EQ(z, c.z) << c.v;
+        EXPECT_EQ(e, c.zexp) << c.v;
+        const double back = std::stod(z) * std::pow(10.0, FIXEDTEXT::isBlank(e) ? 0.0 : std::stod(e));
+        const double digit = FIXEDTEXT::isBlank(e) ? 0.0005 : 0.0005 * std::pow(10.0, std::stod(e));
+        if (std::fabs(c.v) >= 1e-99) {
+            EXPECT_NEAR(back, c.v, digit) << c.v;
+        }
     }
 }
 

@@ -5,9 +5,15 @@
 #include <span>
 
 #include "area.h"
+#include "contrlfile.h"
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "isoline.h"
+#include "isobln.h"
+#include "isopegfl.h"
+#include "isopew.h"
+#include "isoreb.h"
+#include "isorebrd.h"
 #include "modstruct.h"
 #include "tlvdata.h"
 
@@ -28,6 +34,15 @@ void install() {
     TLV::registerTool("Geoisol", contourTool);
     GEOISOL::ToolServices& tools = GEOISOL::toolServices();
     tools.topo1412 = TLV::TOPO1412;
+    tools.timeUnit = CONTRLFILE::TIME_UNIT;
+    GEOISOL::OverlayServices& overlays = GEOISOL::overlayServices();
+    overlays.isorebrd = GEOISOL::ISOREBRD;
+    overlays.isoreb = GEOISOL::ISOREB;
+    overlays.isobln = GEOISOL::ISOBLN;
+    overlays.isopew = GEOISOL::ISOPEW;
+    overlays.isopewi = GEOISOL::ISOPEWI;
+    overlays.isopegfl = GEOISOL::ISOPEGFL;
+    tools.simRunTime = CONTRLFILE::SIMRUNTIME;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).
     tools.contourConstruction = GEOISOL::constructionPass;

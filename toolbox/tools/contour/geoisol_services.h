@@ -158,9 +158,11 @@ void resetGeoisolServices();
 
 // The counts that the gauge layer leaves for the pipeline (filter wells
 // and boundary points) and the theme count the pipeline leaves for the
-// lakes configuration.
+// lakes configuration, with the main grid's layer count.
 struct LakesShared {
     int32_t themeCount = 0;
+    // Layers of the main grid of the map (the columns of "seen.cfg").
+    int32_t mainLayers = 0;
     int32_t filterWells = 0;
     int32_t boundaryPoints = 0;
 };

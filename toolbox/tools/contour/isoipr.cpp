@@ -8,6 +8,7 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
+#include "geoisol_services.h"
 #include "isoipr_internal.h"
 #include "isoline_state.h"
 #include "pagestate.h"
@@ -46,6 +47,7 @@ void ISOIPR(const PipelineArguments& a, int32_t& selectionMode, int32_t& status)
     c.rowMax = a.rowMax;
     c.layerMax = a.layerMax;
     c.mainLayers = a.mainLayers;
+    GEOISOL_LAKES.mainLayers = a.mainLayers;
     c.work1 = a.work1;
     c.work2 = a.work2;
     c.workLength = a.workLength;

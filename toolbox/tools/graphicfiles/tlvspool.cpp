@@ -11,27 +11,10 @@
 #include "routine.h"
 #include "tlv_isoblnap.h"
 #include "tlv_screen.h"
+#include "gis_files.h"
+#include "tlvother.h"
 
 namespace TLV {
-
-namespace {
-
-// The folder the file selector starts in: the root path up to "talveron"
-// (or "senvik"), then the project's folder.
-std::string startFolder() {
-    std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
-    size_t at = root.find("talveron");
-    if (at != std::string::npos) {
-        root = root.substr(0, at + 8);
-    } else if ((at = root.find("senvik")) != std::string::npos) {
-        root = root.substr(0, at + 6);
-    } else if (!root.empty() && root.back() == INSTALL.pathSeparator) {
-        root.pop_back();
-    }
-    return root + INSTALL.pathSeparator + FIXEDTEXT::trimRight(INSTALL.projectCode) + INSTALL.pathSeparator;
-}
-
-}  // namespace
 
 void TLVSPOOL(std::string& file, std::span<double> x, std::span<double> y, int32_t& status) {
     status = 0;
@@ -43,7 +26,7 @@ void TLVSPOOL(std::string& file, std::span<double> x, std::span<double> y, int32
     if (name.empty()) {
         static const std::array<std::string, 10> kExtensions = {"tlv", "lin", "arr", "bln", "bls",
                                                                  "peg", "res", "top", "wlk", "*"};
-        std::string folder = startFolder(), chosen, full;
+        std::string folder = GIS::toolFolder(""), chosen, full;
         int32_t result = -1;
         if (graphicsServices().chooseFile != nullptr) graphicsServices().chooseFile(folder, chosen, kExtensions, full, result);
         if (result == 130) {
@@ -54,13 +37,11 @@ void TLVSPOOL(std::string& file, std::span<double> x, std::span<double> y, int32
         name = FIXEDTEXT::trimRight(full);
         file = name;
     }
-    // A graphic file goes to the export of the GIS converters, which this
-    // program does not have yet.
+    // A graphic file goes to the export of the GIS converters.
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tlv") == 0) {
-        CatValues v;
-        v.a("Tlvother", 10);
-        CATMESS("TLVTOOLS", 310, v, status);
-        return fail();
+        GIS::TLVOTHER(name, x, y, status);
+        if (status > 0) return fail();
+        return;
     }
     // The form by the first 8 bytes.
     std::array<uint8_t, 8> head{};

@@ -1,7 +1,7 @@
 // The conversion tool Tlvspool: a line graphics file is copied into the
 // other form (a binary file into a text file ".bla", a text file into a
 // binary file ".blb"); a graphic file ".tlv" goes to the export of the GIS
-// converters. Without a file name the user chooses one.
+// converters (GIS::TLVOTHER), which saves it in the form the user picks. Without a file name the user chooses one.
 #pragma once
 
 #include <cstdint>

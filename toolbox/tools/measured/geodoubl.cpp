@@ -10,6 +10,7 @@
 #include "dbopen.h"
 #include "dialog.h"
 #include "fixedtext.h"
+#include "geosort.h"
 #include "geoutil.h"
 #include "measured_tools.h"
 #include "points.h"
@@ -223,13 +224,14 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
     if (rule < 1) return;
 
     // Sorting by x, then y.
-    std::iota(order.begin(), order.begin() + n, 0);
-    std::sort(order.begin(), order.begin() + n, [&](int32_t a, int32_t b) {
-        const auto ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
-        if (x[ia] != x[ib]) return x[ia] < x[ib];
-        if (y[ia] != y[ib]) return y[ia] < y[ib];
-        return a < b;
-    });
+    {
+        std::vector<SortRecord> records(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k)
+            records[static_cast<size_t>(k)] = {x[static_cast<size_t>(k)], y[static_cast<size_t>(k)], k};
+        GEOSORT(records, n);
+        for (int32_t k = 0; k < n; ++k)
+            order[static_cast<size_t>(k)] = static_cast<int32_t>(records[static_cast<size_t>(k)].payload);
+    }
 
     // The search.
     const std::string searching = en ? "Double point search" : "Doppelpunktsuche";

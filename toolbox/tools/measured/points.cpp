@@ -5,6 +5,7 @@
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "griddesc.h"
 #include "tlv_dbase.h"
 #include "tlv_numbers.h"
 
@@ -116,26 +117,13 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
 
 void SPLDIM(std::string_view table, int32_t& ni1, int32_t& nj1, int32_t& nl, int32_t& status) {
     status = 0;
-    DBOPEN(table, status);
+    GRID::LastNode last;
+    GRID::readLastNode(table, last, status);
     if (status != 0) {
         CATERR("spldim");
         return;
     }
-    std::string text;
-    DBREAD(DBASE::TABLE.recordCount, text, status);
-    if (status != 0) {
-        DBASE::DBDISCARD();
-        CATERR("spldim");
-        return;
-    }
-    int32_t is = 0, jz = 0, mg = 0;
-    bool e1 = false, e2 = false, e3 = false;
-    DBINT(text, "is", is, e1);
-    DBINT(text, "jz", jz, e2);
-    DBINT(text, "mg", mg, e3);
-    int32_t closing = 0;
-    DBCLOS(closing);
-    if (e1 || e2 || e3) {
+    if (!last.readable) {
         const std::string path = FIXEDTEXT::trimRight(table);
         CatValues v;
         v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
@@ -144,9 +132,9 @@ void SPLDIM(std::string_view table, int32_t& ni1, int32_t& nj1, int32_t& nl, int
         status = 1;
         return;
     }
-    ni1 = is - 1;
-    nj1 = jz - 1;
-    nl = mg;
+    ni1 = last.is - 1;
+    nj1 = last.jz - 1;
+    nl = last.mg;
 }
 
 }  // namespace TLV

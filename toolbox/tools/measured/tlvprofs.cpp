@@ -19,6 +19,7 @@
 #include "routine.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
+#include "tlv_numbers.h"
 #include "tlv_progress.h"
 #include "utilit90.h"
 #include "tlv_screen.h"
@@ -67,13 +68,9 @@ std::string number(const char* format, double v) {
 // DEL, ART, RAND, ASCI1 (74 characters).
 std::string pointRecord(float x, float y, float h) {
     std::string r = number("%11.3f", x) + number("%11.3f", y);
-    if (h > -99.999f && h < 999.999f && std::fabs(h) > 0.1f) {
-        r += number("%7.3f", h) + "   " + std::string(16, ' ') + "10" + " 1";
-    } else {
-        // Outside the fixed form: the mantissa in Z, the exponent in ZEXP.
-        const std::string e = number("%11.3E", h);
-        r += e.substr(0, 7) + e.substr(8, 3) + std::string(16, ' ') + "20" + " 1";
-    }
+    std::string z, zexp;
+    valueFields(h, z, zexp);
+    r += z + zexp + std::string(16, ' ') + (FIXEDTEXT::isBlank(zexp) ? "10" : "20") + " 1";
     r += std::string(1 + 1 + 4 + 16, ' ');
     return r;
 }

@@ -7,6 +7,7 @@
 #include "fixedtext.h"
 #include "routine.h"
 #include "subsystem.h"
+#include "tlv_dates.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "utilit90.h"
@@ -55,6 +56,23 @@ const Entry* firstRow(std::string_view literal) {
 
 std::string unitText(const Entry& e) {
     return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(e.unit));
+}
+
+// The time unit of the held rows: the default (letter "k", code 6) without
+// its row.
+void heldTimeUnit(int32_t& code, std::string& letter) {
+    code = 6;
+    letter = "k";
+    for (const auto& e : CONTROL.entries) {
+        if (e.keyword.find("#zeite") == std::string::npos && e.keyword.find("#time-u") == std::string::npos)
+            continue;
+        const std::string unit = FIXEDTEXT::trimLeft(e.unit);
+        letter = std::string(1, unit.empty() ? ' ' : unit[0]);
+        constexpr std::string_view kLetters = "smhda";
+        const size_t k = kLetters.find(letter[0]);
+        code = k == std::string_view::npos ? 6 : static_cast<int32_t>(k) + 1;
+        return;
+    }
 }
 
 }  // namespace
@@ -159,6 +177,39 @@ void GETEPSG(int32_t& code, int32_t& status) {
     ensureLoaded("getepsg", status);
     if (status != 0) return;
     if (const Entry* e = firstRow("#epsgis"); e != nullptr) code = e->integer;
+}
+
+void TIME_UNIT(int32_t& code, std::string& letter, int32_t& status) {
+    code = 6;
+    letter = "k";
+    ensureLoaded("time_unit", status);
+    if (status != 0) return;
+    heldTimeUnit(code, letter);
+}
+
+void SIMRUNTIME(double& begin, double& end, int32_t& status) {
+    ensureLoaded("time_unit", status);
+    if (status > 0) {
+        CATERR("simruntime");
+        return;
+    }
+    status = 0;
+    int32_t code = 6;
+    std::string letter;
+    heldTimeUnit(code, letter);
+    auto valueOf = [&](const Entry& e) {
+        if (code != 6) return e.value;
+        std::string date = e.date;
+        float seconds = 0.0f;
+        TLV::GEODAT(date, seconds, 1);
+        return static_cast<double>(seconds);
+    };
+    for (const auto& e : CONTROL.entries) {
+        if (e.keyword.find("#beginn") != std::string::npos) begin = valueOf(e);
+        if (e.keyword.find("#ende") != std::string::npos) end = valueOf(e);
+        if (e.keyword.find("#restar") != std::string::npos && (e.rowSwitch == ' ' || e.rowSwitch == 'j'))
+            begin = valueOf(e);
+    }
 }
 
 }  // namespace CONTRLFILE

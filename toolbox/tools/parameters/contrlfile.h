@@ -47,5 +47,19 @@ void RHO_MASS_UNIT(int32_t& code, std::string& unit, int32_t& status);
 void Q_MASS_UNIT(float& factor, std::string& unit, int32_t& status);
 // The EPSG code of the row "#epsgis" (0 without it).
 void GETEPSG(int32_t& code, int32_t& status);
+// The model time unit of the first row "#zeite" or "#time-u": letter the
+// first character of its unit text (blank for a blank unit), code by that
+// letter "s" 1, "m" 2, "h" 3, "d" 4, "a" 5, any other 6 (calendar: times
+// are dates; also "k" and "c"). Without the row letter "k", code 6; status
+// as CONTRLFILE_RD ("time_unit").
+void TIME_UNIT(int32_t& code, std::string& letter, int32_t& status);
+// The simulated period: every row "#beginn" sets begin, every row "#ende"
+// sets end, every row "#restar" whose switch is blank or "j" sets begin,
+// later rows over earlier ones; begin and end stay as the caller set them
+// when no row sets them. A row gives its date as model time in seconds from
+// the tool box's reference date (GEODAT) when the time unit is 6, else its
+// value in the model time unit. status 0, also without a control table;
+// positive after a failure of the reading ("time_unit", "simruntime").
+void SIMRUNTIME(double& begin, double& end, int32_t& status);
 
 }  // namespace CONTRLFILE

@@ -1,11 +1,14 @@
 #include "parafile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "griddesc.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "tlv_dbase.h"
@@ -68,7 +71,7 @@ void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32
         }
         list[static_cast<size_t>(count++)] = ParameterTable{found, name};
         TLVDATA.lupewidth = width;
-        if (pa) NAMING.paNaming = true;
+        if (pa) NAMING.paNaming = GRID::gridDescription().newLayout = true;
     };
     char number[8];
     look(prefix + "para.dbf", 2, false);
@@ -89,8 +92,8 @@ void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32
     }
 }
 
-void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int32_t& magnifier,
-              int32_t& status) {
+void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,
+                int32_t& nl, bool coordinates, int32_t& magnifier, int32_t& status) {
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(table);
     if (!isFile(path)) {
@@ -99,26 +102,21 @@ void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int
     }
     auto fail = [&] {
         CATERR("readdbfile");
-        CATERR("pardimen");
         if (status == 0) status = 1;
     };
-    TLV::DBOPEN(path, status);
+    auto unreadable = [&] {
+        CatValues v;
+        v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+        CATMESS("TLVTOOLS", 20, v, status);
+        status = 1;
+        fail();
+    };
+    GRID::LastNode last;
+    GRID::readLastNode(path, last, status);
     if (status != 0) return fail();
-    std::string text;
-    TLV::DBREAD(DBASE::TABLE.recordCount, text, status);
-    if (status != 0) {
-        DBASE::DBDISCARD();
-        return fail();
-    }
-    const int32_t lupeWidth = TLV::DBFIELDL("lupe");
-    const int32_t lupeAt = TLV::DBPOSITION("lupe");
-    int32_t closing = 0;
-    TLV::DBCLOS(closing);
     bool bad = false;
-    std::string lupe = lupeAt >= 1 && lupeWidth >= 1 ? FIXEDTEXT::fit(text.substr(static_cast<size_t>(lupeAt - 1)),
-                                                                      static_cast<size_t>(lupeWidth))
-                                                     : std::string();
-    if (lupeWidth == 2) {
+    std::string lupe = last.lupe;
+    if (last.lupeWidth == 2) {
         int32_t flag = 0;
         TLV::GEOINT(lupe, magnifier, flag);
         bad = flag != 0;
@@ -131,21 +129,79 @@ void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int
             magnifier = at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
         }
     }
-    int32_t is = 0, jz = 0, mg = 0;
-    bool e1 = false, e2 = false, e3 = false;
-    TLV::DBINT(text, "is", is, e1);
-    TLV::DBINT(text, "jz", jz, e2);
-    TLV::DBINT(text, "mg", mg, e3);
-    if (bad || e1 || e2 || e3) {
+    if (bad || !last.readable) return unreadable();
+    ni = last.is - 1;
+    nj = last.jz - 1;
+    nl = last.mg;
+    if (!coordinates) return;
+
+    // The grid lines: x from the first row, y from the first column, both
+    // of the first layer; a line beyond the caller's arrays is refused.
+    if (static_cast<size_t>(ni) + 1 > x.size() || static_cast<size_t>(nj) + 1 > y.size() || ni < 0 || nj < 0) {
         CatValues v;
         v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
-        CATMESS("TLVTOOLS", 20, v, status);
-        status = 1;
+        CATMESS("TALVERON", 240, v, status);
+        if (status <= 0) status = 1;
         return fail();
     }
-    ni = is - 1;
-    nj = jz - 1;
-    nl = mg;
+    TLV::DBOPEN(path, status);
+    if (status != 0) return fail();
+    int32_t xs = 0, ys = 0;
+    bool end = false;
+    while (!end && (xs < ni + 1 || ys < nj + 1)) {
+        std::string text;
+        TLV::DBREADL(text, end, status);
+        if (status != 0) return fail();
+        int32_t is = 0, jz = 0, mg = 0;
+        double vx = 0.0, vy = 0.0;
+        bool e[5] = {};
+        TLV::DBINT(text, "is", is, e[0]);
+        TLV::DBINT(text, "jz", jz, e[1]);
+        TLV::DBINT(text, "mg", mg, e[2]);
+        TLV::DBREA8(text, "x", vx, e[3]);
+        TLV::DBREA8(text, "y", vy, e[4]);
+        if (e[0] || e[1] || e[2] || e[3] || e[4]) {
+            int32_t closing = 0;
+            if (!end) TLV::DBCLOS(closing);
+            return unreadable();
+        }
+        if (mg != 1) continue;
+        if (jz == 1 && is >= 1 && is <= ni + 1) {
+            x[static_cast<size_t>(is - 1)] = vx;
+            xs = std::max(xs, is);
+        }
+        if (is == 1 && jz >= 1 && jz <= nj + 1) {
+            y[static_cast<size_t>(jz - 1)] = vy;
+            ys = std::max(ys, jz);
+        }
+    }
+    if (!end) {
+        int32_t closing = 0;
+        TLV::DBCLOS(closing);
+    }
+}
+
+void PARDIM4(std::string_view table, std::span<float, 1000> x, std::span<float, 1000> y, int32_t& ni, int32_t& nj,
+             int32_t& nl, int32_t& magnifier, int32_t& status) {
+    static std::vector<double> wx(1000), wy(1000);
+    READDBFILE(table, wx, wy, ni, nj, nl, true, magnifier, status);
+    for (size_t k = 0; k < 1000; ++k) {
+        x[k] = static_cast<float>(wx[k]);
+        y[k] = static_cast<float>(wy[k]);
+    }
+    if (status != 0) CATERR("pardim4");
+}
+
+void PARDIM8(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,
+             int32_t& nl, int32_t& magnifier, int32_t& status) {
+    READDBFILE(table, x, y, ni, nj, nl, true, magnifier, status);
+    if (status != 0) CATERR("pardim8");
+}
+
+void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int32_t& magnifier,
+              int32_t& status) {
+    READDBFILE(table, {}, {}, ni, nj, nl, false, magnifier, status);
+    if (status != 0) CATERR("pardimen");
 }
 
 std::string refinementCode(std::string_view path, int32_t listed) {

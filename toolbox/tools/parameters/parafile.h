@@ -50,9 +50,23 @@ void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32
 // The dimensions of a table from its last record: ni = its is - 1, nj = its
 // jz - 1, nl = its mg, magnifier its lupe (a 2-wide field read as a number,
 // a 1-wide one as its position in the magnifier characters, blank 0, -1
-// for another character). A table that does not exist gives 0, 0, 0 with
-// status 0; one that cannot be read, or a number that cannot be read
-// (TLVTOOLS 20 with its path), status 1 ("readdbfile", "pardimen").
+// for another character); with coordinates also the grid lines, x(is) from
+// the records of jz = 1 and y(jz) from those of is = 1 (both of mg = 1),
+// read until both are complete. A table that does not exist gives 0, 0, 0
+// with status 0 and leaves the rest alone. A table that cannot be read, a
+// number that cannot be read (TLVTOOLS 20 with its path) or more grid lines
+// than x or y hold (TALVERON 240) give a positive status ("readdbfile" on
+// the traceback; the entry points add their own name), which the entry
+// points pass on: a caller never takes a failed read for dimensions.
+void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,
+                int32_t& nl, bool coordinates, int32_t& magnifier, int32_t& status);
+// With coordinates into single-precision tables of 1000 lines each.
+void PARDIM4(std::string_view table, std::span<float, 1000> x, std::span<float, 1000> y, int32_t& ni, int32_t& nj,
+             int32_t& nl, int32_t& magnifier, int32_t& status);
+// With coordinates into the caller's tables (ni + 1 and nj + 1 values).
+void PARDIM8(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,
+             int32_t& nl, int32_t& magnifier, int32_t& status);
+// Dimensions and magnifier only.
 void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int32_t& magnifier,
               int32_t& status);
 

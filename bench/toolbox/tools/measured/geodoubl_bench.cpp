@@ -27,6 +27,7 @@
 #include "routine.h"
 #include "tlv_caterror.h"
 #include "tlv_dbase.h"
+#include "quiet_screen.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
 #include "tlv_store.h"
@@ -35,15 +36,6 @@ namespace {
 
 constexpr int32_t kPoints = 300000;
 
-// Boxes and questions answered without showing anything.
-class Quiet : public SCREEN::Backend {
-  public:
-    bool messageBox(std::string_view, std::string_view, int32_t) override { return true; }
-    bool yesNoDialog(std::string_view, std::string_view, std::string_view) override { return false; }
-    void textWindowShown(const SCREEN::TextWindow&) override {}
-    void focus(int32_t) override {}
-    void fillTextArea(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-};
 
 std::string tablePath() {
     return (std::filesystem::temp_directory_path() / ("geodoubl_bench_" + std::to_string(::getpid()) + ".dbf"))
@@ -77,7 +69,7 @@ void BM_DuplicateSearch(benchmark::State& state) {
     TLV::useToolboxMessages();
     TLV::useToolboxTables();
     TLVDATA.windowMode = true;
-    Quiet quiet;
+    QuietScreen quiet;
     SCREEN::install(&quiet);
     PLATFORM::HeadlessWindow window;
     PLATFORM::install(&window);

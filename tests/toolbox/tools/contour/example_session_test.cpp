@@ -1,7 +1,10 @@
 // The contour map tool on the bundled example's whole run: the engine's
 // saved run (written by the engine, read by the tool) laid into an
 // installation folder, and a session of the tool scripted on the headless
-// window: piezometric heads, the saved heads of 1 July 2020.
+// window: piezometric heads, the saved heads of 1 July 2020, with the
+// map's overlays (the wells, the observation well coloured by its reading,
+// the aquifer extent) checked against the engine's result table and the
+// example's readings.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -19,9 +22,10 @@
 #include "compose_install.h"
 #include "contour_install.h"
 #include "display_install.h"
-#include "example_run.h"
+#include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "geoisol.h"
+#include "gistolin.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "isoline_state.h"
@@ -30,11 +34,17 @@
 #include "line_file_reader.h"
 #include "memory.h"
 #include "modstruct.h"
+#include "ogrinfo.h"
 #include "optdlg_install.h"
+#include "plot_readers.h"
+#include "plotdev_install.h"
+#include "plotexport_install.h"
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "routine.h"
 #include "subsystem_states.h"
+#include "tlvother.h"
+#include "tlvtodbf.h"
 #include "tlv_settings.h"
 #include "traceback_names.h"
 
@@ -103,42 +113,18 @@ void compareWithTheRegister(std::set<std::string>& seen, std::vector<std::string
     }
 }
 
-class ExampleSession : public LauncherFixture {
+class ExampleSession : public ExampleToolFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
-        OPTDLG::install();
-        COMPOSE::install();
-        DISPLAY::install();
+        ExampleToolFixture::SetUp();
         CONTOUR::install();
-        std::string error;
-        const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
-        ASSERT_FALSE(run.empty()) << error;
-        // The run's folder as a project of an installation (the tool
-        // requires the installation folder "talveron" in the path).
-        installation();
-        project_ = root_ / "example";
-        fs::copy(run, project_, fs::copy_options::recursive);
-        enter(project_);
-        INSTALL.projectCode = "example";
-        openStore(64);
+        PLOTDEV::install();
+        PLOTEXPORT::install();
         g_handed.clear();
     }
     void TearDown() override {
         g_handed.clear();
-        LauncherFixture::TearDown();
-    }
-
-    // The position of the file among the saved files of the prefix.
-    int32_t position(const std::string& prefix, const std::string& name) const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(project_ / "save")) {
-            const std::string n = e.path().filename().string();
-            if (n.starts_with(prefix)) names.push_back(n);
-        }
-        std::sort(names.begin(), names.end());
-        const auto at = std::find(names.begin(), names.end(), name);
-        return at == names.end() ? 0 : static_cast<int32_t>(at - names.begin()) + 1;
+        ExampleToolFixture::TearDown();
     }
 
     // The tool on the saved heads of 1 July 2020, its first field, handed
@@ -158,7 +144,6 @@ class ExampleSession : public LauncherFixture {
         GEOISOL::GEOISOL(w1, w2, 1000, status);
     }
 
-    fs::path project_;
 };
 
 TEST_F(ExampleSession, TheToolLoadsTheHeadsOfFirstJuly2020) {
@@ -338,6 +323,151 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     // The table holds heads to the millimetre; the lines run straight
     // between the nodes of a grid of 50 m.
     EXPECT_LT(worst, 0.01) << checked << " points";
+
+    // The overlays of the map. The wells of the lower aquifer in the gauge
+    // layer: a pumping well's symbol (7) at the centre of its magnifier
+    // cell as the engine's result table gives it (the layer holds single
+    // precision), the rate as its label; the observation well of the lower
+    // aquifer (GWM 2, the upper aquifer's GWM 1 left out) with its computed
+    // head and the reading the engine matched to the map's time, coloured
+    // by the tolerance rule worked out here from that reading in the
+    // example's readings table.
+    const LineFile peg = readLineFile((project_ / "tmp" / "iso.peg").string());
+    std::map<std::string, LineElement> gauges;
+    for (const auto& e : peg.elements)
+        if (e.kind == 2) gauges[FIXEDTEXT::trimRight(e.text)] = e;
+    const std::map<std::string, std::pair<int, int>> wellCells = {
+        {"Well 1", {10, 12}}, {"Well 2", {20, 12}}, {"Well 3", {15, 20}}};
+    for (const auto& [name, cell] : wellCells) {
+        ASSERT_TRUE(gauges.count(name)) << name;
+        const LineElement& w = gauges.at(name);
+        EXPECT_EQ(w.style, 7) << name;
+        ASSERT_TRUE(refined.cells.count(cell)) << name;
+        EXPECT_NEAR(w.x[0], refined.cells.at(cell)[0], 1.0) << name;
+        EXPECT_NEAR(w.y[0], refined.cells.at(cell)[1], 1.0) << name;
+        ASSERT_EQ(w.extra.size(), 1u);
+        EXPECT_LT(std::stod(w.extra[0]), 0.0) << name << ": a pumping rate";
+    }
+    EXPECT_FALSE(gauges.count("GWM 1"));
+    ASSERT_TRUE(gauges.count("GWM 2"));
+    const LineElement& gwm = gauges.at("GWM 2");
+    ASSERT_EQ(gwm.extra.size(), 2u);
+    const std::string when = FIXEDTEXT::trimRight(gwm.extra[0]);
+    double measured = 1e38;
+    {
+        DBFHandle h = DBFOpen((project_ / "talveron" / "example" / "data" / "exampebe.dbf").string().c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        const int fn = DBFGetFieldIndex(h, "NAME_EXT"), fd = DBFGetFieldIndex(h, "DATUM"), fh = DBFGetFieldIndex(h, "H");
+        for (int r = 0; r < DBFGetRecordCount(h); ++r) {
+            const std::string d = DBFReadStringAttribute(h, r, fd);  // yyyymmdd
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(h, r, fn)) == "GWM 2" &&
+                d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4) == when)
+                measured = DBFReadDoubleAttribute(h, r, fh);
+        }
+        DBFClose(h);
+    }
+    ASSERT_LT(measured, 1e37) << "no reading of GWM 2 on " << when;
+    EXPECT_NEAR(std::stod(FIXEDTEXT::trimRight(gwm.extra[1])), measured, 1e-3);
+    const double tolerance = PIPELINE.options.wellTolerance;
+    const int colour = gwm.value < measured - tolerance ? 2 : gwm.value > measured + tolerance ? 4 : 1;
+    EXPECT_EQ(gwm.colour, colour) << "computed " << gwm.value << ", measured " << measured;
+    // The computed head lies among the lower aquifer's heads of the
+    // magnifier cells around the well.
+    EXPECT_GE(gwm.value, refined.min - 0.01);
+    EXPECT_LE(gwm.value, refined.max + 0.01);
+
+    // The aquifer extent: the lower aquifer is everywhere, so the extent
+    // is the model's border, one closed line along its outer cell edges.
+    const LineFile bln = readLineFile((project_ / "tmp" / "iso.bln").string());
+    ASSERT_EQ(bln.elements.size(), 2u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(bln.elements[0].text), "GWL distribution");
+    const LineElement& border = bln.elements[1];
+    const double xl = heads.cells.at({1, 1})[0] - 50.0, yl = heads.cells.at({1, 1})[1] - 50.0;
+    const double xr = heads.cells.at({60, 60})[0] + 50.0, yr = heads.cells.at({60, 60})[1] + 50.0;
+    EXPECT_EQ(border.x, (std::vector<double>{xl, xr, xr, xl, xl}));
+    EXPECT_EQ(border.y, (std::vector<double>{yl, yl, yr, yr, yl}));
+}
+
+// The same map saved as EPS, HP-GL/2 and DXF from the save-as box, one
+// after the other, at 1:25000 on A4: each file read back by its own reader
+// (Ghostscript renders one page, the tests' HP-GL/2 reader finds the scale,
+// GDAL opens every layer file and ezdxf audits it), the rendered EPS kept
+// for the README.
+TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
+    select(1082, kHeads);
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();
+    select(1106, 1);
+    ok();
+    ok();
+    select(1106, 3);
+    ok();
+    type(10841, "96");
+    type(1085, "100");
+    type(1086, "0.25");
+    ok();
+    window().menu(TLV::kMenuFile, 2);
+    for (const char* name : {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf"}) {
+        type(1052, name);  // the save-as box
+        ok();
+        ok();                  // the plot limits: the whole map
+        type(1115, "25000");   // the scale
+        // EPS: upright, and no page request ("Write page" off), so that
+        // the file embeds in other documents as it is.
+        if (std::string(name).ends_with(".eps")) {
+            check(1125, false);
+            check(1126, false);
+        }
+        ok();
+        ok();
+    }
+    cancel();  // the save-as box
+    cancel();  // "Do you want to see the graphics once again?" no
+    cancel();  // the field dialog: the next pass
+    cancel();  // the isoline type: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    const fs::path folder = project_ / "isoline";
+    for (const char* name : {"heads_lower.eps", "heads_lower.gl2"})
+        EXPECT_TRUE(fs::exists(folder / name)) << name << " " << ::testing::PrintToString(boxTexts());
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    fs::copy_file(folder / "heads_lower.eps", out / "heads_lower_aquifer.eps", fs::copy_options::overwrite_existing);
+    if (onPath("gs")) {
+        const std::string png = (out / "heads_lower_aquifer_eps.png").string();
+        EXPECT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-dEPSCrop", "-r100",
+                               "-sOutputFile=" + png, (folder / "heads_lower.eps").string()},
+                              (out / "gs.txt").string()),
+                  0)
+            << readText((out / "gs.txt").string());
+        EXPECT_TRUE(fs::exists(png));
+    }
+    std::vector<std::string> problems;
+    const auto commands = hpgl::parse(readText((folder / "heads_lower.gl2").string()), &problems);
+    EXPECT_TRUE(problems.empty());
+    double mx = 0.0, my = 0.0;
+    ASSERT_TRUE(hpgl::millimetresPerUnit(commands, mx, my));
+    EXPECT_NEAR(mx, 1000.0 / 25000.0, 1e-6);  // 1 m is 0.04 mm at 1:25000
+    int32_t layerFiles = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("heads_lower", 0) != 0 || e.path().extension() != ".dxf") continue;
+        ++layerFiles;
+        if (onPath("ogrinfo")) {
+            const std::string listing = e.path().string() + ".txt";
+            EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", "-so", e.path().string()}, listing), 0) << readText(listing);
+        }
+        if (onPath("ezdxf")) {
+            const std::string audit = e.path().string() + ".audit";
+            EXPECT_EQ(runCaptured({"ezdxf", "audit", e.path().string()}, audit), 0) << readText(audit);
+        }
+    }
+    EXPECT_GT(layerFiles, 0);
+    EXPECT_TRUE(fs::exists(folder / "heads_lower.dxl"));
 }
 
 // After the tool's session on the example the fixture's end (the store
@@ -358,6 +488,171 @@ TEST_F(ExampleSession, TheResetAfterASessionLeavesTheStartState) {
     TearDown();
     EXPECT_EQ(SUBSYSTEMSTATES::differencesFromStart(), "") << "modules that keep values of the session";
     SetUp();
+}
+
+}  // namespace
+
+namespace {
+
+// A new user's session with the GIS converters over the example: a
+// shapefile of rivers and a lake (written by ogr2ogr) imported as the
+// project's topography, a DXF drawing imported beside it, the contour map
+// of the lower aquifer drawn over the topography, then the saved map
+// exported to a line graphics file (Tlvtogis) and its vertices to a points
+// table (Tlvtodbf) that GDAL reads with its full coordinates.
+TEST_F(ExampleSession, AShapefileAndADrawingOverTheContourMap) {
+    if (!onPath("ogr2ogr") || !OGRINFO::available()) GTEST_SKIP() << "GDAL's ogr2ogr and ogrinfo are needed";
+    const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    ASSERT_FALSE(heads.cells.empty());
+    const double x0 = heads.cells.at({1, 1})[0] - 50.0, y0 = heads.cells.at({1, 1})[1] - 50.0;
+    // The rivers and the lake in model coordinates.
+    const std::vector<std::pair<double, double>> river = {
+        {x0 + 300, y0 + 5700}, {x0 + 2000, y0 + 4200}, {x0 + 3500, y0 + 3900}, {x0 + 5700, y0 + 1200}};
+    auto coordinates = [](const std::vector<std::pair<double, double>>& p) {
+        std::string s = "[";
+        for (size_t k = 0; k < p.size(); ++k) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%s[%.3f,%.3f]", k == 0 ? "" : ",", p[k].first, p[k].second);
+            s += buf;
+        }
+        return s + "]";
+    };
+    const std::vector<std::pair<double, double>> lake = {
+        {x0 + 4000, y0 + 4500}, {x0 + 4000, y0 + 5300}, {x0 + 5000, y0 + 5300}, {x0 + 5000, y0 + 4500}, {x0 + 4000, y0 + 4500}};
+    const fs::path iso = project_ / "isoline";
+    INSTALL.rootFolder = root_.string() + "/";  // as talveron.cfg gives it
+    {
+        std::ofstream json(iso / "rivers.geojson");
+        json << R"({"type":"FeatureCollection","features":[)"
+             << R"({"type":"Feature","properties":{"name":"Mulde"},"geometry":{"type":"LineString","coordinates":)"
+             << coordinates(river) << "}}]}";
+    }
+    ASSERT_EQ(runCaptured({"ogr2ogr", "-f", "ESRI Shapefile", (iso / "rivers.shp").string(),
+                           (iso / "rivers.geojson").string()},
+                          (iso / "ogr.log").string()),
+              0);
+    {
+        std::ofstream json(iso / "lake.geojson");
+        json << R"({"type":"FeatureCollection","features":[)"
+             << R"({"type":"Feature","properties":{"name":"See"},"geometry":{"type":"Polygon","coordinates":[)"
+             << coordinates(lake) << "]}}]}";
+    }
+    ASSERT_EQ(runCaptured({"ogr2ogr", "-f", "ESRI Shapefile", (iso / "lake.shp").string(), (iso / "lake.geojson").string()},
+                          (iso / "ogr.log").string()),
+              0);
+    std::ofstream(iso / "lakes.ins") << (iso / "lake.shp").string() << " x See\r\n";
+    // Gistolin: the rivers as the project's topography "example.top", in
+    // one property set (no fixed fields, no classifying field).
+    std::vector<double> a(100000), b(100000);
+    int32_t status = -1;
+    type(1052, "example.top");  // the output file
+    ok();
+    ok();      // ASCII
+    cancel();  // no classifying field
+    ok();      // the properties dialog: its defaults
+    std::string source = (iso / "rivers.shp").string();
+    GIS::GISTOLIN(source, a, b, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    const LineFile top = readLineFile((iso / "example.top").string());
+    ASSERT_EQ(top.elements.size(), 3u);  // frame, layer, the river
+    ASSERT_EQ(top.elements[2].np, 4);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(top.elements[2].x[k], river[k].first, 1e-5);
+        EXPECT_NEAR(top.elements[2].y[k], river[k].second, 1e-5);
+    }
+    // The lake through a list file, and a DXF drawing of a road.
+    ok();      // ASCII
+    cancel();  // no classifying field
+    ok();      // its properties
+    type(1052, "lakes.liv");
+    ok();
+    source = (iso / "lakes.ins").string();
+    GIS::GISTOLIN(source, a, b, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    const LineFile lakeFile = readLineFile((iso / "lake.lin").string());
+    ASSERT_EQ(lakeFile.elements.size(), 3u);
+    EXPECT_EQ(lakeFile.elements[2].kind, 1);
+    EXPECT_TRUE(fs::exists(iso / "lakes.liv"));
+    {
+        std::ofstream dxf(iso / "road.DXF", std::ios::binary);
+        dxf.precision(12);
+        dxf << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nroads\n62\n1\n10\n" << x0 + 100 << "\n20\n" << y0 + 100 << "\n11\n"
+            << x0 + 5900 << "\n21\n" << y0 + 2500 << "\n0\nENDSEC\n0\nEOF\n";
+    }
+    type(1052, "road");
+    ok();
+    ok();  // ASCII
+    source = (iso / "road.DXF").string();
+    GIS::GISTOLIN(source, a, b, status);
+    ASSERT_EQ(status, 0);
+    const LineFile road = readLineFile((iso / "road.lin").string());
+    ASSERT_EQ(road.elements.size(), 3u);
+    EXPECT_NEAR(road.elements[2].x[1], x0 + 5900, 1e-5);
+
+    // The contour map of the lower aquifer over the topography.
+    PLATFORM::Raster shown;
+    select(1082, kHeads);
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();
+    select(1106, 1);
+    ok();
+    check(1203, true);  // the contour options: show the topography
+    ok();
+    select(1106, 3);
+    ok();
+    type(10841, "96");
+    type(1085, "100");
+    type(1086, "0.25");
+    ok();
+    look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "heads_rivers.tlv");
+    ok();
+    cancel();
+    cancel();
+    cancel();
+    std::vector<double> w1(1500000), w2(1500000);
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+    // The topography under the map holds the river as imported.
+    const LineFile spooled = readLineFile((project_ / "tmp" / "iso.top").string());
+    bool riverThere = false;
+    for (const auto& e : spooled.elements)
+        if (e.np == 4 && std::fabs(e.x[0] - river[0].first) < 1e-3 && std::fabs(e.y[3] - river[3].second) < 1e-3)
+            riverThere = true;
+    EXPECT_TRUE(riverThere) << "the imported river is not in the map's topography layer";
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "shapefile_over_contour_map.png").string()));
+    EXPECT_GT(drawnPixels(shown), 20000);
+
+    // The saved map exported to a line graphics file, its vertices to a
+    // points table.
+    type(1052, "heads_export.lin");
+    ok();
+    ok();      // the map's window: the whole map
+    cancel();  // the save dialog again
+    cancel();  // the next graphic
+    std::string graphic = (iso / "heads_rivers.tlv").string();
+    GIS::TLVTOGIS(graphic, a, b, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    const LineFile exported = readLineFile((iso / "heads_export.lin").string());
+    ASSERT_GT(exported.elements.size(), 10u);
+    ok();  // the window: the whole map
+    std::string lines = (iso / "heads_export.lin").string();
+    GIS::TLVTODBF(lines, a, b, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    const std::string info = OGRINFO::read(iso / "heads_export.dbf", iso / "ogrinfo.txt");
+    const LineElement* first = nullptr;
+    for (const auto& e : exported.elements)
+        if (e.kind == 0 && e.np > 0 && first == nullptr) first = &e;
+    ASSERT_NE(first, nullptr);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "X (Real) = %.3f", first->x[0]);
+    EXPECT_NE(info.find(expected), std::string::npos) << expected;
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <vector>
 
+#include "arrays.h"
 #include "graphicfiles_install.h"
+#include "isoblp.h"
+#include "memory.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
@@ -114,11 +117,38 @@ TEST_F(Tlvspool, SourcesThatCannotBeConverted) {
     TLVSPOOL(file, x, y, status);
     EXPECT_GT(status, 0);
     EXPECT_FALSE(fs::exists(folder_ / "cut.blb"));
-    // A graphic file needs the GIS converters' export.
+    // A damaged graphic file: the export's reader refuses it.
     std::ofstream(folder_ / "g.tlv") << "x";
     file = (folder_ / "g.tlv").string();
     TLVSPOOL(file, x, y, status);
     EXPECT_GT(status, 0);
+}
+
+TEST_F(Tlvspool, AGraphicFileGoesToTheExport) {
+    openStore();
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, 1000, 0, 0, 0, index, status);
+    MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, 1000, 0, 0, 0, index, status);
+    ASSERT_EQ(status, 0);
+    std::vector<double> xs(1000, 0.0), ys(1000, 0.0);
+    int32_t position = 0;
+    const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0}, lx{10.5, 90.25}, ly{10, 40.75};
+    ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, 1000, status);
+    ISOBLKWT(xs, ys, position, 2, 1, 7.5f, 3, 1, 0, "line", lx, ly, 1000, status);
+    const fs::path tlv = folder_ / "plan.tlv";
+    ISOBLPWT(tlv.string(), xs, ys, position + 4, status);
+    ASSERT_EQ(status, 0);
+    type(1052, "spooled.lin");
+    ok();
+    cancel();  // the save dialog comes back until it is cancelled
+    std::string file = tlv.string();
+    std::vector<double> x(100), y(100);
+    TLVSPOOL(file, x, y, status);
+    EXPECT_EQ(status, 0);
+    const auto elements = readAll((folder_ / "spooled.lin").string());
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ(elements.back().x, lx);
+    EXPECT_EQ(elements.back().y, ly);
 }
 
 TEST_F(Tlvspool, TheProgramRunsTheToolFromTheCommandLine) {

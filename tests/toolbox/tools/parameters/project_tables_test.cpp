@@ -3,10 +3,12 @@
 // magnifier codes of the cell keys, and the units of the control table.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "contrlfile.h"
 #include "parafile.h"
+#include "tlv_dates.h"
 #include "tlv_settings.h"
 #include "tool_project_fixture.h"
 #include "tool_tables.h"
@@ -118,6 +120,50 @@ TEST_F(ProjectTables, DimensionsAndMagnifiers) {
     EXPECT_EQ(magnifier, 9);
 }
 
+// The grid lines with the dimensions: x(is) from the first row and y(jz)
+// from the first column of the first layer, into double and single
+// precision; tables too small for the lines are refused.
+TEST_F(ProjectTables, GridLinesOfATable) {
+    const std::vector<dbtest::Field> fields = {{"LUPE", 'C', 1}, {"IS", 'N', 3},     {"JZ", 'N', 3},
+                                               {"MG", 'N', 2},   {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}};
+    std::vector<std::vector<std::string>> rows;
+    for (int jz = 1; jz <= 3; ++jz)
+        for (int is = 1; is <= 4; ++is)
+            for (int mg = 1; mg <= 2; ++mg)
+                rows.push_back({"", std::to_string(is), std::to_string(jz), std::to_string(mg),
+                                std::to_string(4500000.125 + 100.0 * (is - 1)), std::to_string(50.5 * (jz - 1))});
+    const std::string table = (data_ / "lines.dbf").string();
+    tooltables::writeTable(table, fields, rows);
+    std::vector<double> x(4, -1.0), y(3, -1.0);
+    int32_t ni = 0, nj = 0, nl = 0, magnifier = -7, status = -1;
+    PARAFILE::PARDIM8(table, x, y, ni, nj, nl, magnifier, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ni, 3);
+    EXPECT_EQ(nj, 2);
+    EXPECT_EQ(nl, 2);
+    EXPECT_EQ(magnifier, 0);
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(x[static_cast<size_t>(k)], 4500000.125 + 100.0 * k);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(y[static_cast<size_t>(k)], 50.5 * k);
+    // The table is closed again: another opens.
+    PARAFILE::PARDIMEN(table, ni, nj, nl, magnifier, status);
+    EXPECT_EQ(status, 0);
+
+    std::array<float, 1000> fx{}, fy{};
+    PARAFILE::PARDIM4(table, fx, fy, ni, nj, nl, magnifier, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(fx[3], 4500300.125f);
+    EXPECT_FLOAT_EQ(fy[2], 101.0f);
+
+    std::vector<double> small(3);
+    TLV::CATCLS();
+    PARAFILE::PARDIM8(table, small, y, ni, nj, nl, magnifier, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("The grid has more than 999 columns or rows:"));
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"readdbfi", "pardim8"}));
+    PARAFILE::PARDIMEN(table, ni, nj, nl, magnifier, status);
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(ProjectTables, MagnifierCodesOfTheNamings) {
     struct Case {
         int32_t width;
@@ -187,6 +233,95 @@ TEST_F(ProjectTables, UnitsOfTheControlTable) {
     INSTALL.projectCode = "proj2";
     CONTRLFILE::Q_MASS_UNIT(factor, unit, status);
     EXPECT_EQ(factor, 1.0f);
+}
+
+// The time unit and the simulated period. Calendar times are seconds from
+// the tool box's reference date: with the reference 1 January 2020, the
+// date 11 January 2020 is 10 days = 864000 s.
+TEST_F(ProjectTables, TimeUnitAndSimulatedPeriod) {
+    const std::vector<dbtest::Field> fields = {{"KEYWORD", 'C', 15}, {"JNR", 'C', 1}, {"DATUM", 'D', 8},
+                                               {"UNIT", 'C', 10},    {"INTEGER", 'N', 8}, {"REAL", 'N', 12, 3},
+                                               {"EXP", 'N', 4},      {"COM", 'C', 20}};
+    // Without a control table: "k", 6 and status -1; the period stays as
+    // the caller set it and the status is 0.
+    int32_t code = 0, status = 0;
+    std::string letter;
+    CONTRLFILE::TIME_UNIT(code, letter, status);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(code, 6);
+    EXPECT_EQ(letter, "k");
+    double begin = -7.0, end = 9.0;
+    CONTRLFILE::SIMRUNTIME(begin, end, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(begin, -7.0);
+    EXPECT_EQ(end, 9.0);
+
+    struct Unit {
+        const char* keyword;
+        const char* unit;
+        int32_t code;
+        const char* letter;
+    };
+    const Unit units[] = {{"#ZEITEINHEIT", "Day", 4, "d"},  {"#time-unit", "s", 1, "s"}, {"#time-unit", "min", 2, "m"},
+                          {"#zeiteinheit", "h", 3, "h"},     {"#time-u", "a", 5, "a"},   {"#time-u", "Tag", 6, "t"},
+                          {"#time-u", "", 6, " "},           {"#time-u", "  d", 4, "d"}, {"#zeite", "k", 6, "k"}};
+    for (const auto& u : units) {
+        tooltables::writeTable(data_ / "proj1.dbf", fields,
+                               {{"#epsgis", "", "", "", "25833", "", "", ""},
+                                {u.keyword, "", "", u.unit, "", "", "", ""},
+                                {"#time-u", "", "", "s", "", "", "", ""}});
+        CONTRLFILE::CONTRLFILE_RD(status);
+        ASSERT_EQ(status, 0);
+        CONTRLFILE::TIME_UNIT(code, letter, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(code, u.code) << u.unit;
+        EXPECT_EQ(letter, u.letter) << u.unit;
+    }
+
+    // Days: the values (1.5 10^2 = 150); a restart row with switch n is
+    // passed over, one with j or blank sets the begin, a later "#beginn"
+    // overrides the restart again.
+    struct Period {
+        std::vector<std::vector<std::string>> rows;
+        double begin, end;
+    };
+    const Period days[] = {
+        {{{"#beginn", "", "", "", "", "1.5", "2", ""}, {"#ende", "", "", "", "", "400", "", ""}}, 150.0, 400.0},
+        {{{"#beginn", "", "", "", "", "10", "", ""}, {"#restart", "n", "", "", "", "20", "", ""}}, 10.0, 9.0},
+        {{{"#beginn", "", "", "", "", "10", "", ""}, {"#restart", "j", "", "", "", "20", "", ""}}, 20.0, 9.0},
+        {{{"#beginn", "", "", "", "", "10", "", ""}, {"#restart", "", "", "", "", "30", "", ""}}, 30.0, 9.0},
+        {{{"#restart", "J", "", "", "", "20", "", ""}, {"#beginn", "", "", "", "", "10", "", ""}}, 10.0, 9.0},
+    };
+    for (const auto& p : days) {
+        std::vector<std::vector<std::string>> rows = {{"#time-unit", "", "", "d", "", "", "", ""}};
+        rows.insert(rows.end(), p.rows.begin(), p.rows.end());
+        tooltables::writeTable(data_ / "proj1.dbf", fields, rows);
+        CONTRLFILE::CONTRLFILE_RD(status);
+        ASSERT_EQ(status, 0);
+        begin = -7.0;
+        end = 9.0;
+        CONTRLFILE::SIMRUNTIME(begin, end, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_DOUBLE_EQ(begin, p.begin);
+        EXPECT_DOUBLE_EQ(end, p.end);
+    }
+
+    // Calendar: the dates, in seconds from the reference date.
+    double reference = 0.0;
+    std::string day = "01.01.2020";
+    GEODAD(day, reference, 1);
+    TLVDATA.refdate = reference;
+    tooltables::writeTable(data_ / "proj1.dbf", fields,
+                           {{"#zeiteinheit", "", "", "k", "", "", "", ""},
+                            {"#beginn", "", "20200111", "", "", "5", "", ""},
+                            {"#ende", "", "20200201", "", "", "6", "", ""}});
+    CONTRLFILE::CONTRLFILE_RD(status);
+    ASSERT_EQ(status, 0);
+    CONTRLFILE::SIMRUNTIME(begin, end, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_DOUBLE_EQ(begin, 10.0 * 86400.0);
+    EXPECT_DOUBLE_EQ(end, 31.0 * 86400.0);
+    TLVDATA.refdate = 0.0;
 }
 
 }  // namespace

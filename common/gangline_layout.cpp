@@ -1,13 +1,17 @@
-// The hydrograph file family: record shapes, paths and the header.
-#include "output_gangline.h"
+// The hydrograph file family: record shapes, paths, the header and the
+// bounded record checks.
+#include "gangline_layout.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
+#include "area.h"
+#include "caterror.h"
 #include "fixedtext.h"
-#include "output_internal.h"
+#include "memory.h"
 #include "routine.h"
 #include "utilit90.h"
 
@@ -36,6 +40,7 @@ int64_t checkedValues(double values) {
     if (!(values >= 0.0) || values > static_cast<double>(std::numeric_limits<int32_t>::max())) return -1;
     return static_cast<int64_t>(values);
 }
+
 
 }  // namespace
 
@@ -91,8 +96,7 @@ bool readHeader(const std::string& file, Header& header, int32_t& words, int32_t
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
-        OUTPUTWORK::pathMessage("REFOPN", 88, file, status);
-        if (status == 0) status = 4;
+        damagedFile(file, status);
         return false;
     }
     words = static_cast<int32_t>(read / 4);
@@ -102,6 +106,100 @@ bool readHeader(const std::string& file, Header& header, int32_t& words, int32_t
                                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
         header[static_cast<size_t>(w)] = static_cast<int32_t>(value);
     }
+    return true;
+}
+
+void damagedFile(std::string_view file, int32_t& status) {
+    // As the record routines show a failed read.
+    const std::string name = FIXEDTEXT::trimRight(file);
+    CatValues v;
+    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
+    CATMESS("REFOPN", 88, v, status);
+    if (status == 0) status = 4;
+}
+
+std::string companion(std::string_view info, std::string_view extension) {
+    const std::string name = FIXEDTEXT::trimRight(info);
+    const size_t point = name.rfind('.');
+    return (point == std::string::npos ? name + "." : name.substr(0, point + 1)) + std::string(extension);
+}
+
+void fileMessage(std::string_view section, int32_t number, std::string_view file, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(file), 64);
+    CATMESS(section, number, v, status);
+}
+
+bool fileExists(const std::string& path, bool& failed) {
+    std::error_code ec;
+    const bool there = std::filesystem::exists(path, ec);
+    failed = static_cast<bool>(ec);
+    return there && !failed;
+}
+
+bool readFamilyHeader(std::string_view info, std::string_view section, FamilyHeader& header, int32_t& status) {
+    header = FamilyHeader{};
+    const std::string file = FIXEDTEXT::trimRight(info);
+    const int64_t n = GETFILLN(file) / 4;
+    header.fileWords = std::max<int64_t>(n, 0);
+    bool failed = false;
+    // Existence tests of the companions that an older writer left.
+    auto exists = [&](std::string_view extension) {
+        const std::string name = companion(file, extension);
+        const bool there = fileExists(name, failed);
+        if (failed) fileMessage(section, 20, name, status);
+        return there;
+    };
+    int32_t h = 0;
+    if (n >= 14) {
+        h = static_cast<int32_t>(std::min<int64_t>(n, kHeaderWords));
+    } else {
+        const bool bib = exists("bib");
+        if (failed) return false;
+        const bool bgk = !bib && exists("bgk");
+        if (failed) return false;
+        h = bib || bgk ? 12 : 11;
+    }
+    header.qgr = exists("qgr");
+    if (failed) return false;
+    if (n < 14 && header.qgr) h = 13;
+    std::array<int32_t, kHeaderWords> words{};
+    MEMRECRD(file, std::span<int32_t>(words), h, 1, status);
+    if (status != 0) return false;
+    std::copy_n(words.begin(), h, header.word.begin());
+    // A header without the name format has the variant's.
+    if (h < 16) header.word[kNameFormat] = header.word[kGroupVariant];
+    if (n < 17) header.word[kDoubleBalances] = 0;
+    header.length = h;
+    return true;
+}
+
+bool holdsRecords(const std::string& file, int64_t n, int32_t width, int64_t records, int32_t& status) {
+    if (records <= 0) return true;
+    if (n >= 1 && n <= std::numeric_limits<int32_t>::max() &&
+        MEMRECNUM(file, static_cast<int32_t>(n), width) >= records)
+        return true;
+    damagedFile(file, status);
+    return false;
+}
+
+bool openBuffer(int64_t L1, int64_t L2, std::span<int32_t>& words, std::span<double>& values, int64_t& shortfall,
+                int32_t& status) {
+    shortfall = 0;
+    AREABOPN("inpgang", status);
+    if (status != 0) return false;
+    const int64_t chunkWords = std::max<int64_t>({L2, (L1 + 1) / 2, 1});
+    const int64_t address = IAREA(chunkWords);
+    int64_t freeWords = 0;
+    AREAFR(freeWords);
+    if (address == 0 || freeWords < 0) {
+        shortfall = freeWords < 0 ? freeWords : -chunkWords;
+        AREABCLS("inpgang", status);
+        return false;
+    }
+    std::span<std::byte> bytes = AREA::bytes(address, static_cast<size_t>(chunkWords) * 8);
+    words = AREA::viewAs<int32_t>(bytes, static_cast<size_t>(L1));
+    values = AREA::viewAs<double>(bytes, static_cast<size_t>(L2));
     return true;
 }
 

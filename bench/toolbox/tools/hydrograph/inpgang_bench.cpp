@@ -1,0 +1,127 @@
+// The loader of a saved run's hydrograph files at the size of a large run:
+// 10,000 series over 1,000 output times (heads and flows, 40 MB each).
+// Prints the time per load, the series loaded per second, the heap
+// allocations of one load (every record passes through one chunk of the
+// work area and the series arrays are allocated once with their final
+// extents; what remains are the record routine's, a few per record, for it
+// opens the file at every record) and the growth of the process's peak
+// memory over the two series arrays that the load keeps (in a build with
+// the address sanitizer this counts its quarantine of freed blocks too).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "caterror.h"
+#include "hydrograph_data.h"
+#include "inpgang.h"
+#include "launcher_install.h"
+#include "memory.h"
+#include "plt_headless.h"
+#include "plt_window.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_caterror.h"
+#include "tlv_files.h"
+#include "tlv_store.h"
+#include "area.h"
+#include "arrays.h"
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kSeries = 10000, kTimes = 1000;
+
+template <class T>
+void append(std::string& bytes, T value) {
+    char b[sizeof(T)];
+    std::memcpy(b, &value, sizeof(T));
+    bytes.append(b, sizeof(T));
+}
+
+// The run's files in a project folder "talveron/bench" under the temporary
+// folder: header, names, times, heads and flows.
+fs::path layRun() {
+    const fs::path project = fs::temp_directory_path() / ("inpgang_bench_" + std::to_string(::getpid())) / "talveron" / "bench";
+    fs::create_directories(project / "save");
+    std::ofstream(project / "filname") << "geosav   " << (project / "save").string() << "\r\ngeoout   "
+                                       << (project / "result").string() << "\r\nmemory   256\r\n";
+    const std::string stem = (project / "save" / "gangline.").string();
+    std::string inf;
+    for (const int32_t w : {kSeries, 0, 0, kTimes, 4, 1, 0, kSeries, 0, 0, 0, 0, 0, 0, 0, 1, -1, 16}) append(inf, w);
+    std::ofstream(stem + "inf", std::ios::binary) << inf;
+    const std::string nam(12 * static_cast<size_t>(kSeries), ' ');
+    std::ofstream(stem + "nam", std::ios::binary) << nam;
+    std::string tim;
+    for (int32_t t = 1; t <= kTimes; ++t) append(tim, 86400.0f * static_cast<float>(t));
+    std::ofstream(stem + "tim", std::ios::binary) << tim;
+    for (const char* ext : {"hra", "qra"}) {
+        std::ofstream out(stem + ext, std::ios::binary);
+        std::string record;
+        for (int32_t t = 1; t <= kTimes; ++t) {
+            record.clear();
+            for (int32_t i = 1; i <= kSeries; ++i) append(record, static_cast<float>(t + i));
+            out << record;
+        }
+    }
+    return project;
+}
+
+int64_t peakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_LoadLargeRun(benchmark::State& state) {
+    SUBSYSTEM::resetAll();
+    TLV::useToolboxStore();
+    TLV::useToolboxMessages();
+    CATINI("talveron", false);
+    PLATFORM::HeadlessWindow window;
+    PLATFORM::install(&window);
+    LAUNCHER::install();
+    const fs::path project = layRun();
+    TLV::setCatalogueFolder(project.string() + "/");
+    INSTALL.projectCode = "bench";
+    int32_t words = 0, status = 0;
+    AREAOD(256, words, status);
+    MEMOPN(words, status);
+    std::string header;
+    HYDROGRAPH::savedRunHeader(header, status);
+    const int64_t before = peakKilobytes();
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        // The times of the run are read anew at every load.
+        const int32_t times = MEMNR(ARR::geotg);
+        if (times != 0) MEMDEL(times, status);
+        const int64_t start = g_allocations.load();
+        std::string path = header;
+        HYDROGRAPH::INPGANG(path, false, false, status);
+        allocations = g_allocations.load() - start;
+        if (status != 0 || !HYDROGRAPH::GNG.loaded) state.SkipWithError("the load failed");
+    }
+    const double seriesMB = 2.0 * kSeries * kTimes * 4 / 1048576.0;
+    state.counters["allocations_per_load"] = static_cast<double>(allocations);
+    state.counters["series_MB"] = seriesMB;
+    state.counters["peak_growth_over_series_MB"] = static_cast<double>(peakKilobytes() - before) / 1024.0 - seriesMB;
+    state.counters["series_per_s"] =
+        benchmark::Counter(static_cast<double>(kSeries), benchmark::Counter::kIsIterationInvariantRate);
+    MEMCLS(status);
+    TLV::AREAOD_FREE(status);
+    PLATFORM::install(nullptr);
+    std::error_code ec;
+    fs::remove_all(project.parent_path().parent_path(), ec);
+}
+
+BENCHMARK(BM_LoadLargeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Fixture of the plot export's tests: the launcher's dialogs, the option
+// dialogs, the plot devices, the plot composition, the display and the
+// plot export installed; a work area large enough for a map redraw's raster
+// buffers; a graphic block built from a table of elements; the export
+// called the way the save-as routines call it; and the folder listing with
+// every file's bytes, to show that a cancelled or refused export changed
+// nothing.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compose_install.h"
+#include "display_install.h"
+#include "fixedtext.h"
+#include "gracolour.h"
+#include "gradat.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "launcher_fixture.h"
+#include "optdlg_install.h"
+#include "optdlg_state.h"
+#include "plotdev_install.h"
+#include "plotexport_install.h"
+#include "plotexport_state.h"
+#include "test_folder.h"
+
+class PlotExportFixture : public LauncherFixture {
+  protected:
+    struct Element {
+        int32_t np, pen, colour, type, kind;
+        float value;
+        std::string text;
+        std::vector<double> x, y;
+        std::vector<std::string> comments = {};
+    };
+
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        PLOTDEV::install();
+        OPTDLG::install();
+        OPTDLG::resetOptionDialogs();
+        COMPOSE::install();
+        DISPLAY::install();
+        PLOTEXPORT::install();
+        TLV::GRASETCOL();
+        folder_ = std::make_unique<TestFolder>("plotexport");
+        int32_t status = 0;
+        TLV::GRADATSET("16.12.2026", status);
+        // Two raster buffers of 5,000,000 words and the rest.
+        openStore(100);
+        xs_.assign(kSlots, 0.0);
+        ys_.assign(kSlots, 0.0);
+        px_.assign(kPoints, 0.0);
+        py_.assign(kPoints, 0.0);
+    }
+    void TearDown() override {
+        SUBSYSTEM::resetRecords();
+        folder_.reset();
+        LauncherFixture::TearDown();
+    }
+
+    std::string file(const std::string& name) const { return folder_->file(name); }
+    std::filesystem::path folder() const { return folder_->path(); }
+
+    // The block's frame: a plot frame of five points around x0..x1, y0..y1.
+    static Element frame(double x0, double x1, double y0, double y1, const std::string& text = "",
+                         std::vector<std::string> comments = {}) {
+        return Element{5, 1, 1, 0, 0, -1.0e38f, text, {x0, x1, x1, x0, x0}, {y0, y0, y1, y1, y0}, comments};
+    }
+    void build(const std::vector<Element>& elements) {
+        int32_t position = 0, status = 0;
+        for (const Element& e : elements) {
+            TLV::LINEFILES.comments = static_cast<int32_t>(e.comments.size());
+            for (size_t k = 0; k < e.comments.size(); ++k)
+                TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(e.comments[k], 72);
+            TLV::ISOBLKWT(xs_, ys_, position, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, e.x, e.y,
+                          kSlots, status);
+            ASSERT_EQ(status, 0);
+        }
+    }
+    TLV::PlotExportCall call(int32_t device, const std::string& output, bool time = false) {
+        output_ = output;
+        TLV::PlotExportCall c;
+        c.device = device;
+        c.time = time;
+        c.graphic = "plan.tlv";
+        c.file = output_;
+        c.xs = xs_;
+        c.ys = ys_;
+        c.capacity = kSlots;
+        c.x = px_;
+        c.y = py_;
+        c.maxPoints = kPoints;
+        return c;
+    }
+    int32_t exportMap(int32_t device, const std::string& output, float exaggeration = 1.0f) {
+        int32_t status = -1;
+        TLV::graphicsServices().mapExport(call(device, output), exaggeration, status);
+        return status;
+    }
+    int32_t exportDiagram(int32_t device, const std::string& output, bool time) {
+        int32_t status = -1;
+        TLV::graphicsServices().diagramExport(call(device, output, time), status);
+        return status;
+    }
+
+    // Every file of the folder with its bytes.
+    std::map<std::string, std::string> listing() const {
+        std::map<std::string, std::string> files;
+        for (const auto& f : std::filesystem::recursive_directory_iterator(folder_->path())) {
+            if (!f.is_regular_file()) continue;
+            std::ifstream in(f.path(), std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            files[f.path().string()] = s.str();
+        }
+        return files;
+    }
+
+    static constexpr int32_t kSlots = 20000;
+    static constexpr int32_t kPoints = 20000;
+    std::vector<double> xs_, ys_, px_, py_;
+
+  private:
+    std::unique_ptr<TestFolder> folder_;
+    std::string output_;
+};

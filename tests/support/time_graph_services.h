@@ -1,0 +1,67 @@
+// The services around the time-graph display for the tests of the
+// hydrograph builders: a stand-in viewer that counts the graphs shown, the
+// save box answered from a list of files ("" and the end of the list cancel
+// it), the axis dialog of the save confirmed with steps of 1, and the
+// graphic block arrays.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "grastate.h"
+#include "isograph.h"
+#include "memory.h"
+
+namespace timegraphs {
+
+inline std::vector<std::string>& answers() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+inline int32_t& shown() {
+    static int32_t count = 0;
+    return count;
+}
+
+inline void standInViewer(COMPOSE::GraphicView&, int32_t& status) {
+    ++shown();
+    status = 0;
+}
+
+inline void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full,
+                          int32_t& result) {
+    result = 1;
+    if (answers().empty()) return;
+    full = answers().front();
+    answers().erase(answers().begin());
+    result = full.empty() ? 1 : 0;
+}
+
+inline void install() {
+    answers().clear();
+    shown() = 0;
+    COMPOSE::resetViewerServices();
+    COMPOSE::viewerServices().timeGraph = standInViewer;
+    TLV::graphicsServices().saveFile = answerFileBox;
+    TLV::graphicsServices().diagramLimits = [](bool, bool, double&, std::array<float, 9>& l,
+                                               const std::array<std::string, 3>&) { l[2] = l[5] = l[8] = 1.0f; };
+}
+
+inline void remove() {
+    COMPOSE::resetViewerServices();
+    TLV::graphicsServices().diagramLimits = nullptr;
+    TLV::graphicsServices().saveFile = nullptr;
+}
+
+// The graphic block arrays of the slots.
+inline void graphicBlock(int32_t slots, int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, slots, 0, 0, 0, index, status);
+    if (status == 0) MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, slots, 0, 0, 0, index, status);
+}
+
+}  // namespace timegraphs

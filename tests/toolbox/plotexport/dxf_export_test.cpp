@@ -1,0 +1,266 @@
+// The DXF export: the settings file dxf.cfg (defaults in both languages,
+// every field read back from both layouts, the reading rules at their
+// edges), and a map exported as the save-as routine calls it, read back by
+// GDAL and audited by ezdxf: one file per layer named in the layer list,
+// the drawn line at its map coordinates, texts 1.75 mm high at the chosen
+// scale; the files of an earlier export of the name removed only after the
+// new plot is complete, and Cancel leaving the folder as it was.
+#include <gtest/gtest.h>
+
+#include "dxfplot.h"
+#include "grdprim.h"
+#include "plot_export_fixture.h"
+#include "plot_readers.h"
+
+namespace {
+
+using namespace PLOTEXPORT;
+
+constexpr double X0 = 4500000.0, Y0 = 5600000.0;
+constexpr float kNone = -1.0e38f;
+
+class DxfExport : public PlotExportFixture {
+  protected:
+    void map() {
+        build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+               {0, 0, 0, 0, -1, kNone, "heads", {}, {}},
+               {2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}},
+               {0, 0, 0, 0, -1, kNone, "wells", {}, {}},
+               {2, 1, 2, 1, 0, kNone, "", {X0 + 500.0, X0 + 500.0}, {Y0 + 200.0, Y0 + 1600.0}}});
+    }
+    DxfFileSettings read(const std::string& text, int32_t& status) {
+        std::ofstream(file("dxf.cfg"), std::ios::binary) << text;
+        DxfFileSettings g;
+        readDxf(file("dxf.cfg"), g, status);
+        return g;
+    }
+    static std::string lines(const std::vector<std::string>& values) {
+        std::string t = "* comment\r\n";
+        for (const auto& l : values) t += l + "\r\n";
+        return t;
+    }
+    static bool same(const DxfFileSettings& a, const DxfFileSettings& b) {
+        return a.scale == b.scale && a.standardLayerNames == b.standardLayerNames &&
+               a.closedPolygons == b.closedPolygons && a.configuredPolygons == b.configuredPolygons &&
+               a.letterMm == b.letterMm && a.widthFactor == b.widthFactor &&
+               a.outputCoordinates == b.outputCoordinates && a.labelContours == b.labelContours;
+    }
+    // The file of a layer as the layer list names it ("" for none).
+    static std::string fileOfLayer(const std::string& list, const std::string& layer) {
+        std::istringstream in(list);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.size() > 32 && FIXEDTEXT::trimRight(line.substr(32)) == layer)
+                return FIXEDTEXT::trimRight(line.substr(0, 32));
+        }
+        return "";
+    }
+    std::string ogr(const std::string& path) {
+        const std::string out = path + ".ogr.txt";
+        EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", path}, out), 0) << readText(out);
+        return readText(out);
+    }
+};
+
+TEST_F(DxfExport, TheDefaultFileInBothLanguagesReadsBackItsValues) {
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        INSTALL.language = language;
+        int32_t status = -1;
+        writeDxfDefaults(file("dxf.cfg"), status);
+        ASSERT_EQ(status, 0);
+        const std::string t = readText(file("dxf.cfg"));
+        EXPECT_EQ(t.substr(0, 3), "*\r\n");
+        EXPECT_NE(t.find(language == 1 ? "\r\n10000 scale\r\nyes   DXF standard for layers (group 8)\r\n"
+                                       : "\r\n10000 Ma\xDFstab\r\nja    DXF-Standard f\xFCr Layerbezeichnungen (Gruppe 8)\r\n"),
+                  std::string::npos);
+        DxfFileSettings g;
+        g.scale = 1, g.standardLayerNames = false, g.outputCoordinates = true, g.labelContours = true;
+        readDxf(file("dxf.cfg"), g, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(g.scale, 10000);
+        EXPECT_TRUE(g.standardLayerNames);
+        EXPECT_FALSE(g.closedPolygons);
+        EXPECT_FALSE(g.configuredPolygons);
+        EXPECT_FLOAT_EQ(g.letterMm, 1.75f);
+        EXPECT_FLOAT_EQ(g.widthFactor, 0.85f);
+        EXPECT_FALSE(g.outputCoordinates);
+        EXPECT_FALSE(g.labelContours);
+    }
+}
+
+TEST_F(DxfExport, TheSavedLayoutRoundTripsEveryField) {
+    for (int language : {1, 2}) {
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(std::to_string(language) + " " + std::to_string(k));
+            INSTALL.language = language;
+            DxfFileSettings g;
+            g.scale = 2500 + 10000 * k;
+            g.standardLayerNames = k % 2 == 0;
+            g.closedPolygons = g.configuredPolygons = k % 3 == 0;
+            g.letterMm = 1.0f + 0.5f * static_cast<float>(k);
+            g.widthFactor = 0.5f + 0.25f * static_cast<float>(k);
+            g.outputCoordinates = k >= 2;
+            g.labelContours = k == 1 || k == 3;
+            int32_t status = -1;
+            writeDxf(file("dxf.cfg"), g, status);
+            ASSERT_EQ(status, 0);
+            DxfFileSettings back;
+            readDxf(file("dxf.cfg"), back, status);
+            ASSERT_EQ(status, 0);
+            EXPECT_TRUE(same(back, g));
+        }
+    }
+    // 17.5 map units at 1:10000 are written back as 1.75 mm; the German
+    // standard-layer line has no "(Gruppe 8)".
+    INSTALL.language = 2;
+    DxfFileSettings g;
+    g.letterMm = 17.5f / (10000 * 10) * 10000.0f;
+    const std::string t = dxfText(g);
+    EXPECT_NE(t.find("\r\n 1.75  Schrifth\xF6he in mm\r\n"), std::string::npos);
+    EXPECT_NE(t.find("\r\nja    DXF-Standard f\xFCr Layerbezeichnungen\r\n"), std::string::npos);
+    EXPECT_NE(t.find("\r\n 0.85  Schriftbreite / Schrifth\xF6he\r\n"), std::string::npos);
+    g.letterMm = 123.0f;
+    EXPECT_NE(dxfText(g).find("\r\n*****  Schrifth"), std::string::npos);
+}
+
+TEST_F(DxfExport, ReadingRulesAtTheirEdges) {
+    const std::vector<std::string> base = {"10000", "yes", "no", "1.75", "0.85", "no", "no"};
+    struct Case {
+        size_t index;
+        std::string line;
+        std::function<void(const DxfFileSettings&)> check;
+    };
+    const std::vector<Case> cases = {
+        {3, "1,75", [](const DxfFileSettings& g) { EXPECT_FLOAT_EQ(g.letterMm, 1.75f); }},
+        {3, "x", [](const DxfFileSettings& g) { EXPECT_FLOAT_EQ(g.letterMm, 1.75f); }},
+        {4, "0.4", [](const DxfFileSettings& g) { EXPECT_FLOAT_EQ(g.widthFactor, 0.85f); }},
+        {4, "1.6", [](const DxfFileSettings& g) { EXPECT_FLOAT_EQ(g.widthFactor, 0.85f); }},
+        {4, "0.5", [](const DxfFileSettings& g) { EXPECT_FLOAT_EQ(g.widthFactor, 0.5f); }},
+        {4, "1.5", [](const DxfFileSettings& g) { EXPECT_FLOAT_EQ(g.widthFactor, 1.5f); }},
+        {2, "x", [](const DxfFileSettings& g) {
+             EXPECT_FALSE(g.closedPolygons);
+             EXPECT_TRUE(g.configuredPolygons);
+         }},
+        {2, "J", [](const DxfFileSettings& g) { EXPECT_TRUE(g.closedPolygons && g.configuredPolygons); }},
+        {1, "Y", [](const DxfFileSettings& g) { EXPECT_TRUE(g.standardLayerNames); }},
+        {1, "j", [](const DxfFileSettings& g) { EXPECT_TRUE(g.standardLayerNames); }},
+        {1, "x", [](const DxfFileSettings& g) { EXPECT_FALSE(g.standardLayerNames); }},
+        {5, "x", [](const DxfFileSettings& g) { EXPECT_TRUE(g.outputCoordinates); }},
+        {6, "N", [](const DxfFileSettings& g) { EXPECT_FALSE(g.labelContours); }},
+        {6, "y", [](const DxfFileSettings& g) { EXPECT_TRUE(g.labelContours); }},
+        {0, "none", [](const DxfFileSettings& g) { EXPECT_EQ(g.scale, 10000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> v = base;
+        v[c.index] = c.line;
+        int32_t status = -1;
+        const DxfFileSettings g = read(lines(v), status);
+        EXPECT_EQ(status, 0);
+        c.check(g);
+    }
+    // Five value lines: coordinates and labels on; four: refused.
+    int32_t status = -1;
+    DxfFileSettings g = read(lines({"5000", "yes", "no", "2", "1"}), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(g.scale, 5000);
+    EXPECT_TRUE(g.outputCoordinates);
+    EXPECT_TRUE(g.labelContours);
+    g = read(lines({"5000", "yes", "no", "2"}), status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("I/O-error during read:"));
+}
+
+TEST_F(DxfExport, MapReadBackByGdalAndEzdxf) {
+    if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL is not installed";
+    map();
+    for (const char* old : {"plan.dxf", "plan05.dxf", "plan00.dxf", "plan51.dxf", "plan.inf"})
+        std::ofstream(file(old), std::ios::binary) << "an older file";
+    ok();                  // limits
+    type(1115, "20000");   // scale
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("plan.dxf")), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown(file("dxf.cfg") + " saved"));
+    EXPECT_TRUE(boxShown(file("plan.dxf") + " saved"));
+    // The layer list: its heading, one line per layer file, the scale.
+    const std::string list = readText(file("plan.dxl"));
+    EXPECT_EQ(list.substr(0, 39), "Dataset                         Layer\r\n");
+    const std::string headsFile = fileOfLayer(list, "heads"), wellsFile = fileOfLayer(list, "wells");
+    ASSERT_FALSE(headsFile.empty()) << list;
+    ASSERT_FALSE(wellsFile.empty()) << list;
+    EXPECT_NE(headsFile, wellsFile);
+    for (const std::string& f : {headsFile, wellsFile}) {
+        EXPECT_EQ(f.substr(0, 4), "plan");
+        EXPECT_EQ(f.size(), 10u);
+    }
+    EXPECT_NE(list.find("Massstab: 1:  20000  (Isolinien unbeschriftet)"), std::string::npos) << list;
+    // The earlier export's files that this one did not write are gone;
+    // the joining list and the names outside 01..50 stay.
+    EXPECT_FALSE(std::filesystem::exists(file("plan.dxf")));
+    EXPECT_FALSE(std::filesystem::exists(file("plan05.dxf")));
+    EXPECT_EQ(readText(file("plan00.dxf")), "an older file");
+    EXPECT_EQ(readText(file("plan51.dxf")), "an older file");
+    EXPECT_EQ(readText(file("plan.inf")), "an older file");
+    // GDAL: the layer of each file and the line at its map coordinates.
+    const std::string heads = ogr(file(headsFile));
+    EXPECT_NE(heads.find("Layer (String) = heads"), std::string::npos) << heads;
+    EXPECT_TRUE(heads.find("LINESTRING (4500250 5600900,4502250 5600900)") != std::string::npos ||
+                heads.find("LINESTRING Z (4500250 5600900 0,4502250 5600900 0)") != std::string::npos)
+        << heads;
+    const std::string wells = ogr(file(wellsFile));
+    EXPECT_NE(wells.find("Layer (String) = wells"), std::string::npos) << wells;
+    if (onPath("ezdxf"))
+        for (const std::string& name : {headsFile, wellsFile}) {
+            const std::string out = file(name + ".audit.txt");
+            EXPECT_EQ(runCaptured({"ezdxf", "audit", file(name)}, out), 0) << readText(out);
+            EXPECT_EQ(readText(out).find("Error"), std::string::npos) << readText(out);
+        }
+}
+
+TEST_F(DxfExport, CancelLeavesEveryOldFileInPlace) {
+    map();
+    int32_t status = 0;
+    writeDxfDefaults(file("dxf.cfg"), status);
+    for (const char* old : {"plan.dxf", "plan01.dxf", "plan50.dxf", "plan.inf"})
+        std::ofstream(file(old), std::ios::binary) << "an older file";
+    TLV::DRAW.plotScale = 777;
+    const auto before = listing();
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 1) ok();
+        cancel();
+        EXPECT_EQ(exportMap(TLV::kDeviceDxf, file("plan.dxf")), 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(listing(), before);
+        EXPECT_EQ(TLV::DRAW.plotScale, 777);
+    }
+}
+
+TEST_F(DxfExport, ElementsWithoutLayerGoToTheSelfLayerBesideTheCoordinates) {
+    if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL is not installed";
+    build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+           {2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}}});
+    // The coordinates asked for in the settings file.
+    INSTALL.language = 1;
+    std::ofstream(file("dxf.cfg"), std::ios::binary) << lines({"10000", "yes", "no", "1.75", "0.85", "yes", "no"});
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("gwm.dxf")), 0);
+    EXPECT_TRUE(boxShown("Objects without layer found. They are written to layer tlvself."));
+    const std::string list = readText(file("gwm.dxl"));
+    const std::string self = fileOfLayer(list, "tlvself"), frameLayer = fileOfLayer(list, "coordinates");
+    ASSERT_FALSE(self.empty()) << list;
+    ASSERT_FALSE(frameLayer.empty()) << list;
+    const std::string t = ogr(file(self));
+    EXPECT_NE(t.find("Layer (String) = tlvself"), std::string::npos) << t;
+    EXPECT_NE(t.find("4500250 5600900"), std::string::npos) << t;
+    // Texts of the frame at 1.75 mm on paper: 17.5 m at 1:10000.
+    const std::string c = ogr(file(frameLayer));
+    EXPECT_NE(c.find("s:17.5g"), std::string::npos) << c.substr(0, 3000);
+}
+
+}  // namespace

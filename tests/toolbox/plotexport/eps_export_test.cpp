@@ -1,0 +1,356 @@
+// The EPS export of maps, diagrams and time graphs, called as the save-as
+// routines call it, with the user's answers scripted: the scale of the
+// file read back by Ghostscript (2 km at 1:10000 are 200 mm, 2000 pixels
+// at 254 dots per inch), its bounding box and page count, the diagram
+// questions' scales worked out by hand, and Cancel or a refused graphic
+// leaving the folder as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "epsplot.h"
+#include "greprim.h"
+#include "isoques.h"
+#include "plot_export_fixture.h"
+#include "plot_readers.h"
+#include "utilit90.h"
+
+namespace {
+
+using namespace PLOTEXPORT;
+
+constexpr double X0 = 4500000.0, Y0 = 5600000.0;
+constexpr float kNone = -1.0e38f;
+
+class EpsExport : public PlotExportFixture {
+  protected:
+    // A map of 2500 x 1800 m with a blue line of 2000 m across it.
+    void map() {
+        build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, "", {"*title: Heads of the example"}),
+               {2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}}});
+    }
+    // The map's questions answered: limits as proposed, scale 1:20000 (the
+    // dialog proposes 1:10000), the plot centred on A4 and turned.
+    void answerMap() {
+        ok();                   // limits
+        type(1115, "20000");    // scale
+        ok();                   // the changed scale shows the dialog again
+        ok();
+    }
+    // Ghostscript's picture of the EPS file at the resolution; false when
+    // Ghostscript refused it.
+    bool render(const std::string& eps, int dpi, RgbPicture& picture, int& pages) {
+        const std::string pattern = file("page%d.ppm");
+        const int rc = runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-dEPSCrop",
+                                    "-r" + std::to_string(dpi), "-sOutputFile=" + pattern, eps},
+                                   file("gs.txt"));
+        if (rc != 0) {
+            ADD_FAILURE() << readText(file("gs.txt"));
+            return false;
+        }
+        pages = 0;
+        while (std::filesystem::exists(file("page" + std::to_string(pages + 1) + ".ppm"))) ++pages;
+        return pages >= 1 && picture.read(file("page1.ppm"));
+    }
+    static bool blue(const RgbPicture& p, int c, int r) {
+        int red = 0, green = 0, b = 0;
+        p.at(c, r, red, green, b);
+        // Colour 4 is written as CMYK 1 1 0 0, which Ghostscript's colour
+        // management renders as a dark blue.
+        return b > red + 60 && b > green + 60;
+    }
+    // The longest horizontal (or vertical) run of blue pixels.
+    static int longestBlueRun(const RgbPicture& p, bool horizontal = true) {
+        const int lines = horizontal ? p.height : p.width, length = horizontal ? p.width : p.height;
+        int best = 0;
+        for (int l = 0; l < lines; ++l) {
+            int run = 0;
+            for (int k = 0; k < length; ++k) {
+                run = (horizontal ? blue(p, k, l) : blue(p, l, k)) ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        }
+        return best;
+    }
+    // The extent of the blue pixels along the column (or row) that holds
+    // most of them: the length of a straight blue line, grid lines that
+    // cross it included.
+    static int blueExtent(const RgbPicture& p, bool vertical) {
+        const int lines = vertical ? p.width : p.height, length = vertical ? p.height : p.width;
+        int best = 0, extent = 0;
+        for (int l = 0; l < lines; ++l) {
+            int count = 0, first = -1, last = -1;
+            for (int k = 0; k < length; ++k)
+                if (vertical ? blue(p, l, k) : blue(p, k, l)) {
+                    ++count;
+                    if (first < 0) first = k;
+                    last = k;
+                }
+            if (count > best) best = count, extent = last - first + 1;
+        }
+        return extent;
+    }
+    static int bluePixels(const RgbPicture& p) {
+        int n = 0;
+        for (int r = 0; r < p.height; ++r)
+            for (int c = 0; c < p.width; ++c) n += blue(p, c, r) ? 1 : 0;
+        return n;
+    }
+    // Slot arrays bit for bit (header slots are no numbers to compare).
+    static bool sameBytes(const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), 8 * a.size()) == 0;
+    }
+    static int darkPixels(const RgbPicture& p) {
+        int dark = 0;
+        for (int r = 0; r < p.height; ++r)
+            for (int c = 0; c < p.width; ++c) {
+                int red = 0, green = 0, b = 0;
+                p.at(c, r, red, green, b);
+                if (red < 200 || green < 200 || b < 200) ++dark;
+            }
+        return dark;
+    }
+};
+
+TEST_F(EpsExport, OrientationFactorsOfADiagramWorkedOutByHand) {
+    struct Case {
+        double w, F, G;
+        int32_t L, T;
+    };
+    // A4 (263 x 200 mm): L = trunc(max(w / (263 - F - G), 30000 / (200 - F)) + 1),
+    // T = trunc(max(w / (200 - F - G), 30000 / (263 - F)) + 1).
+    const std::vector<Case> cases = {
+        {45000.0, 22.5, 0.0, 188, 254},   // 187.11 and 169.01; 253.52 and 124.74
+        {45000.0, 15.0, 0.0, 182, 244},   // 181.45 and 162.16; 243.24 and 120.97
+        {40000.0, 15.0, 67.5, 222, 341},  // 221.61 and 162.16; 340.43 and 120.97
+    };
+    for (const Case& c : cases) {
+        int32_t L = 0, T = 0;
+        orientationFactors(c.w, 30000.0, 263.0, 200.0, c.F, c.G, L, T);
+        EXPECT_EQ(L, c.L) << c.w << " " << c.F;
+        EXPECT_EQ(T, c.T) << c.w << " " << c.F;
+    }
+}
+
+TEST_F(EpsExport, DiagramQuestionsChooseTheScaleByOrientationAndAskTheLetterHeightOnce) {
+    DiagramAxes a;
+    a.dmin = 0.0f, a.dmax = 100.0f, a.ymin = 0.0f, a.ymax = 10.0f;
+    PlotSettings s;
+    int32_t status = -1;
+    // Printer: "Querformat" preselected (L 188 <= T 254) and taken: 188 x
+    // 1000 x 1.2; the letter height 2 mm at that scale.
+    ok();  // limits
+    ok();  // orientation: the preselected right button
+    ok();  // letter height 2 mm
+    ISOQUESD("plot.eps", a, "Distance", "Head", "", s, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(s.paperFormat, 4);
+    EXPECT_TRUE(s.printer);
+    EXPECT_TRUE(s.rotate);
+    EXPECT_EQ(EXPORT.scale, 225600);
+    EXPECT_NEAR(EXPORT.letterHeight, 0.001 * 2.0 * 225600.0, 1e-2);
+    EXPECT_EQ(s.paperWidth, 263);
+    EXPECT_EQ(s.paperHeight, 200);
+    // "Hochformat": T 254; the letter height is not asked again.
+    a.ystep = 0.0f;
+    ok();
+    cancel();  // the left button of the choice
+    ISOQUESD("plot.eps", a, "Distance", "Head", "", s, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(s.rotate);
+    EXPECT_EQ(EXPORT.scale, 304800);
+    EXPECT_NEAR(EXPORT.letterHeight, 0.001 * 2.0 * 304800.0, 1e-2);
+    EXPECT_TRUE(window().scriptDone());
+    // Cancel of the limits: paper format -1, status 0.
+    cancel();
+    ISOQUESD("plot.eps", a, "Distance", "Head", "", s, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(s.paperFormat, -1);
+}
+
+TEST_F(EpsExport, MapAtTheChosenScaleReadBackByGhostscript) {
+    if (!onPath("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+    map();
+    answerMap();
+    ASSERT_EQ(exportMap(TLV::kDeviceEps, file("plan.eps")), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown(file("plan.eps") + " saved"));
+    EXPECT_EQ(EXPORT.scale, 20000);
+    EXPECT_EQ(TLV::DRAW.device, TLV::kDeviceEps);
+    // The title line's text after "*title:", its blank included.
+    EXPECT_EQ(FIXEDTEXT::trimRight(TLV::BLOCK.title), " Heads of the example");
+    EXPECT_TRUE(PLOTDEV::EPSSET.rotate);
+    EXPECT_TRUE(PLOTDEV::EPSSET.fixedPaper);
+    ASSERT_TRUE(std::filesystem::exists(file("plan.eps")));
+    // The drawing lies inside the box that the file declares.
+    const std::string text = readText(file("plan.eps"));
+    const size_t at = text.find("%%BoundingBox: ");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream declared(text.substr(at + 15));
+    int llx = 0, lly = 0, urx = 0, ury = 0;
+    declared >> llx >> lly >> urx >> ury;
+    ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
+                          file("bbox.txt")),
+              0);
+    std::istringstream drawn(readText(file("bbox.txt")).substr(readText(file("bbox.txt")).find(':') + 1));
+    int dlx = 0, dly = 0, dux = 0, duy = 0;
+    drawn >> dlx >> dly >> dux >> duy;
+    EXPECT_GE(dlx, llx);
+    EXPECT_GE(dly, lly);
+    EXPECT_LE(dux, urx);
+    EXPECT_LE(duy, ury);
+    // One page; the 2000 m line is 100 mm long at 1:20000: 1000 pixels at
+    // 254 dots per inch (upright on the turned page), within the 0.5 mm
+    // that its caps (a line of 0.18 mm) and the pixel grid may add.
+    RgbPicture p;
+    int pages = 0;
+    ASSERT_TRUE(render(file("plan.eps"), 254, p, pages));
+    EXPECT_EQ(pages, 1);
+    EXPECT_NEAR(blueExtent(p, true), 1000, 5) << "pixels at 254 dpi";
+    EXPECT_LT(longestBlueRun(p, true), 20);
+}
+
+TEST_F(EpsExport, CancelAtEveryQuestionLeavesTheFolderAsItWas) {
+    map();
+    std::ofstream(file("plan.eps"), std::ios::binary) << "an older plot";
+    const auto before = listing();
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+    };
+    const std::vector<Case> cases = {
+        {"limits", [&] { cancel(); }},
+        {"settings", [&] {
+             ok();
+             cancel();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.script();
+        EXPECT_EQ(exportMap(TLV::kDeviceEps, file("plan.eps")), 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(listing(), before);
+        EXPECT_FALSE(boxShown("saved"));
+    }
+}
+
+TEST_F(EpsExport, AGraphicWithoutItsPlotFrameIsRefusedAndNothingIsWritten) {
+    build({{2, 1, 4, 1, 0, kNone, "", {X0, X0 + 100.0}, {Y0, Y0}}});
+    const auto before = listing();
+    EXPECT_GT(exportMap(TLV::kDeviceEps, file("plan.eps")), 0);
+    EXPECT_TRUE(boxShown("The structure of the contour line file is incorrect."));
+    EXPECT_TRUE(boxShown("plan.tlv"));
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(EpsExport, DiagramOnA4ReadBackByGhostscript) {
+    if (!onPath("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+    build({frame(0.0, 100.0, 0.0, 10.0, "", {"*xdim: Distance in m", "*ydim: Head in m"}),
+           {2, 3, 4, 1, 0, kNone, "", {10.0, 90.0}, {2.0, 8.0}}});
+    ok();  // limits
+    ok();  // orientation
+    ok();  // letter height
+    ASSERT_EQ(exportDiagram(TLV::kDeviceEps, file("diagram.eps"), false), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown(file("diagram.eps") + " saved"));
+    // After a diagram both options are set again.
+    EXPECT_TRUE(EXPORT.eps.option1);
+    EXPECT_TRUE(EXPORT.eps.option2);
+    RgbPicture p;
+    int pages = 0;
+    ASSERT_TRUE(render(file("diagram.eps"), 50, p, pages));
+    EXPECT_EQ(pages, 1);
+    EXPECT_GT(darkPixels(p), 200);
+    EXPECT_GT(bluePixels(p), 20);
+}
+
+TEST_F(EpsExport, TimeGraphHeadsAndTheirTimeOrigin) {
+    struct Case {
+        std::vector<std::string> comments;
+        bool accepted;
+        double origin;
+        std::string unit;
+    };
+    // 1 January 2000: 36524 days after 1 January 1900, which is day 1
+    // (86400 s).
+    const std::vector<Case> cases = {
+        {{"*tdim: k 01.01.2000", "*ydim: Head in m"}, true, 36525.0 * 86400.0, "k   "},
+        {{"*tdim: d", "*ydim: Head in m"}, true, 0.0, "d   "},
+        {{"*tdim:h", "*ydim: Head in m"}, true, 0.0, "h   "},
+        {{"*tdim:  h", "*ydim: Head in m"}, true, 0.0, " h  "},
+        {{"*ydim: Head in m"}, false, 0.0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comments.front());
+        std::fill(xs_.begin(), xs_.end(), 0.0);
+        std::fill(ys_.begin(), ys_.end(), 0.0);
+        build({frame(0.0, 365.0, 0.0, 10.0, "", c.comments), {2, 3, 4, 1, 0, kNone, "", {10.0, 300.0}, {2.0, 8.0}}});
+        ExportBlock b;
+        b.graphic = "well.tlv";
+        b.file = "well.eps";
+        b.xs = xs_, b.ys = ys_, b.capacity = kSlots, b.x = px_, b.y = py_, b.maxPoints = kPoints;
+        DiagramHead head;
+        int32_t status = 0;
+        EXPECT_EQ(readDiagramHead(b, true, head, "epsplog", status), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(status, 0);
+            EXPECT_DOUBLE_EQ(head.origin, c.origin);
+            EXPECT_EQ(head.dTitle, c.unit);
+            EXPECT_FLOAT_EQ(head.axes.dmin, 0.0f);
+            EXPECT_FLOAT_EQ(head.axes.dmax, 365.0f);
+        } else {
+            EXPECT_GT(status, 0);
+            EXPECT_TRUE(boxShown("no time axis line"));
+        }
+    }
+    // Through the export: refused, no file.
+    const auto before = listing();
+    EXPECT_GT(exportDiagram(TLV::kDeviceEps, file("well.eps"), true), 0);
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(EpsExport, ASectionKeepsItsBlockWhateverTheRebuildOfANewExaggerationDoes) {
+    // The temporary folder of the project catalogue.
+    const std::filesystem::path tmp = folder() / "tmp";
+    std::filesystem::create_directories(tmp);
+    std::ofstream(file("filname")) << "geotmp   " << tmp.string() << "/\n";
+    resetFilename();
+    // A section built at exaggeration 10 (heights 0 .. 50 m stored as
+    // 0 .. 500) whose layer cannot be written back as line files: the
+    // rebuild fails on its way.
+    TLV::DRAW.verticalExaggeration = 10.0f;
+    build({frame(0.0, 2000.0, 0.0, 500.0, "", {"*cut: 10", "*Cross section from A to B"}),
+           {0, 0, 0, 0, -1, kNone, "ground", {}, {}},
+           {2, 1, 4, 1, 0, kNone, "", {100.0, 1900.0}, {250.0, 250.0}}});
+    const std::vector<double> xs = xs_, ys = ys_;
+    // The section dialog: exaggeration 5.
+    type(1141, "5");
+    ok();
+    ok();
+    EXPECT_GT(exportMap(TLV::kDeviceEps, file("section.eps"), 10.0f), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(std::filesystem::exists(file("section.eps")));
+    EXPECT_EQ(FIXEDTEXT::trimRight(TLV::BLOCK.title), "Cross section from A to B");
+    // The block and the exaggeration as they were; the export's own
+    // temporary graphic is gone.
+    EXPECT_EQ(TLV::DRAW.verticalExaggeration, 10.0f);
+    EXPECT_TRUE(sameBytes(xs, xs_));
+    EXPECT_TRUE(sameBytes(ys, ys_));
+    for (const auto& f : std::filesystem::directory_iterator(tmp))
+        EXPECT_NE(f.path().extension(), ".tlv") << f.path();
+    // The same exaggeration: no rebuild, no temporary file at all, the
+    // section drawn.
+    std::filesystem::remove_all(tmp);
+    std::filesystem::create_directories(tmp);
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceEps, file("section2.eps"), 10.0f), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    EXPECT_TRUE(std::filesystem::exists(file("section2.eps")));
+    EXPECT_TRUE(sameBytes(xs, xs_));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Gistolin in the real window: the test starts its own X server (Xvfb)
+// and talveron with the tool and a shapefile on its command line, answers
+// the output file selector and the form question with Return (the proposed
+// name, ASCII), waits for the line graphics file to be written and for the
+// program to end after the "saved" box (exit code 0). The file selector as
+// the X server shows it is kept as a screenshot in the tests' output folder.
+//
+// The test is skipped only when no X server can be started at all.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "line_file_reader.h"
+#include "plt_raster.h"
+#include "tool_project_fixture.h"
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xtest::Process;
+using xtest::XServer;
+
+class GistolinWindow : public ToolProjectFixture {};
+
+TEST_F(GistolinWindow, AShapefileImportedInTheRealWindow) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    // A polyline shapefile with the fixed attribute fields: no further
+    // questions.
+    const fs::path stem = folder_ / "isoline" / "rivers";
+    {
+        SHPHandle shp = SHPCreate(stem.c_str(), SHPT_ARC);
+        DBFHandle dbf = DBFCreate(stem.c_str());
+        for (const char* f : {"icol", "ityp", "id", "iart"}) DBFAddField(dbf, f, FTInteger, 3, 0);
+        DBFAddField(dbf, "text", FTString, 20, 0);
+        DBFAddField(dbf, "layer", FTString, 20, 0);
+        DBFAddField(dbf, "lz", FTString, 1, 0);
+        double px[3] = {4590300.5, 4592000, 4595700}, py[3] = {5715700, 5714200.25, 5711200};
+        SHPObject* o = SHPCreateSimpleObject(SHPT_ARC, 3, px, py, nullptr);
+        SHPWriteObject(shp, -1, o);
+        SHPDestroyObject(o);
+        for (int f = 0; f < 4; ++f) DBFWriteIntegerAttribute(dbf, 0, f, 5);
+        DBFWriteStringAttribute(dbf, 0, 4, "Mulde");
+        DBFWriteStringAttribute(dbf, 0, 5, "water");
+        DBFWriteStringAttribute(dbf, 0, 6, "F");
+        SHPClose(shp);
+        DBFClose(dbf);
+    }
+    const std::string output = (root_.parent_path() / "talveron.txt").string();
+    Process program({TALVERON_PROGRAM, "Gistolin", stem.string() + ".shp"},
+                    {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"}, folder_.string(), output);
+    ASSERT_TRUE(program.started());
+    const std::string log = (root_.parent_path() / "xdotool.txt").string();
+    // The output file: the proposed name.
+    const Window selector = x.waitForWindow("TALVERON file selector box", program);
+    ASSERT_NE(selector, 0u) << "no file selector (" << x.windows() << "); the program wrote: " << fileContent(output);
+    ASSERT_TRUE(x.waitDrawn(selector));
+    const PLATFORM::Raster shot = x.captureWhole(selector);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "gis";
+    fs::create_directories(out);
+    EXPECT_TRUE(shot.writePng((out / "gistolin_output_selector.png").string()));
+    ASSERT_TRUE(x.pressUntilGone(selector, {"Return"}, log));
+    // ASCII or binary: ASCII, the left button and the default.
+    const Window form = x.waitForWindow("Selection", program);
+    ASSERT_NE(form, 0u) << "no form question; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(x.pressUntilGone(form, {"Return"}, log));
+    // The file written, then the "saved" box answered until the program ends.
+    const fs::path lin = folder_ / "isoline" / "rivers.lin";
+    ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(lin) || !program.running(); }));
+    int exitCode = -1;
+    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
+        const Window box = x.find("Talveron");
+        if (box != 0 && x.viewable(box)) x.pressUntilGone(box, {"Return"}, log, 10s);
+        exitCode = program.wait(2s);
+    }
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    const LineFile f = readLineFile(lin.string());
+    ASSERT_EQ(f.elements.size(), 3u);
+    EXPECT_EQ(f.elements[2].np, 3);
+    EXPECT_NEAR(f.elements[2].x[0], 4590300.5, 1e-5);
+    EXPECT_EQ(f.elements[2].colour, 5);
+}
+
+}  // namespace

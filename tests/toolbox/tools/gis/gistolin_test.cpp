@@ -1,0 +1,171 @@
+// The tool Gistolin: the source, output and form questions in their order,
+// the converter by the source's extension in any case, the binary setting
+// given back, the old layer files deleted only after a conversion that
+// succeeded, a session of several files ended by a cancelled source
+// dialog, the list kinds without an output dialog, and the tool started
+// through the tool list by name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "arrays.h"
+#include "gis_install.h"
+#include "isoblk.h"
+#include "isoblp.h"
+#include "memory.h"
+#include "gistolin.h"
+#include "isoblnwt.h"
+#include "line_file_reader.h"
+#include "plot_readers.h"
+#include "tlvtools.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using GIS::GISTOLIN;
+
+const char* kDrawing =
+    "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nroads\n10\n4500000\n20\n5700000\n11\n4500100\n21\n5700050\n0\nENDSEC\n0\nEOF\n";
+
+class Gistolin : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore();
+        iso_ = folder_ / "isoline";
+        INSTALL.rootFolder = root_.string() + "/";
+    }
+    // The output dialog: the name typed; the form question: left ASCII,
+    // right binary.
+    void output(const std::string& name) {
+        type(1052, name);
+        ok();
+    }
+    void form(bool binary) {
+        if (binary) {
+            press(2);
+        } else {
+            ok();
+        }
+    }
+    int32_t run(std::string source) {
+        std::vector<double> a(1000), b(1000);
+        int32_t status = -1;
+        GISTOLIN(source, a, b, status);
+        if (status != 0)
+            for (const auto& t : boxTexts()) std::cerr << "box: " << t << "\n";
+        return status;
+    }
+    fs::path iso_;
+};
+
+TEST_F(Gistolin, UpperCaseDxfGoesToTheChosenNameInBinary) {
+    std::ofstream(iso_ / "PLAN.DXF", std::ios::binary) << kDrawing;
+    output("chosen");
+    form(true);
+    TLV::LINEFILES.binary = false;
+    EXPECT_EQ(run((iso_ / "PLAN.DXF").string()), 0);
+    EXPECT_FALSE(TLV::LINEFILES.binary);  // given back
+    const LineFile f = readLineFile((iso_ / "chosen.lin").string());
+    EXPECT_TRUE(f.binary);
+    ASSERT_EQ(f.elements.size(), 3u);
+    EXPECT_EQ(f.elements[2].x, (std::vector<double>{4500000, 4500100}));
+    EXPECT_FALSE(fs::exists(iso_ / "PLAN.lin"));
+}
+
+TEST_F(Gistolin, OldLayerFilesGoOnlyAfterASuccess) {
+    std::ofstream(iso_ / "plan.lin") << "old lin";
+    std::ofstream(iso_ / "plan.top") << "old top";
+    // A drawing that fails: both old files stay as they were.
+    std::ofstream(iso_ / "broken.dxf", std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n";
+    output("plan");
+    ok();  // "plan.lin exists, save anyway?"
+    form(false);
+    EXPECT_EQ(run((iso_ / "broken.dxf").string()), 1);
+    EXPECT_EQ(traceback().back(), "gistolin");
+    EXPECT_EQ(readText((iso_ / "plan.lin").string()), "old lin");
+    EXPECT_EQ(readText((iso_ / "plan.top").string()), "old top");
+    // One that succeeds: the new lin file, the stale top file gone.
+    std::ofstream(iso_ / "good.dxf", std::ios::binary) << kDrawing;
+    output("plan");
+    ok();
+    form(false);
+    EXPECT_EQ(run((iso_ / "good.dxf").string()), 0);
+    EXPECT_EQ(readLineFile((iso_ / "plan.lin").string()).elements.size(), 3u);
+    EXPECT_FALSE(fs::exists(iso_ / "plan.top"));
+}
+
+TEST_F(Gistolin, ASessionOfFilesEndsWithACancelledSourceDialog) {
+    std::ofstream(iso_ / "one.dxf", std::ios::binary) << kDrawing;
+    std::ofstream(iso_ / "two.dxf", std::ios::binary) << kDrawing;
+    // Opening takes a choice from the list: the extension dxf (second of
+    // the list), then the file.
+    select(1054, 2);
+    select(1053, 1);
+    ok();
+    output("one");
+    form(false);
+    select(1054, 2);
+    select(1053, 2);
+    ok();
+    cancel();  // the output dialog of the second: back to the source dialog
+    cancel();  // the third source dialog
+    EXPECT_EQ(run(""), 0);
+    EXPECT_TRUE(fs::exists(iso_ / "one.lin"));
+    EXPECT_FALSE(fs::exists(iso_ / "two.lin"));
+}
+
+TEST_F(Gistolin, AListFileHasNoOutputDialog) {
+    std::ofstream(iso_ / "a.dxf", std::ios::binary) << kDrawing;
+    std::ofstream(iso_ / "set.INF") << "a.dxf Blatt\r\n";
+    form(false);
+    EXPECT_EQ(run((iso_ / "set.INF").string()), 0);
+    EXPECT_TRUE(fs::exists(iso_ / "a.lin"));
+}
+
+TEST_F(Gistolin, AGraphicFileBecomesLineGraphics) {
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
+    MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, 2000, 0, 0, 0, index, status);
+    ASSERT_EQ(status, 0);
+    std::vector<double> xs(2000, 0.0), ys(2000, 0.0);
+    int32_t position = 0;
+    const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0}, lx{10.25, 50.5, 90.75}, ly{10, 25.5, 40};
+    TLV::ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, 2000, status);
+    TLV::ISOBLKWT(xs, ys, position, 3, 1, 7.5f, 3, 1, 0, "brook", lx, ly, 2000, status);
+    TLV::ISOBLPWT((iso_ / "map.tlv").string(), xs, ys, position + 4, status);
+    ASSERT_EQ(status, 0);
+    output("map");
+    form(true);
+    EXPECT_EQ(run((iso_ / "map.tlv").string()), 0);
+    const LineFile f = readLineFile((iso_ / "map.lin").string());
+    bool found = false;
+    for (const auto& e : f.elements)
+        if (e.np == 3) {
+            found = true;
+            EXPECT_EQ(e.x, lx);
+            EXPECT_EQ(e.y, ly);
+            EXPECT_FLOAT_EQ(e.value, 7.5f);
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Gistolin, StartedThroughTheToolList) {
+    GIS::install();
+    std::ofstream(iso_ / "plan.dxf", std::ios::binary) << kDrawing;
+    output("plan");
+    form(false);
+    TLV::ToolArguments args;
+    const std::string file = (iso_ / "plan.dxf").string();
+    args.file = file;
+    const int32_t n = TLV::toolNumber("Gistolin");
+    ASSERT_GT(n, 0);
+    int32_t status = -1;
+    TLV::LAUNCH.routines[static_cast<size_t>(n - 1)](args, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(iso_ / "plan.lin"));
+}
+
+}  // namespace

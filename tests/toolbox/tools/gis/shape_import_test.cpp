@@ -1,0 +1,364 @@
+// The shapefile import on shapefiles written by shapelib and by GDAL's
+// ogr2ogr: every part its own element with its vertices and attributes as
+// written (read back by the independent line file reader), holes kept as
+// holes, null shapes skipped and counted, Z shapes, the classification
+// file, the caps of a record and the files that are refused; a list file
+// with its frame list.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "isoblnwt.h"
+#include "line_file_reader.h"
+#include "plot_readers.h"
+#include "shptolin.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using SHPIMPORT::SHPTOLIN;
+
+struct Record {
+    std::vector<std::vector<std::pair<double, double>>> parts;  // none: a null shape
+    int icol = 0, ityp = 0, id = 0;
+    std::string text, layer, lz;
+    double z = 0;
+    bool blankZ = false;
+};
+
+// A shapefile with the fixed attribute fields, written by shapelib.
+void writeShapefile(const fs::path& stem, int type, const std::vector<Record>& records, bool fixedFields = true,
+                    const char* extraField = nullptr, const std::vector<std::string>& extra = {}) {
+    SHPHandle shp = SHPCreate(stem.c_str(), type);
+    DBFHandle dbf = DBFCreate(stem.c_str());
+    ASSERT_NE(shp, nullptr);
+    ASSERT_NE(dbf, nullptr);
+    if (fixedFields) {
+        DBFAddField(dbf, "icol", FTInteger, 3, 0);
+        DBFAddField(dbf, "ityp", FTInteger, 3, 0);
+        DBFAddField(dbf, "id", FTInteger, 3, 0);
+        DBFAddField(dbf, "iart", FTInteger, 3, 0);
+        DBFAddField(dbf, "text", FTString, 20, 0);
+        DBFAddField(dbf, "layer", FTString, 20, 0);
+        DBFAddField(dbf, "lz", FTString, 1, 0);
+        DBFAddField(dbf, "z", FTDouble, 10, 3);
+    } else {
+        DBFAddField(dbf, "name", FTString, 10, 0);
+    }
+    if (extraField != nullptr) DBFAddField(dbf, extraField, FTString, 12, 0);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        SHPObject* o = nullptr;
+        if (r.parts.empty()) {
+            o = SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr);
+        } else {
+            std::vector<int> starts;
+            std::vector<double> x, y, z;
+            for (const auto& p : r.parts) {
+                starts.push_back(static_cast<int>(x.size()));
+                for (const auto& [px, py] : p) {
+                    x.push_back(px);
+                    y.push_back(py);
+                    z.push_back(7.5);
+                }
+            }
+            o = SHPCreateObject(type, -1, static_cast<int>(starts.size()), starts.data(), nullptr,
+                                static_cast<int>(x.size()), x.data(), y.data(), z.data(), nullptr);
+        }
+        SHPWriteObject(shp, -1, o);
+        SHPDestroyObject(o);
+        const int k = static_cast<int>(i);
+        if (fixedFields) {
+            DBFWriteIntegerAttribute(dbf, k, 0, r.icol);
+            DBFWriteIntegerAttribute(dbf, k, 1, r.ityp);
+            DBFWriteIntegerAttribute(dbf, k, 2, r.id);
+            DBFWriteIntegerAttribute(dbf, k, 3, 0);
+            DBFWriteStringAttribute(dbf, k, 4, r.text.c_str());
+            DBFWriteStringAttribute(dbf, k, 5, r.layer.c_str());
+            DBFWriteStringAttribute(dbf, k, 6, r.lz.c_str());
+            if (r.blankZ) {
+                DBFWriteNULLAttribute(dbf, k, 7);
+            } else {
+                DBFWriteDoubleAttribute(dbf, k, 7, r.z);
+            }
+        } else {
+            DBFWriteStringAttribute(dbf, k, 0, r.text.c_str());
+        }
+        if (extraField != nullptr) DBFWriteStringAttribute(dbf, k, fixedFields ? 8 : 1, extra[i].c_str());
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+}
+
+Record of(std::vector<std::vector<std::pair<double, double>>> parts) {
+    Record r;
+    r.parts = std::move(parts);
+    return r;
+}
+
+class ShapeImport : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore();
+    }
+    int32_t import(const fs::path& shp, const fs::path& out) {
+        std::string o = out.string();
+        int32_t status = -1;
+        SHPTOLIN(shp.string(), o, status);
+        return status;
+    }
+    static std::vector<double> xs(const std::vector<std::pair<double, double>>& p) {
+        std::vector<double> v;
+        for (const auto& q : p) v.push_back(q.first);
+        return v;
+    }
+    static std::vector<double> ys(const std::vector<std::pair<double, double>>& p) {
+        std::vector<double> v;
+        for (const auto& q : p) v.push_back(q.second);
+        return v;
+    }
+};
+
+TEST_F(ShapeImport, EveryPartOfAPolylineIsItsOwnLine) {
+    const std::vector<std::pair<double, double>> a = {{4500000.125, 5700000.5}, {4500100.25, 5700050.75}},
+                                                 b = {{4500200, 5700000}, {4500300, 5700100}, {4500400, 5700000}},
+                                                 c = {{0, 0}, {10, 0}};
+    Record r1{{a, b}, 4, 1, 3, "Brook", "water", "", 12.5, false};
+    Record nul;
+    Record r3{{c}, 6, 2, 2, "Ditch", "water", "T", 3.0, false};
+    Record r4{{a}, 7, 1, 1, "", "roads", "", 0, true};
+    writeShapefile(folder_ / "lines", SHPT_ARC, {r1, nul, r3, r4});
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        TLV::LINEFILES.binary = binary;
+        const fs::path out = folder_ / "lines.lin";
+        ASSERT_EQ(import(folder_ / "lines.shp", out), 0);
+        TLV::LINEFILES.binary = false;
+        EXPECT_TRUE(boxShown(out.string() + " saved (1 null shapes skipped)"));
+        const LineFile f = readLineFile(out.string());
+        EXPECT_EQ(f.binary, binary);
+        ASSERT_EQ(f.elements.size(), 7u);
+        // The frame around the header's box.
+        EXPECT_EQ(f.elements[0].x, (std::vector<double>{0, 4500400, 4500400, 0, 0}));
+        EXPECT_EQ(f.elements[0].y, (std::vector<double>{0, 0, 5700100, 5700100, 0}));
+        EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[0].text), "i");
+        EXPECT_EQ(f.elements[1].kind, -1);
+        EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[1].text), "water");
+        // Record 1: two lines with its attributes.
+        for (int k : {2, 3}) {
+            const auto& e = f.elements[static_cast<size_t>(k)];
+            EXPECT_EQ(e.kind, 0);
+            EXPECT_EQ(e.colour, 4);
+            EXPECT_EQ(e.style, 1);
+            EXPECT_EQ(e.pen, 3);
+            EXPECT_FLOAT_EQ(e.value, 12.5f);
+            EXPECT_EQ(FIXEDTEXT::trimRight(e.text), "Brook");
+        }
+        EXPECT_EQ(f.elements[2].x, xs(a));
+        EXPECT_EQ(f.elements[2].y, ys(a));
+        EXPECT_EQ(f.elements[3].x, xs(b));
+        EXPECT_EQ(f.elements[3].y, ys(b));
+        // Record 3 after the null shape: lz "T" gives no value; the origin
+        // vertex is kept.
+        EXPECT_EQ(f.elements[4].x, xs(c));
+        EXPECT_EQ(f.elements[4].colour, 6);
+        EXPECT_FLOAT_EQ(f.elements[4].value, -1e38f);
+        // Record 4 on a layer of its own, blank z.
+        EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[5].text), "roads");
+        EXPECT_EQ(f.elements[6].colour, 7);
+        EXPECT_FLOAT_EQ(f.elements[6].value, -1e38f);
+    }
+}
+
+TEST_F(ShapeImport, PolygonsWithHolesFromOgr2ogr) {
+    if (!onPath("ogr2ogr")) GTEST_SKIP() << "GDAL's ogr2ogr is needed";
+    // A polygon with a hole and a Z polygon, with the fixed fields.
+    const fs::path json = folder_ / "areas.geojson";
+    std::ofstream(json) << R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"icol":3,"ityp":2,"id":30,"iart":0,"text":"Lake","layer":"lakes","lz":"F","z":101.25},
+ "geometry":{"type":"Polygon","coordinates":[[[0,0],[0,100],[100,100],[100,0],[0,0]],[[20,20],[40,20],[40,40],[20,40],[20,20]]]}},
+{"type":"Feature","properties":{"icol":5,"ityp":1,"id":31,"iart":0,"text":"Pond","layer":"lakes","lz":"F","z":99.5},
+ "geometry":{"type":"MultiPolygon","coordinates":[[[[200,0],[200,50],[250,50],[250,0],[200,0]]],[[[300,0],[300,50],[350,50],[350,0],[300,0]]]]}}
+]})";
+    ASSERT_EQ(runCaptured({"ogr2ogr", "-f", "ESRI Shapefile", (folder_ / "areas.shp").string(), json.string()},
+                          (folder_ / "ogr.log").string()),
+              0)
+        << readText((folder_ / "ogr.log").string());
+    ASSERT_EQ(runCaptured({"ogr2ogr", "-f", "ESRI Shapefile", "-dim", "XYZ", (folder_ / "areasz.shp").string(),
+                           json.string()},
+                          (folder_ / "ogr.log").string()),
+              0);
+    for (const char* stem : {"areas", "areasz"}) {
+        SCOPED_TRACE(stem);
+        const fs::path out = folder_ / (std::string(stem) + ".lin");
+        ASSERT_EQ(import(folder_ / (std::string(stem) + ".shp"), out), 0);
+        const LineFile f = readLineFile(out.string());
+        ASSERT_EQ(f.elements.size(), 6u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[1].text), "lakes");
+        const auto& outer = f.elements[2];
+        EXPECT_EQ(outer.kind, 1);
+        EXPECT_EQ(outer.colour, 3);
+        EXPECT_EQ(outer.style, 2);
+        EXPECT_FLOAT_EQ(outer.value, 101.25f);
+        ASSERT_EQ(outer.np, 5);
+        EXPECT_EQ(FIXEDTEXT::trimRight(outer.text), "Lake");
+        // The hole: a closed line, marked, its corners as written.
+        const auto& hole = f.elements[3];
+        EXPECT_EQ(hole.kind, 0);
+        EXPECT_EQ(FIXEDTEXT::trimRight(hole.text), "hole");
+        ASSERT_EQ(hole.np, 5);
+        std::vector<double> hx = hole.x, hy = hole.y;
+        std::sort(hx.begin(), hx.end());
+        std::sort(hy.begin(), hy.end());
+        EXPECT_EQ(hx, (std::vector<double>{20, 20, 20, 40, 40}));
+        EXPECT_EQ(hy, (std::vector<double>{20, 20, 20, 40, 40}));
+        // The multipolygon: two areas, neither a hole.
+        EXPECT_EQ(f.elements[4].kind, 1);
+        EXPECT_EQ(f.elements[5].kind, 1);
+        EXPECT_EQ(f.elements[5].colour, 5);
+        EXPECT_DOUBLE_EQ(*std::min_element(f.elements[5].x.begin(), f.elements[5].x.end()), 300.0);
+    }
+}
+
+TEST_F(ShapeImport, ClassificationFile) {
+    const std::vector<std::pair<double, double>> a = {{1, 1}, {2, 2}};
+    Record r1 = of({a}), r2 = of({a}), r3 = of({a});
+    r1.text = "river";
+    r2.text = "ditch";
+    r3.text = "river";
+    writeShapefile(folder_ / "water", SHPT_ARC, {r1, r2, r3}, false, "label", {"Elbe", "Graben", "Saale"});
+    // No classification file yet: the field chosen, the file written with
+    // one row per distinct value.
+    type(1081, "name");
+    ok();
+    ASSERT_EQ(import(folder_ / "water.shp", folder_ / "water.lin"), 0);
+    const std::string acl = readText((folder_ / "water.acl").string());
+    EXPECT_EQ(acl,
+              "Feld name      : Klassifizierungsfeld\r\nFeld ??????????: z-Wert\r\nFeld ??????????: Text\r\n"
+              "Feld ??????????: Layer\r\n+------------------+------+------+------+------+\r\n"
+              "| name             | icol | ityp | iart |  id  |\r\n"
+              "+------------------+------+------+------+------+\r\n"
+              "| river            |      |      |  0   |      |\r\n"
+              "| ditch            |      |      |  0   |      |\r\n"
+              "+------------------+------+------+------+------+\r\n");
+    EXPECT_TRUE(boxShown("water.acl saved, continue?"));
+    // The user's filled-in file, used when asked.
+    std::ofstream(folder_ / "water.acl", std::ios::binary)
+        << "Feld name      : Klassifizierungsfeld\r\nFeld ??????????: z-Wert\r\nFeld label     : Text\r\n"
+           "Feld name      : Layer\r\n+------------------+------+------+------+------+\r\n"
+           "| name             | icol | ityp | iart |  id  |\r\n"
+           "+------------------+------+------+------+------+\r\n"
+           "| river            |   5  |   1  |   0  |   4  |\r\n"
+           "| ditch            |  12  |   2  |   0  |   2  |\r\n"
+           "+------------------+------+------+------+------+\r\n";
+    screen().answer(true);
+    ASSERT_EQ(import(folder_ / "water.shp", folder_ / "water.lin"), 0);
+    const LineFile f = readLineFile((folder_ / "water.lin").string());
+    // Frame; layer river, Elbe; layer ditch, Graben; layer river, Saale.
+    ASSERT_EQ(f.elements.size(), 7u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[1].text), "river");
+    EXPECT_EQ(f.elements[2].colour, 5);
+    EXPECT_EQ(f.elements[2].pen, 4);
+    EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[2].text), "Elbe");
+    EXPECT_EQ(f.elements[4].colour, 12);
+    EXPECT_EQ(f.elements[4].style, 2);
+    EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[6].text), "Saale");
+    // A row out of range: the line on the console and message 20.
+    std::string bad = readText((folder_ / "water.acl").string());
+    bad.replace(bad.find("|   5  |"), 8, "| 100  |");
+    std::ofstream(folder_ / "water.acl", std::ios::binary) << bad;
+    screen().answer(true);
+    EXPECT_EQ(import(folder_ / "water.shp", folder_ / "water2.lin"), 1);
+    EXPECT_TRUE(boxShown("I/O-error during read"));
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"shptolin", "shptolin"}));  // names of 8 characters
+    EXPECT_FALSE(fs::exists(folder_ / "water2.lin"));
+}
+
+TEST_F(ShapeImport, CapsAndRefusedFiles) {
+    // 20,000 parts pass, 20,001 do not; 32,767 points pass, 32,768 do not.
+    auto parts = [](int n) {
+        Record r;
+        for (int k = 0; k < n; ++k) r.parts.push_back({{double(k), 0.0}});
+        return r;
+    };
+    auto points = [](int n) {
+        Record r;
+        r.parts.emplace_back();
+        for (int k = 0; k < n; ++k) r.parts[0].emplace_back(double(k), double(k % 7));
+        return r;
+    };
+    struct Case {
+        const char* stem;
+        Record record;
+        int32_t status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"parts_ok", parts(20000), 0, "saved"},
+        {"parts_over", parts(20001), 1, "more than 20,000 part"},
+        {"points_ok", points(32767), 0, "saved"},
+        {"points_over", points(32768), 1, "more than 32767 point"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        writeShapefile(folder_ / c.stem, SHPT_ARC, {c.record});
+        const fs::path out = folder_ / (std::string(c.stem) + ".lin");
+        EXPECT_EQ(import(folder_ / (std::string(c.stem) + ".shp"), out), c.status);
+        EXPECT_TRUE(boxShown(c.message)) << (boxTexts().empty() ? std::string() : boxTexts().back());
+        EXPECT_EQ(fs::exists(out), c.status == 0);
+    }
+    // A point shapefile, a file that is no shapefile, a missing one, one
+    // cut short (its index names records beyond its end).
+    Record p = of({{{5, 5}}});
+    writeShapefile(folder_ / "short", SHPT_ARC, {points(500)});
+    fs::resize_file(folder_ / "short.shp", fs::file_size(folder_ / "short.shp") / 2);
+    writeShapefile(folder_ / "points", SHPT_POINT, {p});
+    std::ofstream(folder_ / "fake.shp") << std::string(200, 'x');
+    std::ofstream(folder_ / "fake.shx") << std::string(200, 'x');
+    const std::pair<const char*, const char*> refused[] = {
+        {"points.shp", "Missing attribute polyline or polygon"},
+        {"fake.shp", "Dataset is not a shape file"},
+        {"gone.shp", "I/O-error during read"},
+        {"short.shp", "I/O-error during read"},
+    };
+    for (const auto& [file, message] : refused) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(import(folder_ / file, folder_ / "refused.lin"), 1);
+        EXPECT_TRUE(boxShown(message));
+        EXPECT_FALSE(fs::exists(folder_ / "refused.lin"));
+    }
+}
+
+TEST_F(ShapeImport, ListFileWithItsFrameList) {
+    Record r1 = of({{{10, 20}, {30, 40}}}), r2 = of({{{-5, 0}, {100, 200}}});
+    r1.layer = r2.layer = "a";
+    writeShapefile(folder_ / "one", SHPT_ARC, {r1});
+    writeShapefile(folder_ / "two", SHPT_ARC, {r2});
+    std::ofstream(folder_ / "set.ins") << (folder_ / "one.shp").string() << " x Oder\r\n"
+                                       << (folder_ / "single.shp").string() << "\r\n"
+                                       << (folder_ / "two.shp").string()
+                                       << " x y Schwarze Elster bei Senftenberg\r\n";
+    type(1052, "set.liv");
+    ok();
+    std::string out(256, ' ');
+    int32_t status = -1;
+    SHPTOLIN((folder_ / "set.ins").string(), out, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(out), "..." + (folder_ / "two.lin").string());
+    const LineFile one = readLineFile((folder_ / "one.lin").string());
+    ASSERT_EQ(one.elements.size(), 3u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(one.elements[0].text), "o");
+    const std::string liv = readText((folder_ / "set.liv").string());
+    const std::string expected = " 5 1 -1.e+38 0 0 0 i\r\n" +
+                                 std::string("     -5.000       0.000\r\n    100.000       0.000\r\n") +
+                                 "    100.000     200.000\r\n     -5.000     200.000\r\n     -5.000       0.000\r\n" +
+                                 ">" + (folder_ / "one.lin").string().substr(0, 32) + "\r\n>" +
+                                 FIXEDTEXT::trimRight((folder_ / "two.lin").string().substr(0, 32)) + "\r\n";
+    EXPECT_EQ(liv, expected);
+}
+
+}  // namespace

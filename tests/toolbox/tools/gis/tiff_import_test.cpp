@@ -1,0 +1,407 @@
+// The raster import of bilevel TIFF maps written by GDAL and libtiff's
+// tiffcp: every ink pixel of a known pattern comes back exactly once (in a
+// raster row or as a point), at the pixel centre that GDAL's
+// gdallocationinfo reads at that coordinate, for both byte orders, several
+// strips, tiles, either fill order and either photometric value; the file
+// forms that are refused; the settings file's limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "isoblnwt.h"
+#include "line_file_reader.h"
+#include "plot_readers.h"
+#include "tiff.h"
+#include "tiftolin.h"
+#include "tlvdata.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TIFFMOD::TIFTOLIN;
+
+// The pattern, row 1 on top: "X" ink. Row 1 a run of 12 from the first
+// column; row 2 a lone pixel; row 3 a run of 10 and one of 11; row 5 the
+// two corner pixels.
+const std::vector<std::string> kPattern = {
+    "XXXXXXXXXXXX..................",
+    ".....X........................",
+    "..XXXXXXXXXX.XXXXXXXXXXX......",
+    "..............................",
+    "X............................X",
+};
+constexpr int kW = 30, kH = 5;
+constexpr double kXll = 4500000.0, kYll = 5700000.0, kCell = 2.5;
+
+class TiffImport : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore();
+        if (!onPath("gdal_translate") || !onPath("tiffcp") || !onPath("gdallocationinfo"))
+            GTEST_SKIP() << "GDAL and libtiff's tools are needed";
+    }
+    // An ESRI ASCII grid of the pattern: ink cells inkValue, the others
+    // 1 - inkValue.
+    fs::path grid(const std::string& name, int inkValue, const std::vector<std::string>& pattern = kPattern) {
+        const fs::path p = folder_ / (name + ".asc");
+        std::ofstream out(p);
+        out << "ncols " << pattern[0].size() << "\nnrows " << pattern.size() << "\nxllcorner " << std::fixed
+            << kXll << "\nyllcorner " << kYll << "\ncellsize " << kCell << "\n";
+        for (const auto& row : pattern) {
+            for (char c : row) out << ((c == 'X') ? inkValue : 1 - inkValue) << ' ';
+            out << "\n";
+        }
+        return p;
+    }
+    void run(const std::vector<std::string>& args) {
+        ASSERT_EQ(runCaptured(args, (folder_ / "tool.log").string()), 0) << readText((folder_ / "tool.log").string());
+    }
+    // The halving question's buttons: "yes" on the left (control 2), "no"
+    // the default.
+    void answerHalving(bool yes) {
+        if (yes) {
+            press(2);
+        } else {
+            ok();
+        }
+    }
+    // Imports with the colour 5, no halving.
+    int32_t import(const fs::path& tif, const fs::path& output, bool halve = false) {
+        type(1002, "5");
+        ok();
+        answerHalving(halve);
+        std::string in = tif.string();
+        std::vector<double> x(1000), y(1000);
+        int32_t status = -1;
+        TIFTOLIN(in, output.string(), x, y, status);
+        if (status != 0)
+            for (const auto& t : boxTexts()) ADD_FAILURE() << t;
+        return status;
+    }
+};
+
+struct Pixel {
+    int k, r;
+    bool operator<(const Pixel& o) const { return r != o.r ? r < o.r : k < o.k; }
+    bool operator==(const Pixel&) const = default;
+};
+
+// The ink pixels that the output elements cover, by the world file's closed
+// form (centre of column k at xll + (k - 0.5) cell); checks that each
+// coordinate is a pixel centre.
+std::multiset<Pixel> covered(const LineFile& f, std::vector<std::pair<double, double>>& points) {
+    std::multiset<Pixel> got;
+    auto pixel = [&](double x, double y) {
+        const double k = (x - kXll) / kCell + 0.5, r = kH - (y - kYll) / kCell + 0.5;
+        EXPECT_NEAR(k, std::round(k), 1e-9) << x;
+        EXPECT_NEAR(r, std::round(r), 1e-9) << y;
+        points.emplace_back(x, y);
+        return Pixel{static_cast<int>(std::lround(k)), static_cast<int>(std::lround(r))};
+    };
+    for (const auto& e : f.elements) {
+        if (e.kind != 2) continue;
+        EXPECT_EQ(e.style, -1);
+        EXPECT_EQ(e.colour, 5);
+        if (e.value > 0) {  // a raster row
+            EXPECT_EQ(e.np, 2);
+            if (e.np != 2) continue;
+            const Pixel a = pixel(e.x[0], e.y[0]), b = pixel(e.x[1], e.y[1]);
+            EXPECT_EQ(a.r, b.r);
+            EXPECT_EQ(e.value, b.k - a.k + 1);
+            EXPECT_GE(e.value, 11);
+            for (int k = a.k; k <= b.k; ++k) got.insert({k, a.r});
+        } else {
+            for (int32_t i = 0; i < e.np; ++i) got.insert(pixel(e.x[static_cast<size_t>(i)], e.y[static_cast<size_t>(i)]));
+        }
+    }
+    return got;
+}
+
+std::multiset<Pixel> inkOf(const std::vector<std::string>& pattern) {
+    std::multiset<Pixel> s;
+    for (size_t r = 0; r < pattern.size(); ++r)
+        for (size_t k = 0; k < pattern[r].size(); ++k)
+            if (pattern[r][k] == 'X') s.insert({static_cast<int>(k + 1), static_cast<int>(r + 1)});
+    return s;
+}
+
+TEST_F(TiffImport, EveryInkPixelAtTheCentreGdalReads) {
+    struct Case {
+        const char* name;
+        int inkValue;                       // the cell value of ink in the grid
+        std::vector<std::string> options;   // gdal_translate's creation options
+        std::vector<std::string> tiffcp;    // a further copy through tiffcp
+    };
+    const std::vector<Case> cases = {
+        {"plain", 0, {}, {}},
+        {"bigendian_strips", 0, {"-co", "ENDIANNESS=BIG", "-co", "BLOCKYSIZE=2"}, {}},
+        {"tiled", 0, {"-co", "TILED=YES", "-co", "BLOCKXSIZE=16", "-co", "BLOCKYSIZE=16"}, {}},
+        {"miniswhite", 1, {"-co", "PHOTOMETRIC=MINISWHITE"}, {}},
+        {"lsb_fill_bigendian", 0, {}, {"-f", "lsb2msb", "-B", "-r", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path asc = grid(c.name, c.inkValue);
+        fs::path tif = folder_ / (std::string(c.name) + ".tif");
+        std::vector<std::string> args = {"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1",
+                                         "-co", "TFW=YES"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(asc.string());
+        args.push_back(tif.string());
+        run(args);
+        if (!c.tiffcp.empty()) {
+            const fs::path copy = folder_ / (std::string(c.name) + "_c.tif");
+            std::vector<std::string> t = {"tiffcp"};
+            t.insert(t.end(), c.tiffcp.begin(), c.tiffcp.end());
+            t.push_back(tif.string());
+            t.push_back(copy.string());
+            run(t);
+            fs::copy_file(folder_ / (std::string(c.name) + ".tfw"), folder_ / (std::string(c.name) + "_c.tfw"));
+            tif = copy;
+        }
+        const fs::path out = folder_ / (std::string(c.name) + ".lin");
+        ASSERT_EQ(import(tif, out), 0);
+        EXPECT_TRUE(boxShown(out.string() + " saved"));
+        // The frame file: the raster's outline.
+        const LineFile frame = readLineFile(out.string());
+        ASSERT_EQ(frame.elements.size(), 1u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(frame.elements[0].text), " i");
+        EXPECT_DOUBLE_EQ(frame.elements[0].x[0], kXll);
+        EXPECT_DOUBLE_EQ(frame.elements[0].x[1], kXll + kW * kCell);
+        EXPECT_DOUBLE_EQ(frame.elements[0].y[0], kYll);
+        EXPECT_DOUBLE_EQ(frame.elements[0].y[2], kYll + kH * kCell);
+        // The layer and the pixels.
+        const LineFile top = readLineFile((folder_ / (std::string(c.name) + ".top")).string());
+        ASSERT_FALSE(top.elements.empty());
+        EXPECT_EQ(top.elements[0].kind, -1);
+        EXPECT_EQ(FIXEDTEXT::trimRight(top.elements[0].text), tif.stem().string());
+        std::vector<std::pair<double, double>> points;
+        EXPECT_EQ(covered(top, points), inkOf(kPattern));
+        // Row 1: one raster row from the first column; row 2: a lone point.
+        ASSERT_GE(top.elements.size(), 3u);
+        EXPECT_EQ(top.elements[1].value, 12.0f);
+        EXPECT_EQ(top.elements[2].np, 1);
+        // GDAL reads an ink cell at every coordinate written.
+        const fs::path in = folder_ / "points.txt", answer = folder_ / "values.txt";
+        {
+            std::ofstream o(in);
+            o.precision(12);
+            for (const auto& [x, y] : points) o << x << ' ' << y << "\n";
+        }
+        ASSERT_EQ(runCaptured({"gdallocationinfo", "-valonly", "-geoloc", tif.string()}, answer.string(), in.string()), 0);
+        std::ifstream a(answer);
+        std::string v;
+        size_t n = 0;
+        while (a >> v) {
+            EXPECT_EQ(v, std::to_string(c.inkValue)) << points[n].first << " " << points[n].second;
+            ++n;
+        }
+        EXPECT_EQ(n, points.size());
+    }
+}
+
+TEST_F(TiffImport, WithoutWorldFileInPixelUnits) {
+    const fs::path asc = grid("plan", 0);
+    const fs::path tif = folder_ / "plan.tif";
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", asc.string(), tif.string()});
+    std::error_code ec;
+    fs::remove(folder_ / "plan.tif.aux.xml", ec);
+    const fs::path out = folder_ / "map.lin";
+    ASSERT_EQ(import(tif, out), 0);
+    const LineFile f = readLineFile(out.string());
+    ASSERT_GE(f.elements.size(), 3u);
+    EXPECT_EQ(f.elements[0].x, (std::vector<double>{0, kW, kW, 0, 0}));
+    EXPECT_EQ(f.elements[0].y, (std::vector<double>{0, 0, kH, kH, 0}));
+    EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[1].text), "tiff");
+    // Row 1 at y = H, from column 1 to 12.
+    EXPECT_EQ(f.elements[2].x, (std::vector<double>{1, 12}));
+    EXPECT_EQ(f.elements[2].y, (std::vector<double>{5, 5}));
+    EXPECT_FALSE(fs::exists(folder_ / "map.top"));
+}
+
+TEST_F(TiffImport, HalvedResolutionCoversPairsOfColumns) {
+    // 2 x 2 blocks: output pixel j is ink when at least two of its four
+    // input pixels are; width 7 gives 4 output columns.
+    const std::vector<std::string> pattern = {"XX.X..X", "X..X..X", ".......", "......."};
+    const fs::path asc = grid("half", 0, pattern);
+    const fs::path tif = folder_ / "half.tif";
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", "-co", "TFW=YES", asc.string(),
+         tif.string()});
+    ASSERT_EQ(import(tif, folder_ / "half.lin", true), 0);
+    const LineFile top = readLineFile((folder_ / "half.top").string());
+    ASSERT_EQ(top.elements.size(), 2u);  // the layer, then row 1's points
+    // Output 1 (3 of 4), 2 (2 of 4), 4 (column 7 alone: 2 of 2); 3 has 0 of 4.
+    const auto& e = top.elements[1];
+    ASSERT_EQ(e.np, 3);
+    const double yTop = kYll + 4 * kCell - kCell / 2;
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(e.y[static_cast<size_t>(i)], yTop);
+    // Centre of output k: C + (2k - 1.5) A with C the first centre.
+    const double C = kXll + kCell / 2;
+    EXPECT_DOUBLE_EQ(e.x[0], C + 0.5 * kCell);
+    EXPECT_DOUBLE_EQ(e.x[1], C + 2.5 * kCell);
+    EXPECT_DOUBLE_EQ(e.x[2], C + 6.5 * kCell);
+}
+
+TEST_F(TiffImport, FilesThatAreRefused) {
+    const fs::path asc = grid("src", 0);
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", asc.string(),
+         (folder_ / "good.tif").string()});
+    run({"tiffcp", "-c", "lzw", (folder_ / "good.tif").string(), (folder_ / "lzw.tif").string()});
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", asc.string(), (folder_ / "gray.tif").string()});
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-b", "1", "-b", "1", "-b", "1", asc.string(),
+         (folder_ / "rgb.tif").string()});
+    std::ofstream(folder_ / "text.tif") << "not an image at all";
+    std::ofstream(folder_ / "empty.tif");
+    fs::copy_file(folder_ / "good.tif", folder_ / "short.tif");
+    std::ofstream(folder_ / "short.tfw") << "2.5\n0\n0\n";
+    struct Case {
+        const char* file;
+        const char* box;      // the box before the message ("" none)
+        const char* message;  // the catalog message's text
+        bool asks;            // the colour question comes before the refusal
+    };
+    const Case cases[] = {
+        {"lzw.tif", "The TIFF is compressed", "I/O-error during read", true},
+        {"gray.tif", "not a black and white image", "I/O-error during read", true},
+        {"rgb.tif", "not a black and white image", "I/O-error during read", true},
+        {"text.tif", "The file is not in TIFF format", "I/O-error during write", true},
+        {"empty.tif", "", "I/O-error during write", false},
+        {"missing.tif", "", "I/O-error during write", false},
+        {"short.tif", "", "I/O-error during write", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        screen().boxes.clear();
+        ERRORLOGMOD::state().traceback.fill(std::string());
+        const fs::path tif = folder_ / c.file;
+        std::string in = tif.string();
+        std::vector<double> x(100), y(100);
+        if (c.asks) {
+            type(1002, "5");
+            ok();
+        }
+        int32_t status = 0;
+        TLV::LINEFILES.binary = true;
+        TIFTOLIN(in, (folder_ / "out.lin").string(), x, y, status);
+        EXPECT_TRUE(TLV::LINEFILES.binary);
+        TLV::LINEFILES.binary = false;
+        EXPECT_EQ(status, 1);
+        if (*c.box) {
+            EXPECT_TRUE(boxShown(c.box));
+        }
+        EXPECT_TRUE(boxShown(c.message));
+        EXPECT_EQ(traceback().back(), "tiftolin");
+        EXPECT_FALSE(fs::exists(folder_ / "out.lin"));
+        EXPECT_FALSE(fs::exists(folder_ / "out.top"));
+        EXPECT_EQ(in, tif.string());
+    }
+}
+
+TEST_F(TiffImport, SettingsFileLimitsAndLayer) {
+    const fs::path asc = grid("lim", 0);
+    const fs::path tif = folder_ / "lim.tif";
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", "-co", "TFW=YES", asc.string(),
+         tif.string()});
+    // Columns 1 to 8 (x up to the centre of column 8) and rows 1 to 2.
+    const double xmax = kXll + 7.6 * kCell, ymin = kYll + 3.2 * kCell;
+    {
+        std::ofstream d(folder_ / "tiftolin.dat");
+        d.precision(12);
+        d << kXll << " " << xmax << "\n" << ymin << " " << kYll + 10 * kCell << "\nscan layer\n7\n";
+    }
+    answerHalving(false);
+    std::string in = tif.string();
+    std::vector<double> x(100), y(100);
+    int32_t status = -1;
+    TIFTOLIN(in, (folder_ / "lim.lin").string(), x, y, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(FIXEDTEXT::isBlank(in));
+    const LineFile top = readLineFile((folder_ / "lim.top").string());
+    ASSERT_EQ(top.elements.size(), 3u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(top.elements[0].text), "scan layer");
+    // Row 1: columns 1 to 8 are 8 single pixels; row 2: the lone pixel.
+    EXPECT_EQ(top.elements[1].np, 8);
+    EXPECT_EQ(top.elements[1].colour, 7);
+    EXPECT_EQ(top.elements[2].np, 1);
+    // Limits beside the raster: the box, no files.
+    {
+        std::ofstream d(folder_ / "tiftolin.dat");
+        d << "100 200\n100 200\n";
+    }
+    fs::remove(folder_ / "lim.top");
+    fs::remove(folder_ / "lim.lin");
+    in = tif.string();
+    TIFTOLIN(in, (folder_ / "lim.lin").string(), x, y, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("No pixels found within these limits"));
+    EXPECT_FALSE(fs::exists(folder_ / "lim.top"));
+}
+
+}  // namespace
+
+namespace {
+
+// A WhiteIsZero map that is mostly black: the background share is asked
+// (352 clear of 1000 bits: 35.2 %), and No draws the clear bits.
+TEST_F(TiffImport, MostlyInkedInvertedMapAsksForTheBackground) {
+    std::vector<std::string> pattern(25, std::string(40, 'X'));
+    for (int32_t k = 0; k < 352; ++k) pattern[static_cast<size_t>(k / 40)][static_cast<size_t>(k % 40)] = '.';
+    const fs::path asc = grid("dark", 1, pattern);
+    const fs::path tif = folder_ / "dark.tif";
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", "-co", "TFW=YES", "-co",
+         "PHOTOMETRIC=MINISWHITE", asc.string(), tif.string()});
+    screen().answer(false);  // not inverted
+    ASSERT_EQ(import(tif, folder_ / "dark.lin"), 0);
+    EXPECT_TRUE(boxShown("35.2 % of the area is background"));
+    const LineFile top = readLineFile((folder_ / "dark.top").string());
+    size_t pixels = 0;
+    for (const auto& e : top.elements)
+        if (e.kind == 2) pixels += e.value > 0 ? static_cast<size_t>(e.value) : static_cast<size_t>(e.np);
+    EXPECT_EQ(pixels, 352u);
+}
+
+}  // namespace
+
+namespace {
+
+// With the image converter switch the resolution is a percentage,
+// resampled in the program: at 50 % output pixel k covers the input pixels
+// 2k - 1 and 2k and lies at the centre of that 2 x 2 block, xll + (2k - 1)
+// cell, as the world file of the resampled raster (A' = 2A, C' = C + A/2)
+// places it.
+TEST_F(TiffImport, ResampledInTheProgramWithTheConverterSwitch) {
+    const std::vector<std::string> pattern = {"....", ".X.X", "....", "...X"};
+    const fs::path asc = grid("half50", 0, pattern);
+    const fs::path tif = folder_ / "half50.tif";
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", "-co", "TFW=YES", asc.string(),
+         tif.string()});
+    TLV::TLVCONFIG.switch6 = true;
+    type(1002, "5");  // the colour
+    ok();
+    type(1002, "50");  // the percentage
+    ok();
+    std::string in = tif.string();
+    std::vector<double> x(100), y(100);
+    int32_t status = -1;
+    TIFTOLIN(in, (folder_ / "half50.lin").string(), x, y, status);
+    TLV::TLVCONFIG.switch6 = false;
+    ASSERT_EQ(status, 0);
+    const LineFile top = readLineFile((folder_ / "half50.top").string());
+    // Input pixels (2, 2), (4, 2), (4, 4): output (1, 1), (2, 1), (2, 2).
+    std::vector<std::pair<double, double>> got;
+    for (const auto& e : top.elements)
+        if (e.kind == 2)
+            for (int32_t k = 0; k < e.np; ++k) got.emplace_back(e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]);
+    const double top0 = kYll + 4 * kCell;
+    const std::vector<std::pair<double, double>> expected = {
+        {kXll + 1 * kCell, top0 - 1 * kCell}, {kXll + 3 * kCell, top0 - 1 * kCell}, {kXll + 3 * kCell, top0 - 3 * kCell}};
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace

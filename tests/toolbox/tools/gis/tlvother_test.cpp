@@ -1,0 +1,150 @@
+// The export of a saved graphic without showing it: the kind by the
+// comment lines (a table of cases), the map of a graphic file saved as a
+// line graphics file through the save dialog, read back by the independent
+// line file reader with its vertices; a shapefile export read back by
+// shapelib when that export is installed; Tlvtogis ending with the
+// cancelled file choice.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "arrays.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoblp.h"
+#include "isoother.h"
+#include "line_file_reader.h"
+#include "memory.h"
+#include "tlvother.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int32_t kSlots = 4000;
+
+class TlvOther : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore();
+        int32_t index = 0, status = 0;
+        MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
+        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+    }
+    // A graphic file: its comment lines, a frame and one line of three
+    // vertices.
+    void writeGraphic(const fs::path& file, const std::vector<std::string>& comments) {
+        std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0);
+        TLV::LINEFILES.comments = static_cast<int32_t>(comments.size());
+        for (size_t k = 0; k < comments.size(); ++k) TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(comments[k], 72);
+        int32_t position = 0, status = 0;
+        const std::vector<double> fx{4500000, 4501000, 4501000, 4500000, 4500000},
+            fy{5700000, 5700000, 5700500, 5700500, 5700000};
+        TLV::ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kSlots, status);
+        ASSERT_EQ(status, 0);
+        TLV::ISOBLKWT(xs, ys, position, 3, 1, 7.5f, 3, 1, 0, "line", line_x, line_y, kSlots, status);
+        ASSERT_EQ(status, 0);
+        TLV::ISOBLPWT(file.string(), xs, ys, position + 4, status);
+        ASSERT_EQ(status, 0);
+        TLV::LINEFILES.comments = 0;
+    }
+    const std::vector<double> line_x{4500100.25, 4500500.5, 4500900.75}, line_y{5700100, 5700250.5, 5700400};
+};
+
+TEST_F(TlvOther, KindByTheCommentLines) {
+    struct Case {
+        std::vector<std::string> lines;
+        bool map, section, time, diagram, z;
+    };
+    const Case cases[] = {
+        {{}, true, false, false, false, false},
+        {{"*cut:  10"}, false, true, false, false, false},
+        {{"*tdim: k", "*ydim: m", "*zdim: x"}, false, false, false, false, true},
+        {{"*tdim: k", "*xdim: a"}, false, false, true, true, false},
+        {{"*zdim: x"}, true, false, false, false, true},
+        {{"*Cut: 10"}, true, false, false, false, false},  // exact case
+    };
+    for (const auto& c : cases) {
+        GIS::GraphicKind k;
+        GIS::scanComments(c.lines, k);
+        EXPECT_EQ(k.map, c.map);
+        EXPECT_EQ(k.section, c.section);
+        EXPECT_EQ(k.timeGraph, c.time);
+        EXPECT_EQ(k.diagram, c.diagram);
+        EXPECT_EQ(k.zAxis, c.z);
+    }
+    GIS::GraphicKind t;
+    const std::vector<std::string> title = {"*titel: Heads 1990"};
+    GIS::scanComments(title, t);
+    EXPECT_EQ(FIXEDTEXT::trimRight(t.title), "Heads 1990");
+    EXPECT_EQ(GIS::graphicName("/a/b/averyveryverylongname.tlv"), "averyveryverylon");
+    EXPECT_EQ(GIS::graphicName("/a/b/plan.x.tlv"), "plan");
+}
+
+TEST_F(TlvOther, AMapSavedAsLineGraphicsAndShapefile) {
+    const fs::path tlv = folder_ / "isoline" / "heads.tlv";
+    writeGraphic(tlv, {"*title: Heads"});
+    type(1052, "heads_out.lin");
+    ok();
+    const auto types = TLV::saveTypes(false);
+    const bool shapes = std::find(types.begin(), types.end(), "shp") != types.end();
+    if (shapes) {
+        type(1052, "heads_out.shp");
+        ok();
+    }
+    cancel();
+    std::vector<double> x(100), y(100);
+    int32_t status = -1;
+    GIS::TLVOTHER(tlv.string(), x, y, status);
+    ASSERT_EQ(status, 0);
+    const LineFile f = readLineFile((folder_ / "isoline" / "heads_out.lin").string());
+    bool found = false;
+    for (const auto& e : f.elements)
+        if (e.np == 3) {
+            found = true;
+            for (size_t k = 0; k < 3; ++k) {
+                EXPECT_NEAR(e.x[k], line_x[k], 1e-5);
+                EXPECT_NEAR(e.y[k], line_y[k], 1e-5);
+            }
+            EXPECT_FLOAT_EQ(e.value, 7.5f);
+        }
+    EXPECT_TRUE(found);
+    if (shapes) {
+        SHPHandle h = SHPOpen((folder_ / "isoline" / "heads_out.shp").c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        int n = 0, type = 0;
+        SHPGetInfo(h, &n, &type, nullptr, nullptr);
+        EXPECT_GE(n, 1);
+        SHPClose(h);
+    } else {
+        std::cout << "The shapefile export is not installed yet; only the line file was checked.\n";
+    }
+}
+
+TEST_F(TlvOther, TlvtogisExportsUntilTheFileChoiceIsCancelled) {
+    const fs::path tlv = folder_ / "isoline" / "plan.tlv";
+    writeGraphic(tlv, {});
+    type(1052, "fromtool.lin");
+    ok();
+    cancel();  // the save dialog comes back
+    cancel();  // the next file choice
+    std::string file = tlv.string();
+    std::vector<double> x(100), y(100);
+    int32_t status = -1;
+    GIS::TLVTOGIS(file, x, y, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(folder_ / "isoline" / "fromtool.lin"));
+    EXPECT_TRUE(FIXEDTEXT::isBlank(file));
+    // A damaged graphic file: the reader's message, "tlvtogis" on the traceback.
+    std::ofstream(folder_ / "isoline" / "bad.tlv") << "x";
+    file = (folder_ / "isoline" / "bad.tlv").string();
+    GIS::TLVTOGIS(file, x, y, status);
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(traceback().back(), "tlvtogis");
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// The initial parameter tables of a new grid and the grid description
+// loaded from the project's tables: the header bytes of both layouts, every
+// field of the records read back by shapelib and checked against the
+// grid's hand-computed nodes and layer elevations, values that do not fit
+// refused before anything is written, Cancel and a failing writer, and the
+// loader's table search, magnifier table and grid lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "geoinit.h"
+#include "griddesc.h"
+#include "optdlg_install.h"
+#include "optdlg_state.h"
+#include "tlv_settings.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tooltables::Row;
+
+class InitialTables : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        OPTDLG::install();
+        OPTDLG::resetOptionDialogs();
+        GRID::resetGridDescription();
+        data_ = folder_ / "database";
+    }
+    // The aquifer dialog answered: extent, counts, layers, thickness, head
+    // and layout (current: "99 Lupen").
+    void answer(const std::string& x0, const std::string& x1, const std::string& nx, const std::string& y0,
+                const std::string& y1, const std::string& ny, const std::string& layers, const std::string& t,
+                const std::string& h0, bool current = true) {
+        type(1258, x0);
+        type(1259, x1);
+        type(1260, "0");
+        type(1261, nx);
+        type(1262, y0);
+        type(1263, y1);
+        type(1264, "0");
+        type(1265, ny);
+        type(1266, layers);
+        type(15002, t);
+        type(15003, h0);
+        if (!current) check(10753, false);
+        ok();
+        ok();
+    }
+    static std::vector<unsigned char> bytes(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static int word(const std::vector<unsigned char>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+    fs::path data_;
+};
+
+// 2 x 1 cells of one layer: 3 x 2 nodes, 6 records, row by row; the cells
+// carry the start values, the last column and row only their node.
+TEST_F(InitialTables, TwoCellsGiveSixRecordsReadBackByShapelib) {
+    INSTALL.language = 1;
+    answer("1000", "3000", "2", "500", "1500", "1", "1", "5", "42.5");
+    int32_t status = -1;
+    GRID::GEOINIT(status);
+    ASSERT_EQ(status, 0);
+    const auto& g = GRID::gridDescription();
+    EXPECT_EQ(g.m, 2);
+    EXPECT_EQ(g.n, 1);
+    EXPECT_EQ(g.l, 1);
+    EXPECT_EQ(g.layoutKind, 2);
+    const fs::path table = data_ / "projpa00.dbf";
+    ASSERT_TRUE(fs::exists(table)) << ::testing::PrintToString(boxTexts()) << g.m << " " << g.n << " " << g.l;
+    EXPECT_TRUE(boxShown(table.string() + " saved"));
+
+    const auto b = bytes(table);
+    EXPECT_EQ(b[0], 3);
+    EXPECT_EQ(b[4], 6);  // record count
+    EXPECT_EQ(word(b, 8), 1473);
+    EXPECT_EQ(word(b, 10), 234);
+    EXPECT_EQ(b[29], 0x10);
+    EXPECT_EQ(b[30], 0xF9);
+    EXPECT_EQ(b[31], 0x09);
+    // The descriptor of M1: offset 32 + 8 x 32; its bytes 12 to 17, 20, 30.
+    const size_t m1 = 32 + 8 * 32;
+    EXPECT_EQ(std::string(b.begin() + m1, b.begin() + m1 + 2), "M1");
+    EXPECT_EQ(b[m1 + 11], 'N');
+    EXPECT_EQ(b[m1 + 12], 49);
+    EXPECT_EQ(b[m1 + 13], 0x07);
+    EXPECT_EQ(b[m1 + 16], 7);
+    EXPECT_EQ(b[m1 + 17], 2);
+    EXPECT_EQ(b[m1 + 20], 1);
+    EXPECT_EQ(b[m1 + 30], 1);
+    EXPECT_EQ(b[1472], 0x0D);
+    EXPECT_EQ(b.size(), 1473u + 6u * 234u + 1u);
+    EXPECT_EQ(b.back(), 0x1A);
+
+    const std::vector<Row> rows = tooltables::readWithShapelib(table);
+    ASSERT_EQ(rows.size(), 6u);
+    const double xs[] = {1000, 2000, 3000};
+    const double ys[] = {500, 1500};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        const int j = static_cast<int>(r % 3) + 1, i = static_cast<int>(r / 3) + 1;
+        const Row& row = rows[r];
+        EXPECT_DOUBLE_EQ(std::stod(row.at("x")), xs[j - 1]);
+        EXPECT_DOUBLE_EQ(std::stod(row.at("y")), ys[i - 1]);
+        EXPECT_EQ(row.at("is"), std::to_string(j));
+        EXPECT_EQ(row.at("jz"), std::to_string(i));
+        EXPECT_EQ(row.at("mg"), "1");
+        const bool cell = j <= 2 && i <= 1;
+        if (!cell) {
+            for (const char* f : {"lupe", "idx", "zu", "m1", "han", "kf1", "kop"}) EXPECT_EQ(row.at(f), "") << f;
+            continue;
+        }
+        EXPECT_EQ(row.at("lupe"), "0");
+        EXPECT_EQ(row.at("idx"), std::to_string(100000 * j + 100 * i + 1));
+        EXPECT_EQ(row.at("zu"), "0.00");
+        EXPECT_EQ(row.at("m1"), "5.00");
+        EXPECT_EQ(row.at("zo"), "5.00");
+        EXPECT_EQ(row.at("gel"), "5.00");
+        EXPECT_EQ(row.at("kf1"), "1.0");
+        EXPECT_EQ(row.at("ke1"), "-4");
+        EXPECT_EQ(row.at("han"), "42.50");
+        EXPECT_EQ(row.at("kop"), "-1");
+        EXPECT_EQ(row.at("ne"), "0.000");
+        EXPECT_EQ(row.at("mig1e"), "0");
+        EXPECT_EQ(row.at("asci"), "");
+    }
+}
+
+// 3 layers of 10 m: bottoms 20, 10, 0, tops 30, 20, 10, ground 30, contact
+// codes -1, 2, 1; the older layout keeps the ground level blank.
+TEST_F(InitialTables, LayersOfBothLayouts) {
+    for (const bool current : {true, false}) {
+        SCOPED_TRACE(current ? "pa00" : "par0");
+        answer("0", "100", "1", "0", "100", "1", "3", "10", "7", current);
+        int32_t status = -1;
+        GRID::GEOINIT(status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(GRID::gridDescription().layoutKind, current ? 2 : 1);
+        const fs::path table = data_ / (current ? "projpa00.dbf" : "projpar0.dbf");
+        ASSERT_TRUE(fs::exists(table));
+        const auto b = bytes(table);
+        EXPECT_EQ(word(b, 8), current ? 1473 : 1249);
+        EXPECT_EQ(word(b, 10), current ? 234 : 206);
+        const std::vector<Row> rows = tooltables::readWithShapelib(table);
+        ASSERT_EQ(rows.size(), 12u);  // 2 x 2 nodes x 3 layers
+        const char* zu[] = {"20.00", "10.00", "0.00"};
+        const char* zo[] = {"30.00", "20.00", "10.00"};
+        const char* kop[] = {"-1", "2", "1"};
+        for (int k = 0; k < 3; ++k) {
+            const Row& row = rows[static_cast<size_t>(k)];
+            EXPECT_EQ(row.at("mg"), std::to_string(k + 1));
+            EXPECT_EQ(row.at("zu"), zu[k]);
+            EXPECT_EQ(row.at("kop"), kop[k]);
+            EXPECT_EQ(row.at("m1"), "10.00");
+            EXPECT_EQ(row.at("han"), "7.00");
+            if (current) {
+                EXPECT_EQ(row.at("zo"), zo[k]);
+                EXPECT_EQ(row.at("gel"), "30.00");
+            } else {
+                EXPECT_EQ(row.at("gel"), "");
+                EXPECT_EQ(row.at("m2"), "0.00");
+                EXPECT_EQ(row.at("lupe"), "");
+            }
+        }
+        // The second node is an edge record.
+        EXPECT_EQ(rows[3].at("x"), "100.000");
+        EXPECT_EQ(rows[3].at("zu"), "");
+    }
+}
+
+// A coordinate with eight digits before the point does not fit X (11.3):
+// refused with its field named and nothing written, an earlier table kept
+// byte for byte. A cancelled dialog writes nothing either; a data folder
+// that is not there is the writer's failure and reaches the caller.
+TEST_F(InitialTables, ValuesThatDoNotFitCancelAndAFailingWriter) {
+    const fs::path table = data_ / "projpa00.dbf";
+    writeContent(table, "earlier table");
+    answer("10000000", "10000100", "1", "0", "100", "1", "1", "1", "1");
+    int32_t status = 0;
+    GRID::GEOINIT(status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("Error: A value does not fit its field X ")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(table), "earlier table");
+    // 99 layers of 200 m reach 19600 m: no room in ZU (7.2).
+    answer("0", "100", "1", "0", "100", "1", "99", "200", "1");
+    GRID::GEOINIT(status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("does not fit its field ZU ")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(table), "earlier table");
+
+    cancel();
+    status = -1;
+    GRID::GEOINIT(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(GRID::gridDescription().m, 0);
+    EXPECT_EQ(fileContent(table), "earlier table");
+
+    fs::remove_all(data_);
+    answer("0", "100", "1", "0", "100", "1", "1", "1", "1");
+    GRID::GEOINIT(status);
+    EXPECT_GT(status, 0);
+    EXPECT_FALSE(fs::exists(table));
+}
+
+// The grid description from a table GEOINIT wrote: counts, layout and the
+// grid lines in hundredths of a metre, truncated towards zero.
+TEST_F(InitialTables, TheLoaderReadsTheWrittenGrid) {
+    answer("-0.009", "5.678", "2", "100", "400", "3", "2", "1", "1");
+    int32_t status = -1;
+    GRID::GEOINIT(status);
+    ASSERT_EQ(status, 0);
+    GRID::resetGridDescription();
+    const std::string folder = data_.string() + "/";
+    std::string file;
+    GRID::GEOPLUP(folder, "", "proj1   ", false, file, status);
+    ASSERT_EQ(status, 0);
+    const auto& g = GRID::gridDescription();
+    EXPECT_EQ(file, folder + "projpa00.dbf");
+    EXPECT_EQ(g.m, 2);
+    EXPECT_EQ(g.n, 3);
+    EXPECT_EQ(g.l, 2);
+    EXPECT_EQ(g.mx, 3);
+    EXPECT_EQ(g.ny, 4);
+    EXPECT_EQ(g.layoutKind, 2);
+    EXPECT_TRUE(g.newLayout);
+    EXPECT_EQ(g.magnifierCount, 0);
+    // x: -0.009, 2.8345 (written 2.834 or 2.835), 5.678; y: 100 .. 400.
+    EXPECT_EQ(g.gx[1], 0);
+    EXPECT_TRUE(g.gx[2] == 283) << g.gx[2];
+    EXPECT_EQ(g.gx[3], 567);
+    EXPECT_EQ(g.gy[1], 10000);
+    EXPECT_EQ(g.gy[2], 20000);
+    EXPECT_EQ(g.gy[4], 40000);
+}
+
+const std::vector<dbtest::Field> kNodes = {
+    {"LUPE", 'N', 2}, {"IS", 'N', 3}, {"JZ", 'N', 3}, {"MG", 'N', 2}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}};
+
+// The nodes of m x n cells of one layer, row by row, lupe field lupe.
+std::vector<std::vector<std::string>> nodes(int m, int n) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= n + 1; ++i)
+        for (int j = 1; j <= m + 1; ++j)
+            rows.push_back({"0", std::to_string(j), std::to_string(i), "1", std::to_string(100 * (j - 1)),
+                            std::to_string(50 * (i - 1))});
+    return rows;
+}
+
+// Which table is taken, from which folder; a grid without a table; more
+// lines than the tables hold and records out of order are refused.
+TEST_F(InitialTables, TheLoaderFindsRefusesAndReadsMagnifiers) {
+    const fs::path other = folder_ / "shared";
+    fs::create_directories(other);
+    const std::string one = data_.string() + "/", two = other.string() + "/";
+    // par0 in the second folder wins over para in the first.
+    std::vector<dbtest::Field> oneChar = kNodes;
+    oneChar[0] = {"LUPE", 'C', 1};
+    auto rows = nodes(2, 1);
+    for (auto& r : rows) r[0] = "";
+    tooltables::writeTable(other / "projpar0.dbf", oneChar, rows);
+    tooltables::writeTable(data_ / "projpara.dbf", kNodes, nodes(4, 4));
+    std::string file;
+    int32_t status = -1;
+    GRID::GEOPDIM(one, two, "proj1", false, file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(file, two + "projpar0.dbf");
+    EXPECT_EQ(GRID::gridDescription().m, 2);
+    EXPECT_EQ(GRID::gridDescription().layoutKind, 1);
+    fs::remove(other / "projpar0.dbf");
+
+    // para.dbf without a lupe field: layout kind 0.
+    tooltables::writeTable(data_ / "projpara.dbf", std::vector<dbtest::Field>(kNodes.begin() + 1, kNodes.end()),
+                           [] {
+                               auto r = nodes(4, 4);
+                               for (auto& x : r) x.erase(x.begin());
+                               return r;
+                           }());
+    GRID::GEOPLUP(one, two, "proj1", false, file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(GRID::gridDescription().layoutKind, 0);
+    EXPECT_EQ(GRID::gridDescription().gx[5], 40000);
+    EXPECT_EQ(GRID::gridDescription().gy[5], 20000);
+
+    // Magnifier records 3 and 7 and a template row, two-digit codes, no
+    // kteil field: every magnifier covers all layers.
+    tooltables::writeTable(data_ / "projpara.dbf", kNodes, nodes(4, 4));
+    const std::vector<dbtest::Field> lupe = {{"LUPE", 'C', 2}, {"NAME", 'C', 8},  {"ITEIL", 'N', 2},
+                                             {"JTEIL", 'N', 2}, {"I1", 'N', 3},   {"X1", 'C', 1},
+                                             {"I2", 'N', 3},    {"J1", 'N', 3},   {"X2", 'C', 1},
+                                             {"J2", 'N', 3},    {"COM", 'C', 20}};
+    tooltables::writeTable(data_ / "projlupe.dbf", lupe,
+                           {{" 3", "north", "2", "3", "1", "", "2", "2", "", "3", ""},
+                            {"07", "south", "4", "4", "3", "", "4", "1", "", "1", ""},
+                            {"99", "x", "1", "1", "1", "", "1", "1", "", "1", "Muster row"}});
+    GRID::GEOPLUP(one, two, "proj1", false, file, status);
+    ASSERT_EQ(status, 0);
+    const auto& g = GRID::gridDescription();
+    EXPECT_EQ(g.magnifierCount, 7);
+    for (int k : {1, 2, 4, 5, 6, 99}) EXPECT_FALSE(g.magnifier[static_cast<size_t>(k)].exists()) << k;
+    const auto& m3 = g.magnifier[3];
+    EXPECT_EQ(m3.code, "03  ");
+    EXPECT_EQ(m3.name, "north   ");
+    EXPECT_EQ(m3.iteil, 2);
+    EXPECT_EQ(m3.jteil, 3);
+    EXPECT_EQ(m3.i1, 1);
+    EXPECT_EQ(m3.i2, 2);
+    EXPECT_EQ(m3.j1, 2);
+    EXPECT_EQ(m3.j2, 3);
+    EXPECT_EQ(m3.k1, 1);
+    EXPECT_EQ(m3.k2, 1);
+    EXPECT_EQ(m3.nc, 4);
+    EXPECT_EQ(m3.nr, 6);
+    EXPECT_EQ(m3.nl, 1);
+    EXPECT_EQ(g.magnifier[7].code, "07  ");
+    EXPECT_EQ(g.magnifier[7].nc, 8);
+
+    // Code 00 is no magnifier.
+    tooltables::writeTable(data_ / "projlupe.dbf", lupe, {{"00", "zero", "2", "2", "1", "", "1", "1", "", "1", ""}});
+    window().shownDialogs.clear();
+    GRID::GEOPLUP(one, two, "proj1", false, file, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("Error: The number of local grid refinement is incorrect."));
+    // A covered range outside the grid.
+    tooltables::writeTable(data_ / "projlupe.dbf", lupe, {{"01", "far", "2", "2", "5", "", "6", "1", "", "1", ""}});
+    GRID::GEOPLUP(one, two, "proj1", false, file, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
+    fs::remove(data_ / "projlupe.dbf");
+
+    // 1000 columns: more lines than the tables hold.
+    std::vector<dbtest::Field> wide = kNodes;
+    wide[1] = {"IS", 'N', 4};
+    tooltables::writeTable(data_ / "projpara.dbf", wide, {{"0", "1", "1", "1", "0", "0"},
+                                                           {"0", "1001", "2", "1", "0", "0"}});
+    GRID::GEOPLUP(one, two, "proj1", false, file, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("Error: The grid has more than 999 columns or rows:"));
+    // Two nodes of the first row swapped.
+    auto swapped = nodes(2, 1);
+    std::swap(swapped[0], swapped[1]);
+    tooltables::writeTable(data_ / "projpara.dbf", kNodes, swapped);
+    GRID::GEOPLUP(one, two, "proj1", false, file, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("Error: The records are not in the order row, column, layer:"));
+
+    // No table: a message box without create; with create the dialog,
+    // and a cancelled dialog ends GEOPLUP with GRAPHIK 50.
+    fs::remove(data_ / "projpara.dbf");
+    GRID::GEOPDIM(one, two, "proj1", false, file, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("Global parameter file not found"));
+    cancel();
+    GRID::GEOPLUP(one, two, "proj1", true, file, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("Error: Global parameter file were not found"));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The head-and-flow graph of a boundary condition: its runs over missing
+// values, the flows' steps, the head range of a narrow series, the head
+// offset taken off a copy, and the graph shown and saved, read back by the
+// independent line file reader.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "fixedtext.h"
+#include "grastate.h"
+#include "isograph.h"
+#include "line_file_reader.h"
+#include "memory.h"
+#include "time_graph_services.h"
+#include "timegraph.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kMissing = -1.0e38f;
+
+float flagged(float value) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(value) | 1u);
+}
+// The value without the step flag (a real's lowest bit is set by chance in
+// every other value).
+float plain(float value) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(value) & ~1u);
+}
+
+class BoundaryGraph : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(32);
+        int32_t status = 0;
+        timegraphs::graphicBlock(200000, status);
+        ASSERT_EQ(status, 0);
+        timegraphs::install();
+        HYDROGRAPH::forgetGraphNames();
+        fs::create_directories(folder_ / "result" / "gangline");
+    }
+    void TearDown() override {
+        timegraphs::remove();
+        ToolProjectFixture::TearDown();
+    }
+    static std::vector<float> days(int32_t n) {
+        std::vector<float> t;
+        for (int32_t i = 1; i <= n; ++i) t.push_back(86400.0f * static_cast<float>(i));
+        return t;
+    }
+};
+
+// Valid, missing, valid, valid, missing, valid: one curve of three points
+// (the first joined across the gap), the last point alone not drawn; a
+// flagged flow holds over the interval that ends at its time, except at the
+// start of a run.
+TEST_F(BoundaryGraph, RunsOverGapsAndTheFlowsSteps) {
+    const std::vector<float> t = days(6);
+    const HYDROGRAPH::TimeAxis axis = HYDROGRAPH::timeAxis(t.front(), t.back(), 4);
+    int32_t status = 0;
+    const std::vector<float> heads = {1, kMissing, 3, 4, kMissing, 6};  // no steps: the flags are not read
+    const auto runs = HYDROGRAPH::seriesRuns(axis, t, heads, 6, 1.0, false, status);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].x, (std::vector<double>{1, 3, 4}));
+    EXPECT_EQ(runs[0].y, (std::vector<double>{1, 3, 4}));
+    const std::vector<float> flows = {flagged(2), flagged(5), plain(5), kMissing, plain(7), flagged(9)};
+    const auto q = HYDROGRAPH::seriesRuns(axis, t, flows, 6, 1.0, true, status);
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].x, (std::vector<double>{1, 1, 2, 3}));
+    ASSERT_EQ(q[0].y.size(), 4u);
+    EXPECT_NEAR(q[0].y[1], 5.0, 1e-5);
+    EXPECT_NEAR(q[0].y[2], 5.0, 1e-5);
+    EXPECT_EQ(q[1].x, (std::vector<double>{5, 5, 6}));
+}
+
+// The graph of heads between 10.2 and 10.6 with a head offset of 0.2: the
+// heads are drawn 0.2 lower from a copy, the axis says "m HN", the flows go
+// to the second axis in m3/d.
+TEST_F(BoundaryGraph, ShownAndSavedTheGraphReadsBack) {
+    const std::vector<float> t = days(4);
+    const std::vector<float> heads = {10.2f, 10.4f, 10.6f, 10.5f};
+    const std::vector<float> flows = {plain(0.001f), plain(0.002f), kMissing, plain(0.002f)};
+    const std::vector<float> kept = heads;
+    const std::string file = (folder_ / "result" / "gangline" / "rnd_1.lin").string();
+    timegraphs::answers() = {file};
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFR("rnd 1        ", t, heads, flows, 4, 4, 4, 0.2f, false, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(heads, kept);
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(file));
+    const LineFile lf = readLineFile(file);
+    bool ydim = false, zdim = false;
+    for (const auto& c : lf.comments) {
+        ydim = ydim || c.find("*ydim: h in m HN") != std::string::npos;
+        zdim = zdim || c.find("*zdim: Q in m{3}/d") != std::string::npos;
+    }
+    EXPECT_TRUE(ydim && zdim) << testing::PrintToString(lf.comments);
+    std::vector<LineElement> curves;
+    for (const auto& e : lf.elements)
+        if (e.kind == 0 && e.pen == 4) curves.push_back(e);
+    ASSERT_EQ(curves.size(), 2u);  // the heads; the flows' first run (the lone last point is not drawn)
+    EXPECT_EQ(curves[0].colour, 4);
+    ASSERT_EQ(curves[0].y.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(curves[0].y[k], heads[k] - 0.2, 1e-5) << k;
+    EXPECT_EQ(curves[1].colour, 2);
+    ASSERT_EQ(curves[1].y.size(), 2u);
+    EXPECT_NEAR(curves[1].y[0], 86.4, 1e-3);  // 0.001 m3/s in m3/d
+    EXPECT_NEAR(curves[1].y[1], 172.8, 1e-3);
+}
+
+// No head and no flow: the message box, nothing shown.
+TEST_F(BoundaryGraph, NoValuesShowNothing) {
+    const std::vector<float> t = days(2), none = {kMissing, kMissing};
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFR("leer", t, none, none, 2, 4, 1, 0.0f, false, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("No values found"));
+    EXPECT_EQ(timegraphs::shown(), 0);
+}
+
+}  // namespace

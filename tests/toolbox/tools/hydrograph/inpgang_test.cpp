@@ -1,0 +1,540 @@
+// The loader of a saved run's hydrograph files: families laid out byte by
+// byte in the test (an independent writer of the layout, ramps h = t + 100 i
+// and q = 2 t + 100 i over the output times t in days) read back equal for
+// headers of 11 to 18 words and more; the date range in either order and a
+// single date; the observation wells' shifted values and extremes; lake
+// files of the three versions; damaged families refused with their message
+// and the turn given back; and the turn with an engine in a second process,
+// which writes whole records only while it holds its turn.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "arrays.h"
+#include "binread.h"
+#include "gangline_layout.h"
+#include "gangturn.h"
+#include "geoutil.h"
+#include "hydrograph_data.h"
+#include "inpgang.h"
+#include "memory.h"
+#include "tool_project_fixture.h"
+#include "tlv_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace GANGLINE;
+using HYDROGRAPH::GNG;
+
+// The fixture's run: four series (two boundary nodes, a water, a river whose
+// name shares its first three characters with the first node), one balance
+// area, one observation well, T output times one day apart (from day 1).
+struct Family {
+    int32_t N = 4, T = 3, A1 = 2, M = 1, L = 1, P = 0, variant = 0, C = 0;
+    int32_t words = 18;                  // header words written
+    std::vector<int32_t> extraWords;     // written after the 18
+    bool dates = false;
+    std::vector<std::string> names = {"rnd  1  1 1 ", "knd  2  1 1 ", "see         ", "rndfluss    "};
+
+    static double day(int32_t t) { return 86400.0 * t; }
+    static float head(int32_t i, int32_t t) { return static_cast<float>(t + 100 * i); }
+    static float flow(int32_t i, int32_t t) { return static_cast<float>(2 * t + 100 * i); }
+    static double balance(int32_t term, int32_t area, int32_t t) { return 1000.0 * t + 10.0 * area + term; }
+    static double lake(int32_t v, int32_t w, int32_t t) { return 100.0 * t + 10.0 * w + v; }
+    // The measured value of the well: the one at t = 2 stored 10000 low.
+    static float gauge(int32_t t) { return t == 2 ? 9.5f - 10000.0f : 40.0f + t; }
+
+    Header header() const {
+        return Header{N, C, 0, T, dates ? 6 : 4, 1, A1, 2, L, P, M, 0, 0, variant, 1, 1, -1, 16};
+    }
+    int32_t balanceWidth() const { return words >= 17 ? 8 : 4; }
+    int32_t wellWords() const { return words == 18 ? 4 : 3; }
+};
+
+class Inpgang : public ToolProjectFixture {
+  public:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore();
+        HYDROGRAPH::reset();
+        HYDROGRAPH::waitHooks().stepMilliseconds = 5;
+        int32_t status = 0;
+        ASSERT_TRUE(HYDROGRAPH::savedRunHeader(info_, status));
+        ASSERT_EQ(info_, (folder_ / "save" / "gangline.inf").string());
+    }
+    void TearDown() override {
+        HYDROGRAPH::reset();
+        ToolProjectFixture::TearDown();
+    }
+
+    std::string file(const std::string& extension) const { return (folder_ / "save" / ("gangline." + extension)).string(); }
+    std::string markers() const {
+        return GANGTURN::markerFolder(folder_.string(), "proj1", '/');
+    }
+
+    template <class T>
+    static void append(std::string& bytes, T value) {
+        char b[sizeof(T)];
+        std::memcpy(b, &value, sizeof(T));  // the machine is little-endian, as the files are
+        bytes.append(b, sizeof(T));
+    }
+    static void put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Text as the files hold it: four characters a word, the first in the
+    // word's most significant byte.
+    static std::string packed(const std::string& text) {
+        std::string bytes;
+        for (size_t at = 0; at < text.size(); at += 4) {
+            uint32_t word = 0;
+            for (size_t k = 0; k < 4; ++k)
+                word = word << 8 | static_cast<unsigned char>(at + k < text.size() ? text[at + k] : ' ');
+            append(bytes, word);
+        }
+        return bytes;
+    }
+
+    // Lays the family out as the engine's writer does.
+    void write(const Family& f) {
+        const Header h = f.header();
+        std::string inf;
+        for (int32_t w = 0; w < std::min(f.words, kHeaderWords); ++w) append(inf, h[static_cast<size_t>(w)]);
+        for (const int32_t extra : f.extraWords) append(inf, extra);
+        put(file("inf"), inf);
+        std::string nam;
+        for (const auto& n : f.names) nam += packed(n);
+        append(nam, int32_t{1001});
+        nam += packed(std::string("pegel eins      ").substr(0, 4 * static_cast<size_t>(f.wellWords())));
+        if (f.variant == 7)
+            for (int32_t p = 1; p <= f.P; ++p) nam += packed("bilanz0" + std::to_string(p));
+        put(file("nam"), nam);
+        std::string tim;
+        if (f.dates) {
+            for (int32_t t = 1; t <= f.T; ++t) tim += packed((t < 10 ? "0" : "") + std::to_string(t) + ".03.2021  ");
+        } else {
+            for (int32_t t = 1; t <= f.T; ++t) append(tim, static_cast<float>(Family::day(t)));
+        }
+        put(file("tim"), tim);
+        std::string hra, qra, qfl, bil, peg, lake;
+        for (int32_t t = 1; t <= f.T; ++t) {
+            for (int32_t i = 1; i <= f.N; ++i) {
+                append(hra, Family::head(i, t));
+                append(qra, Family::flow(i, t));
+            }
+            append(qfl, static_cast<float>(3 * t));
+            for (int32_t a = 1; a <= f.A1; ++a)
+                for (int32_t term = 1; term <= 6; ++term) {
+                    if (f.balanceWidth() == 8) {
+                        append(bil, Family::balance(term, a, t));
+                    } else {
+                        append(bil, static_cast<float>(Family::balance(term, a, t)));
+                    }
+                }
+            append(peg, 50.0f + t);
+            append(peg, Family::gauge(t));
+            const int32_t nv = f.variant + f.L + 1 + 2 * f.P;  // one river series
+            for (int32_t w = 1; w <= f.L; ++w)
+                for (int32_t v = 1; v <= nv; ++v) append(lake, Family::lake(v, w, t));
+        }
+        put(file("hra"), hra);
+        put(file("qra"), qra);
+        put(file("qfl"), qfl);
+        put(file("bil"), bil);
+        put(file("peg"), peg);
+        if (f.variant != 0) put(file(std::string(groupExtension(f.variant))), lake);
+    }
+
+    int32_t load(bool sheets = false, bool lakes = false) {
+        std::string path = info_;
+        int32_t status = 0;
+        HYDROGRAPH::INPGANG(path, sheets, lakes, status);
+        return status;
+    }
+    // A named array's elements, read whole.
+    template <class T>
+    static std::vector<T> arrayOf(const char* name) {
+        const int32_t index = MEMNR(name);
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
+        if (index == 0) return {};
+        MEMDIM(index, length, d1, d2, d3, d4, status);
+        int64_t n = 1;
+        for (const int32_t d : {d1, d2, d3, d4}) n *= std::max(d, 1);
+        std::vector<T> v(static_cast<size_t>(n));
+        if constexpr (std::is_same_v<T, float>) {
+            MEMRDR(index, v, status);
+        } else {
+            MEMRDD(index, v, status);
+        }
+        return v;
+    }
+    static std::string textArray(const char* name) {
+        const int32_t index = MEMNR(name);
+        std::string text;
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
+        if (index == 0) return text;
+        MEMDIM(index, length, d1, d2, d3, d4, status);
+        text.assign(static_cast<size_t>(length) * d1, ' ');
+        MEMRDC(index, text, status);
+        return text;
+    }
+    void forgetArrays() {
+        int32_t status = 0;
+        for (const char* name : {ARR::georbn, ARR::geotg, ARR::geobir, ARR::geobln, ARR::allOutputTimes}) {
+            const int32_t index = MEMNR(name);
+            if (index != 0) MEMDEL(index, status);
+        }
+    }
+
+    // The values of a loaded ramp family over output times first to last.
+    void expectRamps(const Family& f, int32_t first, int32_t last, const std::string& what) {
+        SCOPED_TRACE(what);
+        const int32_t nt = last - first + 1;
+        EXPECT_EQ(GNG.ganghead[kTimesWritten], nt);
+        EXPECT_EQ(GNG.ganghead[kSeries], f.N);
+        EXPECT_EQ(GNG.ganghead[kRiverNodes], 1);  // the river shares "rnd" with the first node
+        ASSERT_EQ(GNG.gnghra.values.size(), static_cast<size_t>(f.N * nt));
+        for (int32_t k = 1; k <= nt; ++k)
+            for (int32_t i = 1; i <= f.N; ++i) {
+                EXPECT_EQ(GNG.gnghra.at(i, k), Family::head(i, first + k - 1)) << i << " " << k;
+                EXPECT_EQ(GNG.gngqra.at(i, k), Family::flow(i, first + k - 1)) << i << " " << k;
+            }
+        ASSERT_EQ(GNG.gngqfl.values.size(), static_cast<size_t>(nt));
+        EXPECT_EQ(GNG.gngqfl.at(1, nt), static_cast<float>(3 * last));
+        const std::vector<float> times = arrayOf<float>(ARR::geotg);
+        ASSERT_EQ(times.size(), static_cast<size_t>(nt));
+        if (!f.dates) {
+            for (int32_t k = 1; k <= nt; ++k)
+                EXPECT_EQ(times[static_cast<size_t>(k - 1)], static_cast<float>(Family::day(first + k - 1)));
+        } else {
+            // Dates relative to the first date of the file: one day apart.
+            for (int32_t k = 1; k <= nt; ++k)
+                EXPECT_EQ(times[static_cast<size_t>(k - 1)], static_cast<float>(Family::day(first + k - 2)));
+        }
+        const std::vector<double> bir = arrayOf<double>(ARR::geobir);
+        ASSERT_EQ(bir.size(), static_cast<size_t>(6 * f.A1 * nt));
+        for (int32_t k = 1; k <= nt; ++k)
+            for (int32_t a = 1; a <= f.A1; ++a)
+                for (int32_t term = 1; term <= 6; ++term)
+                    EXPECT_EQ(bir[static_cast<size_t>((term - 1) + 6 * ((a - 1) + f.A1 * (k - 1)))],
+                              Family::balance(term, a, first + k - 1));
+        std::string names;
+        for (const auto& n : f.names) names += n;
+        EXPECT_EQ(textArray(ARR::georbn), names);
+        ASSERT_EQ(GNG.gngpnam.size(), 1u);
+        EXPECT_EQ(GNG.gngpnam[0], f.wellWords() == 4 ? "pegel eins      " : "pegel eins      ");
+        EXPECT_TRUE(GNG.loaded);
+        EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+    }
+
+    std::string info_;
+};
+
+// Headers of 11 to 18 words read back equal, each with the widths its
+// length implies (4-byte balances without word 16, 12-character well names
+// without word 17); the companions of an older writer tell the length of a
+// short header. A header longer than 18 words is read as its first 18, with
+// a warning.
+TEST_F(Inpgang, HeadersOfElevenToEighteenWordsReadBackEqual) {
+    for (int32_t words = 11; words <= 19; ++words) {
+        Family f;
+        if (words == 19) f.extraWords = {77, 78};
+        f.words = std::min(words, 18);
+        for (const char* ext : {"bib", "bgk", "qgr"}) fs::remove(file(ext));
+        // An older writer's companions: "bib" for 12 words, "qgr" for 13.
+        if (words == 12) put(file("bib"), "");
+        if (words == 13) put(file("qgr"), "");
+        write(f);
+        forgetArrays();
+        screen().boxes.clear();
+        ASSERT_EQ(load(), 0) << words << " " << boxTexts().size();
+        expectRamps(f, 1, f.T, std::to_string(words) + " words");
+        const Header h = f.header();
+        for (int32_t w = 0; w < std::min(words, 11); ++w) {
+            if (w != kTimesWritten && w != kFlowUnit && w != kRiverNodes) {
+                EXPECT_EQ(GNG.ganghead[static_cast<size_t>(w)], h[static_cast<size_t>(w)]) << words << " " << w;
+            }
+        }
+        EXPECT_EQ(GNG.ganghead[kFlowUnit], 2) << "no unit chosen: m3/min";
+        EXPECT_EQ(GNG.units.qunitfile, 1);
+        EXPECT_EQ(GNG.units.timekind, 4);
+        EXPECT_EQ(GNG.units.rhounit, 3);
+        // A header without the name format takes the variant's (0 here).
+        EXPECT_EQ(GNG.ganghead[kNameFormat], words >= 16 ? 1 : 0) << words;
+        EXPECT_EQ(GNG.ganghead[kDoubleBalances], words >= 17 ? -1 : 0) << words;
+        EXPECT_EQ(boxShown("the words after the"), words > 18) << words;
+    }
+}
+
+// The units asked: the offset of the heights, the flow unit and, with
+// components, the density unit; Cancel gives the defaults.
+TEST_F(Inpgang, TheUnitQuestionsSetTheUnitState) {
+    Family f;
+    write(f);
+    type(1002, "0.25");
+    ok();
+    select(1082, 4);
+    ok();
+    ASSERT_EQ(load(), 0);
+    EXPECT_FLOAT_EQ(GNG.units.hnoffset, 0.25f);
+    EXPECT_EQ(GNG.ganghead[kFlowUnit], 4);
+    EXPECT_EQ(HYDROGRAPH::flowUnitText(4), "m3/d");
+    EXPECT_EQ(HYDROGRAPH::densityUnitText(4), "\xB5g/l");
+    EXPECT_EQ(GNG.units.qunitfile, 1);
+}
+
+// Calendar dates: Return reads all; a range chosen from its end is the same
+// range (third and fifth date); one date alone reads one output time.
+TEST_F(Inpgang, DateRangesInEitherOrderAndASingleDate) {
+    Family f;
+    f.dates = true;
+    f.T = 6;
+    write(f);
+    struct Case {
+        std::vector<int32_t> picks;
+        int32_t first, last;
+    };
+    const Case cases[] = {{{}, 1, 6}, {{3, 5}, 3, 5}, {{5, 3}, 3, 5}, {{4}, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.picks));
+        forgetArrays();
+        TLVDATA.refdate = 0.0;
+        cancel();  // the offset
+        cancel();  // the flow unit
+        for (const int32_t p : c.picks) select(1106, p);
+        if (!c.picks.empty()) ok();
+        ASSERT_EQ(load(), 0);
+        expectRamps(f, c.first, c.last, "dates");
+        // The reference date is the first date of the file.
+        std::string date;
+        double day1 = 0.0;
+        date = "01.03.2021";
+        GEODAD(date, day1, 1);
+        EXPECT_EQ(TLVDATA.refdate, day1);
+    }
+}
+
+// The observation well: a measured value 10000 below 9.5 is stored as 9.5
+// and counts for the extremes; a single output time loads without a
+// division by zero in the progress.
+TEST_F(Inpgang, TheWellsShiftedValuesAndTheirExtremes) {
+    for (const int32_t T : {3, 1}) {
+        Family f;
+        f.T = T;
+        write(f);
+        forgetArrays();
+        ASSERT_EQ(load(), 0);
+        ASSERT_EQ(GNG.gngpeg.values.size(), static_cast<size_t>(2 * T));
+        for (int32_t t = 1; t <= T; ++t) {
+            EXPECT_EQ(GNG.gngpeg.at(1, 1, t), 50.0f + t);
+            EXPECT_EQ(GNG.gngpeg.at(1, 2, t), t == 2 ? 9.5f : 40.0f + t);
+        }
+        EXPECT_EQ(GNG.gngpegmm.at(1, 1), T == 1 ? 41.0f : 9.5f);
+        EXPECT_EQ(GNG.gngpegmm.at(2, 1), T == 1 ? 41.0f : 43.0f);
+        EXPECT_FALSE(GNG.gngpeq.allocated);
+    }
+}
+
+// Lake files of the versions 5, 6 and 7: the version from the file present,
+// each column with its own values, the exchange flows and the groups'
+// inflows and outflows (n_v = n_r + 2 P + L + version).
+TEST_F(Inpgang, LakeFilesOfTheThreeVersions) {
+    for (const int32_t variant : {5, 6, 7}) {
+        SCOPED_TRACE(variant);
+        for (const int32_t v : {5, 6, 7}) fs::remove(file(std::string(groupExtension(v))));
+        Family f;
+        f.P = 2;
+        f.variant = variant;
+        write(f);
+        forgetArrays();
+        int32_t status = 0;
+        const int32_t kept = MEMNR(ARR::geobilgn);
+        if (kept != 0) MEMDEL(kept, status);
+        ASSERT_EQ(load(), 0);
+        EXPECT_EQ(GNG.ganghead[kGroupVariant], variant);
+        const int32_t nv = variant + 1 + 1 + 2 * f.P;
+        ASSERT_EQ(GNG.gnglake.values.size(), static_cast<size_t>(nv * f.T));
+        for (int32_t t = 1; t <= f.T; ++t)
+            for (int32_t v = 1; v <= nv; ++v) EXPECT_EQ(GNG.gnglake.at(v, 1, t), Family::lake(v, 1, t));
+        EXPECT_EQ(textArray(ARR::geobilgn), variant == 7 ? "bilanz01bilanz02" : "");
+    }
+    // A header that promises lakes without a lake file reads none.
+    for (const int32_t v : {5, 6, 7}) fs::remove(file(std::string(groupExtension(v))));
+    Family f;
+    f.P = 2;
+    f.variant = 6;
+    write(f);
+    fs::remove(file("bgk"));
+    ASSERT_EQ(load(), 0);
+    EXPECT_EQ(GNG.ganghead[kBalanceGroups], 0);
+}
+
+// Damaged families: a missing header, a header whose counts the files do
+// not hold, negative counts. Each gives its message and a positive status,
+// reads nothing past a file's end and gives the turn back.
+TEST_F(Inpgang, DamagedFamiliesAreRefusedWithTheirMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(Inpgang&)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no header", [](Inpgang& t) { fs::remove(t.file("inf")); }, "I/O-error during read:"},
+        {"a truncated series file",
+         [](Inpgang& t) { fs::resize_file(t.file("hra"), fs::file_size(t.file("hra")) - 4); }, "I/O-Error file"},
+        {"more series than the names hold",
+         [](Inpgang& t) {
+             Family f;
+             f.N = 40;
+             std::string inf;
+             for (const int32_t w : f.header()) append(inf, w);
+             put(t.file("inf"), inf);
+         },
+         "I/O-Error file"},
+        {"a negative count",
+         [](Inpgang& t) {
+             Family f;
+             f.M = -3;
+             std::string inf;
+             for (const int32_t w : f.header()) append(inf, w);
+             put(t.file("inf"), inf);
+         },
+         "I/O-Error file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(Family{});
+        c.damage(*this);
+        forgetArrays();
+        screen().boxes.clear();
+        EXPECT_GT(load(), 0);
+        EXPECT_TRUE(boxShown(c.message)) << testing::PrintToString(boxTexts());
+        EXPECT_FALSE(GNG.loaded);
+        EXPECT_EQ(traceback().back(), "inpgang");
+        EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+    }
+}
+
+// The engine in a second process rewrites the family again and again, each
+// time inside its turn, with the values of generation g (h = g + 100 i). The
+// loader, taking its turns in between, only ever finds whole generations:
+// every value of every file of one load from the same generation.
+TEST_F(Inpgang, NoTornRecordWhileTheEngineHoldsItsTurn) {
+    Family f;
+    f.T = 40;
+    write(f);
+    const std::string folder = markers();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        GANGTURN::WaitSettings wait{1, 600.0};
+        auto quiet = [](bool, int32_t, int32_t& status) { status = 0; };
+        for (int32_t g = 1;; ++g) {
+            GANGTURN::Turn turn(GANGTURN::kEngine, GANGTURN::kToolbox, BINWRITE);
+            int32_t status = 0;
+            if (!turn.take(folder, wait, quiet, status)) ::_exit(2);
+            std::string hra, qra;
+            for (int32_t t = 1; t <= f.T; ++t)
+                for (int32_t i = 1; i <= f.N; ++i) {
+                    append(hra, static_cast<float>(g + 100 * i));
+                    append(qra, static_cast<float>(g + 100 * i));
+                }
+            // Written in pieces, as a writer of many records does.
+            for (const auto& [name, bytes] : {std::pair{file("hra"), hra}, std::pair{file("qra"), qra}}) {
+                std::fstream out(name, std::ios::binary | std::ios::in | std::ios::out);
+                for (size_t at = 0; at < bytes.size(); at += 16) {
+                    out.write(bytes.data() + at, 16);
+                    out.flush();
+                }
+            }
+            if (!turn.giveBack(status)) ::_exit(3);
+            if (g == 3) {
+                const char byte = 1;
+                if (::write(ready[1], &byte, 1) != 1) ::_exit(4);
+            }
+        }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);  // the writer is under way
+    ::close(ready[0]);
+    for (int32_t pass = 0; pass < 15; ++pass) {
+        forgetArrays();
+        ASSERT_EQ(load(), 0);
+        const float g = GNG.gnghra.at(1, 1) - 100.0f;
+        for (int32_t t = 1; t <= f.T; ++t)
+            for (int32_t i = 1; i <= f.N; ++i) {
+                ASSERT_EQ(GNG.gnghra.at(i, t), g + 100.0f * i) << "pass " << pass;
+                ASSERT_EQ(GNG.gngqra.at(i, t), g + 100.0f * i) << "pass " << pass;
+            }
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// An engine marker of a live engine holds the loader; the user who stops
+// waiting ends the load with nothing loaded and no failure, and no marker
+// of the tool box stays.
+TEST_F(Inpgang, ACancelledWaitLoadsNothing) {
+    write(Family{});
+    const std::string folder = markers();
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        GANGTURN::Turn turn(GANGTURN::kEngine, GANGTURN::kToolbox, BINWRITE);
+        int32_t status = 0;
+        auto quiet = [](bool, int32_t, int32_t& shown) { shown = 0; };
+        if (!turn.take(folder, GANGTURN::WaitSettings{}, quiet, status)) ::_exit(2);
+        const char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+        char got = 0;
+        if (::read(release[0], &got, 1) != 1) ::_exit(4);
+        ::_exit(turn.giveBack(status) ? 0 : 5);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    static int32_t asked = 0;
+    asked = 0;
+    HYDROGRAPH::waitHooks().goOn = [] {
+        ++asked;
+        return false;
+    };
+    EXPECT_EQ(load(), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(GNG.loaded);
+    EXPECT_TRUE(GNG.gnghra.values.empty());
+    EXPECT_FALSE(fs::exists(folder + "talveron.inf"));
+    const char go = 1;
+    ASSERT_EQ(::write(release[1], &go, 1), 1);
+    ::close(release[1]);
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+    // Once the engine is done the load goes through.
+    HYDROGRAPH::waitHooks().goOn = nullptr;
+    EXPECT_EQ(load(), 0);
+    EXPECT_TRUE(GNG.loaded);
+}
+
+}  // namespace

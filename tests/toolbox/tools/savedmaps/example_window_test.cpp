@@ -1,0 +1,195 @@
+// The Geosaver session on the example's heads of 1 July 2020 in the real
+// window: the test starts its own X server (Xvfb), runs talveron in the
+// example's run laid into an installation, and goes through the session
+// with keys and clicks sent by xdotool: File, Tool..., Geosaver,
+// piezometric heads, the file h_202007.01, the whole model, the heads, the
+// lower aquifer (MGWL 3), a yellow background.
+// The map the program then shows in its window, taken from outside through
+// the X server, must equal pixel for pixel the raster that the headless
+// window draws for the same session; File, Exit leaves the map, the tool
+// and the program (exit code 0).
+//
+// The test is skipped only when no X server can be started at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "compose_install.h"
+#include "display_install.h"
+#include "geosaver.h"
+#include "example_run.h"
+#include "launcher_fixture.h"
+#include "optdlg_install.h"
+#include "plt_fltk.h"
+#include "plt_raster.h"
+#include "talveron.h"
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xtest::Process;
+using xtest::XServer;
+
+// A list of the selection dialogs: its place in the dialog and the height
+// of its lines, to click on the k-th name.
+constexpr int32_t kListX = 60, kListTop = 32;
+
+class GeosaverWindow : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
+        SAVEDMAPS::install();
+        std::string error;
+        const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+        ASSERT_FALSE(run.empty()) << error;
+        installation();
+        project_ = root_ / "example";
+        fs::copy(run, project_, fs::copy_options::recursive);
+        // The heads of 1 July are the only file of heads, so that the file
+        // selector proposes them.
+        for (const auto& e : fs::directory_iterator(project_ / "save")) {
+            const std::string n = e.path().filename().string();
+            if (n[0] == 'h' && n != "h_202007.01") fs::remove(e.path());
+        }
+    }
+
+    // The session in the headless window, through the program's main loop:
+    // the raster of the map shown.
+    void headlessSession(PLATFORM::Raster& title, PLATFORM::Raster& map) {
+        enter(project_);
+        int32_t status = -1;
+        const char* argv[] = {"talveron"};
+        TLV::STARTUP(1, argv, status);
+        ASSERT_EQ(status, 0);
+        window().action([&] { title = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, 6);                   // Geosaver
+        ok();
+        ok();  // Piezometric heads, the first kind
+        ok();  // the file selector: h_202007.01
+        ok();  // the cut-out: the whole model
+        ok();  // the field: the heads
+        select(1106, 3);  // MGWL 3
+        ok();
+        select(1082, 5);  // the background: yellow
+        ok();
+        window().action([&] { map = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
+        window().menu(TLV::kMenuFile, 4);  // Exit: the program
+        TLV::MAINLOOP();
+        TLV::SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
+        TestFolder::enter(root_);
+    }
+
+    bool xdotool(const XServer& x, const std::vector<std::string>& arguments) {
+        return xtest::xdotool(x, arguments, (root_ / "xdotool.txt").string());
+    }
+    // The next window of the title that was not answered yet.
+    Window next(XServer& x, const std::string& title, Process& program) {
+        Window w = 0;
+        const bool found = xtest::waitUntil([&] {
+            if (!program.running()) return true;
+            w = x.find(title);
+            return w != 0 && !answered_.count(w) && x.viewable(w);
+        });
+        if (!found || w == 0 || answered_.count(w) || !x.viewable(w)) return 0;
+        answered_.insert(w);
+        return w;
+    }
+    // Clicks the k-th name of the dialog's list (k > 0) and waits until the
+    // list shows it chosen, then presses Return until the dialog has gone.
+    bool answer(XServer& x, const std::string& title, int32_t k, Process& program) {
+        const Window w = next(x, title, program);
+        if (w == 0) return false;
+        const std::string id = std::to_string(w), log = (root_ / "xdotool.txt").string();
+        if (k > 0) {
+            const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
+            x.waitDrawn(w);
+            x.focus(w, log);
+            const PLATFORM::Raster before = x.captureWhole(w);
+            xdotool(x,
+                    {"mousemove", "--window", id, std::to_string(kListX), std::to_string(y), "click", "1"});
+            // The first name may be chosen already: then nothing changes.
+            if (k > 1 && !xtest::waitUntil([&] { return x.captureWhole(w) != before; })) return false;
+        }
+        return x.pressUntilGone(w, {"Return"}, log);
+    }
+    // Polls the window's graphics area until it shows the expected raster.
+    bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {
+        return x.waitShows(w, 0, PLATFORM::kMenuBarHeight, expected, differing);
+    }
+    // File, then the item that the number of Down keys reaches (greyed
+    // items are passed over).
+    void fileMenu(XServer& x, Window w, int32_t downs) {
+        std::vector<std::string> keys = {"key", "--delay", "400", "Escape", "alt+f"};
+        for (int32_t k = 0; k < downs; ++k) keys.push_back("Down");
+        keys.push_back("Return");
+        xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
+        xdotool(x, keys);
+    }
+
+    fs::path project_;
+    std::set<Window> answered_;
+};
+
+TEST_F(GeosaverWindow, TheSessionInTheRealWindowShowsTheSameMap) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+
+    PLATFORM::Raster title, expected;
+    headlessSession(title, expected);
+    ASSERT_EQ(expected.width(), 1024);
+    ASSERT_GT(drawnPixels(expected), 20000);
+    ASSERT_NE(expected, title) << "the map, not the title picture";
+
+    const std::string output = (root_.parent_path() / "talveron.txt").string();
+    Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window w = x.waitForWindow("Project: example", program);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
+                     << "); the program wrote: " << fileContent(output);
+
+    // File, Tool...: the tool list.
+    Window list = 0;
+    for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
+        fileMenu(x, w, 1);
+        list = x.waitForWindow("Selection", program, 20s);
+    }
+    ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answer(x, "Selection", 6, program)) << "the tool list";
+    ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the kind";
+    ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the file selector";
+    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the cut-out";
+    ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the fields";
+    ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
+    ASSERT_TRUE(answer(x, "Selection", 5, program)) << "the background";
+
+    int64_t differing = 0;
+    EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
+    // The screenshot of the real window, kept beside the headless picture.
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
+    fs::create_directories(out);
+    EXPECT_TRUE(x.captureWhole(w).writePng((out / "geosaver_real_window.png").string()));
+
+    // Exit leaves the map and the tool, then the program.
+    int exitCode = -1;
+    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
+        fileMenu(x, w, 4);
+        exitCode = program.wait(5s);
+    }
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include "dxfplot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "grdprim.h"
+#include "isoblk.h"
+#include "isoshuc.h"
+#include "isoshuk.h"
+#include "plot_layers.h"
+#include "routine.h"
+#include "settingsfile.h"
+#include "tlv_screen.h"
+
+namespace PLOTEXPORT {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// The number with two decimals right-aligned in 5 columns, or five
+// asterisks.
+std::string field5(float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%5.2f", static_cast<double>(value));
+    const std::string t = buffer;
+    return t.size() > 5 ? "*****" : t;
+}
+
+std::string dxfDefaults() {
+    const std::vector<std::string> german = {"*",
+                                             "* DXF-Ausgabe",
+                                             "*",
+                                             "10000 Ma\xDFstab",
+                                             "ja    DXF-Standard f\xFCr Layerbezeichnungen (Gruppe 8)",
+                                             "nein  Fl\xE4" "chen als geschlossene Polygone",
+                                             "1.75  Schrifth\xF6he in mm",
+                                             "0.85  Schriftbreite / Schrifth\xF6he",
+                                             "nein  Ausgabe Koordinaten",
+                                             "nein  Isolinien beschriften"};
+    const std::vector<std::string> englishLines = {"*",
+                                                   "* DXF Output",
+                                                   "*",
+                                                   "10000 scale",
+                                                   "yes   DXF standard for layers (group 8)",
+                                                   "no    areas as closed polygons",
+                                                   "1.75  character height in mm",
+                                                   "0.85  character width / height",
+                                                   "no    output coordinates",
+                                                   "no    label contour lines"};
+    return crlfText(english() ? englishLines : german);
+}
+
+// What one export keeps besides the settings: the settings file, the
+// answer "output coordinates" and the values read.
+struct DxfRun {
+    std::string path;
+    DxfFileSettings read;
+    bool outputCoordinates = false;
+};
+DxfRun dxfRun;
+
+// The output name without its last four characters (".dxf").
+std::string stemOf(std::string_view output) {
+    const std::string o = FIXEDTEXT::trimRight(output);
+    return o.size() > 4 ? o.substr(0, o.size() - 4) : std::string();
+}
+
+}  // namespace
+
+std::string dxfPath(std::string_view output) {
+    return settingsPath(output, "dxf.cfg");
+}
+
+std::string dxfLayerList(std::string_view output) {
+    return stemOf(output) + ".dxl";
+}
+
+void writeDxfDefaults(const std::string& path, int32_t& status) {
+    replaceSettings(path, dxfDefaults(), status);
+}
+
+void readDxf(const std::string& path, DxfFileSettings& s, int32_t& status) {
+    status = 0;
+    ValueLines in(path);
+    if (!in.open()) return settingsMessage(20, path, status);
+    std::string line;
+    auto next = [&] {
+        if (in.next(line)) return true;
+        settingsMessage(20, path, status);
+        return false;
+    };
+    const auto yes = [](char c) { return c == 'y' || c == 'j'; };
+    if (!next()) return;
+    s.scale = firstInteger(line, 10000);
+    if (!next()) return;
+    s.standardLayerNames = yes(line[0]);
+    if (!next()) return;
+    s.closedPolygons = yes(line[0]);
+    s.configuredPolygons = line[0] != 'n';
+    if (!next()) return;
+    s.letterMm = firstReal(line, 1.75f);
+    if (!next()) return;
+    s.widthFactor = firstReal(line, 0.85f);
+    if (s.widthFactor < 0.5f || s.widthFactor > 1.5f) s.widthFactor = 0.85f;
+    s.outputCoordinates = true;
+    s.labelContours = true;
+    if (!in.next(line)) return;
+    if (line[0] == 'n') s.outputCoordinates = false;
+    if (!in.next(line)) return;
+    if (line[0] == 'n') s.labelContours = false;
+}
+
+std::string dxfText(const DxfFileSettings& s) {
+    const bool e = english();
+    const auto yes = [&](bool v) { return e ? (v ? "yes   " : "no    ") : (v ? "ja    " : "nein  "); };
+    std::vector<std::string> lines = {"*", e ? "* DXF Output" : "* DXF-Ausgabe", "*"};
+    lines.push_back(std::to_string(s.scale) + (e ? " scale" : " Ma\xDFstab"));
+    lines.push_back(yes(s.standardLayerNames) +
+                    std::string(e ? "DXF standard for layers (group 8)" : "DXF-Standard f\xFCr Layerbezeichnungen"));
+    lines.push_back(yes(s.closedPolygons) +
+                    std::string(e ? "areas as closed polygons" : "Fl\xE4" "chen als geschlossene Polygone"));
+    lines.push_back(field5(s.letterMm) + (e ? "  character height in mm" : "  Schrifth\xF6he in mm"));
+    lines.push_back(field5(s.widthFactor) + (e ? "  character width / height" : "  Schriftbreite / Schrifth\xF6he"));
+    lines.push_back(yes(s.outputCoordinates) + std::string(e ? "output coordinates" : "Ausgabe Koordinaten"));
+    lines.push_back(yes(s.labelContours) + std::string(e ? "label contour lines" : "Isolinien beschriften"));
+    return crlfText(lines);
+}
+
+void writeDxf(const std::string& path, const DxfFileSettings& s, int32_t& status) {
+    replaceSettings(path, dxfText(s), status);
+}
+
+namespace {
+
+bool dxfBeforeQuestions(const ExportBlock& block, int32_t& status) {
+    dxfRun.path = dxfPath(block.file);
+    if (!createSettingsIfMissing(dxfRun.path, dxfDefaults(), status)) return false;
+    DxfFileSettings& g = dxfRun.read;
+    g = DxfFileSettings{};
+    readDxf(dxfRun.path, g, status);
+    if (status > 0) return false;
+    PlotSettings& s = EXPORT.dxf;
+    EXPORT.scale = g.scale;
+    EXPORT.letterHeight = 0.001f * g.letterMm * static_cast<float>(g.scale);
+    s.plotter = g.standardLayerNames;
+    s.printer = g.closedPolygons;
+    s.widthFactor = g.widthFactor;
+    s.option1 = g.labelContours;
+    s.option2 = g.outputCoordinates;
+    s.option3 = false;  // "Save changes"
+    PLOTDEV::DXFSET.closedPolygonSetting = g.configuredPolygons;
+    return true;
+}
+
+// After the questions: the device state from the answers, and dxf.cfg
+// rewritten on "Save changes".
+bool dxfAfterQuestions(int32_t& status) {
+    const PlotSettings& s = EXPORT.dxf;
+    PLOTDEV::DxfSettings& d = PLOTDEV::DXFSET;
+    d.standardLayerNames = s.plotter;
+    d.closedPolygons = s.printer;
+    d.widthRatio = std::clamp(s.widthFactor, 0.5f, 1.5f);
+    d.contourLabels = s.option1;
+    dxfRun.outputCoordinates = s.option2;
+    if (!s.option3) return true;
+    DxfFileSettings g;
+    g.scale = EXPORT.scale;
+    const int32_t tenfold = EXPORT.scale * 10;
+    g.letterMm = tenfold != 0 ? EXPORT.letterHeight / static_cast<float>(tenfold) * 10000.0f : 1.75f;
+    g.standardLayerNames = d.standardLayerNames;
+    g.closedPolygons = d.closedPolygons;
+    g.widthFactor = d.widthRatio;
+    g.outputCoordinates = dxfRun.outputCoordinates;
+    g.labelContours = d.contourLabels;
+    writeDxf(dxfRun.path, g, status);
+    return status <= 0;
+}
+
+// The layers of the graphic block as the device collects them.
+PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
+    auto position = std::make_shared<int32_t>(0);
+    return [block, position](PLOTDEV::BlockElement& e, int32_t& status) {
+        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text(32, ' ');
+        TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
+                      block.ys.first(static_cast<size_t>(block.capacity)), *position, np, pen, value, first, second,
+                      kind, text, block.x, block.y, block.maxPoints, status);
+        if (status > 0 || np < 1) return false;
+        e.layer = TLV::BLOCK.layer;
+        e.text = text;
+        return true;
+    };
+}
+
+bool dxfBeforeDraw(const ExportBlock& block, int32_t& status) {
+    const std::string list = dxfLayerList(block.file);
+    const std::string heading = FIXEDTEXT::fit("Dataset", 32) + "Layer";
+    if (!PLOTDEV::openDxfListing(list, std::vector<std::string>{heading})) {
+        PLOTDEV::DXFDEV.listing.discard();
+        settingsMessage(30, list, status);
+        return false;
+    }
+    // The labels of lines follow "label contour lines" on this device.
+    DISPLAY::MAPREDRAW.dxfValueText = PLOTDEV::DXFSET.contourLabels;
+    DISPLAY::SECTIONREDRAW.dxfValueText = PLOTDEV::DXFSET.contourLabels;
+    PLOTDEV::GRDLAYER(!dxfRun.outputCoordinates, blockLayers(block), status);
+    if (status > 0) {
+        PLOTDEV::DXFDEV.listing.discard();
+        return false;
+    }
+    // A graphic without layers of its own: its one layer takes the name
+    // of the output file.
+    TLV::PlotLayers& t = TLV::DRAW.plotLayers;
+    if (t.count == 1) {
+        const std::string stem = stemOf(block.file);
+        const size_t cut = stem.find_last_of(INSTALL.pathSeparator);
+        t.names[0] = FIXEDTEXT::fit(cut == std::string::npos ? stem : stem.substr(cut + 1), 32);
+    }
+    return true;
+}
+
+void dxfAbandon() {
+    PLOTDEV::DXFDEV.status = 20;
+    PLOTDEV::GRDSTP();
+}
+
+bool dxfFailed() {
+    return PLOTDEV::DXFDEV.status != 0;
+}
+
+// A complete plot: the box of the areas written as closed polygons, and
+// the files of an earlier export of the name that this one did not write
+// again removed.
+bool dxfAfterClose(const ExportBlock& block, int32_t& status) {
+    status = 0;
+    const PLOTDEV::DxfDevice& d = PLOTDEV::DXFDEV;
+    if (d.closedPolygonCount > 0) {
+        char counts[64];
+        std::snprintf(counts, sizeof counts, "%5d%s%7d", d.closedPolygonCount, english() ? " from" : " von",
+                      d.areaCount);
+        TLV::DAFFIRM(std::string(counts) + (english() ? " areas saved as closed polygons"
+                                                      : " Fl\xE4" "chen als geschlossene Polygone gespeichert"),
+                     1);
+    }
+    const std::string stem = stemOf(block.file);
+    std::vector<std::string> written;
+    for (const auto& f : d.fileNames) written.push_back(f.second);
+    std::error_code ec;
+    auto stale = [&](const std::string& name) {
+        if (std::find(written.begin(), written.end(), name) == written.end()) fs::remove(name, ec);
+    };
+    stale(stem + ".dxf");
+    for (int32_t k = 1; k <= 50; ++k) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", k);
+        stale(stem + number + ".dxf");
+    }
+    return true;
+}
+
+}  // namespace
+
+const MapExportDevice& dxfDevice() {
+    static const MapExportDevice d{TLV::kDeviceDxf, "dxfplot",  &EXPORT.dxf, dxfBeforeQuestions,
+                                   dxfAfterQuestions, dxfBeforeDraw, dxfAbandon, dxfFailed,
+                                   dxfAfterClose,    false};
+    return d;
+}
+
+void DXFPLOT(const ExportBlock& block, float& exaggeration, int32_t& status) {
+    exportMap(dxfDevice(), block, exaggeration, status);
+}
+
+}  // namespace PLOTEXPORT

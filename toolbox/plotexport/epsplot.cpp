@@ -1,0 +1,279 @@
+#include "epsplot.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "greprim.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoques.h"
+#include "isoshud.h"
+#include "isoshug.h"
+#include "tlv_dates.h"
+#include "tlv_numbers.h"
+#include "utilit90.h"
+
+namespace PLOTEXPORT {
+
+namespace {
+
+constexpr int32_t kLabelSlots = 100000;
+
+bool startsWith(std::string_view text, std::string_view head) {
+    return text.size() >= head.size() && text.substr(0, head.size()) == head;
+}
+
+// The title of an axis line: 32 characters from column 7, or from column 8
+// when column 7 is blank.
+std::string axisTitle(const std::string& line, size_t width) {
+    const size_t from = line[6] == ' ' ? 7 : 6;
+    return FIXEDTEXT::fit(line.substr(from), width);
+}
+
+// The EPS device state from the EPS plot settings: paper, rotation, the
+// options "Write page" (the page size request) and "Centre plot".
+void epsState(const PlotSettings& s) {
+    PLOTDEV::EPSSET.paperFormat = std::clamp(s.paperFormat, 0, 5);
+    PLOTDEV::EPSSET.rotate = s.rotate;
+    PLOTDEV::EPSSET.fixedPaper = s.option2;
+    PLOTDEV::EPSSET.copies = std::max(s.copies, 1);
+    TLV::DRAW.plotPage.pageSetup = s.option1;
+    TLV::DRAW.plotPage.paperLength = static_cast<float>(s.paperWidth);
+    TLV::DRAW.plotPage.paperWidth = static_cast<float>(s.paperHeight);
+}
+
+bool epsBeforeDraw(const ExportBlock&, int32_t& status) {
+    epsState(EXPORT.eps);
+    status = 0;
+    return true;
+}
+
+void epsAbandon() {
+    // A plot that failed on its way leaves no file: the device gives up
+    // its file at the close.
+    if (PLOTDEV::EPSDEV.file.isOpen()) {
+        PLOTDEV::EPSDEV.status = 20;
+        PLOTDEV::GRESTP();
+    }
+}
+
+bool epsFailed() {
+    return PLOTDEV::EPSDEV.status != 0;
+}
+
+}  // namespace
+
+const MapExportDevice& epsDevice() {
+    static const MapExportDevice d{
+        TLV::kDeviceEps, "epsplot", &EXPORT.eps, nullptr, nullptr, epsBeforeDraw, epsAbandon, epsFailed, nullptr, true};
+    return d;
+}
+
+void EPSPLOT(const ExportBlock& block, float& exaggeration, int32_t& status) {
+    exportMap(epsDevice(), block, exaggeration, status);
+}
+
+bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, const char* routine, int32_t& status) {
+    status = 0;
+    head.yTitle.assign(32, ' ');
+    head.zTitle.assign(32, ' ');
+    head.dTitle = time ? EXPORT.timeUnit : EXPORT.diagramDTitle;
+    head.timeLine = false;
+    head.origin = 0.0;
+    std::span<const double> xs = block.xs.first(static_cast<size_t>(block.capacity));
+    std::span<const double> ys = block.ys.first(static_cast<size_t>(block.capacity));
+    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text(32, ' ');
+    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, block.x, block.y, 5, status);
+    if (status > 0) {
+        CATERR(routine);
+        return false;
+    }
+    UNCAPSLK(text);
+    head.text = text;
+    const int32_t mode = text[0] == 'o' ? 3 : text[0] == 'i' ? 2 : 1;
+    TLV::DRAW.plotPage.coordinateFrameMode = mode;
+    TLV::BLOCK.frameMark = mode;
+    const TLV::LineFileTables& c = TLV::LINEFILES;
+    for (int32_t k = 0; k < std::min<int32_t>(c.comments, 5); ++k) {
+        const std::string line = FIXEDTEXT::fit(c.comment[static_cast<size_t>(k)], 72);
+        if (!time && startsWith(line, "*xdim:")) {
+            head.yTitle.assign(32, ' ');
+            head.zTitle.assign(32, ' ');
+            head.dTitle = axisTitle(line, 32);
+        } else if (time && startsWith(line, "*tdim:")) {
+            head.yTitle.assign(32, ' ');
+            head.zTitle.assign(32, ' ');
+            head.timeLine = true;
+            std::string unit = axisTitle(line, 4);
+            if (unit[1] == ' ') unit[2] = unit[3] = ' ';
+            head.dTitle = unit;
+            head.origin = 0.0;
+            if (line[6] == 'k' || line[7] == 'k') {
+                const size_t from = line.find_first_not_of(' ', 8);
+                if (from != std::string::npos && from <= 19) {
+                    std::string date = line.substr(from, 10);
+                    double t = 0.0;
+                    GEODAD(date, t, 1);
+                    head.origin = t;
+                }
+            }
+        } else if (startsWith(line, "*ydim:")) {
+            head.yTitle = axisTitle(line, 32);
+        } else if (startsWith(line, "*zdim:")) {
+            head.zTitle = axisTitle(line, 32);
+        } else if (startsWith(line, "*title:") || startsWith(line, "*titel:")) {
+            TLV::BLOCK.title = FIXEDTEXT::fit(line.substr(line[7] == ' ' ? 8 : 7), 64);
+        }
+    }
+    if (time && !head.timeLine) {
+        const std::string name = FIXEDTEXT::trimRight(block.graphic);
+        CatValues v;
+        v.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
+        CATMESS("GRAPHIK", 380, v, status);
+        if (status <= 0) status = 1;
+        CATERR(routine);
+        return false;
+    }
+    if (time)
+        EXPORT.timeUnit = head.dTitle;
+    else
+        EXPORT.diagramDTitle = head.dTitle;
+    double d0 = 1e38, d1 = -1e38, y0 = 1e38, y1 = -1e38, z0 = 1e38, z1 = -1e38;
+    const int32_t n = std::min(np, 5);
+    for (int32_t k = 0; k < n; ++k) {
+        d0 = std::min(d0, block.x[static_cast<size_t>(k)]);
+        d1 = std::max(d1, block.x[static_cast<size_t>(k)]);
+        y0 = std::min(y0, block.y[static_cast<size_t>(k)]);
+        y1 = std::max(y1, block.y[static_cast<size_t>(k)]);
+    }
+    float zstep = 0.0f;
+    if (FIXEDTEXT::trimRight(head.zTitle).size() > 0) {
+        std::string ztext(32, ' ');
+        TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, ztext, block.x, block.y, 5, status);
+        if (status > 0) {
+            CATERR(routine);
+            return false;
+        }
+        if (ztext.size() >= 2 && ztext[0] == '\x1B' && ztext[1] == 'z') {
+            for (int32_t k = 0; k < std::min(np, 5); ++k) {
+                z0 = std::min(z0, block.y[static_cast<size_t>(k)]);
+                z1 = std::max(z1, block.y[static_cast<size_t>(k)]);
+            }
+        }
+        if (!time) {
+            std::string number = ztext.size() > 2 && ztext[0] == '\x1B' ? ztext.substr(2) : ztext;
+            int32_t flag = 0;
+            TLV::GEOREA(number, zstep, flag);
+            if (flag != 0) zstep = 0.0f;
+        }
+    }
+    const bool yBlank = FIXEDTEXT::trimRight(head.yTitle).empty();
+    const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
+    DiagramAxes& a = head.axes;
+    a = DiagramAxes{};
+    a.dmin = static_cast<float>(d0);
+    a.dmax = static_cast<float>(d1);
+    a.ymin = yBlank ? -1.0e38f : static_cast<float>(y0);
+    a.ymax = yBlank ? -1.0e38f : static_cast<float>(y1);
+    a.zmin = zBlank && !yBlank ? -1.0e38f : static_cast<float>(z0);
+    a.zmax = zBlank && !yBlank ? -1.0e38f : static_cast<float>(z1);
+    a.zstep = zstep;
+    if (time && yBlank) a.ymin = a.ymax = 0.0f;
+    return true;
+}
+
+void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double xmax, double ymax, int32_t& status) {
+    std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
+    DiagramAxes& a = head.axes;
+    double x0 = 0.0, x1 = xmax, y0 = 0.0, y1 = ymax;
+    const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
+    TLV::setGraphicFileName(FIXEDTEXT::fit(block.file, 256));
+    if (!time) {
+        if (zBlank)
+            DISPLAY::ISOSHUE(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
+                             head.dTitle, head.yTitle, status);
+        else
+            DISPLAY::ISOSHUD(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
+                             a.zmin, a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+        return;
+    }
+    if (zBlank)
+        DISPLAY::ISOSHUP(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
+                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, head.dTitle,
+                         head.yTitle, status);
+    else
+        DISPLAY::ISOSHUG(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
+                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin,
+                         a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+}
+
+void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {
+    const char* routine = time ? d.timeRoutine : d.diagramRoutine;
+    DiagramHead head;
+    if (!readDiagramHead(block, time, head, routine, status)) return;
+    PlotSettings& s = *d.settings;
+    TimeGraphSize size;
+    if (time)
+        ISOQUESG(block.file, head.origin, head.axes, head.dTitle, head.yTitle, head.zTitle, s, size, status);
+    else
+        ISOQUESD(block.file, head.axes, head.dTitle, head.yTitle, head.zTitle, s, status);
+    if (status > 0) return CATERR(routine);
+    if (s.paperFormat < 0) return;  // Cancel: nothing drawn, nothing written
+    TLV::DRAW.plotScale = EXPORT.scale;
+    TLV::DRAW.device = d.device;
+    const double xmax = time ? size.length : (labelOrLegend() ? 40000.0 : 45000.0);
+    const double ymax = time ? size.height : 30000.0;
+    const float letter = TLV::DRAW.labelLetterSize;
+    TLV::DRAW.labelLetterSize = EXPORT.letterHeight;
+    d.beforeDraw(s, time, size);
+    drawDiagram(block, time, head, xmax, ymax, status);
+    TLV::DRAW.labelLetterSize = letter;
+    if (status > 0) {
+        d.abandon();
+        return CATERR(routine);
+    }
+    TLV::GRASTP();
+    reportSaved(block.file, d.writeFailed(), status);
+    if (status > 0) return CATERR(routine);
+    if (d.afterSaved != nullptr) d.afterSaved(s, time);
+    status = 0;
+}
+
+namespace {
+
+// "Centre plot" always, "Write page" not on A4 (diagrams), set again after
+// a saved diagram.
+void epsDiagramState(PlotSettings& s, bool time, const TimeGraphSize&) {
+    s.option2 = true;
+    if (s.paperFormat == 4 && !time) s.option1 = false;
+    epsState(s);
+}
+void epsDiagramSaved(PlotSettings& s, bool) {
+    s.option1 = true;
+}
+
+const DiagramExportDevice& epsDiagramDevice() {
+    static const DiagramExportDevice d{TLV::kDeviceEps, "epsplod", "epsplog", &EXPORT.eps, epsDiagramState,
+                                       epsDiagramSaved,  epsAbandon, epsFailed};
+    return d;
+}
+
+}  // namespace
+
+void EPSPLOD(const ExportBlock& block, int32_t& status) {
+    exportDiagram(epsDiagramDevice(), block, false, status);
+}
+
+void EPSPLOG(const ExportBlock& block, int32_t& status) {
+    exportDiagram(epsDiagramDevice(), block, true, status);
+}
+
+}  // namespace PLOTEXPORT

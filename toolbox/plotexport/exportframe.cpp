@@ -1,0 +1,265 @@
+#include "exportframe.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoblp.h"
+#include "isoques.h"
+#include "isoshuc.h"
+#include "isoshuk.h"
+#include "linwrite.h"
+#include "pagestate.h"
+#include "routine.h"
+#include "tlv_files.h"
+#include "tlv_numbers.h"
+#include "tlv_screen.h"
+#include "utilit90.h"
+
+namespace PLOTEXPORT {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The raster buffers of a map redraw, in words each.
+constexpr int64_t kRasterWords = 5000000;
+// The label block of a redraw, in slots.
+constexpr int32_t kLabelSlots = 100000;
+
+bool startsWith(std::string_view text, std::string_view head) {
+    return text.size() >= head.size() && text.substr(0, head.size()) == head;
+}
+
+int32_t rebuildCounter = 0;
+
+// Everything the frame changes in shared values for the redraw, put back
+// when the export ends: the page scale and the letter height of the plot
+// composition, the section flag of the page.
+class SharedValues {
+  public:
+    SharedValues()
+        : scale_(COMPOSE::PAGE.screenPageScale), letter_(TLV::DRAW.labelLetterSize), section_(TLV::BLOCK.section) {}
+    ~SharedValues() {
+        COMPOSE::PAGE.screenPageScale = scale_;
+        TLV::DRAW.labelLetterSize = letter_;
+        TLV::BLOCK.section = section_;
+    }
+    SharedValues(const SharedValues&) = delete;
+    SharedValues& operator=(const SharedValues&) = delete;
+
+  private:
+    int32_t scale_;
+    float letter_;
+    bool section_;
+};
+
+// The slots of the block up to its end header and four more, as the
+// graphic file of the block holds them: found by walking the block, since
+// the block length of the last drawing pass may not be known.
+int32_t usedSlots(const ExportBlock& block) {
+    const std::span<const double> xs = block.xs.first(static_cast<size_t>(block.capacity));
+    const std::span<const double> ys = block.ys.first(static_cast<size_t>(block.capacity));
+    int32_t position = 0, status = 0;
+    for (;;) {
+        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text;
+        const int32_t before = position;
+        TLV::ISOBLKRV(xs, ys, position, np, pen, value, first, second, kind, text, block.x, block.y,
+                      block.maxPoints, status);
+        if (status > 0 || np < 1 || position <= before) break;
+    }
+    return std::clamp(std::max(position, TLV::BLOCK.blockLength) + 5, 5, block.capacity);
+}
+
+}  // namespace
+
+bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
+    int32_t position = 0;
+    head.text.assign(32, ' ');
+    TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
+                  block.ys.first(static_cast<size_t>(block.capacity)), position, head.np, head.pen, head.value,
+                  head.first, head.second, head.kind, head.text, block.x, block.y, 5, status);
+    if (status > 0) return false;
+    std::string t = head.text;
+    UNCAPSLK(t);
+    head.text = t;
+    const int32_t mode = !t.empty() && t[0] == 'o' ? 3 : !t.empty() && t[0] == 'i' ? 2 : 1;
+    TLV::DRAW.plotPage.coordinateFrameMode = mode;
+    TLV::BLOCK.frameMark = mode;
+    head.section = false;
+    head.titleFound = false;
+    const TLV::LineFileTables& c = TLV::LINEFILES;
+    for (int32_t k = 0; k < std::min<int32_t>(c.comments, 5); ++k) {
+        std::string line = FIXEDTEXT::fit(c.comment[static_cast<size_t>(k)], 72);
+        if (startsWith(line, "*title:") || startsWith(line, "*titel:")) {
+            line = FIXEDTEXT::trimRight(line.substr(7));
+            if (!FIXEDTEXT::trimRight(line).empty() && line.find_first_not_of(' ') != std::string::npos) {
+                TLV::BLOCK.title = FIXEDTEXT::fit(line, 64);
+                head.titleFound = true;
+            }
+        }
+        if (startsWith(line, "*cut:")) {
+            head.section = true;
+            std::string rest = line.size() > 5 ? line.substr(5) : std::string();
+            float e = 0.0f;
+            int32_t flag = 0;
+            TLV::GEOREA(rest, e, flag);
+            head.exaggeration = flag != 0 || e == 0.0f ? 1.0f : e;
+        }
+        if ((startsWith(line, "*Schnitt von") || startsWith(line, "*Cross section from")) && !head.titleFound)
+            TLV::BLOCK.title = FIXEDTEXT::fit(line.substr(1), 64);
+    }
+    return true;
+}
+
+void reportSaved(std::string_view file, bool failed, int32_t& status) {
+    const std::string name = FIXEDTEXT::trimRight(file);
+    if (failed) {
+        CatValues v;
+        v.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
+        CATMESS("GRAPHIK", 30, v, status);
+        if (status <= 0) status = 1;
+        return;
+    }
+    TLV::DAFFIRM(name + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+}
+
+bool rebuildFile(std::string& path, int32_t& status) {
+    std::string folder;
+    if (!TLV::folderOf("geotmp", folder, status)) return false;
+    path = folder + "kso_" + std::to_string(static_cast<long>(getpid())) + "_" + std::to_string(++rebuildCounter) +
+           ".tlv";
+    return true;
+}
+
+void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exaggeration, int32_t& status) {
+    status = 0;
+    auto fail = [&] { CATERR(d.routine); };
+    EXPORT.section = false;
+    BlockHead head;
+    head.exaggeration = exaggeration;
+    if (!readBlockHead(block, head, status)) return fail();
+    EXPORT.section = head.section;
+    if (head.section) exaggeration = head.exaggeration;
+    if (!TLV::ISCOOFRAME(head.np, head.pen, head.value, head.first, head.second, head.kind)) {
+        const std::string name = FIXEDTEXT::trimRight(block.graphic);
+        CatValues v;
+        v.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
+        CATMESS("GRAPHIK", 40, v, status);
+        if (status <= 0) status = 1;
+        return fail();
+    }
+    std::array<double, 4>& L = EXPORT.limits;
+    L = {1e38, -1e38, 1e38, -1e38};
+    for (size_t k = 0; k < 5; ++k) {
+        L[0] = std::min(L[0], block.x[k]);
+        L[1] = std::max(L[1], block.x[k]);
+        L[2] = std::min(L[2], block.y[k]);
+        L[3] = std::max(L[3], block.y[k]);
+    }
+    if (d.beforeQuestions != nullptr && !d.beforeQuestions(block, status)) return fail();
+    PlotSettings& s = *d.settings;
+    if (EXPORT.section)
+        ISOQUESC(block.file, L[0], L[1], L[2], L[3], exaggeration, s, status);
+    else
+        ISOQUESK(block.file, L[0], L[1], L[2], L[3], s, status);
+    if (status > 0) return fail();
+    if (d.scaleOnCancel || s.paperFormat >= 0) TLV::DRAW.plotScale = EXPORT.scale;
+    if (s.paperFormat < 0) return;  // Cancel: nothing drawn, nothing written
+    if (d.afterQuestions != nullptr && !d.afterQuestions(status)) return fail();
+
+    SharedValues shared;
+    // A section whose exaggeration changed is rebuilt from its visible
+    // layers; the block as it was is kept in a temporary graphic of its own
+    // and put back however the export ends.
+    std::string saved;
+    const float built = TLV::DRAW.verticalExaggeration;
+    bool rebuilt = false;
+    auto restore = [&](int32_t& st) {
+        if (!rebuilt) return;
+        rebuilt = false;
+        int32_t count = block.capacity;
+        int32_t rs = 0;
+        TLV::ISOBLPRD(saved, block.xs, block.ys, count, block.x, block.y, block.maxPoints, rs);
+        TLV::DRAW.verticalExaggeration = built;
+        std::error_code ec;
+        if (rs == 0) fs::remove(saved, ec);
+        if (rs > 0 && st == 0) st = rs;
+    };
+    if (EXPORT.section && exaggeration != built) {
+        if (!rebuildFile(saved, status)) return fail();
+        TLV::ISOBLPWT(saved, block.xs, block.ys, usedSlots(block), status);
+        if (status > 0) return fail();
+        rebuilt = true;
+        TLV::LINWRITMP(L[0], L[1], L[2], L[3], exaggeration, block.x, block.y, block.maxPoints, block.xs, block.ys,
+                       block.capacity, status);
+        if (status > 0) {
+            restore(status);
+            return fail();
+        }
+    }
+
+    TLV::DRAW.device = d.device;
+    COMPOSE::PAGE.screenPageScale = EXPORT.scale;
+    TLV::DRAW.labelLetterSize = EXPORT.letterHeight;
+    TLV::BLOCK.section = EXPORT.section;
+    if (d.beforeDraw != nullptr && !d.beforeDraw(block, status)) {
+        restore(status);
+        return fail();
+    }
+    std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
+    if (EXPORT.section) {
+        DISPLAY::ISOSHUC(block.file, L[0], L[1], L[2], L[3], exaggeration, block.xs, block.ys, block.capacity, lx, ly,
+                         kLabelSlots, block.x, block.y, block.maxPoints, status);
+    } else {
+        AREABOPN("isoshuk", status);
+        if (status > 0) {
+            restore(status);
+            return fail();
+        }
+        const int64_t first = IAREA(kRasterWords);
+        const int64_t second = IAREA(kRasterWords);
+        if (!AREA::enoughSpace("GRAPHIK", 10, status) || first == 0 || second == 0) {
+            if (status <= 0) status = 1;
+            int32_t cs = 0;
+            AREABCLS("isoshuk", cs);
+            restore(status);
+            return fail();
+        }
+        const std::span<double> rx = AREA::viewAs<double>(AREA::words(first, kRasterWords));
+        const std::span<double> ry = AREA::viewAs<double>(AREA::words(second, kRasterWords));
+        DISPLAY::ISOSHUK(block.file, L[0], L[1], L[2], L[3], block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                         block.x, block.y, block.maxPoints, rx, ry, static_cast<int32_t>(kRasterWords), status);
+        int32_t cs = 0;
+        AREABCLS("isoshuk", cs);
+        if (status == 0 && cs > 0) status = cs;
+    }
+    if (status > 0) {
+        if (d.abandon != nullptr) d.abandon();
+        restore(status);
+        return fail();
+    }
+    TLV::GRASTP();
+    const bool failed = d.writeFailed != nullptr && d.writeFailed();
+    if (!failed && d.afterClose != nullptr && !d.afterClose(block, status)) {
+        restore(status);
+        return fail();
+    }
+    reportSaved(block.file, failed, status);
+    restore(status);
+    if (failed || status > 0) return fail();
+    status = 0;
+}
+
+}  // namespace PLOTEXPORT

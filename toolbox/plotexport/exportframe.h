@@ -1,0 +1,92 @@
+// The export frame of maps and vertical sections: every export of a shown
+// map or section to a plot file runs through the same steps. It reads the
+// head of the graphic block (the first drawable element must be the plot's
+// coordinate frame; its comment lines give the title, and a "*cut:" line
+// tells a section from a map), asks the output questions, rebuilds a
+// section whose vertical exaggeration was changed, switches the drawing
+// interface to the device of the format, draws the same graphic block
+// again with the display loop's redraw, closes the device and reports the
+// saved file; a rebuilt section is put back as it was, whatever happened
+// after the rebuild.
+//
+// The formats differ only in a few steps, which a device description
+// gives: the settings file read before the questions and written after
+// them, the device state set before the redraw, and the write error the
+// device leaves after its close. Cancel of any question ends the export
+// with status 0 and nothing written.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "plotexport_state.h"
+
+namespace PLOTEXPORT {
+
+// The graphic block and the buffers an export works with.
+struct ExportBlock {
+    std::string_view graphic;  // the shown graphic's name (messages only)
+    std::string_view file;     // the output file
+    std::span<double> xs, ys;  // the graphic block
+    int32_t capacity = 0;
+    std::span<double> x, y;  // point buffers (at least 5 points)
+    int32_t maxPoints = 0;
+};
+
+// The steps of one format.
+struct MapExportDevice {
+    int32_t device = 0;
+    const char* routine = "";  // traceback name
+    PlotSettings* settings = nullptr;
+    // Before the questions (reads the settings file); false with a positive
+    // status after its message.
+    bool (*beforeQuestions)(const ExportBlock& block, int32_t& status) = nullptr;
+    // After accepted questions (writes the settings file on "Save
+    // changes"); false with a positive status after its message.
+    bool (*afterQuestions)(int32_t& status) = nullptr;
+    // Sets the device state from the settings before the redraw opens the
+    // device; false with a positive status after its message.
+    bool (*beforeDraw)(const ExportBlock& block, int32_t& status) = nullptr;
+    // Gives up a plot whose redraw failed (the device's file is not put in
+    // place).
+    void (*abandon)() = nullptr;
+    // The device's write error after its close.
+    bool (*writeFailed)() = nullptr;
+    // After a saved plot, before its message (the DXF companion file);
+    // false with a positive status after its message.
+    bool (*afterClose)(const ExportBlock& block, int32_t& status) = nullptr;
+    // The scale reaches the plot composition even when the questions were
+    // cancelled (EPS); otherwise only with a plot.
+    bool scaleOnCancel = false;
+};
+
+// The export. exaggeration: in the section's exaggeration as the caller
+// knows it, out the one the user chose. Failures: the device's routine
+// name on the traceback.
+void exportMap(const MapExportDevice& device, const ExportBlock& block, float& exaggeration, int32_t& status);
+
+// The head of the graphic block as the frame reads it: the first drawable
+// element (its five points into x, y), the frame label mode it gives, the
+// plot title and the section flag of the comment lines and the
+// exaggeration of a "*cut:" line. False with a positive status when the
+// block cannot be read.
+struct BlockHead {
+    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text;
+    bool section = false;
+    float exaggeration = 1.0f;
+    bool titleFound = false;
+};
+bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status);
+
+// "name saved" / "name gespeichert", or GRAPHIK 30 with the name.
+void reportSaved(std::string_view file, bool failed, int32_t& status);
+
+// The temporary graphic of a section rebuild: a name of its own in the
+// temporary folder for every export. False after FILENAME's message.
+bool rebuildFile(std::string& path, int32_t& status);
+
+}  // namespace PLOTEXPORT

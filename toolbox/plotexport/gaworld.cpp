@@ -1,0 +1,80 @@
+#include "gaworld.h"
+
+#include "caterror.h"
+#include "epsplot.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoplan.h"
+
+namespace PLOTEXPORT {
+
+namespace {
+
+void objectExport(const ExportBlock& block, bool time, int32_t& status) {
+    const char* routine = time ? "gaworlg" : "gaworld";
+    DiagramHead head;
+    if (!readDiagramHead(block, time, head, routine, status)) return;
+    if (time) {
+        // Time graphs mark a frame without coordinate labels with "v".
+        const char c = head.text.empty() ? ' ' : head.text[0];
+        const int32_t mode = c == 'o' ? 3 : c == 'v' ? 2 : 1;
+        TLV::DRAW.plotPage.coordinateFrameMode = mode;
+        TLV::BLOCK.frameMark = mode;
+    }
+    DiagramAxes& a = head.axes;
+    a.dstep = 0.0f;
+    const bool yBlank = FIXEDTEXT::isBlank(head.yTitle), zBlank = FIXEDTEXT::isBlank(head.zTitle);
+    // A time graph of volumes (m{3}) without a second axis is asked on the
+    // Z axis.
+    if (time && !yBlank && zBlank && head.yTitle.find("m{3}") != std::string::npos) {
+        a.zmin = a.ymin, a.zmax = a.ymax, a.zstep = a.ystep;
+        a.ymin = a.ymax = -1.0e38f;
+    }
+    int32_t scale = 0;
+    float letter = 0.0f;
+    if (time)
+        ISOQUESGW(head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, head.dTitle,
+                  head.yTitle, head.zTitle, scale, letter, status);
+    else
+        ISOQUESDW(a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, head.dTitle,
+                  head.yTitle, head.zTitle, scale, letter, status);
+    if (status > 0) return CATERR(routine);
+    // Cancel of any question: both value steps 0; nothing is written.
+    if (a.ystep == 0.0f && a.zstep == 0.0f) return;
+    EXPORT.scale = scale;
+    EXPORT.letterHeight = letter;
+    const double w = labelOrLegend() ? 40000.0 : 45000.0;
+    const ObjectQuestions& q = objectQuestions();
+    TLV::ObjectFileState& o = TLV::DRAW.object;
+    o.x0 = q.frameLeft, o.x1 = q.frameRight, o.y0 = q.frameLower, o.y1 = q.frameUpper;
+    TLV::DRAW.device = TLV::kDeviceObject;
+    TLV::DRAW.page = TLV::WorldWindow{0.0, w, 0.0, 30000.0};
+    const float previous = TLV::DRAW.labelLetterSize;
+    TLV::DRAW.labelLetterSize = letter;
+    drawDiagram(block, time, head, w, 30000.0, status);
+    TLV::DRAW.labelLetterSize = previous;
+    if (status > 0) {
+        // The object file of a failed drawing is given up, not closed.
+        if (TLV::lineFileOpen()) TLV::abandonLineFile();
+        return CATERR(routine);
+    }
+    TLV::GRASTP();
+    reportSaved(block.file, TLV::DRAW.object.errorSwitch != 0, status);
+    if (status > 0) return CATERR(routine);
+    status = 0;
+}
+
+}  // namespace
+
+void GAWORLD(const ExportBlock& block, int32_t& status) {
+    objectExport(block, false, status);
+}
+
+void GAWORLG(const ExportBlock& block, int32_t& status) {
+    objectExport(block, true, status);
+}
+
+}  // namespace PLOTEXPORT

@@ -1,0 +1,356 @@
+#include "isoques.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "dialog.h"
+#include "fixedtext.h"
+#include "getisol.h"
+#include "getlimits.h"
+#include "gradat.h"
+#include "grastate.h"
+#include "memory.h"
+#include "talveron.h"
+
+namespace PLOTEXPORT {
+
+namespace {
+
+bool blank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The label block follows the scale while label or legend lines exist;
+// without them it is switched off.
+void labelValues(int32_t scale) {
+    if (labelOrLegend()) {
+        TLV::DRAW.labelBlockSize = scale;
+        TLV::DRAW.labelBlockWidth = 0.6f * static_cast<float>(scale);
+    } else {
+        TLV::DRAW.labelBlockSize = 0;
+    }
+}
+
+// The letter height in mm that a settings dialog proposes from the shared
+// pair (1.75 mm before any export).
+float letterMillimetres() {
+    if (EXPORT.scale <= 0 || !(EXPORT.letterHeight > 0.0f)) return 1.75f;
+    return EXPORT.letterHeight / (0.001f * static_cast<float>(EXPORT.scale));
+}
+
+// The settings dialog of maps and sections; false on Cancel.
+bool settingsDialog(double xmin, double xmax, double ymin, double ymax, float& freeW, float& freeH,
+                    std::string& date, PlotSettings& s, std::string_view ext) {
+    float height = letterMillimetres();
+    int32_t result = -1;
+    OPTDLG::GETISOL(xmin, xmax, ymin, ymax, freeW, freeH, EXPORT.scale, height, s.paperFormat, s.rotate, s.plotter,
+                    s.printer, date, s.copies, s.option1, s.option2, s.option3, ext, result);
+    if (result < 0) return false;
+    EXPORT.letterHeight = height;
+    return true;
+}
+
+// Paper width and height of maps and sections; formats 5 and 6 of maps
+// take the free plot dimensions.
+void paperOf(PlotSettings& s, float freeW, float freeH, bool section) {
+    const int32_t f = s.paperFormat;
+    if (f >= 0 && f <= 4) {
+        s.paperWidth = kPapers[static_cast<size_t>(f)].width;
+        s.paperHeight = kPapers[static_cast<size_t>(f)].height;
+    } else if (section && f == 5) {
+        s.paperWidth = kSectionStrip.width;
+        s.paperHeight = kSectionStrip.height;
+    } else if (!section && f >= 5) {
+        const bool negative = !(freeW > 0.0f);
+        s.paperWidth = static_cast<int32_t>(negative ? std::fabs(freeW) : freeW);
+        s.paperHeight = static_cast<int32_t>(negative ? std::fabs(freeH) : freeH);
+    }
+}
+
+int32_t rounded(float v) {
+    return static_cast<int32_t>(std::lround(static_cast<double>(v)));
+}
+
+// The letter-height question of diagrams and time graphs, once a run per
+// routine; false on Cancel.
+bool letterHeight(float& remembered, int32_t scale) {
+    if (remembered == 0.0f) {
+        float value = 2.0f;
+        TLV::GETVALUE("Schrifh\xF6he", 0.1f, 10.0f, value);
+        if (value <= -1.0e37f) return false;
+        remembered = value == 0.0f ? 2.0f : value;
+    }
+    EXPORT.letterHeight = 0.001f * remembered * static_cast<float>(scale);
+    return true;
+}
+
+bool plotterAsked() {
+    return TLV::ALTERL("Ausgabeger\xE4t", "Printer", "Plotter") == 2;
+}
+
+// The margins of a diagram's page in mm: F for the axis titles, G for the
+// legend strip.
+void margins(std::string_view yTitle, std::string_view zTitle, double& F, double& G) {
+    F = blank(yTitle) || blank(zTitle) ? 22.5 : 15.0;
+    G = labelOrLegend() ? 67.5 : 0.0;
+}
+
+}  // namespace
+
+std::string extensionOf(std::string_view file, bool afterDot) {
+    const std::string t = FIXEDTEXT::trimRight(file);
+    if (afterDot) {
+        const size_t dot = t.find_last_of('.');
+        if (dot == std::string::npos) return "";
+        return t.substr(dot + 1, 3);
+    }
+    return t.size() >= 3 ? t.substr(t.size() - 3) : t;
+}
+
+void orientationFactors(double w, double h, double P, double Q, double F, double G, int32_t& L, int32_t& T) {
+    L = static_cast<int32_t>(std::max(w / (P - F - G), h / (Q - F)) + 1.0);
+    T = static_cast<int32_t>(std::max(w / (Q - F - G), h / (P - F)) + 1.0);
+}
+
+void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, double& ymax, PlotSettings& s,
+              int32_t& status) {
+    status = 0;
+    const std::string ext = extensionOf(file, true);
+    const double full[4] = {xmin, xmax, ymin, ymax};
+    if (const int32_t index = MEMNR(ARR::limits); index > 0) {
+        std::array<double, 4> window{};
+        MEMRDD(index, window, status);
+        if (status > 0) return CATERR("isoquesk");
+        xmin = window[0], xmax = window[1], ymin = window[2], ymax = window[3];
+    }
+    if (ext != "dxf") s.widthFactor = 0.875f;
+    float freeW = EXPORT.mapFreeWidth, freeH = EXPORT.mapFreeHeight;
+    if (ext == "gl2") {
+        freeW = static_cast<float>(s.plotWidth);
+        freeH = static_cast<float>(s.plotHeight);
+    }
+    std::string date = EXPORT.mapDate;
+    if (!TLV::commandLineRun()) {
+        OPTDLG::GETLIMIT(full[0], full[1], full[2], full[3], xmin, xmax, ymin, ymax);
+        if (xmin == xmax || ymin == ymax) {
+            s.paperFormat = -1;
+            return;
+        }
+        if (!settingsDialog(xmin, xmax, ymin, ymax, freeW, freeH, date, s, ext)) {
+            s.paperFormat = -1;
+            return;
+        }
+    } else {
+        // Unattended: the fixed defaults of a command-line run.
+        s.option1 = false;
+        EXPORT.letterHeight = 8.75f;
+        s.option3 = true;
+        date = "01.01.2015";
+        EXPORT.scale = 5000;
+        s.paperFormat = 0;
+        s.rotate = true;
+        s.plotter = false;
+        s.printer = false;
+        s.copies = 1;
+        s.option2 = true;
+    }
+    EXPORT.mapDate = date;
+    TLV::GRADATSET(date, status);
+    if (status > 0) return CATERR("isoquesk");
+    EXPORT.mapFreeWidth = freeW;
+    EXPORT.mapFreeHeight = freeH;
+    s.plotWidth = rounded(freeW);
+    s.plotHeight = rounded(freeH);
+    paperOf(s, freeW, freeH, false);
+    labelValues(EXPORT.scale);
+    status = 0;
+}
+
+void ISOQUESC(std::string_view file, double& xmin, double& xmax, double& ymin, double& ymax, float& exaggeration,
+              PlotSettings& s, int32_t& status) {
+    status = 0;
+    const std::string ext = extensionOf(file, true);
+    const float built = exaggeration < 0.0f ? 1.0f : std::fabs(exaggeration);
+    float chosen = built;
+    OPTDLG::GETLIMIC(xmin, xmax, ymin, ymax, built, chosen);
+    if (xmin == xmax || ymin == ymax) {
+        s.paperFormat = -1;
+        return;
+    }
+    exaggeration = chosen;
+    s.widthFactor = 0.875f;
+    float freeW = static_cast<float>(s.plotWidth), freeH = static_cast<float>(s.plotHeight);
+    std::string date = EXPORT.sectionDate;
+    // The dialog's plot size follows the new exaggeration.
+    const float current = TLV::DRAW.verticalExaggeration;
+    TLV::DRAW.verticalExaggeration = exaggeration;
+    const bool accepted = settingsDialog(xmin, xmax, ymin * exaggeration, ymax * exaggeration, freeW, freeH, date, s,
+                                         ext);
+    TLV::DRAW.verticalExaggeration = current;
+    if (!accepted) {
+        s.paperFormat = -1;
+        return;
+    }
+    EXPORT.sectionDate = date;
+    TLV::GRADATSET(date, status);
+    if (status > 0) return CATERR("isoquesc");
+    s.plotWidth = rounded(freeW);
+    s.plotHeight = rounded(freeH);
+    paperOf(s, freeW, freeH, true);
+    labelValues(EXPORT.scale);
+    ymin *= exaggeration;
+    ymax *= exaggeration;
+    status = 0;
+}
+
+void ISOQUESD(std::string_view file, DiagramAxes& a, std::string_view dText, std::string_view yTitle,
+              std::string_view zTitle, PlotSettings& s, int32_t& status) {
+    status = 0;
+    const std::string ext = extensionOf(file, false);
+    s.paperFormat = 4;
+    float asked = 0.0f;
+    if (!blank(yTitle) && !blank(zTitle)) {
+        OPTDLG::GETLIMID(a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, dText, yTitle,
+                         zTitle);
+        asked = a.ystep;
+    } else if (!blank(yTitle)) {
+        OPTDLG::GETLIMIDE(a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, dText, yTitle);
+        asked = a.ystep;
+    } else {
+        OPTDLG::GETLIMIDE(a.dmin, a.dmax, a.dstep, a.zmin, a.zmax, a.zstep, dText, zTitle);
+        asked = a.zstep;
+    }
+    if (asked == 0.0f) {
+        s.paperFormat = -1;
+        return;
+    }
+    s.plotter = ext == "gl2" && plotterAsked();
+    s.printer = !s.plotter;
+    const double w = labelOrLegend() ? 40000.0 : 45000.0;
+    double F = 0.0, G = 0.0;
+    margins(yTitle, zTitle, F, G);
+    const Paper paper = kPapers[4];
+    int32_t L = 0, T = 0;
+    orientationFactors(w, 30000.0, paper.width, paper.height, F, G, L, T);
+    // The factor of each button: "Hochformat" (1), "Querformat" (2).
+    const int32_t portrait = s.printer ? T : L, landscape = s.printer ? L : T;
+    const bool landscapeSmaller = s.printer ? L <= T : T < L;
+    const int32_t answer = landscapeSmaller ? TLV::ALTERR("Bildausrichtung", "Hochformat", "Querformat")
+                                            : TLV::ALTERL("Bildausrichtung", "Hochformat", "Querformat");
+    s.rotate = answer == 2;
+    const int32_t factor = s.rotate ? landscape : portrait;
+    EXPORT.scale = static_cast<int32_t>(static_cast<double>(factor) * 1000.0 * 1.2);
+    s.paperWidth = paper.width;
+    s.paperHeight = paper.height;
+    labelValues(EXPORT.scale);
+    if (!letterHeight(EXPORT.diagramLetterMm, EXPORT.scale)) {
+        s.paperFormat = -1;
+        return;
+    }
+}
+
+void ISOQUESG(std::string_view file, double origin, DiagramAxes& a, std::string_view timeUnit,
+              std::string_view yTitle, std::string_view zTitle, PlotSettings& s, TimeGraphSize& size,
+              int32_t& status) {
+    status = 0;
+    const std::string ext = extensionOf(file, false);
+    float asked = 0.0f;
+    if (!blank(yTitle) && !blank(zTitle)) {
+        OPTDLG::GETLIMIG(origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, timeUnit, yTitle,
+                         zTitle);
+        asked = a.ystep;
+    } else if (a.ymin != 0.0f || a.ymax != 0.0f) {
+        OPTDLG::GETLIMGH(origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, timeUnit, yTitle);
+        asked = a.ystep;
+    } else {
+        OPTDLG::GETLIMGQ(origin, a.dmin, a.dmax, a.zmin, a.zmax, a.zstep, timeUnit, zTitle);
+        asked = a.zstep;
+    }
+    if (asked == 0.0f) {
+        s.paperFormat = -1;
+        return;
+    }
+    s.plotter = ext == "gl2" && plotterAsked();
+    s.printer = !s.plotter;
+    if (s.printer) {
+        if (EXPORT.timePrinterPaper < 0)
+            EXPORT.timePrinterPaper = TLV::ALTERR("Ausgabeformat", "A3", "A4") == 1 ? 3 : 4;
+        s.paperFormat = EXPORT.timePrinterPaper;
+    } else {
+        if (EXPORT.timePlotterPaper < 0) {
+            const std::vector<std::string> list{"A1        ", "A1b/A4h   ", "A2        ", "A2b/A4h   ",
+                                                "A3        ", "A3b/A4h   ", "A4        "};
+            const int32_t k = TLV::GETSELKT("Ausgabeformat", list, 7, "A4        ");
+            static constexpr int32_t kFormats[7] = {1, 1, 2, 2, 3, 3, 4};
+            EXPORT.timePlotterPaper = k >= 1 && k <= 7 ? kFormats[k - 1] : 4;
+            EXPORT.timeStrip = k == 2 || k == 4 || k == 6;
+        }
+        s.paperFormat = EXPORT.timePlotterPaper;
+    }
+    const bool strip = s.plotter && EXPORT.timeStrip;
+    double length = labelOrLegend() ? 40000.0 : 45000.0, height = 30000.0;
+    size.pageWidth = size.pageHeight = 0;
+    switch (s.paperFormat) {
+        case 1:
+            length = 113129.6;
+            if (strip) {
+                size.pageWidth = 841, size.pageHeight = 297;
+            } else {
+                height *= 2.0 * 1.41412;
+            }
+            break;
+        case 2:
+            length = 80000.0;
+            if (strip) {
+                size.pageWidth = 594, size.pageHeight = 297;
+            } else {
+                height *= 2.0;
+            }
+            break;
+        case 3:
+            length = 56568.4;
+            if (strip) {
+                size.pageWidth = 420, size.pageHeight = 297;
+            } else {
+                height *= 1.41421;
+            }
+            break;
+        default:
+            if (s.plotter) size.pageWidth = 297, size.pageHeight = 210;
+            break;
+    }
+    size.length = std::round(length);
+    size.height = std::round(height);
+    double F = 0.0, G = 0.0;
+    margins(yTitle, zTitle, F, G);
+    const Paper paper = kPapers[static_cast<size_t>(std::clamp(s.paperFormat, 1, 4))];
+    int32_t L = 0, T = 0;
+    orientationFactors(std::max(size.length, size.height), std::min(size.length, size.height), paper.width,
+                       paper.height, F, G, L, T);
+    s.rotate = L <= T;
+    if (s.printer) {
+        const int32_t answer = L <= T ? TLV::ALTERR("Bildausrichtung", "Hochformat", "Querformat")
+                                      : TLV::ALTERL("Bildausrichtung", "Hochformat", "Querformat");
+        s.rotate = answer == 2;
+    }
+    const int32_t factor = s.rotate ? L : T;
+    double scale = static_cast<double>(factor) * 1000.0;
+    if (s.paperFormat == 4) scale *= 1.2;
+    EXPORT.scale = static_cast<int32_t>(scale);
+    s.paperWidth = paper.width;
+    s.paperHeight = paper.height;
+    s.plotWidth = size.pageWidth;
+    s.plotHeight = size.pageHeight;
+    labelValues(EXPORT.scale);
+    if (!letterHeight(EXPORT.timeLetterMm, EXPORT.scale)) {
+        s.paperFormat = -1;
+        return;
+    }
+}
+
+}  // namespace PLOTEXPORT

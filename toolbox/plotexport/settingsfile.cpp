@@ -1,0 +1,80 @@
+#include "settingsfile.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "routine.h"
+#include "safefile.h"
+#include "tlv_numbers.h"
+#include "tlv_screen.h"
+#include "utilit90.h"
+
+namespace PLOTEXPORT {
+
+std::string settingsPath(std::string_view output, std::string_view name) {
+    const std::string o = FIXEDTEXT::trimRight(output);
+    const size_t cut = o.find_last_of(INSTALL.pathSeparator);
+    return (cut == std::string::npos ? std::string() : o.substr(0, cut + 1)) + std::string(name);
+}
+
+void settingsMessage(int32_t number, const std::string& path, int32_t& status) {
+    CatValues v;
+    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
+    CATMESS("GRAPHIK", number, v, status);
+    if (status <= 0) status = 1;
+}
+
+std::string crlfText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    return text;
+}
+
+void replaceSettings(const std::string& path, const std::string& text, int32_t& status) {
+    status = 0;
+    if (!SAFEFILE::writeFile(path, text)) settingsMessage(30, path, status);
+}
+
+bool createSettingsIfMissing(const std::string& path, const std::string& text, int32_t& status) {
+    status = 0;
+    std::error_code ec;
+    const bool there = std::filesystem::exists(path, ec);
+    if (ec) {
+        settingsMessage(30, path, status);
+        return false;
+    }
+    if (there) return true;
+    replaceSettings(path, text, status);
+    if (status > 0) return false;
+    TLV::DAFFIRM(path + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    return true;
+}
+
+bool ValueLines::next(std::string& line) {
+    std::string raw;
+    for (;;) {
+        if (!std::getline(in_, raw)) return false;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (raw.empty() || raw[0] != '*') break;
+    }
+    line = FIXEDTEXT::fit(raw, 72);
+    UNCAPSLK(line);
+    return true;
+}
+
+int32_t firstInteger(std::string line, int32_t fallback) {
+    int32_t value = 0, flag = 0;
+    TLV::GEOINT(line, value, flag);
+    return flag != 0 ? fallback : value;
+}
+
+float firstReal(std::string line, float fallback) {
+    float value = 0.0f;
+    int32_t flag = 0;
+    TLV::GEOREA(line, value, flag);
+    return flag != 0 ? fallback : value;
+}
+
+}  // namespace PLOTEXPORT

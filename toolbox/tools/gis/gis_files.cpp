@@ -1,0 +1,59 @@
+#include "gis_files.h"
+
+#include "caterror.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "routine.h"
+
+namespace GIS {
+
+bool english() { return INSTALL.language == 1; }
+
+std::string replaceLast3(std::string_view name, std::string_view with) {
+    const std::string n = FIXEDTEXT::trimRight(name);
+    return (n.size() >= 3 ? n.substr(0, n.size() - 3) : std::string()) + std::string(with);
+}
+
+std::string afterSeparator(std::string_view name) {
+    const std::string n = FIXEDTEXT::trimRight(name);
+    const size_t at = n.find_last_of(INSTALL.pathSeparator);
+    return at == std::string::npos ? n : n.substr(at + 1);
+}
+
+void nameMessage(std::string_view section, int32_t number, std::string_view name, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(name), 64), 64);
+    CATMESS(section, number, v, status);
+    if (status <= 0) status = 1;
+}
+
+int32_t selectFile(bool save, std::string& folder, std::string name, std::span<const std::string> extensions,
+                   std::string& full, int32_t& status) {
+    int32_t result = 0;
+    TLV::FILSELBX(save, folder, name, extensions, static_cast<int32_t>(extensions.size()), full, result);
+    if (result == 130) {
+        CATMESS("TALVERON", 130, CatValues(), status);
+        if (status <= 0) status = 1;
+        return 130;
+    }
+    if (result != 0) return -1;
+    full = FIXEDTEXT::trimRight(full);
+    return 0;
+}
+
+std::string toolFolder(std::string_view subfolder) {
+    std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
+    size_t at = root.find("talveron");
+    if (at != std::string::npos) {
+        root = root.substr(0, at + 8);
+    } else if ((at = root.find("senvik")) != std::string::npos) {
+        root = root.substr(0, at + 6);
+    } else if (!root.empty() && root.back() == INSTALL.pathSeparator) {
+        root.pop_back();
+    }
+    std::string folder = root + INSTALL.pathSeparator + FIXEDTEXT::trimRight(INSTALL.projectCode) + INSTALL.pathSeparator;
+    if (!subfolder.empty()) folder += std::string(subfolder) + INSTALL.pathSeparator;
+    return folder;
+}
+
+}  // namespace GIS

@@ -1,0 +1,33 @@
+// What the GIS converters share: file names formed from others, messages
+// that name a file, the file selector with its refusal, the start folder of
+// the tools' file choices.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace GIS {
+
+// English texts (language switch 1), German ones otherwise.
+bool english();
+// The name with its last three characters replaced (trailing blanks
+// dropped first): "map.shp" with "dbf" gives "map.dbf".
+std::string replaceLast3(std::string_view name, std::string_view with);
+// The part after the last path separator (the whole name without one).
+std::string afterSeparator(std::string_view name);
+// Shows the catalog message whose value is the file's name (64
+// characters); status at least 1.
+void nameMessage(std::string_view section, int32_t number, std::string_view name, int32_t& status);
+// The file selector (open or save): 0 a file was chosen (full holds it,
+// folder its path), -1 cancelled, 130 the selector could not be shown,
+// after TALVERON 130 with status 1.
+int32_t selectFile(bool save, std::string& folder, std::string name, std::span<const std::string> extensions,
+                   std::string& full, int32_t& status);
+// The folder the tools' file selectors start in: the installation root up
+// to "talveron" (or "senvik"), the project and the subfolder (none when
+// blank), each followed by the path separator.
+std::string toolFolder(std::string_view subfolder);
+
+}  // namespace GIS

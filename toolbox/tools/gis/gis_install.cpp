@@ -1,0 +1,53 @@
+#include "gis_install.h"
+
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "gistolin.h"
+#include "tlvother.h"
+#include "tlvtodbf.h"
+#include "tlvdata.h"
+
+namespace GIS {
+
+namespace {
+
+// The tool's scratch arrays as doubles, or arrays of its own of that size
+// when the dispatcher reserved none.
+struct Scratch {
+    std::vector<double> ownX, ownY;
+    std::span<double> x, y;
+    explicit Scratch(const TLV::ToolArguments& a) {
+        x = AREA::viewAs<double>(a.a);
+        y = AREA::viewAs<double>(a.b);
+        if (x.empty() || y.empty()) {
+            ownX.assign(TLV::kToolWorkWords, 0.0);
+            ownY.assign(TLV::kToolWorkWords, 0.0);
+            x = ownX;
+            y = ownY;
+        }
+    }
+};
+
+}  // namespace
+
+void install() {
+    TLV::registerTool("Gistolin", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        GISTOLIN(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvtodbf", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVTODBF(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvtogis", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVTOGIS(file, s.x, s.y, status);
+    });
+}
+
+}  // namespace GIS

@@ -1,0 +1,50 @@
+// The shapefile import: polyline and polygon shapefiles (also with Z or M
+// values, which are dropped) with their dBase attribute tables become line
+// graphics files, read through shapelib. The first element is a frame
+// around the header's box; then every part of a polyline record is a line
+// element of its own and every ring of a polygon record an area element;
+// a hole (a ring running counter-clockwise, as the format marks inner
+// rings) is written as a closed line element with the text "hole", so that
+// it stays open and is never filled. Null shapes are skipped and counted
+// (the count is named in the final box); the attribute table's record of a
+// shape is the one of its number, so the attributes stay with their shapes.
+//
+// Attributes come in one of three ways: the fields icol, ityp, id, iart,
+// text, layer and lz of the table; a classification file (".acl" beside the
+// shapefile, written here for the user to fill in when none exists); one
+// properties dialog for the whole file.
+//
+// A list file (".ins") converts every shapefile it names and writes a frame
+// list file (".liv") that frames and refers to all of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace SHPIMPORT {
+
+// Kept for the program run.
+struct ShapeImportState {
+    bool frameLetter = true;  // cleared by a shapefile named "koordinaten"
+};
+extern ShapeImportState SHAPEIMPORT;
+void resetShapeImport();
+
+// The caps of one record and of the classification table.
+constexpr int32_t kMaxParts = 20000;
+constexpr int32_t kMaxPoints = 32767;
+constexpr int32_t kMaxClasses = 128;
+
+// input: a shapefile (its name ending in "shp", any case) or a list file;
+// output: the line graphics file of a shapefile (in), for a list "..."
+// followed by the last file written (out). Status 0 also after a cancel;
+// positive after a message ("shptolin" on the traceback).
+void SHPTOLIN(std::string_view input, std::string& output, int32_t& status);
+// Converts one shapefile; the list flag gives the frame text "o" (set) or
+// "i"; the box is widened by the shapefile's box. nullShapes counts the
+// null shapes skipped.
+void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_view elementName, bool listFlag,
+               double& xmin, double& xmax, double& ymin, double& ymax, int32_t& nullShapes, int32_t& status);
+
+}  // namespace SHPIMPORT

@@ -1,0 +1,455 @@
+#include "tiftolin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "gis_files.h"
+#include "dialog.h"
+#include "fixedtext.h"
+#include "isoblnwt.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tiff.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "tlvdata.h"
+
+namespace TIFFMOD {
+
+TiffImportState TIFFIMPORT;
+
+void resetTiffImport() {
+    TIFFIMPORT = TiffImportState{};
+}
+
+namespace {
+
+using GIS::afterSeparator;
+using GIS::english;
+using GIS::nameMessage;
+using GIS::replaceLast3;
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kMaxColumns = 1000000;
+
+
+std::string format(const char* f, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+// Numbers of a free-format line (blanks or commas between them).
+std::vector<double> numbers(std::string line) {
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream in(line);
+    std::vector<double> v;
+    std::string token;
+    while (in >> token) {
+        char* end = nullptr;
+        const double d = std::strtod(token.c_str(), &end);
+        if (end == token.c_str() || *end != '\0' || !std::isfinite(d)) break;
+        v.push_back(d);
+    }
+    return v;
+}
+
+bool nextLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+struct Limits {
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    bool present() const { return xmin != 0.0 || xmax != 0.0; }
+};
+
+// Asks the colour (0..90) with the proposal; false after Cancel.
+bool askColour(int32_t& proposal, int32_t& colour) {
+    float v = static_cast<float>(proposal);
+    TLV::GETVALUE(english() ? "Specify color for output file" : "Farbe f\xFCr Ausgabedatei angeben", 0.0f, 90.0f, v);
+    if (!(std::fabs(v) < 5e37f)) return false;
+    colour = static_cast<int32_t>(std::lround(v));
+    proposal = colour;
+    return true;
+}
+
+// The settings file or the colour question. cancelled: the colour question
+// was cancelled.
+void TLVDAT(const std::string& tiff, Limits& limits, std::string& layer, int32_t& colour, bool& cancelled,
+            int32_t& status) {
+    cancelled = false;
+    const size_t sep = tiff.find_last_of(INSTALL.pathSeparator);
+    const std::string dat = (sep == std::string::npos ? std::string() : tiff.substr(0, sep + 1)) + "tiftolin.dat";
+    std::error_code ec;
+    const std::string base = afterSeparator(tiff);
+    const std::string defaultLayer = base.size() > 4 ? base.substr(0, base.size() - 4) : std::string();
+    if (!fs::exists(dat, ec)) {
+        limits = Limits{};
+        layer = FIXEDTEXT::fit(defaultLayer, 32);
+        if (!askColour(TIFFIMPORT.worldColour, colour)) {
+            cancelled = true;
+            return;
+        }
+        TIFFIMPORT.colour = colour;
+        return;
+    }
+    std::ifstream in(dat, std::ios::binary);
+    std::string line;
+    std::vector<double> first, second;
+    if (!in || !nextLine(in, line) || (first = numbers(line)).size() < 2 || !nextLine(in, line) ||
+        (second = numbers(line)).size() < 2) {
+        nameMessage("TLVTOOLS", 30, dat, status);
+        CATERR("tlvdat");
+        return;
+    }
+    limits = {first[0], first[1], second[0], second[1]};
+    if (nextLine(in, line) && !FIXEDTEXT::isBlank(line)) {
+        layer = FIXEDTEXT::fit(FIXEDTEXT::fit(line, 64), 32);
+    } else {
+        layer = FIXEDTEXT::fit(defaultLayer, 32);
+        line.clear();
+    }
+    if (in && nextLine(in, line)) {
+        const auto c = numbers(line);
+        colour = c.empty() || std::fabs(c[0]) > 1e9 || std::lround(c[0]) == 0 ? 9 : static_cast<int32_t>(std::lround(c[0]));
+    }
+    const bool en = english();
+    const std::string lines[5] = {
+        "Tiftolin",
+        (en ? " boundary: " : " Grenzen: ") + format("%9.0f", limits.xmin) + " :" + format("%9.0f", limits.xmax) + "," +
+            format("%9.0f", limits.ymin) + " :" + format("%9.0f", limits.ymax),
+        TLV::LINEFILES.binary ? (en ? " output: binary" : " Ausgabe: binary") : (en ? " output: ascii" : " Ausgabe: ascii"),
+        (en ? " layer:   " : " Layer:   ") + FIXEDTEXT::trimRight(layer),
+        (en ? " color:  " : " Farbe:  ") + format("%3.0f", colour)};
+    TLV::GRWMESSG(lines, 5, 2);
+}
+
+// Resamples the raster to the factor p (nearest pixel).
+void resample(T_TIFF& t, double p) {
+    const int32_t w = std::max(1, static_cast<int32_t>(std::lround(t.width * p)));
+    const int32_t h = std::max(1, static_cast<int32_t>(std::lround(t.height * p)));
+    T_TIFF n;
+    n.width = w;
+    n.height = h;
+    n.raster.assign(static_cast<size_t>(n.rowBytes()) * static_cast<size_t>(h), 0);
+    for (int32_t r = 1; r <= h; ++r) {
+        const int32_t sr = std::clamp(static_cast<int32_t>((r - 0.5) / p) + 1, 1, t.height);
+        for (int32_t k = 1; k <= w; ++k) {
+            const int32_t sk = std::clamp(static_cast<int32_t>((k - 0.5) / p) + 1, 1, t.width);
+            if (t.bit(sk, sr))
+                n.raster[static_cast<size_t>(r - 1) * static_cast<size_t>(n.rowBytes()) + static_cast<size_t>((k - 1) / 8)] |=
+                    static_cast<uint8_t>(0x80 >> ((k - 1) % 8));
+        }
+    }
+    t.width = w;
+    t.height = h;
+    t.raster = std::move(n.raster);
+}
+
+struct Writer {
+    std::string file;
+    int32_t& status;
+    bool element(int32_t np, int32_t pen, float value, int32_t colour, int32_t style, int32_t kind,
+                 std::string_view text, std::span<const double> x, std::span<const double> y) {
+        TLV::ISOBLNWT(file, np, pen, value, colour, style, kind, text, x, y, status);
+        return status <= 0;
+    }
+    bool close() {
+        int32_t pen = 0;
+        return element(0, pen, 0.0f, 0, 0, 0, " ", {}, {});
+    }
+};
+
+void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb, std::span<double> yb,
+           std::span<uint8_t> flags, int32_t& status) {
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tifrd");
+    };
+    const bool en = english();
+    const std::string tif = FIXEDTEXT::trimRight(input);
+    std::string output = FIXEDTEXT::trimRight(outputName);
+    T_TIFF t;
+    t.name = tif;
+    // 2. World file and settings.
+    std::string world = replaceLast3(tif, "tfw");
+    std::error_code ec;
+    if (!fs::exists(world, ec)) {
+        const std::string upper = replaceLast3(tif, "TFW");
+        if (fs::exists(upper, ec)) world = upper;
+    }
+    Limits limits;
+    std::string layer;
+    int32_t colour = TIFFIMPORT.colour;
+    double A = 0, E = 0, C = 0, F = 0;
+    bool cancelled = false;
+    if (fs::exists(world, ec)) {
+        output = replaceLast3(output, "top");
+        std::ifstream in(world, std::ios::binary);
+        std::string line;
+        double v[6] = {0, 0, 0, 0, 0, 0};
+        for (double& value : v) {
+            std::vector<double> n;
+            if (!in || !nextLine(in, line) || (n = numbers(line)).empty()) {
+                nameMessage("TLVTOOLS", 30, world, status);
+                return fail();
+            }
+            value = n[0];
+        }
+        A = v[0];
+        E = std::fabs(v[3]);
+        C = v[4];
+        F = v[5];
+        TLVDAT(tif, limits, layer, colour, cancelled, status);
+        if (status > 0) return fail();
+    } else {
+        layer = FIXEDTEXT::fit("tiff", 32);
+        cancelled = !askColour(TIFFIMPORT.colour, colour);
+    }
+    if (cancelled) return;
+    // 3. Progress label.
+    const std::string label = FIXEDTEXT::fit("Write " + afterSeparator(output), 32);
+    // 4. The raster.
+    READ_TIF(tif, t, status);
+    if (status > 0) return fail();
+    READ_IFD(t, status);
+    if (status > 0) return fail();
+    // 5. Georeference.
+    const bool georef = !(A == 0.0 && E == 0.0);
+    if (!georef) {
+        A = E = 1.0;
+        C = 0.0;
+        F = t.height;
+    }
+    t.georeferenced = georef;
+    t.xPixelSize = A;
+    t.yPixelSize = E;
+    // 6. Information box.
+    {
+        std::vector<std::string> lines = {"Tiftolin", "Datei: " + tif};
+        if (t.xResolution > 0 && t.yResolution > 0) {
+            double xr = t.xResolution, yr = t.yResolution, sx = 0, sy = 0;
+            if (t.resolutionUnit == 2) {
+                sx = t.width / xr * 2.54;
+                sy = t.height / yr * 2.54;
+            } else {
+                if (xr < 1) {
+                    xr *= 1000;
+                    yr *= 1000;
+                }
+                sx = t.width / xr;
+                sy = t.height / yr;
+                xr *= 2.54;
+                yr *= 2.54;
+            }
+            t.xResolution = static_cast<float>(xr);
+            t.yResolution = static_cast<float>(yr);
+            lines.push_back((en ? " Resolution:  " : " Aufl\xF6sung:   ") + format("%9.0f", std::round(xr)) + " :" +
+                            format("%9.0f", std::round(yr)) + " DPI");
+            lines.push_back((en ? " Size TIFF:   " : " Gr\xF6sse TIFF: ") + format("%9.0f", t.width) + " :" +
+                            format("%9.0f", t.height) + ";" + format("%9.2f", sx) + " :" + format("%9.2f", sy) + " in cm");
+        } else {
+            lines.push_back(" Limits TIFF: " + format("%9.0f", C) + " :" + format("%9.0f", t.width * A + C) + "," +
+                            format("%9.0f", F - t.height * E) + " :" + format("%9.0f", F));
+        }
+        TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 2);
+    }
+    // 7. Limits against the raster's outline.
+    const double left = georef ? C - A / 2 : 0.0, right = left + t.width * A;
+    const double top = georef ? F + E / 2 : t.height, bottom = top - t.height * E;
+    if (limits.present() &&
+        (left >= limits.xmax || limits.xmin >= right || bottom >= limits.ymax || limits.ymin >= top)) {
+        TLV::DAFFIRM(en ? "No pixels found within these limits" : "Es wurden in den obigen Grenzen keine Pixel gefunden", 1);
+        return;
+    }
+    // 8. Resolution.
+    bool halving = false;
+    int32_t b = t.width;
+    if (TLV::TLVCONFIG.switch6) {
+        float percent = 100.0f;
+        TLV::GETVALUE(en ? "Percentage for resolution" : "Prozent der Aufl\xF6sung bei Umwandlung", 20.0f, 200.0f, percent);
+        if (!(std::fabs(percent) < 5e37f)) return;
+        const double p = percent / 100.0;
+        if (std::lround(percent) != 100) {
+            resample(t, p);
+            t.xResolution = static_cast<float>(t.xResolution * p);
+            t.yResolution = static_cast<float>(t.yResolution * p);
+            if (georef) {
+                const double A2 = A / p, E2 = E / p;
+                C += (A2 - A) / 2;
+                F -= (E2 - E) / 2;
+                A = A2;
+                E = E2;
+            } else {
+                F = t.height;
+            }
+        }
+        b = t.width;
+    } else if (TLV::DAFFIRM(en ? "Do you want to divide in half DOTs" : "Wollen Sie die Aufl\xF6sung halbieren", 3)) {
+        halving = true;
+        t.xResolution *= 0.5f;
+        t.yResolution *= 0.5f;
+        b = (t.width + 1) / 2;
+    }
+    const int32_t H = t.height, W = t.width;
+    // 9. Width check.
+    if (b > kMaxColumns || static_cast<size_t>(b) > flags.size()) {
+        CATMESS("TLVTOOLS", 160, CatValues(), status);
+        return fail();
+    }
+    // 10. Background share.
+    COUNTBITS(t);
+    // 11. Coordinates: x(k) = x0 + k step.
+    double x0 = 0.0, step = 1.0;
+    if (georef) {
+        x0 = halving ? C - 1.5 * A : C - A;
+        step = halving ? 2 * A : A;
+    } else {
+        step = halving ? 2.0 : 1.0;
+    }
+    auto xOf = [&](int32_t k) { return x0 + k * step; };
+    auto yOf = [&](int32_t r) { return georef ? F - (r - 1) * E : static_cast<double>(H - r + 1); };
+    int32_t first = 1, last = b;
+    if (limits.present()) {
+        first = std::max<int32_t>(1, static_cast<int32_t>(std::lround((limits.xmin - x0) / step)));
+        last = std::min<int32_t>(b, static_cast<int32_t>(std::lround((limits.xmax - x0) / step)));
+    }
+    // 12. Frame and layer.
+    Writer out{output, status};
+    int32_t pen = 1;
+    const bool single = !georef && output.size() >= 3 && output.compare(output.size() - 3, 3, "lin") == 0;
+    if (single) {
+        const double fx[5] = {0, double(W), double(W), 0, 0}, fy[5] = {0, 0, double(H), double(H), 0};
+        if (!out.element(5, pen, -1e38f, 0, 0, 0, " ", fx, fy)) return fail();
+    } else {
+        double fx0 = left, fx1 = right, fy0 = bottom, fy1 = top;
+        if (limits.present()) {
+            fx0 = std::max(fx0, limits.xmin);
+            fx1 = std::min(fx1, limits.xmax);
+            fy0 = std::max(fy0, limits.ymin);
+            fy1 = std::min(fy1, limits.ymax);
+        }
+        Writer frame{replaceLast3(output, "lin"), status};
+        const double fx[5] = {fx0, fx1, fx1, fx0, fx0}, fy[5] = {fy0, fy0, fy1, fy1, fy0};
+        if (!frame.element(5, pen, -1e38f, 0, 0, 0, " i", fx, fy) || !frame.close()) return fail();
+        out.file = replaceLast3(output, "top");
+    }
+    pen = 0;
+    if (!out.element(0, pen, 0.0f, 0, 0, -1, layer, {}, {})) return fail();
+    TLV::GEOWORK(label, 0.0f);
+    // 14. Rows.
+    const size_t capacity = std::min(xb.size(), yb.size());
+    for (int32_t r = 1; r <= H; ++r) {
+        TLV::GEOWORK(label, static_cast<float>(0.1 + 100.0 * r / H));
+        if (halving && r % 2 == 0) continue;
+        std::fill(flags.begin(), flags.begin() + b, uint8_t{0});
+        if (!halving) {
+            for (int32_t k = 1; k <= W; ++k) flags[static_cast<size_t>(k - 1)] = t.ink(k, r);
+        } else if (!t.inverted) {
+            for (int32_t j = 1; j <= b; ++j) {
+                int32_t inks = 0, bits = 0;
+                for (int32_t rr = r; rr <= std::min(r + 1, H); ++rr)
+                    for (int32_t k = 2 * j - 1; k <= std::min(2 * j, W); ++k) {
+                        ++bits;
+                        inks += t.ink(k, rr) ? 1 : 0;
+                    }
+                flags[static_cast<size_t>(j - 1)] = 2 * inks >= bits;
+            }
+        } else {
+            for (int32_t j = 1; j <= b; ++j) flags[static_cast<size_t>(j - 1)] = t.bit(2 * j - 1, r);
+        }
+        const double y = yOf(r);
+        if (limits.present() && !(y > limits.ymin && y < limits.ymax)) continue;
+        auto flag = [&](int32_t k) -> uint8_t& { return flags[static_cast<size_t>(k - 1)]; };
+        // Raster rows: runs of at least 11 ink pixels.
+        for (int32_t s = first; s <= last;) {
+            if (!flag(s)) {
+                ++s;
+                continue;
+            }
+            int32_t e = s;
+            while (e < last && flag(e + 1)) ++e;
+            if (e - s + 1 >= 11) {
+                const double rx[2] = {xOf(s), xOf(e)}, ry[2] = {y, y};
+                pen = 0;
+                if (!out.element(2, pen, static_cast<float>(e - s + 1), colour, -1, 2, " ", rx, ry)) return fail();
+                for (int32_t k = s; k <= e; ++k) flag(k) = 0;
+            }
+            s = e + 1;
+        }
+        // The single pixels, a lone one as a point.
+        size_t n = 0;
+        auto flush = [&] {
+            pen = 0;
+            const bool ok = out.element(static_cast<int32_t>(n), pen, -1e38f, colour, -1, 2, " ", xb.first(n), yb.first(n));
+            n = 0;
+            return ok;
+        };
+        for (int32_t k = first; k <= last; ++k) {
+            if (!flag(k)) continue;
+            xb[n] = xOf(k);
+            yb[n] = y;
+            if (++n == capacity && !flush()) return fail();
+        }
+        if (n > 0 && !flush()) return fail();
+    }
+    // 15. End.
+    TLV::GEOWORK(label, 100.0f);
+    if (!out.close()) return fail();
+    TLV::DAFFIRM(replaceLast3(output, "lin") + (en ? " saved" : " gespeichert"), 1);
+}
+
+}  // namespace
+
+void TIFTOLIN(std::string& input, std::string_view output, std::span<double> x, std::span<double> y,
+              int32_t& status) {
+    status = 0;
+    const bool binary = TLV::LINEFILES.binary;
+    auto done = [&] { TLV::LINEFILES.binary = binary; };
+    const std::string name = FIXEDTEXT::trimRight(input);
+    std::error_code ec;
+    const auto size = fs::is_regular_file(name, ec) ? fs::file_size(name, ec) : 0;
+    if (ec || size == 0) {
+        nameMessage("TLVTOOLS", 30, name, status);
+        CATERR("tiftolin");
+        return done();
+    }
+    AREABOPN("tifrd", status);
+    if (status > 0) {
+        CATERR("tiftolin");
+        return done();
+    }
+    int64_t address = 0;
+    const auto flags = AREA::chunkOf<uint8_t>((kMaxColumns + 7) / 8, address);
+    if (!AREA::enoughSpace("TLVTOOLS", 10, status)) {
+        int32_t closing = 0;
+        AREABCLS("tifrd", closing);
+        CATERR("tiftolin");
+        return done();
+    }
+    TIFRD(input, output, x, y, flags, status);
+    if (status > 0 && TLV::lineFileOpen()) TLV::abandonLineFile();
+    int32_t closing = 0;
+    AREABCLS("tifrd", closing);
+    if (status <= 0 && closing > 0) status = closing;
+    if (status > 0) {
+        CATERR("tiftolin");
+        return done();
+    }
+    input = std::string(input.size(), ' ');
+    done();
+}
+
+}  // namespace TIFFMOD
+
+VELDRA_SUBSYSTEM(tiff_import, TIFFMOD::resetTiffImport)

@@ -1,0 +1,251 @@
+#include "tlvother.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "area.h"
+#include "arrays.h"
+#include "caterror.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "gis_files.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoblp.h"
+#include "isoother.h"
+#include "isopshow.h"
+#include "isotitle.h"
+#include "memory.h"
+#include "routine.h"
+#include "tlv_isoblnrd.h"
+#include "tlv_isoblnsp.h"
+
+namespace GIS {
+
+namespace {
+
+constexpr int32_t kPoints = 32767;
+
+// The scratch block of an export and its two point arrays.
+struct ScratchBlock {
+    std::span<double> x, y;
+    bool open = false;
+    bool take(int32_t& status) {
+        AREABOPN("tlvshow", status);
+        if (status > 0) return false;
+        open = true;
+        int64_t address = 0;
+        x = AREA::chunkOf<double>(kPoints, address);
+        y = AREA::chunkOf<double>(kPoints, address);
+        return AREA::enoughSpace("GRAPHIK", 10, status);
+    }
+    void close(int32_t& status) {
+        if (!open) return;
+        open = false;
+        int32_t closing = 0;
+        AREABCLS("tlvshow", closing);
+        if (status <= 0 && closing > 0) status = closing;
+    }
+    ~ScratchBlock() {
+        int32_t s = 1;
+        close(s);
+    }
+};
+
+void pendingKind(GraphicKind& kind) {
+    std::vector<std::string> lines;
+    for (int32_t k = 0; k < std::min<int32_t>(TLV::LINEFILES.comments, 5); ++k)
+        lines.push_back(TLV::LINEFILES.comment[static_cast<size_t>(k)]);
+    scanComments(lines, kind);
+}
+
+// The save dialogs of the kind, in order; false after a failure.
+bool exportKind(const GraphicKind& kind, const std::string& path, std::span<double> x, std::span<double> y,
+                std::span<double> xs, std::span<double> ys, int32_t n, int32_t& status) {
+    std::string graphic = graphicName(path);
+    const std::string stem = path.size() >= 4 ? path.substr(0, path.size() - 4) : path;
+    auto proposal = [&] { return stem + ".gl2"; };
+    int32_t chosen = 0;
+    for (bool on : {kind.map, kind.section}) {
+        if (!on) continue;
+        std::string file = proposal();
+        TLV::ISOOTHER(graphic, path, file, {}, 0, chosen, x, y, kPoints, xs, ys, n, status);
+        if (status > 0) return false;
+    }
+    if (kind.timeGraph || kind.zAxis) {
+        std::string file = proposal();
+        TLV::ISOOTHEDSAVE(true, graphic, file, x, y, kPoints, xs, ys, n, status);
+        if (status > 0) return false;
+    }
+    if (kind.diagram) {
+        std::string file = proposal();
+        TLV::ISOOTHEDSAVE(false, graphic, file, x, y, kPoints, xs, ys, n, status);
+        if (status > 0) return false;
+    }
+    return true;
+}
+
+// Reads a graphic file into the block; its kind from the comment lines of
+// its first drawable element.
+bool readGraphic(const std::string& path, std::span<double> x, std::span<double> y, std::span<double> xs,
+                 std::span<double> ys, int32_t n, GraphicKind& kind, int32_t& status) {
+    int32_t count = n;
+    TLV::ISOBLPRD(path, xs, ys, count, x, y, kPoints, status);
+    if (status > 0) return false;
+    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, k = 0;
+    float value = 0.0f;
+    std::string text;
+    TLV::LINEFILES.comments = 0;
+    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, k, text, x, y, kPoints, status);
+    if (status > 0) return false;
+    pendingKind(kind);
+    return true;
+}
+
+// Reads a line graphics file into the block: its first element must be the
+// frame; a ".lin" set by its layers, a ".liv" or object file as one layer.
+bool readLineGraphic(const std::string& path, std::span<double> x, std::span<double> y, std::span<double> xs,
+                     std::span<double> ys, int32_t n, GraphicKind& kind, int32_t& status) {
+    std::string file = path;
+    int32_t np = 0, pen = 0, first = 0, second = 0, k = 0;
+    float value = 0.0f;
+    std::string text;
+    TLV::ISOBLNRD(file, np, pen, value, first, second, k, text, x, y, status);
+    if (status > 0) return false;
+    pendingKind(kind);
+    const bool frame = np == 5 && TLV::ISCOOFRAME(np, pen, value, first, second, k);
+    std::string closing = "close";
+    int32_t s = 0;
+    TLV::ISOBLNRD(closing, np, pen, value, first, second, k, text, x, y, s);
+    if (!frame) {
+        CatValues v;
+        v.a(FIXEDTEXT::fit(path, 64), 64);
+        CATMESS("GRAPHIK", 40, v, status);
+        if (status <= 0) status = 1;
+        return false;
+    }
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    if (kind.map) {
+        xmin = *std::min_element(x.begin(), x.begin() + 5);
+        xmax = *std::max_element(x.begin(), x.begin() + 5);
+        ymin = *std::min_element(y.begin(), y.begin() + 5);
+        ymax = *std::max_element(y.begin(), y.begin() + 5);
+    }
+    const std::string trimmed = FIXEDTEXT::trimRight(path);
+    if (!trimmed.empty() && trimmed.back() == 'n') {
+        bool topDone = true;
+        TLV::ISOBLNSP(trimmed, xmin, xmax, ymin, ymax, topDone, x, y, kPoints, xs, ys, n, status);
+    } else {
+        TLV::ISOLIVSP(trimmed, x, y, kPoints, xs, ys, n, status);
+    }
+    return status <= 0;
+}
+
+}  // namespace
+
+void scanComments(std::span<const std::string> lines, GraphicKind& kind) {
+    for (const auto& l : lines) {
+        if (l.compare(0, 5, "*cut:") == 0) {
+            kind.map = false;
+            kind.section = true;
+        } else if (l.compare(0, 6, "*tdim:") == 0) {
+            kind.map = false;
+            kind.timeGraph = true;
+        } else if (l.compare(0, 6, "*xdim:") == 0) {
+            kind.map = false;
+            kind.diagram = true;
+        } else if (l.compare(0, 6, "*zdim:") == 0) {
+            kind.timeGraph = false;
+            kind.zAxis = true;
+        } else if (l.compare(0, 7, "*title:") == 0 || l.compare(0, 7, "*titel:") == 0) {
+            kind.title = FIXEDTEXT::fit(l.size() > 8 ? l.substr(8) : std::string(), 64);
+        }
+    }
+}
+
+std::string graphicName(std::string_view path) {
+    std::string n = FIXEDTEXT::trimRight(path);
+    const size_t sep = n.find_last_of(INSTALL.pathSeparator);
+    if (sep != std::string::npos) n = n.substr(sep + 1);
+    n = n.substr(0, std::min<size_t>(n.size(), 16));
+    const size_t dot = n.find('.');
+    return dot == std::string::npos ? n : n.substr(0, dot);
+}
+
+void TLVOTHER(std::string_view path, std::span<double> x, std::span<double> y, int32_t& status) {
+    status = 0;
+    (void)x;
+    (void)y;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tlvother");
+    };
+    ScratchBlock block;
+    if (!block.take(status)) return fail();
+    std::span<double> xs, ys;
+    int32_t n = 0;
+    if (!DISPLAY::graphicBlock(xs, ys, n, status)) return fail();
+    const std::string name = FIXEDTEXT::trimRight(path);
+    GraphicKind kind;
+    if (!readGraphic(name, block.x, block.y, xs, ys, n, kind, status)) return fail();
+    if (!FIXEDTEXT::isBlank(kind.title)) TLV::BLOCK.title = kind.title;
+    if (!exportKind(kind, name, block.x, block.y, xs, ys, n, status)) return fail();
+    block.close(status);
+    if (status > 0) fail();
+}
+
+void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32_t& status) {
+    status = 0;
+    (void)x;
+    (void)y;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tlvtogis");
+    };
+    ScratchBlock block;
+    if (!block.take(status)) return fail();
+    std::span<double> xs, ys;
+    int32_t n = 0;
+    if (!DISPLAY::graphicBlock(xs, ys, n, status)) return fail();
+    std::string folder = toolFolder("");
+    std::array<std::string, 3> extensions = {"tlv", "lin", "liv"};
+    for (;;) {
+        std::string name = FIXEDTEXT::trimRight(file);
+        if (name.empty()) {
+            std::string full;
+            const int32_t result = selectFile(false, folder, "", extensions, full, status);
+            if (result == 130) return fail();
+            if (result != 0) break;
+            name = full;
+            folder = name;
+            const std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
+            if (ext == "tlv") extensions = {"tlv", "lin", "liv"};
+            else if (ext == "lin") extensions = {"lin", "tlv", "liv"};
+            else if (ext == "liv") extensions = {"liv", "tlv", "lin"};
+        }
+        for (const char* array : {ARR::isolab, ARR::isoleg})
+            if (const int32_t index = MEMNR(array); index != 0) {
+                MEMDEL(index, status);
+                if (status > 0) return fail();
+            }
+        TLV::BLOCK.title = std::string(64, ' ');
+        GraphicKind kind;
+        const bool lineFile = name.find(".li") != std::string::npos || name.find(".tlo") != std::string::npos;
+        const bool read = lineFile ? readLineGraphic(name, block.x, block.y, xs, ys, n, kind, status)
+                                   : readGraphic(name, block.x, block.y, xs, ys, n, kind, status);
+        if (!read) return fail();
+        TLV::BLOCK.title = FIXEDTEXT::fit(kind.title, 64);
+        if (FIXEDTEXT::isBlank(TLV::BLOCK.title)) {
+            TLV::ISOTITLE(name, status);
+            if (status > 0) return fail();
+        }
+        TLV::BLOCK.graphicChanged = false;
+        if (!exportKind(kind, name, block.x, block.y, xs, ys, n, status)) return fail();
+        file = std::string(file.size(), ' ');
+    }
+    block.close(status);
+    if (status > 0) fail();
+}
+
+}  // namespace GIS

@@ -1,0 +1,144 @@
+#include "comparison.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "caterror.h"
+
+namespace GRID {
+
+namespace {
+
+void place(std::string& line, size_t column, const std::string& text) {
+    if (line.size() < column - 1 + text.size()) line.resize(column - 1 + text.size(), ' ');
+    line.replace(column - 1, text.size(), text);
+}
+
+}  // namespace
+
+std::string scientific(double v) {
+    char t[64];
+    std::snprintf(t, sizeof t, "%10.3E", v);
+    return t;
+}
+
+std::string cellText(const ComparisonStatistics::Cell& c, int32_t layoutKind) {
+    char t[64];
+    if (layoutKind == 1) {
+        const char code = c.grid >= 0 && c.grid <= 31 ? "0123456789abcdefghijklmnopqrstuv"[c.grid] : '*';
+        std::snprintf(t, sizeof t, " %c%3d%3d%2d", code, c.column % 1000, c.row % 1000, c.layer % 100);
+    } else {
+        std::snprintf(t, sizeof t, "%2d%3d%3d%2d", c.grid % 100, c.column % 1000, c.row % 1000, c.layer % 100);
+    }
+    return t;
+}
+
+ComparisonStatistics::ComparisonStatistics(std::vector<int32_t> layers, int32_t global)
+    : layers_(std::move(layers)), global_(std::max(global, 0)) {
+    for (int32_t& l : layers_) l = std::max(l, 0);
+    for (const int32_t l : layers_) table_.emplace_back(static_cast<size_t>(l) + 2);
+    table_.emplace_back(static_cast<size_t>(global_) + 2);
+}
+
+void ComparisonStatistics::update(Entry& e, double d, double f, const Cell& c) {
+    if (d < e.min) {
+        e.min = d;
+        e.minCell = c;
+    }
+    if (d >= e.max) {
+        e.max = d;
+        e.maxCell = c;
+    }
+    e.sum += d;
+    e.sumF += f;
+    ++e.count;
+}
+
+void ComparisonStatistics::add(int32_t g, int32_t k, int32_t K, double d, double f, const Cell& cell) {
+    if (g < 0 || g >= grids()) return;
+    const int32_t lg = layers_[static_cast<size_t>(g)];
+    auto& grid = table_[static_cast<size_t>(g)];
+    auto& all = table_.back();
+    if (k >= 1 && k <= lg) update(grid[static_cast<size_t>(k)], d, f, cell);
+    update(grid[static_cast<size_t>(lg) + 1], d, f, cell);
+    if (K >= 1 && K <= global_) update(all[static_cast<size_t>(K)], d, f, cell);
+    update(all[static_cast<size_t>(global_) + 1], d, f, cell);
+}
+
+const ComparisonStatistics::Entry& ComparisonStatistics::entry(int32_t g, int32_t r) const {
+    return table_[static_cast<size_t>(g)][static_cast<size_t>(r)];
+}
+
+const ComparisonStatistics::Entry& ComparisonStatistics::overall() const {
+    return table_.back()[static_cast<size_t>(global_) + 1];
+}
+
+std::vector<std::string> ComparisonStatistics::lines(std::string_view title, bool absolute, int32_t layoutKind) const {
+    std::vector<std::string> out = {std::string(title), " ",
+                                    std::string("Lupe MGWL  min(f-fc)      at       max(f-fc)      at       avg(f-fc)   ") +
+                                        (absolute ? "avg(|f|)" : "avg(f)"),
+                                    " "};
+    const int32_t blocks = grids() > 1 ? grids() + 1 : 1;
+    for (int32_t g = 0; g < blocks; ++g) {
+        const bool all = g == grids();
+        const int32_t rows = all ? global_ : layers_[static_cast<size_t>(g)];
+        for (int32_t r = 1; r <= rows + 1; ++r) {
+            const Entry& e = table_[static_cast<size_t>(g)][static_cast<size_t>(r)];
+            if (e.count == 0) continue;
+            std::string line(80, ' ');
+            char label[16];
+            if (all) {
+                std::snprintf(label, sizeof label, "all");
+            } else if (layoutKind == 1) {
+                std::snprintf(label, sizeof label, " %c ", g <= 31 ? "0123456789abcdefghijklmnopqrstuv"[g] : '*');
+            } else {
+                std::snprintf(label, sizeof label, "%2d ", g % 100);
+            }
+            place(line, 1, label);
+            char layer[16];
+            if (r == rows + 1) {
+                std::snprintf(layer, sizeof layer, "  sum");
+            } else {
+                std::snprintf(layer, sizeof layer, "%5d", r % 100000);
+            }
+            place(line, 4, layer);
+            place(line, 11, scientific(e.min));
+            place(line, 23, cellText(e.minCell, layoutKind));
+            place(line, 35, scientific(e.max));
+            place(line, 47, cellText(e.maxCell, layoutKind));
+            place(line, 59, scientific(e.sum / static_cast<double>(e.count)));
+            place(line, 71, scientific(e.sumF / static_cast<double>(e.count)));
+            out.push_back(line.substr(0, 80));
+        }
+        out.push_back(" ");
+    }
+    return out;
+}
+
+void ComparisonStatistics::write(const std::string& path, std::string_view title, bool absolute, int32_t layoutKind,
+                                 int32_t& status) const {
+    status = 0;
+    namespace fs = std::filesystem;
+    const std::string temporary = path + ".new";
+    std::error_code ec;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (const std::string& l : lines(title, absolute, layoutKind)) out << l << "\n";
+        out.close();
+        if (!out) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        CatValues v;
+        v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+        CATMESS("TALVERON", 30, v, status);
+        if (status <= 0) status = 1;
+        CATERR("cmpwrite");
+    }
+}
+
+}  // namespace GRID

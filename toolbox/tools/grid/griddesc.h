@@ -1,0 +1,93 @@
+// The grid description: the current project's model grid as its parameter
+// tables describe it, shared by every tool that draws, cuts or fills cells
+// of the grid (the saved-result and parameter maps, the mining-progress
+// tool, the interpolation of measured values).
+//
+// The global parameter table (prefix + "par0.dbf", "para.dbf" or
+// "pa00.dbf", searched in that order, each first in the data folder and
+// then in the shared one) holds one record per grid node and layer, row by
+// row (jz), within a row column by column (is), the layers of a node next
+// to each other (mg); its last record is the node (m + 1, n + 1, l). The
+// magnifier table prefix + "lupe.dbf" holds one record per local
+// refinement, read at the fixed positions of the engine's widths, or by
+// the names of its fields (iteil, jteil, kteil, i1 .. k2, name) when they
+// lie elsewhere; the code is always the record's first one or two
+// characters.
+//
+// Grid-line coordinates are kept in hundredths of the plan unit, truncated
+// towards zero (5.678 m is 567), at most 1000 lines per direction: a table
+// with more than 999 columns or rows is refused (TALVERON 240), as is one
+// whose records of the first layer do not come row by row and column by
+// column (TALVERON 250).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace GRID {
+
+// The magnifier codes of layout kind 1: magnifier k is the k-th character.
+inline constexpr std::string_view kMagnifierAlphabet = "123456789abcdefghijklmnopqrstuv";
+inline constexpr int32_t kMagnifiers = 99;
+inline constexpr int32_t kLines = 1000;
+
+struct Magnifier {
+    std::string name;        // 8 characters
+    std::string code;        // the code text, 4 characters; empty: no such magnifier
+    int32_t iteil = 1, jteil = 1, kteil = 1;
+    int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0, k1 = 0, k2 = 0;
+    int32_t nc = 0, nr = 0, nl = 0;  // refined columns, rows, layers
+    bool exists() const { return !code.empty(); }
+};
+
+struct GridDescription {
+    int32_t m = 0, n = 0, l = 0;  // columns, rows, layers of the global grid
+    // 1 one-character magnifier codes (par0 family), 2 two-digit codes
+    // (pa00), 0 the single table para.dbf without a lupe field.
+    int32_t layoutKind = 0;
+    bool newLayout = false;  // the global table is a pa00.dbf
+    int32_t magnifierCount = 0;
+    std::array<Magnifier, kMagnifiers + 1> magnifier{};  // 1..99; entry 0 unused
+    int32_t mx = 0, ny = 0, nz = 0;                     // m + 1, n + 1, l
+    std::array<int32_t, kLines + 1> gx{}, gy{};          // lines 1..mx, 1..ny
+};
+GridDescription& gridDescription();
+void resetGridDescription();
+
+// The table prefix: the first (up to) four characters of the project code
+// without trailing blanks.
+std::string tablePrefix(std::string_view projectCode);
+
+// The last record of a grid table (the node of the largest column, row and
+// layer): its is, jz and mg, and its lupe field (width 0 when it has none).
+struct LastNode {
+    int32_t is = 0, jz = 0, mg = 0;
+    int32_t lupeWidth = 0;
+    std::string lupe;        // the field's characters
+    bool readable = false;   // is, jz and mg read as numbers
+};
+// Opens the table, reads its last record and closes it. status the dBase
+// layer's failure (its message shown); a record whose numbers cannot be
+// read leaves readable false with status 0, for the caller's own message.
+void readLastNode(std::string_view table, LastNode& node, int32_t& status);
+
+// Finds the global parameter table (folders end in the path separator; a
+// blank second folder is not searched) and takes m, n, l, the layout kind
+// and the new-layout flag from it; file the table's full name. Without a
+// table: with create GEOINIT asks for a new grid and writes its tables
+// (file names the table written), without create the message box "Global
+// parameter file not found" and status 1.
+void GEOPDIM(std::string_view folder1, std::string_view folder2, std::string_view projectCode, bool create,
+             std::string& file, int32_t& status);
+
+// GEOPDIM, then the magnifier table and the grid-line coordinates: the
+// whole description. Messages: GRAPHIK 50 without a grid, TALVERON 20
+// for an unreadable table, value or a covered range outside the grid,
+// TALVERON 40 for a magnifier code out of 1..99, TALVERON 240 and 250 (see
+// above).
+void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_view projectCode, bool create,
+             std::string& file, int32_t& status);
+
+}  // namespace GRID

@@ -1,0 +1,35 @@
+// Tool 1, Dedadur: the hydrographs of the current saved run. It asks
+// whether the measured gauge values or the run's results are wanted (only
+// when the project has a gauge readings table), loads the saved run's
+// hydrograph files (INPGANG) and runs the hydrograph menu of the run
+// (TLVGSHUP) inside the work-area block "tlvgshup".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace HYDROGRAPH {
+
+void DEDADUR(int32_t& status);
+
+// The hydrograph menu of the loaded run: the kinds of series the run holds,
+// the objects of a kind, one graph per object; it ends when the user
+// leaves the kind menu. The units are the run's as the loader chose them.
+void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int32_t nextra, int32_t npair,
+              std::string_view densityUnit, int32_t& status);
+
+// The partial-density unit of the program run (blank until a branch sets
+// it) and its index 1 to 6 in the unit list, derived from the text when
+// the saved-run branch set the text (0 for a text that is no unit).
+struct DedadurUnits {
+    std::string densityText;
+    int32_t densityIndex = 0;
+};
+DedadurUnits& dedadurUnits();
+int32_t densityIndexOf(std::string_view text);
+
+// Registers Dedadur with the tool list.
+void install();
+
+}  // namespace HYDROGRAPH

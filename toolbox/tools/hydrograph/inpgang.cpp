@@ -1,0 +1,656 @@
+// The loader of a saved run's hydrograph files.
+#include "inpgang.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "arrays.h"
+#include "binread.h"
+#include "caterror.h"
+#include "dialog.h"
+#include "fixedtext.h"
+#include "gangline_layout.h"
+#include "gangturn.h"
+#include "hydrograph_data.h"
+#include "memory.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_dates.h"
+#include "tlv_files.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "tlv_settings.h"
+#include "tlv_store.h"
+#include "utilit90.h"
+
+namespace HYDROGRAPH {
+
+HydrographData GNG;
+
+WaitHooks& waitHooks() {
+    static WaitHooks hooks;
+    return hooks;
+}
+
+void reset() {
+    GNG = HydrographData{};
+    waitHooks() = WaitHooks{};
+}
+
+namespace {
+
+using namespace GANGLINE;
+
+constexpr std::array<std::string_view, 6> kFlowUnits = {"m3/s", "m3/min", "m3/h", "m3/d", "m3/a", "l/s"};
+// The micro sign as the program's texts hold it (Windows-1252).
+constexpr std::array<std::string_view, 6> kDensityUnits = {"kg/m3", "g/l", "mg/l", "\xB5g/l", "mmol/l", "mol/l"};
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// A message box of the kind with the text (the title the program's name).
+void box(std::string_view text, int32_t kind) {
+    const std::vector<std::string> lines = {" ", std::string(text)};
+    TLV::GRWMESSG(lines, 2, kind);
+}
+
+// Allocates a series of the extents filled with the fill value; a refusal
+// of storage shows the run time's text in a message box.
+template <class T>
+bool allocate(Series<T>& series, std::array<int32_t, 4> extent, T fill, int32_t& status) {
+    series = Series<T>{};
+    int64_t count = 1;
+    for (const int32_t e : extent) count *= std::max(e, 1);
+    try {
+        series.values.assign(static_cast<size_t>(count), fill);
+    } catch (const std::exception& e) {
+        box(e.what(), 1);
+        status = 4;
+        return false;
+    }
+    series.extent = extent;
+    series.allocated = true;
+    return true;
+}
+
+// The reals of a record seen in the word buffer.
+std::span<float> reals(std::span<int32_t> words, int64_t n) {
+    return AREA::viewAs<float>(words).first(static_cast<size_t>(n));
+}
+
+// Whether a record of n elements of width bytes fits the buffer of capacity
+// elements; else DEDADUR 10 with the shortfall in kilobytes.
+bool fits(int64_t n, size_t capacity, int32_t width, int32_t& status) {
+    if (n <= static_cast<int64_t>(capacity)) return true;
+    const int64_t kilobytes = ((n - static_cast<int64_t>(capacity)) * width + 1023) / 1024;
+    CatValues v;
+    v.i(static_cast<int32_t>(std::min<int64_t>(kilobytes, std::numeric_limits<int32_t>::max())));
+    CATMESS("DEDADUR", 10, v, status);
+    if (status == 0) status = 4;
+    return false;
+}
+
+// Defines a named array; false after the work area's message.
+bool define(std::string_view name, int32_t type, int32_t length, std::array<int32_t, 4> e, int32_t& index,
+            int32_t& status) {
+    MEMDEF(name, type, length, e[0], e[1], e[2], e[3], index, status);
+    return status == 0;
+}
+
+// The reader's state of one load.
+struct Load {
+    Header& h;
+    std::string& path;
+    std::span<int32_t> words;
+    std::span<double> values;
+    int32_t first = 1, last = 0;  // records of the output times read
+    int32_t stored = 0;           // output times of the files (header word 3 as read)
+    std::string names;            // the series names, 12 characters each
+
+    int32_t nt() const { return last - first + 1; }
+    int32_t nr() const { return h[kSeries] - h[kNodesAndWells] - h[kWaters]; }
+    std::string file(std::string_view extension) {
+        path = companion(path, extension);
+        return path;
+    }
+    // Reads record r of n 4-byte values into the word buffer.
+    bool record4(const std::string& f, int64_t n, int32_t r, int32_t& status) {
+        if (!fits(n, words.size(), 4, status)) return false;
+        MEMRECRD(f, words.first(static_cast<size_t>(n)), static_cast<int32_t>(n), r, status);
+        return status == 0;
+    }
+    // Reads record r of n balance values (8-byte or widened 4-byte reals).
+    bool record8(const std::string& f, int64_t n, int32_t r, int32_t& status) {
+        if (!fits(n, values.size(), 8, status)) return false;
+        if ((h[kDoubleBalances] & 1) != 0) {
+            MEMRECR8(f, values, static_cast<int32_t>(n), r, status);
+        } else {
+            TLV::MEMRECR48(f, values, static_cast<int32_t>(n), r, status);
+        }
+        return status == 0;
+    }
+    int32_t width8() const { return (h[kDoubleBalances] & 1) != 0 ? 8 : 4; }
+};
+
+// The series of a file of n reals per record into the columns of a series.
+bool readSeries(Load& load, std::string_view extension, int32_t n, Series<float>& series, int32_t& status) {
+    const std::string f = load.file(extension);
+    if (!holdsRecords(f, n, 4, load.last, status)) return false;
+    if (!allocate(series, {n, load.nt(), 0, 0}, noValue(), status)) return false;
+    for (int32_t r = load.first; r <= load.last; ++r) {
+        if (!load.record4(f, n, r, status)) return false;
+        const std::span<float> rec = reals(load.words, n);
+        std::copy(rec.begin(), rec.end(), series.values.begin() + static_cast<ptrdiff_t>(n) * (r - load.first));
+    }
+    return true;
+}
+
+// The records of a file of n reals into time column k of a named real
+// array of the extents (the time the last one given).
+bool readNamedReals(Load& load, std::string_view extension, std::string_view name, std::array<int32_t, 4> e,
+                    int32_t rank, int64_t n, int32_t& status) {
+    const std::string f = load.file(extension);
+    if (!holdsRecords(f, n, 4, load.last, status)) return false;
+    int32_t index = 0;
+    if (!define(name, MEMORYMOD::kReal, 4, e, index, status)) return false;
+    for (int32_t r = load.first; r <= load.last; ++r) {
+        if (!load.record4(f, n, r, status)) return false;
+        const std::span<const float> rec = reals(load.words, n);
+        const int32_t k = r - load.first + 1;
+        if (rank == 2) MEMWR2(index, rec, 1, e[0], k, k, status);
+        if (rank == 3) MEMWR3(index, rec, 1, e[0], 1, e[1], k, k, status);
+        if (rank == 4) MEMWR4(index, rec, 1, e[0], 1, e[1], 1, e[2], k, k, status);
+        if (status != 0) return false;
+    }
+    return true;
+}
+
+// The balance records of a file of a b values into the planes of a named
+// double array (a, b, n_t).
+bool readNamedBalances(Load& load, std::string_view extension, std::string_view name, int32_t a, int32_t b,
+                       int32_t& status) {
+    const std::string f = load.file(extension);
+    const int64_t n = int64_t{a} * b;
+    if (!holdsRecords(f, n, load.width8(), load.last, status)) return false;
+    int32_t index = 0;
+    if (!define(name, MEMORYMOD::kDouble, 8, {a, b, load.nt(), 0}, index, status)) return false;
+    for (int32_t r = load.first; r <= load.last; ++r) {
+        if (!load.record8(f, n, r, status)) return false;
+        const int32_t k = r - load.first + 1;
+        MEMWD3(index, load.values.first(static_cast<size_t>(n)), 1, a, 1, b, k, k, status);
+        if (status != 0) return false;
+    }
+    return true;
+}
+
+// The names record: series names, balance-area numbers, observation-well
+// names, balance-class keys, balance-group names, group names.
+bool readNames(Load& load, int32_t& status) {
+    Header& h = load.h;
+    const int32_t N = h[kSeries], A = std::max(h[kAreas] - 1, 0), M = h[kWells], K = h[kKeyedAreas];
+    const int32_t G = h[kGroups], P = h[kBalanceGroups];
+    const int32_t wellWords = h[kWellNameLength] == 16 ? 4 : 3;
+    int64_t L = 3 * int64_t{N} + A + int64_t{wellWords} * M + 3 * int64_t{K} + 2 * int64_t{G};
+    const std::string f = load.file("nam");
+    int32_t groupWords = 0;
+    if (h[kGroupVariant] == 7 && P > 0) {
+        groupWords = GETFILLN(f) / 4 == L + P ? 1 : 2;
+        L += int64_t{groupWords} * P;
+    }
+    if (L == 0) return true;
+    if (!holdsRecords(f, L, 4, 1, status) || !load.record4(f, L, 1, status)) return false;
+    const std::span<const int32_t> w = load.words.first(static_cast<size_t>(L));
+    size_t at = 0;
+    auto text = [&](int32_t count, int32_t wordsEach) {
+        std::string t;
+        MOVITC(w.subspan(at, static_cast<size_t>(count) * wordsEach), t, 4 * count * wordsEach);
+        at += static_cast<size_t>(count) * wordsEach;
+        return t;
+    };
+    int32_t index = 0;
+    load.names = text(N, 3);
+    if (N > 0) {
+        if (!define(ARR::georbn, MEMORYMOD::kCharacter, 12, {N, 0, 0, 0}, index, status)) return false;
+        MEMWC1(index, load.names, 1, N, status);
+        if (status != 0) return false;
+    }
+    if (A > 0) {
+        if (!define(ARR::geobln, MEMORYMOD::kInteger, 4, {A, 0, 0, 0}, index, status)) return false;
+        MEMWI1(index, w.subspan(at, static_cast<size_t>(A)), 1, A, status);
+        if (status != 0) return false;
+    }
+    at += static_cast<size_t>(A);
+    const std::string wells = text(M, wellWords);
+    GNG.gngpnam.clear();
+    for (int32_t j = 0; j < M; ++j)
+        GNG.gngpnam.push_back(FIXEDTEXT::fit(wells.substr(static_cast<size_t>(4 * wellWords * j), 4 * wellWords), 16));
+    if (K > 0 && MEMNR(ARR::geoblkn) == 0) {
+        if (!define(ARR::geoblkn, MEMORYMOD::kInteger, 4, {3, K, 0, 0}, index, status)) return false;
+        MEMWI2(index, w.subspan(at, 3 * static_cast<size_t>(K)), 1, 3, 1, K, status);
+        if (status != 0) return false;
+    }
+    at += 3 * static_cast<size_t>(K);
+    if (groupWords > 0) {
+        const std::string groups = text(P, groupWords);
+        if (MEMNR(ARR::geobilgn) == 0) {
+            std::string fitted;
+            for (int32_t p = 0; p < P; ++p)
+                fitted += FIXEDTEXT::fit(groups.substr(static_cast<size_t>(4 * groupWords * p), 4 * groupWords), 8);
+            if (!define(ARR::geobilgn, MEMORYMOD::kCharacter, 8, {P, 0, 0, 0}, index, status)) return false;
+            MEMWC1(index, fitted, 1, P, status);
+            if (status != 0) return false;
+        }
+    }
+    const std::string groupNames = text(G, 2);
+    if (G > 0 && MEMNR(ARR::geogroun) == 0) {
+        if (!define(ARR::geogroun, MEMORYMOD::kCharacter, 8, {G, 0, 0, 0}, index, status)) return false;
+        MEMWC1(index, groupNames, 1, G, status);
+        if (status != 0) return false;
+    }
+    return true;
+}
+
+// The river series: the series of the first part whose first three
+// characters some series of the third part shares.
+int32_t riverSeries(const Load& load) {
+    const Header& h = load.h;
+    if (load.nr() <= 0) return 0;
+    int32_t count = 0;
+    for (int32_t i = 1; i <= h[kNodesAndWells]; ++i) {
+        const std::string_view a = std::string_view(load.names).substr(12 * static_cast<size_t>(i - 1), 3);
+        for (int32_t k = h[kNodesAndWells] + h[kWaters] + 1; k <= h[kSeries]; ++k) {
+            if (std::string_view(load.names).substr(12 * static_cast<size_t>(k - 1), 3) == a) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+// The output times: all of them, or the range of dates the user chooses.
+bool readTimes(Load& load, int32_t& status) {
+    Header& h = load.h;
+    load.first = 1;
+    load.last = h[kTimesWritten];
+    if (MEMNR(ARR::geotg) != 0 || load.last < 1) return true;
+    const int32_t T = h[kTimesWritten];
+    int32_t all = 0, index = 0;
+    if (!define(ARR::allOutputTimes, MEMORYMOD::kReal, 4, {T, 0, 0, 0}, all, status)) return false;
+    const std::string f = load.file("tim");
+    std::vector<float> times(static_cast<size_t>(T));
+    if (h[kTimeUnit] != 6) {
+        if (!holdsRecords(f, T, 4, 1, status) || !load.record4(f, T, 1, status)) return false;
+        const std::span<const float> rec = reals(load.words, T);
+        std::copy(rec.begin(), rec.end(), times.begin());
+        MEMDEL(all, status);
+        if (status != 0) return false;
+        if (!define(ARR::geotg, MEMORYMOD::kReal, 4, {T, 0, 0, 0}, index, status)) return false;
+        MEMWTR(index, times, status);
+        return status == 0;
+    }
+    const int64_t n = 3 * int64_t{T};
+    if (!holdsRecords(f, n, 4, 1, status) || !load.record4(f, n, 1, status)) return false;
+    std::string texts;
+    MOVITC(load.words.first(static_cast<size_t>(n)), texts, static_cast<int32_t>(4 * n));
+    if (TLVDATA.refdate == 0.0) {
+        std::string firstDate = texts.substr(0, 10);
+        GEODAD(firstDate, TLVDATA.refdate, 1);
+    }
+    std::vector<std::string> dates;
+    for (int32_t i = 0; i < T; ++i) {
+        std::string date = texts.substr(12 * static_cast<size_t>(i), 12);
+        dates.push_back(date.substr(0, 10));
+        TLV::GEODAT(date, times[static_cast<size_t>(i)], 1);
+    }
+    MEMWTR(all, times, status);
+    if (status != 0) return false;
+    int32_t second = T;
+    const int32_t chosen =
+        TLV::GETSELK2(english() ? "Available dates (Return: Select all):" : "Verf\xFCgbare Zeitpunkte (Keine Vorgabe: Alle)",
+                      english() ? "to" : "bis", dates, T, dates.front(), second);
+    if (chosen >= 1 && chosen <= T) {
+        load.first = chosen;
+        load.last = second >= 1 && second <= T ? second : chosen;
+        // A range chosen from its end is the same range.
+        if (load.last < load.first) std::swap(load.first, load.last);
+    }
+    if (!define(ARR::geotg, MEMORYMOD::kReal, 4, {load.nt(), 0, 0, 0}, index, status)) return false;
+    MEMWTR(index, std::span<const float>(times).subspan(static_cast<size_t>(load.first - 1), load.nt()), status);
+    if (status != 0) return false;
+    h[kTimesWritten] = load.nt();
+    return true;
+}
+
+// The observation wells' series of a file (.peg or .peq) with the smallest
+// and largest value of each well.
+bool readWells(Load& load, std::string_view extension, Series<float>& series, Series<float>& extremes, bool shift,
+               int32_t& status) {
+    const int32_t M = load.h[kWells];
+    const std::string f = load.file(extension);
+    if (!holdsRecords(f, 2 * int64_t{M}, 4, load.last, status)) return false;
+    if (!allocate(series, {M, 2, load.nt(), 0}, noValue(), status)) return false;
+    if (!allocate(extremes, {2, M, 0, 0}, 0.0f, status)) return false;
+    for (int32_t k = 1; k <= M; ++k) {
+        extremes.at(1, k) = 1.0e38f;
+        extremes.at(2, k) = -1.0e38f;
+    }
+    auto account = [&](int32_t k, float z) {
+        extremes.at(1, k) = std::min(extremes.at(1, k), z);
+        extremes.at(2, k) = std::max(extremes.at(2, k), z);
+    };
+    for (int32_t r = load.first; r <= load.last; ++r) {
+        if (shift) {
+            // A single output time is the whole way at once.
+            const float done = load.last > load.first ? 20.0f * static_cast<float>(r - load.first) /
+                                                            static_cast<float>(load.last - load.first)
+                                                      : 20.0f;
+            TLV::GEOWORK(english() ? "Read measurements" : "Lese Messwerte", 80.0f + done);
+        }
+        if (!load.record4(f, 2 * int64_t{M}, r, status)) return false;
+        const std::span<float> rec = reals(load.words, 2 * int64_t{M});
+        for (int32_t k = 1; k <= M; ++k) {
+            if (shift) {
+                float& z = rec[static_cast<size_t>(M + k - 1)];
+                if (z > kGroupLimit && z != 0.0f) {
+                    if (z < -5000.0f) z += 10000.0f;
+                    if (z <= 1.0e6f) account(k, z);
+                }
+            } else {
+                for (const float z : {rec[static_cast<size_t>(k - 1)], rec[static_cast<size_t>(M + k - 1)]})
+                    if (z > kGroupLimit && z != 0.0f) account(k, z);
+            }
+        }
+        std::copy(rec.begin(), rec.end(),
+                  series.values.begin() + static_cast<ptrdiff_t>(2) * M * (r - load.first));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view flowUnitText(int32_t unit) {
+    return unit >= 1 && unit <= 6 ? kFlowUnits[static_cast<size_t>(unit - 1)] : std::string_view();
+}
+
+std::string_view densityUnitText(int32_t unit) {
+    return unit >= 1 && unit <= 6 ? kDensityUnits[static_cast<size_t>(unit - 1)] : std::string_view();
+}
+
+bool savedRunHeader(std::string& path, int32_t& status) {
+    status = 0;
+    std::string save;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME("geosav", save, sp, blk, status);
+    if (status != 0) return false;
+    save = FIXEDTEXT::trimRight(save);
+    const char separator = INSTALL.pathSeparator;
+    if (save.empty() || save.back() != separator) save += separator;
+    path = save + "save" + separator + "gangline.inf";
+    return true;
+}
+
+void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
+    status = 0;
+    GNG.loaded = false;
+    auto fail = [&] { CATERR("inpgang"); };
+
+    // 1. The turn on the files, given back on every way out.
+    std::string home;
+    TLV::GIBCWD(home);
+    const std::string folder = GANGTURN::markerFolder(home, INSTALL.projectCode, INSTALL.pathSeparator);
+    GANGTURN::Turn turn(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+    bool cancelled = false;
+    auto notice = [&](bool leftBehind, int32_t, int32_t& shown) {
+        shown = 0;
+        // An engine that ended while it held its turn holds nothing.
+        if (leftBehind) return;
+        const bool goOn = waitHooks().goOn != nullptr
+                              ? waitHooks().goOn()
+                              : TLV::DAFFIRM(english() ? "Wait until Veldra has written the hydrographs.\nGo on waiting?"
+                                                       : "Warte bis Veldra die Ganglinien geschrieben hat.\nWeiter warten?",
+                                             2);
+        if (!goOn) {
+            cancelled = true;
+            shown = -1;
+        }
+    };
+    const GANGTURN::WaitSettings wait{waitHooks().stepMilliseconds, std::numeric_limits<double>::infinity()};
+    if (!turn.take(folder, wait, notice, status)) {
+        if (cancelled) {
+            status = 0;
+            return;
+        }
+        if (status == 0) {
+            fileMessage("TALVERON", 30, turn.marker(), status);
+            if (status == 0) status = 4;
+        }
+        return fail();
+    }
+    auto giveBack = [&] {
+        int32_t released = 0;
+        if (turn.giveBack(released)) return true;
+        int32_t shown = 0;
+        fileMessage("TALVERON", 30, turn.marker(), shown);
+        return false;
+    };
+
+    // 2. The header.
+    bool failed = false;
+    if (!fileExists(FIXEDTEXT::trimRight(path), failed)) {
+        fileMessage("DEDADUR", 20, path, status);
+        if (status == 0) status = 4;
+        giveBack();
+        return fail();
+    }
+    FamilyHeader family;
+    if (!readFamilyHeader(path, "DEDADUR", family, status)) {
+        if (status == 0) status = 4;
+        giveBack();
+        return fail();
+    }
+    if (family.fileWords > kHeaderWords) {
+        int32_t shown = 0;
+        fileMessage("DEDADUR", 110, path, shown);
+    }
+    Header& h = GNG.ganghead;
+    h = family.word;
+    const double R = static_cast<double>(h[kSeries]) - h[kNodesAndWells] - h[kWaters];
+    for (const Word w : {kSeries, kComponents, kExtraValues, kTimesWritten, kAreas, kNodesAndWells, kWaters,
+                         kBalanceGroups, kWells, kKeyedAreas, kGroups}) {
+        if (h[w] < 0) failed = true;
+    }
+    if (failed || R < 0) {
+        damagedFile(path, status);
+        giveBack();
+        return fail();
+    }
+    GNG.units.timekind = h[kTimeUnit];
+    GNG.units.qunitfile = h[kFlowUnit];
+    GNG.units.hnoffset = 0.0f;
+
+    // 3. The units.
+    float offset = 0.0f;
+    TLV::GETVALUE(english() ? "Output in m HN (m NHN - 0,xx):" : "Ausgabe in m HN (m NHN - 0,xx):", 0.0f, 0.5f, offset);
+    GNG.units.hnoffset = offset < kNoValueLimit ? 0.0f : offset;
+    const std::vector<std::string> flows(kFlowUnits.begin(), kFlowUnits.end());
+    const int32_t flow = TLV::GETSELKT(english() ? "Output volume flow in" : "Ausgabe Volumenstrom in", flows, 6,
+                                       flowUnitText(h[kFlowUnit]));
+    h[kFlowUnit] = flow >= 1 && flow <= 6 ? flow : 2;
+    GNG.units.rhounit = 3;
+    if (h[kComponents] > 0) {
+        const std::vector<std::string> densities(kDensityUnits.begin(), kDensityUnits.end());
+        const int32_t rho = TLV::GETSELKT(english() ? "Output partial density in" : "Ausgabe Partialdichte in",
+                                          densities, 6, densityUnitText(GNG.units.rhounit));
+        if (rho >= 1 && rho <= 6) GNG.units.rhounit = rho;
+    }
+
+    // 4. The lake file present.
+    if (h[kBalanceGroups] > 0) {
+        int32_t variant = 0;
+        for (const int32_t v : {7, 6, 5}) {
+            const std::string lake = companion(path, groupExtension(v));
+            const bool there = fileExists(lake, failed);
+            if (failed) {
+                fileMessage("DEDADUR", 20, lake, status);
+                if (status == 0) status = 4;
+                giveBack();
+                return fail();
+            }
+            if (there) {
+                variant = v;
+                break;
+            }
+        }
+        h[kGroupVariant] = variant;
+        if (variant == 0) h[kBalanceGroups] = 0;
+    }
+
+    // 5. The work chunk for the largest record, counted in doubles so that
+    // no product of a damaged header's counts overflows.
+    const double w0 = h[kSeries], w1 = h[kComponents], w2 = h[kExtraValues], w3 = h[kTimesWritten];
+    const double w6 = h[kAreas], w7 = h[kNodesAndWells], w8 = h[kWaters], w9 = h[kBalanceGroups];
+    const double w10 = h[kWells], w11 = h[kKeyedAreas], w12 = h[kGroups];
+    const double A = 3 * (w0 + w10 + w11) + 2 * (w9 + w12) + w6 + (h[kWellNameLength] == 16 ? w10 : 0.0);
+    const double B = std::max({2 * w10 * (w1 + w2), 2 * w10, w0 * w1, 3 * w3});
+    double size2 = std::max(6 * w6, (w1 + 1) * w11);
+    if (!sheets || lakes) size2 = std::max(size2, w8 * (w0 - w7 + 2 * w9 + 7));
+    const double size1 = std::max(A, B);
+    constexpr double kLongest = std::numeric_limits<int32_t>::max();
+    if (size1 > kLongest || size2 > kLongest) {
+        damagedFile(path, status);
+        giveBack();
+        return fail();
+    }
+    std::span<int32_t> words;
+    std::span<double> values;
+    int64_t shortfall = 0;
+    if (!openBuffer(static_cast<int64_t>(size1), static_cast<int64_t>(size2), words, values, shortfall, status)) {
+        if (status == 0) {
+            CatValues v;
+            v.i(static_cast<int32_t>(std::min<int64_t>((-shortfall * 8 + 1023) / 1024, 99999)));
+            CATMESS("DEDADUR", 10, v, status);
+            if (status == 0) status = 4;
+        }
+        giveBack();
+        return fail();
+    }
+    INPGANGR(words, values, path, sheets, lakes, status);
+    int32_t closed = 0;
+    AREABCLS("inpgang", closed);
+    if (status == 0) status = closed;
+    const bool released = giveBack();
+    if (status != 0) return fail();
+    if (!released) {
+        status = 4;
+        return fail();
+    }
+    GNG.loaded = true;
+}
+
+void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& path, bool sheets, bool lakes,
+              int32_t& status) {
+    status = 0;
+    auto fail = [&] { CATERR("inpgangr"); };
+    Header& h = GNG.ganghead;
+    Load load{h, path, words, values, 1, 0, 0, {}};
+    load.stored = h[kTimesWritten];
+    TLV::GEOWORK(english() ? "Read hydrographs" : "Lese Ganglinien", 0.0f);
+    TLV::GEOWORK(english() ? "Read hydrographs" : "Lese Ganglinien", 1.0f);
+    if (!readNames(load, status)) return fail();
+    h[kRiverNodes] = riverSeries(load);
+    if (!readTimes(load, status)) return fail();
+    const int32_t N = h[kSeries], nt = load.nt();
+    if (nt >= 1) {
+        TLV::GEOWORK("Read h(t)", 15.0f);
+        if (N > 0 && !readSeries(load, "hra", N, GNG.gnghra, status)) return fail();
+        TLV::GEOWORK("Read q(t)", 30.0f);
+        if (N > 0 && !readSeries(load, "qra", N, GNG.gngqra, status)) return fail();
+        TLV::GEOWORK("Read qfluss(t)", 40.0f);
+        if (h[kRiverNodes] > 0) {
+            const std::string qfl = load.file("qfl");
+            const int64_t held = load.stored > 0 ? GETFILLN(qfl) / (4 * int64_t{load.stored}) : 0;
+            if (held < h[kRiverNodes]) {
+                box("Datenbasis Flie\xDFgew\xE4sser inkorrekt", 2);
+                h[kRiverNodes] = static_cast<int32_t>(std::max<int64_t>(held, 0));
+            }
+            if (h[kRiverNodes] > 0 && !readSeries(load, "qfl", h[kRiverNodes], GNG.gngqfl, status)) return fail();
+        }
+        if (h[kGroups] > 0 &&
+            !readNamedReals(load, "qgr", ARR::geoqgr, {h[kGroups], nt, 0, 0}, 2, h[kGroups], status))
+            return fail();
+        if (h[kComponents] + h[kExtraValues] > 0 && N > 0 && h[kComponents] > 0) {
+            TLV::GEOWORK("Read rho(t)", 60.0f);
+            if (!readNamedReals(load, "eig", ARR::geoeigt, {N, h[kComponents], nt, 0}, 3,
+                                int64_t{N} * h[kComponents], status))
+                return fail();
+        }
+    }
+    if (sheets) {
+        h[kKeyedAreas] = 0;
+        if (lakes) {
+            h[kWells] = 0;
+        } else {
+            h[kBalanceGroups] = 0;
+        }
+    }
+    if (nt >= 1 && (h[kAreas] > 0 || h[kKeyedAreas] > 0 || h[kBalanceGroups] > 0)) {
+        TLV::GEOWORK(english() ? "Read balances" : "Lese Bilanzen", 70.0f);
+        if (h[kAreas] > 0 && !readNamedBalances(load, "bil", ARR::geobir, 6, h[kAreas], status)) return fail();
+        if (h[kKeyedAreas] > 0 &&
+            !readNamedBalances(load, "bib", ARR::geobik, h[kComponents] + 1, h[kKeyedAreas], status))
+            return fail();
+        if (h[kBalanceGroups] > 0 && h[kWaters] > 0) {
+            const int32_t nv = load.nr() + 2 * h[kBalanceGroups] + h[kWaters] + h[kGroupVariant];
+            const int64_t n = int64_t{nv} * h[kWaters];
+            const std::string f = load.file(groupExtension(h[kGroupVariant]));
+            if (!holdsRecords(f, n, load.width8(), load.last, status)) return fail();
+            int32_t refused = 0;
+            if (!allocate(GNG.gnglake, {nv, h[kWaters], nt, 0}, -1.0e38, refused)) {
+                CatValues v;
+                CATMESS("TALVERON", 160, v, status);
+                if (status == 0) status = 4;
+                return fail();
+            }
+            for (int32_t r = load.first; r <= load.last; ++r) {
+                if (!load.record8(f, n, r, status)) return fail();
+                std::copy_n(load.values.begin(), n,
+                            GNG.gnglake.values.begin() + static_cast<ptrdiff_t>(n) * (r - load.first));
+            }
+        }
+    }
+    if (nt >= 1 && h[kWells] > 0) {
+        TLV::GEOWORK(english() ? "Read measurements" : "Lese Messwerte", 80.0f);
+        if (!readWells(load, "peg", GNG.gngpeg, GNG.gngpegmm, true, status)) return fail();
+        bool failed = false;
+        if (fileExists(companion(path, "peq"), failed) &&
+            !readWells(load, "peq", GNG.gngpeq, GNG.gngpeqmm, false, status))
+            return fail();
+        const int32_t C = h[kComponents] + h[kExtraValues];
+        if (C > 0) {
+            if (sheets && h[kComponents] != 1 && h[kExtraValues] != 0) {
+                box(english() ? "Tlvgangp can only be used for nrho <= 1"
+                              : "Tlvgangp kann nur f\xFCr nrho <= 1 genutzt werden",
+                    1);
+                status = 1;
+                return;
+            }
+            if (!readNamedReals(load, "pem", ARR::geopemt, {h[kWells], 2, C, nt}, 4, 2 * int64_t{h[kWells]} * C,
+                                status))
+                return fail();
+        }
+    }
+    TLV::GEOWORK(english() ? "End" : "Ende", 100.0f);
+    h[kTimesWritten] = nt;
+}
+
+}  // namespace HYDROGRAPH
+
+VELDRA_SUBSYSTEM(toolbox_hydrograph_data, HYDROGRAPH::reset)

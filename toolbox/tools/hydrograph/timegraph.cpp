@@ -1,0 +1,396 @@
+// The frame of the hydrograph builders and the balance graph.
+#include "timegraph.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <map>
+
+#include "area.h"
+#include "caterror.h"
+#include "fixedtext.h"
+#include "grastate.h"
+#include "hydrograph_units.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isolab.h"
+#include "isopshow.h"
+#include "memory.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_axis.h"
+#include "tlv_dates.h"
+#include "tlv_files.h"
+#include "tlv_hydrograph.h"
+#include "tlv_screen.h"
+#include "arrays.h"
+
+namespace HYDROGRAPH {
+
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// The base names given in this session and the object each belongs to.
+std::map<std::string, std::string>& givenNames() {
+    static std::map<std::string, std::string> names;
+    return names;
+}
+
+}  // namespace
+
+TimeAxis timeAxis(float first, float last, int32_t timeUnit) {
+    TimeAxis a;
+    if (timeUnit >= 6) {
+        a.dates = true;
+        std::string d1(10, ' '), d2(10, ' '), start(10, ' '), end(10, ' ');
+        TLV::GEODAT(d1, first, 2);
+        TLV::GEODAT(d2, last, 2);
+        float span = 0.0f;
+        TLV::GEOSCAK(FIXEDTEXT::fit(d1, 10), FIXEDTEXT::fit(d2, 10), start, end, span);
+        float x0 = 0.0f, x1 = 0.0f, t2000 = 0.0f;
+        std::string text = FIXEDTEXT::fit(start, 10);
+        TLV::GEODAT(text, x0, 1);
+        text = FIXEDTEXT::fit(end, 10);
+        TLV::GEODAT(text, x1, 1);
+        text = "01.01.2000";
+        TLV::GEODAT(text, t2000, 1);
+        a.origin = t2000;
+        a.x0 = static_cast<double>(x0) - t2000;
+        a.x1 = static_cast<double>(x1) - t2000;
+        a.line = "*tdim: k 01.01.2000";
+        return a;
+    }
+    const HYDROUNITS::Unit unit = HYDROUNITS::time(timeUnit);
+    a.factor = unit.factor;
+    float lo = static_cast<float>(first / a.factor), hi = static_cast<float>(last / a.factor), step = 0.0f;
+    TLV::GEOSCA(lo, hi, step);
+    a.x0 = lo;
+    a.x1 = hi;
+    a.line = "*tdim: " + std::string(unit.text);
+    return a;
+}
+
+std::string graphBaseName(std::string_view name, size_t length) {
+    std::string base = FIXEDTEXT::trimRight(name.substr(0, std::min(length, name.size())));
+    for (char& c : base) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool plain = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || c == '-' ||
+                           c == '_' || c == '.' || u >= 0xC0;
+        if (!plain) c = '_';
+    }
+    // A name of dots alone would name a folder.
+    if (base.empty() || base.find_first_not_of('.') == std::string::npos) base = "_" + base;
+    return base;
+}
+
+std::string uniqueBaseName(const std::string& base, std::string_view object) {
+    auto& names = givenNames();
+    const std::string who(FIXEDTEXT::trimRight(object));
+    std::string candidate = base;
+    for (int32_t counter = 2;; ++counter) {
+        const auto found = names.find(candidate);
+        if (found == names.end()) {
+            names.emplace(candidate, who);
+            return candidate;
+        }
+        if (found->second == who) return candidate;
+        candidate = base + "_" + std::to_string(counter);
+    }
+}
+
+void forgetGraphNames() {
+    givenNames().clear();
+}
+
+TimeGraph::TimeGraph(std::string_view routine, int32_t& status) : routine_(routine), status_(status) {
+    status_ = 0;
+    // 1. The capacity of the block.
+    const int32_t index = MEMNR(ARR::isoxgraf);
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status_);
+    if (status_ != 0) {
+        CATERR(routine_);
+        return;
+    }
+    capacity_ = d1;
+    // 2. The work-area block.
+    AREABOPN(routine_, status_);
+    if (status_ != 0) {
+        CATERR(routine_);
+        return;
+    }
+    open_ = true;
+    // 3. The block's arrays.
+    int32_t size = 0;
+    if (!DISPLAY::graphicBlock(xs_, ys_, size, status_)) {
+        fail();
+        return;
+    }
+    ok_ = true;
+}
+
+TimeGraph::~TimeGraph() {
+    if (!open_) return;
+    int32_t closed = 0;
+    AREABCLS(routine_, closed);
+}
+
+bool TimeGraph::fail() {
+    if (status_ <= 0) status_ = 1;
+    CATERR(routine_);
+    ok_ = false;
+    return false;
+}
+
+bool TimeGraph::name(std::string_view name, std::string_view word, std::string_view subfolder, size_t baseLength) {
+    // 4. The name's texts.
+    TLV::GEOTRANS(name, legend_, short_, annotation_, status_);
+    if (status_ != 0) return fail();
+    legend_ = FIXEDTEXT::fit(legend_, 24);
+    short_ = FIXEDTEXT::fit(short_, 8);
+    annotation_ = FIXEDTEXT::fit(annotation_, 24);
+    // 5. The title.
+    const std::string object = FIXEDTEXT::trimRight(name);
+    if (!FIXEDTEXT::isBlank(annotation_)) {
+        title_ = FIXEDTEXT::trimRight(annotation_) + ": " + legend_;
+    } else if (FIXEDTEXT::trimRight(legend_) != object) {
+        title_ = legend_;
+    } else {
+        title_ = std::string(word) + object;
+    }
+    title_ = FIXEDTEXT::fit(title_, 64);
+    // 6. The graph file.
+    std::string folder;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME("geoout", folder, sp, blk, status_);
+    if (status_ != 0) return fail();
+    folder = FIXEDTEXT::trimRight(folder);
+    const char separator = INSTALL.pathSeparator;
+    if (folder.empty() || folder.back() != separator) folder += separator;
+    const std::string base = graphBaseName(FIXEDTEXT::isBlank(short_) ? name : std::string_view(short_), baseLength);
+    file_ = folder + std::string(subfolder) + separator + uniqueBaseName(base, object) + ".lin";
+    // 7. The label lines, looked up for the kind of graph shown.
+    TLV::PLOT.plotKind = {0, 0, 1, 0, 0};
+    COMPOSE::ISOLAB(file_, 100000, status_);
+    if (status_ != 0) return fail();
+    const int32_t lab = MEMNR(ARR::isolab);
+    labels_ = lab != 0;
+    if (labels_) {
+        title_ = std::string(64, ' ');
+        auto put = [&](int32_t line, const std::string& text) {
+            std::string l(72, ' ');
+            MEMRC1(lab, l, line, line, status_);
+            if (status_ != 0) return false;
+            l.replace(1, 38, FIXEDTEXT::fit(text, 38));
+            MEMWC1(lab, l, line, line, status_);
+            return status_ == 0;
+        };
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(lab, length, d1, d2, d3, d4, status_);
+        if (status_ != 0) return fail();
+        if (!FIXEDTEXT::isBlank(legend_)) {
+            for (int32_t line = 6; line <= std::min(13, d1); ++line) {
+                std::string l(72, ' ');
+                MEMRC1(lab, l, line, line, status_);
+                if (status_ != 0) return fail();
+                if (l.find('?') == std::string::npos) continue;
+                if (!put(line, legend_)) return fail();
+                break;
+            }
+        }
+        if (!FIXEDTEXT::isBlank(annotation_) && d1 >= 20 && !put(20, annotation_)) return fail();
+    }
+    return true;
+}
+
+void TimeGraph::noValues() {
+    TLV::DAFFIRM(english() ? "No values found" : "Keine Werte vorhanden", 1);
+}
+
+bool TimeGraph::frames(std::string_view yText, double yLow, double yHigh, std::string_view zText, double zLow,
+                       double zHigh) {
+    position_ = 0;
+    // 11. The header lines, written with the first element.
+    const std::string name = FIXEDTEXT::trimRight(file_);
+    const std::string shown = name.size() <= 64 ? name : name.substr(name.find_last_of(INSTALL.pathSeparator) + 1);
+    std::vector<std::string> lines = {"*file: " + shown, "*title: " + title_, axis_.line,
+                                      "*ydim: " + std::string(yText)};
+    if (!zText.empty()) lines.push_back("*zdim: " + std::string(zText));
+    TLV::LINEFILES.comments = static_cast<int32_t>(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(lines[k], 72);
+    // 12. The frames.
+    auto frame = [&](char axis, double lo, double hi) {
+        const std::array<double, 5> x = {axis_.x0, axis_.x1, axis_.x1, axis_.x0, axis_.x0};
+        const std::array<double, 5> y = {lo, lo, hi, hi, lo};
+        if (!tag(axis)) return false;
+        TLV::ISOBLKWT(xs_, ys_, position_, 5, 1, -1.0e38f, 0, 0, 0, " ", x, y, capacity_, status_);
+        return status_ == 0 || fail();
+    };
+    if (!frame('y', yLow, yHigh)) return false;
+    return zText.empty() || frame('z', zLow, zHigh);
+}
+
+bool TimeGraph::tag(char axis) {
+    const std::string text = std::string(1, '\x1B') + axis;
+    TLV::ISOBLKWT(xs_, ys_, position_, 0, 0, 0.0f, 0, 0, -1, text, {}, {}, capacity_, status_);
+    return status_ == 0 || fail();
+}
+
+bool TimeGraph::curve(std::span<const double> x, std::span<const double> y, int32_t colour, int32_t lineType) {
+    const size_t n = std::min(x.size(), y.size());
+    if (n < 2) return true;
+    TLV::ISOBLKWT(xs_, ys_, position_, static_cast<int32_t>(n), 4, -1.0e38f, colour, lineType, 0, " ", x.first(n),
+                  y.first(n), capacity_, status_);
+    return status_ == 0 || fail();
+}
+
+bool TimeGraph::label(std::span<const double> x, std::span<const double> y, int32_t k, int32_t colour,
+                      std::string_view text) {
+    if (labels_ || k < 1 || static_cast<size_t>(k) > std::min(x.size(), y.size())) return true;
+    const std::array<double, 1> px = {x[static_cast<size_t>(k - 1)]}, py = {y[static_cast<size_t>(k - 1)]};
+    TLV::ISOBLKWT(xs_, ys_, position_, 1, 1, -1.0e38f, colour, 10, 2, text, px, py, capacity_, status_);
+    return status_ == 0 || fail();
+}
+
+bool TimeGraph::show() {
+    TLV::PLOT.graphicBlockFill = position_;
+    TLV::PLOT.plotKind = {0, 0, 1, 0, 0};
+    DISPLAY::ISOGSHOW(FIXEDTEXT::fit(file_, 256), status_);
+    if (status_ != 0) return fail();
+    open_ = false;
+    AREABCLS(routine_, status_);
+    return status_ == 0 || fail();
+}
+
+// ---------------------------------------------------------------------------
+// The balance graph.
+
+namespace {
+
+// The step flag in bit 0 of a stored value: of its single-precision
+// pattern when the value is a single-precision real (as balances of 4
+// bytes arrive widened), else of its double-precision pattern.
+bool stepFlag(double stored) {
+    const float single = static_cast<float>(stored);
+    if (static_cast<double>(single) == stored) return (std::bit_cast<uint32_t>(single) & 1u) != 0;
+    return (std::bit_cast<uint64_t>(stored) & 1u) != 0;
+}
+
+}  // namespace
+
+Curve volumeCurve(const TimeAxis& axis, std::span<const float> times, std::span<const double> volumes, int32_t n) {
+    Curve c;
+    if (n < 2) return c;
+    for (int32_t i = 0; i < n; ++i) {
+        c.x.push_back(axis.x(times[static_cast<size_t>(i)]));
+        c.y.push_back(std::fabs(volumes[static_cast<size_t>(i)]) / 1.0e6);
+    }
+    if (c.y[0] == 0.0) c.y[0] = c.y[1];
+    return c;
+}
+
+Curve flowCurve(const TimeAxis& axis, std::span<const float> times, std::span<const double> flows, int32_t n,
+                int32_t term, double factor, int32_t& status) {
+    Curve c;
+    bool any = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const double stored = flows[static_cast<size_t>(i) * 5 + static_cast<size_t>(term - 1)];
+        const double x = axis.x(times[static_cast<size_t>(i)]), y = std::fabs(stored) < 1.0e-9 ? 0.0 : stored * factor;
+        // The recharge's step: a new value that holds from the previous
+        // output time on.
+        if (term == 2 && !c.y.empty() && y != c.y.back() && stepFlag(stored)) {
+            c.x.push_back(c.x.back());
+            c.y.push_back(y);
+        }
+        c.x.push_back(x);
+        c.y.push_back(y);
+        any = any || y != 0.0;
+        if (c.x.size() > static_cast<size_t>(kMostPoints)) {
+            CatValues v;
+            CATMESS("DEDADUR", 40, v, status);
+            if (status == 0) status = 4;
+            return {};
+        }
+    }
+    if (c.x.size() < 2 || !any) return {};
+    if (c.y[0] == 0.0) c.y[0] = c.y[1];
+    return c;
+}
+
+void GEOGRAFB(std::string_view name, std::span<const float> times, std::span<const double> volumes,
+              std::span<const double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t& status) {
+    n = std::min({n, static_cast<int32_t>(times.size()), static_cast<int32_t>(volumes.size()),
+                  static_cast<int32_t>(flows.size() / 5)});
+    TimeGraph g("geografb", status);
+    if (!g.ok()) return;
+    if (!g.name(name, english() ? "Balance " : "Bilanz ", "ganglinb", 13)) return;
+    if (n <= 0) {
+        g.noValues();
+        return;
+    }
+    g.axis(times[0], times[static_cast<size_t>(n - 1)], timeUnit);
+    // 9. The ranges: the volume's magnitudes, the flows with the small ones
+    // as 0 (in the copies the curves are drawn from).
+    double vMin = 1.0e38, vMax = -1.0e38, qMin = 1.0e38, qMax = -1.0e38;
+    for (int32_t i = 0; i < n; ++i) {
+        const double v = std::fabs(volumes[static_cast<size_t>(i)]);
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+        for (size_t k = 0; k < 5; ++k) {
+            double q = flows[static_cast<size_t>(i) * 5 + k];
+            if (std::fabs(q) < 1.0e-9) q = 0.0;
+            qMin = std::min(qMin, q);
+            qMax = std::max(qMax, q);
+        }
+    }
+    const HYDROUNITS::Unit unit = HYDROUNITS::flow(flowUnit);
+    const std::string flowAxis = "Q in " + std::string(unit.text);
+    const bool volume = vMax > -5.0e37, flow = qMax > -5.0e37;
+    // 11, 12. The axes.
+    if (volume && flow) {
+        if (!g.frames("V in 10{6} m{3}", vMin / 1.0e6, vMax / 1.0e6, flowAxis, qMin * unit.factor,
+                      qMax * unit.factor))
+            return;
+    } else if (!g.frames(volume ? "V in 10{6} m{3}" : flowAxis, volume ? vMin / 1.0e6 : qMin * unit.factor,
+                         volume ? vMax / 1.0e6 : qMax * unit.factor)) {
+        return;
+    }
+    // 13. The curves.
+    if (volume) {
+        const Curve c = volumeCurve(g.axis(), times, volumes, n);
+        if (!g.tag('y') || !g.curve(c.x, c.y, 4, 1)) return;
+        if (!c.x.empty() && !g.labelsOn() && (!g.tag('y') || !g.label(c.x, c.y, std::max(2, 2 * n / 8), 4, "V")))
+            return;
+    }
+    if (flow) {
+        const char flowTag = volume ? 'z' : 'y';
+        if (!g.tag(flowTag)) return;
+        static constexpr std::array<int32_t, 5> kColour = {1, 3, 2, 7, 6};
+        static constexpr std::array<const char*, 5> kGerman = {"qGrenz ", "qGWN   ", "qRand  ", "qVfb   ", "qGew   "};
+        static constexpr std::array<const char*, 5> kEnglish = {"qlimes ", "qGWR   ", "qBound ", "qWell  ", "qWaters"};
+        for (int32_t j = 1; j <= 5; ++j) {
+            const Curve c = flowCurve(g.axis(), times, flows, n, j, unit.factor, status);
+            if (status != 0) {
+                CATERR("geografb");
+                return;
+            }
+            if (c.x.empty()) continue;
+            const size_t k = static_cast<size_t>(j - 1);
+            const int32_t points = static_cast<int32_t>(c.x.size());
+            const int32_t at = std::min(std::max((j + 2) * points / 8, 2), points - 1);
+            if (!g.curve(c.x, c.y, kColour[k], 2)) return;
+            if (!g.labelsOn() &&
+                (!g.tag(flowTag) || !g.label(c.x, c.y, at, kColour[k], english() ? kEnglish[k] : kGerman[k])))
+                return;
+        }
+    }
+    g.show();
+}
+
+}  // namespace HYDROGRAPH
+
+VELDRA_SUBSYSTEM(toolbox_hydrograph_graph_names, HYDROGRAPH::forgetGraphNames)

@@ -1,0 +1,146 @@
+// The frame that every hydrograph builder of the tool box draws its time
+// graph in: it opens the builder's work-area block, translates the object's
+// name, names the graph file, reads the label lines, lays the time axis,
+// writes the header lines, the invisible frames, the curves and their
+// labels into the graphic block and hands the block to the time-graph
+// display. The units and the time axis are those of the engine's graph
+// files (hydrograph_units.h), so that a graph of the tool box and the
+// engine's graph of the same object hold the same points.
+//
+// The builders draw from copies of the loaded series: nothing the frame or
+// a builder does (the head offset, the cut of small flows) changes the
+// series that the loader keeps.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace HYDROGRAPH {
+
+// The time axis of a graph: x = (model time - origin) / factor between the
+// rounded limits x0 and x1; a calendar axis (time unit 6 or more) counts
+// seconds from 01.01.2000 between calendar limits.
+struct TimeAxis {
+    bool dates = false;
+    double origin = 0.0, factor = 1.0;
+    double x0 = 0.0, x1 = 0.0;
+    std::string line;  // "*tdim: ..."
+    double x(float time) const { return (static_cast<double>(time) - origin) / factor; }
+};
+TimeAxis timeAxis(float first, float last, int32_t timeUnit);
+
+// The base name of a graph file from an object's name: cut to length and
+// trailing blanks, every character that is not a letter, a digit, "-", "_"
+// or "." (a blank, a separator, a wildcard) becomes "_"; an empty name
+// becomes "_".
+std::string graphBaseName(std::string_view name, size_t length);
+
+// The graph files named in this session: a base name that another object
+// has taken already gets a counter ("name_2"), so that two objects never
+// share one file; the same object keeps its name.
+std::string uniqueBaseName(const std::string& base, std::string_view object);
+void forgetGraphNames();
+
+// The most curves of one graph and the most points of one curve.
+inline constexpr int32_t kMostCurves = 8;
+inline constexpr int32_t kMostPoints = 32767;
+
+class TimeGraph {
+  public:
+    // Steps 1 to 3: the block's capacity, the builder's work-area block
+    // (routine: the builder's name in lower case), the block's arrays. A
+    // failure leaves ok() false with the status set and the routine on the
+    // traceback.
+    TimeGraph(std::string_view routine, int32_t& status);
+    // Closes the work-area block when the builder did not end normally.
+    ~TimeGraph();
+    TimeGraph(const TimeGraph&) = delete;
+    TimeGraph& operator=(const TimeGraph&) = delete;
+    bool ok() const { return ok_; }
+
+    // Steps 4 to 7: the legend, short name and annotation of the name; the
+    // title by the balance rule with the word ("Balance " / "Bilanz ");
+    // the graph file in the subfolder of the output folder with a base name
+    // of baseLength characters; the label lines. The display kind of a time
+    // graph is set first, so that the label lookup finds the time graphs'
+    // label file.
+    bool name(std::string_view name, std::string_view word, std::string_view subfolder, size_t baseLength);
+    // The title and the graph file, as name() made them.
+    const std::string& title() const { return title_; }
+    const std::string& file() const { return file_; }
+    const std::string& legend() const { return legend_; }
+    bool labelsOn() const { return labels_; }
+
+    // Step 8.
+    void axis(float first, float last, int32_t timeUnit) { axis_ = timeAxis(first, last, timeUnit); }
+    const TimeAxis& axis() const { return axis_; }
+
+    // "No values found" in a message box; the graph is not drawn.
+    void noValues();
+    // Steps 11 and 12: the header lines with the axis texts ("V in ..."
+    // after "*ydim: " and "*zdim: "; the second empty for one axis) and
+    // the frames of the axes with their value limits.
+    bool frames(std::string_view yText, double yLow, double yHigh, std::string_view zText = "", double zLow = 0.0,
+                double zHigh = 0.0);
+    // An axis tag ('y' or 'z').
+    bool tag(char axis);
+    // A curve of the points (at least 2, at most kMostPoints; fewer than 2:
+    // nothing) with its colour and line type.
+    bool curve(std::span<const double> x, std::span<const double> y, int32_t colour, int32_t lineType);
+    // The label of a curve at its point k (1-based), when labels are off.
+    bool label(std::span<const double> x, std::span<const double> y, int32_t k, int32_t colour,
+               std::string_view text);
+    // Steps 14 and 15: the display of the block and the end.
+    bool show();
+
+  private:
+    bool fail();
+    std::string routine_;
+    int32_t& status_;
+    bool ok_ = false, open_ = false, labels_ = false;
+    std::span<double> xs_, ys_;
+    int32_t capacity_ = 0, position_ = 0;
+    std::string legend_, short_, annotation_, title_, file_;
+    TimeAxis axis_;
+};
+
+// The balance graph of one balance area (the volume on the first axis, the
+// five flow terms on the second): name as the menu builds it ("over_all"
+// for the whole model), the output times, the volumes (m3) and the flows
+// (5 x n, m3/s, term fastest). The recharge's step flag (bit 0 of its
+// stored single-precision value) draws a step.
+void GEOGRAFB(std::string_view name, std::span<const float> times, std::span<const double> volumes,
+              std::span<const double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t& status);
+
+// The points of the balance graph's curves, as GEOGRAFB draws them: the
+// volume curve (|V| / 1e6) and flow term j (1 to 5, scaled by the flow
+// factor, magnitudes below 1e-9 as 0, the recharge's steps); empty when the
+// curve is not drawn.
+struct Curve {
+    std::vector<double> x, y;
+};
+Curve volumeCurve(const TimeAxis& axis, std::span<const float> times, std::span<const double> volumes, int32_t n);
+Curve flowCurve(const TimeAxis& axis, std::span<const float> times, std::span<const double> flows, int32_t n,
+                int32_t term, double factor, int32_t& status);
+
+// The runs of a series over the output times: a value above -5e37 adds the
+// point (x, value x factor), a missing value ends a run of two or more
+// points (a run of one point is joined to the next valid point); with
+// steps, a value whose bit 0 is set (not the first of a run) holds over the
+// interval that ends at its time. A run beyond kMostPoints: DEDADUR 40.
+std::vector<Curve> seriesRuns(const TimeAxis& axis, std::span<const float> times, std::span<const float> values,
+                              int32_t n, double factor, bool steps, int32_t& status);
+
+// The head-and-flow graph of one boundary condition, filter well or
+// surface water (its display name): the heads less the head offset on the
+// first axis (depths on a depth axis, missing ones as 0), the flows (m3/s,
+// their step flags) on the second, in the subfolder "gangline". The series
+// are drawn from copies.
+void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<const float> heads,
+              std::span<const float> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, float headOffset,
+              bool depth, int32_t& status);
+
+}  // namespace HYDROGRAPH

@@ -1,0 +1,588 @@
+#include "geosav.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "comparison.h"
+#include "dbopen.h"
+#include "dialog.h"
+#include "fixedtext.h"
+#include "grastate.h"
+#include "griddesc.h"
+#include "isoblk.h"
+#include "isoline.h"
+#include "isoother.h"
+#include "isopshow.h"
+#include "memory.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_cells.h"
+#include "tlv_dbase.h"
+#include "tlv_files.h"
+#include "tlv_numbers.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "tlv_settings.h"
+#include "utilit90.h"
+
+namespace SAVEDMAPS {
+
+namespace {
+
+SavedMapChoices gChoices;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+float at(std::span<const float> t, size_t row, size_t column) {
+    return t[row * kTopologyColumns + column];
+}
+
+int32_t nearest(float v) {
+    return static_cast<int32_t>(std::lround(v));
+}
+
+// The values of a named array of the store, one per topology row (missing
+// rows and a missing array: no value).
+bool arrayValues(std::string_view name, size_t rows, std::vector<float>& values, int32_t& status) {
+    values.assign(rows, kNoValue);
+    const int32_t index = MEMNR(FIXEDTEXT::trimRight(name));
+    if (index == 0) return false;
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status > 0) return false;
+    std::vector<float> all(static_cast<size_t>(std::max(d1, 1)) * static_cast<size_t>(std::max(d2, 1)));
+    MEMRDR(index, all, status);
+    if (status > 0) return false;
+    std::copy_n(all.begin(), std::min(all.size(), rows), values.begin());
+    return true;
+}
+
+// A unit question with its remembered answer: the factor, or false after a
+// cancel (remembered as such).
+bool askUnit(int32_t& remembered, const UnitList& units, double& factor, std::string& label) {
+    if (remembered == 0) {
+        std::vector<std::string> items;
+        for (const auto& u : units.items) items.push_back(FIXEDTEXT::fit(u, 10));
+        const int32_t k = TLV::GETSELKT(english() ? "Output in" : "Ausgabe in", items,
+                                        static_cast<int32_t>(items.size()),
+                                        items[static_cast<size_t>(units.preselected - 1)]);
+        if (k < 0) {
+            remembered = -1;
+        } else if (k >= 1) {
+            remembered = k;
+        } else {
+            return false;  // asked again at the next map
+        }
+    }
+    if (remembered < 0) return false;
+    factor = units.factors[static_cast<size_t>(remembered - 1)];
+    label = units.items[static_cast<size_t>(remembered - 1)];
+    return true;
+}
+
+std::string resultFile(const std::string& output, const std::string& name, const char* extension) {
+    return output + INSTALL.pathSeparator + "result" + INSTALL.pathSeparator + FIXEDTEXT::trimRight(name) + extension;
+}
+
+void commentFor(const std::string& output, const std::string& path, const std::string& name, const char* extension) {
+    std::string line = "*file: " + (output.size() <= 44 ? path : FIXEDTEXT::trimRight(name) + extension);
+    TLV::pushCommentLine(FIXEDTEXT::fit(line, 72));
+}
+
+// The element writer of the map: one element of the block.
+struct Block {
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+    int32_t position = 0;
+    bool put(int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind, std::string_view text,
+             std::span<const double> x, std::span<const double> y, int32_t& status) {
+        TLV::ISOBLKWT(xs, ys, position, np, pen, value, first, second, kind, text, x, y, capacity, status);
+        return status <= 0;
+    }
+    bool frame(double x0, double x1, double y0, double y1, int32_t& status) {
+        const double x[5] = {x0, x1, x1, x0, x0}, y[5] = {y0, y0, y1, y1, y0};
+        return put(5, 1, -1.0e38f, 0, 0, 0, "i", x, y, status);
+    }
+};
+
+// The cell box of a row: from the grid lines where the grid description
+// holds its grid, else from its centre and widths.
+void box(std::span<const float> t, size_t e, double& x0, double& x1, double& y0, double& y1) {
+    if (at(t, e, 0) >= 0.0f &&
+        cellRectangle(nearest(at(t, e, 0)), nearest(at(t, e, 1)), nearest(at(t, e, 2)), x0, x1, y0, y1))
+        return;
+    const double cx = at(t, e, 4), cy = at(t, e, 5), w = at(t, e, 7), h = at(t, e, 8);
+    x0 = cx - w / 2;
+    x1 = cx + w / 2;
+    y0 = cy - h / 2;
+    y1 = cy + h / 2;
+}
+
+// The grid and layer of a row; false for parts of divided cells.
+bool cellOf(std::span<const float> t, size_t e, int32_t& grid, int32_t& layer) {
+    if (at(t, e, 0) < 0.0f) return false;
+    grid = nearest(at(t, e, 0));
+    layer = nearest(at(t, e, 3));
+    return true;
+}
+
+int32_t gridLayers(int32_t grid) {
+    const GRID::GridDescription& g = GRID::gridDescription();
+    if (grid == 0) return g.l;
+    if (grid < 1 || grid > GRID::kMagnifiers) return 0;
+    return g.magnifier[static_cast<size_t>(grid)].nl;
+}
+
+// The background shading of the shown cells of the aquifer extent, in the
+// colour asked once per program run.
+void GEOBGSHA(Block& b, std::span<const float> t, const LayerFlags& flags, double xmin, double xmax, double ymin,
+              double ymax, int32_t& status) {
+    if (gChoices.background < 0) {
+        static const char* const kGerman[9] = {"schwarz", "rot", "gr\xFCn", "blau", "gelb", "zyan", "magenta", "braun", "grau"};
+        static const char* const kEnglish[9] = {"black", "red", "green", "blue", "yellow", "cyan", "magenta", "brown", "grey"};
+        std::vector<std::string> items;
+        for (int k = 0; k < 9; ++k) items.push_back(FIXEDTEXT::fit(english() ? kEnglish[k] : kGerman[k], 10));
+        const int32_t k = TLV::GETSELKT(english() ? "Background color extension" : "Hintergrundfarbe Verbreitung GWL",
+                                        items, 9, "");
+        gChoices.background = k >= 1 && k <= 9 ? k : 0;
+    }
+    if (gChoices.background == 0) return;
+    if (!b.put(0, 0, 0.0f, 0, 0, -1, english() ? "GWL distribution" : "GWL-Verbreitung", {}, {}, status)) return;
+    const size_t n = t.size() / kTopologyColumns;
+    for (size_t e = 0; e < n; ++e) {
+        int32_t grid = 0, layer = 0;
+        if (!cellOf(t, e, grid, layer) || at(t, e, 9) <= 0.011f || !flags.shown(grid, layer)) continue;
+        double x0, x1, y0, y1;
+        box(t, e, x0, x1, y0, y1);
+        if (!(x1 > xmin && x0 < xmax && y1 > ymin && y0 < ymax)) continue;
+        const double x[5] = {x0, x1, x1, x0, x0}, y[5] = {y0, y0, y1, y1, y0};
+        if (!b.put(5, 5, -1.0e38f, gChoices.background, 0, 1, "", x, y, status)) return;
+    }
+}
+
+// The grid lines: the global grid's lines inside the window, and the
+// refined lines of every magnifier with a shown layer inside its range.
+void GEOGITTER(Block& b, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax, int32_t& status) {
+    const GRID::GridDescription& g = GRID::gridDescription();
+    auto line = [&](double x0, double y0, double x1, double y1) {
+        const double x[2] = {x0, x1}, y[2] = {y0, y1};
+        return b.put(2, 1, -1.0e38f, 1, 0, 0, "", x, y, status);
+    };
+    if (!b.put(0, 0, 0.0f, 0, 0, -1, english() ? "grid" : "gitter", {}, {}, status)) return;
+    const int32_t mx = std::min(g.m + 1, GRID::kLines), ny = std::min(g.n + 1, GRID::kLines);
+    if (mx < 2 || ny < 2) return;
+    const double bottom = std::max(ymin, g.gy[1] / 100.0), top = std::min(ymax, g.gy[static_cast<size_t>(ny)] / 100.0);
+    const double left = std::max(xmin, g.gx[1] / 100.0), right = std::min(xmax, g.gx[static_cast<size_t>(mx)] / 100.0);
+    for (int32_t i = 1; i <= mx; ++i) {
+        const double x = g.gx[static_cast<size_t>(i)] / 100.0;
+        if (x >= xmin && x <= xmax && bottom < top && !line(x, bottom, x, top)) return;
+    }
+    for (int32_t j = 1; j <= ny; ++j) {
+        const double y = g.gy[static_cast<size_t>(j)] / 100.0;
+        if (y >= ymin && y <= ymax && left < right && !line(left, y, right, y)) return;
+    }
+    for (int32_t k = 1; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k) {
+        const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
+        if (!m.exists() || m.nc <= 0 || m.nr <= 0 || flags.count(k, m.nl) == 0) continue;
+        if (m.i1 < 1 || m.i2 + 1 > mx || m.j1 < 1 || m.j2 + 1 > ny) continue;
+        const double x0 = g.gx[static_cast<size_t>(m.i1)] / 100.0, x1 = g.gx[static_cast<size_t>(m.i2 + 1)] / 100.0;
+        const double y0 = g.gy[static_cast<size_t>(m.j1)] / 100.0, y1 = g.gy[static_cast<size_t>(m.j2 + 1)] / 100.0;
+        const double lo = std::max(ymin, y0), hi = std::min(ymax, y1), le = std::max(xmin, x0), ri = std::min(xmax, x1);
+        for (int32_t c = 1; c < m.nc; ++c) {
+            const double x = x0 + c * (x1 - x0) / m.nc;
+            if (x >= xmin && x <= xmax && lo < hi && !line(x, lo, x, hi)) return;
+        }
+        for (int32_t r = 1; r < m.nr; ++r) {
+            const double y = y0 + r * (y1 - y0) / m.nr;
+            if (y >= ymin && y <= ymax && le < ri && !line(le, y, ri, y)) return;
+        }
+    }
+}
+
+// The layer choice: the flags of the chosen global layers and of the
+// magnifiers' layers within them; false after a cancel.
+bool chooseLayers(LayerFlags& flags, int32_t& first) {
+    const GRID::GridDescription& g = GRID::gridDescription();
+    bool ask = g.l >= 2;
+    for (int32_t k = 1; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k) {
+        const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
+        if (m.exists() && (m.k1 != 1 || m.k2 != g.l)) ask = true;
+    }
+    int32_t a = 1, b = 1;
+    if (ask) {
+        std::vector<std::string> items;
+        for (int32_t L = 1; L <= std::max(g.l, 1); ++L) {
+            char t[16];
+            std::snprintf(t, sizeof t, "MGWL%3d", L);
+            items.push_back(FIXEDTEXT::fit(t, 10));
+        }
+        int32_t second = 0;
+        const int32_t k = TLV::GETSELK2(english() ? "Select MGWL" : "W\xE4hlen Sie die MGWL aus",
+                                        english() ? "to" : "bis", items, static_cast<int32_t>(items.size()), items[0],
+                                        second);
+        if (k <= 0) return false;
+        a = second > 0 ? std::min(k, second) : k;
+        b = second > 0 ? std::max(k, second) : k;
+    }
+    flags.clear();
+    for (int32_t L = a; L <= b; ++L) {
+        flags.set(0, L);
+        for (int32_t k = 1; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k) {
+            const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
+            if (!m.exists()) continue;
+            if (m.k1 == 1 && m.k2 == g.l && m.kteil == 1) {
+                flags.set(k, L);
+            } else if (m.k1 <= L && L <= m.k2) {
+                // Every refined layer of the global layer.
+                const int32_t offset = (L - m.k1) * m.kteil;
+                for (int32_t p = 1; p <= std::max(m.kteil, 1); ++p) flags.set(k, offset + p);
+            }
+        }
+    }
+    first = a;
+    return true;
+}
+
+}  // namespace
+
+bool differences(std::string_view name1, std::string_view name2, std::span<const float> t, std::vector<float>& values,
+                 const std::vector<float>& second, int32_t& status) {
+    const GRID::GridDescription& g = GRID::gridDescription();
+    const bool heads = kindOf(name1) == Kind::Heads && kindOf(name2) == Kind::Heads;
+    std::vector<int32_t> layers = {g.l};
+    for (int32_t k = 1; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k)
+        layers.push_back(g.magnifier[static_cast<size_t>(k)].exists() ? g.magnifier[static_cast<size_t>(k)].nl : 0);
+    GRID::ComparisonStatistics statistics(layers, g.l);
+    for (size_t e = 0; e < values.size(); ++e) {
+        if (!(values[e] > -5.0e37f) || !(second[e] > -5.0e37f)) {
+            values[e] = kNoValue;
+            continue;
+        }
+        const float d = values[e] - second[e];
+        if (heads) {
+            int32_t grid = 0, col = 0, row = 0, layer = 0;
+            if (at(t, e, 0) >= 0.0f) {
+                grid = nearest(at(t, e, 0));
+                col = nearest(at(t, e, 1));
+                row = nearest(at(t, e, 2));
+                layer = nearest(at(t, e, 3));
+            } else {
+                int32_t key = 0;
+                const float packed = at(t, e, 1);
+                std::memcpy(&key, &packed, sizeof key);
+                TLV::INDEXPK(2, key, grid, col, row, layer);
+            }
+            int32_t global = layer;
+            if (grid >= 1 && grid <= GRID::kMagnifiers) {
+                const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(grid)];
+                global = m.k1 + (layer - 1) / std::max(m.kteil, 1);
+            }
+            statistics.add(grid, layer, global, d, values[e], {grid, col, row, layer});
+        }
+        values[e] = d;
+    }
+    if (!heads) return true;
+    std::string output;
+    if (!TLV::folderOf("geoout", output, status)) return false;
+    output = FIXEDTEXT::trimRight(output);
+    while (!output.empty() && output.back() == INSTALL.pathSeparator) output.pop_back();
+    const std::string a = FIXEDTEXT::trimRight(name1), b = FIXEDTEXT::trimRight(name2);
+    const std::string file = output + INSTALL.pathSeparator + "result" + INSTALL.pathSeparator + a + ".cmp";
+    statistics.write(file, (english() ? "Comparison " : "Vergleich ") + a + (english() ? " and " : " und ") + b, false,
+                     g.layoutKind, status);
+    if (status > 0) return false;
+    const GRID::ComparisonStatistics::Entry& all = statistics.overall();
+    auto where = [&](const GRID::ComparisonStatistics::Cell& c) { return " at" + GRID::cellText(c, g.layoutKind); };
+    const std::vector<std::string> box = {
+        "Geosaver",
+        " min(h1-h2) >=" + GRID::scientific(all.min) + " m",
+        where(all.minCell),
+        " max(h1-h2) <=" + GRID::scientific(all.max) + " m",
+        where(all.maxCell),
+        " avg(h1-h2)  =" + GRID::scientific(all.count > 0 ? all.sum / static_cast<double>(all.count) : all.sum) + " m",
+        " ",
+        "details: " + a + ".cmp"};
+    TLV::GRWMESSG(box, 8, 0);
+    return true;
+}
+
+SavedMapChoices& savedMapChoices() {
+    return gChoices;
+}
+
+void resetSavedMapChoices() {
+    gChoices = SavedMapChoices{};
+}
+
+std::string valueLabel(float v) {
+    if (v > 0.5f && v < 999.0f) v = static_cast<float>(std::round(static_cast<double>(v) * 1000.0) / 1000.0);
+    std::string text;
+    ISOENCOD(v, text);
+    return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text));
+}
+
+bool mapValuesOf(std::string_view name1, std::span<const float> topology, std::vector<float>& values,
+                 int32_t& status) {
+    const size_t rows = topology.size() / kTopologyColumns;
+    const Kind kind = kindOf(name1);
+    std::string stored(FIXEDTEXT::trimRight(name1));
+    std::vector<float> first, second;
+    if ((kind == Kind::HeadsCapped || kind == Kind::HeadsOrSurface) && stored.size() >= 2) stored[1] = '_';
+    if (kind != Kind::Bottom && kind != Kind::Top && kind != Kind::Ground && kind != Kind::BottomGiven)
+        arrayValues(stored, rows, first, status);
+    if (kind == Kind::HeadsOrSurface || kind == Kind::Ground) arrayValues(ARR::pavgel, rows, second, status);
+    if (kind == Kind::BottomGiven) arrayValues(ARR::divzmn, rows, second, status);
+    if (kind == Kind::Density || kind == Kind::PH) {
+        const std::string heads = "h_" + (stored.size() > 2 ? stored.substr(2) : std::string());
+        arrayValues(heads, rows, second, status);
+    }
+    if (status > 0) return false;
+    values.assign(rows, kNoValue);
+    mapValues(kind, topology, first, second, values);
+    gChoices.unit = "m NHN";
+    double factor = 1.0;
+    bool perArea = false;
+    int32_t velocityKind = 3;
+    if (kind == Kind::Density && concentrationName(name1)) {
+        if (!askUnit(gChoices.concentrationUnit, concentrationUnits(), factor, gChoices.unit)) return false;
+    } else if (kind == Kind::Flow) {
+        if (!askUnit(gChoices.flowUnit, flowUnits(), factor, gChoices.unit)) return false;
+        perArea = gChoices.flowUnit == 7;
+    } else if (kind == Kind::Velocity) {
+        if (!askUnit(gChoices.velocityUnit, velocityUnits(), factor, gChoices.unit)) return false;
+        const std::vector<std::string> kinds =
+            english() ? std::vector<std::string>{"v_Darcy     ", "v_distance  ", "v_migration "}
+                      : std::vector<std::string>{"v_Filter    ", "v_Abstand   ", "v_Migration "};
+        const int32_t k = TLV::GETSELKT(english() ? "Output velocity as" : "Ausgabe der Geschwindigkeits als",
+                                        kinds, 3, kinds[2]);
+        velocityKind = k >= 1 && k <= 3 ? k : 3;
+    }
+    if (kind == Kind::Density || kind == Kind::Flow || kind == Kind::Velocity)
+        convertUnits(kind, topology, factor, perArea, velocityKind, values);
+    return true;
+}
+
+void GEOWERTE(std::span<double> xs, std::span<double> ys, int32_t& position, int32_t capacity,
+              std::span<const float> values, std::span<const float> t, const LayerFlags& flags, double xmin,
+              double xmax, double ymin, double ymax, int32_t& status) {
+    status = 0;
+    Block b{xs, ys, capacity, position};
+    gChoices.labelled.clear();
+    const GRID::GridDescription& g = GRID::gridDescription();
+    const size_t n = t.size() / kTopologyColumns;
+    for (int32_t k = 0; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k) {
+        bool first = true;
+        const int32_t layers = gridLayers(k), shownLayers = flags.count(k, layers);
+        for (size_t e = 0; e < n; ++e) {
+            int32_t grid = 0, layer = 0;
+            if (!cellOf(t, e, grid, layer) || grid != k || !flags.shown(grid, layer)) continue;
+            if (first) {
+                std::string name = english() ? "values" : "werte";
+                if (k > 0) {
+                    char code[16];
+                    std::snprintf(code, sizeof code, "%02d", std::clamp(k, 0, 99));
+                    name += "_" + (g.layoutKind == 1 ? std::string(1, "0123456789abcdefghijklmnopqrstuv"[k]) : std::string(code));
+                }
+                if (!b.put(0, 0, 0.0f, 0, 0, -1, name, {}, {}, status)) break;
+                first = false;
+            }
+            double x0, x1, y0, y1;
+            box(t, e, x0, x1, y0, y1);
+            const float v = e < values.size() ? values[e] : kNoValue;
+            if (!(x0 >= xmin && x1 <= xmax && y0 >= ymin && y1 <= ymax) || !(std::fabs(v) < 1.0e35f)) continue;
+            int32_t key = 0, col = nearest(at(t, e, 1)), row = nearest(at(t, e, 2));
+            TLV::INDEXPK(1, key, grid, col, row, layer);
+            gChoices.labelled.push_back({(x0 + x1) / 2, (y0 + y1) / 2, v, key});
+            if (v == 0.0f) continue;
+            const double h = y1 - y0;
+            const double y = (y0 + y1) / 2 + h / 2 - h / (shownLayers + 1) * flags.rank(k, layer);
+            const double lx[2] = {x0, x1}, ly[2] = {y, y};
+            if (!b.put(2, -1, 1.0e38f, 1, 0, 3, valueLabel(v), lx, ly, status)) break;
+        }
+        if (status > 0) break;
+    }
+    position = b.position;
+    if (status > 0) CATERR("geowerte");
+}
+
+void GEOASDAT(std::string_view file, std::span<const SavedMapChoices::Cell> cells, int32_t& status) {
+    status = 0;
+    const std::string path = FIXEDTEXT::trimRight(file);
+    const DBASE::ImageField fields[] = {{"X", 'N', 11, 3},   {"Y", 'N', 11, 3},    {"Z", 'N', 7, 3},
+                                        {"ZEXP", 'N', 3, 0}, {"PNAME", 'C', 12, 0}, {"SYM", 'N', 2, 0},
+                                        {"COL", 'N', 1, 0},  {"DEL", 'C', 1, 0},   {"RAND", 'N', 4, 0},
+                                        {"HSCHUTZ", 'N', 8, 3}};
+    const std::vector<unsigned char> image = DBASE::tableImage(fields);
+    TLV::DBOPENI(image, static_cast<int32_t>(image.size()), path, 0, status);
+    if (status != 0) return CATERR("geoasdat");
+    const size_t slash = path.find_last_of(INSTALL.pathSeparator);
+    TLV::GEOWORK("Write " + FIXEDTEXT::trimRight(FIXEDTEXT::fit(path.substr(slash == std::string::npos ? 0 : slash + 1), 32)), 0.0f);
+    const GRID::GridDescription& g = GRID::gridDescription();
+    auto coordinate = [](double v) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%11.3f", v == 0.0 ? 0.001 : v);
+        return std::string(t);
+    };
+    std::string held;
+    int32_t mode = 1;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const SavedMapChoices::Cell& c = cells[i];
+        int32_t key = c.key, lupe = 0, is = 0, jz = 0, mg = 0;
+        TLV::INDEXPK(2, key, lupe, is, jz, mg);
+        char name[40];
+        if (g.layoutKind == 1) {
+            std::snprintf(name, sizeof name, "%c%3d%3d%2d", " 123456789abcdefghijklmnopqrstuv"[std::clamp(lupe, 0, 31)],
+                          is, jz, mg);
+        } else {
+            std::snprintf(name, sizeof name, "%2d%3d%3d%2d", lupe, is, jz, mg);
+        }
+        std::string z, zexp;
+        TLV::valueFields(c.value, z, zexp);
+        const std::string x = coordinate(c.x), y = coordinate(c.y);
+        if (x.size() > 11 || y.size() > 11) {
+            CatValues v;
+            v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+            CATMESS("TALVERON", 30, v, status);
+            int32_t closing = 0;
+            TLV::DBCLOS(closing);
+            return CATERR("geoasdat");
+        }
+        std::string record = x + y + z + zexp + FIXEDTEXT::fit(name, 12) + "10" + "1" + " " + "    " + "        ";
+        if (!held.empty()) {
+            TLV::DBWRITS(mode, held, status);
+            if (status != 0) return CATERR("geoasdat");
+            mode = 2;
+        }
+        held = record;
+        TLV::GEOWORK("", static_cast<float>(100.0 * static_cast<double>(i + 1) / static_cast<double>(cells.size()) + 0.1));
+    }
+    TLV::GEOWORK("", 100.0f);
+    if (held.empty()) {
+        int32_t closing = 0;
+        TLV::DBCLOS(closing);
+        return;
+    }
+    TLV::DBWRITS(3, held, status);
+    if (status != 0) return CATERR("geoasdat");
+    TLV::DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
+}
+
+void GEOSAV(const MapRequest& request, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("geosav");
+    };
+    // 1. The topology.
+    const int32_t ti = MEMNR(ARR::topology);
+    if (ti == 0) {
+        CATMESS("GEOISOL", 100, CatValues(), status);
+        return fail();
+    }
+    int32_t length = 0, columns = 0, rows = 0, d3 = 0, d4 = 0;
+    MEMDIM(ti, length, columns, rows, d3, d4, status);
+    if (status > 0) return fail();
+    std::vector<float> topology(static_cast<size_t>(kTopologyColumns) * static_cast<size_t>(std::max(rows, 0)));
+    MEMRDR(ti, topology, status);
+    if (status > 0) return fail();
+
+    // 2. to 5. The values in their unit.
+    std::vector<float> values;
+    if (!mapValuesOf(request.name1, topology, values, status)) {
+        if (status > 0) return fail();
+        return;  // a cancelled unit: no map
+    }
+    // 6. A difference: the second array's values subtracted where both
+    // cells have one.
+    const bool difference = !FIXEDTEXT::isBlank(request.name2);
+    if (difference) {
+        std::vector<float> second;
+        const SavedMapChoices kept = gChoices;
+        if (!mapValuesOf(request.name2, topology, second, status)) {
+            if (status > 0) return fail();
+            return;
+        }
+        gChoices.unit = kept.unit;
+        if (!differences(request.name1, request.name2, topology, values, second, status)) return fail();
+    }
+
+    std::string output;
+    if (!TLV::folderOf("geoout", output, status)) return fail();
+    output = FIXEDTEXT::trimRight(output);
+    while (!output.empty() && output.back() == INSTALL.pathSeparator) output.pop_back();
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+    if (!GEOISOL::graphicBlockThere(status) || !DISPLAY::graphicBlock(xs, ys, capacity, status)) return fail();
+
+    // 7. to 12. One map per layer choice.
+    for (;;) {
+        LayerFlags flags;
+        int32_t layer = 1;
+        if (!chooseLayers(flags, layer)) return;
+        gChoices.lastLayer = layer;
+        // 8. The map cell table.
+        TLV::MOUSE.volumes = GEOSZUORD(topology, flags, request.xmin, request.xmax, request.ymin, request.ymax,
+                                       difference);
+        // 9. and 10. The result name and the map.
+        const std::string name = GEONAME(request.name1, request.name2, layer);
+        const std::string lin = resultFile(output, name, ".lin");
+        Block b{xs, ys, capacity, 0};
+        if (!b.frame(request.xmin, request.xmax, request.ymin, request.ymax, status)) return fail();
+        commentFor(output, resultFile(output, name, ".bls"), name, ".bls");
+        GEOBGSHA(b, topology, flags, request.xmin, request.xmax, request.ymin, request.ymax, status);
+        if (status > 0) return fail();
+        commentFor(output, lin, name, ".lin");
+        if (!b.frame(request.xmin, request.xmax, request.ymin, request.ymax, status)) return fail();
+        GEOWERTE(xs, ys, b.position, capacity, values, topology, flags, request.xmin, request.xmax, request.ymin,
+                 request.ymax, status);
+        if (status > 0) return fail();
+        commentFor(output, resultFile(output, name, ".bln"), name, ".bln");
+        GEOGITTER(b, flags, request.xmin, request.xmax, request.ymin, request.ymax, status);
+        if (status > 0) return fail();
+        TLV::BLOCK.blockLength = b.position;
+
+        // 11. The display, then the saves the user asks for.
+        TLV::MenuRequests& requests = TLV::REQUESTS;
+        const int32_t scratch = static_cast<int32_t>(std::min(request.chunk1.size(), request.chunk2.size()));
+        DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(lin, 256), FIXEDTEXT::fit("dummy", 32), request.chunk1, request.chunk2,
+                               scratch, true, status);
+        if (status > 0) return fail();
+        if (TLV::BLOCK.graphicChanged && !requests.save &&
+            TLV::DAFFIRM(english() ? "Do you want to save the changed graphic?"
+                                   : "Wollen Sie die redigierte Grafik nicht doch sichern?",
+                         2))
+            requests.save = true;
+        const bool command = requests.tool || requests.project || requests.exit;
+        if (requests.save) {
+            requests.save = false;
+            std::string file = lin.substr(0, lin.size() - 4) + ".plt";
+            const std::array<std::string, 2> extras = {"", "dat"};
+            int32_t choice = 0;
+            do {
+                choice = 0;
+                TLV::ISOOTHER(FIXEDTEXT::trimRight(name) + ".lin", lin, file, extras, 1, choice, request.chunk1,
+                              request.chunk2, scratch, xs, ys, capacity, status);
+                if (status > 0) return fail();
+                if (choice == 1) {
+                    GEOASDAT(file, gChoices.labelled, status);
+                    if (status > 0) return fail();
+                }
+            } while (choice == 1);
+        }
+        if (command) return;
+        // 12. The next layer choice, unless there is no other.
+        const std::string a = FIXEDTEXT::trimRight(request.name1);
+        if (GRID::gridDescription().l <= 1 || (a.starts_with(ARR::pavgel) && !difference)) return;
+    }
+}
+
+}  // namespace SAVEDMAPS
+
+VELDRA_SUBSYSTEM(toolbox_saved_maps, SAVEDMAPS::resetSavedMapChoices)

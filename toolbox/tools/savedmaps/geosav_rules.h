@@ -1,0 +1,116 @@
+// The rules of the saved-result maps that do not depend on the window: the
+// porosities of a conductivity, the time label of a saved file, the units
+// offered and their factors, the values of a map of each kind, the map's
+// result name and the rectangles of the map cell table.
+//
+// Saved arrays hold SI values (m, m3/s, m/s, kg/m3); a cell without a value
+// holds -1e38, and anything at or below -5e37 counts as none. The topology
+// holds 12 reals per element: 1 grid number (negative for a part of a
+// divided cell), 2-4 column, row, layer, 5-6 centre, 7 bottom, 8-9 widths,
+// 10 thickness, 11 conductivity kf.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grastate.h"
+
+namespace SAVEDMAPS {
+
+inline constexpr float kNoValue = -1.0e38f;
+inline constexpr int32_t kTopologyColumns = 12;
+
+// The effective (flow) porosity ne and the rest nr of the total porosity
+// ne + nr, from the conductivity kf (single precision): below 1.26e-8
+// 0.005 and 0.46; below 0.99, with L = log10 kf, ne = max(0.005, 0.4 +
+// 0.05 L) and nr = min(0.46, max(0, -0.16 - 0.08 L)); else 1 and 0.
+void GEOKFN(float kf, float& ne, float& nr);
+
+// The 8-character array name of a saved file's name (32 characters, blank
+// padded): the name itself while characters 9 and 10 (second: 10 and 11)
+// are blank or its year is 2000 or later; before 2000 the two-digit year:
+// characters 1-2, 5-8 and 10-11 (h_199912.31 gives h_991231).
+std::string timeLabel(std::string_view name, bool second = false);
+
+// The units of the maps: the items (10 characters) and the factor that
+// turns a stored SI value into the unit; the item preselected.
+struct UnitList {
+    std::vector<std::string> items;
+    std::vector<double> factors;
+    int32_t preselected = 1;
+};
+UnitList concentrationUnits();  // kg/m3 g/l mg/l ug/l mmol/l mol/l
+UnitList flowUnits();           // m3/s m3/min m3/h m3/d l/s l/min mm/a
+UnitList velocityUnits();       // m/s m/min m/h m/d m/a (365 days)
+// The flow unit mm/a: a flow in m3/s over the cell area in m2 in mm per
+// year of 365.25 days.
+inline constexpr double kMillimetresPerYear = 3.15576e10;
+
+// The kinds of map a first name selects.
+enum class Kind { Heads, HeadsCapped, HeadsOrSurface, Bottom, Top, BottomGiven, Ground, Density, PH, Flow, Velocity };
+Kind kindOf(std::string_view name1);
+// Whether a concentration unit is asked for the name (r + b..f, a, _ or a
+// digit 1-9).
+bool concentrationName(std::string_view name1);
+
+// The values of a map of one kind, one per topology row, before units:
+// stored the array read (for Heads, HeadsCapped, HeadsOrSurface the heads,
+// for Density and PH the densities), second the companion (ground level
+// for HeadsOrSurface and Ground, the bottoms for BottomGiven, heads for
+// Density and PH). A cell thinner than 0.011 has no value in the head and
+// elevation maps; a dry cell (head below bottom + 0.01) none in the
+// density maps. HeadsOrSurface is the smaller of head and ground level,
+// cell by cell.
+void mapValues(Kind kind, std::span<const float> topology, std::span<const float> stored,
+               std::span<const float> second, std::span<float> values);
+
+// Multiplies every value by the factor (velocities: the Darcy or distance
+// velocity through GEOKFN first, velocityKind 1 Darcy, 2 distance, 3 as
+// stored); results below 1e-9 in size become 0 (for densities every result
+// below 1e-9). Values at or beyond 5e37 in size stay.
+void convertUnits(Kind kind, std::span<const float> topology, double factor, bool perArea, int32_t velocityKind,
+                  std::span<float> values);
+
+// The result name: name1's first 6 characters (its "_" dropped), "r" and
+// the rest for r1.., characters 4-6 of pav..; with name2 "d" and name1 from
+// its 3rd character; then the layer as 2 digits (0: two blanks).
+std::string GEONAME(std::string_view name1, std::string_view name2, int32_t layer);
+
+// The layer flags of the grids: row 0 the global grid, row m magnifier m;
+// flag p (1..98) set means layer p of that grid is shown.
+struct LayerFlags {
+    std::array<std::array<uint8_t, 99>, 100> rows{};
+    bool shown(int32_t grid, int32_t layer) const {
+        return grid >= 0 && grid < 100 && layer >= 1 && layer <= 98 &&
+               (rows[static_cast<size_t>(grid)][static_cast<size_t>(layer)] & 1) != 0;
+    }
+    void set(int32_t grid, int32_t layer) {
+        if (grid >= 0 && grid < 100 && layer >= 1 && layer <= 98)
+            rows[static_cast<size_t>(grid)][static_cast<size_t>(layer)] = 255;
+    }
+    void clear() {
+        for (auto& r : rows) r.fill(0);
+    }
+    // Flags set among layers 1..count of the grid, and the rank of layer.
+    int32_t count(int32_t grid, int32_t layers) const;
+    int32_t rank(int32_t grid, int32_t layer) const;
+};
+
+// The rectangle of cell (column, row) of a grid (0 global, else the
+// magnifier) from the grid lines of the grid description, in double
+// precision (the topology's 4-byte centres are 0.5 m apart at coordinates
+// of seven digits); false for a grid the description does not hold.
+bool cellRectangle(int32_t grid, int32_t column, int32_t row, double& x0, double& x1, double& y0, double& y1);
+
+// The map cell table: one rectangle per topology row of grid 0 or above
+// whose layer is shown, in the cell's band of its shown layers (one shown
+// layer: the upper three quarters), overlapping the window; the packed
+// cell index and the row (0 when difference is set).
+std::vector<TLV::VolumeRectangle> GEOSZUORD(std::span<const float> topology, const LayerFlags& flags, double xmin,
+                                            double xmax, double ymin, double ymax, bool difference);
+
+}  // namespace SAVEDMAPS

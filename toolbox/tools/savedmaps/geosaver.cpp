@@ -1,0 +1,640 @@
+#include "geosaver.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include "area.h"
+#include "arrays.h"
+#include "caterror.h"
+#include "dialog.h"
+#include "dlgstate.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "geosav.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "griddesc.h"
+#include "isoplan.h"
+#include "memory.h"
+#include "modstruct.h"
+#include "routine.h"
+#include "safefile.h"
+#include "subsystem.h"
+#include "tlv_filecopy.h"
+#include "tlv_files.h"
+#include "projects.h"
+#include "tlv_settings.h"
+#include "tlvdata.h"
+#include "utilit90.h"
+
+namespace SAVEDMAPS {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string gLastCutOut;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status) {
+    CatValues v;
+    v.a(path.size() > 64 ? path.substr(0, 64) : path, 64);
+    CATMESS(section, number, v, status);
+    if (status <= 0) status = 1;
+}
+
+bool exists(const std::string& path, bool& there, int32_t& status) {
+    std::error_code ec;
+    there = fs::is_regular_file(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        pathMessage("TALVERON", 20, path, status);
+        return false;
+    }
+    return true;
+}
+
+// Reads a saved array file; its name comes back.
+bool load(const std::string& path, std::string& name, int32_t& status) {
+    name.assign(10, ' ');
+    MEMIN(name, path, status);
+    if (status > 0) return false;
+    name = FIXEDTEXT::trimRight(name);
+    return true;
+}
+
+// Moves an array to another name as 4-byte reals of its shape (nothing to
+// do when it bears that name).
+bool moveTo(const std::string& from, const std::string& to, int32_t& status) {
+    if (from == to) return true;
+    const int32_t source = MEMNR(from);
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(source, length, d1, d2, d3, d4, status);
+    if (status > 0) return false;
+    if (const int32_t old = MEMNR(to); old != 0) {
+        MEMDEL(old, status);
+        if (status > 0) return false;
+    }
+    int32_t index = 0;
+    MEMDEF(to, MEMORYMOD::kReal, length, d1, d2, d3, d4, index, status);
+    if (status > 0) return false;
+    MEMCOP(MEMNR(from), index, status);
+    if (status > 0) return false;
+    MEMDEL(MEMNR(from), status);
+    return status <= 0;
+}
+
+bool dimensions(std::string_view name, int32_t& d1, int32_t& d2, int32_t& status) {
+    int32_t length = 0, d3 = 0, d4 = 0;
+    d1 = d2 = 0;
+    const int32_t index = MEMNR(name);
+    if (index == 0) return false;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    return status <= 0;
+}
+
+std::vector<float> topologyRows(int32_t& status) {
+    int32_t columns = 0, rows = 0;
+    std::vector<float> t;
+    if (!dimensions(ARR::topology, columns, rows, status) || columns != 12) return t;
+    t.resize(static_cast<size_t>(12) * static_cast<size_t>(rows));
+    MEMRDR(MEMNR(ARR::topology), t, status);
+    return t;
+}
+
+// Reads a topology file into the array of the topology; 14 columns are converted.
+bool readTopology(const std::string& path, bool& converted, int32_t& status) {
+    std::string name;
+    if (!load(path, name, status)) return false;
+    if (!moveTo(name, ARR::topology, status)) return false;
+    int32_t columns = 0, rows = 0;
+    if (!dimensions(ARR::topology, columns, rows, status)) return false;
+    converted = columns == 14;
+    if (converted) {
+        TLV::TOPO1412(status);
+        if (status > 0) return false;
+    }
+    if (!dimensions(ARR::topology, columns, rows, status)) return false;
+    if (columns != 12) {
+        pathMessage("TALVERON", 20, path, status);
+        return false;
+    }
+    return true;
+}
+
+// Name characters from..to (1-based) replaced.
+std::string withPrefix(const std::string& folder, const std::string& name, std::string_view two) {
+    std::string n = name;
+    n.replace(0, std::min<size_t>(2, n.size()), two);
+    return folder + n;
+}
+
+// The cell of a row: grid, column, row, layer; false for parts of divided
+// cells.
+using CellKey = std::tuple<int32_t, int32_t, int32_t, int32_t>;
+bool keyOf(std::span<const float> t, size_t e, CellKey& key) {
+    if (t[e * 12] < 0.0f) return false;
+    key = {static_cast<int32_t>(std::lround(t[e * 12])), static_cast<int32_t>(std::lround(t[e * 12 + 1])),
+           static_cast<int32_t>(std::lround(t[e * 12 + 2])), static_cast<int32_t>(std::lround(t[e * 12 + 3]))};
+    return true;
+}
+
+// The cut-out file's four lines: line 2 xmin xmax, line 4 ymin ymax.
+bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status) {
+    std::ifstream in(path);
+    std::string lines[4];
+    for (auto& l : lines) {
+        if (!std::getline(in, l)) {
+            pathMessage("TALVERON", 20, path, status);
+            return false;
+        }
+    }
+    std::array<double, 4> v{};
+    for (int k = 0; k < 2; ++k) {
+        std::string l = lines[1 + 2 * k];
+        std::replace(l.begin(), l.end(), ':', ' ');
+        std::istringstream s(l);
+        if (!(s >> v[static_cast<size_t>(2 * k)] >> v[static_cast<size_t>(2 * k + 1)])) return true;  // keep the extent
+    }
+    limits = v;
+    return true;
+}
+
+bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, int32_t& status) {
+    char text[256];
+    std::snprintf(text, sizeof text, "x-range:\n%.3f %.3f\ny-range:\n%.3f %.3f\n", limits[0], limits[1], limits[2],
+                  limits[3]);
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        pathMessage("TALVERON", 30, path, status);
+        return false;
+    }
+    return true;
+}
+
+// The save folder: the folder geosav (a relative one taken from the
+// project's folder, so that the chosen files get whole paths), then "save".
+bool savedRunFolder(std::string& folder, int32_t& status) {
+    std::string root;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME("geosav", root, sp, blk, status);
+    if (status > 0) return false;
+    root = FIXEDTEXT::trimRight(root);
+    if (root.empty() || root[0] != INSTALL.pathSeparator) {
+        std::string project;
+        TLV::GIBCWD(project);
+        root = fs::path(project + root).lexically_normal().string();
+    }
+    while (!root.empty() && root.back() == INSTALL.pathSeparator) root.pop_back();
+    folder = root + INSTALL.pathSeparator + "save" + INSTALL.pathSeparator;
+    return true;
+}
+
+struct Pass {
+    int32_t kind = 0;
+    std::string folder, name, path;  // the chosen file
+    std::string label, label2;
+    std::vector<std::string> fields;
+    bool bottom = false, terrain = false;
+};
+
+const char* const kKindsEnglish[5] = {"Piezometric heads", "Differences h", "Partial densities", "Volume flows",
+                                      "Velocities"};
+const char* const kKindsGerman[5] = {"Spiegelh\xF6hen", "H\xF6hendifferenz", "Partialdichten", "Volumenstr\xF6me",
+                                     "Geschwindigkeiten"};
+constexpr char kPrefixes[5] = {'h', 'h', 'r', 'q', 'v'};
+
+// The first name of field f of a heads pass (1-based).
+std::string headsField(const Pass& p, int32_t f) {
+    std::string o = p.label;
+    switch (f) {
+        case 1:
+            return p.label;
+        case 2:
+            if (o.size() >= 2) o[1] = 'o';
+            return o;
+        case 3:
+            return "zu";
+        case 4:
+            return "zo";
+        default:
+            break;
+    }
+    // The further entries in the order the list offers them.
+    int32_t k = 5;
+    if (p.bottom) {
+        if (f == k) return "zs";
+        ++k;
+    }
+    if (p.terrain) {
+        if (f == k) return ARR::pavgel;
+        if (f == k + 1) {
+            if (o.size() >= 2) o[1] = 'p';
+            return o;
+        }
+    }
+    return p.label;
+}
+
+// The second file of a difference, aligned onto the first's topology by
+// cell; false (with its message) when a topology holds divided cells.
+bool alignSecond(const std::string& label2, std::span<const float> first, std::span<const float> second,
+                 int32_t& status) {
+    std::map<CellKey, size_t> rows;
+    for (size_t e = 0; e < second.size() / 12; ++e) {
+        CellKey k;
+        if (!keyOf(second, e, k)) {
+            CATMESS("TALVERON", 260, CatValues(), status);
+            if (status <= 0) status = 1;
+            return false;
+        }
+        rows[k] = e;
+    }
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    const int32_t index = MEMNR(label2);
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status > 0) return false;
+    std::vector<float> values(static_cast<size_t>(std::max(d1, 1)));
+    MEMRDR(index, values, status);
+    if (status > 0) return false;
+    std::vector<float> aligned(first.size() / 12, -1.0e38f);
+    for (size_t e = 0; e < aligned.size(); ++e) {
+        CellKey k;
+        if (!keyOf(first, e, k)) {
+            CATMESS("TALVERON", 260, CatValues(), status);
+            if (status <= 0) status = 1;
+            return false;
+        }
+        const auto at = rows.find(k);
+        if (at != rows.end() && at->second < values.size()) aligned[e] = values[at->second];
+    }
+    MEMDEL(index, status);
+    if (status > 0) return false;
+    int32_t fresh = 0;
+    MEMDEF(label2, MEMORYMOD::kReal, 4, static_cast<int32_t>(aligned.size()), 0, 0, 0, fresh, status);
+    if (status > 0) return false;
+    MEMWTR(fresh, aligned, status);
+    return status <= 0;
+}
+
+}  // namespace
+
+std::string& lastCutOutPath() {
+    return gLastCutOut;
+}
+
+void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, double& xmin, double& xmax,
+            double& ymin, double& ymax, int32_t& status) {
+    status = 0;
+    auto fail = [] { CATERR("geomax"); };
+    const std::vector<float> t = topologyRows(status);
+    if (status > 0) return fail();
+    xmin = ymin = 1.0e38;
+    xmax = ymax = -1.0e38;
+    grids = columns = rows = layers = 0;
+    int32_t mainColumns = 0, mainRows = 0, mainLayers = 0;
+    for (size_t e = 0; e < t.size() / 12; ++e) {
+        const float* r = &t[e * 12];
+        const int32_t g = static_cast<int32_t>(std::lround(r[0]));
+        grids = std::max(grids, g);
+        if (r[0] >= 0.0f) {
+            columns = std::max(columns, static_cast<int32_t>(std::lround(r[1])));
+            rows = std::max(rows, static_cast<int32_t>(std::lround(r[2])));
+            layers = std::max(layers, static_cast<int32_t>(std::lround(r[3])));
+            if (g == 0) {
+                mainColumns = std::max(mainColumns, static_cast<int32_t>(std::lround(r[1])));
+                mainRows = std::max(mainRows, static_cast<int32_t>(std::lround(r[2])));
+                mainLayers = std::max(mainLayers, static_cast<int32_t>(std::lround(r[3])));
+            }
+        }
+        xmin = std::min(xmin, static_cast<double>(r[4]) - r[7] / 2.0);
+        xmax = std::max(xmax, static_cast<double>(r[4]) + r[7] / 2.0);
+        ymin = std::min(ymin, static_cast<double>(r[5]) - r[8] / 2.0);
+        ymax = std::max(ymax, static_cast<double>(r[5]) + r[8] / 2.0);
+    }
+    if (xmin > xmax || ymin > ymax) {
+        CATMESS("GEOISOL", 100, CatValues(), status);
+        return fail();
+    }
+
+    // The grid lines: the project's grid description, loaded once.
+    GRID::GridDescription& g = GRID::gridDescription();
+    if (g.mx == 0) {
+        std::string data, shared;
+        if (!TLV::folderOf("geodbs", data, status)) return fail();
+        data = FIXEDTEXT::trimRight(data);
+        if (!data.empty() && data.back() != INSTALL.pathSeparator) data += INSTALL.pathSeparator;
+        shared = FIXEDTEXT::trimRight(PATHOPTION());
+        if (!shared.empty() && shared.back() != INSTALL.pathSeparator) shared += INSTALL.pathSeparator;
+        std::string file;
+        bool table = false;
+        for (const char* name : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
+            bool there = false;
+            const std::string prefix = GRID::tablePrefix(INSTALL.projectCode);
+            if (!exists(data + prefix + name, there, status)) return fail();
+            bool other = false;
+            if (!shared.empty() && !exists(shared + prefix + name, other, status)) return fail();
+            table = table || there || other;
+        }
+        if (table) {
+            GRID::GEOPLUP(data, shared, INSTALL.projectCode, false, file, status);
+            if (status > 0) return fail();
+        } else {
+            // No parameter table: even lines over the cells' extent, as
+            // many as the global grid's columns and rows (at least one).
+            g = GRID::GridDescription{};
+            g.m = std::clamp(mainColumns, 1, GRID::kLines - 1);
+            g.n = std::clamp(mainRows, 1, GRID::kLines - 1);
+            g.l = std::max(mainLayers, 1);
+            g.mx = g.m + 1;
+            g.ny = g.n + 1;
+            g.nz = g.l;
+            g.layoutKind = TLVDATA.lupewidth;
+            for (int32_t i = 1; i <= g.mx; ++i)
+                g.gx[static_cast<size_t>(i)] = static_cast<int32_t>(std::trunc((xmin + (xmax - xmin) * (i - 1) / g.m) * 100.0));
+            for (int32_t j = 1; j <= g.ny; ++j)
+                g.gy[static_cast<size_t>(j)] = static_cast<int32_t>(std::trunc((ymin + (ymax - ymin) * (j - 1) / g.n) * 100.0));
+        }
+    }
+    g.l = std::max(g.l, mainLayers);
+
+    // The cut-out.
+    std::string out;
+    if (!TLV::folderOf("geoout", out, status)) return fail();
+    out = FIXEDTEXT::trimRight(out);
+    if (!out.empty() && out.back() != INSTALL.pathSeparator) out += INSTALL.pathSeparator;
+    const std::string clip = out + "save" + INSTALL.pathSeparator + "clipsave.dat";
+    std::array<double, 4> limits = {xmin, xmax, ymin, ymax};
+    if (const int32_t index = MEMNR(ARR::limits); index != 0) {
+        std::vector<double> v(4);
+        MEMRDD(index, v, status);
+        if (status > 0) return fail();
+        std::copy(v.begin(), v.end(), limits.begin());
+    } else {
+        bool there = false;
+        if (!exists(clip, there, status)) return fail();
+        if (there && !readCutOut(clip, limits, status)) return fail();
+    }
+    if (gLastCutOut != clip) {
+        double a = xmin, b = xmax, c = ymin, d = ymax;
+        PLOTEXPORT::ISOPLAN(limits[0], limits[1], limits[2], limits[3], a, b, c, d, status);
+        if (status > 0) return fail();
+        limits = {a, b, c, d};
+        if (!writeCutOut(clip, limits, status)) return fail();
+        gLastCutOut = clip;
+    }
+    int32_t index = MEMNR(ARR::limits);
+    if (index == 0) {
+        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, index, status);
+        if (status > 0) return fail();
+    }
+    MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
+    if (status > 0) return fail();
+    xmin = limits[0];
+    xmax = limits[1];
+    ymin = limits[2];
+    ymax = limits[3];
+}
+
+void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_t& status) {
+    status = 0;
+    static_cast<void>(capacity);
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("geosaver");
+    };
+    TLV::GRWSTATUS(13);
+    savedMapChoices().boundaryFlowUnit = 0;
+    std::string saveFolder;
+    if (!savedRunFolder(saveFolder, status)) return fail();
+    const bool en = english();
+    for (;;) {
+        // 2. The kind.
+        std::vector<std::string> kinds;
+        for (int k = 0; k < 5; ++k) kinds.push_back(FIXEDTEXT::fit(en ? kKindsEnglish[k] : kKindsGerman[k], 24));
+        Pass p;
+        p.kind = TLV::GETSELKT(en ? "What do you want to see?" : "Was soll angezeigt werden?", kinds, 5, kinds[0]);
+        if (p.kind < 1 || p.kind > 5) return;
+        // 3. The file.
+        std::string path = saveFolder, name(32, ' '), full(256, ' ');
+        const std::array<std::string, 1> extensions{"*"};
+        int32_t cancel = 0;
+        TLV::FILSELBZ(std::string(1, kPrefixes[p.kind - 1]), path, name, extensions, 1, full, cancel);
+        if (cancel == 130) {
+            CATMESS("TALVERON", 130, CatValues(), status);
+            return fail();
+        }
+        if (cancel != 0 || FIXEDTEXT::isBlank(full)) return;
+        p.path = FIXEDTEXT::trimRight(full);
+        p.name = FIXEDTEXT::trimRight(name);
+        TLV::GEOPFAD(p.path, status);
+        if (status > 0) return fail();
+        p.folder = p.path.substr(0, p.path.size() - std::min(p.path.size(), p.name.size()));
+        if (const int32_t index = MEMNR(ARR::limits); index != 0) {
+            MEMDEL(index, status);
+            if (status > 0) return fail();
+        }
+        gLastCutOut.clear();
+        p.label = FIXEDTEXT::trimRight(timeLabel(p.name));
+        p.fields = {FIXEDTEXT::fit(p.label, 16)};
+
+        // 7. The flows of the time.
+        if (p.kind == 1) {
+            for (const char* pair : {"qf", "qg", "qr", "qw"}) {
+                const std::string file = withPrefix(p.folder, p.name, pair);
+                bool there = false;
+                if (!exists(file, there, status)) return fail();
+                if (!there) continue;
+                std::string read;
+                if (!load(file, read, status) || !moveTo(read, pair, status)) return fail();
+            }
+        }
+        // 8. The topology: the time's own, else the run's.
+        bool converted = false, perTime = false;
+        const bool extreme = p.name.find("hmin") != std::string::npos || p.name.find("hmax") != std::string::npos;
+        const std::string own = extreme ? p.folder + "to" + p.name : withPrefix(p.folder, p.name, "to");
+        bool there = false;
+        if (!exists(own, there, status)) return fail();
+        std::string bottomPath;
+        if (there) {
+            perTime = true;
+            bottomPath = withPrefix(p.folder, p.name, "bo");
+            if (!readTopology(own, converted, status)) return fail();
+        } else {
+            const std::string run = p.folder + ARR::topology;
+            if (!exists(run, there, status)) return fail();
+            if (!there) {
+                pathMessage("TALVERON", 20, run, status);
+                return fail();
+            }
+            bottomPath = p.folder + "bottom";
+            if (!readTopology(run, converted, status)) return fail();
+        }
+        // 10. Terrain and bottom.
+        if (p.kind <= 2) {
+            if (converted) {
+                p.terrain = p.bottom = true;
+            } else {
+                const std::string terrain = p.folder + "terrain";
+                if (!exists(terrain, there, status)) return fail();
+                if (there) {
+                    std::string read;
+                    if (!load(terrain, read, status) || !moveTo(read, ARR::pavgel, status)) return fail();
+                    p.terrain = true;
+                }
+                if (!exists(bottomPath, there, status)) return fail();
+                if (!there) {
+                    bottomPath = p.folder + "bottom";
+                    if (!exists(bottomPath, there, status)) return fail();
+                }
+                if (there) {
+                    std::string read;
+                    if (!load(bottomPath, read, status)) return fail();
+                    p.bottom = true;
+                }
+            }
+        }
+        // 11. The chosen field under its label.
+        std::string read;
+        if (!load(p.path, read, status) || !moveTo(read, p.label, status)) return fail();
+        // 12. Densities: the heads of the time.
+        if (p.kind == 3) {
+            const std::string heads = withPrefix(p.folder, p.name, "h_");
+            std::string h;
+            if (!load(heads, h, status)) return fail();
+            int32_t a = 0, b = 0, c = 0, d = 0;
+            if (!dimensions(h, a, b, status) || !dimensions(p.label, c, d, status) || a != c) {
+                pathMessage("GEOISOL", 90, heads, status);
+                return fail();
+            }
+            if (!moveTo(h, "h_" + p.label.substr(2), status)) return fail();
+        }
+        // 13. The second file of a difference.
+        if (p.kind == 2) {
+            std::vector<std::string> others;
+            for (const std::string& o : TLV::FILESELECTOR.offered) {
+                const std::string n = FIXEDTEXT::trimRight(o);
+                const size_t slash = n.find_last_of(INSTALL.pathSeparator);
+                const std::string bare = slash == std::string::npos ? n : n.substr(slash + 1);
+                if (!bare.empty() && bare != p.name) others.push_back(FIXEDTEXT::fit(bare, 256));
+            }
+            if (!others.empty()) {
+                const int32_t k = TLV::GETSELKT(en ? "Piezometric heads" : "Spiegelh\xF6hen", others,
+                                                static_cast<int32_t>(others.size()), others[0]);
+                if (k >= 1) {
+                    const std::string second = FIXEDTEXT::trimRight(others[static_cast<size_t>(k - 1)]);
+                    p.label2 = FIXEDTEXT::trimRight(timeLabel(second, true));
+                    if (p.label2 == p.label) p.label2 = "d" + p.label.substr(1);
+                    const std::vector<float> first = topologyRows(status);
+                    if (status > 0) return fail();
+                    std::string r2;
+                    if (!load(p.folder + second, r2, status) || !moveTo(r2, p.label2, status)) return fail();
+                    const std::string own2 = withPrefix(p.folder, second, "to");
+                    bool there2 = false;
+                    if (!exists(own2, there2, status)) return fail();
+                    if (perTime || there2) {
+                        // Two topologies: the second result is matched onto
+                        // the first cell by cell.
+                        const std::string firstCopy = "&geosav1";
+                        int32_t i1 = 0;
+                        MEMDEF(firstCopy, MEMORYMOD::kReal, 4, 12, static_cast<int32_t>(first.size() / 12), 0, 0, i1,
+                               status);
+                        if (status > 0) return fail();
+                        MEMWTR(i1, first, status);
+                        if (status > 0) return fail();
+                        bool c2 = false;
+                        if (!readTopology(there2 ? own2 : p.folder + ARR::topology, c2, status)) return fail();
+                        const std::vector<float> secondRows = topologyRows(status);
+                        if (status > 0) return fail();
+                        const bool aligned = alignSecond(p.label2, first, secondRows, status);
+                        int32_t ignored = 0;
+                        if (!moveTo(firstCopy, ARR::topology, ignored) || !aligned) return fail();
+                    }
+                    p.fields.push_back(FIXEDTEXT::fit(p.label2, 16));
+                }
+            }
+        }
+        // 14. The further fields of heads.
+        if (p.kind == 1) {
+            for (const char* f : {en ? "GW - surface" : "GW -Oberfl\xE4" "che", en ? "MGWL-bottom" : "MGWL-Unterkante",
+                                  en ? "MGWL-surface" : "MGWL-Oberkante"})
+                p.fields.push_back(FIXEDTEXT::fit(f, 16));
+            if (p.bottom) p.fields.push_back(FIXEDTEXT::fit(en ? "GWL -bottom" : "GWL-Sohle", 16));
+            if (p.terrain) {
+                p.fields.push_back(FIXEDTEXT::fit(en ? "Surface" : "Erdoberfl\xE4" "che", 16));
+                p.fields.push_back(FIXEDTEXT::fit(en ? "min(h,surface)" : "min(h,Erdoberfl)", 16));
+            }
+        }
+        // 15. to 17. The extent.
+        int32_t grids = 0, columns = 0, rows = 0, layers = 0;
+        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+        GEOMAX(grids, columns, rows, layers, xmin, xmax, ymin, ymax, status);
+        if (status == 4) {
+            status = 0;  // the cut-out dialog cancelled: the next pass
+            continue;
+        }
+        if (status > 0) return fail();
+        std::vector<double> chunk1(32767), chunk2(32767);
+        MapRequest request{"", "", xmin, xmax, ymin, ymax, chunk1, chunk2};
+        // 19. to 21. The fields.
+        const int32_t count = static_cast<int32_t>(p.fields.size());
+        int32_t f = 1, minus = 0;
+        bool dialog = count > 1 && p.kind != 4;
+        for (;;) {
+            if (dialog) {
+                minus = 0;
+                f = TLV::GETSELK2(en ? "Available fields:" : "Verf\xFCgbare Felder:", "minus", p.fields, count,
+                                  p.fields[0], minus);
+                if (f <= 0) break;
+            }
+            auto nameOf = [&](int32_t k) -> std::string {
+                if (k <= 0) return "";
+                if (p.kind == 1) return headsField(p, k);
+                return FIXEDTEXT::trimRight(p.fields[static_cast<size_t>(k - 1)].substr(0, 10));
+            };
+            request.name1 = nameOf(f);
+            request.name2 = nameOf(minus);
+            GEOSAV(request, status);
+            if (status > 0) return fail();
+            if (TLV::REQUESTS.tool || TLV::REQUESTS.project || TLV::REQUESTS.exit || !dialog) break;
+        }
+        // 22. The end of the pass.
+        if (TLV::REQUESTS.exit) {
+            TLV::REQUESTS.exit = false;
+            return;
+        }
+        TLV::REQUESTS.tool = false;
+        if (TLV::REQUESTS.project) {
+            TLV::REQUESTS.project = false;
+            TLV::TLVPROJ(status);
+            if (status > 0) return fail();
+            GRID::resetGridDescription();
+            if (!savedRunFolder(saveFolder, status)) return fail();
+        }
+    }
+    static_cast<void>(x);
+    static_cast<void>(y);
+}
+
+}  // namespace SAVEDMAPS

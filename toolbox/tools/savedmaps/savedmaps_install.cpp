@@ -1,0 +1,25 @@
+#include <algorithm>
+#include <span>
+
+#include "area.h"
+#include "geosaver.h"
+#include "tlvdata.h"
+
+namespace SAVEDMAPS {
+
+namespace {
+
+// Tool 6 on the main loop's work arrays A and B.
+void geosaverTool(const TLV::ToolArguments& arguments, int32_t& status) {
+    const std::span<double> a = AREA::viewAs<double>(arguments.a);
+    const std::span<double> b = AREA::viewAs<double>(arguments.b);
+    GEOSAVER(a, b, static_cast<int32_t>(std::min(a.size(), b.size())), status);
+}
+
+}  // namespace
+
+void install() {
+    TLV::registerTool("Geosaver", geosaverTool);
+}
+
+}  // namespace SAVEDMAPS
