@@ -191,28 +191,30 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
 void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double xmax, double ymax, int32_t& status) {
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     DiagramAxes& a = head.axes;
-    double x0 = 0.0, x1 = xmax, y0 = 0.0, y1 = ymax;
+    DISPLAY::Window frame{0.0, xmax, 0.0, ymax};
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
     TLV::setGraphicFileName(FIXEDTEXT::fit(block.file, 256));
+    const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                   block.x,    block.y,  block.maxPoints, {}, {}, 0};
     if (!time) {
+        // The redraw writes the rounded limits and steps back.
+        DISPLAY::DiagramAxes axes{a.dmin, a.dmax, a.dstep,     a.ymin,      a.ymax,      a.ystep,
+                                  a.zmin, a.zmax, a.zstep,     head.dTitle, head.yTitle, head.zTitle};
         if (zBlank)
-            DISPLAY::ISOSHUE(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
-                             head.dTitle, head.yTitle, status);
+            DISPLAY::ISOSHUE(g, frame, axes, status);
         else
-            DISPLAY::ISOSHUD(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                             block.x, block.y, block.maxPoints, a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep,
-                             a.zmin, a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+            DISPLAY::ISOSHUD(g, frame, axes, status);
+        a.dmin = axes.xmin, a.dmax = axes.xmax, a.dstep = axes.xstep;
+        a.ymin = axes.ymin, a.ymax = axes.ymax, a.ystep = axes.ystep;
+        a.zmin = axes.zmin, a.zmax = axes.zmax, a.zstep = axes.zstep;
         return;
     }
+    const DISPLAY::TimeAxes axes{head.origin, a.dmin, a.dmax, a.ymin,      a.ymax,      a.ystep,
+                                 a.zmin,      a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle};
     if (zBlank)
-        DISPLAY::ISOSHUP(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
-                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, head.dTitle,
-                         head.yTitle, status);
+        DISPLAY::ISOSHUP(g, frame, axes, status);
     else
-        DISPLAY::ISOSHUG(block.file, x0, x1, y0, y1, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots, block.x,
-                         block.y, block.maxPoints, head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin,
-                         a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle, status);
+        DISPLAY::ISOSHUG(g, frame, axes, status);
 }
 
 void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {
