@@ -195,22 +195,27 @@ void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double 
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
     TLV::setGraphicFileName(FIXEDTEXT::fit(block.file, 256));
     const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                                   block.x,    block.y,  block.maxPoints, {}, {}, 0};
+                                   block.x, block.y, block.maxPoints, {}, {}, 0};
     if (!time) {
-        // The redraw writes the rounded limits and steps back.
-        DISPLAY::DiagramAxes axes{a.dmin, a.dmax, a.dstep,     a.ymin,      a.ymax,      a.ystep,
-                                  a.zmin, a.zmax, a.zstep,     head.dTitle, head.yTitle, head.zTitle};
+        DISPLAY::DiagramAxes axes{a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
+                                  head.dTitle, head.yTitle, head.zTitle};
         if (zBlank)
             DISPLAY::ISOSHUE(g, frame, axes, status);
         else
             DISPLAY::ISOSHUD(g, frame, axes, status);
-        a.dmin = axes.xmin, a.dmax = axes.xmax, a.dstep = axes.xstep;
-        a.ymin = axes.ymin, a.ymax = axes.ymax, a.ystep = axes.ystep;
-        a.zmin = axes.zmin, a.zmax = axes.zmax, a.zstep = axes.zstep;
+        a.dmin = axes.xmin;
+        a.dmax = axes.xmax;
+        a.dstep = axes.xstep;
+        a.ymin = axes.ymin;
+        a.ymax = axes.ymax;
+        a.ystep = axes.ystep;
+        a.zmin = axes.zmin;
+        a.zmax = axes.zmax;
+        a.zstep = axes.zstep;
         return;
     }
-    const DISPLAY::TimeAxes axes{head.origin, a.dmin, a.dmax, a.ymin,      a.ymax,      a.ystep,
-                                 a.zmin,      a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle};
+    const DISPLAY::TimeAxes axes{head.origin, a.dmin,  a.dmax,      a.ymin,      a.ymax, a.ystep,
+                                 a.zmin,      a.zmax,  a.zstep,     head.dTitle, head.yTitle, head.zTitle};
     if (zBlank)
         DISPLAY::ISOSHUP(g, frame, axes, status);
     else

@@ -220,9 +220,9 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     }
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     if (EXPORT.section) {
-        DISPLAY::ISOSHUC(DISPLAY::GraphicArrays{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                                                block.x, block.y, block.maxPoints, {}, {}, 0},
-                         L, exaggeration, status);
+        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                       block.x, block.y, block.maxPoints, {}, {}, 0};
+        DISPLAY::ISOSHUC(g, L, exaggeration, status);
     } else {
         AREABOPN("isoshuk", status);
         if (status > 0) {
@@ -240,10 +240,9 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         }
         const std::span<double> rx = AREA::viewAs<double>(AREA::words(first, kRasterWords));
         const std::span<double> ry = AREA::viewAs<double>(AREA::words(second, kRasterWords));
-        DISPLAY::ISOSHUK(DISPLAY::GraphicArrays{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
-                                                block.x, block.y, block.maxPoints, rx, ry,
-                                                static_cast<int32_t>(kRasterWords)},
-                         L, status);
+        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+                                       block.x, block.y, block.maxPoints, rx, ry, static_cast<int32_t>(kRasterWords)};
+        DISPLAY::ISOSHUK(g, L, status);
         int32_t cs = 0;
         AREABCLS("isoshuk", cs);
         if (status == 0 && cs > 0) status = cs;
