@@ -48,9 +48,11 @@ void failed(const char* name, int32_t& status) {
 
 }  // namespace
 
-void GRAFRAMD(double xmin, double xmax, double ymin, double ymax, float& xlo, float& xhi, float& xstep, float& ylo,
-              float& yhi, float& ystep, float& zlo, float& zhi, float& zstep, std::string_view xtitle,
-              std::string_view ytitle, std::string_view ztitle, int32_t& status) {
+void GRAFRAMD(double xmin, double xmax, double ymin, double ymax, DiagramAxes& axes, int32_t& status) {
+    float &xlo = axes.xmin, &xhi = axes.xmax, &xstep = axes.xstep;
+    float &ylo = axes.ymin, &yhi = axes.ymax, &ystep = axes.ystep;
+    float &zlo = axes.zmin, &zhi = axes.zmax, &zstep = axes.zstep;
+    const std::string_view xtitle = axes.xTitle, ytitle = axes.yTitle, ztitle = axes.zTitle;
     status = 0;
     selectCoordinateLayer();
     if (xstep == 0.0f) TLV::GEOSCA(xlo, xhi, xstep);
@@ -103,8 +105,10 @@ void GRAFRAMD(double xmin, double xmax, double ymin, double ymax, float& xlo, fl
     status = 0;
 }
 
-void GRAFRAME(double xmin, double xmax, double ymin, double ymax, float& xlo, float& xhi, float& xstep, float& ylo,
-              float& yhi, float& ystep, std::string_view xtitle, std::string_view ytitle, int32_t& status) {
+void GRAFRAME(double xmin, double xmax, double ymin, double ymax, DiagramAxes& axes, int32_t& status) {
+    float &xlo = axes.xmin, &xhi = axes.xmax, &xstep = axes.xstep;
+    float &ylo = axes.ymin, &yhi = axes.ymax, &ystep = axes.ystep;
+    const std::string_view xtitle = axes.xTitle, ytitle = axes.yTitle;
     status = 0;
     selectCoordinateLayer();
     const bool hasX = !isBlankText(xtitle);

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pageaxes.h"
+
 namespace COMPOSE {
 
 // Time graph with up to two value axes (plot kind G), in the frame xmin ..
@@ -39,17 +41,13 @@ namespace COMPOSE {
 // of its length of the previous one is left out (its grid line is not).
 // Calendar ticks that lie left of the frame (half-month ticks begin on the
 // 1st of the first month) are not drawn.
-void GRAFRAMG(double xmin, double xmax, double ymin, double ymax, double origin, float& first, float& last,
-              float& leftMin, float& leftMax, float& leftStep, float& rightMin, float& rightMax, float& rightStep,
-              std::string_view unit, std::string_view leftTitle, std::string_view rightTitle, int32_t& status);
+void GRAFRAMG(double xmin, double xmax, double ymin, double ymax, TimeAxes& axes, int32_t& status);
 
 // Time graph with one value axis (plot kind P): the time axis as in
 // GRAFRAMG; the value axis at the left in colour 1, its labels written
 // horizontally with one number of decimals, its title (also a blank one)
 // above the upper left corner of the frame.
-void GRAFRAMP(double xmin, double xmax, double ymin, double ymax, double origin, float& first, float& last,
-              float& valueMin, float& valueMax, float& valueStep, std::string_view unit, std::string_view title,
-              int32_t& status);
+void GRAFRAMP(double xmin, double xmax, double ymin, double ymax, TimeAxes& axes, int32_t& status);
 
 // Diagram with an x axis and a value axis y, and a second value axis z at
 // the right when it has a title (plot kind D): at most 25 intervals an axis;
@@ -57,15 +55,12 @@ void GRAFRAMP(double xmin, double xmax, double ymin, double ymax, double origin,
 // when both have titles). The y axis is drawn in colour 1 without a z axis,
 // in colour 4 with one; z in colour 2; a single value axis is labelled on
 // both sides. The x title is written (also a blank one) at the lower right.
-void GRAFRAMD(double xmin, double xmax, double ymin, double ymax, float& xlo, float& xhi, float& xstep, float& ylo,
-              float& yhi, float& ystep, float& zlo, float& zhi, float& zstep, std::string_view xtitle,
-              std::string_view ytitle, std::string_view ztitle, int32_t& status);
+void GRAFRAMD(double xmin, double xmax, double ymin, double ymax, DiagramAxes& axes, int32_t& status);
 
 // Diagram with one value axis (plot kind E): at most 100 intervals an axis;
 // a blank x title gives ten equal x intervals whatever the step and no x
 // labels; the y labels written horizontally with one number of decimals,
 // the y title above the upper left corner of the frame.
-void GRAFRAME(double xmin, double xmax, double ymin, double ymax, float& xlo, float& xhi, float& xstep, float& ylo,
-              float& yhi, float& ystep, std::string_view xtitle, std::string_view ytitle, int32_t& status);
+void GRAFRAME(double xmin, double xmax, double ymin, double ymax, DiagramAxes& axes, int32_t& status);
 
 }  // namespace COMPOSE

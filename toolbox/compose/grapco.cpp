@@ -298,11 +298,15 @@ void GRAPCO(std::string_view graphic, std::span<double> x, std::span<double> y, 
     };
     const auto n = static_cast<size_t>(t.count);
     const auto& d = TLV::DRAW;
-    GRAPCU(std::span<const double>(t.x.data(), n), std::span<const double>(t.y.data(), n),
-           std::span<const float>(t.width.data(), n), std::span<const float>(t.height.data(), n), t.count, d.charHeight,
-           d.charWidth, d.plan.xmin, d.plan.ymin, d.plan.xmax, d.plan.ymax, std::span<double>(t.placedX.data(), n),
-           std::span<double>(t.placedY.data(), n), std::span<double>(t.anchorX.data(), n),
-           std::span<double>(t.anchorY.data(), n), asBytes(AREA::bytes(flags, static_cast<size_t>(kFlagWords) * 8)),
+    PlacedObjects objects;
+    objects.x = std::span<const double>(t.x.data(), n), objects.y = std::span<const double>(t.y.data(), n);
+    objects.roomWidth = std::span<const float>(t.width.data(), n);
+    objects.roomHeight = std::span<const float>(t.height.data(), n);
+    objects.n = t.count;
+    objects.placedX = std::span<double>(t.placedX.data(), n), objects.placedY = std::span<double>(t.placedY.data(), n);
+    objects.anchorX = std::span<double>(t.anchorX.data(), n), objects.anchorY = std::span<double>(t.anchorY.data(), n);
+    GRAPCU(objects, d.charHeight, d.charWidth, d.plan.xmin, d.plan.ymin, d.plan.xmax, d.plan.ymax,
+           asBytes(AREA::bytes(flags, static_cast<size_t>(kFlagWords) * 8)),
            asBytes(AREA::bytes(raster, static_cast<size_t>(kRasterWords) * 8)), kRasterCap, status);
     status = 0;
     AREABCLS("grapcu", st);

@@ -44,11 +44,13 @@ int32_t truncated(double v) {
 
 }  // namespace
 
-void GRAPCU(std::span<const double> x, std::span<const double> y, std::span<const float> roomWidth,
-            std::span<const float> roomHeight, int32_t n, float textHeight, float charWidth, double xmin, double ymin,
-            double xmax, double ymax, std::span<double> placedX, std::span<double> placedY, std::span<double> anchorX,
-            std::span<double> anchorY, std::span<uint8_t> inside, std::span<uint8_t> raster, int32_t cap,
-            int32_t& status) {
+void GRAPCU(const PlacedObjects& objects, float textHeight, float charWidth, double xmin, double ymin, double xmax,
+            double ymax, std::span<uint8_t> inside, std::span<uint8_t> raster, int32_t cap, int32_t& status) {
+    const std::span<const double> x = objects.x, y = objects.y;
+    const std::span<const float> roomWidth = objects.roomWidth, roomHeight = objects.roomHeight;
+    const int32_t n = objects.n;
+    const std::span<double> placedX = objects.placedX, placedY = objects.placedY;
+    const std::span<double> anchorX = objects.anchorX, anchorY = objects.anchorY;
     status = 0;
     // Hold the count to the arrays and the cap to the raster.
     size_t count = static_cast<size_t>(std::max(n, 0));

@@ -35,17 +35,23 @@
 
 namespace COMPOSE {
 
-// Places objects 1..n. The window comes as xmin, ymin, xmax, ymax. The
+// Places the objects 1..n. The window comes as xmin, ymin, xmax, ymax. The
 // inside flags (one byte per object: 255 when its point lies in the raster)
 // and the raster ((cap + 1)^2 bytes) are the caller's work arrays; arrays
 // shorter than n (or than the raster the cap asks for) are not read beyond
 // their end: n is held to the shortest array and the cap to the raster
 // given. A window, text height or character width that leaves no raster
 // (not finite, empty, cell of no size) places nothing. status is 0.
-void GRAPCU(std::span<const double> x, std::span<const double> y, std::span<const float> roomWidth,
-            std::span<const float> roomHeight, int32_t n, float textHeight, float charWidth, double xmin, double ymin,
-            double xmax, double ymax, std::span<double> placedX, std::span<double> placedY, std::span<double> anchorX,
-            std::span<double> anchorY, std::span<uint8_t> inside, std::span<uint8_t> raster, int32_t cap,
-            int32_t& status);
+// The objects of one placement: their points and their room in cells (in),
+// their corners and anchors (out), n of them.
+struct PlacedObjects {
+    std::span<const double> x, y;
+    std::span<const float> roomWidth, roomHeight;
+    int32_t n = 0;
+    std::span<double> placedX, placedY;
+    std::span<double> anchorX, anchorY;
+};
+void GRAPCU(const PlacedObjects& objects, float textHeight, float charWidth, double xmin, double ymin, double xmax,
+            double ymax, std::span<uint8_t> inside, std::span<uint8_t> raster, int32_t cap, int32_t& status);
 
 }  // namespace COMPOSE

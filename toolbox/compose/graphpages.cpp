@@ -220,43 +220,34 @@ bool frameFailed(const char* name, int32_t status) {
 
 }  // namespace
 
-void GRAOPIG(double xmin, double xmax, double ymin, double ymax, double origin, float& first, float& last,
-             float& leftMin, float& leftMax, float& leftStep, float& rightMin, float& rightMax, float& rightStep,
-             std::string_view unit, std::string_view leftTitle, std::string_view rightTitle, int32_t& status) {
+void GRAOPIG(double xmin, double xmax, double ymin, double ymax, TimeAxes& axes, int32_t& status) {
     const TLV::WorldWindow frame{xmin, xmax, ymin, ymax};
     if (!openPage(Kind::TimeGraph, frame, "graopig", status)) return;
-    GRAFRAMG(xmin, xmax, ymin, ymax, origin, first, last, leftMin, leftMax, leftStep, rightMin, rightMax, rightStep,
-             unit, leftTitle, rightTitle, status);
+    GRAFRAMG(xmin, xmax, ymin, ymax, axes, status);
     if (frameFailed("graopig", status)) return;
     finishPage(Kind::TimeGraph, frame, status);
 }
 
-void GRAOPIP(double xmin, double xmax, double ymin, double ymax, double origin, float& first, float& last,
-             float& valueMin, float& valueMax, float& valueStep, std::string_view unit, std::string_view title,
-             int32_t& status) {
+void GRAOPIP(double xmin, double xmax, double ymin, double ymax, TimeAxes& axes, int32_t& status) {
     const TLV::WorldWindow frame{xmin, xmax, ymin, ymax};
     if (!openPage(Kind::TimePlot, frame, "graopip", status)) return;
-    GRAFRAMP(xmin, xmax, ymin, ymax, origin, first, last, valueMin, valueMax, valueStep, unit, title, status);
+    GRAFRAMP(xmin, xmax, ymin, ymax, axes, status);
     if (frameFailed("graopip", status)) return;
     finishPage(Kind::TimePlot, frame, status);
 }
 
-void GRAOPID(double xmin, double xmax, double ymin, double ymax, float& xlo, float& xhi, float& xstep, float& ylo,
-             float& yhi, float& ystep, float& zlo, float& zhi, float& zstep, std::string_view xtitle,
-             std::string_view ytitle, std::string_view ztitle, int32_t& status) {
+void GRAOPID(double xmin, double xmax, double ymin, double ymax, DiagramAxes& axes, int32_t& status) {
     const TLV::WorldWindow frame{xmin, xmax, ymin, ymax};
     if (!openPage(Kind::Diagram, frame, "graopid", status)) return;
-    GRAFRAMD(xmin, xmax, ymin, ymax, xlo, xhi, xstep, ylo, yhi, ystep, zlo, zhi, zstep, xtitle, ytitle, ztitle,
-             status);
+    GRAFRAMD(xmin, xmax, ymin, ymax, axes, status);
     if (frameFailed("graopid", status)) return;
     finishPage(Kind::Diagram, frame, status);
 }
 
-void GRAOPIE(double xmin, double xmax, double ymin, double ymax, float& xlo, float& xhi, float& xstep, float& ylo,
-             float& yhi, float& ystep, std::string_view xtitle, std::string_view ytitle, int32_t& status) {
+void GRAOPIE(double xmin, double xmax, double ymin, double ymax, DiagramAxes& axes, int32_t& status) {
     const TLV::WorldWindow frame{xmin, xmax, ymin, ymax};
     if (!openPage(Kind::DiagramSingle, frame, "graopie", status)) return;
-    GRAFRAME(xmin, xmax, ymin, ymax, xlo, xhi, xstep, ylo, yhi, ystep, xtitle, ytitle, status);
+    GRAFRAME(xmin, xmax, ymin, ymax, axes, status);
     if (frameFailed("graopie", status)) return;
     finishPage(Kind::DiagramSingle, frame, status);
 }

@@ -38,32 +38,27 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pageaxes.h"
+
 namespace COMPOSE {
 
 // Time graph with up to two value axes (plot kind G); arguments after the
 // drawing area as GRAFRAMG takes them (what it writes back reaches the
 // caller). Page scale of plot files: the screen page scale, which the
 // screen page sets to 100000.
-void GRAOPIG(double xmin, double xmax, double ymin, double ymax, double origin, float& first, float& last,
-             float& leftMin, float& leftMax, float& leftStep, float& rightMin, float& rightMax, float& rightStep,
-             std::string_view unit, std::string_view leftTitle, std::string_view rightTitle, int32_t& status);
+void GRAOPIG(double xmin, double xmax, double ymin, double ymax, TimeAxes& axes, int32_t& status);
 
 // Time graph with one value axis (plot kind P), with the wide left and
 // upper margins (DRAW.diagramPage set).
-void GRAOPIP(double xmin, double xmax, double ymin, double ymax, double origin, float& first, float& last,
-             float& valueMin, float& valueMax, float& valueStep, std::string_view unit, std::string_view title,
-             int32_t& status);
+void GRAOPIP(double xmin, double xmax, double ymin, double ymax, TimeAxes& axes, int32_t& status);
 
 // Diagram with an optional second value axis (plot kind D). Plot files are
 // drawn at the page scale 1:100000; the screen page scale keeps the page
 // scale of the screen.
-void GRAOPID(double xmin, double xmax, double ymin, double ymax, float& xlo, float& xhi, float& xstep, float& ylo,
-             float& yhi, float& ystep, float& zlo, float& zhi, float& zstep, std::string_view xtitle,
-             std::string_view ytitle, std::string_view ztitle, int32_t& status);
+void GRAOPID(double xmin, double xmax, double ymin, double ymax, DiagramAxes& axes, int32_t& status);
 
 // Diagram with one value axis (plot kind E), with the wide margins; the
 // screen page scale becomes 100000 and plot files use it.
-void GRAOPIE(double xmin, double xmax, double ymin, double ymax, float& xlo, float& xhi, float& xstep, float& ylo,
-             float& yhi, float& ystep, std::string_view xtitle, std::string_view ytitle, int32_t& status);
+void GRAOPIE(double xmin, double xmax, double ymin, double ymax, DiagramAxes& axes, int32_t& status);
 
 }  // namespace COMPOSE

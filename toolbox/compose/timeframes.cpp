@@ -110,9 +110,12 @@ void failed(const char* name, int32_t& status) {
 
 }  // namespace
 
-void GRAFRAMG(double xmin, double xmax, double ymin, double ymax, double origin, float& first, float& last,
-              float& leftMin, float& leftMax, float& leftStep, float& rightMin, float& rightMax, float& rightStep,
-              std::string_view unit, std::string_view leftTitle, std::string_view rightTitle, int32_t& status) {
+void GRAFRAMG(double xmin, double xmax, double ymin, double ymax, TimeAxes& axes, int32_t& status) {
+    const double origin = axes.origin;
+    float &first = axes.timeFrom, &last = axes.timeTo;
+    float &leftMin = axes.yFrom, &leftMax = axes.yTo, &leftStep = axes.yStep;
+    float &rightMin = axes.zFrom, &rightMax = axes.zTo, &rightStep = axes.zStep;
+    const std::string_view unit = axes.code, leftTitle = axes.yTitle, rightTitle = axes.zTitle;
     status = 0;
     selectCoordinateLayer();
     TLV::DRAW.clipping = false;
@@ -158,9 +161,11 @@ void GRAFRAMG(double xmin, double xmax, double ymin, double ymax, double origin,
     status = 0;
 }
 
-void GRAFRAMP(double xmin, double xmax, double ymin, double ymax, double origin, float& first, float& last,
-              float& valueMin, float& valueMax, float& valueStep, std::string_view unit, std::string_view title,
-              int32_t& status) {
+void GRAFRAMP(double xmin, double xmax, double ymin, double ymax, TimeAxes& axes, int32_t& status) {
+    const double origin = axes.origin;
+    float &first = axes.timeFrom, &last = axes.timeTo;
+    float &valueMin = axes.yFrom, &valueMax = axes.yTo, &valueStep = axes.yStep;
+    const std::string_view unit = axes.code, title = axes.yTitle;
     status = 0;
     selectCoordinateLayer();
     TLV::DRAW.clipping = false;

@@ -160,10 +160,11 @@ void handOver(int32_t action, LoopHandover& h, bool& leave, int32_t& status) {
 // ---------------------------------------------------------------------------
 // Sections
 
-void ISOSCHAC(std::string_view name, std::span<double> x, std::span<double> y, int32_t capacity,
-              std::span<double> xs, std::span<double> ys, int32_t blockSize, std::span<double> labelX,
-              std::span<double> labelY, int32_t labelCapacity, float& exaggeration, std::string_view sectionTitle,
-              int32_t& status) {
+void ISOSCHAC(const GraphicArrays& g, float& exaggeration, std::string_view sectionTitle, int32_t& status) {
+    const std::string_view name = g.name;
+    const std::span<double> x = g.xWork, y = g.yWork, xs = g.isoxgraf, ys = g.isoygraf;
+    const std::span<double> labelX = g.labelX, labelY = g.labelY;
+    const int32_t capacity = g.workCapacity, blockSize = g.blockCapacity, labelCapacity = g.labelCapacity;
     status = 0;
     DisplayState& v = VIEW;
     v.drawingStored = false;
@@ -329,11 +330,15 @@ void ISOSCHAC(std::string_view name, std::span<double> x, std::span<double> y, i
 // ---------------------------------------------------------------------------
 // Diagrams
 
-void ISOSCHAD(std::string_view name, std::span<double> x, std::span<double> y, int32_t capacity,
-              std::span<double> xs, std::span<double> ys, int32_t blockSize, std::span<double> labelX,
-              std::span<double> labelY, int32_t labelCapacity, float& xmin, float& xmax, float& xstep,
-              float& ymin, float& ymax, float& ystep, float& zmin, float& zmax, float& zstep,
-              std::string_view xTitle, std::string_view yTitle, std::string_view zTitle, int32_t& status) {
+void ISOSCHAD(const GraphicArrays& g, DiagramAxes& axes, int32_t& status) {
+    const std::string_view name = g.name;
+    const std::span<double> x = g.xWork, y = g.yWork, xs = g.isoxgraf, ys = g.isoygraf;
+    const std::span<double> labelX = g.labelX, labelY = g.labelY;
+    const int32_t capacity = g.workCapacity, blockSize = g.blockCapacity, labelCapacity = g.labelCapacity;
+    float &xmin = axes.xmin, &xmax = axes.xmax, &xstep = axes.xstep;
+    float &ymin = axes.ymin, &ymax = axes.ymax, &ystep = axes.ystep;
+    float &zmin = axes.zmin, &zmax = axes.zmax, &zstep = axes.zstep;
+    const std::string_view xTitle = axes.xTitle, yTitle = axes.yTitle, zTitle = axes.zTitle;
     status = 0;
     DisplayState& v = VIEW;
     v.drawingStored = false;
@@ -494,17 +499,30 @@ void ISOSCHAD(std::string_view name, std::span<double> x, std::span<double> y, i
 // ---------------------------------------------------------------------------
 // The viewer hooks of the plot composition
 
+namespace {
+
+// The viewer's graphic: its block, the scratch arrays as label block and
+// its point arrays.
+GraphicArrays viewedGraphic(const COMPOSE::GraphicView& view) {
+    return GraphicArrays{view.name,          view.blockX,   view.blockY,   view.capacity,
+                         view.scratch1,      view.scratch2, view.scratchLength,
+                         view.pointsX,       view.pointsY,  static_cast<int32_t>(view.pointsX.size()),
+                         {},                 {},            0};
+}
+
+}  // namespace
+
 void sectionViewer(COMPOSE::GraphicView& view, int32_t& status) {
-    ISOSCHAC(view.name, view.pointsX, view.pointsY, static_cast<int32_t>(view.pointsX.size()), view.blockX,
-             view.blockY, view.capacity, view.scratch1, view.scratch2, view.scratchLength, view.exaggeration,
-             view.sectionTitle, status);
+    ISOSCHAC(viewedGraphic(view), view.exaggeration, view.sectionTitle, status);
 }
 
 void diagramViewer(COMPOSE::GraphicView& view, int32_t& status) {
-    ISOSCHAD(view.name, view.pointsX, view.pointsY, static_cast<int32_t>(view.pointsX.size()), view.blockX,
-             view.blockY, view.capacity, view.scratch1, view.scratch2, view.scratchLength, view.firstMin,
-             view.firstMax, view.firstStep, view.valueMin, view.valueMax, view.valueStep, view.secondMin,
-             view.secondMax, view.secondStep, view.xLabel, view.yLabel, view.zLabel, status);
+    DiagramAxes axes{view.firstMin,  view.firstMax,  view.firstStep,  view.valueMin, view.valueMax, view.valueStep,
+                     view.secondMin, view.secondMax, view.secondStep, view.xLabel,   view.yLabel,   view.zLabel};
+    ISOSCHAD(viewedGraphic(view), axes, status);
+    view.firstMin = axes.xmin, view.firstMax = axes.xmax, view.firstStep = axes.xstep;
+    view.valueMin = axes.ymin, view.valueMax = axes.ymax, view.valueStep = axes.ystep;
+    view.secondMin = axes.zmin, view.secondMax = axes.zmax, view.secondStep = axes.zstep;
 }
 
 }  // namespace DISPLAY

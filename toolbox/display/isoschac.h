@@ -57,25 +57,20 @@ struct LoopServices {
 };
 LoopServices& loopServices();
 
-// The section display loop. exaggeration from the graphic's "*cut:" line;
+// The section display loop on the graphic g (its name, block, label block
+// and point work arrays; no raster). exaggeration from the graphic's
+// "*cut:" line;
 // sectionTitle (150 characters) becomes the plot title before each redraw
 // when not blank. status 0 when the user leaves, positive after a failure
 // ("isoschac" on the traceback); a work area too small for the scratch
 // arrays: GRAPHIK 10.
-void ISOSCHAC(std::string_view name, std::span<double> x, std::span<double> y, int32_t capacity,
-              std::span<double> xs, std::span<double> ys, int32_t blockSize, std::span<double> labelX,
-              std::span<double> labelY, int32_t labelCapacity, float& exaggeration, std::string_view sectionTitle,
-              int32_t& status);
+void ISOSCHAC(const GraphicArrays& g, float& exaggeration, std::string_view sectionTitle, int32_t& status);
 
-// The diagram display loop. The axis limits and steps (x, y, second axis)
-// come in; the loop writes the steps of the view drawn, and restores the
+// The diagram display loop on the graphic g. The axis limits and steps
+// (x, y, second axis) come in with the titles; the loop writes the steps of the view drawn, and restores the
 // incoming ones when it draws the full view. The second axis takes part
 // only when its title is not blank.
-void ISOSCHAD(std::string_view name, std::span<double> x, std::span<double> y, int32_t capacity,
-              std::span<double> xs, std::span<double> ys, int32_t blockSize, std::span<double> labelX,
-              std::span<double> labelY, int32_t labelCapacity, float& xmin, float& xmax, float& xstep,
-              float& ymin, float& ymax, float& ystep, float& zmin, float& zmax, float& zstep,
-              std::string_view xTitle, std::string_view yTitle, std::string_view zTitle, int32_t& status);
+void ISOSCHAD(const GraphicArrays& g, DiagramAxes& axes, int32_t& status);
 
 // The hooks of the plot composition's viewer dispatch.
 void sectionViewer(COMPOSE::GraphicView& view, int32_t& status);

@@ -364,11 +364,17 @@ void Redraw::run(std::string_view name, double x0, double x1, double y0, double 
     DRAW.textBackground = true;
     VIEW.lineLabelReset = true;
     const std::string x32 = FIXEDTEXT::fit(xTitle, 32), y32 = FIXEDTEXT::fit(yTitle, 32);
-    if (single_)
-        COMPOSE::GRAOPIE(x0, x1, y0, y1, xmin, xmax, xstep, ymin, ymax, ystep, x32, y32, status);
-    else
-        COMPOSE::GRAOPID(x0, x1, y0, y1, xmin, xmax, xstep, ymin, ymax, ystep, *zmin, *zmax, *zstep, x32, y32,
-                         FIXEDTEXT::fit(zTitle, 32), status);
+    if (single_) {
+        COMPOSE::DiagramAxes a{xmin, xmax, xstep, ymin, ymax, ystep, 0.0f, 0.0f, 0.0f, x32, y32, {}};
+        COMPOSE::GRAOPIE(x0, x1, y0, y1, a, status);
+        xmin = a.xmin, xmax = a.xmax, xstep = a.xstep, ymin = a.ymin, ymax = a.ymax, ystep = a.ystep;
+    } else {
+        const std::string z32 = FIXEDTEXT::fit(zTitle, 32);
+        COMPOSE::DiagramAxes a{xmin, xmax, xstep, ymin, ymax, ystep, *zmin, *zmax, *zstep, x32, y32, z32};
+        COMPOSE::GRAOPID(x0, x1, y0, y1, a, status);
+        xmin = a.xmin, xmax = a.xmax, xstep = a.xstep, ymin = a.ymin, ymax = a.ymax, ystep = a.ystep;
+        *zmin = a.zmin, *zmax = a.zmax, *zstep = a.zstep;
+    }
     if (status > 0) {
         CATERR(own_);
         return;

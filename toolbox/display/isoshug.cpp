@@ -369,11 +369,12 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
     DRAW.textBackground = true;
     COMPOSE::setGraphicTitle(FIXEDTEXT::fit(title, 256));
     status = 0;
+    COMPOSE::TimeAxes a{origin, t0, t1, f0, f1, fs, s0, s1, ss, unit, firstText, secondText};
     if (plot_)
-        COMPOSE::GRAOPIP(px0, px1, py0, py1, origin, t0, t1, f0, f1, fs, unit, firstText, status);
+        COMPOSE::GRAOPIP(px0, px1, py0, py1, a, status);
     else
-        COMPOSE::GRAOPIG(px0, px1, py0, py1, origin, t0, t1, f0, f1, fs, s0, s1, ss, unit, firstText, secondText,
-                         status);
+        COMPOSE::GRAOPIG(px0, px1, py0, py1, a, status);
+    t0 = a.timeFrom, t1 = a.timeTo, f0 = a.yFrom, f1 = a.yTo, fs = a.yStep, s0 = a.zFrom, s1 = a.zTo, ss = a.zStep;
     if (status > 0) {
         CATERR(own);
         return;

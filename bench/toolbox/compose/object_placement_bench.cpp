@@ -33,8 +33,8 @@ void placeObjects(benchmark::State& state, int32_t cells) {
     int64_t placed = 0;
     for (auto _ : state) {
         int32_t status = 0;
-        COMPOSE::GRAPCU(x, y, w, h, n, 3.0303f, 0.0f, 0.0, 0.0, side, side, px, py, ax, ay, inside, raster, 1000,
-                        status);
+        COMPOSE::GRAPCU(COMPOSE::PlacedObjects{x, y, w, h, n, px, py, ax, ay}, 3.0303f, 0.0f, 0.0, 0.0, side, side,
+                        inside, raster, 1000, status);
         placed = 0;
         for (int32_t k = 0; k < n; ++k) placed += px[k] > -5.0e37 ? 1 : 0;
         benchmark::DoNotOptimize(px.data());

@@ -108,8 +108,13 @@ TEST_F(Frames, CalendarTimeGraphTicksAtTheirDates) {
     float lmin = 100.0f, lmax = 110.0f, lstep = 0.0f, rmin = 0.0f, rmax = 0.0f, rstep = 0.0f;
     int32_t status = -1;
     COMPOSE::PAGE.bottomTitle = true;
-    COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, origin, first, last, lmin, lmax, lstep, rmin, rmax, rstep, "k   ",
-                      "h in m NN", "", status);
+    {
+        COMPOSE::TimeAxes axes{origin, first, last, lmin, lmax, lstep, rmin, rmax, rstep, "k ", "h in m NN", ""};
+        COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, lmin = axes.yFrom;
+        lmax = axes.yTo, lstep = axes.yStep, rmin = axes.zFrom;
+        rmax = axes.zTo, rstep = axes.zStep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(DRAW.clipping);
     EXPECT_TRUE(COMPOSE::PAGE.bottomTitle);  // a calendar axis leaves it
@@ -164,8 +169,13 @@ TEST_F(Frames, CalendarTicksBeforeTheFrameAreNotDrawn) {
     float first = 0.0f, last = static_cast<float>(absolute("20.04.2000") - origin);
     float lmin = 0.0f, lmax = 10.0f, lstep = 0.0f, r = 0.0f, rmax = 0.0f, rstep = 0.0f;
     int32_t status = -1;
-    COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, origin, first, last, lmin, lmax, lstep, r, rmax, rstep, "k", "level", "",
-                      status);
+    {
+        COMPOSE::TimeAxes axes{origin, first, last, lmin, lmax, lstep, r, rmax, rstep, "k", "level", ""};
+        COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, lmin = axes.yFrom;
+        lmax = axes.yTo, lstep = axes.yStep, r = axes.zFrom;
+        rmax = axes.zTo, rstep = axes.zStep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_EQ(find("01.01.2000"), nullptr);
     EXPECT_EQ(find("16.01.2000"), nullptr);
@@ -185,8 +195,13 @@ TEST_F(Frames, NumericTimeAxisIsWidenedAndTitled) {
     float rmin = 2.0f, rmax = 7.0f, rstep = 0.0f;
     int32_t status = -1;
     COMPOSE::PAGE.bottomTitle = false;
-    COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, 0.0, first, last, lmin, lmax, lstep, rmin, rmax, rstep, "d   ", "",
-                      "Q in m3/d", status);
+    {
+        COMPOSE::TimeAxes axes{0.0, first, last, lmin, lmax, lstep, rmin, rmax, rstep, "d ", "", "Q in m3/d"};
+        COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, lmin = axes.yFrom;
+        lmax = axes.yTo, lstep = axes.yStep, rmin = axes.zFrom;
+        rmax = axes.zTo, rstep = axes.zStep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_EQ(first, 0.0f);
     EXPECT_EQ(last, 10.0f);
@@ -213,8 +228,13 @@ TEST_F(Frames, TwoValueAxesShareTheirTicks) {
     float first = 0.0f, last = 10.0f, lmin = 0.0f, lmax = 7.3f, lstep = 0.0f;
     float rmin = 0.0f, rmax = 120.0f, rstep = 0.0f;
     int32_t status = -1;
-    COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, 0.0, first, last, lmin, lmax, lstep, rmin, rmax, rstep, "a", "H in m",
-                      "Q", status);
+    {
+        COMPOSE::TimeAxes axes{0.0, first, last, lmin, lmax, lstep, rmin, rmax, rstep, "a", "H in m", "Q"};
+        COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, lmin = axes.yFrom;
+        lmax = axes.yTo, lstep = axes.yStep, rmin = axes.zFrom;
+        rmax = axes.zTo, rstep = axes.zStep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_EQ(COMPOSE::TICKS.y.count, COMPOSE::TICKS.z.count);
     EXPECT_EQ(COMPOSE::TICKS.y.positions, COMPOSE::TICKS.z.positions);
@@ -238,7 +258,12 @@ TEST_F(Frames, GraphicTypeCodes) {
         COMPOSE::PAGE.gridLines.verticalCount = 7;
         float first = 0.0f, last = 10.0f, v0 = 0.0f, v1 = 10.0f, vs = 0.0f;
         int32_t status = -1;
-        COMPOSE::GRAFRAMP(0, kXmax, 0, kYmax, 0.0, first, last, v0, v1, vs, "h", "m", status);
+        {
+            COMPOSE::TimeAxes axes{0.0, first, last, v0, v1, vs, 0.0f, 0.0f, 0.0f, "h", "m", {}};
+            COMPOSE::GRAFRAMP(0, kXmax, 0, kYmax, axes, status);
+            first = axes.timeFrom, last = axes.timeTo, v0 = axes.yFrom;
+            v1 = axes.yTo, vs = axes.yStep;
+        }
         ASSERT_EQ(status, 0);
         EXPECT_TRUE(g_lines.empty());
         EXPECT_EQ(COMPOSE::PAGE.gridLines.verticalCount, 0);
@@ -252,7 +277,12 @@ TEST_F(Frames, GraphicTypeCodes) {
 TEST_F(Frames, TimePlotValueLabelsShareTheirDecimals) {
     float first = 0.0f, last = 10.0f, v0 = 1.0f, v1 = 2.0f, vs = 0.5f;
     int32_t status = -1;
-    COMPOSE::GRAFRAMP(0, kXmax, 0, kYmax, 0.0, first, last, v0, v1, vs, "h", "level in m", status);
+    {
+        COMPOSE::TimeAxes axes{0.0, first, last, v0, v1, vs, 0.0f, 0.0f, 0.0f, "h", "level in m", {}};
+        COMPOSE::GRAFRAMP(0, kXmax, 0, kYmax, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, v0 = axes.yFrom;
+        v1 = axes.yTo, vs = axes.yStep;
+    }
     ASSERT_EQ(status, 0);
     const double w = DRAW.charWidth;
     for (const auto& [text, y, anchor] :
@@ -277,8 +307,13 @@ TEST_F(Frames, DiagramWithOneAndWithTwoValueAxes) {
     float xlo = 0.0f, xhi = 1000.0f, xs = 10.0f, ylo = 0.0f, yhi = 50.0f, ys = 0.0f, zlo = 0.0f, zhi = 0.0f,
           zs = 0.0f;
     int32_t status = -1;
-    COMPOSE::GRAFRAMD(0, kXmax, 0, kYmax, xlo, xhi, xs, ylo, yhi, ys, zlo, zhi, zs, "area in m2", "level", "",
-                      status);
+    {
+        COMPOSE::DiagramAxes axes{xlo, xhi, xs, ylo, yhi, ys, zlo, zhi, zs, "area in m2", "level", ""};
+        COMPOSE::GRAFRAMD(0, kXmax, 0, kYmax, axes, status);
+        xlo = axes.xmin, xhi = axes.xmax, xs = axes.xstep;
+        ylo = axes.ymin, yhi = axes.ymax, ys = axes.ystep;
+        zlo = axes.zmin, zhi = axes.zmax, zs = axes.zstep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_EQ(COMPOSE::TICKS.x.count, 25);
     EXPECT_EQ(COMPOSE::TICKS.x.labels[1].substr(0, 2), "40");
@@ -312,7 +347,13 @@ TEST_F(Frames, DiagramWithOneAndWithTwoValueAxes) {
     yhi = 7.3f;
     zlo = 0.0f;
     zhi = 120.0f;
-    COMPOSE::GRAFRAMD(0, kXmax, 0, kYmax, xlo, xhi, xs, ylo, yhi, ys, zlo, zhi, zs, "x", "y", "z", status);
+    {
+        COMPOSE::DiagramAxes axes{xlo, xhi, xs, ylo, yhi, ys, zlo, zhi, zs, "x", "y", "z"};
+        COMPOSE::GRAFRAMD(0, kXmax, 0, kYmax, axes, status);
+        xlo = axes.xmin, xhi = axes.xmax, xs = axes.xstep;
+        ylo = axes.ymin, yhi = axes.ymax, ys = axes.ystep;
+        zlo = axes.zmin, zhi = axes.zmax, zs = axes.zstep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_EQ(COMPOSE::TICKS.y.count, COMPOSE::TICKS.z.count);
     EXPECT_EQ(find("y")->colour, 4);
@@ -328,7 +369,12 @@ TEST_F(Frames, DiagramOfOneValueAxis) {
     // grid lines, no lowest y label; y labels with equal decimals.
     float xlo = 0.0f, xhi = 50.0f, xs = 7.0f, ylo = 0.0f, yhi = 1.5f, ys = 0.25f;
     int32_t status = -1;
-    COMPOSE::GRAFRAME(0, kXmax, 0, kYmax, xlo, xhi, xs, ylo, yhi, ys, "", "volume", status);
+    {
+        COMPOSE::DiagramAxes axes{xlo, xhi, xs, ylo, yhi, ys, 0.0f, 0.0f, 0.0f, "", "volume", {}};
+        COMPOSE::GRAFRAME(0, kXmax, 0, kYmax, axes, status);
+        xlo = axes.xmin, xhi = axes.xmax, xs = axes.xstep;
+        ylo = axes.ymin, yhi = axes.ymax, ys = axes.ystep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_EQ(COMPOSE::TICKS.x.count, 10);
     EXPECT_EQ(xs, 5.0f);
@@ -341,7 +387,12 @@ TEST_F(Frames, DiagramOfOneValueAxis) {
     EXPECT_EQ(COMPOSE::PAGE.gridLines.horizontalCount, 5);
     // With an x title the lowest y label is written.
     g_texts.clear();
-    COMPOSE::GRAFRAME(0, kXmax, 0, kYmax, xlo, xhi, xs, ylo, yhi, ys, "x", "volume", status);
+    {
+        COMPOSE::DiagramAxes axes{xlo, xhi, xs, ylo, yhi, ys, 0.0f, 0.0f, 0.0f, "x", "volume", {}};
+        COMPOSE::GRAFRAME(0, kXmax, 0, kYmax, axes, status);
+        xlo = axes.xmin, xhi = axes.xmax, xs = axes.xstep;
+        ylo = axes.ymin, yhi = axes.ymax, ys = axes.ystep;
+    }
     ASSERT_NE(find("0.00"), nullptr);
     EXPECT_EQ(find("0.00")->anchor, 6);
 }
@@ -351,7 +402,13 @@ TEST_F(Frames, RefusedAxesEndTheFrame) {
     float xlo = 0.0f, xhi = 10.0f, xs = 1.0f, ylo = 0.0f, yhi = 2.0f, ys = 5.0f, z0 = 0, z1 = 0, zs = 0;
     int32_t status = 0;
     DRAW.clipping = true;
-    COMPOSE::GRAFRAMD(0, kXmax, 0, kYmax, xlo, xhi, xs, ylo, yhi, ys, z0, z1, zs, "x", "y", "", status);
+    {
+        COMPOSE::DiagramAxes axes{xlo, xhi, xs, ylo, yhi, ys, z0, z1, zs, "x", "y", ""};
+        COMPOSE::GRAFRAMD(0, kXmax, 0, kYmax, axes, status);
+        xlo = axes.xmin, xhi = axes.xmax, xs = axes.xstep;
+        ylo = axes.ymin, yhi = axes.ymax, ys = axes.ystep;
+        z0 = axes.zmin, z1 = axes.zmax, zs = axes.zstep;
+    }
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(DRAW.clipping);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"gngsca", "graframd"}));
@@ -359,11 +416,21 @@ TEST_F(Frames, RefusedAxesEndTheFrame) {
     EXPECT_NE(screen().boxes.back().text.find("has no tick"), std::string::npos);
     // A calendar axis that ends before its start.
     float first = 100.0f, last = 0.0f, l0 = 0, l1 = 1, ls = 0, r0 = 0, r1 = 0, rs = 0;
-    COMPOSE::GRAFRAMP(0, kXmax, 0, kYmax, absolute("01.01.2000"), first, last, l0, l1, ls, "k", "v", status);
+    {
+        COMPOSE::TimeAxes axes{absolute("01.01.2000"), first, last, l0, l1, ls, 0.0f, 0.0f, 0.0f, "k", "v", {}};
+        COMPOSE::GRAFRAMP(0, kXmax, 0, kYmax, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, l0 = axes.yFrom;
+        l1 = axes.yTo, ls = axes.yStep;
+    }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(traceback().back(), "graframp");
-    COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, absolute("01.01.2000"), first, last, l0, l1, ls, r0, r1, rs, "k", "v", "",
-                      status);
+    {
+        COMPOSE::TimeAxes axes{absolute("01.01.2000"), first, last, l0, l1, ls, r0, r1, rs, "k", "v", ""};
+        COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, l0 = axes.yFrom;
+        l1 = axes.yTo, ls = axes.yStep, r0 = axes.zFrom;
+        r1 = axes.zTo, rs = axes.zStep;
+    }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(traceback().back(), "graframg");
 }

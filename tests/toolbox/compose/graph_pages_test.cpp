@@ -79,7 +79,13 @@ TEST_F(GraphPages, TimeGraphOnTheScreen) {
     const double origin = absolute("01.01.2000");
     float first = 0.0f, last = 10 * 86400.0f, l0 = 100.0f, l1 = 110.0f, ls = 0.0f, r0 = 0, r1 = 0, rs = 0;
     int32_t status = -1;
-    COMPOSE::GRAOPIG(0, kX, 0, kY, origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", "", status);
+    {
+        COMPOSE::TimeAxes axes{origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", ""};
+        COMPOSE::GRAOPIG(0, kX, 0, kY, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, l0 = axes.yFrom;
+        l1 = axes.yTo, ls = axes.yStep, r0 = axes.zFrom;
+        r1 = axes.zTo, rs = axes.zStep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(PAGE.screenPageOpen);
     EXPECT_EQ(PAGE.pageGeometry, 1);
@@ -113,7 +119,13 @@ TEST_F(GraphPages, TimeGraphOnTheScreen) {
     EXPECT_GT(drawnIn(r, Box{-0.9 * t, -0.1 * t, kY + 1.1 * t, kY + 1.9 * t}), 10);
 
     // A second screen page is a redraw into the open window.
-    COMPOSE::GRAOPIG(0, kX, 0, kY, origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", "", status);
+    {
+        COMPOSE::TimeAxes axes{origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", ""};
+        COMPOSE::GRAOPIG(0, kX, 0, kY, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, l0 = axes.yFrom;
+        l1 = axes.yTo, ls = axes.yStep, r0 = axes.zFrom;
+        r1 = axes.zTo, rs = axes.zStep;
+    }
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(PAGE.screenPageOpen);
 }
@@ -127,7 +139,13 @@ TEST_F(GraphPages, TimeGraphExportedToAnObjectFile) {
     const double origin = absolute("01.01.2000");
     float first = 0.0f, last = 10 * 86400.0f, l0 = 100.0f, l1 = 110.0f, ls = 0.0f, r0 = 0, r1 = 0, rs = 0;
     int32_t status = -1;
-    COMPOSE::GRAOPIG(0, kX, 0, kY, origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", "", status);
+    {
+        COMPOSE::TimeAxes axes{origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", ""};
+        COMPOSE::GRAOPIG(0, kX, 0, kY, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, l0 = axes.yFrom;
+        l1 = axes.yTo, ls = axes.yStep, r0 = axes.zFrom;
+        r1 = axes.zTo, rs = axes.zStep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_DOUBLE_EQ(DRAW.frameMargin, t);
     EXPECT_EQ(DRAW.plotScale, 100000);  // no screen page before: the time graphs' scale
@@ -162,10 +180,22 @@ TEST_F(GraphPages, TimeGraphEpsExportAtItsPageScale) {
     float first = 0.0f, last = 10 * 86400.0f, l0 = 100.0f, l1 = 110.0f, ls = 0.0f, r0 = 0, r1 = 0, rs = 0;
     int32_t status = -1;
     DRAW.device = kDeviceScreen;
-    COMPOSE::GRAOPIG(0, kX, 0, kY, origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", "", status);
+    {
+        COMPOSE::TimeAxes axes{origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", ""};
+        COMPOSE::GRAOPIG(0, kX, 0, kY, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, l0 = axes.yFrom;
+        l1 = axes.yTo, ls = axes.yStep, r0 = axes.zFrom;
+        r1 = axes.zTo, rs = axes.zStep;
+    }
     ASSERT_EQ(status, 0);
     DRAW.device = kDeviceEps;
-    COMPOSE::GRAOPIG(0, kX, 0, kY, origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", "", status);
+    {
+        COMPOSE::TimeAxes axes{origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", ""};
+        COMPOSE::GRAOPIG(0, kX, 0, kY, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, l0 = axes.yFrom;
+        l1 = axes.yTo, ls = axes.yStep, r0 = axes.zFrom;
+        r1 = axes.zTo, rs = axes.zStep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_EQ(DRAW.plotScale, 100000);
     GRASTP();
@@ -214,7 +244,13 @@ TEST_F(GraphPages, TimeGraphBesideASideLabelBlock) {
     placement(WorldWindow{-t, 40000.0 + t, -t, kY + t});
     float first = 0.0f, last = 10.0f, l0 = 0.0f, l1 = 1.0f, ls = 0.0f, r0 = 0, r1 = 0, rs = 0;
     int32_t status = -1;
-    COMPOSE::GRAOPIG(0, 40000.0, 0, kY, 0.0, first, last, l0, l1, ls, r0, r1, rs, "a", "v", "", status);
+    {
+        COMPOSE::TimeAxes axes{0.0, first, last, l0, l1, ls, r0, r1, rs, "a", "v", ""};
+        COMPOSE::GRAOPIG(0, 40000.0, 0, kY, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, l0 = axes.yFrom;
+        l1 = axes.yTo, ls = axes.yStep, r0 = axes.zFrom;
+        r1 = axes.zTo, rs = axes.zStep;
+    }
     ASSERT_EQ(status, 0);
     GRASTP();
     // The unset corner became (xmax, ymin); the box reaches 2t + 0.06 N past it.
@@ -231,7 +267,12 @@ TEST_F(GraphPages, TimePlotOnTheScreen) {
     float first = 0.0f, last = static_cast<float>(absolute("30.06.2000") - origin);
     float v0 = 100.0f, v1 = 110.0f, vs = 2.5f;
     int32_t status = -1;
-    COMPOSE::GRAOPIP(0, 40000.0, 0, kY, origin, first, last, v0, v1, vs, "k", "h in m NN", status);
+    {
+        COMPOSE::TimeAxes axes{origin, first, last, v0, v1, vs, 0.0f, 0.0f, 0.0f, "k", "h in m NN", {}};
+        COMPOSE::GRAOPIP(0, 40000.0, 0, kY, axes, status);
+        first = axes.timeFrom, last = axes.timeTo, v0 = axes.yFrom;
+        v1 = axes.yTo, vs = axes.yStep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(DRAW.diagramPage);
     const double t = DRAW.frameMargin;
@@ -259,8 +300,13 @@ TEST_F(GraphPages, DiagramOfTwoValueAxesOnTheScreen) {
     DRAW.plotScale = 25000;
     float x0 = 90.0f, x1 = 120.0f, xs = 0.0f, y0 = 0.0f, y1 = 7.3f, ys = 0.0f, z0 = 0.0f, z1 = 240.0f, zs = 0.0f;
     int32_t status = -1;
-    COMPOSE::GRAOPID(0, kX, 0, kY, x0, x1, xs, y0, y1, ys, z0, z1, zs, "level in m", "area in km2", "volume in hm3",
-                     status);
+    {
+        COMPOSE::DiagramAxes axes{x0, x1, xs, y0, y1, ys, z0, z1, zs, "level in m", "area in km2", "volume in hm3"};
+        COMPOSE::GRAOPID(0, kX, 0, kY, axes, status);
+        x0 = axes.xmin, x1 = axes.xmax, xs = axes.xstep;
+        y0 = axes.ymin, y1 = axes.ymax, ys = axes.ystep;
+        z0 = axes.zmin, z1 = axes.zmax, zs = axes.zstep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(DRAW.diagramPage);
     EXPECT_EQ(PAGE.screenPageScale, 25000);
@@ -296,7 +342,12 @@ TEST_F(GraphPages, DiagramOfOneValueAxisExportedToAnObjectFile) {
     placement(WorldWindow{-3.0 * t, kX + 0.5 * t, -t, kY + 2.0 * t});
     float x0 = 0.0f, x1 = 50.0f, xs = 0.0f, y0 = 0.0f, y1 = 1.5f, ys = 0.25f;
     int32_t status = -1;
-    COMPOSE::GRAOPIE(0, kX, 0, kY, x0, x1, xs, y0, y1, ys, "x in m", "volume", status);
+    {
+        COMPOSE::DiagramAxes axes{x0, x1, xs, y0, y1, ys, 0.0f, 0.0f, 0.0f, "x in m", "volume", {}};
+        COMPOSE::GRAOPIE(0, kX, 0, kY, axes, status);
+        x0 = axes.xmin, x1 = axes.xmax, xs = axes.xstep;
+        y0 = axes.ymin, y1 = axes.ymax, ys = axes.ystep;
+    }
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(DRAW.diagramPage);
     EXPECT_EQ(DRAW.page.xmin, -3.0 * t);
@@ -324,22 +375,49 @@ TEST_F(GraphPages, APageWhoseDeviceDoesNotOpenIsNotDrawn) {
     DRAW.labelLetterSize = 100.0f;
     float a = 0.0f, b = 10.0f, c = 0.0f, d = 1.0f, e = 0.0f, f = 0.0f, g = 0.0f, h = 0.0f, i = 0.0f;
     int32_t status = 0;
-    COMPOSE::GRAOPIG(0, kX, 0, kY, 0.0, a, b, c, d, e, f, g, h, "a", "v", "", status);
+    {
+        COMPOSE::TimeAxes axes{0.0, a, b, c, d, e, f, g, h, "a", "v", ""};
+        COMPOSE::GRAOPIG(0, kX, 0, kY, axes, status);
+        a = axes.timeFrom, b = axes.timeTo, c = axes.yFrom;
+        d = axes.yTo, e = axes.yStep, f = axes.zFrom;
+        g = axes.zTo, h = axes.zStep;
+    }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(traceback().back(), "graopig");
     EXPECT_FALSE(PAGE.screenPageOpen);
     EXPECT_NE(screen().boxes.back().text.find("I/O-error during write"), std::string::npos);
-    COMPOSE::GRAOPIP(0, kX, 0, kY, 0.0, a, b, c, d, e, "a", "v", status);
+    {
+        COMPOSE::TimeAxes axes{0.0, a, b, c, d, e, 0.0f, 0.0f, 0.0f, "a", "v", {}};
+        COMPOSE::GRAOPIP(0, kX, 0, kY, axes, status);
+        a = axes.timeFrom, b = axes.timeTo, c = axes.yFrom;
+        d = axes.yTo, e = axes.yStep;
+    }
     EXPECT_EQ(traceback().back(), "graopip");
-    COMPOSE::GRAOPID(0, kX, 0, kY, a, b, e, c, d, e, f, g, h, "x", "y", "", status);
+    {
+        COMPOSE::DiagramAxes axes{a, b, e, c, d, e, f, g, h, "x", "y", ""};
+        COMPOSE::GRAOPID(0, kX, 0, kY, axes, status);
+        a = axes.xmin, b = axes.xmax, e = axes.xstep;
+        c = axes.ymin, d = axes.ymax, e = axes.ystep;
+        f = axes.zmin, g = axes.zmax, h = axes.zstep;
+    }
     EXPECT_EQ(traceback().back(), "graopid");
-    COMPOSE::GRAOPIE(0, kX, 0, kY, a, b, e, c, d, e, "x", "y", status);
+    {
+        COMPOSE::DiagramAxes axes{a, b, e, c, d, e, 0.0f, 0.0f, 0.0f, "x", "y", {}};
+        COMPOSE::GRAOPIE(0, kX, 0, kY, axes, status);
+        a = axes.xmin, b = axes.xmax, e = axes.xstep;
+        c = axes.ymin, d = axes.ymax, e = axes.ystep;
+    }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(traceback().back(), "graopie");
     // A refused axis ends the page with the opener on the traceback.
     setGraphicFileName(file("bad.tlv"));
     float y0 = 0.0f, y1 = 2.0f, ys = 5.0f;
-    COMPOSE::GRAOPIE(0, kX, 0, kY, a, b, i, y0, y1, ys, "x", "y", status);
+    {
+        COMPOSE::DiagramAxes axes{a, b, i, y0, y1, ys, 0.0f, 0.0f, 0.0f, "x", "y", {}};
+        COMPOSE::GRAOPIE(0, kX, 0, kY, axes, status);
+        a = axes.xmin, b = axes.xmax, i = axes.xstep;
+        y0 = axes.ymin, y1 = axes.ymax, ys = axes.ystep;
+    }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(traceback().back(), "graopie");
     EXPECT_NE(screen().boxes.back().text.find("has no tick"), std::string::npos);

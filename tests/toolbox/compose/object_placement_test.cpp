@@ -37,8 +37,8 @@ struct Objects {
         inside.assign(n, 7);
         std::vector<uint8_t> raster(static_cast<size_t>(cap + 1) * static_cast<size_t>(cap + 1), 99);
         int32_t status = -5;
-        GRAPCU(x, y, w, h, static_cast<int32_t>(n), th, 0.0f, xmin, ymin, xmax, ymax, px, py, ax, ay, inside, raster,
-               cap, status);
+        GRAPCU(COMPOSE::PlacedObjects{x, y, w, h, static_cast<int32_t>(n), px, py, ax, ay}, th, 0.0f, xmin, ymin,
+               xmax, ymax, inside, raster, cap, status);
         EXPECT_EQ(status, 0);
     }
     bool placed(size_t k) const { return px[k] > -5.0e37; }
@@ -199,7 +199,8 @@ TEST(ObjectPlacement, ShortWorkArraysAreNotReadBeyondTheirEnds) {
     std::vector<double> px(5, 0.0), py(5, 0.0), ax(5, 0.0), ay(5, 0.0);
     std::vector<uint8_t> inside(3, 0), raster(21 * 21 + 5, 0);
     int32_t status = 3;
-    GRAPCU(x, y, w, h, 5, 3.0f, 0.0f, 0.0, 0.0, 100.0, 100.0, px, py, ax, ay, inside, raster, 1000, status);
+    GRAPCU(COMPOSE::PlacedObjects{x, y, w, h, 5, px, py, ax, ay}, 3.0f, 0.0f, 0.0, 0.0, 100.0, 100.0, inside, raster,
+           1000, status);
     EXPECT_EQ(status, 0);
     for (size_t k = 0; k < 3; ++k) EXPECT_EQ(inside[k], 255);
     EXPECT_TRUE(px[0] > -5.0e37);

@@ -127,9 +127,14 @@ class DisplayLoops : public PageFixture {
     int32_t runSection() {
         float e = 10.0f;
         int32_t status = -1;
-        DISPLAY::ISOSCHAC(file("cut.tlv"), x_, y_, 32767, xs_, ys_, kCapacity, labelX_, labelY_, 1000, e,
-                          "Section A-B", status);
+        const std::string name = file("cut.tlv");
+        DISPLAY::ISOSCHAC(graphic(name), e, "Section A-B", status);
         return status;
+    }
+    // The fixture's block, label block and point arrays as the loops take
+    // them.
+    DISPLAY::GraphicArrays graphic(std::string_view name) {
+        return DISPLAY::GraphicArrays{name, xs_, ys_, kCapacity, labelX_, labelY_, 1000, x_, y_, 32767, {}, {}, 0};
     }
     std::vector<double> xs_, ys_, labelX_, labelY_, x_, y_;
     std::vector<Seen> seen_;
@@ -311,8 +316,11 @@ class DiagramLoop : public DisplayLoops {
     int32_t run(std::string_view yTitle, std::string_view zTitle) {
         xmin_ = 0, xmax_ = 100, xstep_ = 25, ymin_ = 0, ymax_ = 50, ystep_ = 5, zmin_ = 0, zmax_ = 10, zstep_ = 1;
         int32_t status = -1;
-        DISPLAY::ISOSCHAD(file("diagram.tlv"), x_, y_, 32767, xs_, ys_, kCapacity, labelX_, labelY_, 1000, xmin_,
-                          xmax_, xstep_, ymin_, ymax_, ystep_, zmin_, zmax_, zstep_, "x", yTitle, zTitle, status);
+        const std::string name = file("diagram.tlv");
+        DISPLAY::DiagramAxes axes{xmin_, xmax_, xstep_, ymin_, ymax_, ystep_, zmin_, zmax_, zstep_, "x", yTitle, zTitle};
+        DISPLAY::ISOSCHAD(graphic(name), axes, status);
+        xmin_ = axes.xmin, xmax_ = axes.xmax, xstep_ = axes.xstep, ymin_ = axes.ymin, ymax_ = axes.ymax;
+        ystep_ = axes.ystep, zmin_ = axes.zmin, zmax_ = axes.zmax, zstep_ = axes.zstep;
         return status;
     }
     // The page point of axis values (x, y) on the page frame 45000 x 30000.

@@ -358,7 +358,8 @@ TEST_F(EditorSession, EditingFromTheSectionLoop) {
     });
     float exaggeration = 10.0f;
     status = -1;
-    DISPLAY::ISOSCHAC(name, x, y, 32767, xs, ys, kSlots, lx, ly, 1000, exaggeration, "Section A-B", status);
+    DISPLAY::ISOSCHAC(DISPLAY::GraphicArrays{name, xs, ys, kSlots, lx, ly, 1000, x, y, 32767, {}, {}, 0}, exaggeration,
+                      "Section A-B", status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(window().scriptDone());
     ASSERT_GT(unit, 0.0);
