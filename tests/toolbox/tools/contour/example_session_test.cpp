@@ -656,3 +656,161 @@ TEST_F(ExampleSession, AShapefileAndADrawingOverTheContourMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture reduced to where it is inked: true for the cells of a grid of
+// columns x rows laid over the bounding box of its inked pixels, a cell
+// inked when any pixel in it is.
+struct InkGrid {
+    int columns = 0, rows = 0;
+    std::vector<char> ink;
+    bool at(int c, int r) const {
+        return c >= 0 && r >= 0 && c < columns && r < rows &&
+               ink[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)] != 0;
+    }
+};
+
+// The grid of a picture of width x height pixels whose inked pixels the
+// function tells; the grid's rows follow the bounding box's aspect at the
+// given number of columns.
+template <typename Inked>
+InkGrid inkGrid(int width, int height, Inked inked, int columns) {
+    int c0 = width, c1 = -1, r0 = height, r1 = -1;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            if (inked(c, r)) {
+                c0 = std::min(c0, c);
+                c1 = std::max(c1, c);
+                r0 = std::min(r0, r);
+                r1 = std::max(r1, r);
+            }
+    InkGrid g;
+    if (c1 < c0) return g;
+    const double w = c1 - c0 + 1, h = r1 - r0 + 1;
+    g.columns = columns;
+    g.rows = std::max(1, static_cast<int>(std::lround(columns * h / w)));
+    g.ink.assign(static_cast<size_t>(g.columns) * static_cast<size_t>(g.rows), 0);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (inked(c, r)) {
+                const int gc = std::min(g.columns - 1, static_cast<int>((c - c0) * g.columns / w));
+                const int gr = std::min(g.rows - 1, static_cast<int>((r - r0) * g.rows / h));
+                g.ink[static_cast<size_t>(gr) * static_cast<size_t>(g.columns) + static_cast<size_t>(gc)] = 1;
+            }
+    return g;
+}
+
+// The share of a's inked cells that have an inked cell of b within one
+// cell (the cell itself or one of its eight neighbours).
+double coincidingShare(const InkGrid& a, const InkGrid& b) {
+    int64_t inked = 0, found = 0;
+    for (int r = 0; r < a.rows; ++r)
+        for (int c = 0; c < a.columns; ++c) {
+            if (!a.at(c, r)) continue;
+            ++inked;
+            bool near = false;
+            for (int dr = -1; dr <= 1 && !near; ++dr)
+                for (int dc = -1; dc <= 1 && !near; ++dc) near = b.at(c + dc, r + dr);
+            if (near) ++found;
+        }
+    return inked == 0 ? 0.0 : static_cast<double>(found) / static_cast<double>(inked);
+}
+
+// The map of the lower aquifer's heads as the headless window shows it and
+// as its EPS export (through the save-as box) renders in Ghostscript: the
+// same picture. Both are cut to the bounding box of their blue ink and laid
+// on one grid of 150 columns; the EPS's inked cells and the screen's each
+// find an inked cell of the other within one cell.
+TEST_F(ExampleSession, TheExportedEpsRendersAsTheShownMap) {
+    if (!onPath("gs")) GTEST_SKIP() << "Ghostscript is needed";
+    PLATFORM::Raster shown;
+    select(1082, kHeads);
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();
+    select(1106, 1);
+    ok();
+    ok();
+    select(1106, 3);
+    ok();
+    type(10841, "96");
+    type(1085, "100");
+    type(1086, "0.25");
+    ok();
+    look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "heads_shown.eps");
+    ok();
+    ok();                 // the plot limits: the whole map
+    type(1115, "25000");  // the scale
+    check(1125, false);   // upright
+    check(1126, false);   // no page request
+    ok();
+    ok();
+    cancel();  // the save-as box
+    cancel();  // "Do you want to see the graphics once again?" no
+    cancel();  // the field dialog: the next pass
+    cancel();  // the isoline type: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    const fs::path eps = project_ / "isoline" / "heads_shown.eps";
+    ASSERT_TRUE(fs::exists(eps));
+    ASSERT_GT(drawnPixels(shown), 20000);
+
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    const std::string ppm = (out / "heads_shown_eps.ppm").string();
+    ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-dEPSCrop",
+                           "-r150", "-sOutputFile=" + ppm, eps.string()},
+                          (out / "gs_shown.txt").string()),
+              0)
+        << readText((out / "gs_shown.txt").string());
+    RgbPicture rendered;
+    ASSERT_TRUE(rendered.read(ppm));
+    fs::remove(ppm);
+    constexpr int kColumns = 150;
+    ASSERT_TRUE(shown.writePng((out / "heads_shown_screen.png").string()));
+
+    // The contour lines and their labels are blue on screen and on paper;
+    // the frames around them (black) and the grid crosses (grey) belong to
+    // the page, which the screen lays out with its own margins.
+    const auto bluish = [](int red, int green, int blue) { return blue > red + 60 && blue > green + 60; };
+    const InkGrid screen = inkGrid(
+        shown.width(), shown.height(),
+        [&](int c, int r) {
+            const PLATFORM::Pixel p = shown.at(c, r);
+            return bluish(static_cast<int>(PLATFORM::red(p)), static_cast<int>(PLATFORM::green(p)),
+                          static_cast<int>(PLATFORM::blue(p)));
+        },
+        kColumns);
+    const InkGrid paper = inkGrid(
+        rendered.width, rendered.height,
+        [&](int c, int r) {
+            int red = 0, green = 0, blue = 0;
+            rendered.at(c, r, red, green, blue);
+            return bluish(red, green, blue);
+        },
+        kColumns);
+    ASSERT_GT(screen.rows, 0);
+    ASSERT_GT(paper.rows, 0);
+    const double paperOnScreen = coincidingShare(paper, screen),
+                 screenOnPaper = coincidingShare(screen, paper);
+    // The tolerance: the blue ink's bounding box has the same aspect within
+    // 2 % (3 of about 165 rows), and at least 90 % of either picture's inked
+    // cells (a cell is about 4 screen pixels and 9 paper pixels at 150 dpi)
+    // meet an inked cell of the other within one cell. The lines coincide;
+    // what does not is the labels' lettering, drawn by the screen's and the
+    // printer's fonts (about 1.5 % and 7 % of the cells here). A map placed,
+    // scaled or stretched otherwise on paper, or a missing layer of lines,
+    // falls far below.
+    EXPECT_NEAR(screen.rows, paper.rows, 3);
+    EXPECT_GE(paperOnScreen, 0.9) << "the rendered EPS's ink found on the screen";
+    EXPECT_GE(screenOnPaper, 0.9) << "the screen's ink found in the rendered EPS";
+}
+
+}  // namespace
