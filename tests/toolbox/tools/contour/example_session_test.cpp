@@ -127,6 +127,27 @@ class ExampleSession : public ExampleToolFixture {
         ExampleToolFixture::TearDown();
     }
 
+    // The script of the session up to the map shown: piezometric heads,
+    // the saved heads of 1 July 2020, the whole model, the heads, the
+    // options as they are, the lower aquifer (MGWL 3), the levels every
+    // 0.25 m from 96 m to 100 m.
+    void scriptTheMapOfTheLowerAquifer() {
+    select(1082, kHeads);
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();
+    select(1106, 1);
+    ok();
+    ok();
+    select(1106, 3);
+    ok();
+    type(10841, "96");
+    type(1085, "100");
+    type(1086, "0.25");
+    ok();
+    }
+
     // The tool on the saved heads of 1 July 2020, its first field, handed
     // to the recorder in place of the contour pipeline.
     void loadHeadsOfFirstJuly(int32_t& status) {
@@ -394,20 +415,7 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
 // GDAL opens every layer file and ezdxf audits it), the rendered EPS kept
 // for the README.
 TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
-    select(1082, kHeads);
-    ok();
-    select(1053, position("h", "h_202007.01"));
-    ok();
-    ok();
-    select(1106, 1);
-    ok();
-    ok();
-    select(1106, 3);
-    ok();
-    type(10841, "96");
-    type(1085, "100");
-    type(1086, "0.25");
-    ok();
+    scriptTheMapOfTheLowerAquifer();
     window().menu(TLV::kMenuFile, 2);
     for (const char* name : {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf"}) {
         type(1052, name);  // the save-as box
@@ -725,20 +733,7 @@ double coincidingShare(const InkGrid& a, const InkGrid& b) {
 TEST_F(ExampleSession, TheExportedEpsRendersAsTheShownMap) {
     if (!onPath("gs")) GTEST_SKIP() << "Ghostscript is needed";
     PLATFORM::Raster shown;
-    select(1082, kHeads);
-    ok();
-    select(1053, position("h", "h_202007.01"));
-    ok();
-    ok();
-    select(1106, 1);
-    ok();
-    ok();
-    select(1106, 3);
-    ok();
-    type(10841, "96");
-    type(1085, "100");
-    type(1086, "0.25");
-    ok();
+    scriptTheMapOfTheLowerAquifer();
     look([&] { shown = PLATFORM::snapshot(); });
     window().menu(TLV::kMenuFile, 2);
     type(1052, "heads_shown.eps");
