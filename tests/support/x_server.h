@@ -205,6 +205,27 @@ class XServer {
         if (children != nullptr) XFree(children);
         return found;
     }
+    // A shown top-level window other than the main window and the progress
+    // window: a box or dialog of the program (its title into title, when
+    // asked for); 0 when there is none.
+    Window dialog(Window main, std::string* title = nullptr) {
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
+        unsigned int n = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &n) == 0) return 0;
+        for (unsigned int k = 0; k < n && found == 0; ++k) {
+            char* name = nullptr;
+            if (children[k] == main || XFetchName(display_, children[k], &name) == 0 || name == nullptr) continue;
+            const std::string t = name;
+            const bool progress = t == "Fortschrittsanzeige" || t == "Progress";
+            if (!progress && viewable(children[k])) {
+                found = children[k];
+                if (title != nullptr) *title = t;
+            }
+            XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
     // The top-level windows for a failure message: each title, with
     // "(hidden)" when it is not shown.
     std::string windows() {

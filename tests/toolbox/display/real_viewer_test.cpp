@@ -147,22 +147,7 @@ class RealViewer : public GraphicsFixture {
 
     // A shown top-level window of the program other than its main window
     // and the progress window: a box or dialog; 0 when there is none.
-    Window dialogWindow(Window main) {
-        Display* d = x_->display();
-        Window root = DefaultRootWindow(d), parent = 0, *children = nullptr, found = 0;
-        unsigned int n = 0;
-        if (XQueryTree(d, root, &root, &parent, &children, &n) == 0) return 0;
-        for (unsigned int k = 0; k < n && found == 0; ++k) {
-            char* name = nullptr;
-            if (children[k] == main || XFetchName(d, children[k], &name) == 0 || name == nullptr) continue;
-            const std::string title = name;
-            const bool progress = title == "Fortschrittsanzeige" || title == "Progress";
-            if (!progress && x_->viewable(children[k])) found = children[k];
-            XFree(name);
-        }
-        if (children != nullptr) XFree(children);
-        return found;
-    }
+    Window dialogWindow(Window main) { return x_->dialog(main); }
 
     // Waits for a box or dialog of the program and presses the key in it
     // until it has gone.

@@ -7,13 +7,17 @@
 // The map the program then shows in its window, taken from outside through
 // the X server, must equal pixel for pixel the raster that the headless
 // window draws for the same session; File, Exit leaves the map, the tool
-// and the program (exit code 0).
+// and the program (exit code 0). A second session saves the map through
+// File, Save... as EPS, HP-GL/2 and DXF: the same files as the headless
+// window's session writes.
 //
-// The test is skipped only when no X server can be started at all.
+// The tests are skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <set>
 #include <thread>
 
@@ -23,6 +27,9 @@
 #include "example_run.h"
 #include "launcher_fixture.h"
 #include "optdlg_install.h"
+#include "plot_readers.h"
+#include "plotdev_install.h"
+#include "plotexport_install.h"
 #include "plt_fltk.h"
 #include "plt_raster.h"
 #include "talveron.h"
@@ -47,6 +54,8 @@ class ExampleWindow : public LauncherFixture {
         COMPOSE::install();
         DISPLAY::install();
         CONTOUR::install();
+        PLOTDEV::install();
+        PLOTEXPORT::install();
         std::string error;
         const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
         ASSERT_FALSE(run.empty()) << error;
@@ -70,19 +79,7 @@ class ExampleWindow : public LauncherFixture {
         TLV::STARTUP(1, argv, status);
         ASSERT_EQ(status, 0);
         window().action([&] { title = PLATFORM::snapshot(); });
-        window().menu(TLV::kMenuFile, 1);  // Tool...
-        select(1082, 3);                   // Geoisol
-        ok();
-        select(1082, 1);  // Piezometric heads
-        ok();
-        ok();  // the file selector: h_202007.01
-        ok();  // the limits
-        select(1106, 1);
-        ok();
-        ok();  // the options
-        select(1106, 3);
-        ok();
-        ok();  // the levels
+        scriptTheMap();
         window().action([&] { map = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
         window().menu(TLV::kMenuFile, 4);  // Exit: the program
@@ -139,6 +136,52 @@ class ExampleWindow : public LauncherFixture {
         xdotool(x, keys);
     }
 
+    // Waits for the next box or dialog of the program and presses the key
+    // in it until it has gone.
+    bool answerBox(XServer& x, Window main, const std::string& key) {
+        Window d = 0;
+        xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
+        return d != 0 && x.pressUntilGone(d, {key}, (root_ / "xdotool.txt").string());
+    }
+
+    // The headless window's script up to the map shown: File, Tool...,
+    // Geoisol, piezometric heads, the file selector's h_202007.01, the
+    // limits, the heads, the options as they are, the lower aquifer, the
+    // proposed levels.
+    void scriptTheMap() {
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, 3);                   // Geoisol
+        ok();
+        select(1082, 1);  // Piezometric heads
+        ok();
+        ok();  // the file selector: h_202007.01
+        ok();  // the limits
+        select(1106, 1);
+        ok();
+        ok();  // the options
+        select(1106, 3);
+        ok();
+        ok();  // the levels
+    }
+    // The same in the real window of the program.
+    void openTheMap(XServer& x, Window w, Process& program, const std::string& output) {
+        // File, Tool...: the tool list.
+        Window list = 0;
+        for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
+            fileMenu(x, w, 1);
+            list = x.waitForWindow("Selection", program, 20s);
+        }
+        ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
+        ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the tool list";
+        ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the isoline type";
+        ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the file selector";
+        ASSERT_TRUE(answer(x, "Input", 0, program)) << "the limits";
+        ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the fields";
+        ASSERT_TRUE(answer(x, "Options for contour line output", 0, program)) << "the options";
+        ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
+        ASSERT_TRUE(answer(x, "Input", 0, program)) << "the levels";
+    }
+
     fs::path project_;
     std::set<Window> answered_;
 };
@@ -162,21 +205,8 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
                      << "); the program wrote: " << fileContent(output);
 
-    // File, Tool...: the tool list.
-    Window list = 0;
-    for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
-        fileMenu(x, w, 1);
-        list = x.waitForWindow("Selection", program, 20s);
-    }
-    ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
-    ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the tool list";
-    ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the isoline type";
-    ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the file selector";
-    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the limits";
-    ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the fields";
-    ASSERT_TRUE(answer(x, "Options for contour line output", 0, program)) << "the options";
-    ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
-    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the levels";
+    openTheMap(x, w, program, output);
+    ASSERT_FALSE(HasFatalFailure());
 
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
@@ -189,6 +219,128 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
         exitCode = program.wait(5s);
     }
     EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+}
+
+// The files of a folder that are not among those named before (name and
+// bytes), the EPS's creation date left out: it holds the time of day.
+std::map<std::string, std::string> newFiles(const fs::path& folder, const std::set<std::string>& before) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (before.count(n)) continue;
+        std::stringstream in(readText(e.path().string()));
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("%%CreationDate", 0) != 0) kept += line + "\n";
+        files[n] = kept;
+    }
+    return files;
+}
+
+// The contour map saved as EPS, HP-GL/2 and DXF through File, Save... in
+// the real window, the questions answered as proposed: the same files as
+// the same session in the headless window writes. The screen with the
+// save box is kept in the tests' output folder.
+TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::vector<std::string> names = {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf"};
+    const fs::path folder = project_ / "isoline";
+    std::set<std::string> before;
+    for (const auto& e : fs::directory_iterator(folder)) before.insert(e.path().filename().string());
+
+    // The headless session: the map, then the three exports.
+    enter(project_);
+    int32_t status = -1;
+    const char* argv[] = {"talveron"};
+    TLV::STARTUP(1, argv, status);
+    ASSERT_EQ(status, 0);
+    scriptTheMap();
+    window().menu(TLV::kMenuFile, 2);  // Save...
+    for (const std::string& name : names) {
+        type(1052, name);
+        ok();
+        ok();  // the plot limits
+        ok();  // the output questions
+    }
+    cancel();  // the save box
+    cancel();  // no second showing
+    cancel();  // the fields
+    cancel();  // the isoline type
+    window().menu(TLV::kMenuFile, 4);
+    TLV::MAINLOOP();
+    TLV::SHUTDOWN();
+    EXPECT_TRUE(window().scriptDone());
+    TestFolder::enter(root_);
+    // The plot files and the settings files they were made with, created
+    // with their defaults; the folder then back as it was.
+    const std::map<std::string, std::string> expected = newFiles(folder, before);
+    for (const char* name :
+         {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxl", "heads_lower01.dxf", "gl2.cfg", "dxf.cfg"})
+        EXPECT_TRUE(expected.count(name)) << name << " " << ::testing::PrintToString(boxTexts());
+    for (const auto& entry : expected) fs::remove(folder / entry.first);
+
+    const std::string output = (root_.parent_path() / "talveron.txt").string();
+    Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window w = x.waitForWindow("Project: example", program);
+    ASSERT_NE(w, 0u) << "the program wrote: " << fileContent(output);
+    openTheMap(x, w, program, output);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768,
+                            [](const PLATFORM::Raster& r) { return drawnPixels(r) > 20000; })
+                  .width(),
+              0);
+
+    const std::string log = (root_ / "xdotool.txt").string();
+    fileMenu(x, w, 2);  // Save...
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    for (size_t k = 0; k < names.size(); ++k) {
+        const Window box = next(x, "TALVERON file selector box", program);
+        ASSERT_NE(box, 0u) << "no save box for " << names[k]
+                           << "; the program wrote: " << fileContent(output);
+        x.waitDrawn(box);
+        if (k == 0) {
+            const PLATFORM::Raster screen = x.capture(DefaultRootWindow(x.display()), 0, 0, 1280, 1024);
+            EXPECT_TRUE(screen.writePng((out / "export_save_box.png").string()));
+        }
+        ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(box)}));
+        ASSERT_TRUE(xdotool(x, {"mousemove", "--window", std::to_string(box), "100", "40", "click", "1"}));
+        ASSERT_TRUE(xdotool(x, {"key", "--delay", "300", "ctrl+a", "BackSpace"}));
+        ASSERT_TRUE(xdotool(x, {"type", "--delay", "20", names[k]}));
+        ASSERT_TRUE(x.pressUntilGone(box, {"Return"}, log)) << names[k];
+        // The questions and boxes of the export, each as proposed, until
+        // the save box is back.
+        for (int question = 0;; ++question) {
+            Window d = 0;
+            std::string t;
+            xtest::waitUntil([&] { return (d = x.dialog(w, &t)) != 0 || !program.running(); });
+            ASSERT_NE(d, 0u) << names[k] << ": no question " << question
+                             << "; the program wrote: " << fileContent(output);
+            if (t == "TALVERON file selector box") break;
+            ASSERT_LT(question, 10) << names[k];
+            ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log)) << names[k] << ": " << t;
+        }
+    }
+    for (const char* question : {"the save box", "no second showing", "the fields", "the isoline type"})
+        ASSERT_TRUE(answerBox(x, w, "Escape")) << question;
+    int exitCode = -1;
+    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
+        fileMenu(x, w, 4);
+        exitCode = program.wait(5s);
+    }
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+
+    const std::map<std::string, std::string> written = newFiles(folder, before);
+    EXPECT_EQ(written.size(), expected.size());
+    for (const auto& [name, bytes] : expected) {
+        ASSERT_TRUE(written.count(name)) << name << " was not written in the real window";
+        EXPECT_TRUE(written.at(name) == bytes) << name << " differs from the headless window's";
+    }
 }
 
 }  // namespace
