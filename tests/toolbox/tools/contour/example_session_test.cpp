@@ -132,20 +132,46 @@ class ExampleSession : public ExampleToolFixture {
     // options as they are, the lower aquifer (MGWL 3), the levels every
     // 0.25 m from 96 m to 100 m.
     void scriptTheMapOfTheLowerAquifer() {
-    select(1082, kHeads);
-    ok();
-    select(1053, position("h", "h_202007.01"));
-    ok();
-    ok();
-    select(1106, 1);
-    ok();
-    ok();
-    select(1106, 3);
-    ok();
-    type(10841, "96");
-    type(1085, "100");
-    type(1086, "0.25");
-    ok();
+        select(1082, kHeads);
+        ok();
+        select(1053, position("h", "h_202007.01"));
+        ok();
+        ok();
+        select(1106, 1);
+        ok();
+        ok();
+        select(1106, 3);
+        ok();
+        type(10841, "96");
+        type(1085, "100");
+        type(1086, "0.25");
+        ok();
+    }
+
+    // Then File, Save... of the map shown, to each file in turn at 1:25000
+    // on A4, and the tool's end: the tool run on that script.
+    void exportTheMap(const std::vector<std::string>& names, int32_t& status) {
+        window().menu(TLV::kMenuFile, 2);
+        for (const std::string& name : names) {
+            type(1052, name);  // the save-as box
+            ok();
+            ok();                 // the plot limits: the whole map
+            type(1115, "25000");  // the scale
+            // EPS: upright, and no page request ("Write page" off), so that
+            // the file embeds in other documents as it is.
+            if (name.ends_with(".eps")) {
+                check(1125, false);
+                check(1126, false);
+            }
+            ok();
+            ok();
+        }
+        cancel();  // the save-as box
+        cancel();  // "Do you want to see the graphics once again?" no
+        cancel();  // the field dialog: the next pass
+        cancel();  // the isoline type: the end
+        std::vector<double> w1(1500000), w2(1500000);
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
     }
 
     // The tool on the saved heads of 1 July 2020, its first field, handed
@@ -164,7 +190,6 @@ class ExampleSession : public ExampleToolFixture {
         std::vector<double> w1(1000), w2(1000);
         GEOISOL::GEOISOL(w1, w2, 1000, status);
     }
-
 };
 
 TEST_F(ExampleSession, TheToolLoadsTheHeadsOfFirstJuly2020) {
@@ -416,28 +441,8 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
 // for the README.
 TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
     scriptTheMapOfTheLowerAquifer();
-    window().menu(TLV::kMenuFile, 2);
-    for (const char* name : {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf"}) {
-        type(1052, name);  // the save-as box
-        ok();
-        ok();                  // the plot limits: the whole map
-        type(1115, "25000");   // the scale
-        // EPS: upright, and no page request ("Write page" off), so that
-        // the file embeds in other documents as it is.
-        if (std::string(name).ends_with(".eps")) {
-            check(1125, false);
-            check(1126, false);
-        }
-        ok();
-        ok();
-    }
-    cancel();  // the save-as box
-    cancel();  // "Do you want to see the graphics once again?" no
-    cancel();  // the field dialog: the next pass
-    cancel();  // the isoline type: the end
-    std::vector<double> w1(1500000), w2(1500000);
     int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    exportTheMap({"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf"}, status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
     const fs::path folder = project_ / "isoline";
     for (const char* name : {"heads_lower.eps", "heads_lower.gl2"})
@@ -735,22 +740,8 @@ TEST_F(ExampleSession, TheExportedEpsRendersAsTheShownMap) {
     PLATFORM::Raster shown;
     scriptTheMapOfTheLowerAquifer();
     look([&] { shown = PLATFORM::snapshot(); });
-    window().menu(TLV::kMenuFile, 2);
-    type(1052, "heads_shown.eps");
-    ok();
-    ok();                 // the plot limits: the whole map
-    type(1115, "25000");  // the scale
-    check(1125, false);   // upright
-    check(1126, false);   // no page request
-    ok();
-    ok();
-    cancel();  // the save-as box
-    cancel();  // "Do you want to see the graphics once again?" no
-    cancel();  // the field dialog: the next pass
-    cancel();  // the isoline type: the end
-    std::vector<double> w1(1500000), w2(1500000);
     int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    exportTheMap({"heads_shown.eps"}, status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
     const fs::path eps = project_ / "isoline" / "heads_shown.eps";

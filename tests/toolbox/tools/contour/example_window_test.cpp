@@ -144,6 +144,17 @@ class ExampleWindow : public LauncherFixture {
         return d != 0 && x.pressUntilGone(d, {key}, (root_ / "xdotool.txt").string());
     }
 
+    // File, Exit until the program has ended (the map and the tool first):
+    // its exit code, -1 when it did not end.
+    int exitTheProgram(XServer& x, Window w, Process& program) {
+        int exitCode = -1;
+        const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+        while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
+            fileMenu(x, w, 4);
+            exitCode = program.wait(5s);
+        }
+        return exitCode;
+    }
     // The headless window's script up to the map shown: File, Tool...,
     // Geoisol, piezometric heads, the file selector's h_202007.01, the
     // limits, the heads, the options as they are, the lower aquifer, the
@@ -212,13 +223,7 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
 
     // Exit leaves the map and the tool, then the program.
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        fileMenu(x, w, 4);
-        exitCode = program.wait(5s);
-    }
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(exitTheProgram(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
 // The files of a folder that are not among those named before (name and
@@ -327,13 +332,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     }
     for (const char* question : {"the save box", "no second showing", "the fields", "the isoline type"})
         ASSERT_TRUE(answerBox(x, w, "Escape")) << question;
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        fileMenu(x, w, 4);
-        exitCode = program.wait(5s);
-    }
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(exitTheProgram(x, w, program), 0) << "the program wrote: " << fileContent(output);
 
     const std::map<std::string, std::string> written = newFiles(folder, before);
     EXPECT_EQ(written.size(), expected.size());
