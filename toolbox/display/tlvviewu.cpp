@@ -111,7 +111,16 @@ std::string baseNameOf(const std::string& name) {
     return base;
 }
 
-// Makes the project of a file below the installation folder current.
+// Writes "*title: " and the title over the block's first comment line,
+// when the block begins with one; ISOBLKWT put one there when it wrote it.
+void storeTitleLine(std::span<double> xs, std::span<double> ys) {
+    if (xs.size() < static_cast<size_t>(GRAFBLOCK::kCommentSlots)) return;
+    if (GRAFBLOCK::readHeader(xs, 0).kind != GRAFBLOCK::kCommentKind) return;
+    GRAFBLOCK::writeComment(xs, ys, 0, FIXEDTEXT::fit("*title: " + FIXEDTEXT::fit(BLOCK.title, 64), 72));
+}
+
+}  // namespace
+
 void followProject(const std::string& name) {
     const std::string part = FIXEDTEXT::trimRight(projectPartOf(name, INSTALL.pathSeparator));
     if (part.empty()) return;
@@ -127,15 +136,30 @@ void followProject(const std::string& name) {
     }
 }
 
-// Writes "*title: " and the title over the block's first comment line,
-// when the block begins with one; ISOBLKWT put one there when it wrote it.
-void storeTitleLine(std::span<double> xs, std::span<double> ys) {
-    if (xs.size() < static_cast<size_t>(GRAFBLOCK::kCommentSlots)) return;
-    if (GRAFBLOCK::readHeader(xs, 0).kind != GRAFBLOCK::kCommentKind) return;
-    GRAFBLOCK::writeComment(xs, ys, 0, FIXEDTEXT::fit("*title: " + FIXEDTEXT::fit(BLOCK.title, 64), 72));
+void changeProjectAndShowTitle(std::span<double> px, std::span<double> py, int32_t bufferWords,
+                               std::span<double> xWork, std::span<double> yWork, int32_t capacity, int32_t& status) {
+    TLV::TLVPROJ(status);
+    if (status != 0) return;
+    TLV::REQUESTS.project = false;
+    removeArray(ARR::isolab);
+    removeArray(ARR::isoleg);
+    mapOnly();
+    // The title graphic in the graphic block, shown without a name.
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(MEMNR(ARR::isoxgraf), length, d1, d2, d3, d4, status);
+    if (status != 0) return;
+    {
+        auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+        auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
+        if (status != 0) return;
+        int32_t slots = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
+        COMPOSE::ISOTITRP(xs, ys, slots, px, py, bufferWords, status);
+        if (status != 0) return;
+        VIEW.lastRedrawSlots = slots;
+    }
+    TLV::setGraphicFileName("");
+    COMPOSE::ISOGRAPH(xWork, yWork, capacity, status);
 }
-
-}  // namespace
 
 std::array<std::string, 4> kindsAfter(std::string_view name) {
     const std::string n = FIXEDTEXT::trimRight(name);
@@ -217,25 +241,8 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
         firstPass = false;
         // 4. A change of project asked for in the last display.
         if (TLV::REQUESTS.project) {
-            TLV::TLVPROJ(status);
-            if (status != 0) return fail();
-            TLV::REQUESTS.project = false;
             name.assign(256, ' ');
-            removeArray(ARR::isolab);
-            removeArray(ARR::isoleg);
-            mapOnly();
-            // The title graphic in the graphic block, shown without a name.
-            {
-                auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
-                auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
-                if (status != 0) return fail();
-                int32_t slots = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
-                COMPOSE::ISOTITRP(xs, ys, slots, px, py, kBufferWords, status);
-                if (status != 0) return fail();
-                VIEW.lastRedrawSlots = slots;
-            }
-            TLV::setGraphicFileName("");
-            COMPOSE::ISOGRAPH(xWork, yWork, capacity, status);
+            changeProjectAndShowTitle(px, py, kBufferWords, xWork, yWork, capacity, status);
             if (status != 0) return fail();
             VIEWER.startFolder = TLV::projectFolderFor("");
         }

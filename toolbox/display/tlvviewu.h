@@ -36,6 +36,20 @@ std::array<std::string, 4> kindsAfter(std::string_view name);
 // blank when the path holds none.
 std::string projectPartOf(std::string_view path, char separator);
 
+// Makes the project of a file below the installation folder current: its
+// folder the catalogue folder and its name (8 characters) the project code
+// and window title, when the path names a project folder after "talveron".
+void followProject(const std::string& name);
+
+// The "Project... " request of the last display: the project selection,
+// then the title graphic of the new project in the graphic block (map
+// kind, no label or legend arrays), shown without a graphic file name.
+// px, py: scratch of bufferWords points; xWork, yWork: the display's
+// point buffers of capacity points. status 0, or positive after a failure
+// of the selection, the store or the display.
+void changeProjectAndShowTitle(std::span<double> px, std::span<double> py, int32_t bufferWords,
+                               std::span<double> xWork, std::span<double> yWork, int32_t capacity, int32_t& status);
+
 // The name offered to the save-as routines for the graphic file: beside the
 // file with ".gl2" for its last four characters when this program can write
 // HP-GL/2 plots, else ".tlv" (TLV::saveTypes), or, for a read-only file,

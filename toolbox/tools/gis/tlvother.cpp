@@ -9,6 +9,8 @@
 #include "caterror.h"
 #include "filesel.h"
 #include "fixedtext.h"
+#include "graprim.h"
+#include "grastate.h"
 #include "gis_files.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
@@ -20,6 +22,7 @@
 #include "routine.h"
 #include "tlv_isoblnrd.h"
 #include "tlv_isoblnsp.h"
+#include "tlvviewu.h"
 
 namespace GIS {
 
@@ -197,8 +200,6 @@ void TLVOTHER(std::string_view path, std::span<double> x, std::span<double> y, i
 
 void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32_t& status) {
     status = 0;
-    (void)x;
-    (void)y;
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR("tlvtogis");
@@ -208,9 +209,20 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
     std::span<double> xs, ys;
     int32_t n = 0;
     if (!DISPLAY::graphicBlock(xs, ys, n, status)) return fail();
+    TLV::GRWSTATUS(13);
     std::string folder = toolFolder("");
     std::array<std::string, 3> extensions = {"tlv", "lin", "liv"};
+    TLV::GRWSTATUS(10);
     for (;;) {
+        // A "Project... " request of the last display: the new project's
+        // title graphic is shown, and the file choice starts in its folder.
+        if (TLV::REQUESTS.project) {
+            file = std::string(file.size(), ' ');
+            const int32_t capacity = static_cast<int32_t>(std::min(x.size(), y.size()));
+            DISPLAY::changeProjectAndShowTitle(block.x, block.y, kPoints, x, y, capacity, status);
+            if (status != 0) return fail();
+            folder = toolFolder("");
+        }
         std::string name = FIXEDTEXT::trimRight(file);
         if (name.empty()) {
             std::string full;
@@ -224,6 +236,8 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
             else if (ext == "lin") extensions = {"lin", "tlv", "liv"};
             else if (ext == "liv") extensions = {"liv", "tlv", "lin"};
         }
+        // The project of the chosen file becomes the current one.
+        DISPLAY::followProject(name);
         for (const char* array : {ARR::isolab, ARR::isoleg})
             if (const int32_t index = MEMNR(array); index != 0) {
                 MEMDEL(index, status);
@@ -241,6 +255,8 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
             if (status > 0) return fail();
         }
         TLV::BLOCK.graphicChanged = false;
+        TLV::setGraphicFileName(FIXEDTEXT::fit(name, 256));
+        TLV::GRWSTATUS(9);
         if (!exportKind(kind, name, block.x, block.y, xs, ys, n, status)) return fail();
         file = std::string(file.size(), ' ');
     }

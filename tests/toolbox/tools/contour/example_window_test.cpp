@@ -32,6 +32,7 @@
 #include "plotexport_install.h"
 #include "plt_fltk.h"
 #include "plt_raster.h"
+#include "real_session_fixture.h"
 #include "talveron.h"
 #include "x_server.h"
 
@@ -42,14 +43,10 @@ using namespace std::chrono_literals;
 using xtest::Process;
 using xtest::XServer;
 
-// A list of the selection dialogs: its place in the dialog and the height
-// of its lines, to click on the k-th name.
-constexpr int32_t kListX = 60, kListTop = 32;
-
-class ExampleWindow : public LauncherFixture {
+class ExampleWindow : public xtest::RealSessionFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
+        RealSessionFixture::SetUp();
         OPTDLG::install();
         COMPOSE::install();
         DISPLAY::install();
@@ -89,72 +86,6 @@ class ExampleWindow : public LauncherFixture {
         TestFolder::enter(root_);
     }
 
-    bool xdotool(const XServer& x, const std::vector<std::string>& arguments) {
-        return xtest::xdotool(x, arguments, (root_ / "xdotool.txt").string());
-    }
-    // The next window of the title that was not answered yet.
-    Window next(XServer& x, const std::string& title, Process& program) {
-        Window w = 0;
-        const bool found = xtest::waitUntil([&] {
-            if (!program.running()) return true;
-            w = x.find(title);
-            return w != 0 && !answered_.count(w) && x.viewable(w);
-        });
-        if (!found || w == 0 || answered_.count(w) || !x.viewable(w)) return 0;
-        answered_.insert(w);
-        return w;
-    }
-    // Clicks the k-th name of the dialog's list (k > 0) and waits until the
-    // list shows it chosen, then presses Return until the dialog has gone.
-    bool answer(XServer& x, const std::string& title, int32_t k, Process& program) {
-        const Window w = next(x, title, program);
-        if (w == 0) return false;
-        const std::string id = std::to_string(w), log = (root_ / "xdotool.txt").string();
-        if (k > 0) {
-            const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
-            x.waitDrawn(w);
-            x.focus(w, log);
-            const PLATFORM::Raster before = x.captureWhole(w);
-            xdotool(x,
-                    {"mousemove", "--window", id, std::to_string(kListX), std::to_string(y), "click", "1"});
-            // The first name may be chosen already: then nothing changes.
-            if (k > 1 && !xtest::waitUntil([&] { return x.captureWhole(w) != before; })) return false;
-        }
-        return x.pressUntilGone(w, {"Return"}, log);
-    }
-    // Polls the window's graphics area until it shows the expected raster.
-    bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {
-        return x.waitShows(w, 0, PLATFORM::kMenuBarHeight, expected, differing);
-    }
-    // File, then the item that the number of Down keys reaches (greyed
-    // items are passed over).
-    void fileMenu(XServer& x, Window w, int32_t downs) {
-        std::vector<std::string> keys = {"key", "--delay", "400", "Escape", "alt+f"};
-        for (int32_t k = 0; k < downs; ++k) keys.push_back("Down");
-        keys.push_back("Return");
-        xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
-        xdotool(x, keys);
-    }
-
-    // Waits for the next box or dialog of the program and presses the key
-    // in it until it has gone.
-    bool answerBox(XServer& x, Window main, const std::string& key) {
-        Window d = 0;
-        xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
-        return d != 0 && x.pressUntilGone(d, {key}, (root_ / "xdotool.txt").string());
-    }
-
-    // File, Exit until the program has ended (the map and the tool first):
-    // its exit code, -1 when it did not end.
-    int exitTheProgram(XServer& x, Window w, Process& program) {
-        int exitCode = -1;
-        const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-        while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-            fileMenu(x, w, 4);
-            exitCode = program.wait(5s);
-        }
-        return exitCode;
-    }
     // The headless window's script up to the map shown: File, Tool...,
     // Geoisol, piezometric heads, the file selector's h_202007.01, the
     // limits, the heads, the options as they are, the lower aquifer, the
@@ -194,7 +125,6 @@ class ExampleWindow : public LauncherFixture {
     }
 
     fs::path project_;
-    std::set<Window> answered_;
 };
 
 TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {

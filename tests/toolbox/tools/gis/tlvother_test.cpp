@@ -17,6 +17,7 @@
 #include "isoother.h"
 #include "line_file_reader.h"
 #include "memory.h"
+#include "tlv_files.h"
 #include "tlvother.h"
 #include "tool_project_fixture.h"
 
@@ -145,6 +146,26 @@ TEST_F(TlvOther, TlvtogisExportsUntilTheFileChoiceIsCancelled) {
     GIS::TLVTOGIS(file, x, y, status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(traceback().back(), "tlvtogis");
+}
+
+TEST_F(TlvOther, AGraphicOfAnotherProjectMakesThatProjectCurrent) {
+    const fs::path other = project("b2");
+    const fs::path tlv = other / "isoline" / "plan.tlv";
+    writeGraphic(tlv, {});
+    type(1052, "other.lin");
+    ok();
+    cancel();  // the save dialog comes back
+    cancel();  // the next file choice
+    std::string file = tlv.string();
+    std::vector<double> x(100), y(100);
+    int32_t status = -1;
+    GIS::TLVTOGIS(file, x, y, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(other / "isoline" / "other.lin"));
+    EXPECT_EQ(FIXEDTEXT::trimRight(INSTALL.projectCode), "b2");
+    std::string catalogue;
+    TLV::GIBCWD(catalogue);
+    EXPECT_EQ(catalogue, other.string() + "/");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "optdlg_install.h"
 #include "plt_fltk.h"
 #include "plt_raster.h"
+#include "real_session_fixture.h"
 #include "talveron.h"
 #include "x_server.h"
 
@@ -35,14 +36,10 @@ using namespace std::chrono_literals;
 using xtest::Process;
 using xtest::XServer;
 
-// A list of the selection dialogs: its place in the dialog and the height
-// of its lines, to click on the k-th name.
-constexpr int32_t kListX = 60, kListTop = 32;
-
-class GeosaverWindow : public LauncherFixture {
+class GeosaverWindow : public xtest::RealSessionFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
+        RealSessionFixture::SetUp();
         OPTDLG::install();
         COMPOSE::install();
         DISPLAY::install();
@@ -90,55 +87,7 @@ class GeosaverWindow : public LauncherFixture {
         TestFolder::enter(root_);
     }
 
-    bool xdotool(const XServer& x, const std::vector<std::string>& arguments) {
-        return xtest::xdotool(x, arguments, (root_ / "xdotool.txt").string());
-    }
-    // The next window of the title that was not answered yet.
-    Window next(XServer& x, const std::string& title, Process& program) {
-        Window w = 0;
-        const bool found = xtest::waitUntil([&] {
-            if (!program.running()) return true;
-            w = x.find(title);
-            return w != 0 && !answered_.count(w) && x.viewable(w);
-        });
-        if (!found || w == 0 || answered_.count(w) || !x.viewable(w)) return 0;
-        answered_.insert(w);
-        return w;
-    }
-    // Clicks the k-th name of the dialog's list (k > 0) and waits until the
-    // list shows it chosen, then presses Return until the dialog has gone.
-    bool answer(XServer& x, const std::string& title, int32_t k, Process& program) {
-        const Window w = next(x, title, program);
-        if (w == 0) return false;
-        const std::string id = std::to_string(w), log = (root_ / "xdotool.txt").string();
-        if (k > 0) {
-            const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
-            x.waitDrawn(w);
-            x.focus(w, log);
-            const PLATFORM::Raster before = x.captureWhole(w);
-            xdotool(x,
-                    {"mousemove", "--window", id, std::to_string(kListX), std::to_string(y), "click", "1"});
-            // The first name may be chosen already: then nothing changes.
-            if (k > 1 && !xtest::waitUntil([&] { return x.captureWhole(w) != before; })) return false;
-        }
-        return x.pressUntilGone(w, {"Return"}, log);
-    }
-    // Polls the window's graphics area until it shows the expected raster.
-    bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {
-        return x.waitShows(w, 0, PLATFORM::kMenuBarHeight, expected, differing);
-    }
-    // File, then the item that the number of Down keys reaches (greyed
-    // items are passed over).
-    void fileMenu(XServer& x, Window w, int32_t downs) {
-        std::vector<std::string> keys = {"key", "--delay", "400", "Escape", "alt+f"};
-        for (int32_t k = 0; k < downs; ++k) keys.push_back("Down");
-        keys.push_back("Return");
-        xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
-        xdotool(x, keys);
-    }
-
     fs::path project_;
-    std::set<Window> answered_;
 };
 
 TEST_F(GeosaverWindow, TheSessionInTheRealWindowShowsTheSameMap) {
@@ -183,13 +132,7 @@ TEST_F(GeosaverWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     EXPECT_TRUE(x.captureWhole(w).writePng((out / "geosaver_real_window.png").string()));
 
     // Exit leaves the map and the tool, then the program.
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        fileMenu(x, w, 4);
-        exitCode = program.wait(5s);
-    }
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(exitTheProgram(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
 }  // namespace
