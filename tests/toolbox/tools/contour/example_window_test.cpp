@@ -107,17 +107,9 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                     project_.string(), output);
     ASSERT_TRUE(program.started());
-    const Window w = x.waitForWindow("Project: example", program);
-    ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
-                     << "); the program wrote: " << fileContent(output);
-
-    // File, Tool...: the tool list.
-    Window list = 0;
-    for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
-        fileMenu(x, w, 1);
-        list = x.waitForWindow("Selection", program, 20s);
-    }
-    ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
+    std::string why;
+    const Window w = mainWindowWithToolList(x, program, "Project: example", output, why);
+    ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the tool list";
     ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the isoline type";
     ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the file selector";
@@ -131,12 +123,7 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
 
     // Exit leaves the map and the tool, then the program.
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        fileMenu(x, w, 4);
-        exitCode = program.wait(5s);
-    }
+    const int exitCode = exitThroughFileMenu(x, w, program);
     EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
 }
 
