@@ -79,18 +79,40 @@ class RealSessionFixture : public LauncherFixture {
         return d != 0 && x.pressUntilGone(d, {key}, (root_ / "xdotool.txt").string());
     }
 
-    // File, Exit until the program has ended (the map and the tool first):
-    // its exit code, -1 when it did not end.
-    int exitTheProgram(XServer& x, Window w, Process& program) {
+    // The program's main window, titled after the project, and the tool
+    // list opened from its File menu (tried up to five times, as the menu
+    // may not take keys before the window is ready). 0 when either does not
+    // come; why then names what is missing and what the program wrote.
+    Window mainWindowWithToolList(XServer& x, Process& program, const std::string& title,
+                                  const std::string& output, std::string& why) {
+        const Window w = x.waitForWindow(title, program);
+        if (w == 0) {
+            why = "no window (" + x.windows() + (program.running() ? "; the program runs" : "") +
+                  "); the program wrote: " + fileContent(output);
+            return 0;
+        }
+        Window list = 0;
+        for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
+            fileMenu(x, w, 1);
+            list = x.waitForWindow("Selection", program, std::chrono::seconds(20));
+        }
+        if (list == 0) {
+            why = "no tool list; the program wrote: " + fileContent(output);
+            return 0;
+        }
+        return w;
+    }
+    // File, Exit until the program has ended (leaving the shown graphic and
+    // the tool first): its exit code, -1 when it did not end in time.
+    int exitThroughFileMenu(XServer& x, Window w, Process& program) {
         int exitCode = -1;
-        const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+        const auto end = std::chrono::steady_clock::now() + kWaitLimit;
         while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
             fileMenu(x, w, 4);
-            exitCode = program.wait(5s);
+            exitCode = program.wait(std::chrono::seconds(5));
         }
         return exitCode;
     }
-
     std::set<Window> answered_;
 };
 

@@ -105,15 +105,8 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ok();
         ok();  // the levels
     }
-    // The same in the real window of the program.
-    void openTheMap(XServer& x, Window w, Process& program, const std::string& output) {
-        // File, Tool...: the tool list.
-        Window list = 0;
-        for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
-            fileMenu(x, w, 1);
-            list = x.waitForWindow("Selection", program, 20s);
-        }
-        ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
+    // The same in the real window of the program, from the tool list on.
+    void answerUpToTheMap(XServer& x, Process& program) {
         ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the tool list";
         ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the isoline type";
         ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the file selector";
@@ -142,18 +135,17 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                     project_.string(), output);
     ASSERT_TRUE(program.started());
-    const Window w = x.waitForWindow("Project: example", program);
-    ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
-                     << "); the program wrote: " << fileContent(output);
-
-    openTheMap(x, w, program, output);
+    std::string why;
+    const Window w = mainWindowWithToolList(x, program, "Project: example", output, why);
+    ASSERT_NE(w, 0u) << why;
+    answerUpToTheMap(x, program);
     ASSERT_FALSE(HasFatalFailure());
 
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
 
     // Exit leaves the map and the tool, then the program.
-    EXPECT_EQ(exitTheProgram(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
 // The files of a folder that are not among those named before (name and
@@ -220,9 +212,10 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                     project_.string(), output);
     ASSERT_TRUE(program.started());
-    const Window w = x.waitForWindow("Project: example", program);
-    ASSERT_NE(w, 0u) << "the program wrote: " << fileContent(output);
-    openTheMap(x, w, program, output);
+    std::string why;
+    const Window w = mainWindowWithToolList(x, program, "Project: example", output, why);
+    ASSERT_NE(w, 0u) << why;
+    answerUpToTheMap(x, program);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768,
                             [](const PLATFORM::Raster& r) { return drawnPixels(r) > 20000; })
@@ -262,7 +255,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     }
     for (const char* question : {"the save box", "no second showing", "the fields", "the isoline type"})
         ASSERT_TRUE(answerBox(x, w, "Escape")) << question;
-    EXPECT_EQ(exitTheProgram(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 
     const std::map<std::string, std::string> written = newFiles(folder, before);
     EXPECT_EQ(written.size(), expected.size());

@@ -53,6 +53,18 @@ class TlvOther : public ToolProjectFixture {
         ASSERT_EQ(status, 0);
         TLV::LINEFILES.comments = 0;
     }
+    // Tlvtogis on a new graphic file tlv (file: its name), saved as the
+    // line graphics file output in the save dialog; then the save dialog
+    // and the next file choice are cancelled.
+    void exportAsLineFile(const fs::path& tlv, const std::string& output, std::string& file, int32_t& status) {
+        writeGraphic(tlv, {});
+        type(1052, output);
+        ok();
+        cancel();  // the save dialog comes back
+        cancel();  // the next file choice
+        std::vector<double> x(100), y(100);
+        GIS::TLVTOGIS(file, x, y, status);
+    }
     const std::vector<double> line_x{4500100.25, 4500500.5, 4500900.75}, line_y{5700100, 5700250.5, 5700400};
 };
 
@@ -128,15 +140,10 @@ TEST_F(TlvOther, AMapSavedAsLineGraphicsAndShapefile) {
 
 TEST_F(TlvOther, TlvtogisExportsUntilTheFileChoiceIsCancelled) {
     const fs::path tlv = folder_ / "isoline" / "plan.tlv";
-    writeGraphic(tlv, {});
-    type(1052, "fromtool.lin");
-    ok();
-    cancel();  // the save dialog comes back
-    cancel();  // the next file choice
     std::string file = tlv.string();
     std::vector<double> x(100), y(100);
     int32_t status = -1;
-    GIS::TLVTOGIS(file, x, y, status);
+    exportAsLineFile(tlv, "fromtool.lin", file, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::exists(folder_ / "isoline" / "fromtool.lin"));
     EXPECT_TRUE(FIXEDTEXT::isBlank(file));
@@ -151,15 +158,9 @@ TEST_F(TlvOther, TlvtogisExportsUntilTheFileChoiceIsCancelled) {
 TEST_F(TlvOther, AGraphicOfAnotherProjectMakesThatProjectCurrent) {
     const fs::path other = project("b2");
     const fs::path tlv = other / "isoline" / "plan.tlv";
-    writeGraphic(tlv, {});
-    type(1052, "other.lin");
-    ok();
-    cancel();  // the save dialog comes back
-    cancel();  // the next file choice
     std::string file = tlv.string();
-    std::vector<double> x(100), y(100);
     int32_t status = -1;
-    GIS::TLVTOGIS(file, x, y, status);
+    exportAsLineFile(tlv, "other.lin", file, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::exists(other / "isoline" / "other.lin"));
     EXPECT_EQ(FIXEDTEXT::trimRight(INSTALL.projectCode), "b2");

@@ -105,17 +105,9 @@ TEST_F(GeosaverWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                     project_.string(), output);
     ASSERT_TRUE(program.started());
-    const Window w = x.waitForWindow("Project: example", program);
-    ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
-                     << "); the program wrote: " << fileContent(output);
-
-    // File, Tool...: the tool list.
-    Window list = 0;
-    for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
-        fileMenu(x, w, 1);
-        list = x.waitForWindow("Selection", program, 20s);
-    }
-    ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
+    std::string why;
+    const Window w = mainWindowWithToolList(x, program, "Project: example", output, why);
+    ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answer(x, "Selection", 6, program)) << "the tool list";
     ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the kind";
     ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the file selector";
@@ -132,7 +124,8 @@ TEST_F(GeosaverWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     EXPECT_TRUE(x.captureWhole(w).writePng((out / "geosaver_real_window.png").string()));
 
     // Exit leaves the map and the tool, then the program.
-    EXPECT_EQ(exitTheProgram(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    const int exitCode = exitThroughFileMenu(x, w, program);
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
 }
 
 }  // namespace
