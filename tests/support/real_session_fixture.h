@@ -7,13 +7,20 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "compose_install.h"
+#include "display_install.h"
+#include "example_run.h"
 #include "launcher_fixture.h"
+#include "optdlg_install.h"
 #include "plt_fltk.h"
 #include "plt_raster.h"
+#include "talveron.h"
 #include "x_server.h"
 
 namespace xtest {
@@ -113,6 +120,46 @@ class RealSessionFixture : public LauncherFixture {
         }
         return exitCode;
     }
+    // The display layers installed and the example's run laid into an
+    // installation as project "example", with the heads of 1 July 2020 as
+    // its only saved heads, so that the file selector proposes them.
+    void layOutTheExampleRun() {
+        OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
+        std::string error;
+        const std::filesystem::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+        ASSERT_FALSE(run.empty()) << error;
+        installation();
+        project_ = root_ / "example";
+        std::filesystem::copy(run, project_, std::filesystem::copy_options::recursive);
+        for (const auto& e : std::filesystem::directory_iterator(project_ / "save")) {
+            const std::string n = e.path().filename().string();
+            if (n[0] == 'h' && n != "h_202007.01") std::filesystem::remove(e.path());
+        }
+    }
+    // The session in the headless window, through the program's main loop
+    // in the project: the title picture at the start, the script (the
+    // scripted events up to the map shown), the raster of the map, then
+    // File, Exit for the map and the tool and again for the program.
+    void headlessSession(const std::function<void()>& script, PLATFORM::Raster& title, PLATFORM::Raster& map) {
+        enter(project_);
+        int32_t status = -1;
+        const char* argv[] = {"talveron"};
+        TLV::STARTUP(1, argv, status);
+        ASSERT_EQ(status, 0);
+        window().action([&] { title = PLATFORM::snapshot(); });
+        script();
+        window().action([&] { map = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
+        window().menu(TLV::kMenuFile, 4);  // Exit: the program
+        TLV::MAINLOOP();
+        TLV::SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
+        TestFolder::enter(root_);
+    }
+
+    std::filesystem::path project_;
     std::set<Window> answered_;
 };
 

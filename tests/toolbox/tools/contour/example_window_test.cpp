@@ -47,43 +47,15 @@ class ExampleWindow : public xtest::RealSessionFixture {
   protected:
     void SetUp() override {
         RealSessionFixture::SetUp();
-        OPTDLG::install();
-        COMPOSE::install();
-        DISPLAY::install();
+        layOutTheExampleRun();
         CONTOUR::install();
         PLOTDEV::install();
         PLOTEXPORT::install();
-        std::string error;
-        const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
-        ASSERT_FALSE(run.empty()) << error;
-        installation();
-        project_ = root_ / "example";
-        fs::copy(run, project_, fs::copy_options::recursive);
-        // The heads of 1 July are the only file of heads, so that the file
-        // selector proposes them.
-        for (const auto& e : fs::directory_iterator(project_ / "save")) {
-            const std::string n = e.path().filename().string();
-            if (n[0] == 'h' && n != "h_202007.01") fs::remove(e.path());
-        }
     }
 
-    // The session in the headless window, through the program's main loop:
-    // the raster of the map shown.
+    // The session in the headless window: the title and the map shown.
     void headlessSession(PLATFORM::Raster& title, PLATFORM::Raster& map) {
-        enter(project_);
-        int32_t status = -1;
-        const char* argv[] = {"talveron"};
-        TLV::STARTUP(1, argv, status);
-        ASSERT_EQ(status, 0);
-        window().action([&] { title = PLATFORM::snapshot(); });
-        scriptTheMap();
-        window().action([&] { map = PLATFORM::snapshot(); });
-        window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
-        window().menu(TLV::kMenuFile, 4);  // Exit: the program
-        TLV::MAINLOOP();
-        TLV::SHUTDOWN();
-        EXPECT_TRUE(window().scriptDone());
-        TestFolder::enter(root_);
+        RealSessionFixture::headlessSession([&] { scriptTheMap(); }, title, map);
     }
 
     // The headless window's script up to the map shown: File, Tool...,
@@ -117,7 +89,6 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Input", 0, program)) << "the levels";
     }
 
-    fs::path project_;
 };
 
 TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {

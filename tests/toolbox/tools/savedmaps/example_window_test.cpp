@@ -40,33 +40,18 @@ class GeosaverWindow : public xtest::RealSessionFixture {
   protected:
     void SetUp() override {
         RealSessionFixture::SetUp();
-        OPTDLG::install();
-        COMPOSE::install();
-        DISPLAY::install();
+        layOutTheExampleRun();
         SAVEDMAPS::install();
-        std::string error;
-        const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
-        ASSERT_FALSE(run.empty()) << error;
-        installation();
-        project_ = root_ / "example";
-        fs::copy(run, project_, fs::copy_options::recursive);
-        // The heads of 1 July are the only file of heads, so that the file
-        // selector proposes them.
-        for (const auto& e : fs::directory_iterator(project_ / "save")) {
-            const std::string n = e.path().filename().string();
-            if (n[0] == 'h' && n != "h_202007.01") fs::remove(e.path());
-        }
     }
 
-    // The session in the headless window, through the program's main loop:
-    // the raster of the map shown.
+    // The session in the headless window: the title and the map shown.
     void headlessSession(PLATFORM::Raster& title, PLATFORM::Raster& map) {
-        enter(project_);
-        int32_t status = -1;
-        const char* argv[] = {"talveron"};
-        TLV::STARTUP(1, argv, status);
-        ASSERT_EQ(status, 0);
-        window().action([&] { title = PLATFORM::snapshot(); });
+        RealSessionFixture::headlessSession([&] { scriptTheMap(); }, title, map);
+    }
+
+    // File, Tool..., Geosaver, piezometric heads, the file h_202007.01, the
+    // whole model, the heads, MGWL 3 and a yellow background.
+    void scriptTheMap() {
         window().menu(TLV::kMenuFile, 1);  // Tool...
         select(1082, 6);                   // Geosaver
         ok();
@@ -78,16 +63,7 @@ class GeosaverWindow : public xtest::RealSessionFixture {
         ok();
         select(1082, 5);  // the background: yellow
         ok();
-        window().action([&] { map = PLATFORM::snapshot(); });
-        window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
-        window().menu(TLV::kMenuFile, 4);  // Exit: the program
-        TLV::MAINLOOP();
-        TLV::SHUTDOWN();
-        EXPECT_TRUE(window().scriptDone());
-        TestFolder::enter(root_);
     }
-
-    fs::path project_;
 };
 
 TEST_F(GeosaverWindow, TheSessionInTheRealWindowShowsTheSameMap) {
