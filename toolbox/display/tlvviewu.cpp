@@ -300,11 +300,10 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                 TLV::ISOBLPRD(file, xs, ys, count, px, py, kBufferWords, status);
                 if (status != 0) return fail();
                 VIEW.lastRedrawSlots = count;
-                int32_t position = 0, np = 0, pen = 0, f1 = 0, f2 = 0, kind = 0;
-                float value = 0.0f;
-                std::string text;
+                int32_t position = 0;
+                TLV::BlockElement firstElement;
                 LINEFILES.comments = 0;
-                TLV::ISOBLKRD(xs, ys, position, np, pen, value, f1, f2, kind, text, px, py, kBufferWords, status);
+                TLV::ISOBLKRD(xs, ys, position, firstElement, px, py, kBufferWords, status);
                 if (status != 0) return fail();
                 interpretComments();
                 if (!arrayExists(ARR::isolab) && !arrayExists(ARR::isoleg)) {

@@ -265,10 +265,13 @@ bool ISCOOFRAME(int32_t np, int32_t pen, float value, int32_t first, int32_t sec
     return GRAFBLOCK::isFrame(np, pen, value, first, second, kind);
 }
 
-void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, int32_t np, int32_t pen, float value,
-              int32_t first, int32_t second, int32_t kind, std::string_view text, std::span<const double> x,
-              std::span<const double> y, int32_t capacity, int32_t& status) {
+void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, const BlockElement& element,
+              std::span<const double> x, std::span<const double> y, int32_t capacity, int32_t& status) {
     status = 0;
+    int32_t np = element.np;
+    const int32_t pen = element.pen, first = element.colour, second = element.type, kind = element.kind;
+    const float value = element.value;
+    const std::string_view text = element.text;
     LineFileTables& t = LINEFILES;
     capacity = std::min<int32_t>(capacity, static_cast<int32_t>(std::min<size_t>(std::min(xs.size(), ys.size()), INT32_MAX)));
     bool noEnd = false;
@@ -354,16 +357,20 @@ void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, int
     if (!noEnd) GRAFBLOCK::writeEndHeader(xs, static_cast<size_t>(position));
 }
 
-void ISOBLKRD(std::span<const double> xs, std::span<const double> ys, int32_t& position, int32_t& np, int32_t& pen,
-              float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, int32_t& status) {
-    readNext(true, xs, ys, position, np, pen, value, first, second, kind, text, x, y, maxPoints, status);
+void ISOBLKRD(std::span<const double> xs, std::span<const double> ys, int32_t& position,
+              BlockElement& element, std::span<double> x, std::span<double> y, int32_t maxPoints,
+              int32_t& status) {
+    BlockElement& e = element;
+    readNext(true, xs, ys, position, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, x, y, maxPoints,
+             status);
 }
 
-void ISOBLKRV(std::span<const double> xs, std::span<const double> ys, int32_t& position, int32_t& np, int32_t& pen,
-              float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, int32_t& status) {
-    readNext(false, xs, ys, position, np, pen, value, first, second, kind, text, x, y, maxPoints, status);
+void ISOBLKRV(std::span<const double> xs, std::span<const double> ys, int32_t& position,
+              BlockElement& element, std::span<double> x, std::span<double> y, int32_t maxPoints,
+              int32_t& status) {
+    BlockElement& e = element;
+    readNext(false, xs, ys, position, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, x, y, maxPoints,
+             status);
 }
 
 void ISOBLKSH(std::span<double> xs, std::span<double> ys, int32_t& status) {

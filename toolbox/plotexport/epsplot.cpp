@@ -87,10 +87,10 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
     head.origin = 0.0;
     std::span<const double> xs = block.xs.first(static_cast<size_t>(block.capacity));
     std::span<const double> ys = block.ys.first(static_cast<size_t>(block.capacity));
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text(32, ' ');
-    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, block.x, block.y, 5, status);
+    int32_t position = 0;
+    TLV::BlockElement element{.text = std::string(32, ' ')};
+    auto& [np, pen, value, first, second, kind, text] = element;
+    TLV::ISOBLKRD(xs, ys, position, element, block.x, block.y, 5, status);
     if (status > 0) {
         CATERR(routine);
         return false;
@@ -155,14 +155,15 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
     }
     float zstep = 0.0f;
     if (FIXEDTEXT::trimRight(head.zTitle).size() > 0) {
-        std::string ztext(32, ' ');
-        TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, ztext, block.x, block.y, 5, status);
+        TLV::BlockElement zAxis{.text = std::string(32, ' ')};
+        TLV::ISOBLKRD(xs, ys, position, zAxis, block.x, block.y, 5, status);
+        const std::string& ztext = zAxis.text;
         if (status > 0) {
             CATERR(routine);
             return false;
         }
         if (ztext.size() >= 2 && ztext[0] == '\x1B' && ztext[1] == 'z') {
-            for (int32_t k = 0; k < std::min(np, 5); ++k) {
+            for (int32_t k = 0; k < std::min(zAxis.np, 5); ++k) {
                 z0 = std::min(z0, block.y[static_cast<size_t>(k)]);
                 z1 = std::max(z1, block.y[static_cast<size_t>(k)]);
             }

@@ -47,10 +47,10 @@ class SaveAs : public GraphicsFixture {
         };
         // A map: the frame and one line.
         int32_t p = 0;
-        ISOBLKWT(xs, ys, p, 5, 1, -1e38f, 0, 0, 0, "", std::vector<double>{0, 100, 100, 0, 0},
+        ISOBLKWT(xs, ys, p, {5, 1, -1e38f, 0, 0, 0, ""}, std::vector<double>{0, 100, 100, 0, 0},
                  std::vector<double>{0, 0, 50, 50, 0}, 1000, status);
-        ISOBLKWT(xs, ys, p, 2, 1, 3.0f, 2, 0, 0, "line", std::vector<double>{10, 20}, std::vector<double>{5, 15}, 1000,
-                 status);
+        ISOBLKWT(xs, ys, p, {2, 1, 3.0f, 2, 0, 0, "line"}, std::vector<double>{10, 20},
+                 std::vector<double>{5, 15}, 1000, status);
         BLOCK.blockLength = p;
         BLOCK.batchOutput = false;
     }

@@ -96,11 +96,10 @@ bool readGraphic(const std::string& path, std::span<double> x, std::span<double>
     int32_t count = n;
     TLV::ISOBLPRD(path, xs, ys, count, x, y, kPoints, status);
     if (status > 0) return false;
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, k = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t position = 0;
+    TLV::BlockElement firstElement;
     TLV::LINEFILES.comments = 0;
-    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, k, text, x, y, kPoints, status);
+    TLV::ISOBLKRD(xs, ys, position, firstElement, x, y, kPoints, status);
     if (status > 0) return false;
     pendingKind(kind);
     return true;

@@ -103,7 +103,8 @@ struct Block {
     int32_t position = 0;
     bool put(int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind, std::string_view text,
              std::span<const double> x, std::span<const double> y, int32_t& status) {
-        TLV::ISOBLKWT(xs, ys, position, np, pen, value, first, second, kind, text, x, y, capacity, status);
+        TLV::ISOBLKWT(xs, ys, position, {np, pen, value, first, second, kind, std::string(text)}, x, y,
+                      capacity, status);
         return status <= 0;
     }
     bool frame(double x0, double x1, double y0, double y1, int32_t& status) {

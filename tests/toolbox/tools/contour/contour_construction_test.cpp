@@ -325,13 +325,12 @@ TEST_F(ContourConstruction, LevelTablesGiveColoursAndLineTypes) {
     // The display receives the map in the graphic block: its four levels.
     COMPOSE::viewerServices().map = [](COMPOSE::GraphicView& view, int32_t& status) {
         ++g_views;
-        int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
+        int32_t position = 0;
+        TLV::BlockElement blockElement;
+        auto& [np, pen, value, first, second, kind, text] = blockElement;
         std::vector<double> x(5000), y(5000);
         for (;;) {
-            TLV::ISOBLKRD(view.blockX, view.blockY, position, np, pen, value, first, second, kind, text, x, y, 5000,
-                          status);
+            TLV::ISOBLKRD(view.blockX, view.blockY, position, blockElement, x, y, 5000, status);
             if (status != 0 || np == 0) break;
             if (kind == 0 && np > 1 && value > 100.0f) g_blockLevels.insert(value);
         }

@@ -104,11 +104,10 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
         ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
         int32_t p = 0;
         for (;;) {
-            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-            float value = 0.0f;
-            std::string text;
+            TLV::BlockElement element;
+            auto& [np, pen, value, first, second, kind, text] = element;
             std::vector<double> x(5), y(5);
-            TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 5, status);
+            TLV::ISOBLKRD(xs, ys, p, element, x, y, 5, status);
             if (np == 0 || status > 0) break;
             if (kind == 3 && np == 2) labels.push_back({(x[0] + x[1]) / 2, y[0], FIXEDTEXT::trimRight(text)});
         }
