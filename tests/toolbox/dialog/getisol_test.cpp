@@ -29,9 +29,12 @@ class PlotSettings : public OptionDialogFixture {
     };
     Result run(std::string_view kind) { return run(kind, Result()); }
     Result run(std::string_view kind, Result r, double w = 2000, double h = 1500) {
-        GETISOL(0, w, 0, h, r.frameW, r.frameH, r.scale, r.height, r.paper, r.rotated, r.plotter, r.printer, r.date,
-                r.plots, r.a, r.b, r.save, kind, r.status);
-        return r;
+        PlotQuestions q{r.frameW,  r.frameH, r.scale, r.height, r.paper, r.rotated, r.plotter,
+                        r.printer, r.date,   r.plots, r.a,      r.b,     r.save};
+        GETISOL(0, w, 0, h, q, kind, r.status);
+        return Result{q.frameWidth, q.frameHeight, q.scale, q.characterHeight, q.paper,   q.rotated,
+                      q.plotter,    q.printer,     q.date,  q.plots,           q.optionA, q.optionB,
+                      q.save,       r.status};
     }
     void defineLegend() {
         openStore();
@@ -68,14 +71,14 @@ TEST_F(PlotSettings, ScaleOfAPlanOnPaper) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind + " " + std::to_string(c.minimum));
         if (c.legend) defineLegend();
-        bool plotterRot = false, printerRot = false;
-        float paperW = 0, paperH = 0;
-        int32_t minimum = 0, scale = c.scaleIn, pw = 0, ph = 0, pageW = 0, pageH = 0;
-        ISOMASS(c.kind, 0, c.w, 0, c.h, c.paper, c.rotated, plotterRot, printerRot, c.plotter, paperW, paperH, minimum,
-                scale, pw, ph, pageW, pageH);
-        EXPECT_EQ(minimum, c.minimum);
+        PlotLayout layout{.plotterRotated = !c.rotated, .printerRotated = !c.rotated};
+        int32_t scale = c.scaleIn;
+        ISOMASS(c.kind, 0, c.w, 0, c.h, c.paper, c.rotated, c.plotter, scale, layout);
+        EXPECT_EQ(layout.minimumScale, c.minimum);
         EXPECT_EQ(scale, c.scale);
-        EXPECT_EQ(c.plotter ? plotterRot : printerRot, c.rotated);
+        EXPECT_EQ(c.plotter ? layout.plotterRotated : layout.printerRotated, c.rotated);
+        // The other medium's flag stays as it was.
+        EXPECT_EQ(c.plotter ? layout.printerRotated : layout.plotterRotated, !c.rotated);
         if (c.legend) {
             int32_t status = 0;
             MEMDL(MEMNR(ARR::isolab));
@@ -85,21 +88,20 @@ TEST_F(PlotSettings, ScaleOfAPlanOnPaper) {
     // Plot and page sizes at 25000 without the strip: margin 150 m; plot
     // (2000 + 300) / 25 = 92 by (1500 + 300) / 25 = 72 mm; the page on A4
     // is 297 by 210 (A4 keeps its short side).
-    bool pr = false, qr = false;
-    float paperW = 0, paperH = 0;
-    int32_t minimum = 0, scale = 25000, pw = 0, ph = 0, pageW = 0, pageH = 0;
-    ISOMASS("eps", 0, 2000, 0, 1500, 4, false, pr, qr, false, paperW, paperH, minimum, scale, pw, ph, pageW, pageH);
-    EXPECT_EQ(pw, 92);
-    EXPECT_EQ(ph, 72);
-    EXPECT_EQ(pageW, 297);
-    EXPECT_EQ(pageH, 210);
-    EXPECT_EQ(paperW, 297.0f);
+    PlotLayout layout;
+    int32_t scale = 25000;
+    ISOMASS("eps", 0, 2000, 0, 1500, 4, false, false, scale, layout);
+    EXPECT_EQ(layout.plotWidth, 92);
+    EXPECT_EQ(layout.plotHeight, 72);
+    EXPECT_EQ(layout.pageWidth, 297);
+    EXPECT_EQ(layout.pageHeight, 210);
+    EXPECT_EQ(layout.paperWidth, 297.0f);
     // Rotated on A3: the paper's sides exchanged, the page at least 297.
-    ISOMASS("eps", 0, 2000, 0, 1500, 3, true, pr, qr, false, paperW, paperH, minimum, scale, pw, ph, pageW, pageH);
-    EXPECT_EQ(paperW, 297.0f);
-    EXPECT_EQ(paperH, 420.0f);
-    EXPECT_EQ(pageW, 297);
-    EXPECT_EQ(pageH, 297);
+    ISOMASS("eps", 0, 2000, 0, 1500, 3, true, false, scale, layout);
+    EXPECT_EQ(layout.paperWidth, 297.0f);
+    EXPECT_EQ(layout.paperHeight, 420.0f);
+    EXPECT_EQ(layout.pageWidth, 297);
+    EXPECT_EQ(layout.pageHeight, 297);
 }
 
 TEST_F(PlotSettings, FirstCallOfHpglProposesTheStandardScale) {
