@@ -179,8 +179,8 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
     DiagramAxes& a = head.axes;
     a = DiagramAxes{};
-    a.dmin = static_cast<float>(d0);
-    a.dmax = static_cast<float>(d1);
+    a.xmin = static_cast<float>(d0);
+    a.xmax = static_cast<float>(d1);
     a.ymin = yBlank ? -1.0e38f : static_cast<float>(y0);
     a.ymax = yBlank ? -1.0e38f : static_cast<float>(y1);
     a.zmin = zBlank && !yBlank ? -1.0e38f : static_cast<float>(z0);
@@ -199,25 +199,19 @@ void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double 
     const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
                                    block.x, block.y, block.maxPoints, {}, {}, 0};
     if (!time) {
-        DISPLAY::DiagramAxes axes{a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
-                                  head.dTitle, head.yTitle, head.zTitle};
+        a.xTitle = head.dTitle;
+        a.yTitle = head.yTitle;
+        a.zTitle = head.zTitle;
         if (zBlank)
-            DISPLAY::ISOSHUE(g, frame, axes, status);
+            DISPLAY::ISOSHUE(g, frame, a, status);
         else
-            DISPLAY::ISOSHUD(g, frame, axes, status);
-        a.dmin = axes.xmin;
-        a.dmax = axes.xmax;
-        a.dstep = axes.xstep;
-        a.ymin = axes.ymin;
-        a.ymax = axes.ymax;
-        a.ystep = axes.ystep;
-        a.zmin = axes.zmin;
-        a.zmax = axes.zmax;
-        a.zstep = axes.zstep;
+            DISPLAY::ISOSHUD(g, frame, a, status);
+        // The head's texts are its own: the record keeps no views of them.
+        a.xTitle = a.yTitle = a.zTitle = {};
         return;
     }
-    const DISPLAY::TimeAxes axes{head.origin, a.dmin,  a.dmax,      a.ymin,      a.ymax, a.ystep,
-                                 a.zmin,      a.zmax,  a.zstep,     head.dTitle, head.yTitle, head.zTitle};
+    const DISPLAY::TimeAxes axes{head.origin, a.xmin, a.xmax,  a.ymin,      a.ymax,      a.ystep,
+                                 a.zmin,      a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle};
     if (zBlank)
         DISPLAY::ISOSHUP(g, frame, axes, status);
     else

@@ -238,14 +238,14 @@ void ISOQUESD(std::string_view file, DiagramAxes& a, std::string_view dText, std
     s.paperFormat = 4;
     float asked = 0.0f;
     if (!blank(yTitle) && !blank(zTitle)) {
-        OPTDLG::GETLIMID(a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, dText,
+        OPTDLG::GETLIMID(a.xmin, a.xmax, a.xstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, dText,
                          yTitle, zTitle);
         asked = a.ystep;
     } else if (!blank(yTitle)) {
-        OPTDLG::GETLIMIDE(a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, dText, yTitle);
+        OPTDLG::GETLIMIDE(a.xmin, a.xmax, a.xstep, a.ymin, a.ymax, a.ystep, dText, yTitle);
         asked = a.ystep;
     } else {
-        OPTDLG::GETLIMIDE(a.dmin, a.dmax, a.dstep, a.zmin, a.zmax, a.zstep, dText, zTitle);
+        OPTDLG::GETLIMIDE(a.xmin, a.xmax, a.xstep, a.zmin, a.zmax, a.zstep, dText, zTitle);
         asked = a.zstep;
     }
     if (asked == 0.0f) {
@@ -284,14 +284,14 @@ void ISOQUESG(std::string_view file, double origin, DiagramAxes& a, std::string_
     const std::string ext = extensionOf(file, false);
     float asked = 0.0f;
     if (!blank(yTitle) && !blank(zTitle)) {
-        OPTDLG::GETLIMIG(origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, timeUnit,
+        OPTDLG::GETLIMIG(origin, a.xmin, a.xmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, timeUnit,
                          yTitle, zTitle);
         asked = a.ystep;
     } else if (a.ymin != 0.0f || a.ymax != 0.0f) {
-        OPTDLG::GETLIMGH(origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, timeUnit, yTitle);
+        OPTDLG::GETLIMGH(origin, a.xmin, a.xmax, a.ymin, a.ymax, a.ystep, timeUnit, yTitle);
         asked = a.ystep;
     } else {
-        OPTDLG::GETLIMGQ(origin, a.dmin, a.dmax, a.zmin, a.zmax, a.zstep, timeUnit, zTitle);
+        OPTDLG::GETLIMGQ(origin, a.xmin, a.xmax, a.zmin, a.zmax, a.zstep, timeUnit, zTitle);
         asked = a.zstep;
     }
     if (asked == 0.0f) {
