@@ -259,11 +259,12 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
 // several elements, each beginning where the one before ended.
 void chainContourSegments(TracingWork& work, double x1, double y1, float value, int32_t colour, int32_t type,
                           int32_t width, int32_t& status);
-// The segments of a level in one grid cell or cell quarter with corner
-// values ll, lr, ul, ur, lower-left corner (x, y) and size w by h;
-// skip: bottom, left, right, top edge may not be crossed (in and out).
-void ISOVIER(float level, float threshold, float ll, float lr, float ul, float ur, double x, double y, double w,
-             double h, double x1, double y1, std::array<int32_t, 4>& skip, TracingWork& work, int32_t& status);
+// The segments of a level in one grid cell or cell quarter (its corner
+// values lower left, lower right, upper left, upper right, its lower-left
+// corner and size), relative to (x1, y1); skip: bottom, left, right, top
+// edge may not be crossed (in and out).
+void ISOVIER(float level, float threshold, const CONTOURTRACE::Cell& cell, double x1, double y1,
+             std::array<int32_t, 4>& skip, TracingWork& work, int32_t& status);
 
 // The raster of the iso-areas: 10 m cells over the extent (mode 0).
 void ISOGMX(double x1, double x2, double y1, double y2, int32_t& nx2, int32_t& ny2, int32_t mode, int32_t& status);
