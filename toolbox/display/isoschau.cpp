@@ -81,8 +81,8 @@ void rebuild(std::string_view name, std::span<double> px, std::span<double> py, 
     if (status != 0) return;
     VIEW.frame = frame;
     bool topDone = true;
-    TLV::ISOBLNSP(name, frame[0], frame[1], frame[2], frame[3], topDone, px, py, pointCapacity, xs, ys, blockSize,
-                  status);
+    TLV::ISOBLNSP(name, frame[0], frame[1], frame[2], frame[3], topDone,
+                  {px, py, pointCapacity, xs, ys, blockSize}, status);
 }
 
 // Step 6: the label and legend arrays; true when one of them exists.

@@ -349,8 +349,8 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                 VIEW.frame = frame;
                 if (file.back() == 'n') {
                     bool top = kindLine;
-                    TLV::ISOBLNSP(file, frame[0], frame[1], frame[2], frame[3], top, px, py, kBufferWords, xs, ys, slots,
-                                  status);
+                    TLV::ISOBLNSP(file, frame[0], frame[1], frame[2], frame[3], top,
+                                  {px, py, kBufferWords, xs, ys, slots}, status);
                 } else {
                     TLV::ISOLIVSP(file, px, py, kBufferWords, xs, ys, slots, status);
                 }
@@ -395,7 +395,8 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                     TLV::ISOOTHEDSAVE(true, graphic, proposal, px, py, kBufferWords, xs, ys, slots, saving);
                 } else {
                     int32_t chosen = 0;
-                    TLV::ISOOTHER(base, file, proposal, {}, 0, chosen, px, py, kBufferWords, xs, ys, slots, saving);
+                    TLV::ISOOTHER(base, file, proposal, {}, 0, chosen, {px, py, kBufferWords, xs, ys, slots},
+                                  saving);
                 }
                 saved = TLV::SAVES.confirmedSaves;
                 // The save routine has shown its message; the graphic stays

@@ -28,6 +28,16 @@ namespace TLV {
 // kind and text, the same header as an element of a line graphics file.
 using BlockElement = LINEFILE::ElementHeader;
 
+// The point buffers and the graphic block a routine reads and writes with:
+// x and y for one element's points (maxPoints of them), the block's slot
+// arrays xs and ys and the slots it may use.
+struct BlockBuffers {
+    std::span<double> x, y;
+    int32_t maxPoints = 0;
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+};
+
 struct GraphicBlockState {
     std::string title = std::string(64, ' ');   // the graphic title, in step with "*title: "
     std::string layer = std::string(32, ' ');   // the layer of the elements being read

@@ -195,9 +195,9 @@ void ISOBLDRW(std::string_view file, std::span<const double> xs, std::span<const
     done(false);
 }
 
-void ISOBLNRP(std::string_view file, std::string_view reference, std::span<double> xs, std::span<double> ys,
-              int32_t& position, int32_t capacity, double xmin, double xmax, double ymin, double ymax,
-              std::span<double> x, std::span<double> y, int32_t maxPoints, int32_t& status) {
+void ISOBLNRP(std::string_view file, std::string_view reference, int32_t& position, double xmin, double xmax,
+              double ymin, double ymax, const BlockBuffers& buffers, int32_t& status) {
+    auto [x, y, maxPoints, xs, ys, capacity] = buffers;
     status = 0;
     const size_t room = static_cast<size_t>(std::max(maxPoints, 1));
     std::vector<double> px(2 * room + 4), py(2 * room + 4);

@@ -461,7 +461,7 @@ void LINWRITMP(double xmin, double xmax, double ymin, double ymax, float factor,
     run(j, x, y, maxPoints, xs, ys, capacity, status);
     if (status > 0 || xmin == xmax || ymin == ymax) return;
     bool topDone = true;
-    ISOBLNSP(kso, xmin, xmax, ymin, ymax, topDone, x, y, maxPoints, xs, ys, capacity, status);
+    ISOBLNSP(kso, xmin, xmax, ymin, ymax, topDone, {x, y, maxPoints, xs, ys, capacity}, status);
     if (status > 0) CATERR("linwritm");
 }
 

@@ -284,15 +284,16 @@ void ISOTOPSK(std::string_view graphic, double xmin, double xmax, double ymin, d
         if (!chooseTopography(source, status)) return CATERR("isotopsk");
     }
     if (!source.empty()) {
-        ISOBLNRP(source, target, xs, ys, position, capacity, xmin, xmax, ymin, ymax, x, y, maxPoints, status);
+        ISOBLNRP(source, target, position, xmin, xmax, ymin, ymax, {x, y, maxPoints, xs, ys, capacity},
+                 status);
         if (status > 0) return CATERR("isotopsk");
     }
     topDone = true;
 }
 
 void ISOBLNSP(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,
-              std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys,
-              int32_t capacity, int32_t& status) {
+              const BlockBuffers& buffers, int32_t& status) {
+    auto [x, y, maxPoints, xs, ys, capacity] = buffers;
     status = 0;
     const std::string name = FIXEDTEXT::trimRight(graphic);
     auto fail = [&] { CATERR("isoblnsp"); };

@@ -213,7 +213,7 @@ TEST_F(BlockRebuild, LineFileAppendedToTheBlock) {
     std::vector<double> x(50), y(50);
     // A window of equal bounds: everything unclipped.
     pos = 0;
-    ISOBLNRP(src, std::string(70, 'a') + "/layer.lin", xs, ys, pos, 500, 0, 0, 0, 0, x, y, 50, status);
+    ISOBLNRP(src, std::string(70, 'a') + "/layer.lin", pos, 0, 0, 0, 0, {x, y, 50, xs, ys, 500}, status);
     ASSERT_EQ(status, 0);
     auto e = block(xs, ys);
     ASSERT_EQ(e.size(), 3u);
@@ -221,7 +221,7 @@ TEST_F(BlockRebuild, LineFileAppendedToTheBlock) {
     EXPECT_EQ(e[2].x, (std::vector<double>{0, 300}));
     // The window 100..200: the edge point kept, the one outside dropped.
     pos = 0;
-    ISOBLNRP(src, "layer.lin", xs, ys, pos, 500, 100, 200, 100, 200, x, y, 50, status);
+    ISOBLNRP(src, "layer.lin", pos, 100, 200, 100, 200, {x, y, 50, xs, ys, 500}, status);
     ASSERT_EQ(status, 0);
     e = block(xs, ys);
     ASSERT_EQ(e.size(), 2u);
@@ -230,7 +230,7 @@ TEST_F(BlockRebuild, LineFileAppendedToTheBlock) {
     EXPECT_EQ(pos, static_cast<int32_t>(9 + 9 + 5 + 6));  // title, file line, point, line
     // A missing file appends nothing.
     const int32_t at = pos;
-    ISOBLNRP(path("gone.lin"), "gone", xs, ys, pos, 500, 0, 0, 0, 0, x, y, 50, status);
+    ISOBLNRP(path("gone.lin"), "gone", pos, 0, 0, 0, 0, {x, y, 50, xs, ys, 500}, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(pos, at);
 }

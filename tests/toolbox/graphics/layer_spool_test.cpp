@@ -73,7 +73,7 @@ class LayerSpool : public GraphicsFixture {
     std::vector<double> x = std::vector<double>(100), y = std::vector<double>(100);
     int32_t spool(const std::string& graphic, bool topDone = true) {
         int32_t status = -1;
-        ISOBLNSP(path(graphic), 0, 0, 0, 0, topDone, x, y, 100, xs, ys, 3000, status);
+        ISOBLNSP(path(graphic), 0, 0, 0, 0, topDone, {x, y, 100, xs, ys, 3000}, status);
         return status;
     }
     // The block's elements with the "*file:" line in force for each.
@@ -206,7 +206,7 @@ TEST_F(LayerSpool, DamagedAndMissingGraphics) {
     int32_t status = 0;
     bool done = true;
     std::vector<double> small(20), smallY(20);
-    ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, x, y, 100, small, smallY, 20, status);
+    ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, {x, y, 100, small, smallY, 20}, status);
     EXPECT_GT(status, 0);
     EXPECT_NE(lastBox().front().find("too complex"), std::string::npos);
 }

@@ -73,7 +73,7 @@ class LayeredWriter : public GraphicsFixture {
     void respool() {
         bool done = true;
         int32_t status = -1;
-        ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, x, y, 100, xs, ys, 3000, status);
+        ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, {x, y, 100, xs, ys, 3000}, status);
         ASSERT_EQ(status, 0);
     }
     std::string path(const std::string& name) { return folder_->file(name); }
@@ -133,7 +133,7 @@ TEST_F(LayeredWriter, SavedGraphicHasEveryLayerInItsFile) {
     // The saved set spools back to the same drawing.
     bool done = true;
     std::vector<double> xs2(3000), ys2(3000);
-    ISOBLNSP(path("out.lin"), 0, 0, 0, 0, done, x, y, 100, xs2, ys2, 3000, status);
+    ISOBLNSP(path("out.lin"), 0, 0, 0, 0, done, {x, y, 100, xs2, ys2, 3000}, status);
     ASSERT_EQ(status, 0);
 }
 

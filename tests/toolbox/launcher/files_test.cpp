@@ -307,7 +307,7 @@ TEST_F(Files, AGraphicSavedUnderATypedName) {
         std::string file = (start / "plan.tlv").string();
         int32_t chosen = 0, result = -1;
         const std::vector<std::string> extras{""};
-        ISOOTHER("plan.tlv", "plan.tlv", file, extras, 0, chosen, x, y, 50, xs, ys, 500, result);
+        ISOOTHER("plan.tlv", "plan.tlv", file, extras, 0, chosen, {x, y, 50, xs, ys, 500}, result);
         return result;
     };
     type(1052, (other / "edited.tlv").string());

@@ -140,9 +140,11 @@ void saveLoop(const MapHandOver& map, int32_t& status) {
         const std::array<std::string, 4> extras = {"", "dat", "grd", "dbf"};
         int32_t choice = 1;
         do {
-            TLV::ISOOTHER(name, map.layerPath, output, extras, 3, choice, map.chunk1, map.chunk2,
-                          static_cast<int32_t>(std::min(map.chunk1.size(), map.chunk2.size())), xs, ys, size,
-                          status);
+            TLV::ISOOTHER(
+                name, map.layerPath, output, extras, 3, choice,
+                {map.chunk1, map.chunk2, static_cast<int32_t>(std::min(map.chunk1.size(), map.chunk2.size())),
+                 xs, ys, size},
+                status);
             if (status > 0) return;
             const std::string target = FIXEDTEXT::trimRight(output);
             if (choice == 1) {

@@ -73,7 +73,7 @@ bool exportKind(const GraphicKind& kind, const std::string& path, std::span<doub
     for (bool on : {kind.map, kind.section}) {
         if (!on) continue;
         std::string file = proposal();
-        TLV::ISOOTHER(graphic, path, file, {}, 0, chosen, x, y, kPoints, xs, ys, n, status);
+        TLV::ISOOTHER(graphic, path, file, {}, 0, chosen, {x, y, kPoints, xs, ys, n}, status);
         if (status > 0) return false;
     }
     if (kind.timeGraph || kind.zAxis) {
@@ -137,7 +137,7 @@ bool readLineGraphic(const std::string& path, std::span<double> x, std::span<dou
     const std::string trimmed = FIXEDTEXT::trimRight(path);
     if (!trimmed.empty() && trimmed.back() == 'n') {
         bool topDone = true;
-        TLV::ISOBLNSP(trimmed, xmin, xmax, ymin, ymax, topDone, x, y, kPoints, xs, ys, n, status);
+        TLV::ISOBLNSP(trimmed, xmin, xmax, ymin, ymax, topDone, {x, y, kPoints, xs, ys, n}, status);
     } else {
         TLV::ISOLIVSP(trimmed, x, y, kPoints, xs, ys, n, status);
     }

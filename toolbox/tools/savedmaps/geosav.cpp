@@ -608,8 +608,8 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
             int32_t choice = 0;
             do {
                 choice = 0;
-                TLV::ISOOTHER(FIXEDTEXT::trimRight(name) + ".lin", lin, file, extras, 1, choice, request.chunk1,
-                              request.chunk2, scratch, xs, ys, capacity, status);
+                TLV::ISOOTHER(FIXEDTEXT::trimRight(name) + ".lin", lin, file, extras, 1, choice,
+                              {request.chunk1, request.chunk2, scratch, xs, ys, capacity}, status);
                 if (status > 0) return fail();
                 if (choice == 1) {
                     GEOASDAT(file, gChoices.labelled, status);
