@@ -176,11 +176,17 @@ void ISOSTOER(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
 // The faulted faces of the selected cells (a factor of "pavsto" below 1
 // and at most threshold): kept as face lines to be drawn (draw) and set as
 // barriers (barriers).
+// The fault factors: each volume's entries ("divindst") and the factors
+// of its faces ("pavsto", indexed by "pavindst").
+struct FaultFactors {
+    std::span<const int32_t> divindst;
+    std::span<const float> pavsto;
+    std::span<const int32_t> pavindst;
+};
 void ISOSTOXY(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<const double> gx,
               std::span<const double> gy, const LayerSelection& selection, std::span<const CellRecord> cells,
               std::span<const CellGeometry> geometry, float threshold, bool draw, bool barriers,
-              std::span<const int32_t> divindst, std::span<const float> pavsto, std::span<const int32_t> pavindst,
-              int32_t& status);
+              const FaultFactors& factors, int32_t& status);
 // Appends the kept fault lines to "jso.lin" of the folder of file.
 void ISOSTOXYD(std::string_view file, bool draw, int32_t colour, int32_t& status);
 // Whether the polyline cuts the grid row edge (x1, y0) - (x2, y0), or the

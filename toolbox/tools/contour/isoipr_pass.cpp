@@ -188,8 +188,8 @@ void runPass(Call& c, int32_t& status) {
     ISOSTOER(px, py, nx, ny, gx, gy, P.layerSelector, c1, c2, static_cast<int32_t>(kChunkWords), status);
     if (status > 0) return;
     const bool perturbationsDrawn = o.perturbationColour >= 1;
-    ISOSTOXY(px, py, nx, ny, gx, gy, P.layers, P.keys, P.geometry, o.perturbationThreshold, perturbationsDrawn,
-             o.interruptLines, status);
+    ISOSTOXY(NodeGrid{gx, gy, P.nodeValues, nx, ny, px, py, P.nodeMarks}, P.layers, P.keys, P.geometry,
+             o.perturbationThreshold, perturbationsDrawn, o.interruptLines, status);
     if (status > 0) return;
 
     // Node values.
