@@ -87,12 +87,13 @@ void OUTRDBF(const ElementScratch& scratch, const ElementArrays& arrays, std::st
 // (S1 + S2, C), volumeConcentrations (N, C); date: ten characters whose
 // first eight fill DATUM in the dated layout. The counts come from the
 // boundary input (B single conditions, S1 wells, S2 surface waters).
-void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolumes,
-              std::span<const int32_t> waterVolumes, std::span<const int32_t> volumesPerWater,
-              std::span<const float> levels, std::span<const float> flows, std::span<const float> volumeFlows,
-              std::span<const float> nodeConcentrations, std::span<const float> waterConcentrations,
-              std::span<const double> volumeConcentrations, std::string_view table, std::string_view date,
-              int32_t& status);
+struct BoundaryResults {
+    std::span<const int32_t> keys, nodeVolumes, waterVolumes, volumesPerWater;
+    std::span<const float> levels, flows, volumeFlows;
+    std::span<const float> nodeConcentrations, waterConcentrations;
+    std::span<const double> volumeConcentrations;
+};
+void OUTRADBF(const BoundaryResults& results, std::string_view table, std::string_view date, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Output driver and saved run.
