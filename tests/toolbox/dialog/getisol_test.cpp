@@ -16,25 +16,20 @@ using namespace OPTDLG;
 
 class PlotSettings : public OptionDialogFixture {
   protected:
-    struct Result {
-        float frameW = 0, frameH = 0;
-        int32_t scale = 0;
-        float height = 1.75f;
-        int32_t paper = 4;
-        bool rotated = false, plotter = false, printer = true;
-        std::string date = std::string(10, ' ');
-        int32_t plots = 3;
-        bool a = false, b = false, save = false;
+    // The dialog's settings as the tests hand them in (A4, three plots,
+    // 1.75 mm letters) and the status it returns.
+    struct Result : PlotQuestions {
+        Result() {
+            characterHeight = 1.75f;
+            paper = 4;
+            plots = 3;
+        }
         int32_t status = 9;
     };
     Result run(std::string_view kind) { return run(kind, Result()); }
     Result run(std::string_view kind, Result r, double w = 2000, double h = 1500) {
-        PlotQuestions q{r.frameW,  r.frameH, r.scale, r.height, r.paper, r.rotated, r.plotter,
-                        r.printer, r.date,   r.plots, r.a,      r.b,     r.save};
-        GETISOL(0, w, 0, h, q, kind, r.status);
-        return Result{q.frameWidth, q.frameHeight, q.scale, q.characterHeight, q.paper,   q.rotated,
-                      q.plotter,    q.printer,     q.date,  q.plots,           q.optionA, q.optionB,
-                      q.save,       r.status};
+        GETISOL(0, w, 0, h, r, kind, r.status);
+        return r;
     }
     void defineLegend() {
         openStore();
@@ -126,10 +121,10 @@ TEST_F(PlotSettings, FirstCallOfHpglProposesTheStandardScale) {
     EXPECT_EQ(d.items(1117).size(), 7u);
     EXPECT_EQ(d.text(1124), "Portrait");
     EXPECT_EQ(r.scale, 10000);
-    EXPECT_FLOAT_EQ(r.height, 17.5f);  // 1.75 mm at 1:10000 in plan metres
+    EXPECT_FLOAT_EQ(r.characterHeight, 17.5f);  // 1.75 mm at 1:10000 in plan metres
     EXPECT_FALSE(r.rotated);
     // No frame: minus the plot's size.
-    EXPECT_LT(r.frameW, 0.0f);
+    EXPECT_LT(r.frameWidth, 0.0f);
 }
 
 TEST_F(PlotSettings, RefusedAndChangedEntriesShowTheDialogAgain) {
@@ -144,12 +139,12 @@ TEST_F(PlotSettings, RefusedAndChangedEntriesShowTheDialogAgain) {
     };
     const std::vector<Case> cases = {
         {"gl2", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 10000); }},
-        {"eps", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 5000); }},  // changed, accepted
+        {"eps", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 5000); }},      // changed, accepted
         {"eps", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 10000); }, 2},  // German refuses it
-        {"eps", 1121, "0.5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 0.5f * 10.0f); }},
-        {"eps", 1121, "5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 5.0f * 10.0f); }},
-        {"eps", 1121, "0.49", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 1.75f * 10.0f); }},
-        {"eps", 1121, "5.01", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 1.75f * 10.0f); }},
+        {"eps", 1121, "0.5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.characterHeight, 0.5f * 10.0f); }},
+        {"eps", 1121, "5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.characterHeight, 5.0f * 10.0f); }},
+        {"eps", 1121, "0.49", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.characterHeight, 1.75f * 10.0f); }},
+        {"eps", 1121, "5.01", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.characterHeight, 1.75f * 10.0f); }},
         {"eps", 1130, "0", 2, [](const Result& r) { EXPECT_EQ(r.plots, 1); }},
         {"eps", 1130, "100", 2, [](const Result& r) { EXPECT_EQ(r.plots, 1); }},
         {"eps", 1130, "7", 2, [](const Result& r) { EXPECT_EQ(r.plots, 7); }},
@@ -270,8 +265,8 @@ TEST_F(PlotSettings, CuttingFrame) {
     // wide extent, which the long side takes.
     const Result r = run("gl2", in, 2000, 1500);
     EXPECT_EQ(r.status, 0);
-    EXPECT_FLOAT_EQ(r.frameW, 150.0f);
-    EXPECT_FLOAT_EQ(r.frameH, 100.0f);
+    EXPECT_FLOAT_EQ(r.frameWidth, 150.0f);
+    EXPECT_FLOAT_EQ(r.frameHeight, 100.0f);
 }
 
 }  // namespace
