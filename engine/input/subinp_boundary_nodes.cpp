@@ -176,10 +176,9 @@ void inflowLine(std::string_view name) {
 
 }  // namespace
 
-void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std::span<float> thickness,
-             int32_t ncellmax, std::span<char> wellNames, std::span<char> waterNames,
-             std::span<char> reachNames, std::span<char> inflows, std::span<uint8_t> magnifierMap,
-             std::span<uint8_t> found, std::span<char> couplingNames, int32_t capacity, int32_t& status) {
+void READRAN(Folder, Folder, int32_t& entry, const BoundaryReadBuffers& buffers, int32_t& status) {
+    auto [cellCounts, thickness, ncellmax, wellNames, waterNames, reachNames, inflows, magnifierMap, found,
+          couplingNames, capacity] = buffers;
     status = 0;
     BoundaryCounts& bc = BOUNDARY_COUNTS;
     // No list holds more names than its buffer.
@@ -557,10 +556,18 @@ void KEYWORDRASTD(int32_t& status) {
     if (status > 0) return;
     int32_t entry = WALK.entry;
     auto chars = [](std::span<std::byte> a) { return areaAs<char>(a); };
-    READRAN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, areaAs<int32_t>(areas[0]),
-            areaAs<float>(areas[1]), static_cast<int32_t>(ncellmax), chars(areas[2]), chars(areas[3]),
-            chars(areas[4]), chars(areas[5]), areaAs<uint8_t>(areas[6]), areaAs<uint8_t>(areas[7]),
-            chars(areas[8]), static_cast<int32_t>(capacity), status);
+    const BoundaryReadBuffers buffers{areaAs<int32_t>(areas[0]),
+                                      areaAs<float>(areas[1]),
+                                      static_cast<int32_t>(ncellmax),
+                                      chars(areas[2]),
+                                      chars(areas[3]),
+                                      chars(areas[4]),
+                                      chars(areas[5]),
+                                      areaAs<uint8_t>(areas[6]),
+                                      areaAs<uint8_t>(areas[7]),
+                                      chars(areas[8]),
+                                      static_cast<int32_t>(capacity)};
+    READRAN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, buffers, status);
     int32_t closeStatus = 0;
     AREABCLS("readran", closeStatus);
     if (status > 0) return;

@@ -84,10 +84,16 @@ void READIDF(Folder data, Folder shared, int32_t& entry, int32_t kind, int32_t& 
 // with the work buffers of its counts and name lists (capacity names of 12
 // characters each), READRAS with the name buffer and the five filter element
 // tables of 1000 slots per well.
-void READRAN(Folder data, Folder shared, int32_t& entry, std::span<int32_t> cellCounts, std::span<float> thickness,
-             int32_t ncellmax, std::span<char> wellNames, std::span<char> waterNames, std::span<char> reachNames,
-             std::span<char> inflows, std::span<uint8_t> magnifierMap, std::span<uint8_t> found,
-             std::span<char> couplingNames, int32_t capacity, int32_t& status);
+struct BoundaryReadBuffers {
+    std::span<int32_t> cellCounts;
+    std::span<float> thickness;
+    int32_t ncellmax = 0;
+    std::span<char> wellNames, waterNames, reachNames, inflows;
+    std::span<uint8_t> magnifierMap, found;
+    std::span<char> couplingNames;
+    int32_t capacity = 0;
+};
+void READRAN(Folder data, Folder shared, int32_t& entry, const BoundaryReadBuffers& buffers, int32_t& status);
 void READRAS(Folder data, Folder shared, int32_t& entry, std::span<char> names, std::span<float> t1,
              std::span<float> t2, std::span<float> t3, std::span<float> t4, std::span<int32_t> t5, int32_t& status);
 // The hydrograph of a boundary from an earlier saved run: the times,
