@@ -64,6 +64,12 @@ bool g_pendingEnd = false;
 // Field positions of the typed readers, one per request (index k).
 std::vector<int32_t> g_fieldIndex;
 std::vector<int32_t> g_fieldOffset;
+// The requests that the table has, in the order of k: each with its field's
+// offset in the record and width, fixed at the first read of the table.
+struct MappedField {
+    int32_t k, offset, width;
+};
+std::vector<MappedField> g_mapped;
 // Buffer for one record and the byte before or after it.
 std::array<unsigned char, kMaxRecordLength + 2> g_block{};
 // The program's way with the layer (empty: the engine's own).
@@ -428,6 +434,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.end(), ' ');
     g_fieldIndex.clear();
     g_fieldOffset.clear();
+    g_mapped.clear();
 }
 
 // Ends the use of the open table. Returns false when a file operation
@@ -474,7 +481,26 @@ bool fetchRecord(int32_t i, bool stream, char* text, char& mark) {
 }
 
 bool isBlank(const char* p, size_t n) {
-    return FIXEDTEXT::isBlank(std::string_view(p, n));
+    for (size_t k = 0; k < n; ++k)
+        if (p[k] != ' ') return false;
+    return true;
+}
+
+// Copies a field's characters: eight at a time, as the fields of a record
+// are short.
+void copyText(char* out, const char* field, size_t n) {
+    size_t c = 0;
+    for (; c + 8 <= n; c += 8) std::memcpy(out + c, field + c, 8);
+    for (; c < n; ++c) out[c] = field[c];
+}
+
+// The text value of a request: its 100 characters blank.
+void blankText(Request& r) {
+    if (r.textValue.size() != 100) {
+        r.textValue.assign(100, ' ');
+    } else {
+        std::memset(r.textValue.data(), ' ', 100);
+    }
 }
 
 // Reads a field of width w as the integer format of that width (1 to 20).
@@ -500,20 +526,20 @@ bool parseReal(const char* p, int32_t w, double& value) {
         while (k < w && p[k] == ' ') ++k;
         bool negative = false;
         if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
-        int64_t mantissa = 0;
-        int32_t digits = 0;
+        // The digits before the point, then those after it (the mantissa
+        // wraps harmlessly past 15 digits, which leave the path).
+        uint64_t mantissa = 0;
+        const int32_t first = k;
+        while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
+            mantissa = mantissa * 10 + static_cast<unsigned>(p[k++] - '0');
+        int32_t digits = k - first;
         int32_t decimals = -1;
-        for (; k < w; ++k) {
-            const char c = p[k];
-            if (c >= '0' && c <= '9') {
-                if (++digits > 15) break;
-                mantissa = mantissa * 10 + (c - '0');
-                if (decimals >= 0) ++decimals;
-            } else if (c == '.' && decimals < 0) {
-                decimals = 0;
-            } else {
-                break;
-            }
+        if (k < w && p[k] == '.') {
+            const int32_t point = ++k;
+            while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
+                mantissa = mantissa * 10 + static_cast<unsigned>(p[k++] - '0');
+            decimals = k - point;
+            digits += decimals;
         }
         int32_t rest = k;
         while (rest < w && p[rest] == ' ') ++rest;
@@ -586,17 +612,32 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         return;
     }
     n = std::clamp(n, 0, kMaxRequests);
+    // A text that the record fills is blanked where it is filled (below, or
+    // on a way out before that).
+    const bool mappedTexts = !TABLE.firstRead;
+    const auto blankMappedTexts = [&](int32_t after) {
+        if (!mappedTexts) return;
+        for (const MappedField& f : g_mapped) {
+            if (f.k > n) break;
+            if (f.k <= after) continue;
+            Request& r = REQUEST[f.k];
+            if (r.type == 3 || r.type == 4) blankText(r);
+        }
+    };
     for (int32_t k = 1; k <= n; ++k) {
         Request& r = REQUEST[k];
         r.intValue = 0;
         r.realValue = 0.0;
-        if (r.type == 3 || r.type == 4) r.textValue.assign(100, ' ');
         r.missing = false;
+        if (r.type != 3 && r.type != 4) continue;
+        if (mappedTexts && static_cast<size_t>(k) < g_fieldIndex.size() && g_fieldIndex[k] != 0) continue;
+        blankText(r);
     }
     const int32_t l = TABLE.recordLength;
     // Past position L the current record stays blank from the open on.
     char mark = ' ';
     if (!fetchRecord(i, stream, CURRENT_RECORD.data(), mark)) {
+        blankMappedTexts(0);
         std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.begin() + l, ' ');
         closeTable();
         failWith(10, last64(TABLE.fileName), "dbreader", status);
@@ -619,8 +660,13 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
             }
             offset += TABLE.fieldWidth[j];
         }
+        g_mapped.clear();
+        for (int32_t k = 1; k <= n; ++k)
+            if (g_fieldIndex[k] != 0)
+                g_mapped.push_back(MappedField{k, g_fieldOffset[k], TABLE.fieldWidth[g_fieldIndex[k]]});
     }
 
+    if (mark == '*' || mark == '?' || !validMark(mark)) blankMappedTexts(0);
     if (mark == '*') {
         failWith(70, last64(TABLE.fileName), "dbreader", status);
         return;
@@ -634,13 +680,13 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         return;
     }
 
-    const int32_t known = std::min<int32_t>(n, static_cast<int32_t>(g_fieldIndex.size()) - 1);
-    for (int32_t k = 1; k <= known; ++k) {
+    for (const MappedField& f : g_mapped) {
+        const int32_t k = f.k;
+        if (k > n) break;
         const int32_t j = g_fieldIndex[k];
-        if (j == 0) continue;
         Request& r = REQUEST[k];
-        const int32_t w = TABLE.fieldWidth[j];
-        const char* field = text + g_fieldOffset[k];
+        const int32_t w = f.width;
+        const char* field = text + f.offset;
         const size_t head = static_cast<size_t>(std::min(w, 32));
         bool converted = true;
         // A number field: empty, blank or starred is missing; a field that
@@ -660,11 +706,14 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
             case 2:
                 readNumber(parseReal, r.realValue);
                 break;
-            case 3:
-                // In place: the text was blanked to its 100 characters above.
-                std::memcpy(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
+            case 3: {
+                // In place, the rest of its 100 characters blank.
+                blankText(r);
+                copyText(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
                 break;
+            }
             case 4:
+                blankText(r);
                 if (w == 0 || isBlank(field, head)) {
                     r.missing = true;
                 } else {
@@ -691,6 +740,7 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
             values.i(i).a(upper, 10).a(last64(TABLE.fileName), 64);
             CATMESS("DBOPEN", 15, values, status);
             if (status != 0) {
+                blankMappedTexts(k);
                 CATERR("dbreader");
                 return;
             }
@@ -795,6 +845,7 @@ void reset() {
     BAD_RECORD = 0;
     g_fieldIndex.clear();
     g_fieldOffset.clear();
+    g_mapped.clear();
     resetPassState();
     g_dialect = Dialect{};
     g_toldCase = false;

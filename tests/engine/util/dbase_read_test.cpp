@@ -278,6 +278,78 @@ TEST_F(DbaseRead, TypedReadsInAnyOrderGiveTheSameValues) {
     DBASE::DBCLOS(status);
 }
 
+// A text or date value holds its field of this record and blanks to its
+// 100 characters, whatever the record before held there, whatever a caller
+// did to the value, and a record that cannot be read leaves them blank.
+TEST_F(DbaseRead, TextValuesHoldOnlyTheirRecord) {
+    REQUIRE_SECTION("DBOPEN");
+    const std::vector<Field> fields = {{"NAME", 'C', 8}, {"N", 'N', 4}, {"DATUM", 'D', 8}, {"COM", 'C', 6}};
+    Table t{
+        fields,
+        {record(fields, {"longtext", "1", "20240131", "first"}), record(fields, {"ab", "2", "", "x"}),
+         record(fields, {"cd", "3", "20230101", "second"}), record(fields, {"ef", "4", "20220202", "third"}),
+         record(fields, {"gh", "5", "20210303", "fourth"})}};
+    t.records[3][0] = '*';                   // deleted in the middle
+    t.records[4].replace(1 + 8, 4, "  x1");  // N does not read as a number
+    const std::string file = writeTable("t.dbf", t);
+    request(1, "name", 3);
+    request(2, "n", 1);
+    request(3, "datum", 4);
+    request(4, "com", 3);
+    request(5, "absent", 3);
+    const std::string blanks(100, ' ');
+    const auto padded = [](const std::string& text) { return text + std::string(100 - text.size(), ' '); };
+    int32_t status = -1;
+    DBASE::DBOPENR_STREAM(file, status);
+    ASSERT_EQ(status, 0);
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "DBREADER_STREAM" : "DBREADER");
+        const auto read = [&](int32_t i) {
+            if (stream) {
+                DBASE::DBREADER_STREAM(i, 5, status);
+            } else {
+                DBASE::DBREADER(i, 5, status);
+            }
+        };
+        read(1);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(DBASE::REQUEST[1].textValue, padded("longtext"));
+        EXPECT_EQ(DBASE::REQUEST[3].textValue, padded("31.01.2024"));
+        EXPECT_EQ(DBASE::REQUEST[4].textValue, padded("first"));
+        // A caller that shortened or overwrote a value gets it whole again.
+        DBASE::REQUEST[1].textValue.resize(3);
+        DBASE::REQUEST[4].textValue[50] = 'z';
+        DBASE::REQUEST[5].textValue = "left";
+        read(2);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(DBASE::REQUEST[1].textValue, padded("ab"));
+        EXPECT_TRUE(DBASE::REQUEST[3].missing);
+        EXPECT_EQ(DBASE::REQUEST[3].textValue, blanks);
+        EXPECT_EQ(DBASE::REQUEST[4].textValue, padded("x"));
+        EXPECT_EQ(DBASE::REQUEST[5].textValue, blanks);
+        // The deleted record and the record whose number does not read: the
+        // texts are blank, also those after the field that failed.
+        read(3);
+        ASSERT_EQ(status, 0);
+        read(4);
+        EXPECT_EQ(status, 4);
+        for (int k : {1, 3, 4, 5}) EXPECT_EQ(DBASE::REQUEST[k].textValue, blanks) << k;
+        read(3);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(DBASE::REQUEST[4].textValue, padded("second"));
+        read(5);
+        EXPECT_EQ(status, 4);
+        EXPECT_EQ(DBASE::BAD_RECORD, 5);
+        EXPECT_EQ(DBASE::REQUEST[1].textValue, padded("gh"));
+        for (int k : {3, 4, 5}) EXPECT_EQ(DBASE::REQUEST[k].textValue, blanks) << k;
+        if (DBASE::TABLE.state != DBASE::kStateOpen) {
+            DBASE::DBOPENR_STREAM(file, status);
+            ASSERT_EQ(status, 0);
+        }
+    }
+    DBASE::DBCLOS(status);
+}
+
 TEST_F(DbaseRead, EmptyAndUnreadableFields) {
     REQUIRE_SECTION("DBOPEN");
     const std::vector<Field> fields = {{"N", 'N', 4}, {"R", 'N', 6}, {"D", 'D', 8}, {"WIDE", 'N', 25}};
