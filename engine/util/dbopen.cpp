@@ -148,15 +148,16 @@ bool flushWrites() {
     return written;
 }
 
-// Reads n bytes at offset into dst; false when the file holds fewer.
-bool readAt(int64_t offset, void* dst, size_t n) {
-    if (g_file.fd < 0 || offset < 0) return false;
+// The n bytes at offset in the read window, which is moved there when it
+// does not hold them; nullptr when the file holds fewer. The bytes stay
+// valid until the next read or write of the file.
+const unsigned char* windowAt(int64_t offset, size_t n) {
+    if (g_file.fd < 0 || offset < 0) return nullptr;
     if (offset >= g_file.windowStart &&
         offset + static_cast<int64_t>(n) <= g_file.windowStart + static_cast<int64_t>(g_file.windowLength)) {
-        std::memcpy(dst, g_file.window.data() + (offset - g_file.windowStart), n);
-        return true;
+        return g_file.window.data() + (offset - g_file.windowStart);
     }
-    if (!flushWrites()) return false;
+    if (!flushWrites()) return nullptr;
     if (n > g_file.window.size()) g_file.window.resize(n);
     size_t got = 0;
     while (got < g_file.window.size()) {
@@ -165,15 +166,22 @@ bool readAt(int64_t offset, void* dst, size_t n) {
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
             g_file.windowLength = 0;
-            return false;
+            return nullptr;
         }
         if (r == 0) break;
         got += static_cast<size_t>(r);
     }
     g_file.windowStart = offset;
     g_file.windowLength = got;
-    if (got < n) return false;
-    std::memcpy(dst, g_file.window.data(), n);
+    if (got < n) return nullptr;
+    return g_file.window.data();
+}
+
+// Reads n bytes at offset into dst; false when the file holds fewer.
+bool readAt(int64_t offset, void* dst, size_t n) {
+    const unsigned char* bytes = windowAt(offset, n);
+    if (bytes == nullptr) return false;
+    std::memcpy(dst, bytes, n);
     return true;
 }
 
@@ -473,9 +481,10 @@ bool fetchRecord(int32_t i, bool stream, char* text, char& mark) {
     }
     const int64_t at = TABLE.headerLength + static_cast<int64_t>(i - 1) * l;
     const size_t n = stream ? static_cast<size_t>(l) : static_cast<size_t>(l) + 1;
-    if (!readAt(at, g_block.data(), n)) return false;
-    mark = static_cast<char>(g_block[0]);
-    std::memcpy(text, g_block.data() + 1, n - 1);
+    const unsigned char* bytes = windowAt(at, n);
+    if (bytes == nullptr) return false;
+    mark = static_cast<char>(bytes[0]);
+    std::memcpy(text, bytes + 1, n - 1);
     if (stream) text[l - 1] = ' ';
     return true;
 }
