@@ -516,6 +516,23 @@ void blankText(Request& r) {
 bool parseInteger(const char* p, int32_t w, int32_t& value) {
     value = 0;
     if (w < 1 || w > 20) return false;
+    // Fast path for the usual field: blanks, a sign, at most 9 digits (no
+    // overflow), blanks.
+    int32_t k = 0;
+    while (k < w && p[k] == ' ') ++k;
+    bool negative = false;
+    if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
+    const int32_t first = k;
+    uint64_t digits = 0;  // wraps harmlessly past 9 digits, which leave the path
+    while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
+        digits = digits * 10 + static_cast<unsigned>(p[k++] - '0');
+    const int32_t count = k - first;
+    while (k < w && p[k] == ' ') ++k;
+    if (k == w && count > 0 && count <= 9) {
+        const int32_t v = static_cast<int32_t>(digits);
+        value = negative ? -v : v;
+        return true;
+    }
     return readIntegerField(std::string_view(p, static_cast<size_t>(w)), value);
 }
 

@@ -278,6 +278,63 @@ TEST_F(DbaseRead, TypedReadsInAnyOrderGiveTheSameValues) {
     DBASE::DBCLOS(status);
 }
 
+// An integer field reads as the integer format of its width: blanks
+// anywhere, one sign before the digits, the 32-bit range.
+TEST_F(DbaseRead, IntegerFieldsReadAsTheIntegerFormat) {
+    REQUIRE_SECTION("DBOPEN");
+    struct Case {
+        const char* text;
+        bool readable;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"12", true, 12},
+        {"+7", true, 7},
+        {"-0", true, 0},
+        {"-123456789", true, -123456789},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"0000000042", true, 42},
+        {"1 2", true, 12},
+        {"- 5", true, -5},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999", false, 0},
+        {"-", false, 0},
+        {"--1", false, 0},
+        {"1-", false, 0},
+        {"1.0", false, 0},
+        {"12a", false, 0},
+    };
+    const std::vector<Field> fields = {{"N", 'N', 11, 0}};
+    Table t{fields, {}};
+    for (const Case& c : cases) {
+        // Right-aligned as a writer puts them, and once left-aligned.
+        const std::string text = c.text;
+        t.records.push_back(" " + std::string(11 - text.size(), ' ') + text);
+        t.records.push_back(" " + text + std::string(11 - text.size(), ' '));
+    }
+    t.records.push_back(record(fields, {"0"}));  // the cached last record
+    const std::string file = writeTable("i.dbf", t);
+    request(1, "n", 1);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        for (int32_t side = 0; side < 2; ++side) {
+            const int32_t i = static_cast<int32_t>(2 * c) + side + 1;
+            DBASE::DBREADER(i, 1, status);
+            EXPECT_EQ(DBASE::BAD_RECORD == 0, cases[c].readable) << cases[c].text << " " << side;
+            EXPECT_EQ(DBASE::REQUEST[1].intValue, cases[c].value) << cases[c].text << " " << side;
+            if (DBASE::TABLE.state != DBASE::kStateOpen) {
+                DBASE::DBOPEN(file, status);
+                ASSERT_EQ(status, 0);
+            }
+        }
+    }
+    DBASE::DBCLOS(status);
+}
+
 // A text or date value holds its field of this record and blanks to its
 // 100 characters, whatever the record before held there, whatever a caller
 // did to the value, and a record that cannot be read leaves them blank.
