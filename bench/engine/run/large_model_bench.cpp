@@ -601,12 +601,18 @@ std::map<std::string, double> inputAndBuildOnce(std::string& error) {
     return times;
 }
 
-void BM_InputAndBuild(benchmark::State& state) {
+// pinToOneCoreIfAsked for a benchmark: false (the benchmark skipped with
+// the reason) when the pinning failed.
+bool pinnedIfAsked(benchmark::State& state) {
     std::string error;
-    if (!pinToOneCoreIfAsked(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (pinToOneCoreIfAsked(error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+void BM_InputAndBuild(benchmark::State& state) {
+    if (!pinnedIfAsked(state)) return;
+    std::string error;
     for (auto _ : state) {
         if (!writeControl(project() / "talveron" / "large" / "data", kConjugateGradients.front())) {
             state.SkipWithError("the control data set could not be written");
@@ -641,11 +647,7 @@ void BM_InputAndBuild(benchmark::State& state) {
 }
 
 void BM_WholeRuns(benchmark::State& state) {
-    std::string pinError;
-    if (!pinToOneCoreIfAsked(pinError)) {
-        state.SkipWithError(pinError.c_str());
-        return;
-    }
+    if (!pinnedIfAsked(state)) return;
     for (auto _ : state) {
         const Outcome ref = runModel(kReference);
         if (!ref.ok) {
