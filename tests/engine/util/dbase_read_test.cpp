@@ -31,6 +31,13 @@ class DbaseRead : public dbtest::DbaseTest {
         writeBytes(path(name), dbtest::tableBytes(t));
         return path(name);
     }
+    // Opens the table again with the opener when a failed read closed it.
+    void reopenIfClosed(const std::string& file, void (*opener)(std::string_view, int32_t&)) {
+        if (DBASE::TABLE.state == DBASE::kStateOpen) return;
+        int32_t status = -1;
+        opener(file, status);
+        ASSERT_EQ(status, 0);
+    }
     void request(int k, const std::string& name, int type, bool required = false) {
         DBASE::REQUEST[k].name = name;
         DBASE::REQUEST[k].type = type;
@@ -326,10 +333,7 @@ TEST_F(DbaseRead, IntegerFieldsReadAsTheIntegerFormat) {
             DBASE::DBREADER(i, 1, status);
             EXPECT_EQ(DBASE::BAD_RECORD == 0, cases[c].readable) << cases[c].text << " " << side;
             EXPECT_EQ(DBASE::REQUEST[1].intValue, cases[c].value) << cases[c].text << " " << side;
-            if (DBASE::TABLE.state != DBASE::kStateOpen) {
-                DBASE::DBOPEN(file, status);
-                ASSERT_EQ(status, 0);
-            }
+            reopenIfClosed(file, DBASE::DBOPEN);
         }
     }
     DBASE::DBCLOS(status);
@@ -399,10 +403,7 @@ TEST_F(DbaseRead, TextValuesHoldOnlyTheirRecord) {
         EXPECT_EQ(DBASE::BAD_RECORD, 5);
         EXPECT_EQ(DBASE::REQUEST[1].textValue, padded("gh"));
         for (int k : {3, 4, 5}) EXPECT_EQ(DBASE::REQUEST[k].textValue, blanks) << k;
-        if (DBASE::TABLE.state != DBASE::kStateOpen) {
-            DBASE::DBOPENR_STREAM(file, status);
-            ASSERT_EQ(status, 0);
-        }
+        reopenIfClosed(file, DBASE::DBOPENR_STREAM);
     }
     DBASE::DBCLOS(status);
 }
