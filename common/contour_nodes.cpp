@@ -249,8 +249,14 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     if (takesMultigrid(static_cast<int64_t>(nodes), cut, rules)) {
         rules.multigrid(d, g, pairs, b, W, tolerance, static_cast<int32_t>(nodes), l, iterations, result);
     } else {
-        LINUCGD(d, g, pairs, b, W, work[0], work[1], work[2], work[3], work[4], work[5], c,
-                static_cast<int32_t>(nodes), l, tolerance, 0.0f, iterations, node, result);
+        const int32_t n = static_cast<int32_t>(nodes);
+        LinucgdArguments cg{d, g, pairs, b, W, work[0], work[1], work[2], work[3], work[4], work[5], c, n, l};
+        cg.tolh = tolerance;
+        cg.maxit = iterations;
+        LINUCGD(cg, result);
+        tolerance = cg.tolh;
+        iterations = cg.maxit;
+        node = cg.node;
     }
     AREABCLS("isoucg", status);
     if (status > 0) return;
