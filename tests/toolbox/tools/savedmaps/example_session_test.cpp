@@ -60,6 +60,16 @@ struct Label {
     double x = 0.0, y = 0.0;
     std::string text;
 };
+// A number of the grid layer: the middle of its line, its length, text.
+struct Number {
+    double x, y, length;
+    std::string text;
+};
+// A line of the grid layer: its ends and colour.
+struct GridLine {
+    double x0, y0, x1, y1;
+    int32_t colour;
+};
 
 class GeosaverExample : public ExampleToolFixture {
   protected:
@@ -78,6 +88,8 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     ASSERT_GT(position("h", "h_202007.01"), 0);
     PLATFORM::Raster shown;
     std::vector<Label> labels;
+    std::vector<Number> numbers;
+    std::vector<GridLine> gridLines;
     std::vector<TLV::VolumeRectangle> cells;
     std::string readout;
     ok();                                        // What do you want to see? Piezometric heads
@@ -110,6 +122,14 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
             std::vector<double> x(5), y(5);
             TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 5, status);
             if (np == 0 || status > 0) break;
+            const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
+            if (layer == "grid" || layer == "gitter") {
+                if (kind == 3 && np == 2)
+                    numbers.push_back({(x[0] + x[1]) / 2, (y[0] + y[1]) / 2, std::hypot(x[1] - x[0], y[1] - y[0]),
+                                       FIXEDTEXT::trimRight(text)});
+                if (kind == 0 && np == 2) gridLines.push_back({x[0], y[0], x[1], y[1], first});
+                continue;
+            }
             if (kind == 3 && np == 2) labels.push_back({(x[0] + x[1]) / 2, y[0], FIXEDTEXT::trimRight(text)});
         }
     });
@@ -182,6 +202,44 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
                          my < g.gy[36] / 100.0);
         }
     }
+    // The grid layer: the magnifier's border (its colour 2) round global
+    // columns and rows 26 to 35 as the saved run's magnifier record has
+    // it, its inner lines every 100 / 3 m; the global grid's numbers along
+    // the window's edges, none over the magnifier.
+    const double mx0 = g.gx[26] / 100.0, mx1 = g.gx[36] / 100.0, my0 = g.gy[26] / 100.0, my1 = g.gy[36] / 100.0;
+    int32_t border = 0, innerOfMagnifier = 0;
+    for (const GridLine& l : gridLines) {
+        if (l.colour == 2) {
+            ++border;
+            const bool vertical = l.x0 == l.x1;
+            EXPECT_TRUE(vertical ? (std::abs(l.x0 - mx0) < 1e-6 || std::abs(l.x0 - mx1) < 1e-6)
+                                 : (std::abs(l.y0 - my0) < 1e-6 || std::abs(l.y0 - my1) < 1e-6));
+        }
+        if (l.colour == 9 && l.x0 == l.x1 && l.x0 > mx0 && l.x0 < mx1) {
+            // A third of a global column: a line of the magnifier only.
+            const double k = (l.x0 - mx0) / (100.0 / 3.0);
+            if (std::abs(k - std::round(k)) < 1e-6 && std::lround(k) % 3 != 0) {
+                ++innerOfMagnifier;
+                EXPECT_NEAR(l.y0, my0, 1e-6);
+                EXPECT_NEAR(l.y1, my1, 1e-6);
+            }
+        }
+    }
+    EXPECT_EQ(border, 4);
+    EXPECT_EQ(innerOfMagnifier, 20);  // 29 lines less the 9 on global lines
+    ASSERT_FALSE(numbers.empty());
+    int32_t ofMagnifier = 0;
+    for (const Number& n : numbers) {
+        EXPECT_GE(std::stoi(n.text), 1);
+        const bool global = n.length > 50.0;
+        if (!global) ++ofMagnifier;
+        if (global) {
+            EXPECT_FALSE(n.x > mx0 && n.x < mx1 && n.y > my0 && n.y < my1) << n.text;
+        }
+    }
+    // The magnifier's 30 columns and 30 rows numbered on each of its edges.
+    EXPECT_EQ(ofMagnifier, 4 * 30);
+
     ASSERT_FALSE(find("clipsave.dat").empty());
     EXPECT_EQ(fileContent(find("clipsave.dat")),
               "*   xmin    xmax\n4592300.000 4593700.000\n*   ymin    ymax\n5712300.000 5713700.000\n");
