@@ -26,6 +26,7 @@
 #include "planextent.h"
 #include "isoplan.h"
 #include "isomax.h"
+#include "tlvviewu.h"
 #include "memory.h"
 #include "modstruct.h"
 #include "routine.h"
@@ -219,6 +220,9 @@ void describeFromRun() {
         a.jteil = r.jz2 >= r.jz1 ? std::max(r.rows / (r.jz2 - r.jz1 + 1), 1) : 1;
     }
 }
+
+// Points of the title graphic's scratch.
+constexpr int32_t kTitleWords = 32767;
 
 struct Pass {
     int32_t kind = 0;
@@ -441,7 +445,6 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
 
 void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_t& status) {
     status = 0;
-    static_cast<void>(capacity);
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR("geosaver");
@@ -652,15 +655,17 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
         }
         TLV::REQUESTS.tool = false;
         if (TLV::REQUESTS.project) {
-            TLV::REQUESTS.project = false;
-            TLV::TLVPROJ(status);
+            // The new project's title graphic, as the viewer shows it after
+            // its own project change; then the new project's grid.
+            std::vector<double> px(kTitleWords), py(kTitleWords);
+            DISPLAY::changeProjectAndShowTitle(px, py, kTitleWords, x, y, std::min(capacity, static_cast<int32_t>(std::min(x.size(), y.size()))), status);
             if (status > 0) return fail();
+            status = 0;
+            TLV::REQUESTS.project = false;
             GRID::resetGridDescription();
             if (!savedRunFolder(saveFolder, status)) return fail();
         }
     }
-    static_cast<void>(x);
-    static_cast<void>(y);
 }
 
 }  // namespace SAVEDMAPS
