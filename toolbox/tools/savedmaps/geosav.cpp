@@ -22,6 +22,7 @@
 #include "routine.h"
 #include "subsystem.h"
 #include "tlv_cells.h"
+#include "tlv_isoblnsp.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlv_numbers.h"
@@ -853,6 +854,15 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         if (!b.frame(request.xmin, request.xmax, request.ymin, request.ymax, status)) return fail();
         commentFor(output, resultFile(output, name, ".bls"), name, ".bls");
         GEOBGSHA(b, topology, flags, request.xmin, request.xmax, request.ymin, request.ymax, status);
+        if (status > 0) return fail();
+        // The topography layer: the map's own ".top" file, else the one
+        // the user chooses (offered for every map while the map has none).
+        bool topDone = false;
+        const std::string top = resultFile(output, name, ".top");
+        const int32_t points = static_cast<int32_t>(std::min(request.chunk1.size(), request.chunk2.size()));
+        TLV::ISOTOPSK(TLV::TopographyLayer{top, request.xmin, request.xmax, request.ymin, request.ymax, xs, ys, capacity,
+                                           request.chunk1, request.chunk2, points},
+                      topDone, b.position, status);
         if (status > 0) return fail();
         commentFor(output, lin, name, ".lin");
         if (!b.frame(request.xmin, request.xmax, request.ymin, request.ymax, status)) return fail();

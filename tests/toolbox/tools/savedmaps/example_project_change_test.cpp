@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "isoblk.h"
 #include "isopshow.h"
 #include "tlvtitle.h"
+#include "tlv_files.h"
 #include "traceback_names.h"
 
 namespace {
@@ -63,6 +65,7 @@ TEST_F(GeosaverProject, AProjectChangeInTheMapShowsTheTitleGraphic) {
     select(1106, 3);  // MGWL 3
     ok();
     cancel();         // no background
+    cancel();         // no topography layer file
     look([&] {
         shownBlock(mapX, mapY);
         // The window's "Project... " entry enabled, as the viewer leaves it.
@@ -100,6 +103,72 @@ TEST_F(GeosaverProject, AProjectChangeInTheMapShowsTheTitleGraphic) {
     EXPECT_NE(elements(mapX, mapY), composed);
     // The grid is read afresh for the next map.
     EXPECT_EQ(GRID::gridDescription().mx, 0);
+}
+
+// The topography layer of a map: the box offers the project's layer file
+// of the output folder's "isoline" folder; the chosen file's lines come
+// into the map's block clipped to the cut-out (a line from outside ends on
+// the window's edge).
+TEST_F(GeosaverProject, TheChosenTopographyLayerIsClippedToTheWindow) {
+    std::string out;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geoout", out, status));
+    out = FIXEDTEXT::trimRight(out);
+    const std::filesystem::path folder = std::filesystem::path(out) / "isoline";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream f(folder / "example.top");
+        f << "    2   1 -1.00000E+38   3   0   0                    road\n 4592500.0 5712500.0\n 4593000.0 5713000.0\n";
+        f << "    2   1 -1.00000E+38   4   0   0                    creek\n 4592000.0 5713000.0\n 4593000.0 5713000.0\n";
+    }
+    std::vector<std::vector<double>> lines;  // x0, y0, x1, y1, colour
+    ok();                                        // Piezometric heads
+    select(1053, position("h", "h_202007.01"));  // the heads of 1 July 2020
+    ok();
+    type(1108, "4592300");
+    type(1109, "4593700");
+    type(1111, "5712300");
+    type(1112, "5713700");
+    ok();
+    ok();             // the field: the heads
+    select(1106, 3);  // MGWL 3
+    ok();
+    cancel();         // no background
+    ok();             // the topography layer: the project's, as proposed
+    look([&] {
+        std::span<double> xs, ys;
+        int32_t size = 0, st = 0;
+        ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, st));
+        int32_t p = 0;
+        for (;;) {
+            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+            float value = 0.0f;
+            std::string text;
+            std::vector<double> x(8), y(8);
+            TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 8, st);
+            if (np == 0 || st > 0) break;
+            if (np == 2 && (first == 3 || first == 4) && kind == 0 && value < -1e37f)
+                lines.push_back({x[0], y[0], x[1], y[1], static_cast<double>(first)});
+        }
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    std::vector<double> w1(1500000), w2(1500000);
+    status = -1;
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames());
+    // The two lines of the layer: the road whole, the creek from the
+    // window's left edge x 4592300.
+    std::vector<double> road, creek;
+    for (const auto& l : lines) (l[4] == 3 ? road : creek) = l;
+    ASSERT_EQ(road.size(), 5u);
+    ASSERT_EQ(creek.size(), 5u);
+    EXPECT_NEAR(road[0], 4592500.0, 1e-6);
+    EXPECT_NEAR(road[3], 5713000.0, 1e-6);
+    EXPECT_NEAR(std::min(creek[0], creek[2]), 4592300.0, 1e-6);
+    EXPECT_NEAR(std::max(creek[0], creek[2]), 4593000.0, 1e-6);
+    EXPECT_NEAR(creek[1], 5713000.0, 1e-6);
 }
 
 }  // namespace

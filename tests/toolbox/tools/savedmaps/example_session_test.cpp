@@ -106,6 +106,7 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     ok();
     select(1082, 9);  // the background: grey
     ok();
+    cancel();  // no topography layer file
     // The map in the display loop: its picture, labels and cell table; the
     // pointer over the cell of column 10, row 20; then File, Save...
     look([&] {
