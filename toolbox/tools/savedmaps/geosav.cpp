@@ -17,6 +17,7 @@
 #include "isoblk.h"
 #include "isoline.h"
 #include "isoother.h"
+#include "isoparrd.h"
 #include "isopshow.h"
 #include "memory.h"
 #include "routine.h"
@@ -246,7 +247,12 @@ bool chooseLayers(LayerFlags& flags, int32_t& first) {
 
 void boundaryFlowUnit(std::string_view name1, bool difference) {
     if (difference || FIXEDTEXT::trimRight(name1).empty() || name1[0] != 'h' || gChoices.boundaryFlowUnit != 0) return;
-    if (gChoices.flowUnit >= 1 && gChoices.flowUnit <= 4) return;  // the flow maps' unit serves
+    if (gChoices.flowUnit >= 1 && gChoices.flowUnit <= 4) {
+        // The flow maps' unit serves, also for the element line.
+        PARAMETERS::elementDisplay().flowFactor =
+            static_cast<float>(flowUnits().factors[static_cast<size_t>(gChoices.flowUnit - 1)]);
+        return;
+    }
     bool flows = false;
     for (const char* name : {"qg", "qf", "qr", "qw"}) flows = flows || MEMNR(name) != 0;
     if (!flows) return;
@@ -256,6 +262,7 @@ void boundaryFlowUnit(std::string_view name1, bool difference) {
     const int32_t k = TLV::GETSELKT(english() ? "Output in" : "Ausgabe in", items, 4, items[1]);
     gChoices.boundaryFlowUnit = k >= 1 && k <= 4 ? k : 2;
     gChoices.boundaryFlowFactor = units.factors[static_cast<size_t>(gChoices.boundaryFlowUnit - 1)];
+    PARAMETERS::elementDisplay().flowFactor = static_cast<float>(gChoices.boundaryFlowFactor);
 }
 
 bool differences(std::string_view name1, std::string_view name2, std::span<const float> t, std::vector<float>& values,
@@ -794,7 +801,9 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         if (status <= 0) status = 1;
         CATERR("geosav");
     };
-    // 1. The topology.
+    // 1. The topology; the element line of a picked cell names its
+    // magnifier as the grid's tables do.
+    PARAMETERS::elementDisplay().codeWidth = GRID::gridDescription().layoutKind;
     const int32_t ti = MEMNR(ARR::topology);
     if (ti == 0) {
         CATMESS("GEOISOL", 100, CatValues(), status);
@@ -880,6 +889,10 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         const int32_t scratch = static_cast<int32_t>(std::min(request.chunk1.size(), request.chunk2.size()));
         DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(lin, 256), FIXEDTEXT::fit("dummy", 32), request.chunk1, request.chunk2,
                                scratch, true, status);
+        if (status > 0) return fail();
+        // The table a picked cell's line had open is closed.
+        std::string line(64, ' ');
+        PARAMETERS::ISOPARRD(0, 0, line, status);
         if (status > 0) return fail();
         if (TLV::BLOCK.graphicChanged && !requests.save &&
             TLV::DAFFIRM(english() ? "Do you want to save the changed graphic?"

@@ -172,10 +172,10 @@ bool savedRunFolder(std::string& folder, int32_t& status) {
     return true;
 }
 
-// The grid description from the saved run's magnifier record (MAGNIFRD),
-// while none is loaded and the record knows the global grid's lines: the
-// run's own grid, also where the project's parameter tables were changed
-// after the run.
+// The grid description from the saved run's magnifier record (MAGNIFRD)
+// for a project without a parameter table, while none is loaded and the
+// record knows the global grid's lines (the table, where there is one,
+// also gives the magnifier code width of the run's cell keys).
 void describeFromRun() {
     GRID::GridDescription& g = GRID::gridDescription();
     const int32_t m = std::min(GEOISOL::mainColumns(), GRID::kLines - 1);
@@ -377,9 +377,10 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
         if (table) {
             GRID::GEOPLUP(data, shared, INSTALL.projectCode, false, file, status);
             if (status > 0) return fail();
-        } else {
-            // No parameter table: even lines over the cells' extent, as
-            // many as the global grid's columns and rows (at least one).
+        } else if (describeFromRun(); g.mx == 0) {
+            // Neither a parameter table nor the run's magnifier record: even
+            // lines over the cells' extent, as many as the global grid's
+            // columns and rows (at least one).
             g = GRID::GridDescription{};
             g.m = std::clamp(mainColumns, 1, GRID::kLines - 1);
             g.n = std::clamp(mainRows, 1, GRID::kLines - 1);
@@ -519,7 +520,6 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
         // 9. The magnifiers of the run (none without a magnify file).
         TLV::MAGNIFRD(p.folder + "magnify", status);
         if (status > 0) return fail();
-        describeFromRun();
         // 10. Terrain and bottom.
         if (p.kind <= 2) {
             if (converted) {

@@ -26,6 +26,7 @@
 #include "isoblk.h"
 #include "isopshow.h"
 #include "memory.h"
+#include "parameters_install.h"
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "routine.h"
@@ -76,6 +77,7 @@ class GeosaverExample : public ExampleToolFixture {
     void SetUp() override {
         ExampleToolFixture::SetUp();
         SAVEDMAPS::install();
+        PARAMETERS::install();  // the parameters of the cell under the pointer
     }
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
@@ -252,6 +254,36 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     EXPECT_EQ(jz, 30);
     EXPECT_EQ(mg, 3);
     EXPECT_EQ(hits[1], 0);
+    // The information line of that cell: its record of the global
+    // parameter table, read by shapelib: bottom, thickness, conductivity.
+    {
+        const fs::path par = find("exampar0.dbf");
+        ASSERT_FALSE(par.empty());
+        DBFHandle h = DBFOpen(par.string().c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        const int fi = DBFGetFieldIndex(h, "IS"), fj = DBFGetFieldIndex(h, "JZ"), fm = DBFGetFieldIndex(h, "MG"),
+                  fz = DBFGetFieldIndex(h, "ZU"), f1 = DBFGetFieldIndex(h, "M1"), fk = DBFGetFieldIndex(h, "KF1"),
+                  fe = DBFGetFieldIndex(h, "KE1");
+        double zu = 0, m = 0, kf = 0;
+        bool found = false;
+        for (int r = 0; r < DBFGetRecordCount(h) && !found; ++r) {
+            if (DBFReadIntegerAttribute(h, r, fi) != 25 || DBFReadIntegerAttribute(h, r, fj) != 30 ||
+                DBFReadIntegerAttribute(h, r, fm) != 3)
+                continue;
+            found = true;
+            zu = DBFReadDoubleAttribute(h, r, fz);
+            m = DBFReadDoubleAttribute(h, r, f1);
+            kf = DBFReadDoubleAttribute(h, r, fk) * std::pow(10.0, DBFReadIntegerAttribute(h, r, fe));
+        }
+        DBFClose(h);
+        ASSERT_TRUE(found);
+        ASSERT_GE(readout.size(), 33u) << readout;
+        EXPECT_EQ(readout.substr(0, 13), " 0  25  30  3") << readout;
+        EXPECT_NEAR(std::stod(readout.substr(13, 7)), zu, 0.05 + 1e-9) << readout;
+        EXPECT_NEAR(std::stod(readout.substr(20, 6)), m, 0.05 + 1e-9) << readout;
+        const double shownKf = std::stod(readout.substr(27, 3)) * std::pow(10.0, std::stoi(readout.substr(30, 3)));
+        EXPECT_NEAR(shownKf, kf, kf * 0.05) << readout;
+    }
 
     // The value table, read by GDAL: Z x 10^ZEXP the head at each centre.
     const fs::path table = find("heads_lower_20200701.dat");
