@@ -6,6 +6,7 @@
 #include "caterror.h"
 #include "griddesc.h"
 #include "isoblk.h"
+#include "tlv_cells.h"
 
 namespace SAVEDMAPS {
 
@@ -118,6 +119,43 @@ bool GEOPOTHR(int32_t g, double x, double y, const LayerFlags& flags) {
             return true;
     }
     return false;
+}
+
+std::vector<TLV::VolumeRectangle> GEOPZUOR(double xmin, double xmax, double ymin, double ymax,
+                                           const LayerFlags& flags) {
+    std::vector<TLV::VolumeRectangle> table;
+    const GRID::GridDescription& d = GRID::gridDescription();
+    const int32_t highest = std::clamp(d.magnifierCount, 0, GRID::kMagnifiers);
+    auto gxAt = [&](int32_t i) { return d.gx[static_cast<size_t>(std::clamp(i, 1, GRID::kLines))] / 100.0; };
+    auto gyAt = [&](int32_t j) { return d.gy[static_cast<size_t>(std::clamp(j, 1, GRID::kLines))] / 100.0; };
+    for (int32_t j = 0; j <= highest; ++j) {
+        std::vector<double> e, f;
+        if (j == 0) {
+            const int32_t columns = std::clamp(d.mx - 1, 0, GRID::kLines - 1), rows = std::clamp(d.ny - 1, 0, GRID::kLines - 1);
+            for (int32_t k = 0; k <= columns; ++k) e.push_back(gxAt(k + 1));
+            for (int32_t k = 0; k <= rows; ++k) f.push_back(gyAt(k + 1));
+        } else {
+            const GRID::Magnifier& m = d.magnifier[static_cast<size_t>(j)];
+            if (!m.exists() || m.nc <= 0 || m.nr <= 0 || flags.count(j, m.nl) == 0) continue;
+            const double x0 = gxAt(m.i1), x1 = gxAt(m.i2 + 1), y0 = gyAt(m.j1), y1 = gyAt(m.j2 + 1);
+            for (int32_t k = 0; k <= m.nc; ++k) e.push_back(x0 + k * (x1 - x0) / m.nc);
+            for (int32_t k = 0; k <= m.nr; ++k) f.push_back(y0 + k * (y1 - y0) / m.nr);
+        }
+        if (e.size() < 2 || f.size() < 2) continue;
+        const double xa = std::max(e.front(), xmin), xb = std::min(e.back(), xmax);
+        const double ya = std::max(f.front(), ymin), yb = std::min(f.back(), ymax);
+        if (!(xa < xb && ya < yb)) continue;
+        for (size_t k = 1; k < f.size(); ++k) {
+            for (size_t l = 1; l < e.size(); ++l) {
+                const double cx = (e[l - 1] + e[l]) / 2, cy = (f[k - 1] + f[k]) / 2;
+                if (!(xa < cx && cx < xb && ya < cy && cy < yb) || GEOPOTHR(j, cx, cy, flags)) continue;
+                int32_t key = 0, grid = j, column = static_cast<int32_t>(l), row = static_cast<int32_t>(k), layer = 0;
+                TLV::INDEXPK(1, key, grid, column, row, layer);
+                table.push_back({e[l - 1], e[l], f[k - 1], f[k], key, 0});
+            }
+        }
+    }
+    return table;
 }
 
 }  // namespace SAVEDMAPS

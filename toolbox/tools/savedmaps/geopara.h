@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "grastate.h"
 
 #include "geosav_rules.h"
 
@@ -43,5 +46,13 @@ void GEOPGSHA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
 // lowest to the highest shown layer of g (a grid without a shown layer: any
 // magnifier with one).
 bool GEOPOTHR(int32_t g, double x, double y, const LayerFlags& flags);
+
+// The map cell table of a parameter map: the global grid's cells and then
+// those of every magnifier with a shown layer, each cell whose centre lies
+// strictly inside the window and is not covered by a later magnifier
+// (GEOPOTHR): its rectangle and the packed index of (grid, column, row,
+// layer 0), row 0.
+std::vector<TLV::VolumeRectangle> GEOPZUOR(double xmin, double xmax, double ymin, double ymax,
+                                           const LayerFlags& flags);
 
 }  // namespace SAVEDMAPS

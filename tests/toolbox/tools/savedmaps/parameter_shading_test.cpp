@@ -12,6 +12,7 @@
 #include "geopara.h"
 #include "griddesc.h"
 #include "isoblk.h"
+#include "tlv_cells.h"
 #include "tool_project_fixture.h"
 #include "traceback_names.h"
 
@@ -182,6 +183,49 @@ TEST_F(ParameterShading, CoverTestByTheShownLayersOfBothGrids) {
     flags.set(1, 1);
     GRID::gridDescription().magnifier[1].code.clear();
     EXPECT_FALSE(GEOPOTHR(0, 150, 50, flags));
+}
+
+TEST_F(ParameterShading, TheMapCellTableLeavesOutCellsUnderAShowingMagnifier) {
+    struct Case {
+        std::vector<int32_t> global, magnifier;
+        double xmax;
+        int32_t globalCells, magnifierCells;
+    };
+    const Case cases[] = {
+        {{2}, {1, 2}, 300, 4, 4},        // cells (2, 1) and (3, 1) lie under the magnifier
+        {{1, 2, 3}, {1, 2}, 300, 6, 4},  // layer 1 is not shown by the magnifier
+        {{}, {2}, 300, 4, 4},            // no shown layer: covered wherever it lies
+        {{2}, {}, 300, 6, 0},            // a magnifier without a shown layer is skipped
+        {{2}, {1, 2}, 250, 3, 3},        // centres on the window's edge (x 250) are not taken
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.global.size()) + " " + std::to_string(c.xmax));
+        LayerFlags flags;
+        for (int32_t p : c.global) flags.set(0, p);
+        for (int32_t p : c.magnifier) flags.set(1, p);
+        const auto table = GEOPZUOR(0, c.xmax, 0, 200, flags);
+        int32_t global = 0, magnifier = 0;
+        for (const auto& r : table) {
+            int32_t key = r.cell, grid = -1, column = 0, row = 0, layer = -1;
+            TLV::INDEXPK(2, key, grid, column, row, layer);
+            EXPECT_EQ(layer, 0);
+            EXPECT_EQ(r.row, 0);
+            if (grid == 0) {
+                ++global;
+                EXPECT_EQ(r.left, 100.0 * (column - 1));
+                EXPECT_EQ(r.top, 100.0 * row);
+            } else {
+                ++magnifier;
+                EXPECT_EQ(grid, 1);
+                EXPECT_EQ(r.left, 100.0 + 50.0 * (column - 1));
+                EXPECT_EQ(r.right - r.left, 50.0);
+                EXPECT_EQ(r.bottom, 0.0);
+                EXPECT_EQ(r.top, 100.0);
+            }
+        }
+        EXPECT_EQ(global, c.globalCells);
+        EXPECT_EQ(magnifier, c.magnifierCells);
+    }
 }
 
 }  // namespace
