@@ -7,6 +7,8 @@
 #include "griddesc.h"
 #include "isoblk.h"
 #include "tlv_cells.h"
+#include "tlv_settings.h"
+#include "routine.h"
 
 namespace SAVEDMAPS {
 
@@ -156,6 +158,144 @@ std::vector<TLV::VolumeRectangle> GEOPZUOR(double xmin, double xmax, double ymin
         }
     }
     return table;
+}
+
+void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
+             double xmax, double ymin, double ymax, const LayerFlags& flags, int32_t& cells, int32_t& status) {
+    status = 0;
+    cells = 0;
+    const GRID::GridDescription& d = GRID::gridDescription();
+    const bool english = INSTALL.language == 1;
+    static constexpr int32_t kColours[7] = {1, 2, 3, 4, 6, 7, 8};
+    std::string current;  // the layer of the elements being written
+    auto put = [&](int32_t np, int32_t pen, float value, int32_t colour, int32_t type, int32_t kind,
+                   std::string_view text, std::span<const double> x, std::span<const double> y) {
+        TLV::ISOBLKWT(xs, ys, position, np, pen, value, colour, type, kind, text, x, y, capacity, status);
+        return status <= 0;
+    };
+    auto layer = [&](const char* name) {
+        if (current == name) return true;
+        current = name;
+        return put(0, 0, 0.0f, 0, 0, -1, name, {}, {});
+    };
+    auto line = [&](double x0, double y0, double x1, double y1, bool outline, int32_t k) {
+        const double x[2] = {x0, x1}, y[2] = {y0, y1};
+        if (outline)
+            return layer(english ? "local grid refinement" : "lupe") &&
+                   put(2, 4, -1.0e38f, kColours[k % 7], 1, 0, "", x, y);
+        return layer(english ? "grid" : "gitter") && put(2, 1, -1.0e38f, 9, 1, 0, "", x, y);
+    };
+    auto number = [&](int32_t n, int32_t anchor, double x0, double y0, double x1, double y1) {
+        const double x[2] = {x0, x1}, y[2] = {y0, y1};
+        return put(2, anchor, 0.75f, 1, 0, 3, std::to_string(n), x, y);
+    };
+    auto gxAt = [&](int32_t i) { return d.gx[static_cast<size_t>(std::clamp(i, 1, GRID::kLines))] / 100.0; };
+    auto gyAt = [&](int32_t j) { return d.gy[static_cast<size_t>(std::clamp(j, 1, GRID::kLines))] / 100.0; };
+    auto done = [&] {
+        if (status > 0) CATERR("geopgit");
+    };
+    const int32_t highest = std::clamp(d.magnifierCount, 0, GRID::kMagnifiers);
+    for (int32_t k = 0; k <= highest; ++k) {
+        std::vector<double> X, Y;
+        double dx = 0.0, dy = 0.0;
+        bool spacedX = true, spacedY = true;
+        if (k == 0) {
+            const int32_t mx = std::clamp(d.mx, 0, GRID::kLines), ny = std::clamp(d.ny, 0, GRID::kLines);
+            for (int32_t i = 1; i <= mx; ++i) X.push_back(gxAt(i));
+            for (int32_t j = 1; j <= ny; ++j) Y.push_back(gyAt(j));
+            // The mean spacing; a single column or row has none.
+            spacedX = mx > 2;
+            spacedY = ny > 2;
+            if (spacedX) dx = (X[static_cast<size_t>(mx - 2)] - X[0]) / (mx - 2);
+            if (spacedY) dy = (Y[static_cast<size_t>(ny - 2)] - Y[0]) / (ny - 2);
+        } else {
+            const GRID::Magnifier& m = d.magnifier[static_cast<size_t>(k)];
+            if (!m.exists() || m.nc <= 0 || m.nr <= 0 || flags.count(k, m.nl) == 0) continue;
+            dx = (gxAt(m.i2 + 1) - gxAt(m.i1)) / m.nc;
+            dy = (gyAt(m.j2 + 1) - gyAt(m.j1)) / m.nr;
+            for (int32_t i = 0; i <= std::min(m.nc, GRID::kLines - 1); ++i) X.push_back(gxAt(m.i1) + i * dx);
+            for (int32_t j = 0; j <= std::min(m.nr, GRID::kLines - 1); ++j) Y.push_back(gyAt(m.j1) + j * dy);
+        }
+        if (X.empty() || Y.empty()) continue;
+        const size_t lastX = X.size(), lastY = Y.size();
+        const double xlo = std::max(X.front(), xmin), xhi = std::min(X.back(), xmax);
+        const double ylo = std::max(Y.front(), ymin), yhi = std::min(Y.back(), ymax);
+        // The lines; the global grid's outer ones are not drawn.
+        if (ylo < yhi) {
+            for (size_t i = 0; i < lastX; ++i) {
+                if (!(xlo <= X[i] && X[i] <= xhi)) continue;
+                const bool outer = i == 0 || i + 1 == lastX;
+                if (outer && k == 0) continue;
+                if (!line(X[i], ylo, X[i], yhi, outer, k)) return done();
+            }
+        }
+        if (xlo < xhi) {
+            for (size_t j = 0; j < lastY; ++j) {
+                if (!(ylo <= Y[j] && Y[j] <= yhi)) continue;
+                const bool outer = j == 0 || j + 1 == lastY;
+                if (outer && k == 0) continue;
+                if (!line(xlo, Y[j], xhi, Y[j], outer, k)) return done();
+            }
+        }
+        // The numbers.
+        if (!layer("index")) return done();
+        const size_t columns = lastX - 1, rows = lastY - 1;
+        auto columnNumbers = [&](double u, int32_t anchor) {
+            for (size_t i = 0; i < columns; ++i) {
+                if (!(xlo <= X[i] && X[i + 1] <= xhi) || GEOPOTHR(k, (X[i] + X[i + 1]) / 2, u, flags)) continue;
+                if (!number(static_cast<int32_t>(i + 1), anchor, X[i], u, X[i + 1], u)) return false;
+            }
+            return true;
+        };
+        auto rowNumbers = [&](double w, bool down) {
+            for (size_t r = 0; r < rows; ++r) {
+                if (!(ylo <= Y[r] && Y[r + 1] <= yhi) || GEOPOTHR(k, w, (Y[r] + Y[r + 1]) / 2, flags)) continue;
+                const bool ok = down ? number(static_cast<int32_t>(r + 1), -3, w, Y[r + 1], w, Y[r])
+                                     : number(static_cast<int32_t>(r + 1), -3, w, Y[r], w, Y[r + 1]);
+                if (!ok) return false;
+            }
+            return true;
+        };
+        if (columns >= 1 && spacedY) {
+            for (size_t j = 0; j < lastY; ++j) {
+                const double u = Y[j] + 0.1 * dy;
+                if (!(ylo < u && u < yhi)) continue;
+                if (!columnNumbers(u, -7)) return done();
+                break;
+            }
+            for (size_t j = lastY; j-- > 0;) {
+                const double v = Y[j] - 0.1 * dy;
+                if (!(ylo < v && v < yhi)) continue;
+                if (!columnNumbers(v, -3)) return done();
+                break;
+            }
+        }
+        if (rows >= 1 && spacedX) {
+            for (size_t i = 0; i < lastX; ++i) {
+                const double w = X[i] + 0.1 * dx;
+                if (!(xlo < w && w < xhi)) continue;
+                if (!rowNumbers(w, false)) return done();
+                break;
+            }
+            for (size_t i = lastX; i-- > 0;) {
+                const double w = X[i] - 0.1 * dx;
+                if (!(xlo < w && w < xhi)) continue;
+                if (!rowNumbers(w, true)) return done();
+                break;
+            }
+        }
+        // The cells the table will hold.
+        if (xlo < xhi && ylo < yhi && rows >= 1) {
+            for (size_t r = 0; r < rows; ++r)
+                for (size_t i = 0; i < columns; ++i) {
+                    const double cx = (X[i] + X[i + 1]) / 2, cy = (Y[r] + Y[r + 1]) / 2;
+                    if (xlo < cx && cx < xhi && ylo < cy && cy < yhi && !GEOPOTHR(k, cx, cy, flags)) ++cells;
+                }
+        }
+    }
+    // The map cell table, filled with exactly these cells.
+    TLV::MOUSE.volumes = GEOPZUOR(xmin, xmax, ymin, ymax, flags);
+    status = 0;
 }
 
 }  // namespace SAVEDMAPS

@@ -55,4 +55,15 @@ bool GEOPOTHR(int32_t g, double x, double y, const LayerFlags& flags);
 std::vector<TLV::VolumeRectangle> GEOPZUOR(double xmin, double xmax, double ymin, double ymax,
                                            const LayerFlags& flags);
 
+// The grid of a parameter map: the inner lines of the global grid (its
+// outer lines are not drawn) and of every magnifier with a shown layer
+// (layer "grid" / "gitter"), the magnifiers' outlines in their colours
+// (layer "local grid refinement" / "lupe"), the column and row numbers
+// along the edges of each grid's visible part (layer "index"; none where a
+// later magnifier shows the same layers, none across a grid of a single
+// column or row), and the map cell table (GEOPZUOR); cells its count of
+// the cells of the table. A full block: its status, "geopgit".
+void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
+             double xmax, double ymin, double ymax, const LayerFlags& flags, int32_t& cells, int32_t& status);
+
 }  // namespace SAVEDMAPS

@@ -5,12 +5,15 @@
 // by hand; the cover test with the layer spans of each case worked out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "fixedtext.h"
 #include "geopara.h"
+#include "grastate.h"
 #include "griddesc.h"
+#include "tlv_settings.h"
 #include "isoblk.h"
 #include "tlv_cells.h"
 #include "tool_project_fixture.h"
@@ -225,6 +228,76 @@ TEST_F(ParameterShading, TheMapCellTableLeavesOutCellsUnderAShowingMagnifier) {
         }
         EXPECT_EQ(global, c.globalCells);
         EXPECT_EQ(magnifier, c.magnifierCells);
+    }
+}
+
+TEST_F(ParameterShading, TheGridOfAParameterMapWithItsNumbersAndCells) {
+    for (const int32_t language : {1, 0}) {
+        SCOPED_TRACE(language);
+        INSTALL.language = language;
+        LayerFlags flags;
+        flags.set(0, 2);
+        flags.set(1, 1);
+        flags.set(1, 2);
+        std::vector<double> xs(20000), ys(20000);
+        int32_t position = 0, cells = -1, status = -1;
+        GEOPGIT(xs, ys, 20000, position, 0, 300, 0, 200, flags, cells, status);
+        ASSERT_EQ(status, 0);
+        struct Drawn {
+            std::string layer, text;
+            int32_t pen, colour;
+            double x0, y0, x1, y1;
+        };
+        std::vector<Drawn> all;
+        std::vector<std::string> layers;
+        int32_t p = 0, st = 0;
+        for (;;) {
+            int32_t np = 0, pen = 0, colour = 0, type = 0, kind = 0;
+            float value = 0;
+            std::string text;
+            std::vector<double> x(5), y(5);
+            TLV::ISOBLKRD(xs, ys, p, np, pen, value, colour, type, kind, text, x, y, 5, st);
+            if (np == 0 || st > 0) break;
+            const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
+            if (layers.empty() || layers.back() != layer) layers.push_back(layer);
+            all.push_back({layer, FIXEDTEXT::trimRight(text), pen, colour, x[0], y[0], x[1], y[1]});
+        }
+        const std::string grid = language == 1 ? "grid" : "gitter", lupe = language == 1 ? "local grid refinement" : "lupe";
+        // The global grid's inner lines, its numbers; the magnifier's first
+        // outline, its inner lines, its other outlines, its numbers.
+        EXPECT_EQ(layers, (std::vector<std::string>{grid, "index", lupe, grid, lupe, "index"}));
+        int32_t inner = 0, outline = 0, numbers = 0, globalNumbers = 0;
+        for (const Drawn& d : all) {
+            if (d.layer == grid) {
+                ++inner;
+                EXPECT_EQ(d.pen, 1);
+                EXPECT_EQ(d.colour, 9);
+            } else if (d.layer == lupe) {
+                ++outline;
+                EXPECT_EQ(d.pen, 4);
+                EXPECT_EQ(d.colour, 2);  // magnifier 1
+            } else {
+                ++numbers;
+                // A number of the global grid spans 100 m; the magnifier's
+                // rows (100 m high too) stand at x 105 and 295.
+                if (std::hypot(d.x1 - d.x0, d.y1 - d.y0) > 75.0 && d.x0 != 105.0 && d.x0 != 295.0) ++globalNumbers;
+            }
+        }
+        // Global: x 100 and 200, y 100 (its outer lines not drawn);
+        // magnifier: x 150, 200, 250 inside, x 100 and 300, y 0 and 100
+        // outline.
+        EXPECT_EQ(inner, 3 + 3);
+        EXPECT_EQ(outline, 4);
+        // Global numbers: bottom (y 10) column 1 only, columns 2 and 3 lie
+        // under the magnifier; top (y 190) 1 to 3; left (x 10) rows 1 and
+        // 2; right (x 290) row 2. The magnifier's: 4 + 4 columns, 1 + 1
+        // rows.
+        EXPECT_EQ(globalNumbers, 1 + 3 + 2 + 1);
+        EXPECT_EQ(numbers, 7 + 10);
+        // Cells: the global grid's 6 less the 2 under the magnifier, and
+        // the magnifier's 4; the map cell table holds the same.
+        EXPECT_EQ(cells, 4 + 4);
+        EXPECT_EQ(TLV::MOUSE.volumes.size(), 8u);
     }
 }
 
