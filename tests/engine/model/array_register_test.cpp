@@ -37,7 +37,8 @@ bool isArrayName(std::string_view name) {
 const std::set<std::string_view> kOwners = {
     "input",         "modelbuild",     "flow",      "output",    "run",      "util",    "solver",
     "coupling",      "identification", "transport", "particles", "recharge", "contours",
-    "toolbox/launcher", "toolbox/graphics", "toolbox/contour", "toolbox/parameters", "toolbox/hydrograph"};
+    "toolbox/launcher", "toolbox/graphics", "toolbox/contour", "toolbox/parameters", "toolbox/hydrograph",
+    "toolbox/savedmaps"};
 
 TEST(ArrayRegister, EveryEntryIsCompleteAndListedOnce) {
     std::set<std::string_view> seen;

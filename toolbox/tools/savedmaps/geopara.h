@@ -66,4 +66,16 @@ std::vector<TLV::VolumeRectangle> GEOPZUOR(double xmin, double xmax, double ymin
 void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
              double xmax, double ymin, double ymax, const LayerFlags& flags, int32_t& cells, int32_t& status);
 
+// The boundary nodes a parameter map marks: the project's boundary table
+// (the prefix and "rast.dbf", in the data folder, else in the shared one,
+// through TLV::DBOPENP), the kinds the user chooses ("Boundary condition
+// output of", 16 kinds and "All boundary conditions"), and for each node of
+// a chosen kind with a column above 0 a row of the array ascirand: the cell
+// key text (magnifier code, column and row in 3, layer in 2) and the label
+// (short name and kind letter; a pit lake with a water level "-", with
+// labelMode 24 also its balance class). A choice of kinds also asks the
+// marking colour (Cancel: 0). count the rows; no table: 0, status 0. An
+// unreadable number: TALVERON 20; "ascrdr" on the traceback.
+void ASCRDR(std::string_view prefix, int32_t& count, int32_t labelMode, int32_t& colour, int32_t& status);
+
 }  // namespace SAVEDMAPS
