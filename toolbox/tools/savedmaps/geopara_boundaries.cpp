@@ -61,14 +61,8 @@ void ASCRDR(std::string_view prefix, int32_t& count, int32_t labelMode, int32_t&
         CATERR("ascrdr");
     };
     // 1. The two candidates.
-    std::string data;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geodbs", data, sp, blk, status);
-    if (status > 0) return fail();
-    data = FIXEDTEXT::trimRight(data);
-    if (!data.empty() && data.back() != INSTALL.pathSeparator) data += INSTALL.pathSeparator;
-    std::string shared = FIXEDTEXT::trimRight(PATHOPTION());
-    if (!shared.empty() && shared.back() != INSTALL.pathSeparator) shared += INSTALL.pathSeparator;
+    std::string data, shared;
+    if (!TLV::tableFolders(data, shared, status)) return fail();
     const std::string name = FIXEDTEXT::trimRight(prefix) + "rast.dbf";
     const std::string first = data + name, second = shared.empty() ? std::string() : shared + name;
     // 2. The table.
