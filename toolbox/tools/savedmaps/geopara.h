@@ -13,6 +13,7 @@
 
 #include "grastate.h"
 
+#include "geosav.h"
 #include "geosav_rules.h"
 
 namespace SAVEDMAPS {
@@ -77,5 +78,28 @@ void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32
 // marking colour (Cancel: 0). count the rows; no table: 0, status 0. An
 // unreadable number: TALVERON 20; "ascrdr" on the traceback.
 void ASCRDR(std::string_view prefix, int32_t& count, int32_t labelMode, int32_t& colour, int32_t& status);
+
+// The value labels of one grid of a parameter map: its label array (the
+// grid family asci: asci0, or asci and the magnifier's code), the label
+// colours when colourSwitch is set (one signed byte per cell and layer
+// position, first x second x layers; else colour 1), the label length (0:
+// no labels).
+struct GridLabels {
+    int32_t grid = 0;
+    int32_t first = 0, second = 0, layers = 0;
+    bool colourSwitch = false;
+    std::span<const int8_t> colours;
+    int32_t labelLength = 0;
+};
+// Writes the labels of every cell wholly inside the window for each shown
+// layer position, stacked from the cell's top (the k-th shown layer at k /
+// (shown + 1) of the cell's height below its top; a blank label keeps its
+// place): up to 30 characters in double quotes, longer ones as their first
+// 32. A magnifier's labels go into a layer of their own ("asci_" and its
+// code) where GEOVERTL asks for it, followed by the common layer "asci".
+// A failed read or a full block: its status, "geopasci".
+void GEOPASCI(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position,
+              const GridLabels& grid, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax,
+              int32_t& status);
 
 }  // namespace SAVEDMAPS

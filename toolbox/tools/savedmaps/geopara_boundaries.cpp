@@ -9,6 +9,7 @@
 #include "dialog.h"
 #include "fixedtext.h"
 #include "griddesc.h"
+#include "isoblk.h"
 #include "memory.h"
 #include "routine.h"
 #include "tlv_dbase.h"
@@ -174,6 +175,84 @@ void ASCRDR(std::string_view prefix, int32_t& count, int32_t labelMode, int32_t&
         colour = k >= 1 && k <= 9 ? k : 0;
     }
     count = stored;
+}
+
+void GEOPASCI(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position,
+              const GridLabels& grid, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax,
+              int32_t& status) {
+    status = 0;
+    const int32_t t = grid.grid, n = std::min(grid.layers, 98);
+    if (grid.labelLength <= 0 || n <= 0 || t < 0 || t > GRID::kMagnifiers) return;
+    const int32_t u = flags.count(t, n);
+    if (u == 0) return;
+    const GRID::GridDescription& d = GRID::gridDescription();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("geopasci");
+    };
+    // The label array and the cell edges of the grid.
+    std::string code;
+    std::vector<double> X, Y;
+    auto gxAt = [&](int32_t i) { return d.gx[static_cast<size_t>(std::clamp(i, 1, GRID::kLines))] / 100.0; };
+    auto gyAt = [&](int32_t j) { return d.gy[static_cast<size_t>(std::clamp(j, 1, GRID::kLines))] / 100.0; };
+    if (t == 0) {
+        for (int32_t i = 1; i <= std::min(d.m + 1, GRID::kLines); ++i) X.push_back(gxAt(i));
+        for (int32_t j = 1; j <= std::min(d.n + 1, GRID::kLines); ++j) Y.push_back(gyAt(j));
+    } else {
+        const GRID::Magnifier& m = d.magnifier[static_cast<size_t>(t)];
+        if (!m.exists() || m.nc <= 0 || m.nr <= 0) return;
+        code = m.code;
+        const double x0 = gxAt(m.i1), dx = (gxAt(m.i2 + 1) - x0) / m.nc;
+        const double y0 = gyAt(m.j1), dy = (gyAt(m.j2 + 1) - y0) / m.nr;
+        for (int32_t i = 0; i <= std::min(m.nc, GRID::kLines - 1); ++i) X.push_back(x0 + i * dx);
+        for (int32_t j = 0; j <= std::min(m.nr, GRID::kLines - 1); ++j) Y.push_back(y0 + j * dy);
+    }
+    const int32_t array = MEMNR(ARR::gridName(ARR::FAMILY::asci, t == 0 ? std::string_view() : std::string_view(code)));
+    if (array == 0 || X.size() < 2 || Y.size() < 2) return;
+    auto put = [&](int32_t np, int32_t pen, float value, int32_t colour, int32_t kind, std::string_view text,
+                   std::span<const double> x, std::span<const double> y) {
+        TLV::ISOBLKWT(xs, ys, position, np, pen, value, colour, 0, kind, text, x, y, capacity, status);
+        return status <= 0;
+    };
+    // A layer of its own for a magnifier where the common one will not do.
+    const bool own = GEOVERTL(t, flags);
+    if (own) {
+        const std::string c = FIXEDTEXT::trimRight(code);
+        const std::string suffix = d.layoutKind == 1 ? c.substr(0, std::min<size_t>(1, c.size())) : FIXEDTEXT::fit(c, 2);
+        if (!put(0, 0, 0.0f, 0, -1, "asci_" + suffix, {}, {})) return fail();
+    }
+    const size_t plane = static_cast<size_t>(std::max(grid.first, 0)) * static_cast<size_t>(std::max(grid.second, 0));
+    const int32_t columns = static_cast<int32_t>(X.size()) - 1, rows = static_cast<int32_t>(Y.size()) - 1;
+    for (int32_t i = 1; i <= columns; ++i) {
+        for (int32_t o = 1; o <= rows; ++o) {
+            const double left = X[static_cast<size_t>(i - 1)], right = X[static_cast<size_t>(i)];
+            const double bottom = Y[static_cast<size_t>(o - 1)], top = Y[static_cast<size_t>(o)];
+            if (!(left >= xmin && right <= xmax && bottom >= ymin && top <= ymax)) continue;
+            const double step = (top - bottom) / (u + 1);
+            int32_t k = 0;
+            for (int32_t j = 1; j <= n; ++j) {
+                if (!flags.shown(t, j)) continue;
+                ++k;
+                const double y = top - k * step;
+                std::string text(32, ' ');
+                MEMRC3(array, text, i, i, o, o, j, j, status);
+                if (status > 0) return fail();
+                if (FIXEDTEXT::isBlank(text)) continue;
+                int32_t colour = 1;
+                if (grid.colourSwitch) {
+                    const size_t at = static_cast<size_t>(i - 1) + static_cast<size_t>(o - 1) * static_cast<size_t>(grid.first) +
+                                      static_cast<size_t>(j - 1) * plane;
+                    if (at < grid.colours.size()) colour = grid.colours[at];
+                }
+                const std::string label = grid.labelLength <= 30
+                                              ? "\"" + text.substr(0, static_cast<size_t>(grid.labelLength)) + "\""
+                                              : text.substr(0, 32);
+                const double lx[2] = {left, right}, ly[2] = {y, y};
+                if (!put(2, -1, 1.0e38f, colour, 3, label, lx, ly)) return fail();
+            }
+        }
+    }
+    if (own && !put(0, 0, 0.0f, 0, -1, "asci", {}, {})) return fail();
 }
 
 }  // namespace SAVEDMAPS
