@@ -247,6 +247,13 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     {"toolbox/launcher/projects.cpp", "geoout"},
     {"toolbox/launcher/projects.cpp", "geosav"},
     {"toolbox/util/tlv_startfiles.cpp", "veldra"},
+    // the unit word "ascii" of a text dump, of the console's umlauts, and
+    // the label layers "asci" of the parameter maps (named like their
+    // label arrays, the family asci)
+    {"engine/input/subinp_settings.cpp", "asci"},
+    {"toolbox/launcher/tlvroutine.cpp", "ascii"},
+    {"toolbox/graphics/graprim_mouse.cpp", "asci"},
+    {"toolbox/tools/savedmaps/geopara_boundaries.cpp", "asci"},
     // the season menu's entry "help" of the interpolation
     {"toolbox/tools/contour/isoipol.cpp", "help"},
 };
