@@ -153,7 +153,12 @@ void ASCRDR(std::string_view prefix, int32_t& count, int32_t labelMode, int32_t&
         const std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(code) + field(is, 3) + field(jz, 3) + field(mg, 2), 12);
         char letter = kind;
         if (kind == 's' && la != 0.0f) letter = '-';
-        std::string label = lastOf(text, "name", 3) + letter;
+        // The short name: the last three characters of the name as written
+        // (a wider name field, as the engine's tables have, holds it
+        // left-aligned).
+        std::string shortName = FIXEDTEXT::trimRight(lastOf(text, "name", 32));
+        shortName = shortName.size() >= 3 ? shortName.substr(shortName.size() - 3) : std::string(3 - shortName.size(), ' ') + shortName;
+        std::string label = shortName + letter;
         if (labelMode == 24 && kind == 's') {
             std::string balance = bilg > 0 ? lastOf(text, "bilg", 8) : std::string(8, ' ');
             if (FIXEDTEXT::isBlank(balance)) balance = lastOf(text, "steu", 1) + std::string(7, ' ');
