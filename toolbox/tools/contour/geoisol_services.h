@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "contour_grid.h"
+#include "isobln.h"
 #include "isogrid.h"
 
 namespace GEOISOL {
@@ -60,13 +61,7 @@ struct OverlayServices {
                    bool themesPresent, std::span<const int32_t> themes, int32_t& status) = nullptr;
     // Layer blanking where the aquifer layer is absent, layer "iso.bln".
     // Empty: no blanking, the layer left out.
-    void (*isobln)(std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t layerSelector,
-                   const LayerTable& layers, double xmin, double xmax, double ymin, double ymax,
-                   std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<int32_t> nodeMarks,
-                   std::span<const double> xlines, std::span<const double> ylines, std::span<double> chunk1,
-                   std::span<double> chunk2, std::string_view blnPath, std::span<float> keyGrid,
-                   int32_t refinementMax, int32_t columnMax, int32_t rowMax, int32_t backgroundColour,
-                   int32_t& status) = nullptr;
+    void (*isobln)(const IsoblnArguments& arguments, int32_t& status) = nullptr;
     // Path lines of the selected layers into "iso.wlk" (pathPoints and
     // pathTimes sized for the named arrays "walpoint" and "waltim").
     // Empty: the layer left out.

@@ -212,9 +212,30 @@ void runPass(Call& c, int32_t& status) {
         if (!block.open()) return;
         layerPath = tmp + "iso.bln";
         if (overlays.isobln != nullptr) {
-            overlays.isobln(P.keys, P.geometry, P.layerSelector, P.layers, c.xmin, c.xmax, c.ymin, c.ymax,
-                            P.nodeValues, nx, ny, P.nodeMarks, gx, gy, c1, c2, layerPath, c.keyGrid,
-                            c.refinementMax, c.columnMax, c.rowMax, o.backgroundColour, status);
+            IsoblnArguments a;
+            a.keys = P.keys;
+            a.geometry = P.geometry;
+            a.mapLayer = P.layerSelector;
+            a.layerSelection = &P.layers;
+            a.xmin = c.xmin;
+            a.xmax = c.xmax;
+            a.ymin = c.ymin;
+            a.ymax = c.ymax;
+            a.nodeValues = P.nodeValues;
+            a.nx = nx;
+            a.ny = ny;
+            a.nodeRefinements = P.nodeMarks;
+            a.xLines = gx;
+            a.yLines = gy;
+            a.xBuffer = c1;
+            a.yBuffer = c2;
+            a.blankingLayer = layerPath;
+            a.cellMarks = c.keyGrid;
+            a.refinementMax = c.refinementMax;
+            a.columnMax = c.columnMax;
+            a.rowMax = c.rowMax;
+            a.backgroundColour = o.backgroundColour;
+            overlays.isobln(a, status);
             if (status > 0) return;
         }
     }

@@ -811,12 +811,9 @@ TEST_F(ContourPipeline, TheOverlayStepsRunInTheirOrder) {
         GEOISOL_LAKES.boundaryPoints = 3;
         st = 0;
     };
-    o.isobln = [](std::span<const CellRecord>, std::span<const CellGeometry>, int32_t, const LayerTable&, double,
-                  double, double, double, std::span<float>, int32_t, int32_t, std::span<int32_t>,
-                  std::span<const double>, std::span<const double>, std::span<double>, std::span<double>,
-                  std::string_view bln, std::span<float>, int32_t, int32_t, int32_t, int32_t, int32_t& st) {
+    o.isobln = [](const IsoblnArguments& a, int32_t& st) {
         overlays.calls.push_back("isobln");
-        overlays.blnPath = bln;
+        overlays.blnPath = a.blankingLayer;
         st = 0;
     };
     o.isorwalk = [](const LayerTable&, std::span<const float> points, int32_t, int32_t records, std::span<double>,
