@@ -26,6 +26,7 @@
 #include "contour_grid.h"
 #include "isobln.h"
 #include "isogrid.h"
+#include "isoreb.h"
 
 namespace GEOISOL {
 
@@ -54,11 +55,7 @@ struct OverlayServices {
     // into the layer file resPath ("iso.res"); leaves the filter-well and
     // boundary-point counts in GEOISOL_LAKES. Empty: no gauges written,
     // the counts stay 0.
-    void (*isoreb)(std::string_view gaugeArray, int32_t layerSelector, std::span<const double> xlines,
-                   std::span<const double> ylines, int32_t nx, int32_t ny, std::span<float> nodeValues,
-                   std::span<int32_t> nodeMarks, std::span<double> chunk1, std::span<double> chunk2,
-                   std::string_view resPath, bool headMap, const LayerTable& layers, bool& gaugesWritten,
-                   bool themesPresent, std::span<const int32_t> themes, int32_t& status) = nullptr;
+    void (*isoreb)(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& status) = nullptr;
     // Layer blanking where the aquifer layer is absent, layer "iso.bln".
     // Empty: no blanking, the layer left out.
     void (*isobln)(const IsoblnArguments& arguments, int32_t& status) = nullptr;

@@ -181,8 +181,23 @@ void runPass(Call& c, int32_t& status) {
     GEOISOL_LAKES.filterWells = 0;
     GEOISOL_LAKES.boundaryPoints = 0;
     if (overlays.isoreb != nullptr) {
-        overlays.isoreb(P.gaugeArray, P.layerSelector, gx, gy, nx, ny, P.nodeValues, P.nodeMarks, c1, c2, res,
-                        P.headMap, P.layers, P.gaugesWritten, P.themesPresent, P.chosenThemes, status);
+        IsorebArguments a;
+        a.arrayName = P.gaugeArray;
+        a.mapLayer = P.layerSelector;
+        a.xLines = gx;
+        a.yLines = gy;
+        a.nx = nx;
+        a.ny = ny;
+        a.nodeRefinements = P.nodeMarks;
+        a.nodeValues = P.nodeValues;
+        a.xBuffer = c1;
+        a.yBuffer = c2;
+        a.lakeLayerFile = res;
+        a.outputTime = P.headMap;
+        a.layerSelection = &P.layers;
+        a.themeFlag = P.themesPresent;
+        a.themeLayers = P.chosenThemes;
+        overlays.isoreb(a, P.gaugesWritten, status);
         if (status > 0) return;
     }
     ISOSTOER(px, py, nx, ny, gx, gy, P.layerSelector, c1, c2, static_cast<int32_t>(kChunkWords), status);

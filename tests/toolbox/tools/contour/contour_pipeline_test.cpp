@@ -801,11 +801,9 @@ TEST_F(ContourPipeline, TheOverlayStepsRunInTheirOrder) {
         goOn = overlays.goOn;
         st = 0;
     };
-    o.isoreb = [](std::string_view, int32_t, std::span<const double>, std::span<const double>, int32_t, int32_t,
-                  std::span<float>, std::span<int32_t>, std::span<double>, std::span<double>, std::string_view res,
-                  bool, const LayerTable&, bool& written, bool, std::span<const int32_t>, int32_t& st) {
+    o.isoreb = [](const IsorebArguments& a, bool& written, int32_t& st) {
         overlays.calls.push_back("isoreb");
-        overlays.resPath = res;
+        overlays.resPath = a.lakeLayerFile;
         written = true;
         GEOISOL_LAKES.filterWells = 2;
         GEOISOL_LAKES.boundaryPoints = 3;
