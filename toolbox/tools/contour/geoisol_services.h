@@ -40,6 +40,33 @@ struct ProtectionTarget {
     float admissible = 0.0f;
 };
 
+// The arguments of the gauge layer (isopew, isopewi).
+struct IsopewArguments {
+    // The shown result per map cell (5e37 or more in magnitude: no value)
+    // and the cells' key records.
+    std::span<const float> cellValues;
+    std::span<const CellRecord> keys;
+    // The layer selection of the map; none selects nothing.
+    const LayerTable* layerSelection = nullptr;
+    // Heads ("pasci"), else concentrations ("masci") of the component.
+    bool headsSwitch = true;
+    int32_t component = 0;
+    // The saved result shown (8 characters: kind and time label).
+    std::string_view resultName;
+    // Applied to measured concentrations.
+    float unitFactor = 1.0f;
+    // The map's lowest contour level (1e38: none).
+    float lowestLevel = 1e38f;
+    // The groundwater-free options (GWL, MGWL) of a head map.
+    std::array<int32_t, 2> groundwaterFree{};
+    bool showMeasured = false;
+    bool database = false;
+    // The observation wells' time window (years) and tolerance (metres).
+    float timeWindow = 1.0f;
+    float tolerance = 0.5f;
+    // Gauges without a measurement in the window drawn too.
+    bool includeUnmeasured = false;
+};
 
 // The overlay and blanking steps of a contour map. Chunks are point chunks
 // of 32767 8-byte words; the layer table is the pass's.
@@ -87,11 +114,7 @@ struct OverlayServices {
     // The gauge layer iso.peg (isopewi: the variant of a map over themes,
     // which takes the key table in the place of the layer table); collects
     // the map's protection targets.
-    using GaugeLayer = void (*)(std::span<const float> elementValues, std::span<const CellRecord> keys,
-                                const LayerTable& layers, bool headMap, int32_t densityComponent,
-                                int32_t& gaugeSum, std::string_view fieldName, float valueFactor,
-                                float lowestDrawn, const std::array<int32_t, 2>& dryAreaSwitch, bool measuredValues,
-                                bool database, float interval, float tolerance, bool withoutValue,
+    using GaugeLayer = void (*)(const IsopewArguments& arguments, int32_t& gaugeSum,
                                 std::vector<ProtectionTarget>& targets, int32_t& status);
     GaugeLayer isopew = nullptr;
     GaugeLayer isopewi = nullptr;

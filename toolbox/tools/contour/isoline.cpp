@@ -500,9 +500,22 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     std::vector<ProtectionTarget> targets;
     if (auto gauges = themesPresent ? services.isopewi : services.isopew) {
         int32_t sum = gaugeSum;
-        gauges(elementValues, elementKeys.first(n), layerTable, headMap, densityComponent, sum, fieldName,
-               valueFactor, lowestDrawn, dryAreaSwitch, measuredValuesOn, databaseOn, gaugeInterval, gaugeTolerance,
-               gaugesWithoutValueOn, targets, status);
+        IsopewArguments a;
+        a.cellValues = elementValues;
+        a.keys = elementKeys.first(n);
+        a.layerSelection = &layerTable;
+        a.headsSwitch = headMap;
+        a.component = densityComponent;
+        a.resultName = fieldName;
+        a.unitFactor = valueFactor;
+        a.lowestLevel = lowestDrawn;
+        a.groundwaterFree = dryAreaSwitch;
+        a.showMeasured = measuredValuesOn;
+        a.database = databaseOn;
+        a.timeWindow = gaugeInterval;
+        a.tolerance = gaugeTolerance;
+        a.includeUnmeasured = gaugesWithoutValueOn;
+        gauges(a, sum, targets, status);
         if (status > 0) return fail();
     }
 

@@ -519,11 +519,9 @@ TEST_F(ContourConstruction, GaugeTargetsBecomeTheProtectionTargetTable) {
     ISOLINE_STATE.comparisonPass = 2;
     TLV::LAUNCH.titleSkipRequest = false;  // the table is written outside command-line mode
     write(isoline("iso.lvl"), "103\n");
-    overlayServices().isopew = [](std::span<const float>, std::span<const CellRecord>, const LayerTable&, bool,
-                                  int32_t, int32_t&, std::string_view, float, float lowest,
-                                  const std::array<int32_t, 2>&, bool, bool, float, float, bool,
-                                  std::vector<ProtectionTarget>& targets, int32_t& status) {
-        EXPECT_LT(lowest, 1e38f);  // the first level
+    overlayServices().isopew = [](const IsopewArguments& a, int32_t&, std::vector<ProtectionTarget>& targets,
+                                  int32_t& status) {
+        EXPECT_LT(a.lowestLevel, 1e38f);  // the first level
         targets.push_back({"Brunnen 1", 101.234f, 100.5f});
         targets.push_back({"Wiese", 99.0f, 123456789.0f});
         status = 0;
