@@ -434,6 +434,92 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     EXPECT_EQ(border.y, (std::vector<double>{yl, yl, yr, yr, yl}));
 }
 
+// The first row of the example's map list (examimas.dbf: the heads of the
+// upper aquifer on 1 July 2020, levels from 96.1 m to 99.9 m every 0.2 m),
+// which the engine's run drew as its contour job: the same map drawn by
+// the tool gives the same overlay layers, element by element, as the
+// engine's job wrote them (isoline/h20200701_m01.bln and .peg, read by the
+// tests' reader from the files each program's writer wrote): the aquifer
+// extent and the observation wells with their points, pens, values,
+// colours, line types, kinds, names and label lines. Only the spelling of
+// the extent's title is each program's own.
+TEST_F(ExampleSession, TheOverlaysOfTheMapListsRowEqualTheEngineContourJobs) {
+    // The engine writes its text lines with LF ends.
+    const LineFile engineExtent = readLineFile((project_ / "isoline" / "h20200701_m01.bln").string(), true);
+    const LineFile engineGauges = readLineFile((project_ / "isoline" / "h20200701_m01.peg").string(), true);
+    ASSERT_FALSE(engineExtent.elements.empty());
+    ASSERT_FALSE(engineGauges.elements.empty());
+    select(1082, kHeads);
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();             // the limits: the whole model
+    select(1106, 1);  // the heads
+    ok();
+    ok();             // the contour options as they are
+    select(1106, 1);  // MGWL 1: the upper aquifer
+    ok();
+    type(10841, "96.1");
+    type(1085, "99.9");
+    type(1086, "0.2");
+    ok();
+    look([] {});
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "heads_upper_20200701.tlv");
+    ok();
+    cancel();
+    cancel();
+    cancel();
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+
+    auto lower = [](std::string t) {
+        t = FIXEDTEXT::trimRight(t);
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return t;
+    };
+    auto same = [&](const LineElement& tool, const LineElement& engine, bool titleCase) {
+        EXPECT_EQ(tool.np, engine.np);
+        EXPECT_EQ(tool.pen, engine.pen);
+        EXPECT_EQ(tool.value, engine.value);
+        EXPECT_EQ(tool.colour, engine.colour);
+        EXPECT_EQ(tool.style, engine.style);
+        EXPECT_EQ(tool.kind, engine.kind);
+        if (titleCase)
+            EXPECT_EQ(lower(tool.text), lower(engine.text));
+        else
+            EXPECT_EQ(FIXEDTEXT::trimRight(tool.text), FIXEDTEXT::trimRight(engine.text));
+        EXPECT_EQ(tool.x, engine.x);
+        EXPECT_EQ(tool.y, engine.y);
+        ASSERT_EQ(tool.extra.size(), engine.extra.size());
+        for (size_t k = 0; k < tool.extra.size(); ++k)
+            EXPECT_EQ(FIXEDTEXT::trimRight(tool.extra[k]), FIXEDTEXT::trimRight(engine.extra[k])) << k;
+    };
+    const LineFile extent = readLineFile((project_ / "tmp" / "iso.bln").string());
+    ASSERT_EQ(extent.elements.size(), engineExtent.elements.size());
+    for (size_t e = 0; e < extent.elements.size(); ++e) {
+        SCOPED_TRACE("extent element " + std::to_string(e));
+        same(extent.elements[e], engineExtent.elements[e], extent.elements[e].kind == -1);
+    }
+    // The gauge layer follows the boundary and well layers in the tool's
+    // file: from its layer element on.
+    const LineFile gauges = readLineFile((project_ / "tmp" / "iso.peg").string());
+    const std::string title = FIXEDTEXT::trimRight(engineGauges.elements.front().text);
+    size_t first = 0;
+    while (first < gauges.elements.size() &&
+           !(gauges.elements[first].kind == -1 && FIXEDTEXT::trimRight(gauges.elements[first].text) == title))
+        ++first;
+    ASSERT_LT(first, gauges.elements.size()) << "no layer \"" << title << "\" in the tool's gauge layer";
+    ASSERT_EQ(gauges.elements.size() - first, engineGauges.elements.size());
+    for (size_t e = 0; e < engineGauges.elements.size(); ++e) {
+        SCOPED_TRACE("gauge element " + std::to_string(e));
+        same(gauges.elements[first + e], engineGauges.elements[e], false);
+    }
+}
+
 // The same map saved as EPS, HP-GL/2 and DXF from the save-as box, one
 // after the other, at 1:25000 on A4: each file read back by its own reader
 // (Ghostscript renders one page, the tests' HP-GL/2 reader finds the scale,
