@@ -27,7 +27,10 @@
 #include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
+#include "isoarrow.h"
 #include "isobln.h"
+#include "isorwalk.h"
+#include "isowalk.h"
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
@@ -194,10 +197,9 @@ std::vector<Hook> hooks() {
         built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD, "GEOISOL::ISOREBRD (contour tool)"),
         built("overlayServices.isoreb", overlay.isoreb, &GEOISOL::ISOREB, "GEOISOL::ISOREB (contour tool)"),
         built("overlayServices.isobln", overlay.isobln, &GEOISOL::ISOBLN, "GEOISOL::ISOBLN (contour tool)"),
-        waiting("overlayServices.isowalk", overlay.isowalk, "issue 83, particle paths (empty: the layer left out)"),
-        waiting("overlayServices.isorwalk", overlay.isorwalk,
-                "issue 83, random-walk particles (empty: the layer left out)"),
-        waiting("overlayServices.isoarrow", overlay.isoarrow, "issue 83, flow arrows (empty: the layer left out)"),
+        built("overlayServices.isowalk", overlay.isowalk, &GEOISOL::ISOWALK, "GEOISOL::ISOWALK (contour tool)"),
+        built("overlayServices.isorwalk", overlay.isorwalk, &GEOISOL::ISORWALK, "GEOISOL::ISORWALK (contour tool)"),
+        built("overlayServices.isoarrow", overlay.isoarrow, &GEOISOL::ISOARROW, "GEOISOL::ISOARROW (contour tool)"),
         built("overlayServices.isopew", overlay.isopew, &GEOISOL::ISOPEW, "GEOISOL::ISOPEW (contour tool)"),
         built("overlayServices.isopewi", overlay.isopewi, &GEOISOL::ISOPEWI, "GEOISOL::ISOPEWI (contour tool)"),
         built("overlayServices.isopegfl", overlay.isopegfl, &GEOISOL::ISOPEGFL, "GEOISOL::ISOPEGFL (contour tool)"),

@@ -9,7 +9,10 @@
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "isoline.h"
+#include "isoarrow.h"
 #include "isobln.h"
+#include "isorwalk.h"
+#include "isowalk.h"
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
@@ -39,6 +42,9 @@ void install() {
     overlays.isorebrd = GEOISOL::ISOREBRD;
     overlays.isoreb = GEOISOL::ISOREB;
     overlays.isobln = GEOISOL::ISOBLN;
+    overlays.isoarrow = GEOISOL::ISOARROW;
+    overlays.isowalk = GEOISOL::ISOWALK;
+    overlays.isorwalk = GEOISOL::ISORWALK;
     overlays.isopew = GEOISOL::ISOPEW;
     overlays.isopewi = GEOISOL::ISOPEWI;
     overlays.isopegfl = GEOISOL::ISOPEGFL;

@@ -24,9 +24,12 @@
 #include <vector>
 
 #include "contour_grid.h"
+#include "isoarrow.h"
 #include "isobln.h"
 #include "isogrid.h"
 #include "isoreb.h"
+#include "isorwalk.h"
+#include "isowalk.h"
 
 namespace GEOISOL {
 
@@ -86,31 +89,19 @@ struct OverlayServices {
     // Layer blanking where the aquifer layer is absent, layer "iso.bln".
     // Empty: no blanking, the layer left out.
     void (*isobln)(const IsoblnArguments& arguments, int32_t& status) = nullptr;
-    // Path lines of the selected layers into "iso.wlk" (pathPoints and
-    // pathTimes sized for the named arrays "walpoint" and "waltim").
-    // Empty: the layer left out.
-    void (*isowalk)(const LayerTable& layers, std::span<float> pathPoints, std::span<double> pathTimes,
-                    int32_t recordLength, int32_t recordCount, int32_t pathTimeCount, std::span<double> chunk1,
-                    std::span<double> chunk2, int32_t colour, bool labelTime, bool labelDate,
-                    int32_t& status) = nullptr;
-    // Random-walk particles of the selected layers into "iso.wlk"
-    // (walkPoints holds the named array "walpoint"). Empty: the layer left
-    // out.
-    void (*isorwalk)(const LayerTable& layers, std::span<const float> walkPoints, int32_t recordLength,
-                     int32_t recordCount, std::span<double> chunk1, std::span<double> chunk2, int32_t colour,
-                     int32_t& status) = nullptr;
+    // Path lines of the selected layers into "iso.wlk". Empty: the layer
+    // left out.
+    void (*isowalk)(const IsowalkArguments& arguments, int32_t& status) = nullptr;
+    // Random-walk particles of the selected layers into "iso.wlk". Empty:
+    // the layer left out.
+    void (*isorwalk)(const IsorwalkArguments& arguments, int32_t& status) = nullptr;
     // The construction's overlays (flow arrows, gauges, rivers, the
     // analytical solution of a verification project). Empty: the layer is
     // left out and the map goes on; the gauge hooks leave the list of
     // protection targets empty then.
     // Flow arrows into the layer file with its last three characters
-    // replaced by "arr". work1 and work2: max(32767, n) integers each.
-    void (*isoarrow)(std::string_view layerFile, const LayerTable& layers, std::span<const double> xlines,
-                     std::span<const double> ylines, std::span<const CellRecord> keys,
-                     std::span<const CellGeometry> geometry, std::span<const float> nodeValues,
-                     std::span<const int32_t> nodeMarks, int32_t nx, int32_t ny, std::string_view fieldName,
-                     std::span<int32_t> work1, std::span<int32_t> work2, int32_t colour, int32_t velocityKind,
-                     float length, float spacing, int32_t& status) = nullptr;
+    // replaced by "arr" (the velocity buffers: max(32767, n) values each).
+    void (*isoarrow)(const IsoarrowArguments& arguments, int32_t& status) = nullptr;
     // The gauge layer iso.peg (isopewi: the variant of a map over themes,
     // which takes the key table in the place of the layer table); collects
     // the map's protection targets.

@@ -264,33 +264,61 @@ void runPass(Call& c, int32_t& status) {
         if (times > 0 && o.pathColour != 0) {
             Block block("isowalk", status);
             if (!block.open()) return;
-            const auto points = chunk<float>(static_cast<int64_t>(r) * times * std::max(n, 0));
-            const auto when = chunk<double>(times);
+            // The positions as doubles (map coordinates of millions keep
+            // their centimetres), the step times as saved.
+            const auto points = chunk<double>(static_cast<int64_t>(std::max(r, 0)) * times * std::max(n, 0));
+            const auto when = chunk<float>(2 * static_cast<int64_t>(times));
             if (!enough(status)) return;
             if (overlays.isowalk != nullptr) {
-                overlays.isowalk(P.layers, points, when, r, n, times, c1, c2, o.pathColour, o.runTimeLabels,
-                                 o.dateLabels, status);
+                if (length == 8) {
+                    MEMRDD(walpoint, points, status);
+                } else {
+                    std::vector<float> stored(points.size());
+                    MEMRDR(walpoint, stored, status);
+                    std::copy(stored.begin(), stored.end(), points.begin());
+                }
+                if (status > 0) return;
+                // (Without the step times ISOWALK draws nothing.)
+                if (const int32_t waltim = MEMNR(ARR::waltim); waltim != 0) {
+                    MEMRDR(waltim, when, status);
+                    if (status > 0) return;
+                }
+                IsowalkArguments a;
+                a.layerSelection = &P.layers;
+                a.walpoint = points;
+                a.waltim = when;
+                a.nv = r;
+                a.np = n;
+                a.nsteps = times;
+                a.pathColour = o.pathColour;
+                a.withTime = o.runTimeLabels;
+                a.withDate = o.dateLabels;
+                overlays.isowalk(a, status);
                 if (status > 0) return;
             }
         } else if (times == 0 && o.particleColour != 0) {
             Block block("isorwalk", status);
             if (!block.open()) return;
-            const auto points = chunk<float>(static_cast<int64_t>(std::max(r, 0)) * std::max(n, 0));
+            const auto points = chunk<double>(static_cast<int64_t>(std::max(r, 0)) * std::max(n, 0));
             if (!enough(status)) return;
             if (overlays.isorwalk != nullptr) {
-                // The particles as single-precision values, whatever the
-                // stored element type.
-                std::vector<double> stored;
+                // The particles as doubles, whatever the stored element
+                // type (map coordinates of millions keep their centimetres).
                 if (length == 8) {
-                    stored.resize(points.size());
-                    MEMRDD(walpoint, stored, status);
-                    std::transform(stored.begin(), stored.end(), points.begin(),
-                                   [](double x) { return static_cast<float>(x); });
+                    MEMRDD(walpoint, points, status);
                 } else {
-                    MEMRDR(walpoint, points, status);
+                    std::vector<float> stored(points.size());
+                    MEMRDR(walpoint, stored, status);
+                    std::copy(stored.begin(), stored.end(), points.begin());
                 }
                 if (status > 0) return;
-                overlays.isorwalk(P.layers, points, r, n, c1, c2, o.particleColour, status);
+                IsorwalkArguments a;
+                a.layerSelection = &P.layers;
+                a.walpoint = points;
+                a.nv = r;
+                a.np = n;
+                a.colour = o.particleColour;
+                overlays.isorwalk(a, status);
                 if (status > 0) return;
             }
         }

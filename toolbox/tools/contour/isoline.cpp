@@ -347,8 +347,8 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     TracingMap map;
     map.segmentX = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
     map.segmentY = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
-    const std::span<int32_t> work1 = chunk<int32_t>(intWords, std::max<size_t>(32767, n));
-    const std::span<int32_t> work2 = chunk<int32_t>(intWords, std::max<size_t>(32767, n));
+    const std::span<float> work1 = chunk<float>(intWords, std::max<size_t>(32767, n));
+    const std::span<float> work2 = chunk<float>(intWords, std::max<size_t>(32767, n));
     map.pointX = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
     map.pointY = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
     map.freeNodes = chunk<uint8_t>(nodeWords, nodes);
@@ -480,9 +480,25 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
                                  : "Geschwindigkeitsausgabe nur f\xFCr einen MGWL m\xF6glich",
                          1);
         } else if (services.isoarrow != nullptr) {
-            services.isoarrow(file, layerTable, gx, gy, elementKeys.first(n), elementGeometry.first(n),
-                              nodeValues.first(nodes), nodeMarks.first(nodes), nx, ny, fieldName, work1, work2,
-                              arrowColour, velocityKind, arrowLength, arrowSpacing, status);
+            IsoarrowArguments a;
+            a.layerFile = file;
+            a.layerSelection = &layerTable;
+            a.xLines = gx;
+            a.yLines = gy;
+            a.keys = elementKeys.first(n);
+            a.geometry = elementGeometry.first(n);
+            a.nodeValues = nodeValues.first(nodes);
+            a.nodeRefinements = nodeMarks.first(nodes);
+            a.nx = nx;
+            a.ny = ny;
+            a.resultName = fieldName;
+            a.vxBuffer = work1;
+            a.vyBuffer = work2;
+            a.arrowColour = arrowColour;
+            a.velocityKind = velocityKind;
+            a.standardLength = arrowLength;
+            a.spacing = arrowSpacing;
+            services.isoarrow(a, status);
             if (status > 0) return fail();
         }
     }

@@ -433,14 +433,10 @@ TEST_F(ContourConstruction, TheComparisonPassesShareOneLayerFile) {
     o.arrowColour = 2;
     o.velocity = 1;
     o.selector = 1;
-    overlayServices().isoarrow = [](std::string_view file, const LayerTable&, std::span<const double>,
-                                    std::span<const double>, std::span<const CellRecord>,
-                                    std::span<const CellGeometry>, std::span<const float>, std::span<const int32_t>,
-                                    int32_t, int32_t, std::string_view, std::span<int32_t> w1, std::span<int32_t> w2,
-                                    int32_t, int32_t, float, float, int32_t& status) {
-        g_arrowFile = std::string(file);
-        EXPECT_GE(w1.size(), 32767u);
-        EXPECT_GE(w2.size(), 32767u);
+    overlayServices().isoarrow = [](const IsoarrowArguments& a, int32_t& status) {
+        g_arrowFile = std::string(a.layerFile);
+        EXPECT_GE(a.vxBuffer.size(), 32767u);
+        EXPECT_GE(a.vyBuffer.size(), 32767u);
         status = 0;
     };
     // Pass 2: the first run written, not shown.
@@ -477,11 +473,7 @@ TEST_F(ContourConstruction, FlowArrowsWithMarkedElementsShowTheVelocityMessage) 
     field(m, [](double x, double) { return 100.0 + x / 100.0; });
     limits(m);
     write(isoline("iso.lvl"), "103\n");
-    overlayServices().isoarrow = [](std::string_view file, const LayerTable&, std::span<const double>,
-                                    std::span<const double>, std::span<const CellRecord>,
-                                    std::span<const CellGeometry>, std::span<const float>, std::span<const int32_t>,
-                                    int32_t, int32_t, std::string_view, std::span<int32_t>, std::span<int32_t>,
-                                    int32_t, int32_t, float, float, int32_t&) { g_arrowFile = std::string(file); };
+    overlayServices().isoarrow = [](const IsoarrowArguments& a, int32_t&) { g_arrowFile = std::string(a.layerFile); };
     ISOLINE_STATE.comparisonPass = 2;
     Options o;
     o.headMap = true;

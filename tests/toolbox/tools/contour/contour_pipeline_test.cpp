@@ -814,18 +814,16 @@ TEST_F(ContourPipeline, TheOverlayStepsRunInTheirOrder) {
         overlays.blnPath = a.blankingLayer;
         st = 0;
     };
-    o.isorwalk = [](const LayerTable&, std::span<const float> points, int32_t, int32_t records, std::span<double>,
-                    std::span<double>, int32_t, int32_t& st) {
+    o.isorwalk = [](const IsorwalkArguments& a, int32_t& st) {
         overlays.calls.push_back("isorwalk");
-        overlays.walk.assign(points.begin(), points.end());
-        overlays.records = records;
+        overlays.walk.assign(a.walpoint.begin(), a.walpoint.end());
+        overlays.records = a.np;
         st = 0;
     };
-    o.isowalk = [](const LayerTable&, std::span<float>, std::span<double>, int32_t, int32_t records, int32_t times,
-                   std::span<double>, std::span<double>, int32_t, bool, bool, int32_t& st) {
+    o.isowalk = [](const IsowalkArguments& a, int32_t& st) {
         overlays.calls.push_back("isowalk");
-        overlays.records = records;
-        overlays.times = times;
+        overlays.records = a.np;
+        overlays.times = a.nsteps;
         st = 0;
     };
 
