@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -518,6 +520,71 @@ TEST_F(ExampleSession, TheOverlaysOfTheMapListsRowEqualTheEngineContourJobs) {
         SCOPED_TRACE("gauge element " + std::to_string(e));
         same(gauges.elements[first + e], engineGauges.elements[e], false);
     }
+}
+
+// The map of the lower aquifer with its flow arrows (colour 2 in the
+// project's contour-output settings; migration velocity, 150 m long, 300 m
+// apart): every arrow on the main grid away from the magnifier and the
+// edges points down the head gradient that the engine's result table gives
+// around its cell (central differences of the cell heads), and no two
+// arrows lie closer than the spacing.
+TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
+    {
+        const fs::path cfg = project_ / "isoline" / "isoline.cfg";
+        std::ifstream in(cfg, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = text.find("Color flow arrows");
+        ASSERT_NE(at, std::string::npos);
+        const size_t line = text.rfind('\n', at) + 1;
+        text.replace(line, 8, "2       ");
+        std::ofstream(cfg, std::ios::binary) << text;
+    }
+    scriptTheMapOfTheLowerAquifer();
+    look([] {});
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "heads_arrows_20200701.tlv");
+    ok();
+    cancel();
+    cancel();
+    cancel();
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+
+    const LineFile arrows = readLineFile((project_ / "tmp" / "iso.arr").string());
+    ASSERT_GE(arrows.elements.size(), 2u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(arrows.elements[0].text), "migration-v (m/d)");
+    const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    ASSERT_FALSE(heads.cells.empty());
+    const double x0 = heads.cells.at({1, 1})[0] - 50.0, y0 = heads.cells.at({1, 1})[1] - 50.0;
+    std::vector<std::pair<double, double>> centres;
+    int32_t checked = 0;
+    for (size_t e = 1; e < arrows.elements.size(); ++e) {
+        const LineElement& a = arrows.elements[e];
+        ASSERT_EQ(a.np, 2);
+        EXPECT_EQ(a.style, 9);
+        const double cx = 0.5 * (a.x[0] + a.x[1]), cy = 0.5 * (a.y[0] + a.y[1]);
+        centres.push_back({cx, cy});
+        const int32_t i = static_cast<int32_t>(std::floor((cx - x0) / 100.0)) + 1,
+                      j = static_cast<int32_t>(std::floor((cy - y0) / 100.0)) + 1;
+        if (i < 2 || j < 2 || i > 59 || j > 59 || (i >= 23 && i <= 38 && j >= 23 && j <= 38)) continue;
+        if (!heads.cells.count({i - 1, j}) || !heads.cells.count({i + 1, j}) || !heads.cells.count({i, j - 1}) ||
+            !heads.cells.count({i, j + 1}))
+            continue;
+        const double gx = (heads.cells.at({i + 1, j})[2] - heads.cells.at({i - 1, j})[2]) / 200.0;
+        const double gy = (heads.cells.at({i, j + 1})[2] - heads.cells.at({i, j - 1})[2]) / 200.0;
+        if (std::hypot(gx, gy) < 1e-5) continue;
+        const double dx = a.x[1] - a.x[0], dy = a.y[1] - a.y[0];
+        EXPECT_GT(-(dx * gx + dy * gy), 0.0) << "the arrow at cell " << i << ", " << j << " runs up the gradient";
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    for (size_t p = 0; p < centres.size(); ++p)
+        for (size_t q = p + 1; q < centres.size(); ++q)
+            EXPECT_GE(std::hypot(centres[p].first - centres[q].first, centres[p].second - centres[q].second), 300.0 - 1e-6);
 }
 
 // The same map saved as EPS, HP-GL/2 and DXF from the save-as box, one
