@@ -29,6 +29,7 @@
 #include "isolab.h"
 #include "isoarrow.h"
 #include "isobln.h"
+#include "isodatm.h"
 #include "isorwalk.h"
 #include "isowalk.h"
 #include "isopegfl.h"
@@ -217,8 +218,7 @@ std::vector<Hook> hooks() {
         built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT, "CONTRLFILE::TIME_UNIT (parameters)"),
         built("toolServices.simRunTime", tool.simRunTime, &CONTRLFILE::SIMRUNTIME,
               "CONTRLFILE::SIMRUNTIME (parameters)"),
-        waiting("toolServices.isoasdat", tool.isoasdat,
-                "issue 83, support point export ISOASDAT (empty: GEOISOL 190, nothing written)"),
+        built("toolServices.isoasdat", tool.isoasdat, &GEOISOL::ISOASDAT, "GEOISOL::ISOASDAT (contour tool)"),
     };
 }
 

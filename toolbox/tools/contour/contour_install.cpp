@@ -11,6 +11,7 @@
 #include "isoline.h"
 #include "isoarrow.h"
 #include "isobln.h"
+#include "isodatm.h"
 #include "isorwalk.h"
 #include "isowalk.h"
 #include "isopegfl.h"
@@ -49,6 +50,7 @@ void install() {
     overlays.isopewi = GEOISOL::ISOPEWI;
     overlays.isopegfl = GEOISOL::ISOPEGFL;
     tools.simRunTime = CONTRLFILE::SIMRUNTIME;
+    tools.isoasdat = GEOISOL::ISOASDAT;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).
     tools.contourConstruction = GEOISOL::constructionPass;

@@ -26,6 +26,7 @@
 #include "contour_grid.h"
 #include "isoarrow.h"
 #include "isobln.h"
+#include "isodatm.h"
 #include "isogrid.h"
 #include "isoreb.h"
 #include "isorwalk.h"
@@ -149,12 +150,7 @@ struct ToolServices {
     // The point list of a map's node values (save stage, ".dat"). Empty:
     // GEOISOL 190 ("not available"), nothing written, the save dialog
     // comes back.
-    void (*isoasdat)(std::string_view fieldName, std::string_view secondName, std::span<const float> nodeValues,
-                     int32_t nx, int32_t ny, std::span<const double> xlines, std::span<const double> ylines,
-                     std::span<const CellRecord> keys, std::span<const CellGeometry> geometry,
-                     std::span<const int32_t> nodeMarks, const LayerTable& layers, double xmin, double xmax,
-                     double ymin, double ymax, std::string_view outputPath, bool descending,
-                     int32_t& status) = nullptr;
+    void (*isoasdat)(const IsoasdatArguments& arguments, int32_t& status) = nullptr;
 };
 
 OverlayServices& overlayServices();
