@@ -30,6 +30,7 @@
 #include "isoarrow.h"
 #include "isobln.h"
 #include "isodatm.h"
+#include "isodemo.h"
 #include "isorwalk.h"
 #include "isowalk.h"
 #include "isopegfl.h"
@@ -204,8 +205,7 @@ std::vector<Hook> hooks() {
         built("overlayServices.isopew", overlay.isopew, &GEOISOL::ISOPEW, "GEOISOL::ISOPEW (contour tool)"),
         built("overlayServices.isopewi", overlay.isopewi, &GEOISOL::ISOPEWI, "GEOISOL::ISOPEWI (contour tool)"),
         built("overlayServices.isopegfl", overlay.isopegfl, &GEOISOL::ISOPEGFL, "GEOISOL::ISOPEGFL (contour tool)"),
-        waiting("overlayServices.isodemo", overlay.isodemo,
-                "issue 83, analytical-solution comparison (empty: the layer left out)"),
+        built("overlayServices.isodemo", overlay.isodemo, &GEOISOL::ISODEMO, "GEOISOL::ISODEMO (contour tool)"),
 
         built("toolServices.contourConstruction", tool.contourConstruction, &GEOISOL::constructionPass,
               "GEOISOL::constructionPass (contour tool)"),

@@ -12,6 +12,7 @@
 #include "isoarrow.h"
 #include "isobln.h"
 #include "isodatm.h"
+#include "isodemo.h"
 #include "isorwalk.h"
 #include "isowalk.h"
 #include "isopegfl.h"
@@ -45,6 +46,7 @@ void install() {
     overlays.isobln = GEOISOL::ISOBLN;
     overlays.isoarrow = GEOISOL::ISOARROW;
     overlays.isowalk = GEOISOL::ISOWALK;
+    overlays.isodemo = GEOISOL::ISODEMO;
     overlays.isorwalk = GEOISOL::ISORWALK;
     overlays.isopew = GEOISOL::ISOPEW;
     overlays.isopewi = GEOISOL::ISOPEWI;

@@ -27,6 +27,7 @@
 #include "isoarrow.h"
 #include "isobln.h"
 #include "isodatm.h"
+#include "isodemo.h"
 #include "isogrid.h"
 #include "isoreb.h"
 #include "isorwalk.h"
@@ -116,9 +117,7 @@ struct OverlayServices {
                      bool allRivers, int32_t& status) = nullptr;
     // Asks whether to compare with the analytical solution and appends its
     // layer to the open layer file.
-    void (*isodemo)(std::string_view layerFile, double sourceX, double sourceY, float thickness, float rate,
-                    float velocity1, float velocity2, const std::array<float, 2>& constantAndK, float k, float s,
-                    float elapsed, std::span<const float> levels, int32_t count, int32_t& status) = nullptr;
+    void (*isodemo)(const IsodemoArguments& arguments, int32_t& status) = nullptr;
 };
 
 // Services of the contour map tool outside the overlays.

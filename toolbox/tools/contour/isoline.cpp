@@ -450,8 +450,20 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
         const bool single = n == 2550;
         const float v1 = single ? 1.1574074e-5f : -8.184106e-6f, v2 = single ? 0.0f : -8.184106e-6f;
         if (auto demo = overlayServices().isodemo) {
-            demo(file, 950.0, 2550.0, 10.0f, 50000.0f, v1, v2, {0.1728f, k}, k, s, elapsed, tables.levels,
-                 static_cast<int32_t>(tables.levels.size()), status);
+            IsodemoArguments a;
+            a.layerFile = file;
+            a.x0 = 950.0;
+            a.y0 = 2550.0;
+            a.thickness = 10.0f;
+            a.mass = 50000.0f;
+            a.vx = v1;
+            a.vy = v2;
+            a.porosity = 0.1728f;
+            a.alphaL = k;
+            a.ratio = s;
+            a.t = elapsed;
+            a.levels = tables.levels;
+            demo(a, status);
             if (status > 0) return fail();
         }
     }

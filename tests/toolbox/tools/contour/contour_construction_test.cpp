@@ -551,20 +551,16 @@ TEST_F(ContourConstruction, AVerificationProjectGetsItsAnalyticalSolution) {
     fs::create_directories(folder_ / "database");
     write((folder_ / "database" / "dlong.txt").string(), "      12.5       1.0      0.25\n");
     ISOLINE_STATE.comparisonPass = 2;
-    overlayServices().isodemo = [](std::string_view file, double sx, double sy, float thickness, float rate,
-                                   float v1, float v2, const std::array<float, 2>& ck, float k, float s,
-                                   float elapsed, std::span<const float> levels, int32_t count, int32_t& status) {
-        EXPECT_NE(file.find("iso.lin"), std::string_view::npos);
-        EXPECT_EQ(sx, 950.0);
-        EXPECT_EQ(sy, 2550.0);
-        EXPECT_EQ(thickness, 10.0f);
-        EXPECT_EQ(rate, 50000.0f);
-        EXPECT_EQ(v1, 1.1574074e-5f);
-        EXPECT_EQ(v2, 0.0f);
-        EXPECT_EQ(ck[0], 0.1728f);
-        EXPECT_EQ(ck[1], k);
-        EXPECT_EQ(static_cast<size_t>(count), levels.size());
-        g_demo.push_back({k, s, elapsed, static_cast<float>(count)});
+    overlayServices().isodemo = [](const IsodemoArguments& a, int32_t& status) {
+        EXPECT_NE(a.layerFile.find("iso.lin"), std::string_view::npos);
+        EXPECT_EQ(a.x0, 950.0);
+        EXPECT_EQ(a.y0, 2550.0);
+        EXPECT_EQ(a.thickness, 10.0f);
+        EXPECT_EQ(a.mass, 50000.0f);
+        EXPECT_EQ(a.vx, 1.1574074e-5f);
+        EXPECT_EQ(a.vy, 0.0f);
+        EXPECT_EQ(a.porosity, 0.1728f);
+        g_demo.push_back({a.alphaL, a.ratio, a.t, static_cast<float>(a.levels.size())});
         status = 0;
     };
     Options o;
