@@ -133,7 +133,10 @@ class ExampleSession : public ExampleToolFixture {
     // the saved heads of 1 July 2020, the whole model, the heads, the
     // options as they are, the lower aquifer (MGWL 3), the levels every
     // 0.25 m from 96 m to 100 m.
-    void scriptTheMapOfTheLowerAquifer() {
+    void scriptTheMapOfTheLowerAquifer() { scriptTheMap(3, "96", "100", "0.25"); }
+    // The same script for the aquifer (MGWL) and levels given.
+    void scriptTheMap(int32_t aquifer, const std::string& lowest, const std::string& highest,
+                      const std::string& step) {
         select(1082, kHeads);
         ok();
         select(1053, position("h", "h_202007.01"));
@@ -142,12 +145,25 @@ class ExampleSession : public ExampleToolFixture {
         select(1106, 1);
         ok();
         ok();
-        select(1106, 3);
+        select(1106, aquifer);
         ok();
-        type(10841, "96");
-        type(1085, "100");
-        type(1086, "0.25");
+        type(10841, lowest);
+        type(1085, highest);
+        type(1086, step);
         ok();
+    }
+    // Then the map shown, saved to the graphic file through File, Save...,
+    // and the tool's end: the tool run on that script.
+    void saveTheMapAndEnd(const std::string& name, int32_t& status) {
+        look([] {});
+        window().menu(TLV::kMenuFile, 2);
+        type(1052, name);
+        ok();
+        cancel();  // "Do you want to see the graphics once again?" no
+        cancel();  // the field dialog: the next pass
+        cancel();  // the isoline type: the end
+        std::vector<double> w1(1500000), w2(1500000);
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
     }
 
     // Then File, Save... of the map shown, to each file in turn at 1:25000
@@ -451,30 +467,9 @@ TEST_F(ExampleSession, TheOverlaysOfTheMapListsRowEqualTheEngineContourJobs) {
     const LineFile engineGauges = readLineFile((project_ / "isoline" / "h20200701_m01.peg").string(), true);
     ASSERT_FALSE(engineExtent.elements.empty());
     ASSERT_FALSE(engineGauges.elements.empty());
-    select(1082, kHeads);
-    ok();
-    select(1053, position("h", "h_202007.01"));
-    ok();
-    ok();             // the limits: the whole model
-    select(1106, 1);  // the heads
-    ok();
-    ok();             // the contour options as they are
-    select(1106, 1);  // MGWL 1: the upper aquifer
-    ok();
-    type(10841, "96.1");
-    type(1085, "99.9");
-    type(1086, "0.2");
-    ok();
-    look([] {});
-    window().menu(TLV::kMenuFile, 2);
-    type(1052, "heads_upper_20200701.tlv");
-    ok();
-    cancel();
-    cancel();
-    cancel();
-    std::vector<double> w1(1500000), w2(1500000);
+    scriptTheMap(1, "96.1", "99.9", "0.2");  // MGWL 1: the upper aquifer
     int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    saveTheMapAndEnd("heads_upper_20200701.tlv", status);
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     EXPECT_TRUE(window().scriptDone());
 
@@ -541,16 +536,8 @@ TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
         std::ofstream(cfg, std::ios::binary) << text;
     }
     scriptTheMapOfTheLowerAquifer();
-    look([] {});
-    window().menu(TLV::kMenuFile, 2);
-    type(1052, "heads_arrows_20200701.tlv");
-    ok();
-    cancel();
-    cancel();
-    cancel();
-    std::vector<double> w1(1500000), w2(1500000);
     int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    saveTheMapAndEnd("heads_arrows_20200701.tlv", status);
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     EXPECT_TRUE(window().scriptDone());
 

@@ -75,7 +75,7 @@ class SupportPoints : public ToolProjectFixture {
         fs::create_directories(folder_ / "isoline");
     }
     static float plane(double x, double y) { return static_cast<float>(100.0 + (x - kX0) / 100.0 + (y - kY0) / 50.0); }
-    void run(int32_t& status) {
+    GEOISOL::IsoasdatArguments arguments() const {
         GEOISOL::IsoasdatArguments a;
         a.fieldName = "sovc1";
         a.gridValues = values_;
@@ -91,8 +91,11 @@ class SupportPoints : public ToolProjectFixture {
         a.ymin = kY0;
         a.ymax = kY0 + 30.0;
         a.outputFile = table_;
+        return a;
+    }
+    void run(int32_t& status) {
         ok();  // the window: the map's limits
-        GEOISOL::ISOASDAT(a, status);
+        GEOISOL::ISOASDAT(arguments(), status);
     }
     static constexpr double kX0 = 4590000.0, kY0 = 5710000.0;
     std::vector<double> gx_, gy_;
@@ -180,16 +183,7 @@ TEST_F(SupportPoints, ACellWithoutAValueAtItsCentreGivesNoPoint) {
     // (its neighbours give their edge points towards it).
     values_[static_cast<size_t>(3 * 7 + 3)] = 1.70141e38f;
     std::vector<GEOISOL::SupportPoint> points;
-    GEOISOL::IsoasdatArguments a;
-    a.fieldName = "sovc1";
-    a.gridValues = values_;
-    a.nx = a.ny = 7;
-    a.xLines = gx_;
-    a.yLines = gy_;
-    a.keys = keys_;
-    a.geometry = geometry_;
-    a.nodeStatus = status_;
-    a.layerSelection = &layers_;
+    const GEOISOL::IsoasdatArguments a = arguments();
     int32_t status = -1;
     GEOISOL::ISODATE(a, points, 1000, status);
     ASSERT_EQ(status, 0);
