@@ -261,22 +261,26 @@ void runPass(Call& c, int32_t& status) {
         MEMDIM(walpoint, length, r, n, d3, d4, status);
         if (status > 0) return;
         const int32_t times = ISOLINE_STATE.pathTimeCount;
+        // The particles as doubles, whatever the stored element type (map
+        // coordinates of millions keep their centimetres).
+        auto readParticles = [&](std::span<double> points) {
+            if (length == 8) {
+                MEMRDD(walpoint, points, status);
+            } else {
+                std::vector<float> stored(points.size());
+                MEMRDR(walpoint, stored, status);
+                std::copy(stored.begin(), stored.end(), points.begin());
+            }
+        };
         if (times > 0 && o.pathColour != 0) {
             Block block("isowalk", status);
             if (!block.open()) return;
-            // The positions as doubles (map coordinates of millions keep
-            // their centimetres), the step times as saved.
+            // The positions and the step times as saved.
             const auto points = chunk<double>(static_cast<int64_t>(std::max(r, 0)) * times * std::max(n, 0));
             const auto when = chunk<float>(2 * static_cast<int64_t>(times));
             if (!enough(status)) return;
             if (overlays.isowalk != nullptr) {
-                if (length == 8) {
-                    MEMRDD(walpoint, points, status);
-                } else {
-                    std::vector<float> stored(points.size());
-                    MEMRDR(walpoint, stored, status);
-                    std::copy(stored.begin(), stored.end(), points.begin());
-                }
+                readParticles(points);
                 if (status > 0) return;
                 // (Without the step times ISOWALK draws nothing.)
                 if (const int32_t waltim = MEMNR(ARR::waltim); waltim != 0) {
@@ -302,15 +306,7 @@ void runPass(Call& c, int32_t& status) {
             const auto points = chunk<double>(static_cast<int64_t>(std::max(r, 0)) * std::max(n, 0));
             if (!enough(status)) return;
             if (overlays.isorwalk != nullptr) {
-                // The particles as doubles, whatever the stored element
-                // type (map coordinates of millions keep their centimetres).
-                if (length == 8) {
-                    MEMRDD(walpoint, points, status);
-                } else {
-                    std::vector<float> stored(points.size());
-                    MEMRDR(walpoint, stored, status);
-                    std::copy(stored.begin(), stored.end(), points.begin());
-                }
+                readParticles(points);
                 if (status > 0) return;
                 IsorwalkArguments a;
                 a.layerSelection = &P.layers;
