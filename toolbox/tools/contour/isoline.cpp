@@ -10,6 +10,7 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "contour_levels.h"
+#include "contour_nodes.h"
 #include "dialog.h"
 #include "filesel.h"
 #include "fixedtext.h"
@@ -369,6 +370,15 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
         int32_t pen = 1;
         TLV::ISOBLNWT(file, 5, pen, kNoValue, 0, 0, 0, "i", x, y, status);
         if (status > 0) return fail();
+        // A map whose gap filling did not converge says so at its top.
+        if (!CONTOUR_NODES::lastFillConverged()) {
+            const double w = limits[1] - limits[0], h = limits[3] - limits[2];
+            const double tx[2] = {limits[0] + 0.05 * w, limits[0] + 0.45 * w};
+            const double ty[2] = {limits[3] - 0.03 * h, limits[3] - 0.03 * h};
+            TLV::ISOBLNWT(file, 2, pen, 1e38f, 2, 0, 3, english ? "not converged" : "nicht konvergiert", tx, ty,
+                          status);
+            if (status > 0) return fail();
+        }
     }
 
     // Filled areas: the fill-zone table, the raster and the layer.

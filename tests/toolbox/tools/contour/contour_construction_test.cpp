@@ -24,6 +24,7 @@
 #include "arrays.h"
 #include "contour_levels.h"
 #include "contour_model.h"
+#include "contour_nodes.h"
 #include "failed_write.h"
 #include "geoisol_services.h"
 #include "isoblk.h"
@@ -539,6 +540,40 @@ TEST_F(ContourConstruction, GaugeTargetsBecomeTheProtectionTargetTable) {
     // The left button: decimal comma.
     EXPECT_EQ(first, " Brunnen 1         101,23      100,50     0,73");
     EXPECT_TRUE(ISOLINE_STATE.decimalAsked);
+}
+
+// A map whose gap filling did not converge says so: the text "not
+// converged" at the top of the contour line layer, inside the frame.
+TEST_F(ContourConstruction, AMapWhoseFillingDidNotConvergeIsLabelled) {
+    ContourModel m = plane();
+    field(m, [](double x, double) { return 100.0 + x / 100.0; });
+    limits(m);
+    write(isoline("iso.lvl"), "103\n");
+    {
+        // A filling capped at one pass.
+        const std::vector<double> g = {0, 100, 200, 300, 400, 500, 600, 700};
+        std::vector<float> w(64, CONTOUR_NODES::kEmpty);
+        for (int k = 0; k < 8; ++k) w[static_cast<size_t>(k)] = w[static_cast<size_t>(56 + k)] = 100.0f + k;
+        const std::vector<int32_t> marks(64, 200);
+        const std::vector<uint8_t> none(64, 0);
+        CONTOUR_NODES::GapFillRules rules = CONTOUR_NODES::toolGapFillRules(true, false);
+        rules.iterationLimit = 0;
+        int32_t status = -1;
+        CONTOUR_NODES::fillGaps(w, 8, 8, g, g, none, none, marks, false, rules, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_FALSE(CONTOUR_NODES::lastFillConverged());
+    }
+    ISOLINE_STATE.comparisonPass = 2;
+    ASSERT_EQ(construct(m), 0);
+    const LineFile f = readLineFile(linFile());
+    bool labelled = false;
+    for (const LineElement& e : f.elements)
+        if (e.kind == 3 && FIXEDTEXT::trimRight(e.text) == "not converged") {
+            labelled = true;
+            EXPECT_EQ(e.np, 2);
+            EXPECT_GT(e.y[0], f.elements.front().y[0]);
+        }
+    EXPECT_TRUE(labelled);
 }
 
 TEST_F(ContourConstruction, AVerificationProjectGetsItsAnalyticalSolution) {
