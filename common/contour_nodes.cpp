@@ -144,6 +144,16 @@ void resetFillOutcome() {
     g_converged = true;
 }
 
+NotConvergedLabel notConvergedLabel(double xmin, double xmax, double ymin, double ymax, bool english) {
+    NotConvergedLabel l;
+    l.text = english ? "not converged" : "nicht konvergiert";
+    const double w = xmax - xmin, h = ymax - ymin;
+    l.x[0] = xmin + 0.05 * w;
+    l.x[1] = xmin + 0.45 * w;
+    l.y[0] = l.y[1] = ymax - 0.03 * h;
+    return l;
+}
+
 bool takesMultigrid(int64_t nodes, bool cutLink, const GapFillRules& rules) {
     if (rules.multigrid == nullptr) return false;
     if (cutLink && rules.cutLinkForcesConjugateGradients) return false;

@@ -127,6 +127,15 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
 bool lastFillConverged();
 // Back to "converged" (the registry's reset).
 void resetFillOutcome();
+// The label of a map whose gap filling did not converge, as both programs
+// write it into the map's line layer after its frame: a text element
+// (kind 3, colour 2) "not converged" (German "nicht konvergiert") along the
+// top of the map window (xmin, xmax, ymin, ymax), its two points in x, y.
+struct NotConvergedLabel {
+    std::string text;
+    double x[2] = {0.0, 0.0}, y[2] = {0.0, 0.0};
+};
+NotConvergedLabel notConvergedLabel(double xmin, double xmax, double ymin, double ymax, bool english);
 
 // The grid lines of a point: the line through each coordinate, else the
 // nearest (the lower on a tie), 1-based (ISOSUCH of either program).

@@ -372,11 +372,9 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
         if (status > 0) return fail();
         // A map whose gap filling did not converge says so at its top.
         if (!CONTOUR_NODES::lastFillConverged()) {
-            const double w = limits[1] - limits[0], h = limits[3] - limits[2];
-            const double tx[2] = {limits[0] + 0.05 * w, limits[0] + 0.45 * w};
-            const double ty[2] = {limits[3] - 0.03 * h, limits[3] - 0.03 * h};
-            TLV::ISOBLNWT(file, 2, pen, 1e38f, 2, 0, 3, english ? "not converged" : "nicht konvergiert", tx, ty,
-                          status);
+            const CONTOUR_NODES::NotConvergedLabel l =
+                CONTOUR_NODES::notConvergedLabel(limits[0], limits[1], limits[2], limits[3], english);
+            TLV::ISOBLNWT(file, 2, pen, 1e38f, 2, 0, 3, l.text, l.x, l.y, status);
             if (status > 0) return fail();
         }
     }
