@@ -17,7 +17,9 @@
 
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "isoblnwt.h"
 #include "isodatm.h"
+#include "isorebrd.h"
 #include "ogrinfo.h"
 #include "optdlg_install.h"
 #include "points.h"
@@ -54,6 +56,10 @@ TEST(SupportValue, PlainOrMantissaAndExponent) {
 
 class SupportPoints : public ToolProjectFixture {
   protected:
+    void TearDown() override {
+        TLV::resetLineFileWriter();
+        ToolProjectFixture::TearDown();
+    }
     void SetUp() override {
         ToolProjectFixture::SetUp();
         OPTDLG::install();
@@ -193,6 +199,44 @@ TEST_F(SupportPoints, ACellWithoutAValueAtItsCentreGivesNoPoint) {
     GEOISOL::ISODATE(a, points, 5, status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(tracebackNames().back(), "isodate");
+}
+
+// A pit lake whose outline covers the four cell centres of the lower left
+// corner (the square from 2 m to 18 m) takes them out of the table after
+// "yes" to the lake question: 29 points, none inside the square, and the
+// lake marked as lying in the window.
+TEST_F(SupportPoints, PointsUnderALakeSurfaceAreRemovedOnRequest) {
+    GEOISOL::LAKE_TABLE.highest = 1;
+    GEOISOL::LAKE_TABLE.lakes[0] = {"A07 ", 61.0f, 1.0f};
+    {
+        const std::vector<double> x = {kX0 + 2, kX0 + 18, kX0 + 18, kX0 + 2, kX0 + 2},
+                                  y = {kY0 + 2, kY0 + 2, kY0 + 18, kY0 + 18, kY0 + 2};
+        int32_t pen = 1, st = 0;
+        TLV::ISOBLNWT((folder_ / "isoline" / "A07.bln").string(), 5, pen, 100.0f, 1, 0, 0, "A07", x, y, st);
+        TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, st);
+        ASSERT_EQ(st, 0);
+    }
+    ok();  // the window
+    ok();  // "Delete sampling points below lake surfaces?" yes
+    int32_t status = -1;
+    GEOISOL::ISOASDAT(arguments(), status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_EQ(GEOISOL::SUPPORT_POINTS.lakeWindow[0], 1.0f);
+    TLV::DBOPEN(table_, status);
+    ASSERT_EQ(status, 0);
+    const TLV::PointFields widths = TLV::pointFields();
+    ASSERT_EQ(DBASE::TABLE.recordCount, 29);
+    std::string text;
+    bool end = false;
+    for (int32_t k = 1; !end && k <= 29; ++k) {
+        TLV::DBREADL(text, end, status);
+        ASSERT_EQ(status, 0);
+        TLV::PointRecord p;
+        bool error = false;
+        TLV::ISOHYRD(text, widths, p, error);
+        ASSERT_FALSE(error);
+        EXPECT_FALSE(p.x > kX0 + 2 && p.x < kX0 + 18 && p.y > kY0 + 2 && p.y < kY0 + 18) << p.x << " " << p.y;
+    }
 }
 
 }  // namespace
