@@ -134,6 +134,19 @@ class ExampleSession : public ExampleToolFixture {
     // options as they are, the lower aquifer (MGWL 3), the levels every
     // 0.25 m from 96 m to 100 m.
     void scriptTheMapOfTheLowerAquifer() { scriptTheMap(3, "96", "100", "0.25"); }
+    // Sets the value field (columns 1 to 8) of the line of the project's
+    // contour-output settings that the describing text names.
+    void setting(const std::string& what, const std::string& value) {
+        const fs::path cfg = project_ / "isoline" / "isoline.cfg";
+        std::ifstream in(cfg, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = text.find(what);
+        ASSERT_NE(at, std::string::npos) << what;
+        const size_t line = text.rfind('\n', at) + 1;
+        text.replace(line, 8, FIXEDTEXT::fit(value, 8));
+        std::ofstream(cfg, std::ios::binary) << text;
+    }
     // The same script for the aquifer (MGWL) and levels given.
     void scriptTheMap(int32_t aquifer, const std::string& lowest, const std::string& highest,
                       const std::string& step) {
@@ -524,17 +537,7 @@ TEST_F(ExampleSession, TheOverlaysOfTheMapListsRowEqualTheEngineContourJobs) {
 // around its cell (central differences of the cell heads), and no two
 // arrows lie closer than the spacing.
 TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
-    {
-        const fs::path cfg = project_ / "isoline" / "isoline.cfg";
-        std::ifstream in(cfg, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        const size_t at = text.find("Color flow arrows");
-        ASSERT_NE(at, std::string::npos);
-        const size_t line = text.rfind('\n', at) + 1;
-        text.replace(line, 8, "2       ");
-        std::ofstream(cfg, std::ios::binary) << text;
-    }
+    setting("Color flow arrows", "2");
     scriptTheMapOfTheLowerAquifer();
     int32_t status = -1;
     saveTheMapAndEnd("heads_arrows_20200701.tlv", status);
@@ -572,6 +575,71 @@ TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
     for (size_t p = 0; p < centres.size(); ++p)
         for (size_t q = p + 1; q < centres.size(); ++q)
             EXPECT_GE(std::hypot(centres[p].first - centres[q].first, centres[p].second - centres[q].second), 300.0 - 1e-6);
+}
+
+// The map of the lower aquifer with its path lines (colour 5, labelled
+// with travel times) and flow arrows: from each particle's numbered start
+// symbol to each of its markers, the distance along its path over the
+// travel time of the marker's label (days, or years of 365.25 days) gives
+// a speed within a factor of 4 of the range of the arrows' speeds of the
+// map (the same migration velocity; the labels hold a tenth of a year, the
+// arrows sample every third cell), so that a travel time in the wrong
+// unit or from the wrong start is caught.
+TEST_F(ExampleSession, ThePathLinesCarryTravelTimesOfTheFlowsSpeed) {
+    setting("Color flow arrows", "2");
+    setting("Color pathlines", "5");
+    scriptTheMapOfTheLowerAquifer();
+    int32_t status = -1;
+    saveTheMapAndEnd("heads_paths_20200701.tlv", status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    const LineFile arrows = readLineFile((project_ / "tmp" / "iso.arr").string());
+    double slowest = 1e30, fastest = 0.0;
+    for (const LineElement& a : arrows.elements)
+        if (a.kind == 0 && a.value > 0.0f) {
+            slowest = std::min(slowest, static_cast<double>(a.value));
+            fastest = std::max(fastest, static_cast<double>(a.value));
+        }
+    ASSERT_LT(slowest, fastest);
+    const LineFile paths = readLineFile((project_ / "tmp" / "iso.wlk").string());
+    ASSERT_FALSE(paths.elements.empty());
+    EXPECT_EQ(FIXEDTEXT::trimRight(paths.elements[0].text), "Path lines");
+    // The markers of each particle follow its start symbol; the path
+    // pieces before them.
+    std::vector<LineElement> lines;
+    int32_t checked = 0;
+    const LineElement* start = nullptr;
+    double startX = 0.0, startY = 0.0;
+    for (const LineElement& e : paths.elements) {
+        if (e.kind == 0) {
+            lines.push_back(e);
+        } else if (e.kind == 2 && e.colour == 5 && e.style == 10) {
+            start = &e;
+            startX = e.x[0];
+            startY = e.y[0];
+        } else if (e.kind == 2 && start != nullptr) {
+            const std::string label = FIXEDTEXT::trimRight(e.text);
+            ASSERT_FALSE(label.empty());
+            const char unit = label.back();
+            ASSERT_TRUE(unit == 'd' || unit == 'a') << label;
+            const double days = std::stod(label.substr(0, label.size() - 1)) * (unit == 'a' ? 365.25 : 1.0);
+            // The distance along the path from the start to the marker.
+            double along = 0.0;
+            bool counting = false;
+            for (const LineElement& l : lines)
+                for (size_t k = 0; k + 1 < l.x.size(); ++k) {
+                    if (std::hypot(l.x[k] - startX, l.y[k] - startY) < 1e-3) counting = true;
+                    if (counting) along += std::hypot(l.x[k + 1] - l.x[k], l.y[k + 1] - l.y[k]);
+                    if (std::hypot(l.x[k + 1] - e.x[0], l.y[k + 1] - e.y[0]) < 1e-3) counting = false;
+                }
+            if (days >= 1.0 && along > 0.0) {
+                const double speed = along / days;
+                EXPECT_GE(speed, 0.25 * slowest) << label << ": " << along << " m in " << days << " d";
+                EXPECT_LE(speed, 4.0 * fastest) << label << ": " << along << " m in " << days << " d";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // The same map saved as EPS, HP-GL/2 and DXF from the save-as box, one
