@@ -7,6 +7,7 @@
 // hydrograph file gangline.bil, read here byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -47,6 +48,50 @@ int32_t wordAt(const std::string& bytes, size_t at) {
     return v;
 }
 
+// The positions of the kinds in the menu of the run, counted from the
+// names of gangline.nam (four characters to a little-endian word, the
+// first in its highest byte) as the menu counts them (a name blank from its
+// fourth character on after the boundary conditions and wells is a
+// surface water, one whose last two characters are blank a filter well):
+// boundary conditions, filter wells, groups, surface waters, rivers,
+// balances, each 0 when not offered.
+struct Kinds {
+    int32_t boundary = 0, filterWells = 0, groups = 0, waters = 0, rivers = 0, balances = 0;
+    int32_t nBC = 0, nFW = 0, nSW = 0;
+};
+Kinds kindsOf(const std::string& header, const std::string& names) {
+    const int32_t N = wordAt(header, 0), w8 = wordAt(header, 28);
+    Kinds k;
+    int32_t& nSW = k.nSW;
+    for (int32_t i = 1; i <= N; ++i) {
+        std::string name = names.substr(12 * static_cast<size_t>(i - 1), 12);
+        for (size_t w = 0; w < 12; w += 4) std::reverse(name.begin() + static_cast<std::ptrdiff_t>(w), name.begin() + static_cast<std::ptrdiff_t>(w + 4));
+        if (name.find_first_not_of(' ', 3) == std::string::npos && i > w8) {
+            ++nSW;
+        } else if (name.find_first_not_of(' ', 10) == std::string::npos) {
+            ++k.nFW;
+        } else {
+            ++k.nBC;
+        }
+    }
+    int32_t at = 0;
+    k.boundary = k.nBC > 0 ? ++at : 0;
+    k.filterWells = k.nFW > 0 ? ++at : 0;
+    k.groups = wordAt(header, 48) > 0 ? ++at : 0;
+    k.waters = nSW > 0 ? ++at : 0;
+    k.rivers = wordAt(header, 56) > 0 ? ++at : 0;
+    k.balances = ++at;
+    return k;
+}
+
+// Chooses item k of a one-choice list (the first, the current choice, ends
+// the list by itself).
+#define CHOOSE(list, k) \
+    do {                \
+        select(list, k); \
+        if ((k) > 1) ok(); \
+    } while (false)
+
 class DedadurExample : public LauncherFixture {
   protected:
     void SetUp() override {
@@ -67,6 +112,17 @@ class DedadurExample : public LauncherFixture {
         timegraphs::remove();
         LauncherFixture::TearDown();
     }
+    // The filter wells, "h and Q", the range of the last two (found by the
+    // mask "brn*" of the run's wells), then back to the kinds.
+    void pickWells(const Kinds& kinds) {
+        CHOOSE(1082, kinds.filterWells);
+        CHOOSE(1082, 3);
+        type(1166, "brn*");
+        select(1165, 2);
+        select(1165, 3);
+        ok();
+        cancel();  // no further entries
+    }
     fs::path project_;
 };
 
@@ -85,26 +141,19 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     select(1082, flowUnit);  // the unit the run stored (the current choice confirms)
     if (components > 0) cancel();  // the density unit: mg/l
     if (timeKind == 6) cancel();   // all dates
-    // The kinds the run holds: its boundary conditions and wells, its
-    // surface waters, its balances.
-    const int32_t balances = (wordAt(header, 28) > 0 ? 1 : 0) + (wordAt(header, 32) > 0 ? 1 : 0) + 1;
-    select(1082, balances);
-    if (balances > 1) ok();
+    // The kinds the run holds, by its names.
+    const Kinds kinds = kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam"));
+    CHOOSE(1082, kinds.balances);
     select(1106, areas);           // the last balance area: over all
     ok();
-    // Then the heads and flows of the last two entries of the boundary
-    // conditions and wells: the run's wells.
-    const int32_t w7 = wordAt(header, 28);
-    ASSERT_GE(w7, 2);
+    // Then the heads and flows of the last two filter wells: the run's
+    // wells.
+    ASSERT_GE(kinds.nFW, 2);
     const fs::path well1 = project_ / "result" / "gangline" / "well_a.lin", well2 = well1.parent_path() / "well_b.lin";
     fs::create_directories(well1.parent_path());
     timegraphs::answers() = {saved.string(), "", well1.string(), "", well2.string(), ""};
     cancel();          // no further balances
-    select(1082, 1);   // the boundary conditions and wells (the current choice confirms)
-    select(1106, w7 - 1);
-    select(1106, w7);
-    ok();
-    cancel();  // no further entries
+    pickWells(kinds);
     cancel();  // leave the kinds
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
@@ -216,11 +265,7 @@ TEST_F(DedadurExample, TheWellsHeadsAreThoseOfTheHydrographFile) {
     select(1082, flowUnit);
     if (components > 0) cancel();
     if (timeKind == 6) cancel();
-    select(1082, 1);
-    select(1106, w7 - 1);
-    select(1106, w7);
-    ok();
-    cancel();
+    pickWells(kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam")));
     cancel();
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
@@ -256,6 +301,129 @@ TEST_F(DedadurExample, TheWellsHeadsAreThoseOfTheHydrographFile) {
     EXPECT_EQ(drawn, 2);
 }
 
+// The generic graphs of the run's objects: the heads of two wells in one
+// graph, the flows of the third and the flow of the river's inflow (the
+// one surface water of the names) are the engine's graphs of the same
+// objects point for point (gangline/wellsh.lin, wellsq.lin, flsq.lin of
+// the run), and the first river's flows those of gangline.qfl, read here
+// byte by byte with their step flags cleared.
+TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t T = wordAt(header, 12), F = wordAt(header, 56);
+    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
+    const Kinds kinds = kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam"));
+    ASSERT_GT(kinds.filterWells, 0);
+    ASSERT_GT(kinds.waters, 0);
+    ASSERT_GT(kinds.rivers, 0);
+    const fs::path folder = project_ / "result" / "gangline";
+    fs::create_directories(folder);
+    const fs::path heads = folder / "two_heads.lin", pumped = folder / "pumped.lin", inflow = folder / "inflow.lin",
+                   river = folder / "river.lin";
+    timegraphs::answers() = {heads.string(), "", pumped.string(), "", inflow.string(), "", river.string(), ""};
+    select(1082, 2);
+    cancel();
+    select(1082, flowUnit);
+    if (components > 0) cancel();
+    if (timeKind == 6) cancel();
+    // The filter wells: heads of the first two wells in one graph.
+    CHOOSE(1082, kinds.filterWells);
+    CHOOSE(1082, 1);
+    type(1168, "brn*");
+    select(1169, 1);
+    select(1169, 1);
+    ok();
+    cancel();
+    // The flows of the third well.
+    CHOOSE(1082, kinds.filterWells);
+    CHOOSE(1082, 2);
+    type(1168, "brn*");
+    select(1169, 3);
+    ok();
+    cancel();
+    // The surface water's flows.
+    CHOOSE(1082, kinds.waters);
+    CHOOSE(1082, 2);
+    type(1168, "*");
+    select(1169, 1);
+    ok();
+    cancel();
+    // The first river.
+    CHOOSE(1082, kinds.rivers);
+    type(1168, "*");
+    select(1169, 1);
+    ok();
+    cancel();
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(timegraphs::shown(), 4);
+    // The curves (elements of kind 0 and two points or more that are no
+    // frame), in order.
+    // Pieces of one curve are joined (the save's export breaks a curve
+    // where it touches its range, repeating the point), and a flow's step
+    // (the point at the previous time with the new value, which the
+    // engine's graphs do not draw) is left out.
+    auto curves = [](const fs::path& file, bool text) {
+        std::vector<LineElement> c;
+        for (const auto& e : readLineFile(file.string(), text).elements) {
+            if (e.kind != 0 || e.pen != 4 || e.np < 2 || !FIXEDTEXT::isBlank(e.text)) continue;
+            if (!c.empty() && c.back().colour == e.colour && c.back().style == e.style &&
+                e.x.front() == c.back().x.back() && e.y.front() == c.back().y.back()) {
+                c.back().x.insert(c.back().x.end(), e.x.begin() + 1, e.x.end());
+                c.back().y.insert(c.back().y.end(), e.y.begin() + 1, e.y.end());
+            } else {
+                c.push_back(e);
+            }
+        }
+        for (auto& e : c) {
+            LineElement plain;
+            for (size_t k = 0; k < e.x.size(); ++k) {
+                if (k + 1 < e.x.size() && e.x[k + 1] == e.x[k]) continue;
+                plain.x.push_back(e.x[k]);
+                plain.y.push_back(e.y[k]);
+            }
+            e.x = plain.x;
+            e.y = plain.y;
+        }
+        return c;
+    };
+    const fs::path engine = project_ / "example" / "gangline";
+    for (const auto& [ours, theirs] : {std::pair{heads, engine / "wellsh.lin"}, std::pair{inflow, engine / "flsq.lin"}}) {
+        SCOPED_TRACE(theirs.filename().string());
+        ASSERT_TRUE(fs::exists(ours));
+        const auto a = curves(ours, false), b = curves(theirs, true);
+        ASSERT_FALSE(b.empty());
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t c = 0; c < a.size(); ++c) {
+            EXPECT_EQ(a[c].colour, b[c].colour);
+            EXPECT_EQ(a[c].style, b[c].style);
+            ASSERT_EQ(a[c].x.size(), b[c].x.size());
+            for (size_t k = 0; k < a[c].x.size(); ++k) {
+                EXPECT_NEAR(a[c].x[k], b[c].x[k], 1e-6 * std::max(1.0, std::fabs(b[c].x[k]))) << k;
+                EXPECT_NEAR(a[c].y[k], b[c].y[k], 1e-5 * std::max(1.0, std::fabs(b[c].y[k]))) << k;
+            }
+        }
+    }
+    // The river: F flows per record, the unit's factor (m3/d: 86400).
+    ASSERT_EQ(flowUnit, 4);
+    const std::string qfl = wholerun::readFile(project_ / "save" / "gangline.qfl");
+    ASSERT_EQ(qfl.size(), 4 * static_cast<size_t>(F) * static_cast<size_t>(T));
+    const auto r = curves(river, false);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r[0].y.size(), static_cast<size_t>(T));  // no steps
+    for (int32_t t = 1; t <= T; ++t) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, qfl.data() + 4 * static_cast<size_t>(F) * static_cast<size_t>(t - 1), 4);
+        bits &= ~1u;
+        float q = 0.0f;
+        std::memcpy(&q, &bits, 4);
+        const double expected = static_cast<double>(q) * 86400.0;
+        EXPECT_NEAR(r[0].y[static_cast<size_t>(t - 1)], expected, 1e-5 * std::max(1.0, std::fabs(expected))) << t;
+    }
+}
+
 // The balance over all in the time-graph display itself (the headless
 // window): its picture, kept for a person to look at, holds the drawn
 // curves; File, Exit leaves the graph.
@@ -270,9 +438,7 @@ TEST_F(DedadurExample, TheBalanceOverAllInTheDisplay) {
     select(1082, flowUnit);
     if (components > 0) cancel();
     if (timeKind == 6) cancel();
-    const int32_t balances = (wordAt(header, 28) > 0 ? 1 : 0) + (wordAt(header, 32) > 0 ? 1 : 0) + 1;
-    select(1082, balances);
-    if (balances > 1) ok();
+    CHOOSE(1082, kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam")).balances);
     select(1106, areas);
     ok();
     PLATFORM::Raster shown;
