@@ -285,6 +285,18 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
             continue;
         }
         float clipped = e.value;
+        // A point a hair outside the plot space lies on its limit (a double
+        // against the limit's single-precision value): it is put on the
+        // border, so that a curve along a limit stays.
+        constexpr double kHair = 0.01;
+        auto onBorder = [](double& v, double size) {
+            if (v < 0.0 && v > -kHair) v = 0.0;
+            if (v > size && v < size + kHair) v = size;
+        };
+        for (size_t k = 0; k < n; ++k) {
+            onBorder(bx[k], W);
+            onBorder(by[k], 30000.0);
+        }
         ISOCLIP(0.0, W, 0.0, 30000.0, std::span<const double>(bx).first(n), std::span<const double>(by).first(n), e.np,
                 px, py, 32767, e.second, e.kind, clipped, BLOCK.layer);
         for (size_t at = 0; at < px.size() && px[at] > 0.0;) {

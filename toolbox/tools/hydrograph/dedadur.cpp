@@ -300,8 +300,8 @@ bool singleEntries(const Run& run, const Range& r, int32_t& status) {
     }
 }
 
-// Rivers (the river flow table, the step flags cleared) and boundary/well
-// groups ("geoqgr"): the chosen ones in one graph of their flows.
+// Rivers (the river flow table) and boundary/well groups ("geoqgr"): the
+// chosen ones in one graph of their flows, drawn without steps.
 bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
     const GANGLINE::Header& h = GNG.ganghead;
     const bool en = english();
@@ -342,7 +342,10 @@ bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
                         GEOWFLAG(GNG.gngqfl.at(k, t), false, v);
                     }
                 } else {
-                    v = groups[static_cast<size_t>(k - 1) + static_cast<size_t>(last) * static_cast<size_t>(t - 1)];
+                    // A group's flow is the plain sum of its members' flows:
+                    // its lowest bit is no step flag.
+                    GEOWFLAG(groups[static_cast<size_t>(k - 1) + static_cast<size_t>(last) * static_cast<size_t>(t - 1)],
+                             false, v);
                 }
                 table.push_back(v);
             }

@@ -12,6 +12,7 @@
 #include "routine.h"
 #include "subsystem.h"
 #include "timegraph.h"
+#include "tlv_axis.h"
 #include "tlv_hydrograph.h"
 
 namespace HYDROGRAPH {
@@ -136,7 +137,17 @@ void GANGLIN(std::span<const std::string> names, std::span<const float> times, s
         axisText = substance == key || substance.empty() ? unit.text : substance + " in " + unit.text;
     }
     axisText = FIXEDTEXT::trimRight(axisText.substr(0, std::min<size_t>(axisText.size(), 32 - 7)));
-    if (!g.frames(axisText, vMin, vMax)) return;
+    // The frame: the value range widened to round limits, as the engine's
+    // graphs lay it, so that a curve at the range's end (a constant series
+    // above all) lies inside the limits a save confirms.
+    float lo = static_cast<float>(vMin), hi = static_cast<float>(vMax), step = 0.0f;
+    TLV::GEOSCA(lo, hi, step);
+    if (!(hi > lo)) {
+        const float d = hi != 0.0f ? std::fabs(hi) * 0.1f : 1.0f;
+        lo -= d;
+        hi += d;
+    }
+    if (!g.frames(axisText, lo, hi)) return;
     // The header texts of the renaming table's entry "header".
     std::string header1, shortName, header2;
     TLV::GEOTRANS("header", header1, shortName, header2, status);

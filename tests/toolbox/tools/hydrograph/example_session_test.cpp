@@ -380,7 +380,7 @@ TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
         for (auto& e : c) {
             LineElement plain;
             for (size_t k = 0; k < e.x.size(); ++k) {
-                if (k + 1 < e.x.size() && e.x[k + 1] == e.x[k]) continue;
+                if (k > 0 && e.x[k] == e.x[k - 1]) continue;
                 plain.x.push_back(e.x[k]);
                 plain.y.push_back(e.y[k]);
             }
@@ -390,7 +390,8 @@ TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
         return c;
     };
     const fs::path engine = project_ / "example" / "gangline";
-    for (const auto& [ours, theirs] : {std::pair{heads, engine / "wellsh.lin"}, std::pair{inflow, engine / "flsq.lin"}}) {
+    for (const auto& [ours, theirs] : {std::pair{heads, engine / "wellsh.lin"}, std::pair{pumped, engine / "wellsq.lin"},
+                                       std::pair{inflow, engine / "flsq.lin"}}) {
         SCOPED_TRACE(theirs.filename().string());
         ASSERT_TRUE(fs::exists(ours));
         const auto a = curves(ours, false), b = curves(theirs, true);
