@@ -15,6 +15,7 @@
 #include "graprim.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
+#include "measured.h"
 #include "memory.h"
 #include "pickers.h"
 #include "routine.h"
@@ -357,6 +358,58 @@ bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
     }
 }
 
+// The observation wells of the run with measured values: the heads of up
+// to eight picked wells with their readings (GEOGRAFM), until the user
+// picks none.
+bool measuredGraphs(const Run& run, int32_t& status) {
+    const GANGLINE::Header& h = GNG.ganghead;
+    const int32_t M = h[GANGLINE::kWells];
+    const bool en = english();
+    if (!GNG.gngpeg.allocated || M < 1) {
+        TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
+        return true;
+    }
+    // The pickers' list of the wells, rebuilt for this choice.
+    auto& names = TLV::HYDRONAMES;
+    names.wells.clear();
+    for (int32_t w = 1; w <= M; ++w) {
+        TLV::ObservationWell well;
+        well.name = FIXEDTEXT::fit(static_cast<size_t>(w) <= GNG.gngpnam.size() ? GNG.gngpnam[static_cast<size_t>(w - 1)] : "", 16);
+        if (GNG.gngpegmm.allocated) well.smallestPeg = GNG.gngpegmm.at(1, w);
+        names.wells.push_back(well);
+    }
+    names.sharedCount = 0;
+    names.lastBuiltP = 0;
+    std::vector<std::string> outputs = {FIXEDTEXT::fit(en ? "Piecometric head" : "Spiegelh\xF6he", 20)};
+    while (true) {
+        const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, 1, outputs.front());
+        if (output < 1) return true;
+        while (true) {
+            std::vector<int32_t> positions(kMostCurves, 0);
+            int32_t count = kMostCurves, picked = 0;
+            TLV::DIGAUSP(1, M, positions, count, picked);
+            if (picked != 0 || count < 1) return true;
+            std::vector<std::string> chosen;
+            std::vector<float> heads, ranges;
+            for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
+                const int32_t w = positions[static_cast<size_t>(l)];
+                if (w < 1 || w > M) continue;
+                chosen.push_back(names.wells[static_cast<size_t>(w - 1)].name);
+                for (int32_t t = 1; t <= run.n; ++t)
+                    heads.push_back(t <= GNG.gngpeg.extent[2] ? GNG.gngpeg.at(w, 1, t) : -1.0e38f);
+                ranges.push_back(GNG.gngpegmm.allocated ? GNG.gngpegmm.at(1, w) : 1.0e38f);
+                ranges.push_back(GNG.gngpegmm.allocated ? GNG.gngpegmm.at(2, w) : -1.0e38f);
+            }
+            if (chosen.empty()) continue;
+            int32_t shown = static_cast<int32_t>(chosen.size());
+            GEOGRAFM(chosen, run.times, heads, ranges, shown, run.n, run.timeUnit, GNG.units.hnoffset, status);
+            if (status != 0) return false;
+            // A protection target: back to the output choice.
+            if (shown == 0) break;
+        }
+    }
+}
+
 // The lakes first to last of a range: their development graphs, heads and
 // flows (GEOLIMBO) or flows only (GEOLIMBQ), from copies of the lake
 // table's slices.
@@ -483,6 +536,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
         {kBalances, true, "Balances", "Bilanzen"},
         {kLakeHeads, lakes, "Limnology (h and Q)", "Limnologie (h und Q)"},
         {kLakeFlows, lakes, "Limnology (Q only)", "Limnologie (nur Q)"},
+        {kMeasured, h[GANGLINE::kWells] >= 1, "Measured values", "Messwerte"},
     };
     std::vector<std::string> items;
     std::vector<Kind> kinds;
@@ -525,6 +579,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
                 done = riverOrGroupFlows(run, kinds[static_cast<size_t>(chosen - 1)] == kRivers, status);
                 break;
             case kMeasured:
+                done = measuredGraphs(run, status);
                 break;
         }
         if (!done) return fail();

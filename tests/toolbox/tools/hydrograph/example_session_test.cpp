@@ -6,6 +6,7 @@
 // (its file ganglinb/over_all.lin), and its volumes are those of the
 // hydrograph file gangline.bil, read here byte by byte.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <array>
@@ -28,6 +29,7 @@
 #include "hydrograph_data.h"
 #include "isograph.h"
 #include "launcher_fixture.h"
+#include "measured.h"
 #include "line_file_reader.h"
 #include "memory.h"
 #include "optdlg_install.h"
@@ -56,7 +58,7 @@ int32_t wordAt(const std::string& bytes, size_t at) {
 // boundary conditions, filter wells, groups, surface waters, rivers,
 // balances, each 0 when not offered.
 struct Kinds {
-    int32_t boundary = 0, filterWells = 0, groups = 0, waters = 0, rivers = 0, balances = 0;
+    int32_t boundary = 0, filterWells = 0, groups = 0, waters = 0, rivers = 0, balances = 0, measured = 0;
     int32_t nBC = 0, nFW = 0, nSW = 0;
 };
 Kinds kindsOf(const std::string& header, const std::string& names) {
@@ -81,6 +83,8 @@ Kinds kindsOf(const std::string& header, const std::string& names) {
     k.waters = nSW > 0 ? ++at : 0;
     k.rivers = wordAt(header, 56) > 0 ? ++at : 0;
     k.balances = ++at;
+    if (wordAt(header, 36) > 0 && wordAt(header, 32) > 0) at += 2;  // the lakes' limnology
+    k.measured = wordAt(header, 40) > 0 ? ++at : 0;
     return k;
 }
 
@@ -423,6 +427,118 @@ TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
         const double expected = static_cast<double>(q) * 86400.0;
         EXPECT_NEAR(r[0].y[static_cast<size_t>(t - 1)], expected, 1e-5 * std::max(1.0, std::fabs(expected))) << t;
     }
+}
+
+// The heads of the observation well "GWM 1" with its readings and its
+// filter range: the computed curve is the engine's graph of the well
+// (gangline/gwm_h.lin), the markers are the well's rows of exampebe.dbf
+// and the bar its filter range in exampest.dbf, both tables read here
+// with shapelib.
+TEST_F(DedadurExample, ObservationWellHeadsWithReadingsAndFilterBar) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
+    const Kinds kinds = kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam"));
+    ASSERT_GT(kinds.measured, 0);
+    const fs::path saved = project_ / "result" / "gangline" / "gwm1.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    select(1082, 2);
+    cancel();
+    select(1082, flowUnit);
+    if (components > 0) cancel();
+    if (timeKind == 6) cancel();
+    CHOOSE(1082, kinds.measured);
+    select(1082, 1);  // the heads
+    select(1169, 1);  // GWM 1
+    ok();
+    ok();      // measured values shown
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(saved));
+    const LineFile ours = readLineFile(saved.string());
+
+    // The computed heads: the engine's curve of the same well.
+    const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_h.lin").string(), true);
+    auto computed = [](const LineFile& f) {
+        for (const auto& e : f.elements)
+            if (e.kind == 0 && e.pen == 3 && e.colour == 1 && e.np > 2) return e;
+        return LineElement{};
+    };
+    const LineElement a = computed(ours), b = computed(engines);
+    ASSERT_FALSE(b.x.empty());
+    ASSERT_EQ(a.x.size(), b.x.size());
+    for (size_t k = 0; k < a.x.size(); ++k) {
+        EXPECT_NEAR(a.x[k], b.x[k], 1.0) << k;
+        EXPECT_NEAR(a.y[k], b.y[k], 1e-4) << k;
+    }
+
+    // The readings of the well from the table, dates as seconds since
+    // 1 January 2000.
+    fs::path data;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "exampebe.dbf") data = e.path().parent_path();
+    ASSERT_FALSE(data.empty());
+    std::vector<double> x, h;
+    {
+        DBFHandle t = DBFOpen((data / "exampebe.dbf").c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        const int name = DBFGetFieldIndex(t, "NAME_EXT"), date = DBFGetFieldIndex(t, "DATUM"),
+                  head = DBFGetFieldIndex(t, "H");
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1") continue;
+            const std::string d = DBFReadStringAttribute(t, r, date);
+            const int64_t days = lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                                              std::stoi(d.substr(6, 2))) -
+                                 lineFileDays(2000, 1, 1);
+            x.push_back(static_cast<double>(days) * 86400.0);
+            h.push_back(DBFReadDoubleAttribute(t, r, head));
+        }
+        DBFClose(t);
+    }
+    ASSERT_GE(x.size(), 2u);
+    const LineElement* markers = nullptr;
+    const LineElement* line = nullptr;
+    for (const auto& e : ours.elements) {
+        if (e.kind == 2 && e.style == 15 && e.colour == 1 && e.np >= 2) markers = &e;
+        if (e.kind == 0 && e.pen == 1 && e.colour == 1 && e.style == 2) line = &e;
+    }
+    ASSERT_NE(markers, nullptr);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(markers->x.size(), x.size());
+    for (size_t k = 0; k < x.size(); ++k) {
+        EXPECT_NEAR(markers->x[k], x[k], 43200.0) << k;  // the day of the reading
+        EXPECT_NEAR(markers->y[k], h[k], 1e-5) << k;
+        EXPECT_NEAR(line->y[k], h[k], 1e-5) << k;
+    }
+
+    // The filter bar: its first and third heights are the filter's edges.
+    double lower = 0.0, upper = 0.0;
+    {
+        DBFHandle t = DBFOpen((data / "exampest.dbf").c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        const int name = DBFGetFieldIndex(t, "NAME_EXT");
+        ASSERT_GE(name, 0);
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1") continue;
+            lower = DBFReadDoubleAttribute(t, r, DBFGetFieldIndex(t, "FIUK"));
+            upper = DBFReadDoubleAttribute(t, r, DBFGetFieldIndex(t, "FIOK"));
+        }
+        DBFClose(t);
+    }
+    ASSERT_LT(lower, upper);
+    const LineElement* bar = nullptr;
+    for (size_t k = 0; k + 1 < ours.elements.size(); ++k)
+        if (ours.elements[k].np == 0 && FIXEDTEXT::trimRight(ours.elements[k].text) == "\x1bl") bar = &ours.elements[k + 1];
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->y.size(), 3u);
+    EXPECT_NEAR(bar->y[0], lower, 1e-5);
+    EXPECT_NEAR(bar->y[2], upper, 1e-5);
 }
 
 // The balance over all in the time-graph display itself (the headless

@@ -1,0 +1,405 @@
+// The gauge tables, the readings' index and the head graph of observation
+// wells with their measured values.
+#include "measured.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+
+#include "caterror.h"
+#include "dialog.h"
+#include "fixedtext.h"
+#include "gangline_layout.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "timegraph.h"
+#include "tlv_axis.h"
+#include "tlv_dates.h"
+#include "tlv_dbase.h"
+#include "tlv_files.h"
+#include "tlv_hydrograph.h"
+#include "tlv_numbers.h"
+#include "tlv_screen.h"
+
+namespace HYDROGRAPH {
+
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// The fields of the gauge tables.
+constexpr const char* kName = "name";
+constexpr const char* kExternalName = "name_ext";
+constexpr const char* kDate = "datum";
+constexpr const char* kTime = "zeit";
+constexpr const char* kHead = "h";
+constexpr const char* kMark = "bew";
+constexpr const char* kComment = "com";
+constexpr const char* kFilterLower = "fiuk";
+constexpr const char* kFilterUpper = "fiok";
+
+// The well names of the run: 16 characters.
+constexpr size_t kNameSlot = 16;
+
+// A field of the record text, blank when the table has none.
+std::string field(const std::string& text, std::string_view name) {
+    const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
+    if (width <= 0 || at <= 0 || static_cast<size_t>(at - 1) >= text.size()) return {};
+    return text.substr(static_cast<size_t>(at - 1), static_cast<size_t>(width));
+}
+
+std::string_view nameField() {
+    return TLV::DBFIELDL(kName) > 0 ? kName : kExternalName;
+}
+
+// A template row: its comment begins with "muster" in any case.
+bool templateRow(const std::string& text) {
+    const std::string c = field(text, kComment);
+    return c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster";
+}
+
+bool exists(const std::string& path, bool& there, int32_t& status) {
+    bool failed = false;
+    there = GANGLINE::fileExists(path, failed);
+    if (!failed) return true;
+    GANGLINE::fileMessage("DEDADUR", 20, path, status);
+    if (status == 0) status = 4;
+    return false;
+}
+
+// The well colours of the head graph.
+constexpr std::array<int32_t, 8> kColours = {1, 2, 6, 7, 4, 3, 8, 89};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The readings' index.
+
+ReadingsIndex& readingsIndex() {
+    static ReadingsIndex index;
+    return index;
+}
+
+void ReadingsIndex::reset() {
+    *this = ReadingsIndex{};
+}
+
+bool ReadingsIndex::build(const std::string& table, int32_t& status) {
+    names_.clear();
+    rows_.clear();
+    built_ = false;
+    TLV::DBOPEN(table, status);
+    if (status != 0) return false;
+    std::vector<std::pair<std::string, size_t>> order;  // name, its slot
+    std::string text;
+    bool end = false;
+    while (!end) {
+        TLV::DBREADL(text, end, status);
+        if (status != 0) return false;
+        if (text.empty() || templateRow(text)) continue;
+        const std::string name = FIXEDTEXT::trimRight(field(text, nameField()));
+        if (name.size() > kNameSlot && !warned_) {
+            // A name longer than the run's slot matches no well.
+            warned_ = true;
+            CatValues v;
+            int32_t shown = 0;
+            CATMESS("DEDADUR", 140, v.a(FIXEDTEXT::fit(name, 64), 64), shown);
+        }
+        Row row;
+        row.time = field(text, TLV::DBFIELDL(kDate) > 0 ? kDate : kTime);
+        row.head = field(text, kHead);
+        const std::string mark = field(text, kMark);
+        row.mark = mark.empty() ? ' ' : mark[0];
+        auto at = std::lower_bound(names_.begin(), names_.end(), name);
+        const size_t k = static_cast<size_t>(at - names_.begin());
+        if (at == names_.end() || *at != name) {
+            names_.insert(at, name);
+            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(k), std::vector<Row>{});
+        }
+        rows_[k].push_back(std::move(row));
+    }
+    std::error_code ec;
+    size_ = std::filesystem::file_size(table, ec);
+    modified_ = std::filesystem::last_write_time(table, ec).time_since_epoch().count();
+    table_ = table;
+    built_ = true;
+    ++builds_;
+    return true;
+}
+
+bool ReadingsIndex::readings(const std::string& table, std::string_view well, bool calendar,
+                             std::vector<GaugeReading>& out, int32_t& status) {
+    status = 0;
+    out.clear();
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(table, ec);
+    const int64_t modified = std::filesystem::last_write_time(table, ec).time_since_epoch().count();
+    if (!built_ || table != table_ || size != size_ || modified != modified_) {
+        if (!build(table, status)) return false;
+    }
+    const std::string name = FIXEDTEXT::trimRight(well);
+    const auto at = std::lower_bound(names_.begin(), names_.end(), name);
+    if (at == names_.end() || *at != name) return true;
+    for (const Row& row : rows_[static_cast<size_t>(at - names_.begin())]) {
+        GaugeReading r;
+        r.mark = row.mark;
+        if (calendar) {
+            // A dBase date: yyyymmdd.
+            const std::string d = FIXEDTEXT::trimRight(row.time);
+            if (d.size() >= 8 && d.find_first_not_of("0123456789") == std::string::npos) {
+                std::string text = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
+                float t = 0.0f;
+                TLV::GEODAT(text, t, 1);
+                r.timed = true;
+                r.time = t;
+            }
+        } else if (!FIXEDTEXT::isBlank(row.time)) {
+            std::string text = row.time;
+            double t = 0.0;
+            int32_t flag = 0;
+            TLV::GEOREA8(text, t, flag);
+            if (flag != 0) continue;  // an unreadable time: no reading
+            r.timed = true;
+            r.time = t;
+        }
+        if (FIXEDTEXT::isBlank(row.head)) continue;
+        std::string text = row.head;
+        int32_t flag = 0;
+        TLV::GEOREA8(text, r.head, flag);
+        if (flag != 0) continue;
+        r.headed = true;
+        out.push_back(r);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The gauge tables.
+
+bool gaugeTables(GaugeTables& tables, int32_t& status) {
+    status = 0;
+    tables = GaugeTables{};
+    std::string folder;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME("geodbs", folder, sp, blk, status);
+    if (status != 0) return false;
+    std::string code = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(INSTALL.projectCode));
+    code = FIXEDTEXT::trimRight(code.substr(0, std::min<size_t>(4, code.size())));
+    const char separator = INSTALL.pathSeparator;
+    std::vector<std::string> folders = {FIXEDTEXT::trimRight(folder)};
+    std::string alternative;
+    int32_t ierr = 0;
+    TLV::ISOFALTER(alternative, ierr);
+    alternative = FIXEDTEXT::trimRight(alternative);
+    if (!alternative.empty()) {
+        if (alternative.back() != separator) alternative += separator;
+        folders.push_back(alternative + "database");
+    }
+    for (std::string base : folders) {
+        if (base.empty()) continue;
+        if (base.back() != separator) base += separator;
+        bool there = false;
+        if (!exists(base + code + "pebe.dbf", there, status)) return false;
+        if (there) {
+            tables.readings = base + code + "pebe.dbf";
+            tables.master = base + code + "pest.dbf";
+            return true;
+        }
+    }
+    return true;
+}
+
+MeasuredAnswer& measuredAnswer() {
+    static MeasuredAnswer answer;
+    return answer;
+}
+
+bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status) {
+    status = 0;
+    lower = upper = 0.0;
+    TLV::DBOPEN(master, status);
+    if (status != 0) return false;
+    if (TLV::DBFIELDL(kFilterLower) <= 0) {
+        TLV::DBCLOS(status);
+        return false;
+    }
+    const std::string name = FIXEDTEXT::trimRight(well);
+    std::string text;
+    bool end = false, found = false;
+    while (!end && !found) {
+        TLV::DBREADL(text, end, status);
+        if (status != 0) return false;
+        if (text.empty() || templateRow(text)) continue;
+        if (FIXEDTEXT::trimRight(field(text, nameField())) != name) continue;
+        found = true;
+        int32_t flag = 0;
+        std::string lo = field(text, kFilterLower), hi = field(text, kFilterUpper);
+        TLV::GEOREA8(lo, lower, flag);
+        if (flag != 0) lower = 0.0;
+        TLV::GEOREA8(hi, upper, flag);
+        if (flag != 0) upper = 0.0;
+    }
+    if (!end) TLV::DBCLOS(status);
+    return found && (lower != 0.0 || upper != 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// The head graph.
+
+void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
+              std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
+              int32_t& status) {
+    status = 0;
+    const bool en = english();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("geografm");
+    };
+    if (count > kMostCurves) {
+        CatValues v;
+        CATMESS("DEDADUR", 130, v.i(count), status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    const int32_t ng = std::min({count, static_cast<int32_t>(names.size()), static_cast<int32_t>(ranges.size() / 2)});
+    nt = std::min(nt, static_cast<int32_t>(times.size()));
+    if (ng >= 1) nt = std::min(nt, static_cast<int32_t>(heads.size() / static_cast<size_t>(ng)));
+    // The question of measured values, once per program run.
+    MeasuredAnswer& answer = measuredAnswer();
+    if (!answer.asked) {
+        answer.asked = true;
+        if (!gaugeTables(answer.tables, status)) return fail();
+        if (!answer.tables.readings.empty())
+            answer.shown = TLV::DAFFIRM(en ? "Do you want to see measurements" : "Sollen Messwerte gezeigt werden", 2);
+    }
+    TimeGraph g("geografm", status);
+    if (!g.ok()) return;
+    if (ng < 1 || nt < 1) return g.noValues();
+    if (!g.name(FIXEDTEXT::fit(names[0], 16), "", "gangline", 16)) return;
+    g.axis(times[0], times[static_cast<size_t>(nt - 1)], timeUnit);
+    const TimeAxis& axis = g.axis();
+    // The heads drawn: a copy, a stored head below -5000 standing for that
+    // head plus 10000, less the head offset.
+    std::vector<float> drawn(heads.begin(), heads.begin() + static_cast<std::ptrdiff_t>(nt) * ng);
+    float lo = 1.0e38f, hi = -1.0e38f;
+    for (int32_t w = 0; w < ng; ++w) {
+        const float a = ranges[2 * static_cast<size_t>(w)], b = ranges[2 * static_cast<size_t>(w) + 1];
+        if (a < 1.0e37f) lo = std::min(lo, a - headOffset);
+        if (b > -1.0e37f) hi = std::max(hi, b - headOffset);
+    }
+    for (float& v : drawn) {
+        if (!(v > -5.0e37f)) continue;
+        if (v < -5000.0f) v += 10000.0f;
+        v -= headOffset;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (!(hi > -5.0e37f)) return g.noValues();
+    // The readings of the wells, read before the frame so that the frame
+    // holds them.
+    std::vector<std::vector<GaugeReading>> readings(static_cast<size_t>(ng));
+    if (answer.shown) {
+        for (int32_t w = 0; w < ng; ++w) {
+            if (!readingsIndex().readings(answer.tables.readings, names[static_cast<size_t>(w)], axis.dates,
+                                          readings[static_cast<size_t>(w)], status))
+                return fail();
+            for (const GaugeReading& r : readings[static_cast<size_t>(w)]) {
+                lo = std::min(lo, static_cast<float>(r.head));
+                hi = std::max(hi, static_cast<float>(r.head));
+            }
+        }
+    }
+    // The filter range of one well, read before the frame too, so that its
+    // bar is drawn whole beside heads that lie above or below the filter.
+    bool filter = false;
+    double lower = 0.0, upper = 0.0;
+    if (answer.shown && ng == 1 && !answer.tables.master.empty()) {
+        filter = filterRange(answer.tables.master, names[0], lower, upper, status);
+        if (status != 0) return fail();
+        if (filter) {
+            lo = std::min(lo, static_cast<float>(std::min(lower, upper)));
+            hi = std::max(hi, static_cast<float>(std::max(lower, upper)));
+        }
+    }
+    float l1 = lo, h1 = hi, l2 = lo, h2 = hi, s1 = 0.0f, s2 = 0.0f;
+    TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
+    if (!g.frames(std::string("h in ") + (headOffset == 0.0f ? "m NHN" : "m HN "), l1, h1)) return;
+    const double x1 = axis.dates ? axis.x0 + 0.1 : axis.x(static_cast<float>(times[0] + 0.1));
+    const double x2 =
+        axis.dates ? axis.x1 - 0.1 : axis.x(static_cast<float>(times[static_cast<size_t>(nt - 1)] - 0.1));
+    auto legend = [&](int32_t colour, int32_t second, int32_t kind, const std::string& text) {
+        const std::array<double, 2> x = {x1, x2}, y = {h1 - 0.1, h1 - 0.1};
+        return g.tag('r') && g.element(x, y, 3, colour, second, kind, text) && g.tag('y');
+    };
+    bool measuredLine = false;
+    const int32_t entered = ng;
+    for (int32_t w = 0; w < entered; ++w) {
+        const int32_t colour = kColours[static_cast<size_t>(w)];
+        const std::span<const float> column(drawn.data() + static_cast<size_t>(w) * static_cast<size_t>(nt),
+                                            static_cast<size_t>(nt));
+        const std::vector<Curve> runs = seriesRuns(axis, times, column, nt, 1.0, false, status);
+        if (status != 0) return fail();
+        for (const Curve& c : runs)
+            if (!g.element(c.x, c.y, 3, colour, 1, 0, " ")) return;
+        if (!legend(colour, 1, 0, FIXEDTEXT::fit(names[static_cast<size_t>(w)], 16))) return;
+        if (!answer.shown) continue;
+        // The readings: a marked one as its mark, the others as a line
+        // with markers; readings without time make a protection target.
+        Curve line;
+        bool untimed = false;
+        double targetHead = 0.0;
+        for (const GaugeReading& r : readings[static_cast<size_t>(w)]) {
+            if (!r.timed) {
+                if (!untimed) targetHead = r.head;
+                untimed = true;
+                continue;
+            }
+            const double x = axis.dates ? r.time - axis.origin : r.time;
+            if (r.mark != ' ') {
+                const std::array<double, 1> px = {x}, py = {r.head};
+                if (!g.element(px, py, 1, colour, 15, 2, std::string(1, r.mark))) return;
+                continue;
+            }
+            line.x.push_back(x);
+            line.y.push_back(r.head);
+        }
+        if (line.x.size() > static_cast<size_t>(kMostPoints)) {
+            CatValues none;
+            CATMESS("DEDADUR", 40, none, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+        if (!line.x.empty()) {
+            if (!g.element(line.x, line.y, 1, colour, 2, 0, " ") || !g.element(line.x, line.y, 1, colour, 15, 2, " "))
+                return;
+            measuredLine = true;
+        } else if (untimed) {
+            const std::array<double, 2> px = {x1, x2}, py = {targetHead, targetHead};
+            if (!g.element(px, py, 3, colour, 2, 0, " ") || !g.element(px, py, -1, colour, 1, 3, "Schutzziel")) return;
+            count = 0;
+        }
+        // The filter range of one well as a bar at the left margin.
+        if (count == 1 && filter) {
+            {
+                const double a = std::clamp(lower, static_cast<double>(l1), static_cast<double>(h1));
+                const double b = std::clamp(upper, static_cast<double>(l1), static_cast<double>(h1));
+                const double x0 = axis.x0;
+                const std::array<double, 3> px = {x0 + 0.1, x0 + 86400.1, x0 + 86400.1}, py = {a, a, b};
+                if (a < b && (!g.tag('l') || !g.element(px, py, -1, 1, 6, 0, " "))) return;
+                if (!g.tag('y')) return;
+            }
+        }
+    }
+    if (measuredLine && !legend(9, 15, 2, FIXEDTEXT::fit(en ? "measured" : "gemessen", 24))) return;
+    g.show();
+}
+
+}  // namespace HYDROGRAPH
+
+VELDRA_SUBSYSTEM(toolbox_measured_values, [] {
+    HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
+    HYDROGRAPH::readingsIndex().reset();
+})
