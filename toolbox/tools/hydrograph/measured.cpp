@@ -204,8 +204,11 @@ bool gaugeTables(GaugeTables& tables, int32_t& status) {
         bool there = false;
         if (!exists(base + code + "pebe.dbf", there, status)) return false;
         if (there) {
+            // The master table beside it gives the filter ranges; without
+            // it the graphs have no filter bars.
             tables.readings = base + code + "pebe.dbf";
-            tables.master = base + code + "pest.dbf";
+            if (!exists(base + code + "pest.dbf", there, status)) return false;
+            if (there) tables.master = base + code + "pest.dbf";
             return true;
         }
     }

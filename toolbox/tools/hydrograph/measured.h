@@ -59,7 +59,8 @@ class ReadingsIndex {
 ReadingsIndex& readingsIndex();
 
 // The gauge tables of the project: the readings table and the master
-// table beside it; empty when the project has no readings table.
+// table beside it; empty when the project has no readings table (the
+// master empty when there is none beside it).
 struct GaugeTables {
     std::string readings, master;
 };

@@ -1,0 +1,165 @@
+// The readings of the observation wells from a readings table written by
+// shapelib: every row of a well, whatever the order of the table (a well
+// in two blocks keeps both), a head or time of 0 as a value, a name longer
+// than the run's slot warned about once and matched to no well, a template
+// row left out, the table edited between two graphs read anew; and the
+// head graph of a well with its readings, read back by the independent
+// line file reader.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixedtext.h"
+#include "line_file_reader.h"
+#include "measured.h"
+#include "time_graph_services.h"
+#include "timegraph.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Row {
+    std::string name;
+    double time, head;
+    std::string mark, comment;
+};
+
+void writeReadings(const fs::path& file, const std::vector<Row>& rows) {
+    DBFHandle t = DBFCreate(file.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 20, 0);
+    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
+    DBFAddField(t, "H", FTDouble, 8, 2);
+    DBFAddField(t, "BEW", FTString, 1, 0);
+    DBFAddField(t, "COM", FTString, 20, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int k = static_cast<int>(r);
+        DBFWriteStringAttribute(t, k, 0, rows[r].name.c_str());
+        DBFWriteDoubleAttribute(t, k, 1, rows[r].time);
+        DBFWriteDoubleAttribute(t, k, 2, rows[r].head);
+        DBFWriteStringAttribute(t, k, 3, rows[r].mark.c_str());
+        DBFWriteStringAttribute(t, k, 4, rows[r].comment.c_str());
+    }
+    DBFClose(t);
+}
+
+class GaugeReadings : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(32);
+        int32_t status = 0;
+        timegraphs::graphicBlock(200000, status);
+        ASSERT_EQ(status, 0);
+        timegraphs::install();
+        HYDROGRAPH::readingsIndex().reset();
+        HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
+        fs::create_directories(folder_ / "result" / "gangline");
+        table_ = folder_ / "database" / "projpebe.dbf";
+        writeReadings(table_, rows_);
+    }
+    void TearDown() override {
+        timegraphs::remove();
+        ToolProjectFixture::TearDown();
+    }
+    std::vector<HYDROGRAPH::GaugeReading> readingsOf(const std::string& well) {
+        std::vector<HYDROGRAPH::GaugeReading> r;
+        int32_t status = 0;
+        EXPECT_TRUE(HYDROGRAPH::readingsIndex().readings(table_.string(), well, false, r, status));
+        EXPECT_EQ(status, 0);
+        return r;
+    }
+    fs::path table_;
+    // Well "A" in two blocks with a head of 0 and a time of 0, "B" with a
+    // head of -0.5, a template row, a name of 20 characters.
+    std::vector<Row> rows_ = {{"A", 1.0, 10.0, "", ""},
+                              {"B", 1.0, 20.0, "", ""},
+                              {"A", 2.0, 0.0, "", ""},
+                              {"B", 2.0, -0.5, "", ""},
+                              {"A", 2.5, 99.0, "", "Muster"},
+                              {"A", 3.0, 11.0, "", ""},
+                              {"OBSERVATION WELL 20C", 1.0, 5.0, "", ""},
+                              {"A", 0.0, 12.0, "", ""}};
+};
+
+TEST_F(GaugeReadings, EveryRowOfAWellIsAReading) {
+    struct Case {
+        const char* well;
+        std::vector<double> times, heads;
+    };
+    const std::vector<Case> cases = {{"A", {1, 2, 3, 0}, {10, 0, 11, 12}},
+                                     {"B", {1, 2}, {20, -0.5}},
+                                     {"OBSERVATION WELL", {}, {}},  // the run's 16 characters
+                                     {"C", {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.well);
+        const auto r = readingsOf(c.well);
+        ASSERT_EQ(r.size(), c.times.size());
+        for (size_t k = 0; k < r.size(); ++k) {
+            EXPECT_TRUE(r[k].timed && r[k].headed);
+            EXPECT_DOUBLE_EQ(r[k].time, c.times[k]);
+            EXPECT_DOUBLE_EQ(r[k].head, c.heads[k]);
+        }
+    }
+    // One index for all wells, one warning for the long name.
+    EXPECT_EQ(HYDROGRAPH::readingsIndex().builds(), 1);
+    int32_t warnings = 0;
+    for (const auto& t : boxTexts()) warnings += t.find("longer than 16") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1) << testing::PrintToString(boxTexts());
+
+    // The table edited: the next look reads the new head.
+    rows_[0].head = 15.0;
+    rows_.push_back({"A", 4.0, 13.0, "", ""});
+    writeReadings(table_, rows_);
+    fs::last_write_time(table_, fs::last_write_time(table_) + std::chrono::seconds(2));
+    const auto r = readingsOf("A");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_DOUBLE_EQ(r[0].head, 15.0);
+    EXPECT_DOUBLE_EQ(r[4].head, 13.0);
+    EXPECT_EQ(HYDROGRAPH::readingsIndex().builds(), 2);
+}
+
+// The head graph of "A" with its readings: the measured line and its
+// markers hold the four readings, the head of 0 among them, at their
+// times in days; the computed heads are a curve of their own. Without a
+// master table there is no filter bar, and no failure.
+TEST_F(GaugeReadings, TheHeadGraphDrawsEveryReading) {
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<float> heads = {11.0f, 10.5f, 10.0f, 9.5f};
+    const std::vector<float> ranges = {1.0e38f, -1.0e38f};
+    const std::vector<std::string> names = {FIXEDTEXT::fit("A", 16)};
+    const fs::path file = folder_ / "result" / "gangline" / "a.lin";
+    timegraphs::answers() = {file.string(), ""};
+    window().dialog([] {
+        PLATFORM::Dialog::Action a;
+        a.kind = PLATFORM::Dialog::Action::Press;
+        a.control = PLATFORM::kOk;
+        return a;
+    }());  // measured values shown
+    int32_t count = 1, status = 0;
+    HYDROGRAPH::GEOGRAFM(names, times, heads, ranges, count, 4, 4, 0.0f, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(fs::exists(file));
+    const LineFile f = readLineFile(file.string());
+    const LineElement* markers = nullptr;
+    const LineElement* computed = nullptr;
+    for (const auto& e : f.elements) {
+        if (e.kind == 2 && e.style == 15 && e.np >= 2 && FIXEDTEXT::isBlank(e.text)) markers = &e;
+        if (e.kind == 0 && e.pen == 3 && e.np == 4) computed = &e;
+    }
+    ASSERT_NE(markers, nullptr);
+    EXPECT_EQ(markers->x, (std::vector<double>{1, 2, 3, 0}));
+    EXPECT_EQ(markers->y, (std::vector<double>{10, 0, 11, 12}));
+    ASSERT_NE(computed, nullptr);
+    EXPECT_EQ(computed->y, (std::vector<double>{11.0, 10.5, 10.0, 9.5}));
+    for (const auto& e : f.elements) EXPECT_NE(FIXEDTEXT::trimRight(e.text), "\x1bl");
+}
+
+}  // namespace
