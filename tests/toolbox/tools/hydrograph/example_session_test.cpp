@@ -541,6 +541,44 @@ TEST_F(DedadurExample, ObservationWellHeadsWithReadingsAndFilterBar) {
     EXPECT_NEAR(bar->y[2], upper, 1e-5);
 }
 
+// The heads of "GWM 1" with its readings and filter bar in the time-graph
+// display itself (the headless window): its picture, kept for a person to
+// look at, holds the drawn curves.
+TEST_F(DedadurExample, TheObservationWellInTheDisplay) {
+    DISPLAY::install();
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
+    select(1082, 2);
+    cancel();
+    select(1082, flowUnit);
+    if (components > 0) cancel();
+    if (timeKind == 6) cancel();
+    CHOOSE(1082, kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam")).measured);
+    select(1082, 1);  // the heads
+    select(1169, 1);  // GWM 1
+    ok();
+    ok();  // measured values shown
+    PLATFORM::Raster shown;
+    window().action([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the graph
+    cancel();                          // no further wells
+    cancel();                          // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_GT(shown.width(), 0);
+    int64_t drawn = 0;
+    const PLATFORM::Pixel background = shown.at(0, 0);
+    for (int32_t y = 0; y < shown.height(); ++y)
+        for (int32_t x = 0; x < shown.width(); ++x) drawn += shown.at(x, y) != background ? 1 : 0;
+    EXPECT_GT(drawn, 2000);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "gwm1_heads_with_readings.png").string()));
+}
+
 // The balance over all in the time-graph display itself (the headless
 // window): its picture, kept for a person to look at, holds the drawn
 // curves; File, Exit leaves the graph.
