@@ -21,6 +21,7 @@
 #include "routine.h"
 #include "subsystem.h"
 #include "timegraph.h"
+#include "tlvgprep.h"
 #include "tlv_files.h"
 #include "utilit90.h"
 #include "tlv_hydrograph.h"
@@ -637,6 +638,7 @@ void DEDADUR(int32_t& status) {
 
 void install() {
     TLV::registerTool("Dedadur", [](const TLV::ToolArguments&, int32_t& status) { DEDADUR(status); });
+    TLV::registerTool("Tlvgprep", [](const TLV::ToolArguments& a, int32_t& status) { TLVGPREP(a.file, status); });
 }
 
 }  // namespace HYDROGRAPH
