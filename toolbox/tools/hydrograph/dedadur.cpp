@@ -69,6 +69,15 @@ bool gaugeTable(bool& there, int32_t& status) {
     return true;
 }
 
+// The graphic block the graphs are drawn in.
+bool graphicBlock(int32_t& status) {
+    int32_t block = 0;
+    if (MEMNR(ARR::isoxgraf) == 0) MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
+    if (status == 0 && MEMNR(ARR::isoygraf) == 0)
+        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
+    return status == 0;
+}
+
 // The balance areas of the run as the menu names them, the numbers of
 // "geobln" and "over_all" for the last area, the whole model; then the
 // balance classes by their keys in "geoblkn".
@@ -596,12 +605,12 @@ void DEDADUR(int32_t& status) {
     if (table) {
         const std::vector<std::string> choice = {english() ? "Measured values" : "Messwerte",
                                                  english() ? "Results" : "Ergebnisse"};
-        if (TLV::GETSELKT(english() ? "Hydrographs from" : "Ganglinien von", choice, 2, choice[1]) == 1) {
-            // The hydrographs of measured values come with their own tool
-            // part; until then the choice says so.
-            TLV::DAFFIRM(english() ? "Hydrographs of measured values are not available."
-                                   : "Ganglinien von Messwerten sind nicht verf\xFCgbar.",
-                         1);
+        const int32_t from = TLV::GETSELKT(english() ? "Hydrographs from" : "Ganglinien von", choice, 2, choice[1]);
+        if (from < 1) return;
+        if (from == 1) {
+            if (!graphicBlock(status)) return fail();
+            PEGGANG(status);
+            if (status != 0) fail();
             return;
         }
     }
@@ -610,11 +619,7 @@ void DEDADUR(int32_t& status) {
     INPGANG(path, false, false, status);
     if (status != 0) return fail();
     if (!GNG.loaded) return;
-    // The graphic block the graphs are drawn in.
-    int32_t block = 0;
-    MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
-    if (status == 0) MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
-    if (status != 0) return fail();
+    if (!graphicBlock(status)) return fail();
     AREABOPN("tlvgshup", status);
     if (status != 0) return fail();
     GANGLINE::Header& h = GNG.ganghead;

@@ -21,6 +21,8 @@
 #include "tlv_hydrograph.h"
 #include "tlv_numbers.h"
 #include "tlv_screen.h"
+#include "pickers.h"
+#include "dialog.h"
 
 namespace HYDROGRAPH {
 
@@ -109,7 +111,8 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
             CATMESS("DEDADUR", 140, v.a(FIXEDTEXT::fit(name, 64), 64), shown);
         }
         Row row;
-        row.time = field(text, TLV::DBFIELDL(kDate) > 0 ? kDate : kTime);
+        row.date = field(text, kDate);
+        row.time = field(text, kTime);
         row.head = field(text, kHead);
         const std::string mark = field(text, kMark);
         row.mark = mark.empty() ? ' ' : mark[0];
@@ -130,16 +133,26 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
     return true;
 }
 
-bool ReadingsIndex::readings(const std::string& table, std::string_view well, bool calendar,
-                             std::vector<GaugeReading>& out, int32_t& status) {
+bool ReadingsIndex::current(const std::string& table, int32_t& status) {
     status = 0;
-    out.clear();
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(table, ec);
     const int64_t modified = std::filesystem::last_write_time(table, ec).time_since_epoch().count();
-    if (!built_ || table != table_ || size != size_ || modified != modified_) {
-        if (!build(table, status)) return false;
-    }
+    if (built_ && table == table_ && size == size_ && modified == modified_) return true;
+    return build(table, status);
+}
+
+bool ReadingsIndex::wells(const std::string& table, std::vector<std::string>& names, int32_t& status) {
+    names.clear();
+    if (!current(table, status)) return false;
+    names = names_;
+    return true;
+}
+
+bool ReadingsIndex::readings(const std::string& table, std::string_view well, bool calendar,
+                             std::vector<GaugeReading>& out, int32_t& status) {
+    out.clear();
+    if (!current(table, status)) return false;
     const std::string name = FIXEDTEXT::trimRight(well);
     const auto at = std::lower_bound(names_.begin(), names_.end(), name);
     if (at == names_.end() || *at != name) return true;
@@ -148,7 +161,7 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
         r.mark = row.mark;
         if (calendar) {
             // A dBase date: yyyymmdd.
-            const std::string d = FIXEDTEXT::trimRight(row.time);
+            const std::string d = FIXEDTEXT::trimRight(row.date);
             if (d.size() >= 8 && d.find_first_not_of("0123456789") == std::string::npos) {
                 std::string text = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
                 float t = 0.0f;
@@ -398,6 +411,183 @@ void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, 
     }
     if (measuredLine && !legend(9, 15, 2, FIXEDTEXT::fit(en ? "measured" : "gemessen", 24))) return;
     g.show();
+}
+
+// ---------------------------------------------------------------------------
+// The measured values alone.
+
+namespace {
+
+// A well of the master table with its ranges.
+struct MasterWell {
+    std::string name;  // 16 characters
+    double aquiferLower = 0.0, aquiferUpper = 0.0, filterLower = 0.0, filterUpper = 0.0;
+};
+
+// The wells of the master table: no template, no hidden dummy, no
+// protection target.
+bool masterWells(const std::string& master, std::vector<MasterWell>& wells, int32_t& status) {
+    wells.clear();
+    TLV::DBOPEN(master, status);
+    if (status != 0) return false;
+    std::string text;
+    bool end = false;
+    auto number = [&](std::string_view name) {
+        std::string t = field(text, name);
+        double v = 0.0;
+        int32_t flag = 0;
+        TLV::GEOREA8(t, v, flag);
+        return flag == 0 ? v : 0.0;
+    };
+    while (!end) {
+        TLV::DBREADL(text, end, status);
+        if (status != 0) return false;
+        if (text.empty() || templateRow(text)) continue;
+        const std::string kind = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(field(text, "namkop")));
+        if (kind == "dummy" || kind == "schutzziel") continue;
+        MasterWell w;
+        w.name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(field(text, nameField())), 16);
+        w.aquiferLower = number("gwluk");
+        w.aquiferUpper = number("gwlok");
+        w.filterLower = number(kFilterLower);
+        w.filterUpper = number(kFilterUpper);
+        wells.push_back(w);
+    }
+    return true;
+}
+
+// Colour and line type of the markers of well position 1 to 8.
+constexpr std::array<std::pair<int32_t, int32_t>, 8> kMarkerPens = {
+    {{1, 21}, {2, 22}, {4, 23}, {7, 25}, {1, 11}, {2, 12}, {4, 13}, {7, 15}}};
+
+}  // namespace
+
+void PEGGANG(int32_t& status) {
+    status = 0;
+    const bool en = english();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("peggang");
+    };
+    GaugeTables tables;
+    if (!gaugeTables(tables, status)) return fail();
+    if (tables.readings.empty()) {
+        CatValues none;
+        CATMESS("DEDADUR", 50, none, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    std::vector<MasterWell> wells;
+    if (!tables.master.empty() && !masterWells(tables.master, wells, status)) return fail();
+    if (wells.empty()) {
+        std::vector<std::string> names;
+        if (!readingsIndex().wells(tables.readings, names, status)) return fail();
+        for (const auto& n : names) wells.push_back({FIXEDTEXT::fit(n, 16)});
+    }
+    float offset = 0.0f;
+    TLV::GETVALUE(en ? "Output in m HN (m NHN - 0,xx):" : "Ausgabe in m HN (m NHN - 0,xx):", 0.0f, 0.5f, offset);
+    if (!(offset > 0.0f)) offset = 0.0f;
+    auto& picker = TLV::HYDRONAMES;
+    picker.masterNames.clear();
+    for (const auto& w : wells) picker.masterNames.push_back(w.name);
+    picker.sharedCount = 0;
+    const int32_t n = static_cast<int32_t>(wells.size());
+    while (true) {
+        std::vector<int32_t> positions(kMostCurves, 0);
+        int32_t count = 0, picked = 0;
+        TLV::DIGAUSM(1, n, positions, count, picked);
+        if (picked != 0 || count < 1) return;
+        std::vector<int32_t> chosen;
+        std::vector<std::vector<GaugeReading>> readings;
+        float t0 = 1.0e38f, t1 = -1.0e38f, lo = 1.0e38f, hi = -1.0e38f;
+        for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
+            const int32_t w = positions[static_cast<size_t>(l)];
+            if (w < 1 || w > n) continue;
+            chosen.push_back(w);
+            readings.emplace_back();
+            if (!readingsIndex().readings(tables.readings, wells[static_cast<size_t>(w - 1)].name, true,
+                                          readings.back(), status))
+                return fail();
+            for (GaugeReading& r : readings.back()) {
+                if (!r.timed) continue;
+                r.head -= offset;
+                t0 = std::min(t0, static_cast<float>(r.time));
+                t1 = std::max(t1, static_cast<float>(r.time));
+                lo = std::min(lo, static_cast<float>(r.head));
+                hi = std::max(hi, static_cast<float>(r.head));
+            }
+        }
+        if (chosen.empty()) continue;
+        if (!(t1 > -5.0e37f)) {
+            TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
+            continue;
+        }
+        const MasterWell& first = wells[static_cast<size_t>(chosen.front() - 1)];
+        const bool one = chosen.size() == 1;
+        if (one) {
+            for (const auto& [a, b] : {std::pair{first.aquiferLower, first.aquiferUpper},
+                                       std::pair{first.filterLower, first.filterUpper}}) {
+                if (a == 0.0 || !(a < b)) continue;
+                lo = std::min(lo, static_cast<float>(a));
+                hi = std::max(hi, static_cast<float>(b));
+            }
+        }
+        float l1 = lo, h1 = hi, step = 0.0f;
+        TLV::GEOSCA(l1, h1, step);
+        if (!(h1 > l1)) {
+            l1 -= 0.5f;
+            h1 += 0.5f;
+        }
+        TimeGraph g("peggang", status);
+        if (!g.ok()) return;
+        if (!g.name(first.name, "", "gangline", 16)) return;
+        g.axis(t0, t1, 6);
+        const std::string axisText = std::string(en ? "Water level in " : "Wasserstand in ") + (offset > 0.0f ? "m HN" : "m NHN");
+        if (!g.frames(axisText, l1, h1)) return;
+        const TimeAxis& axis = g.axis();
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            const auto [colour, type] = kMarkerPens[i];
+            Curve c;
+            for (const GaugeReading& r : readings[i]) {
+                if (!r.timed) continue;
+                const std::array<double, 1> px = {r.time - axis.origin}, py = {r.head};
+                if (!g.element(px, py, 1, colour, type, 2, std::string(1, r.mark))) return;
+                c.x.push_back(px[0]);
+                c.y.push_back(py[0]);
+            }
+            if (c.x.size() > static_cast<size_t>(kMostPoints)) {
+                CatValues none;
+                CATMESS("DEDADUR", 40, none, status);
+                if (status == 0) status = 4;
+                return fail();
+            }
+            if (c.x.size() >= 2 && !g.element(c.x, c.y, 1, 1, 1, 0, " ")) return;
+            const std::array<double, 1> lx = {axis.x0 + 864.0}, ly = {h1 - 0.1};
+            if (!g.tag('r') || !g.element(lx, ly, 1, colour, type, 2, wells[static_cast<size_t>(chosen[i] - 1)].name) ||
+                !g.tag('y'))
+                return;
+        }
+        if (one) {
+            // The aquifer and the filter as bars at the left margin.
+            const double x0 = axis.x0;
+            bool bars = false;
+            const auto [colour, type] = kMarkerPens[0];
+            if (first.aquiferLower != 0.0 && first.aquiferLower < first.aquiferUpper) {
+                const std::array<double, 3> px = {x0 + 864.0, x0 + 87264.0, x0 + 87264.0},
+                                            py = {first.aquiferLower, first.aquiferLower, first.aquiferUpper};
+                if (!g.tag('l') || !g.element(px, py, 1, colour, type, 2, " ")) return;
+                bars = true;
+            }
+            if (first.filterLower != 0.0 && first.filterLower < first.filterUpper) {
+                const std::array<double, 3> px = {x0 + 864.0, x0 + 87264.0, x0 + 87264.0},
+                                            py = {first.filterLower, first.filterLower, first.filterUpper};
+                if (!g.tag('l') || !g.element(px, py, -1, colour, 6, 0, " ")) return;
+                bars = true;
+            }
+            if (bars && !g.tag('y')) return;
+        }
+        if (!g.show()) return;
+    }
 }
 
 }  // namespace HYDROGRAPH

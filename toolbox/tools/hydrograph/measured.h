@@ -33,19 +33,24 @@ struct GaugeReading {
 // shows its new values in the next graph.
 class ReadingsIndex {
   public:
-    // The readings of the well in table order (calendar: dates as model
-    // times), empty when the table has none. A table that cannot be read:
+    // The readings of the well in table order, empty when the table has
+    // none: on a calendar axis the dates of the date field as model times,
+    // else the numbers of the time field. A table that cannot be read:
     // its message, false and a positive status.
     bool readings(const std::string& table, std::string_view well, bool calendar, std::vector<GaugeReading>& out,
                   int32_t& status);
+    // The well names of the table (trailing blanks cut), sorted; the
+    // table indexed when it was not or has changed.
+    bool wells(const std::string& table, std::vector<std::string>& names, int32_t& status);
     // How often the table was indexed (tests).
     int32_t builds() const { return builds_; }
     void reset();
 
   private:
+    bool current(const std::string& table, int32_t& status);
     bool build(const std::string& table, int32_t& status);
     struct Row {
-        std::string time, head;
+        std::string date, time, head;
         char mark = ' ';
     };
     std::string table_;
@@ -91,5 +96,13 @@ MeasuredAnswer& measuredAnswer();
 void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
               std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
               int32_t& status);
+
+// The measured values alone (Dedadur's first choice "Measured values"):
+// the heads of up to eight wells of the master table (the wells of the
+// readings table without one) picked again and again, each well's
+// readings as its markers (with their marks) joined by a line, for one
+// well its aquifer and filter ranges as bars; until the user picks none.
+// Without a readings table: DEDADUR 50.
+void PEGGANG(int32_t& status);
 
 }  // namespace HYDROGRAPH

@@ -579,6 +579,85 @@ TEST_F(DedadurExample, TheObservationWellInTheDisplay) {
     ASSERT_TRUE(shown.writePng((out / "gwm1_heads_with_readings.png").string()));
 }
 
+// The measured values alone: the readings of "GWM 1" as the graph's
+// markers and line are the well's rows of exampebe.dbf, and its bars the
+// filter and aquifer ranges of exampest.dbf, both read here with shapelib.
+TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
+    const fs::path saved = project_ / "result" / "gangline" / "gwm1_readings.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    select(1082, 1);  // measured values
+    ok();
+    cancel();         // no height offset
+    select(1169, 1);  // GWM 1
+    ok();
+    cancel();  // no further wells
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(saved));
+    const LineFile f = readLineFile(saved.string());
+
+    fs::path data;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "exampebe.dbf") data = e.path().parent_path();
+    ASSERT_FALSE(data.empty());
+    std::vector<double> x, h;
+    {
+        DBFHandle t = DBFOpen((data / "exampebe.dbf").c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        const int name = DBFGetFieldIndex(t, "NAME_EXT"), date = DBFGetFieldIndex(t, "DATUM"),
+                  head = DBFGetFieldIndex(t, "H");
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1") continue;
+            const std::string d = DBFReadStringAttribute(t, r, date);
+            x.push_back(86400.0 * static_cast<double>(lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                                                                   std::stoi(d.substr(6, 2))) -
+                                                      lineFileDays(2000, 1, 1)));
+            h.push_back(DBFReadDoubleAttribute(t, r, head));
+        }
+        DBFClose(t);
+    }
+    ASSERT_GE(x.size(), 2u);
+    const LineElement* line = nullptr;
+    std::vector<const LineElement*> markers, bars;
+    for (size_t k = 0; k < f.elements.size(); ++k) {
+        const LineElement& e = f.elements[k];
+        if (e.kind == 0 && e.np >= 2 && e.colour == 1 && e.style == 1 && FIXEDTEXT::isBlank(e.text)) line = &e;
+        if (e.kind == 2 && e.np == 1 && e.x.size() == 1 && e.x[0] >= x.front() - 43200.0) markers.push_back(&e);
+        // The bars of the "l" layer (one layer marker before both).
+        if (e.np == 0 && FIXEDTEXT::trimRight(e.text) == "\x1bl")
+            for (size_t j = k + 1; j < f.elements.size() && f.elements[j].np == 3; ++j) bars.push_back(&f.elements[j]);
+    }
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->x.size(), x.size());
+    for (size_t k = 0; k < x.size(); ++k) {
+        EXPECT_NEAR(line->x[k], x[k], 43200.0) << k;
+        EXPECT_NEAR(line->y[k], h[k], 1e-5) << k;
+    }
+    EXPECT_GE(markers.size(), x.size());
+    double ranges[4] = {0, 0, 0, 0};
+    {
+        DBFHandle t = DBFOpen((data / "exampest.dbf").c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        const int name = DBFGetFieldIndex(t, "NAME_EXT");
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1") continue;
+            int k = 0;
+            for (const char* fieldName : {"GWLUK", "GWLOK", "FIUK", "FIOK"})
+                ranges[k++] = DBFReadDoubleAttribute(t, r, DBFGetFieldIndex(t, fieldName));
+        }
+        DBFClose(t);
+    }
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_NEAR(bars[0]->y[0], ranges[0], 1e-5);
+    EXPECT_NEAR(bars[0]->y[2], ranges[1], 1e-5);
+    EXPECT_NEAR(bars[1]->y[0], ranges[2], 1e-5);
+    EXPECT_NEAR(bars[1]->y[2], ranges[3], 1e-5);
+}
+
 // The balance over all in the time-graph display itself (the headless
 // window): its picture, kept for a person to look at, holds the drawn
 // curves; File, Exit leaves the graph.
