@@ -223,16 +223,16 @@ TEST(DedadurUnits, TheIndexFollowsTheText) {
 }
 
 // With a gauge readings table the tool asks for measured values or results;
-// the measured values say that they are not available yet, and nothing is
-// loaded.
-TEST_F(BalanceGraph, TheMeasuredBranchIsNotAvailableYet) {
+// the measured values of a table that is no dBase table end with the
+// table's message and a positive status, and no run is loaded.
+TEST_F(BalanceGraph, TheMeasuredBranchOfADamagedTable) {
     std::ofstream(folder_ / "database" / "projpebe.dbf") << "x";
     select(1082, 1);
     ok();
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(boxShown("not available")) << testing::PrintToString(boxTexts());
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("projpebe.dbf")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(HYDROGRAPH::GNG.loaded);
 }
 
