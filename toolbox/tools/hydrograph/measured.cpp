@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 #include "caterror.h"
 #include "dialog.h"
@@ -95,34 +96,58 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
     built_ = false;
     TLV::DBOPEN(table, status);
     if (status != 0) return false;
-    std::vector<std::pair<std::string, size_t>> order;  // name, its slot
+    // The fields' places, looked up once.
+    struct Place {
+        size_t at = 0, width = 0;
+        std::string of(const std::string& text) const {
+            return width == 0 || at >= text.size() ? std::string() : text.substr(at, width);
+        }
+    };
+    auto place = [](std::string_view name) {
+        const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
+        return width > 0 && at > 0 ? Place{static_cast<size_t>(at - 1), static_cast<size_t>(width)} : Place{};
+    };
+    const Place name = place(nameField()), date = place(kDate), time = place(kTime), head = place(kHead),
+                mark = place(kMark), comment = place(kComment);
+    // The slots of the names, sorted at the end.
+    std::unordered_map<std::string, size_t> slots;
+    std::vector<std::string> names;
+    std::vector<std::vector<Row>> rows;
     std::string text;
     bool end = false;
     while (!end) {
         TLV::DBREADL(text, end, status);
         if (status != 0) return false;
-        if (text.empty() || templateRow(text)) continue;
-        const std::string name = FIXEDTEXT::trimRight(field(text, nameField()));
-        if (name.size() > kNameSlot && !warned_) {
+        if (text.empty()) continue;
+        const std::string c = comment.of(text);
+        if (c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster") continue;
+        std::string well = FIXEDTEXT::trimRight(name.of(text));
+        if (well.size() > kNameSlot && !warned_) {
             // A name longer than the run's slot matches no well.
             warned_ = true;
             CatValues v;
             int32_t shown = 0;
-            CATMESS("DEDADUR", 140, v.a(FIXEDTEXT::fit(name, 64), 64), shown);
+            CATMESS("DEDADUR", 140, v.a(FIXEDTEXT::fit(well, 64), 64), shown);
         }
         Row row;
-        row.date = field(text, kDate);
-        row.time = field(text, kTime);
-        row.head = field(text, kHead);
-        const std::string mark = field(text, kMark);
-        row.mark = mark.empty() ? ' ' : mark[0];
-        auto at = std::lower_bound(names_.begin(), names_.end(), name);
-        const size_t k = static_cast<size_t>(at - names_.begin());
-        if (at == names_.end() || *at != name) {
-            names_.insert(at, name);
-            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(k), std::vector<Row>{});
+        row.date = date.of(text);
+        row.time = time.of(text);
+        row.head = head.of(text);
+        const std::string m = mark.of(text);
+        row.mark = m.empty() ? ' ' : m[0];
+        const auto [at, added] = slots.try_emplace(well, names.size());
+        if (added) {
+            names.push_back(std::move(well));
+            rows.emplace_back();
         }
-        rows_[k].push_back(std::move(row));
+        rows[at->second].push_back(std::move(row));
+    }
+    std::vector<size_t> order(names.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+    for (const size_t k : order) {
+        names_.push_back(std::move(names[k]));
+        rows_.push_back(std::move(rows[k]));
     }
     std::error_code ec;
     size_ = std::filesystem::file_size(table, ec);
