@@ -39,36 +39,6 @@ bool english() {
 // The slots of the graphic block.
 constexpr int32_t kGraphicBlock = 1000000;
 
-// Whether the project has a gauge readings table ("<prefix>pebe.dbf" in
-// the data folder or in the alternative folder of its "path(" item).
-bool gaugeTable(bool& there, int32_t& status) {
-    there = false;
-    std::string folder;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geodbs", folder, sp, blk, status);
-    if (status != 0) return false;
-    std::string code = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(INSTALL.projectCode));
-    code = FIXEDTEXT::trimRight(code.substr(0, std::min<size_t>(4, code.size())));
-    const char separator = INSTALL.pathSeparator;
-    std::string alternative;
-    int32_t ierr = 0;
-    TLV::ISOFALTER(alternative, ierr);
-    for (std::string base : {FIXEDTEXT::trimRight(folder), FIXEDTEXT::trimRight(alternative)}) {
-        if (base.empty()) continue;
-        if (base.back() != separator) base += separator;
-        const std::string table = base + code + "pebe.dbf";
-        bool failed = false;
-        there = GANGLINE::fileExists(table, failed);
-        if (failed) {
-            GANGLINE::fileMessage("TALVERON", 20, table, status);
-            if (status == 0) status = 4;
-            return false;
-        }
-        if (there) return true;
-    }
-    return true;
-}
-
 // The graphic block the graphs are drawn in.
 bool graphicBlock(int32_t& status) {
     int32_t block = 0;
@@ -600,9 +570,9 @@ void DEDADUR(int32_t& status) {
     status = 0;
     auto fail = [&] { CATERR("dedadur"); };
     TLV::GRWSTATUS(13);
-    bool table = false;
-    if (!gaugeTable(table, status)) return fail();
-    if (table) {
+    GaugeTables tables;
+    if (!gaugeTables(tables, status)) return fail();
+    if (!tables.readings.empty()) {
         const std::vector<std::string> choice = {english() ? "Measured values" : "Messwerte",
                                                  english() ? "Results" : "Ergebnisse"};
         const int32_t from = TLV::GETSELKT(english() ? "Hydrographs from" : "Ganglinien von", choice, 2, choice[1]);

@@ -27,7 +27,7 @@
 #include "time_graph_services.h"
 #include "timegraph.h"
 #include "line_file_reader.h"
-#include "tool_project_fixture.h"
+#include "hydrograph_graph_fixture.h"
 
 namespace {
 
@@ -47,23 +47,12 @@ void offeringFileBox(std::string& folder, std::string& name, std::span<const std
     timegraphs::answerFileBox(folder, name, types, full, result);
 }
 
-class BalanceGraph : public ToolProjectFixture {
+class BalanceGraph : public HydrographGraphFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        openStore(32);
-        int32_t status = 0;
-        timegraphs::graphicBlock(200000, status);
-        ASSERT_EQ(status, 0);
-        timegraphs::install();
+        HydrographGraphFixture::SetUp();
         TLV::graphicsServices().saveFile = offeringFileBox;
         g_offered.clear();
-        HYDROGRAPH::forgetGraphNames();
-        fs::create_directories(folder_ / "result" / "ganglinb");
-    }
-    void TearDown() override {
-        timegraphs::remove();
-        ToolProjectFixture::TearDown();
     }
     static HYDROGRAPH::TimeAxis days() { return HYDROGRAPH::timeAxis(86400.0f, 3.0f * 86400.0f, 4); }
 };

@@ -116,6 +116,79 @@ class DedadurExample : public LauncherFixture {
         timegraphs::remove();
         LauncherFixture::TearDown();
     }
+    // The answers up to the kinds: the results, no height offset, the unit
+    // the run stored (the current choice), the density unit mg/l, all
+    // dates.
+    void results(const std::string& header) {
+        select(1082, 2);
+        cancel();
+        select(1082, wordAt(header, 20));
+        if (wordAt(header, 4) > 0) cancel();
+        if (wordAt(header, 16) == 6) cancel();
+    }
+    Kinds kindsOfRun(const std::string& header) const {
+        return kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam"));
+    }
+    // The graph shown by the script so far in the headless window, then
+    // File, Exit, the next list cancelled and the kinds left: the tool's
+    // run; its picture holds the drawn curves and is kept under the name.
+    void keepTheGraph(const std::string& picture) {
+        PLATFORM::Raster shown;
+        window().action([&] { shown = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the graph
+        cancel();                          // no further objects
+        cancel();                          // leave the kinds
+        int32_t status = 0;
+        HYDROGRAPH::DEDADUR(status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        ASSERT_GT(shown.width(), 0);
+        EXPECT_GT(drawnPixels(shown), 2000);
+        const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+        fs::create_directories(out);
+        ASSERT_TRUE(shown.writePng((out / picture).string()));
+    }
+    // The folder of the example's gauge tables.
+    fs::path gaugeTables() const {
+        for (const auto& e : fs::recursive_directory_iterator(project_))
+            if (e.path().filename() == "exampebe.dbf") return e.path().parent_path();
+        return {};
+    }
+    // The readings of a well in exampebe.dbf, read with shapelib: the dates
+    // as seconds since 1 January 2000 and the heads.
+    void readingsOf(const std::string& well, std::vector<double>& x, std::vector<double>& h) const {
+        x.clear();
+        h.clear();
+        DBFHandle t = DBFOpen((gaugeTables() / "exampebe.dbf").c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        const int name = DBFGetFieldIndex(t, "NAME_EXT"), date = DBFGetFieldIndex(t, "DATUM"),
+                  head = DBFGetFieldIndex(t, "H");
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != well) continue;
+            const std::string d = DBFReadStringAttribute(t, r, date);
+            x.push_back(86400.0 * static_cast<double>(lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                                                                   std::stoi(d.substr(6, 2))) -
+                                                      lineFileDays(2000, 1, 1)));
+            h.push_back(DBFReadDoubleAttribute(t, r, head));
+        }
+        DBFClose(t);
+    }
+    // The aquifer's and the filter's lower and upper edges of a well in
+    // exampest.dbf, read with shapelib.
+    std::array<double, 4> rangesOf(const std::string& well) const {
+        std::array<double, 4> ranges{};
+        DBFHandle t = DBFOpen((gaugeTables() / "exampest.dbf").c_str(), "rb");
+        if (t == nullptr) return ranges;
+        const int name = DBFGetFieldIndex(t, "NAME_EXT");
+        for (int r = 0; name >= 0 && r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != well) continue;
+            size_t k = 0;
+            for (const char* field : {"GWLUK", "GWLOK", "FIUK", "FIOK"})
+                ranges[k++] = DBFReadDoubleAttribute(t, r, DBFGetFieldIndex(t, field));
+        }
+        DBFClose(t);
+        return ranges;
+    }
     // The filter wells, "h and Q", the range of the last two (found by the
     // mask "brn*" of the run's wells), then back to the kinds.
     void pickWells(const Kinds& kinds) {
@@ -133,20 +206,15 @@ class DedadurExample : public LauncherFixture {
 TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
-    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
     const int32_t areas = wordAt(header, 24), T = wordAt(header, 12);
     ASSERT_GE(areas, 1);
     ASSERT_GE(T, 2);
     const fs::path saved = project_ / "result" / "ganglinb" / "over_all_toolbox.lin";
     fs::create_directories(saved.parent_path());
 
-    select(1082, 2);  // hydrographs from the results (the current choice confirms)
-    cancel();         // no height offset
-    select(1082, flowUnit);  // the unit the run stored (the current choice confirms)
-    if (components > 0) cancel();  // the density unit: mg/l
-    if (timeKind == 6) cancel();   // all dates
+    results(header);
     // The kinds the run holds, by its names.
-    const Kinds kinds = kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam"));
+    const Kinds kinds = kindsOfRun(header);
     CHOOSE(1082, kinds.balances);
     select(1106, areas);           // the last balance area: over all
     ok();
@@ -164,7 +232,7 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
     EXPECT_EQ(timegraphs::shown(), 3);
     EXPECT_TRUE(HYDROGRAPH::GNG.loaded);
-    EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], flowUnit);
+    EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], wordAt(header, 20));
     ASSERT_TRUE(fs::exists(saved));
 
     // The loaded balance of the whole model closes as the engine balanced
@@ -260,16 +328,11 @@ TEST_F(DedadurExample, TheWellsHeadsAreThoseOfTheHydrographFile) {
     const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
     const int32_t N = wordAt(header, 0), T = wordAt(header, 12), w7 = wordAt(header, 28);
-    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
     const fs::path well1 = project_ / "result" / "gangline" / "well_a.lin", well2 = well1.parent_path() / "well_b.lin";
     fs::create_directories(well1.parent_path());
     timegraphs::answers() = {well1.string(), "", well2.string(), ""};
-    select(1082, 2);
-    cancel();
-    select(1082, flowUnit);
-    if (components > 0) cancel();
-    if (timeKind == 6) cancel();
-    pickWells(kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam")));
+    results(header);
+    pickWells(kindsOfRun(header));
     cancel();
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
@@ -315,8 +378,7 @@ TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
     const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
     const int32_t T = wordAt(header, 12), F = wordAt(header, 56);
-    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
-    const Kinds kinds = kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam"));
+    const Kinds kinds = kindsOfRun(header);
     ASSERT_GT(kinds.filterWells, 0);
     ASSERT_GT(kinds.waters, 0);
     ASSERT_GT(kinds.rivers, 0);
@@ -325,11 +387,7 @@ TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
     const fs::path heads = folder / "two_heads.lin", pumped = folder / "pumped.lin", inflow = folder / "inflow.lin",
                    river = folder / "river.lin";
     timegraphs::answers() = {heads.string(), "", pumped.string(), "", inflow.string(), "", river.string(), ""};
-    select(1082, 2);
-    cancel();
-    select(1082, flowUnit);
-    if (components > 0) cancel();
-    if (timeKind == 6) cancel();
+    results(header);
     // The filter wells: heads of the first two wells in one graph.
     CHOOSE(1082, kinds.filterWells);
     CHOOSE(1082, 1);
@@ -412,7 +470,7 @@ TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
         }
     }
     // The river: F flows per record, the unit's factor (m3/d: 86400).
-    ASSERT_EQ(flowUnit, 4);
+    ASSERT_EQ(wordAt(header, 20), 4);
     const std::string qfl = wholerun::readFile(project_ / "save" / "gangline.qfl");
     ASSERT_EQ(qfl.size(), 4 * static_cast<size_t>(F) * static_cast<size_t>(T));
     const auto r = curves(river, false);
@@ -437,17 +495,12 @@ TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
 TEST_F(DedadurExample, ObservationWellHeadsWithReadingsAndFilterBar) {
     const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
-    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
-    const Kinds kinds = kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam"));
+    const Kinds kinds = kindsOfRun(header);
     ASSERT_GT(kinds.measured, 0);
     const fs::path saved = project_ / "result" / "gangline" / "gwm1.lin";
     fs::create_directories(saved.parent_path());
     timegraphs::answers() = {saved.string(), ""};
-    select(1082, 2);
-    cancel();
-    select(1082, flowUnit);
-    if (components > 0) cancel();
-    if (timeKind == 6) cancel();
+    results(header);
     CHOOSE(1082, kinds.measured);
     select(1082, 1);  // the heads
     select(1169, 1);  // GWM 1
@@ -478,29 +531,9 @@ TEST_F(DedadurExample, ObservationWellHeadsWithReadingsAndFilterBar) {
         EXPECT_NEAR(a.y[k], b.y[k], 1e-4) << k;
     }
 
-    // The readings of the well from the table, dates as seconds since
-    // 1 January 2000.
-    fs::path data;
-    for (const auto& e : fs::recursive_directory_iterator(project_))
-        if (e.path().filename() == "exampebe.dbf") data = e.path().parent_path();
-    ASSERT_FALSE(data.empty());
+    // The readings of the well from the table.
     std::vector<double> x, h;
-    {
-        DBFHandle t = DBFOpen((data / "exampebe.dbf").c_str(), "rb");
-        ASSERT_NE(t, nullptr);
-        const int name = DBFGetFieldIndex(t, "NAME_EXT"), date = DBFGetFieldIndex(t, "DATUM"),
-                  head = DBFGetFieldIndex(t, "H");
-        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
-            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1") continue;
-            const std::string d = DBFReadStringAttribute(t, r, date);
-            const int64_t days = lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
-                                              std::stoi(d.substr(6, 2))) -
-                                 lineFileDays(2000, 1, 1);
-            x.push_back(static_cast<double>(days) * 86400.0);
-            h.push_back(DBFReadDoubleAttribute(t, r, head));
-        }
-        DBFClose(t);
-    }
+    readingsOf("GWM 1", x, h);
     ASSERT_GE(x.size(), 2u);
     const LineElement* markers = nullptr;
     const LineElement* line = nullptr;
@@ -518,19 +551,8 @@ TEST_F(DedadurExample, ObservationWellHeadsWithReadingsAndFilterBar) {
     }
 
     // The filter bar: its first and third heights are the filter's edges.
-    double lower = 0.0, upper = 0.0;
-    {
-        DBFHandle t = DBFOpen((data / "exampest.dbf").c_str(), "rb");
-        ASSERT_NE(t, nullptr);
-        const int name = DBFGetFieldIndex(t, "NAME_EXT");
-        ASSERT_GE(name, 0);
-        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
-            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1") continue;
-            lower = DBFReadDoubleAttribute(t, r, DBFGetFieldIndex(t, "FIUK"));
-            upper = DBFReadDoubleAttribute(t, r, DBFGetFieldIndex(t, "FIOK"));
-        }
-        DBFClose(t);
-    }
+    const std::array<double, 4> ranges = rangesOf("GWM 1");
+    const double lower = ranges[2], upper = ranges[3];
     ASSERT_LT(lower, upper);
     const LineElement* bar = nullptr;
     for (size_t k = 0; k + 1 < ours.elements.size(); ++k)
@@ -548,35 +570,13 @@ TEST_F(DedadurExample, TheObservationWellInTheDisplay) {
     DISPLAY::install();
     const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
-    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
-    select(1082, 2);
-    cancel();
-    select(1082, flowUnit);
-    if (components > 0) cancel();
-    if (timeKind == 6) cancel();
-    CHOOSE(1082, kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam")).measured);
+    results(header);
+    CHOOSE(1082, kindsOfRun(header).measured);
     select(1082, 1);  // the heads
     select(1169, 1);  // GWM 1
     ok();
     ok();  // measured values shown
-    PLATFORM::Raster shown;
-    window().action([&] { shown = PLATFORM::snapshot(); });
-    window().menu(TLV::kMenuFile, 4);  // Exit: the graph
-    cancel();                          // no further wells
-    cancel();                          // leave the kinds
-    int32_t status = 0;
-    HYDROGRAPH::DEDADUR(status);
-    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone());
-    ASSERT_GT(shown.width(), 0);
-    int64_t drawn = 0;
-    const PLATFORM::Pixel background = shown.at(0, 0);
-    for (int32_t y = 0; y < shown.height(); ++y)
-        for (int32_t x = 0; x < shown.width(); ++x) drawn += shown.at(x, y) != background ? 1 : 0;
-    EXPECT_GT(drawn, 2000);
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
-    fs::create_directories(out);
-    ASSERT_TRUE(shown.writePng((out / "gwm1_heads_with_readings.png").string()));
+    keepTheGraph("gwm1_heads_with_readings.png");
 }
 
 // The measured values alone: the readings of "GWM 1" as the graph's
@@ -600,26 +600,8 @@ TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
     ASSERT_TRUE(fs::exists(saved));
     const LineFile f = readLineFile(saved.string());
 
-    fs::path data;
-    for (const auto& e : fs::recursive_directory_iterator(project_))
-        if (e.path().filename() == "exampebe.dbf") data = e.path().parent_path();
-    ASSERT_FALSE(data.empty());
     std::vector<double> x, h;
-    {
-        DBFHandle t = DBFOpen((data / "exampebe.dbf").c_str(), "rb");
-        ASSERT_NE(t, nullptr);
-        const int name = DBFGetFieldIndex(t, "NAME_EXT"), date = DBFGetFieldIndex(t, "DATUM"),
-                  head = DBFGetFieldIndex(t, "H");
-        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
-            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1") continue;
-            const std::string d = DBFReadStringAttribute(t, r, date);
-            x.push_back(86400.0 * static_cast<double>(lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
-                                                                   std::stoi(d.substr(6, 2))) -
-                                                      lineFileDays(2000, 1, 1)));
-            h.push_back(DBFReadDoubleAttribute(t, r, head));
-        }
-        DBFClose(t);
-    }
+    readingsOf("GWM 1", x, h);
     ASSERT_GE(x.size(), 2u);
     const LineElement* line = nullptr;
     std::vector<const LineElement*> markers, bars;
@@ -638,19 +620,7 @@ TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
         EXPECT_NEAR(line->y[k], h[k], 1e-5) << k;
     }
     EXPECT_GE(markers.size(), x.size());
-    double ranges[4] = {0, 0, 0, 0};
-    {
-        DBFHandle t = DBFOpen((data / "exampest.dbf").c_str(), "rb");
-        ASSERT_NE(t, nullptr);
-        const int name = DBFGetFieldIndex(t, "NAME_EXT");
-        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
-            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1") continue;
-            int k = 0;
-            for (const char* fieldName : {"GWLUK", "GWLOK", "FIUK", "FIOK"})
-                ranges[k++] = DBFReadDoubleAttribute(t, r, DBFGetFieldIndex(t, fieldName));
-        }
-        DBFClose(t);
-    }
+    const std::array<double, 4> ranges = rangesOf("GWM 1");
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_NEAR(bars[0]->y[0], ranges[0], 1e-5);
     EXPECT_NEAR(bars[0]->y[2], ranges[1], 1e-5);
@@ -665,34 +635,12 @@ TEST_F(DedadurExample, TheBalanceOverAllInTheDisplay) {
     DISPLAY::install();  // the display's own time-graph viewer
     const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
-    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
     const int32_t areas = wordAt(header, 24);
-    select(1082, 2);
-    cancel();
-    select(1082, flowUnit);
-    if (components > 0) cancel();
-    if (timeKind == 6) cancel();
-    CHOOSE(1082, kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam")).balances);
+    results(header);
+    CHOOSE(1082, kindsOfRun(header).balances);
     select(1106, areas);
     ok();
-    PLATFORM::Raster shown;
-    window().action([&] { shown = PLATFORM::snapshot(); });
-    window().menu(TLV::kMenuFile, 4);  // Exit: the graph
-    cancel();                          // no further balances
-    cancel();                          // leave the kinds
-    int32_t status = 0;
-    HYDROGRAPH::DEDADUR(status);
-    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone());
-    ASSERT_GT(shown.width(), 0);
-    int64_t drawn = 0;
-    const PLATFORM::Pixel background = shown.at(0, 0);
-    for (int32_t y = 0; y < shown.height(); ++y)
-        for (int32_t x = 0; x < shown.width(); ++x) drawn += shown.at(x, y) != background ? 1 : 0;
-    EXPECT_GT(drawn, 2000);
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
-    fs::create_directories(out);
-    ASSERT_TRUE(shown.writePng((out / "balance_over_all.png").string()));
+    keepTheGraph("balance_over_all.png");
 }
 
 }  // namespace

@@ -16,9 +16,7 @@
 #include "fixedtext.h"
 #include "line_file_reader.h"
 #include "measured.h"
-#include "time_graph_services.h"
-#include "timegraph.h"
-#include "tool_project_fixture.h"
+#include "hydrograph_graph_fixture.h"
 
 namespace {
 
@@ -49,24 +47,14 @@ void writeReadings(const fs::path& file, const std::vector<Row>& rows) {
     DBFClose(t);
 }
 
-class GaugeReadings : public ToolProjectFixture {
+class GaugeReadings : public HydrographGraphFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        openStore(32);
-        int32_t status = 0;
-        timegraphs::graphicBlock(200000, status);
-        ASSERT_EQ(status, 0);
-        timegraphs::install();
+        HydrographGraphFixture::SetUp();
         HYDROGRAPH::readingsIndex().reset();
         HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
-        fs::create_directories(folder_ / "result" / "gangline");
         table_ = folder_ / "database" / "projpebe.dbf";
         writeReadings(table_, rows_);
-    }
-    void TearDown() override {
-        timegraphs::remove();
-        ToolProjectFixture::TearDown();
     }
     std::vector<HYDROGRAPH::GaugeReading> readingsOf(const std::string& well) {
         std::vector<HYDROGRAPH::GaugeReading> r;

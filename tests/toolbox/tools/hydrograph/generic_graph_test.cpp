@@ -11,9 +11,7 @@
 
 #include "fixedtext.h"
 #include "line_file_reader.h"
-#include "time_graph_services.h"
-#include "timegraph.h"
-#include "tool_project_fixture.h"
+#include "hydrograph_graph_fixture.h"
 
 namespace {
 
@@ -29,23 +27,15 @@ float plain(float value) {
     return std::bit_cast<float>(std::bit_cast<uint32_t>(value) & ~1u);
 }
 
-class GenericGraph : public ToolProjectFixture {
+class GenericGraph : public HydrographGraphFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        openStore(32);
-        int32_t status = 0;
-        timegraphs::graphicBlock(200000, status);
-        ASSERT_EQ(status, 0);
-        timegraphs::install();
-        HYDROGRAPH::forgetGraphNames();
+        HydrographGraphFixture::SetUp();
         HYDROGRAPH::depthAxis() = false;
-        for (const char* sub : {"gangline", "ganglinr"}) fs::create_directories(folder_ / "result" / sub);
     }
     void TearDown() override {
         HYDROGRAPH::depthAxis() = false;
-        timegraphs::remove();
-        ToolProjectFixture::TearDown();
+        HydrographGraphFixture::TearDown();
     }
     static std::vector<float> days(int32_t n) {
         std::vector<float> t;

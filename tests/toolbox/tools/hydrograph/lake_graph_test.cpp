@@ -20,9 +20,7 @@
 #include "hydrograph_data.h"
 #include "line_file_reader.h"
 #include "memory.h"
-#include "time_graph_services.h"
-#include "timegraph.h"
-#include "tool_project_fixture.h"
+#include "hydrograph_graph_fixture.h"
 
 namespace {
 
@@ -34,19 +32,12 @@ constexpr float kDay = 86400.0f;
 
 // The run: one boundary condition, two lakes "sa" and "sb", one further
 // water "fls", one balance class.
-class LakeGraph : public ToolProjectFixture {
+class LakeGraph : public HydrographGraphFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        openStore(32);
-        int32_t status = 0;
-        timegraphs::graphicBlock(200000, status);
-        ASSERT_EQ(status, 0);
-        timegraphs::install();
-        HYDROGRAPH::forgetGraphNames();
+        HydrographGraphFixture::SetUp();
         HYDROGRAPH::reset();
-        for (const char* sub : {"gangline", "ganglinb"}) fs::create_directories(folder_ / "result" / sub);
-        int32_t index = 0;
+        int32_t index = 0, status = 0;
         MEMDEF(ARR::georbn, MEMORYMOD::kCharacter, 12, 4, 0, 0, 0, index, status);
         ASSERT_EQ(status, 0);
         MEMWC1(index, "rnd 1    1 1sa          sb          fls         ", 1, 4, status);
@@ -70,8 +61,7 @@ class LakeGraph : public ToolProjectFixture {
     }
     void TearDown() override {
         HYDROGRAPH::reset();
-        timegraphs::remove();
-        ToolProjectFixture::TearDown();
+        HydrographGraphFixture::TearDown();
     }
     // Per output time t (1-based) the flows of lake 1 in m3/s.
     struct Flows {
