@@ -148,6 +148,17 @@ class DedadurExample : public LauncherFixture {
         fs::create_directories(out);
         ASSERT_TRUE(shown.writePng((out / picture).string()));
     }
+    // The tool's run as scripted, which shows one graph and saves it to the
+    // file: the file read back (empty after a failure).
+    LineFile oneGraph(const fs::path& saved) {
+        int32_t status = 0;
+        HYDROGRAPH::DEDADUR(status);
+        EXPECT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(timegraphs::shown(), 1);
+        EXPECT_TRUE(fs::exists(saved));
+        return status == 0 && fs::exists(saved) ? readLineFile(saved.string()) : LineFile{};
+    }
     // The folder of the example's gauge tables.
     fs::path gaugeTables() const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
@@ -508,13 +519,7 @@ TEST_F(DedadurExample, ObservationWellHeadsWithReadingsAndFilterBar) {
     ok();      // measured values shown
     cancel();  // no further wells
     cancel();  // leave the kinds
-    int32_t status = 0;
-    HYDROGRAPH::DEDADUR(status);
-    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone());
-    EXPECT_EQ(timegraphs::shown(), 1);
-    ASSERT_TRUE(fs::exists(saved));
-    const LineFile ours = readLineFile(saved.string());
+    const LineFile ours = oneGraph(saved);
 
     // The computed heads: the engine's curve of the same well.
     const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_h.lin").string(), true);
@@ -592,13 +597,7 @@ TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
     select(1169, 1);  // GWM 1
     ok();
     cancel();  // no further wells
-    int32_t status = 0;
-    HYDROGRAPH::DEDADUR(status);
-    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone());
-    EXPECT_EQ(timegraphs::shown(), 1);
-    ASSERT_TRUE(fs::exists(saved));
-    const LineFile f = readLineFile(saved.string());
+    const LineFile f = oneGraph(saved);
 
     std::vector<double> x, h;
     readingsOf("GWM 1", x, h);
