@@ -338,9 +338,9 @@ bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
     }
 }
 
-// The observation wells of the run with measured values: the heads of up
-// to eight picked wells with their readings (GEOGRAFM), until the user
-// picks none.
+// The observation wells of the run with measured values: the heads
+// (GEOGRAFM) or the discharges (GEOGRAFQ) of up to eight picked wells with
+// their readings, until the user picks none.
 bool measuredGraphs(const Run& run, int32_t& status) {
     const GANGLINE::Header& h = GNG.ganghead;
     const int32_t M = h[GANGLINE::kWells];
@@ -356,33 +356,48 @@ bool measuredGraphs(const Run& run, int32_t& status) {
         TLV::ObservationWell well;
         well.name = FIXEDTEXT::fit(static_cast<size_t>(w) <= GNG.gngpnam.size() ? GNG.gngpnam[static_cast<size_t>(w - 1)] : "", 16);
         if (GNG.gngpegmm.allocated) well.smallestPeg = GNG.gngpegmm.at(1, w);
+        if (GNG.gngpeqmm.allocated) well.smallestPeq = GNG.gngpeqmm.at(1, w);
         names.wells.push_back(well);
     }
-    names.sharedCount = 0;
-    names.lastBuiltP = 0;
+    const bool discharges = GNG.gngpeq.allocated;
     std::vector<std::string> outputs = {FIXEDTEXT::fit(en ? "Piecometric head" : "Spiegelh\xF6he", 20)};
+    if (discharges) outputs.push_back(FIXEDTEXT::fit(en ? "Volume flow" : "Volumenstrom", 20));
     while (true) {
-        const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, 1, outputs.front());
+        const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
+                                             outputs.front());
         if (output < 1) return true;
+        const bool flows = output == 2;
+        const Series<float>& series = flows ? GNG.gngpeq : GNG.gngpeg;
+        const Series<float>& extremes = flows ? GNG.gngpeqmm : GNG.gngpegmm;
+        names.sharedCount = 0;
+        names.lastBuiltP = names.lastBuiltQ = 0;
         while (true) {
             std::vector<int32_t> positions(kMostCurves, 0);
             int32_t count = kMostCurves, picked = 0;
-            TLV::DIGAUSP(1, M, positions, count, picked);
+            if (flows) {
+                TLV::DIGAUSQ(1, M, positions, count, picked);
+            } else {
+                TLV::DIGAUSP(1, M, positions, count, picked);
+            }
             if (picked != 0 || count < 1) return true;
             std::vector<std::string> chosen;
-            std::vector<float> heads, ranges;
+            std::vector<float> values, ranges;
             for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
                 const int32_t w = positions[static_cast<size_t>(l)];
                 if (w < 1 || w > M) continue;
                 chosen.push_back(names.wells[static_cast<size_t>(w - 1)].name);
                 for (int32_t t = 1; t <= run.n; ++t)
-                    heads.push_back(t <= GNG.gngpeg.extent[2] ? GNG.gngpeg.at(w, 1, t) : -1.0e38f);
-                ranges.push_back(GNG.gngpegmm.allocated ? GNG.gngpegmm.at(1, w) : 1.0e38f);
-                ranges.push_back(GNG.gngpegmm.allocated ? GNG.gngpegmm.at(2, w) : -1.0e38f);
+                    values.push_back(t <= series.extent[2] ? series.at(w, 1, t) : -1.0e38f);
+                ranges.push_back(extremes.allocated ? extremes.at(1, w) : 1.0e38f);
+                ranges.push_back(extremes.allocated ? extremes.at(2, w) : -1.0e38f);
             }
             if (chosen.empty()) continue;
             int32_t shown = static_cast<int32_t>(chosen.size());
-            GEOGRAFM(chosen, run.times, heads, ranges, shown, run.n, run.timeUnit, GNG.units.hnoffset, status);
+            if (flows) {
+                GEOGRAFQ(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, run.flowUnit, status);
+            } else {
+                GEOGRAFM(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.hnoffset, status);
+            }
             if (status != 0) return false;
             // A protection target: back to the output choice.
             if (shown == 0) break;

@@ -11,7 +11,9 @@
 #include "caterror.h"
 #include "dialog.h"
 #include "fixedtext.h"
+#include "contrlfile.h"
 #include "gangline_layout.h"
+#include "hydrograph_units.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "timegraph.h"
@@ -40,6 +42,8 @@ constexpr const char* kDate = "datum";
 constexpr const char* kTime = "zeit";
 constexpr const char* kHead = "h";
 constexpr const char* kMark = "bew";
+constexpr const char* kFlow = "q";
+constexpr const char* kFlowMark = "bq";
 constexpr const char* kComment = "com";
 constexpr const char* kFilterLower = "fiuk";
 constexpr const char* kFilterUpper = "fiok";
@@ -108,7 +112,7 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
         return width > 0 && at > 0 ? Place{static_cast<size_t>(at - 1), static_cast<size_t>(width)} : Place{};
     };
     const Place name = place(nameField()), date = place(kDate), time = place(kTime), head = place(kHead),
-                mark = place(kMark), comment = place(kComment);
+                mark = place(kMark), comment = place(kComment), flow = place(kFlow), flowMark = place(kFlowMark);
     // The slots of the names, sorted at the end.
     std::unordered_map<std::string, size_t> slots;
     std::vector<std::string> names;
@@ -135,6 +139,9 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
         row.head = head.of(text);
         const std::string m = mark.of(text);
         row.mark = m.empty() ? ' ' : m[0];
+        row.flow = flow.of(text);
+        const std::string fm = flowMark.of(text);
+        row.flowMark = fm.empty() || fm[0] == '0' ? ' ' : fm[0];
         const auto [at, added] = slots.try_emplace(well, names.size());
         if (added) {
             names.push_back(std::move(well));
@@ -203,13 +210,18 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
             r.timed = true;
             r.time = t;
         }
-        if (FIXEDTEXT::isBlank(row.head)) continue;
-        std::string text = row.head;
-        int32_t flag = 0;
-        TLV::GEOREA8(text, r.head, flag);
-        if (flag != 0) continue;
-        r.headed = true;
-        out.push_back(r);
+        auto number = [](const std::string& field, double& value) {
+            // Blank, or the asterisks of a dBase field without a value.
+            if (field.find_first_not_of(" *") == std::string::npos) return false;
+            std::string text = field;
+            int32_t flag = 0;
+            TLV::GEOREA8(text, value, flag);
+            return flag == 0;
+        };
+        r.headed = number(row.head, r.head);
+        r.flowed = number(row.flow, r.flow);
+        r.flowMark = row.flowMark;
+        if (r.headed || r.flowed) out.push_back(r);
     }
     return true;
 }
@@ -290,14 +302,39 @@ bool filterRange(const std::string& master, std::string_view well, double& lower
 // ---------------------------------------------------------------------------
 // The head graph.
 
-void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
-              std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
-              int32_t& status) {
+namespace {
+
+// The graph of GEOGRAFM (heads) or GEOGRAFQ (flows).
+void wellGraph(bool flows, std::span<const std::string> names, std::span<const float> times,
+               std::span<const float> heads, std::span<const float> ranges, int32_t& count, int32_t nt,
+               int32_t timeUnit, int32_t flowUnit, float headOffset, int32_t& status) {
     status = 0;
     const bool en = english();
+    const char* routine = flows ? "geografq" : "geografm";
     auto fail = [&] {
         if (status <= 0) status = 1;
-        CATERR("geografm");
+        CATERR(routine);
+    };
+    const HYDROUNITS::Unit unit = HYDROUNITS::flow(flowUnit);
+    // The readings' discharges are in the project's discharge unit.
+    double measuredFactor = 1.0;
+    if (flows) {
+        float factor = 1.0f;
+        std::string text;
+        int32_t read = 0;
+        CONTRLFILE::Q_MASS_UNIT(factor, text, read);
+        if (read > 0) {
+            status = read;
+            return fail();
+        }
+        measuredFactor = unit.factor / (factor > 0.0f ? factor : 1.0f);
+    }
+    // The value of a reading of the graph's kind.
+    auto reading = [&](const GaugeReading& r, double& v, char& mark) {
+        if (flows ? !r.flowed : !r.headed) return false;
+        v = flows ? r.flow * measuredFactor : r.head;
+        mark = flows ? r.flowMark : r.mark;
+        return true;
     };
     if (count > kMostCurves) {
         CatValues v;
@@ -316,25 +353,26 @@ void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, 
         if (!answer.tables.readings.empty())
             answer.shown = TLV::DAFFIRM(en ? "Do you want to see measurements" : "Sollen Messwerte gezeigt werden", 2);
     }
-    TimeGraph g("geografm", status);
+    TimeGraph g(routine, status);
     if (!g.ok()) return;
     if (ng < 1 || nt < 1) return g.noValues();
     if (!g.name(FIXEDTEXT::fit(names[0], 16), "", "gangline", 16)) return;
     g.axis(times[0], times[static_cast<size_t>(nt - 1)], timeUnit);
     const TimeAxis& axis = g.axis();
-    // The heads drawn: a copy, a stored head below -5000 standing for that
-    // head plus 10000, less the head offset.
+    // The values drawn: a copy; a stored head below -5000 standing for
+    // that head plus 10000, less the head offset; flows in the flow unit.
     std::vector<float> drawn(heads.begin(), heads.begin() + static_cast<std::ptrdiff_t>(nt) * ng);
     float lo = 1.0e38f, hi = -1.0e38f;
+    const float shift = flows ? 0.0f : headOffset, scale = flows ? static_cast<float>(unit.factor) : 1.0f;
     for (int32_t w = 0; w < ng; ++w) {
         const float a = ranges[2 * static_cast<size_t>(w)], b = ranges[2 * static_cast<size_t>(w) + 1];
-        if (a < 1.0e37f) lo = std::min(lo, a - headOffset);
-        if (b > -1.0e37f) hi = std::max(hi, b - headOffset);
+        if (std::fabs(a) < 1.0e37f) lo = std::min(lo, (a - shift) * scale);
+        if (std::fabs(b) < 1.0e37f) hi = std::max(hi, (b - shift) * scale);
     }
     for (float& v : drawn) {
         if (!(v > -5.0e37f)) continue;
-        if (v < -5000.0f) v += 10000.0f;
-        v -= headOffset;
+        if (!flows && v < -5000.0f) v += 10000.0f;
+        v = (v - shift) * scale;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
@@ -348,8 +386,11 @@ void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, 
                                           readings[static_cast<size_t>(w)], status))
                 return fail();
             for (const GaugeReading& r : readings[static_cast<size_t>(w)]) {
-                lo = std::min(lo, static_cast<float>(r.head));
-                hi = std::max(hi, static_cast<float>(r.head));
+                double v = 0.0;
+                char mark = ' ';
+                if (!reading(r, v, mark)) continue;
+                lo = std::min(lo, static_cast<float>(v));
+                hi = std::max(hi, static_cast<float>(v));
             }
         }
     }
@@ -357,7 +398,7 @@ void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, 
     // bar is drawn whole beside heads that lie above or below the filter.
     bool filter = false;
     double lower = 0.0, upper = 0.0;
-    if (answer.shown && ng == 1 && !answer.tables.master.empty()) {
+    if (!flows && answer.shown && ng == 1 && !answer.tables.master.empty()) {
         filter = filterRange(answer.tables.master, names[0], lower, upper, status);
         if (status != 0) return fail();
         if (filter) {
@@ -367,7 +408,9 @@ void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, 
     }
     float l1 = lo, h1 = hi, l2 = lo, h2 = hi, s1 = 0.0f, s2 = 0.0f;
     TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
-    if (!g.frames(std::string("h in ") + (headOffset == 0.0f ? "m NHN" : "m HN "), l1, h1)) return;
+    if (!g.frames(flows ? "Q in " + std::string(unit.text) : std::string("h in ") + (headOffset == 0.0f ? "m NHN" : "m HN "),
+                  l1, h1))
+        return;
     const double x1 = axis.dates ? axis.x0 + 0.1 : axis.x(static_cast<float>(times[0] + 0.1));
     const double x2 =
         axis.dates ? axis.x1 - 0.1 : axis.x(static_cast<float>(times[static_cast<size_t>(nt - 1)] - 0.1));
@@ -393,19 +436,22 @@ void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, 
         bool untimed = false;
         double targetHead = 0.0;
         for (const GaugeReading& r : readings[static_cast<size_t>(w)]) {
+            double v = 0.0;
+            char mark = ' ';
+            if (!reading(r, v, mark)) continue;
             if (!r.timed) {
-                if (!untimed) targetHead = r.head;
+                if (!untimed) targetHead = v;
                 untimed = true;
                 continue;
             }
             const double x = axis.dates ? r.time - axis.origin : r.time;
-            if (r.mark != ' ') {
-                const std::array<double, 1> px = {x}, py = {r.head};
-                if (!g.element(px, py, 1, colour, 15, 2, std::string(1, r.mark))) return;
+            if (mark != ' ') {
+                const std::array<double, 1> px = {x}, py = {v};
+                if (!g.element(px, py, 1, colour, 15, 2, std::string(1, mark))) return;
                 continue;
             }
             line.x.push_back(x);
-            line.y.push_back(r.head);
+            line.y.push_back(v);
         }
         if (line.x.size() > static_cast<size_t>(kMostPoints)) {
             CatValues none;
@@ -417,7 +463,7 @@ void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, 
             if (!g.element(line.x, line.y, 1, colour, 2, 0, " ") || !g.element(line.x, line.y, 1, colour, 15, 2, " "))
                 return;
             measuredLine = true;
-        } else if (untimed) {
+        } else if (untimed && !flows) {
             const std::array<double, 2> px = {x1, x2}, py = {targetHead, targetHead};
             if (!g.element(px, py, 3, colour, 2, 0, " ") || !g.element(px, py, -1, colour, 1, 3, "Schutzziel")) return;
             count = 0;
@@ -436,6 +482,20 @@ void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, 
     }
     if (measuredLine && !legend(9, 15, 2, FIXEDTEXT::fit(en ? "measured" : "gemessen", 24))) return;
     g.show();
+}
+
+}  // namespace
+
+void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
+              std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
+              int32_t& status) {
+    wellGraph(false, names, times, heads, ranges, count, nt, timeUnit, 1, headOffset, status);
+}
+
+void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
+              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
+              int32_t& status) {
+    wellGraph(true, names, times, flows, ranges, count, nt, timeUnit, flowUnit, 0.0f, status);
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,9 @@ struct GaugeReading {
     bool headed = false;
     double head = 0.0;
     char mark = ' ';
+    bool flowed = false;  // a discharge, in the project's discharge unit
+    double flow = 0.0;
+    char flowMark = ' ';
 };
 
 // The index of a readings table: every row of a well, whatever the order
@@ -50,8 +53,8 @@ class ReadingsIndex {
     bool current(const std::string& table, int32_t& status);
     bool build(const std::string& table, int32_t& status);
     struct Row {
-        std::string date, time, head;
-        char mark = ' ';
+        std::string date, time, head, flow;
+        char mark = ' ', flowMark = ' ';
     };
     std::string table_;
     uintmax_t size_ = 0;
@@ -82,6 +85,14 @@ struct MeasuredAnswer {
     GaugeTables tables;
 };
 MeasuredAnswer& measuredAnswer();
+
+// The discharge graph of up to 8 observation wells of a run: as GEOGRAFM
+// with the computed discharges (m3/s, nt x count) in the flow unit, and
+// the readings' discharges (the project's discharge unit) and their marks;
+// no filter bar.
+void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
+              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
+              int32_t& status);
 
 // The head graph of up to 8 observation wells of a run: names (16
 // characters), the run's output times, heads (nt x count, time fastest; a

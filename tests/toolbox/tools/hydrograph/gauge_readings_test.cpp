@@ -150,4 +150,71 @@ TEST_F(GaugeReadings, TheHeadGraphDrawsEveryReading) {
     for (const auto& e : f.elements) EXPECT_NE(FIXEDTEXT::trimRight(e.text), "\x1bl");
 }
 
+// The discharge graph of two wells: the computed discharges in m3/d, each
+// well's measured discharges of the table (in the project's discharge
+// unit, m3/min without a control table: 2 m3/min are 2880 m3/d) as its
+// markers, a marked one as its mark, in the colours 1 and 2; a head alone
+// is no discharge.
+TEST_F(GaugeReadings, TheDischargeGraphDrawsTheMeasuredDischarges) {
+    DBFHandle t = DBFCreate(table_.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 16, 0);
+    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
+    DBFAddField(t, "H", FTDouble, 8, 2);
+    DBFAddField(t, "Q", FTDouble, 10, 3);
+    DBFAddField(t, "BQ", FTString, 1, 0);
+    const struct {
+        const char* name;
+        double time, head, q;
+        const char* mark;
+    } rows[] = {{"P1", 1, 10, 2.0, ""}, {"P2", 1, 11, 1.0, ""}, {"P1", 2, 10, 0.0, "0"}, {"P1", 3, 12, 0.0, ""},
+                {"P2", 2, 11, 1.5, "x"}, {"P2", 3, 11, 0.5, ""}};
+    int k = 0;
+    for (const auto& r : rows) {
+        DBFWriteStringAttribute(t, k, 0, r.name);
+        DBFWriteDoubleAttribute(t, k, 1, r.time);
+        DBFWriteDoubleAttribute(t, k, 2, r.head);
+        if (r.q != 0.0 || r.mark[0] == '0') {
+            DBFWriteDoubleAttribute(t, k, 3, r.q);
+        } else {
+            DBFWriteNULLAttribute(t, k, 3);
+        }
+        DBFWriteStringAttribute(t, k, 4, r.mark);
+        ++k;
+    }
+    DBFClose(t);
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<float> flows = {0.001f, 0.002f, 0.003f, 0.004f, -0.001f, -0.001f, -0.001f, -0.001f};
+    const std::vector<float> ranges = {0.001f, 0.004f, -0.001f, -0.001f};
+    const std::vector<std::string> names = {FIXEDTEXT::fit("P1", 16), FIXEDTEXT::fit("P2", 16)};
+    const fs::path file = folder_ / "result" / "gangline" / "q.lin";
+    timegraphs::answers() = {file.string(), ""};
+    ok();  // measured values shown
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFQ(names, times, flows, ranges, 2, 4, 4, 4, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_TRUE(fs::exists(file));
+    const LineFile f = readLineFile(file.string());
+    std::vector<const LineElement*> computed, markers, marked;
+    for (const auto& e : f.elements) {
+        if (e.kind == 0 && e.pen == 3 && e.np == 4) computed.push_back(&e);
+        if (e.kind == 2 && e.style == 15 && e.np >= 2 && FIXEDTEXT::isBlank(e.text)) markers.push_back(&e);
+        if (e.kind == 2 && e.style == 15 && e.np == 1 && FIXEDTEXT::trimRight(e.text) == "x") marked.push_back(&e);
+    }
+    ASSERT_EQ(computed.size(), 2u);
+    EXPECT_NEAR(computed[0]->y[3], 0.004 * 86400.0, 1e-2);
+    EXPECT_EQ(computed[1]->colour, 2);
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0]->colour, 1);
+    EXPECT_EQ(markers[0]->x, (std::vector<double>{1, 2}));  // a discharge of 0 marked "0" is a value
+    EXPECT_NEAR(markers[0]->y[0], 2880.0, 1e-6);
+    EXPECT_NEAR(markers[0]->y[1], 0.0, 1e-9);
+    EXPECT_EQ(markers[1]->x, (std::vector<double>{1, 3}));
+    EXPECT_NEAR(markers[1]->y[0], 1440.0, 1e-6);
+    EXPECT_NEAR(markers[1]->y[1], 720.0, 1e-6);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_NEAR(marked[0]->y[0], 2160.0, 1e-6);
+    EXPECT_EQ(marked[0]->colour, 2);
+}
+
 }  // namespace
