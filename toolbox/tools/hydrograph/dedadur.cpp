@@ -362,11 +362,25 @@ bool measuredGraphs(const Run& run, int32_t& status) {
     const bool discharges = GNG.gngpeq.allocated;
     std::vector<std::string> outputs = {FIXEDTEXT::fit(en ? "Piecometric head" : "Spiegelh\xF6he", 20)};
     if (discharges) outputs.push_back(FIXEDTEXT::fit(en ? "Volume flow" : "Volumenstrom", 20));
+    // The partial densities of the first component: series 1 of "geopemt"
+    // (well, series, component, time).
+    std::vector<float> pem;
+    int32_t pemWells = 0, pemComponents = 0, pemTimes = 0;
+    if (const int32_t index = MEMNR(ARR::geopemt); index != 0 && run.nspec >= 1) {
+        int32_t length = 0, d2 = 0;
+        MEMDIM(index, length, pemWells, d2, pemComponents, pemTimes, status);
+        if (status != 0) return false;
+        pem.resize(static_cast<size_t>(pemWells) * std::max(d2, 1) * std::max(pemComponents, 1) * std::max(pemTimes, 1));
+        MEMRDR(index, pem, status);
+        if (status != 0) return false;
+    }
+    const bool densities = !pem.empty() && pemWells >= M;
+    if (densities) outputs.push_back(FIXEDTEXT::fit(en ? "Partial density" : "Partialdichte", 20));
     while (true) {
         const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
                                              outputs.front());
         if (output < 1) return true;
-        const bool flows = output == 2;
+        const bool flows = output == 2 && discharges, density = output == static_cast<int32_t>(outputs.size()) && densities;
         const Series<float>& series = flows ? GNG.gngpeq : GNG.gngpeg;
         const Series<float>& extremes = flows ? GNG.gngpeqmm : GNG.gngpegmm;
         names.sharedCount = 0;
@@ -386,14 +400,25 @@ bool measuredGraphs(const Run& run, int32_t& status) {
                 const int32_t w = positions[static_cast<size_t>(l)];
                 if (w < 1 || w > M) continue;
                 chosen.push_back(names.wells[static_cast<size_t>(w - 1)].name);
-                for (int32_t t = 1; t <= run.n; ++t)
-                    values.push_back(t <= series.extent[2] ? series.at(w, 1, t) : -1.0e38f);
+                for (int32_t t = 1; t <= run.n; ++t) {
+                    if (density) {
+                        values.push_back(t <= pemTimes ? pem[static_cast<size_t>(w - 1) + static_cast<size_t>(pemWells) * 2 *
+                                                                                       static_cast<size_t>(std::max(pemComponents, 1)) *
+                                                                                       static_cast<size_t>(t - 1)]
+                                                       : -1.0e38f);
+                    } else {
+                        values.push_back(t <= series.extent[2] ? series.at(w, 1, t) : -1.0e38f);
+                    }
+                }
                 ranges.push_back(extremes.allocated ? extremes.at(1, w) : 1.0e38f);
                 ranges.push_back(extremes.allocated ? extremes.at(2, w) : -1.0e38f);
             }
             if (chosen.empty()) continue;
             int32_t shown = static_cast<int32_t>(chosen.size());
-            if (flows) {
+            if (density) {
+                ranges.assign(ranges.size(), 1.0e38f);
+                GEOGRAFN(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.rhounit, status);
+            } else if (flows) {
                 GEOGRAFQ(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, run.flowUnit, status);
             } else {
                 GEOGRAFM(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.hnoffset, status);

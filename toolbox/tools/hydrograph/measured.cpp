@@ -44,6 +44,8 @@ constexpr const char* kHead = "h";
 constexpr const char* kMark = "bew";
 constexpr const char* kFlow = "q";
 constexpr const char* kFlowMark = "bq";
+constexpr const char* kDensity = "mig1";
+constexpr const char* kExponent = "mig1e";
 constexpr const char* kComment = "com";
 constexpr const char* kFilterLower = "fiuk";
 constexpr const char* kFilterUpper = "fiok";
@@ -112,7 +114,8 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
         return width > 0 && at > 0 ? Place{static_cast<size_t>(at - 1), static_cast<size_t>(width)} : Place{};
     };
     const Place name = place(nameField()), date = place(kDate), time = place(kTime), head = place(kHead),
-                mark = place(kMark), comment = place(kComment), flow = place(kFlow), flowMark = place(kFlowMark);
+                mark = place(kMark), comment = place(kComment), flow = place(kFlow), flowMark = place(kFlowMark),
+                density = place(kDensity), exponent = place(kExponent);
     // The slots of the names, sorted at the end.
     std::unordered_map<std::string, size_t> slots;
     std::vector<std::string> names;
@@ -140,6 +143,8 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
         const std::string m = mark.of(text);
         row.mark = m.empty() ? ' ' : m[0];
         row.flow = flow.of(text);
+        row.density = density.of(text);
+        row.exponent = exponent.of(text);
         const std::string fm = flowMark.of(text);
         row.flowMark = fm.empty() || fm[0] == '0' ? ' ' : fm[0];
         const auto [at, added] = slots.try_emplace(well, names.size());
@@ -221,7 +226,11 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
         r.headed = number(row.head, r.head);
         r.flowed = number(row.flow, r.flow);
         r.flowMark = row.flowMark;
-        if (r.headed || r.flowed) out.push_back(r);
+        double power = 0.0;
+        r.dense = number(row.density, r.density);
+        if (r.dense && number(row.exponent, power) && power != 0.0)
+            r.density *= static_cast<double>(std::pow(10.0f, static_cast<int32_t>(power)));
+        if (r.headed || r.flowed || r.dense) out.push_back(r);
     }
     return true;
 }
@@ -304,20 +313,33 @@ bool filterRange(const std::string& master, std::string_view well, double& lower
 
 namespace {
 
-// The graph of GEOGRAFM (heads) or GEOGRAFQ (flows).
-void wellGraph(bool flows, std::span<const std::string> names, std::span<const float> times,
+// The graph of GEOGRAFM (heads), GEOGRAFQ (flows) or GEOGRAFN (partial
+// densities); unitCode: the flow unit or the density unit.
+enum class WellKind { Heads, Flows, Densities };
+void wellGraph(WellKind kind, std::span<const std::string> names, std::span<const float> times,
                std::span<const float> heads, std::span<const float> ranges, int32_t& count, int32_t nt,
-               int32_t timeUnit, int32_t flowUnit, float headOffset, int32_t& status) {
+               int32_t timeUnit, int32_t unitCode, float headOffset, int32_t& status) {
     status = 0;
     const bool en = english();
-    const char* routine = flows ? "geografq" : "geografm";
+    const bool flows = kind == WellKind::Flows, densities = kind == WellKind::Densities;
+    const char* routine = flows ? "geografq" : densities ? "geografn" : "geografm";
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR(routine);
     };
-    const HYDROUNITS::Unit unit = HYDROUNITS::flow(flowUnit);
-    // The readings' discharges are in the project's discharge unit.
+    const HYDROUNITS::Unit unit = densities ? HYDROUNITS::density(unitCode) : HYDROUNITS::flow(unitCode);
+    // The readings' discharges and densities are in the project's units.
     double measuredFactor = 1.0;
+    if (densities) {
+        int32_t code = 1, read = 0;
+        std::string text;
+        CONTRLFILE::RHO_MASS_UNIT(code, text, read);
+        if (read > 0) {
+            status = read;
+            return fail();
+        }
+        measuredFactor = unit.factor / HYDROUNITS::density(code).factor;
+    }
     if (flows) {
         float factor = 1.0f;
         std::string text;
@@ -331,9 +353,9 @@ void wellGraph(bool flows, std::span<const std::string> names, std::span<const f
     }
     // The value of a reading of the graph's kind.
     auto reading = [&](const GaugeReading& r, double& v, char& mark) {
-        if (flows ? !r.flowed : !r.headed) return false;
-        v = flows ? r.flow * measuredFactor : r.head;
-        mark = flows ? r.flowMark : r.mark;
+        if (flows ? !r.flowed : densities ? !r.dense : !r.headed) return false;
+        v = flows ? r.flow * measuredFactor : densities ? r.density * measuredFactor : r.head;
+        mark = flows ? r.flowMark : densities ? ' ' : r.mark;
         return true;
     };
     if (count > kMostCurves) {
@@ -356,14 +378,15 @@ void wellGraph(bool flows, std::span<const std::string> names, std::span<const f
     TimeGraph g(routine, status);
     if (!g.ok()) return;
     if (ng < 1 || nt < 1) return g.noValues();
-    if (!g.name(FIXEDTEXT::fit(names[0], 16), "", "gangline", 16)) return;
+    if (!g.name(FIXEDTEXT::fit(names[0], 16), "", densities ? "ganglinr" : "gangline", 16)) return;
     g.axis(times[0], times[static_cast<size_t>(nt - 1)], timeUnit);
     const TimeAxis& axis = g.axis();
     // The values drawn: a copy; a stored head below -5000 standing for
     // that head plus 10000, less the head offset; flows in the flow unit.
     std::vector<float> drawn(heads.begin(), heads.begin() + static_cast<std::ptrdiff_t>(nt) * ng);
     float lo = 1.0e38f, hi = -1.0e38f;
-    const float shift = flows ? 0.0f : headOffset, scale = flows ? static_cast<float>(unit.factor) : 1.0f;
+    const float shift = kind == WellKind::Heads ? headOffset : 0.0f;
+    const float scale = kind == WellKind::Heads ? 1.0f : static_cast<float>(unit.factor);
     for (int32_t w = 0; w < ng; ++w) {
         const float a = ranges[2 * static_cast<size_t>(w)], b = ranges[2 * static_cast<size_t>(w) + 1];
         if (std::fabs(a) < 1.0e37f) lo = std::min(lo, (a - shift) * scale);
@@ -371,7 +394,7 @@ void wellGraph(bool flows, std::span<const std::string> names, std::span<const f
     }
     for (float& v : drawn) {
         if (!(v > -5.0e37f)) continue;
-        if (!flows && v < -5000.0f) v += 10000.0f;
+        if (kind == WellKind::Heads && v < -5000.0f) v += 10000.0f;
         v = (v - shift) * scale;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
@@ -398,7 +421,7 @@ void wellGraph(bool flows, std::span<const std::string> names, std::span<const f
     // bar is drawn whole beside heads that lie above or below the filter.
     bool filter = false;
     double lower = 0.0, upper = 0.0;
-    if (!flows && answer.shown && ng == 1 && !answer.tables.master.empty()) {
+    if (kind == WellKind::Heads && answer.shown && ng == 1 && !answer.tables.master.empty()) {
         filter = filterRange(answer.tables.master, names[0], lower, upper, status);
         if (status != 0) return fail();
         if (filter) {
@@ -408,9 +431,17 @@ void wellGraph(bool flows, std::span<const std::string> names, std::span<const f
     }
     float l1 = lo, h1 = hi, l2 = lo, h2 = hi, s1 = 0.0f, s2 = 0.0f;
     TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
-    if (!g.frames(flows ? "Q in " + std::string(unit.text) : std::string("h in ") + (headOffset == 0.0f ? "m NHN" : "m HN "),
-                  l1, h1))
-        return;
+    std::string axisText = std::string("h in ") + (headOffset == 0.0f ? "m NHN" : "m HN ");
+    if (flows) axisText = "Q in " + std::string(unit.text);
+    if (densities) {
+        std::string legend, shortName, annotation;
+        TLV::GEOTRANS("rh1", legend, shortName, annotation, status);
+        if (status != 0) return fail();
+        const std::string substance = FIXEDTEXT::trimRight(legend);
+        axisText = substance == "rh1" || substance.empty() ? std::string(unit.text) : substance + " in " + std::string(unit.text);
+        axisText = FIXEDTEXT::trimRight(axisText.substr(0, std::min<size_t>(axisText.size(), 25)));
+    }
+    if (!g.frames(axisText, l1, h1)) return;
     const double x1 = axis.dates ? axis.x0 + 0.1 : axis.x(static_cast<float>(times[0] + 0.1));
     const double x2 =
         axis.dates ? axis.x1 - 0.1 : axis.x(static_cast<float>(times[static_cast<size_t>(nt - 1)] - 0.1));
@@ -463,7 +494,7 @@ void wellGraph(bool flows, std::span<const std::string> names, std::span<const f
             if (!g.element(line.x, line.y, 1, colour, 2, 0, " ") || !g.element(line.x, line.y, 1, colour, 15, 2, " "))
                 return;
             measuredLine = true;
-        } else if (untimed && !flows) {
+        } else if (untimed && kind == WellKind::Heads) {
             const std::array<double, 2> px = {x1, x2}, py = {targetHead, targetHead};
             if (!g.element(px, py, 3, colour, 2, 0, " ") || !g.element(px, py, -1, colour, 1, 3, "Schutzziel")) return;
             count = 0;
@@ -489,13 +520,20 @@ void wellGraph(bool flows, std::span<const std::string> names, std::span<const f
 void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
               std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
               int32_t& status) {
-    wellGraph(false, names, times, heads, ranges, count, nt, timeUnit, 1, headOffset, status);
+    wellGraph(WellKind::Heads, names, times, heads, ranges, count, nt, timeUnit, 1, headOffset, status);
 }
 
 void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
               std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
               int32_t& status) {
-    wellGraph(true, names, times, flows, ranges, count, nt, timeUnit, flowUnit, 0.0f, status);
+    wellGraph(WellKind::Flows, names, times, flows, ranges, count, nt, timeUnit, flowUnit, 0.0f, status);
+}
+
+void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> densities,
+              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t densityUnit,
+              int32_t& status) {
+    wellGraph(WellKind::Densities, names, times, densities, ranges, count, nt, timeUnit, std::clamp(densityUnit, 1, 6),
+              0.0f, status);
 }
 
 // ---------------------------------------------------------------------------

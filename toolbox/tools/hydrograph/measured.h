@@ -27,6 +27,8 @@ struct GaugeReading {
     bool flowed = false;  // a discharge, in the project's discharge unit
     double flow = 0.0;
     char flowMark = ' ';
+    bool dense = false;  // the partial density of component 1, in the project's density unit
+    double density = 0.0;
 };
 
 // The index of a readings table: every row of a well, whatever the order
@@ -53,7 +55,7 @@ class ReadingsIndex {
     bool current(const std::string& table, int32_t& status);
     bool build(const std::string& table, int32_t& status);
     struct Row {
-        std::string date, time, head, flow;
+        std::string date, time, head, flow, density, exponent;
         char mark = ' ', flowMark = ' ';
     };
     std::string table_;
@@ -92,6 +94,15 @@ MeasuredAnswer& measuredAnswer();
 // no filter bar.
 void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
               std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
+              int32_t& status);
+
+// The partial-density graph of component 1 at up to 8 observation wells
+// of a run: as GEOGRAFM with the computed densities (kg/m3, nt x count) in
+// the density unit of code 1 to 6, and the readings' densities (mig1 times
+// ten to the power of mig1e, in the project's density unit); in the
+// subfolder "ganglinr".
+void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> densities,
+              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t densityUnit,
               int32_t& status);
 
 // The head graph of up to 8 observation wells of a run: names (16

@@ -568,6 +568,46 @@ TEST_F(DedadurExample, ObservationWellHeadsWithReadingsAndFilterBar) {
     EXPECT_NEAR(bar->y[2], upper, 1e-5);
 }
 
+// The partial densities of the tracer at both observation wells in mg/l
+// (the density unit the session chose): each curve is the engine's graph
+// of the wells in kg/m3 (gangline/gwm_m1.lin) times 1000.
+TEST_F(DedadurExample, ObservationWellDensitiesAreTheEnginesGraphInTheirUnit) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    ASSERT_GE(wordAt(header, 4), 1);
+    const fs::path saved = project_ / "result" / "ganglinr" / "gwm_rho.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    results(header);
+    CHOOSE(1082, kindsOfRun(header).measured);
+    CHOOSE(1082, 2);  // the partial densities
+    select(1169, 1);  // GWM 1
+    select(1169, 1);  // GWM 2
+    ok();
+    ok();      // measured values shown
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    const LineFile ours = oneGraph(saved);
+    const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_m1.lin").string(), true);
+    auto curves = [](const LineFile& f) {
+        std::vector<LineElement> c;
+        for (const auto& e : f.elements)
+            if (e.kind == 0 && e.pen == 3 && e.np > 2) c.push_back(e);
+        return c;
+    };
+    const auto a = curves(ours), b = curves(engines);
+    ASSERT_EQ(b.size(), 2u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t c = 0; c < a.size(); ++c) {
+        EXPECT_EQ(a[c].colour, b[c].colour);
+        ASSERT_EQ(a[c].x.size(), b[c].x.size());
+        for (size_t k = 0; k < a[c].x.size(); ++k) {
+            EXPECT_NEAR(a[c].x[k], b[c].x[k], 1.0) << k;
+            EXPECT_NEAR(a[c].y[k], 1000.0 * b[c].y[k], 1e-5 * std::max(1.0, 1000.0 * std::fabs(b[c].y[k]))) << k;
+        }
+    }
+}
+
 // The heads of "GWM 1" with its readings and filter bar in the time-graph
 // display itself (the headless window): its picture, kept for a person to
 // look at, holds the drawn curves.

@@ -217,4 +217,53 @@ TEST_F(GaugeReadings, TheDischargeGraphDrawsTheMeasuredDischarges) {
     EXPECT_EQ(marked[0]->colour, 2);
 }
 
+// One density of 0.0025 kg/m3 at a well in each of the six units: its
+// curve shows the value as the unit's factor gives (kg/m3 and g/l alike,
+// mg/l x 1000, ug/l x 10^6, mmol/l the stored value, mol/l x 0.001), and a
+// reading of mig1 2.5 with mig1e -3 (kg/m3 without a control table) the
+// same.
+TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
+    DBFHandle t = DBFCreate(table_.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 16, 0);
+    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
+    DBFAddField(t, "MIG1", FTDouble, 8, 3);
+    DBFAddField(t, "MIG1E", FTInteger, 3, 0);
+    for (int k = 0; k < 2; ++k) {
+        DBFWriteStringAttribute(t, k, 0, "P1");
+        DBFWriteDoubleAttribute(t, k, 1, 1.0 + k);
+        DBFWriteDoubleAttribute(t, k, 2, 2.5);
+        DBFWriteIntegerAttribute(t, k, 3, -3);
+    }
+    DBFClose(t);
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<float> densities(4, 0.0025f);
+    const std::vector<float> ranges = {1.0e38f, 1.0e38f};
+    const std::vector<std::string> names = {FIXEDTEXT::fit("P1", 16)};
+    const double shown[] = {0.0025, 0.0025, 2.5, 2500.0, 0.0025, 2.5e-6};
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE(unit);
+        const fs::path file = folder_ / "result" / "ganglinr" / ("rho" + std::to_string(unit) + ".lin");
+        timegraphs::answers() = {file.string(), ""};
+        if (unit == 1) ok();  // measured values shown
+        HYDROGRAPH::forgetGraphNames();
+        int32_t status = 0;
+        HYDROGRAPH::GEOGRAFN(names, times, densities, ranges, 1, 4, 4, unit, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        ASSERT_TRUE(fs::exists(file));
+        const LineFile f = readLineFile(file.string());
+        const LineElement* computed = nullptr;
+        const LineElement* measured = nullptr;
+        for (const auto& e : f.elements) {
+            if (e.kind == 0 && e.pen == 3 && e.np == 4) computed = &e;
+            if (e.kind == 2 && e.style == 15 && e.np == 2 && FIXEDTEXT::isBlank(e.text)) measured = &e;
+        }
+        const double expected = shown[unit - 1];
+        ASSERT_NE(computed, nullptr);
+        for (const double y : computed->y) EXPECT_NEAR(y, expected, 1e-5 * expected);
+        ASSERT_NE(measured, nullptr);
+        for (const double y : measured->y) EXPECT_NEAR(y, expected, 1e-5 * expected);
+    }
+}
+
 }  // namespace
