@@ -230,7 +230,8 @@ void lakeGraph(bool heads, std::string_view name, std::span<const float> times, 
     TimeGraph g(routine, status);
     if (!g.ok()) return;
     if (!g.name(name, en ? "Temporal development lake " : "Zeitliche Entwicklung Gew\xE4sser ", "ganglinb", 16)) return;
-    if (n < 1) return;
+    // One output time draws no curve: the message, and no class graphs.
+    if (n < 2) return g.noValues();
     // The partners' names.
     std::vector<std::string> names;
     if (partners > 0) {

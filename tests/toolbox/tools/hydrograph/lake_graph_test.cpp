@@ -192,6 +192,32 @@ TEST_F(LakeGraph, TheFlowsOfALakeBalanceItsVolume) {
     }
 }
 
+// A lake of one output time: "No values found", nothing shown, status 0,
+// for both graphs and whatever the record size; nothing is read beyond the
+// slices handed over.
+TEST_F(LakeGraph, OneOutputTimeGivesAMessage) {
+    const std::vector<float> times = {kDay};
+    for (const int32_t values : {5, 6}) {
+        SCOPED_TRACE(values);
+        const std::vector<double> own(static_cast<size_t>(values), 1.0);
+        const std::vector<double> exchange(2 + 1 + 2, 0.5);
+        const HYDROGRAPH::LakeRun run{2, 1, 1, 1, 1, 4, 1, values};
+        for (const bool heads : {true, false}) {
+            screen_->boxes.clear();
+            timegraphs::shown() = 0;
+            int32_t status = 0;
+            if (heads) {
+                HYDROGRAPH::GEOLIMBO("sa", times, own, exchange, run, 0.0f, status);
+            } else {
+                HYDROGRAPH::GEOLIMBQ("sa", times, own, exchange, run, status);
+            }
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(timegraphs::shown(), 0);
+            EXPECT_TRUE(boxShown("No values found")) << testing::PrintToString(boxTexts());
+        }
+    }
+}
+
 // Rivers and groups: each chosen one's flows are its table's column,
 // drawn without steps (a river's step flags are cleared; a group's flow is
 // a plain sum whose lowest bit is no flag: -0.2 has it set).
