@@ -272,9 +272,18 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
         const bool zAxis = valueAxis == 2;
         const double lo = zAxis ? z0 : y0, hi = zAxis ? z1 : y1;
         const auto n = static_cast<size_t>(e.np);
+        // A value on a limit as a double against the limit's single-
+        // precision value (a few of its units in the last place off) is
+        // put on the limit, so that a curve or point on a limit stays.
+        auto onLimit = [](double v, double a, double b) {
+            const double low = std::min(a, b), high = std::max(a, b);
+            if (v < low && low - v <= 1.0e-6 * std::max(1.0, std::fabs(low))) return low;
+            if (v > high && v - high <= 1.0e-6 * std::max(1.0, std::fabs(high))) return high;
+            return v;
+        };
         for (size_t k = 0; k < n; ++k) {
-            bx[k] = toPlot(x[k], x0, x1, W);
-            by[k] = toPlot(y[k], lo, hi, 30000.0);
+            bx[k] = toPlot(onLimit(x[k], x0, x1), x0, x1, W);
+            by[k] = toPlot(onLimit(y[k], lo, hi), lo, hi, 30000.0);
         }
         if (e.np == 1) {
             const std::string l = FIXEDTEXT::fit(BLOCK.layer, 32);
@@ -285,18 +294,6 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
             continue;
         }
         float clipped = e.value;
-        // A point a hair outside the plot space lies on its limit (a double
-        // against the limit's single-precision value): it is put on the
-        // border, so that a curve along a limit stays.
-        constexpr double kHair = 0.01;
-        auto onBorder = [](double& v, double size) {
-            if (v < 0.0 && v > -kHair) v = 0.0;
-            if (v > size && v < size + kHair) v = size;
-        };
-        for (size_t k = 0; k < n; ++k) {
-            onBorder(bx[k], W);
-            onBorder(by[k], 30000.0);
-        }
         ISOCLIP(0.0, W, 0.0, 30000.0, std::span<const double>(bx).first(n), std::span<const double>(by).first(n), e.np,
                 px, py, 32767, e.second, e.kind, clipped, BLOCK.layer);
         for (size_t at = 0; at < px.size() && px[at] > 0.0;) {

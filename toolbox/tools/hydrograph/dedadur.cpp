@@ -22,6 +22,7 @@
 #include "subsystem.h"
 #include "timegraph.h"
 #include "tlvgprep.h"
+#include "vivedede.h"
 #include "tlv_files.h"
 #include "utilit90.h"
 #include "tlv_hydrograph.h"
@@ -654,6 +655,7 @@ void DEDADUR(int32_t& status) {
 void install() {
     TLV::registerTool("Dedadur", [](const TLV::ToolArguments&, int32_t& status) { DEDADUR(status); });
     TLV::registerTool("Tlvgprep", [](const TLV::ToolArguments& a, int32_t& status) { TLVGPREP(a.file, status); });
+    TLV::registerTool("Vivedede", [](const TLV::ToolArguments& a, int32_t& status) { VIVEDEDE(a.file, status); });
 }
 
 }  // namespace HYDROGRAPH
