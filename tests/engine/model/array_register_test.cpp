@@ -256,6 +256,9 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     {"toolbox/tools/savedmaps/geopara_boundaries.cpp", "asci"},
     // the season menu's entry "help" of the interpolation
     {"toolbox/tools/contour/isoipol.cpp", "help"},
+    // the generic hydrograph graph's routine name: its work-area block and
+    // its entry on the traceback
+    {"toolbox/tools/hydrograph/ganglin.cpp", "ganglin"},
 };
 
 // A name that the register knows: an array, a family's prefix or a name
