@@ -1,0 +1,198 @@
+// The measured-values tool Orvantie: the loading of a hand-made points
+// table with one record of every kind (the working arrays worked by hand),
+// the loading's refusals with their messages, and the main menu in every
+// state of the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fixedtext.h"
+#include "graprim.h"
+#include "orvantie.h"
+#include "tlv_files.h"
+#include "tlv_screen.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+const std::vector<dbtest::Field> kPoints = {{"PUNKT", 'N', 5},  {"X", 'N', 11, 2}, {"Y", 'N', 11, 2},
+                                             {"Z", 'N', 8, 2},   {"ZEXP", 'N', 3},  {"PNAME", 'C', 16},
+                                             {"SYM", 'N', 2},    {"COL", 'N', 2},   {"ART", 'C', 1},
+                                             {"DEL", 'C', 1},    {"RAND", 'N', 4},  {"COM", 'C', 10}};
+
+class Loading : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        TLV::dialogHooks().affirm = nullptr;
+        out_ = projectFolder("geoout");
+        fs::create_directories(out_ / "database");
+        fs::create_directories(out_ / "isoline");
+        table_ = folder_ / "database" / "pts.dbf";
+    }
+    int32_t load(const std::vector<std::vector<std::string>>& rows,
+                 const std::vector<dbtest::Field>& fields = kPoints) {
+        tooltables::writeTable(table_, fields, rows);
+        run_ = MeasuredRun{};
+        run_.path = table_.string();
+        run_.dataSet = "pts";
+        run_.capacity = static_cast<int32_t>(rows.size()) + 100000;
+        int32_t status = -1;
+        loadMeasuredPoints(run_, status);
+        return status;
+    }
+    fs::path out_, table_;
+    MeasuredRun run_;
+};
+
+TEST_F(Loading, OneRecordOfEveryKindGivesTheWorkingArrays) {
+    // The pit's table and the river's file exist; the second pit's not.
+    std::ofstream(out_ / "database" / "tagebau.dbf") << "";
+    std::ofstream(out_ / "database" / "elbe.dbg") << "";
+    const std::vector<std::vector<std::string>> rows{
+        {"", "0", "0", "5", "", "", "", "", "", "", "", "FUEBER"},                   // cut value 5
+        {"", "", "", "", "", "", "", "", "", "", "", "muster"},                      // pattern row
+        {"1", "100", "200", "10.5", "", "a", "3", "4", "", "", "1", ""},            // record 1, rand 1
+        {"2", "300", "200", "2", "1", "b", "", "", "", "J", "", ""},                // deleted (record 2)
+        {"3", "300", "400", "7", "", "c", "", "", "i", "", "2", ""},                // record 3, symbol 50
+        {"4", "100", "400", "2", "", "d", "", "", "d", "", "", ""},                 // deleted by its kind
+        {"5", "200", "500", "1", "38", "e", "", "", "", "", "3", ""},               // value 1e38: missing
+        {"6", "0", "0", "95.5", "", "tagebau_1", "", "", "", "", "", ""},           // a remaining pit
+        {"7", "0", "0", "80", "", "kippe", "", "", "", "", "", ""},                 // its table is missing
+        {"8", "0", "0", "0", "", "  elbe", "", "", "", "", "", ""},                 // a river
+    };
+    ASSERT_EQ(load(rows), 0);
+    EXPECT_FLOAT_EQ(run_.cut, 5.0f);
+    ASSERT_EQ(run_.np, 3);
+    EXPECT_EQ(run_.deleted, 2);
+    EXPECT_EQ(std::vector<int32_t>(run_.record.begin(), run_.record.begin() + 3), (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(run_.x[1], 300.0);
+    EXPECT_EQ(run_.y[1], 400.0);
+    EXPECT_FLOAT_EQ(run_.value[0], 10.5f);
+    EXPECT_GT(run_.value[2], 5e37f);
+    EXPECT_EQ(FIXEDTEXT::trimRight(run_.name[0]), "a");
+    EXPECT_EQ(run_.symbol[0], 3);
+    EXPECT_EQ(run_.colour[0], 4);
+    EXPECT_EQ(run_.symbol[1], 50);
+    EXPECT_EQ(run_.colour[1], 1);
+    EXPECT_EQ(run_.symbol[2], 10);
+    ASSERT_EQ(run_.pits.size(), 1u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(run_.pits[0].first), "tagebau");
+    EXPECT_FLOAT_EQ(run_.pits[0].second, 95.5f);
+    EXPECT_TRUE(boxShown("Dataset kippe.dbf not found"));
+    EXPECT_EQ(run_.rivers, (std::vector<std::string>{"elbe    "}));
+    // The rand positions 1, 2, 3 as point indices 1, 2, 3, their count in
+    // front.
+    EXPECT_EQ(std::vector<int32_t>(run_.contour.begin(), run_.contour.begin() + 5),
+              (std::vector<int32_t>{3, 1, 2, 3, 0}));
+    EXPECT_TRUE(run_.missingValues());
+    EXPECT_TRUE(run_.deletionPossible);
+    EXPECT_TRUE(run_.markingPossible);
+    EXPECT_FALSE(run_.outerPresent);
+    EXPECT_EQ(run_.xmin, 100.0);
+    EXPECT_EQ(run_.xmax, 300.0);
+    EXPECT_EQ(run_.ymin, 200.0);
+    EXPECT_EQ(run_.ymax, 500.0);
+    EXPECT_FLOAT_EQ(run_.vmin, 7.0f);
+    EXPECT_FLOAT_EQ(run_.vmax, 10.5f);
+    // The window: 300 / 100 = 3 on each side, in whole steps of 10.
+    EXPECT_EQ(run_.windowX0, 90.0);
+    EXPECT_EQ(run_.windowX1, 310.0);
+    EXPECT_EQ(run_.windowY0, 190.0);
+    EXPECT_EQ(run_.windowY1, 510.0);
+}
+
+TEST_F(Loading, RefusedTablesGiveTheirMessages) {
+    auto pt = [](const std::string& n, const std::string& x, const std::string& rand = "") {
+        return std::vector<std::string>{n, x, "10", "1", "", "p" + n, "", "", "", "", rand, ""};
+    };
+    struct Case {
+        std::string why;
+        std::vector<std::vector<std::string>> rows;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"a point number used twice", {pt("1", "10"), pt("2", "20"), pt("1", "30")}, "was given twice"},
+        {"a point after a river", {pt("1", "10"), {"2", "0", "0", "0", "", "elbe", "", "", "", "", "", ""}, pt("3", "30")},
+         "found after remaining pit or river"},
+        {"a boundary position twice", {pt("1", "10", "1"), pt("2", "20", "2"), pt("3", "30", "2")},
+         "Incorrect choice of the boundary point"},
+        {"a gap in the positions", {pt("1", "10", "1"), pt("2", "20", "2"), pt("3", "30", "4")},
+         "was not found"},
+        {"a value beyond 1.01e38", {{"1", "10", "10", "2", "38", "p", "", "", "", "", "", ""}}, "I/O-error during read"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        screen_->boxes.clear();
+        EXPECT_EQ(load(k.rows), 1);
+        EXPECT_TRUE(boxShown(k.message)) << (boxTexts().empty() ? "" : boxTexts().back());
+    }
+    // A punkt field 6 wide breaks the rules of the field widths.
+    std::vector<dbtest::Field> wide = kPoints;
+    wide[0].width = 6;
+    screen_->boxes.clear();
+    EXPECT_EQ(load({pt("1", "10")}, wide), 1);
+    EXPECT_TRUE(boxShown("The structure is incorrect"));
+}
+
+TEST_F(Loading, TheMenuOffersTheActionsOfTheState) {
+    auto codes = [](const MenuState& s) {
+        std::vector<int32_t> c;
+        for (const MenuItem& i : mainMenu(s)) c.push_back(i.code);
+        return c;
+    };
+    struct Case {
+        std::string state;
+        MenuState s;
+        std::vector<int32_t> codes;
+    };
+    const std::vector<int32_t> all{10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22};
+    auto with = [](std::vector<int32_t> head, std::vector<int32_t> tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        std::sort(head.begin(), head.end());
+        return head;
+    };
+    const std::vector<Case> cases{
+        {"no del, no rand, no triangle file", {}, {2, 5, 6, 8}},
+        {"del and rand", {true, true, 7, false, 0, false, ""}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"missing values without a triangulation", {false, false, 7, true, 0, false, ""}, {2, 5, 6, 8}},
+        {"a triangulation", {false, false, 17, false, 0, false, ""}, with({2, 5, 6, 8}, all)},
+        {"a triangulation, values missing, parameter tables, outer contour",
+         {false, false, 18, true, 2, true, "ab"},
+         with({2, 5, 6, 8, 9, 14, 15, 23}, all)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.state);
+        EXPECT_EQ(codes(k.s), k.codes);
+    }
+    const auto items = mainMenu({false, false, 17, false, 1, false, "ab"});
+    const auto i14 = std::find_if(items.begin(), items.end(), [](const MenuItem& i) { return i.code == 14; });
+    ASSERT_NE(i14, items.end());
+    EXPECT_EQ(FIXEDTEXT::trimRight(i14->text), "Interpolation->abpar{i}.dbf");
+    EXPECT_EQ(FIXEDTEXT::trimRight(items[1].text), "Create a boundary polygon manually");
+
+    // The state from the files: none, a triangle file, with the project's
+    // remaining-pit text file.
+    run_ = MeasuredRun{};
+    run_.dataSet = "pts";
+    int32_t status = -1;
+    EXPECT_EQ(triangulationState(run_, "proj1", status), 7);
+    EXPECT_EQ(status, 0);
+    run_.triangleCount = 4;
+    EXPECT_EQ(triangulationState(run_, "proj1", status), 17);
+    run_.triangleCount = 0;
+    std::ofstream(out_ / "result" / "pts.tri") << "";
+    EXPECT_EQ(triangulationState(run_, "proj1", status), 17);
+    std::ofstream(projectFolder("geodbs") / "projrest.txt") << "";
+    EXPECT_EQ(triangulationState(run_, "proj1", status), 18);
+}
+
+}  // namespace
