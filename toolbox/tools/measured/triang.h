@@ -58,6 +58,11 @@ double orientation(double ax, double ay, double bx, double by, double cx, double
 // True when the two segments cross properly: their boxes overlap and the
 // ends of each lie strictly on both sides of the other (orientation above);
 // segments that touch at an end or are nearly collinear do not cross.
+// The contour grid's crossing tests (SCHNITTX, SCHNITTY) stay apart from
+// this one: they count a polyline that touches a grid edge at one of its
+// ends, or runs along it, as crossing (with the crossing point they
+// return), which decides the contour files; an orientation test shared
+// with them would change those files.
 bool SP_S_S(const Segment& a, const Segment& b);
 
 // True when (px, py) lies on the segment (x1, y1)-(x2, y2): on a sloped

@@ -46,7 +46,8 @@ class SurveyExample : public ExampleToolFixture {
         ASSERT_TRUE(TLV::folderOf("geoout", geoout, status));
         out_ = fs::absolute(geoout);
     }
-    // Orvantie on the table: Triangulation from the menu, the triangles
+    // Orvantie on the table: Triangulation from the menu, no outer contour
+    // cut from the cloud, the triangles
     // seen without names and values, File, Exit for the map and the tool,
     // the map not saved.
     void triangulateThroughTheMenu() {
@@ -55,6 +56,7 @@ class SurveyExample : public ExampleToolFixture {
         ASSERT_NE(at, items.end());
         select(1079, static_cast<int32_t>(at - items.begin()) + 1);
         ok();
+        cancel();  // no distance for cutting an outer contour: rand gives it
         screen_->answer(true);   // see the triangles
         screen_->answer(false);  // no point names
         screen_->answer(false);  // no values
