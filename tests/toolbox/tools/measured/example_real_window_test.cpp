@@ -140,6 +140,11 @@ TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
     // box's tools.
     const Window w = x.waitForWindow("tlvtools", program);
     ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    // The tool's menu, kept for a person to look at.
+    const Window menu = x.waitForWindow("Selection", program);
+    ASSERT_NE(menu, 0u) << "no menu; the program wrote: " << fileContent(output);
+    x.waitDrawn(menu);
+    EXPECT_TRUE(x.captureWhole(menu).writePng((pictures / "survey_orvantie_menu.png").string()));
     ASSERT_TRUE(answer(x, "Selection", 8, program)) << "the menu: Triangulation";
     // Escape answers the messages (the triangle file and the outer
     // contour saved, the view's layer file saved) and the questions that
