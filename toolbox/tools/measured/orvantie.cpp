@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "area.h"
 #include "arrays.h"
@@ -14,6 +16,7 @@
 #include "fixedtext.h"
 #include "geosort.h"
 #include "grastate.h"
+#include "isoblnwt.h"
 #include "isopshow.h"
 #include "isorap.h"
 #include "measured_tools.h"
@@ -22,6 +25,7 @@
 #include "routine.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
+#include "tlv_numbers.h"
 #include "tlv_progress.h"
 #include "tlv_screen.h"
 #include "tlvdoubl.h"
@@ -118,6 +122,7 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
         return fail();
     }
     run.deletionPossible = w.del > 0;
+    run.hasPointNumbers = w.punkt > 0;
     run.markingPossible = w.rand > 0;
     const size_t cap = static_cast<size_t>(std::max(run.capacity, 1));
     run.record.assign(cap, 0);
@@ -369,6 +374,88 @@ bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, i
     return status == 0 && DISPLAY::graphicBlock(bx, by, size, status);
 }
 
+// The boundary list beside the points table (its path with "con" in place
+// of the last three characters, else "01"): record numbers of the outer
+// contour as integers, any number to a line, LF or CR LF line ends alike.
+// Read when there is no outer contour file, no rand positions gave one and
+// the table numbers its points; the outer contour file is then written
+// from it. false after message 20 (unreadable) or 80 (a record number
+// that names no point).
+bool readBoundaryList(MeasuredRun& run, bool hasPunkt, int32_t& status) {
+    if (run.outerPresent || run.boundaryPositions || !hasPunkt || run.path.size() < 3) return true;
+    const std::string stem = run.path.substr(0, run.path.size() - 3);
+    std::string list;
+    for (const char* ending : {"con", "01"}) {
+        const bool there = exists(stem + ending, status);
+        if (status != 0) return false;
+        if (there) {
+            list = stem + ending;
+            break;
+        }
+    }
+    if (list.empty()) return true;
+    std::ifstream in(list, std::ios::binary);
+    if (!in) {
+        pathMessage("ORVANTIE", 20, list, status);
+        CATERR("flard");
+        return false;
+    }
+    std::vector<int32_t> numbers;
+    std::string line;
+    while (std::getline(in, line) && numbers.size() + 1 < run.contour.size()) {
+        for (char& c : line)
+            if (c == '\r') c = ' ';
+        std::istringstream tokens(line);
+        std::string token;
+        while (tokens >> token && numbers.size() + 1 < run.contour.size()) {
+            int32_t value = 0, flag = 0;
+            GEOINT(token, value, flag);
+            if (flag != 0) break;
+            numbers.push_back(value);
+        }
+    }
+    if (numbers.empty()) return true;
+    run.contour.assign(run.contour.size(), 0);
+    run.contour[0] = static_cast<int32_t>(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const auto at = std::find(run.record.begin(), run.record.begin() + run.np, numbers[i]);
+        if (at == run.record.begin() + run.np) {
+            message(80, numbers[i], status);
+            CATERR("flard");
+            return false;
+        }
+        run.contour[i + 1] = static_cast<int32_t>(at - run.record.begin()) + 1;
+    }
+    run.boundaryPositions = true;
+    run.boundaryListRead = true;
+    return true;
+}
+
+// The outer contour file from the contour list's first polygon, closed.
+bool writeOuterContour(const MeasuredRun& run, int32_t& status) {
+    std::string geoout;
+    if (!folderOf("geoout", geoout, status)) return false;
+    const int32_t m = run.contour[0];
+    std::vector<double> px, py;
+    for (int32_t i = 1; i <= m; ++i) {
+        const auto k = static_cast<size_t>(run.contour[static_cast<size_t>(i)] - 1);
+        px.push_back(run.x[k]);
+        py.push_back(run.y[k]);
+    }
+    if (px.empty()) return true;
+    px.push_back(px.front());
+    py.push_back(py.front());
+    const std::string path = geoout + "isoline/" + run.dataSet + ".con";
+    std::error_code ec;
+    std::filesystem::create_directories(geoout + "isoline", ec);
+    int32_t pen = 1;
+    ISOBLNWT(path, static_cast<int32_t>(px.size()), pen, 1e38f, 1, 1, 0, " ", px, py, status);
+    if (status == 0) ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+    if (status > 0) return false;
+    DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
+    return true;
+}
+
 // The contour layer files of earlier runs: the outer contour (when its file
 // was there at the start), the inner contours and the perturbation lines;
 // a contour from rand positions gets the points on its sides.
@@ -382,6 +469,7 @@ bool readContours(MeasuredRun& run, int32_t& status) {
                  kListCapacity, status);
         if (status > 0) return false;
         std::copy(work.begin(), work.end(), run.contour.begin());
+        if (run.boundaryListRead && !writeOuterContour(run, status)) return false;
     }
     bool databaseOnly = false;
     LayerLists contour{run.contour, work, kListCapacity, wx, wy};
@@ -457,7 +545,7 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
     run.shifted = false;
     loadMeasuredPoints(run, status);
     if (status > 0) return;
-    if (!readContours(run, status)) {
+    if (!readBoundaryList(run, run.hasPointNumbers, status) || !readContours(run, status)) {
         CATERR("orvantiu");
         return;
     }

@@ -46,7 +46,9 @@ struct MeasuredRun {
     bool outerPresent = false;      // the outer contour file existed at the start
     bool deletionPossible = false;  // the table has a del field
     bool markingPossible = false;   // the table has a rand field
-    bool boundaryPositions = false; // the contour list came from rand positions
+    bool boundaryPositions = false; // the contour list came from rand positions or the boundary list
+    bool boundaryListRead = false;  // ... from the boundary list beside the table
+    bool hasPointNumbers = false;   // the table has a punkt field
     // The triangulation of the run: three corners (point indices) and
     // three neighbours per triangle, the usable flags, the count.
     std::vector<int32_t> triangles, neighbours;
@@ -95,8 +97,12 @@ struct MenuItem {
 // run, in both languages.
 std::vector<MenuItem> mainMenu(const MenuState& state);
 
-// One run of the driver on the table: loading, the contours of earlier
-// runs, the menu loop. Returns with leave set when the user left the menu
+// One run of the driver on the table: loading, the boundary list beside
+// the table (its path with "con", else "01", in place of the last three
+// characters: record numbers of the outer contour, read with LF or CR LF
+// line ends, when there is no outer contour file, no rand position and the
+// table has point numbers; it becomes the outer contour file), the
+// contours of earlier runs, the menu loop. Returns with leave set when the user left the menu
 // (else the run is to be repeated: a restart after a new outer contour),
 // with duplicates set after "Check duplicates".
 struct RunRequest {

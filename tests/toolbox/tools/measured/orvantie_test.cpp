@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "fixedtext.h"
+#include "line_file_reader.h"
 #include "graprim.h"
 #include "orvantie.h"
 #include "tlv_files.h"
@@ -141,6 +142,65 @@ TEST_F(Loading, RefusedTablesGiveTheirMessages) {
     screen_->boxes.clear();
     EXPECT_EQ(load({pt("1", "10")}, wide), 1);
     EXPECT_TRUE(boxShown("The structure is incorrect"));
+}
+
+TEST_F(Loading, TheBoundaryListBesideTheTableIsTheOuterContour) {
+    // A 3 x 3 grid of 10 m, its rim as record numbers 1 2 3 6 9 8 7 4 in
+    // three lines of the list (the pattern row does not count); the middle
+    // side points are already listed, so the polygon keeps its 8 points.
+    std::vector<std::vector<std::string>> rows{{"", "", "", "", "", "", "", "", "", "", "", "muster"}};
+    for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 3; ++i)
+            rows.push_back({std::to_string(rows.size()), std::to_string(10 * i + 100), std::to_string(10 * j + 200),
+                            "1", "", "", "", "", "", "", "", ""});
+    std::vector<dbtest::Field> fields = kPoints;
+    fields.erase(fields.begin() + 10);  // no rand field
+    for (auto& r : rows) r.erase(r.begin() + 10);
+    for (const std::string& end : {std::string("\n"), std::string("\r\n")}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : "CR LF");
+        fs::remove(out_ / "isoline" / "pts.con");
+        {
+            std::ofstream list(folder_ / "database" / "pts.con", std::ios::binary);
+            list << "1 2" << end << "3 6 9" << end << " 8 7 4 " << end;
+        }
+        tooltables::writeTable(table_, fields, rows);
+        run_ = MeasuredRun{};
+        run_.path = table_.string();
+        run_.dataSet = "pts";
+        run_.capacity = 100009;
+        cancel();  // the menu: leave
+        std::vector<int64_t> a(100), b(100);
+        ToolArguments args{run_.path, "", a, b, {}, {}, {}};
+        RunRequest request;
+        int32_t status = -1;
+        ORVANTIU(run_, args, request, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(request.leave);
+        EXPECT_EQ(std::vector<int32_t>(run_.contour.begin(), run_.contour.begin() + 10),
+                  (std::vector<int32_t>{8, 1, 2, 3, 6, 9, 8, 7, 4, 0}));
+        // The outer contour file, read independently: the rim, closed.
+        const LineFile f = readLineFile((out_ / "isoline" / "pts.con").string());
+        ASSERT_EQ(f.elements.size(), 1u);
+        ASSERT_EQ(f.elements[0].np, 9);
+        EXPECT_EQ(f.elements[0].x, (std::vector<double>{100, 110, 120, 120, 120, 110, 100, 100, 100}));
+        EXPECT_EQ(f.elements[0].y, (std::vector<double>{200, 200, 200, 210, 220, 220, 220, 210, 200}));
+        EXPECT_TRUE(boxShown("pts.con saved"));
+    }
+    // A record number that names no point: message 80.
+    fs::remove(out_ / "isoline" / "pts.con");
+    std::ofstream(folder_ / "database" / "pts.con", std::ios::binary) << "1 2 12\n";
+    run_ = MeasuredRun{};
+    run_.path = table_.string();
+    run_.dataSet = "pts";
+    run_.capacity = 100009;
+    std::vector<int64_t> a(100), b(100);
+    ToolArguments args{run_.path, "", a, b, {}, {}, {}};
+    RunRequest request;
+    int32_t status = -1;
+    ORVANTIU(run_, args, request, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("was not found"));
+    EXPECT_FALSE(fs::exists(out_ / "isoline" / "pts.con"));
 }
 
 TEST_F(Loading, TheMenuOffersTheActionsOfTheState) {
