@@ -159,7 +159,9 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
         DBREADL(text, end, status);
         if (status != 0) return fail();
         ++read;
-        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(read) / static_cast<float>(std::max(records, 1)));
+        // The progress display moves by whole percents.
+        if (int64_t{100} * read / std::max(records, 1) != int64_t{100} * (read - 1) / std::max(records, 1))
+            GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(read) / static_cast<float>(std::max(records, 1)));
         const std::string com = comWidth >= 6 ? lower(field(text, "com", comWidth)) : std::string();
         if (comWidth >= 6 && com.substr(0, 6) == "muster") continue;
         const bool wasFirst = first;
