@@ -500,6 +500,21 @@ bool triangulate(MeasuredRun& run, const ToolArguments& arguments, bool& restart
         if (status > 0) return false;
         run.shifted = true;
     }
+    TriangulationCall c = triangulationCall(run);
+    if (!graphicBlock(c.blockX, c.blockY, c.blockSize, status)) return false;
+    c.labelX = AREA::viewAs<double>(arguments.a);
+    c.labelY = AREA::viewAs<double>(arguments.b);
+    c.labelCapacity = static_cast<int32_t>(std::min(c.labelX.size(), c.labelY.size()));
+    TRIANGEL(c, status);
+    run.triangleCount = status == 0 ? c.count : 0;
+    if (status > 0) return false;
+    restart = c.newOuter;
+    return true;
+}
+
+}  // namespace
+
+TriangulationCall triangulationCall(MeasuredRun& run) {
     const size_t n3 = 3 * static_cast<size_t>(run.capacity);
     run.triangles.assign(3 * n3, 0);
     run.neighbours.assign(3 * n3, 0);
@@ -524,21 +539,11 @@ bool triangulate(MeasuredRun& run, const ToolArguments& arguments, bool& restart
     c.xmax = run.xmax;
     c.ymin = run.ymin;
     c.ymax = run.ymax;
-    c.listCapacity = kListCapacity;
+    c.listCapacity = static_cast<int32_t>(run.contour.size());
     c.triangleCapacity = static_cast<int32_t>(n3);
-    c.segmentCapacity = kListCapacity;
-    if (!graphicBlock(c.blockX, c.blockY, c.blockSize, status)) return false;
-    c.labelX = AREA::viewAs<double>(arguments.a);
-    c.labelY = AREA::viewAs<double>(arguments.b);
-    c.labelCapacity = static_cast<int32_t>(std::min(c.labelX.size(), c.labelY.size()));
-    TRIANGEL(c, status);
-    run.triangleCount = status == 0 ? c.count : 0;
-    if (status > 0) return false;
-    restart = c.newOuter;
-    return true;
+    c.segmentCapacity = static_cast<int32_t>(run.contour.size());
+    return c;
 }
-
-}  // namespace
 
 void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& request, int32_t& status) {
     status = 0;

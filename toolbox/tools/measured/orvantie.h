@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tlvdata.h"
+#include "triangel.h"
 
 namespace TLV {
 
@@ -96,6 +97,12 @@ struct MenuItem {
 // pit (23) needs the outer contour that was present at the start of the
 // run, in both languages.
 std::vector<MenuItem> mainMenu(const MenuState& state);
+
+// The triangulation's call on the run's working data: the points, the
+// contour, perturbation and river lists, and the run's triangle lists,
+// sized anew for the 3 x capacity triangles; the graphic block and label
+// arrays are the caller's.
+TriangulationCall triangulationCall(MeasuredRun& run);
 
 // One run of the driver on the table: loading, the boundary list beside
 // the table (its path with "con", else "01", in place of the last three

@@ -14,22 +14,11 @@
 #include <fstream>
 #include <string>
 
-#include "area.h"
 #include "caterror.h"
 #include "dbopen.h"
-#include "launcher_install.h"
-#include "memory.h"
 #include "orvantie.h"
-#include "plt_headless.h"
-#include "plt_window.h"
-#include "quiet_screen.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_dbase.h"
 #include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "tlv_store.h"
+#include "toolbox_session.h"
 #include "utilit90.h"
 
 namespace {
@@ -70,17 +59,7 @@ void writeTable(const std::string& path) {
 }
 
 void BM_OpenPointsTable(benchmark::State& state) {
-    TLV::useToolboxStore();
-    TLV::useToolboxMessages();
-    TLV::useToolboxTables();
-    TLVDATA.windowMode = true;
-    QuietScreen quiet;
-    SCREEN::install(&quiet);
-    PLATFORM::HeadlessWindow window;
-    PLATFORM::install(&window);
-    LAUNCHER::install();
-    INSTALL.language = 1;
-    TLVDATA.progressSwitch = true;
+    ToolboxSession session;
     const fs::path folder = project();
     const std::string path = (folder / "database" / "points.dbf").string();
     writeTable(path);
@@ -114,8 +93,6 @@ void BM_OpenPointsTable(benchmark::State& state) {
     state.counters["points"] = points;
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(folder);
-    PLATFORM::install(nullptr);
-    SCREEN::install(nullptr);
 }
 BENCHMARK(BM_OpenPointsTable)->Unit(benchmark::kMillisecond)->Iterations(2);
 

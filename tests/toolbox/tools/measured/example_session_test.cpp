@@ -130,27 +130,8 @@ TEST_F(SurveyExample, TriangulatedThroughTheMenu) {
     ISORAPOT(points, std::span<const int32_t>(run.contour).first(static_cast<size_t>(run.contour[0]) + 1), work,
              static_cast<int32_t>(work.size()), status);
     ASSERT_EQ(status, 0);
-    std::vector<int32_t> tris(9 * 129 + 9), nbs(tris.size());
-    std::vector<uint8_t> usable(tris.size() / 3);
-    TriangulationCall c;
-    c.name = "examsurv";
-    c.np = run.np;
-    c.triangles = tris;
-    c.neighbours = nbs;
-    c.usable = usable;
-    c.contour = work;
-    c.perturbation = run.perturbation;
-    c.river = run.river;
-    c.number = run.record;
-    c.x = run.x;
-    c.y = run.y;
-    c.value = run.value;
-    c.names = run.name;
-    c.colour = run.colour;
-    c.symbol = run.symbol;
-    c.listCapacity = static_cast<int32_t>(work.size());
-    c.triangleCapacity = static_cast<int32_t>(usable.size());
-    c.segmentCapacity = static_cast<int32_t>(work.size());
+    std::copy(work.begin(), work.end(), run.contour.begin());
+    TriangulationCall c = triangulationCall(run);
     screen_->answer(false);  // no view
     TRIANGEL(c, status);
     ASSERT_EQ(status, 0);

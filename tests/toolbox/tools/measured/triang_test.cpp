@@ -42,6 +42,17 @@ struct Cloud {
     int32_t n() const { return static_cast<int32_t>(x.size()); }
 };
 
+// The square (0,0), (10,0), (10,10), (0,10), its fourth corner raised by
+// lift.
+Cloud square(double lift = 0.0) {
+    Cloud c;
+    c.add(0, 0);
+    c.add(10, 0);
+    c.add(10, 10);
+    c.add(0, 10 + lift);
+    return c;
+}
+
 struct Result {
     int32_t status = -1, count = 0, rejected = 0;
     bool newOuter = false;
@@ -150,11 +161,7 @@ TEST_F(Triangulation, TheSquareGivesTwoClockwiseTrianglesWorkedByHand) {
     // point 2 (nearest the lower right corner) with point 1. Of 3 and 4 the
     // sheared cosines are 0.70810 and 0.70612: point 4 sees the edge under
     // the larger angle. Triangle 2 grows across edge 3 (4 -> 2).
-    Cloud c;
-    c.add(0, 0);
-    c.add(10, 0);
-    c.add(10, 10);
-    c.add(0, 10);
+    const Cloud c = square();
     const Result r = run(c);
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.count, 2);
@@ -510,11 +517,7 @@ TEST_F(IndependentDelaunay, TheShearDecidesANearlyCocircularQuadrilateral) {
     // the quadrilateral's deviation is smaller than the shear's, and the
     // triangulation keeps the square's diagonal 2-4, as scipy does on the
     // sheared points.
-    Cloud c;
-    c.add(0, 0);
-    c.add(10, 0);
-    c.add(10, 10);
-    c.add(0, 10.01);
+    const Cloud c = square(0.01);
     const Result r = run(c);
     ASSERT_EQ(r.status, 0);
     const std::set<std::array<int32_t, 3>> diagonal24{{1, 2, 4}, {2, 3, 4}}, diagonal13{{1, 2, 3}, {1, 3, 4}};
