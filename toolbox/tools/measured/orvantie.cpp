@@ -24,6 +24,7 @@
 #include "points.h"
 #include "routine.h"
 #include "tlv_dbase.h"
+#include "tlv_filecopy.h"
 #include "tlv_files.h"
 #include "tlv_numbers.h"
 #include "tlv_progress.h"
@@ -143,6 +144,18 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
     run.cut = 0.0f;
 
     std::string database = geoout + "database/";
+    std::string geotmp;
+    if (!folderOf("geotmp", geotmp, status)) {
+        DBASE::DBDISCARD();
+        return fail();
+    }
+    const std::string ped = geotmp + run.dataSet + ".ped";
+    // A loading that stops leaves no half-written layer file behind.
+    struct Abandon {
+        ~Abandon() {
+            if (lineFileOpen()) abandonLineFile();
+        }
+    } abandon;
     const std::string caption = "Read " + run.dataSet + ".dbf";
     GEOWORK(caption, 0.0f);
     std::map<int32_t, int32_t> numbers;  // point number -> record number
@@ -185,7 +198,22 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
         std::string mark = p.deletion;
         if (p.kind == "d" || mark == "j" || mark == "J" || mark == "Y") mark = "y";
         if (mark == "y") {
-            ++run.deleted;
+            // The deleted points as a layer of their own in geotmp.
+            if (run.deleted++ == 0) {
+                std::error_code ec;
+                std::filesystem::remove(ped, ec);
+                int32_t pen = 0;
+                ISOBLNWT(ped, 0, pen, 0.0f, 0, 0, -1, english() ? "well_delete" : "mess_delete", {}, {}, status);
+            }
+            int32_t pen = 1;
+            const double px = p.x, py = p.y;
+            if (status == 0)
+                ISOBLNWT(ped, 1, pen, v, p.colour, p.symbol, 2, FIXEDTEXT::fit(p.name, 16), std::span(&px, 1),
+                         std::span(&py, 1), status);
+            if (status != 0) {
+                DBASE::DBDISCARD();
+                return fail();
+            }
             continue;
         }
         if (p.x != 0.0 || p.y != 0.0) {
@@ -241,6 +269,11 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
         }
     }
     GEOWORK(caption, 100.0f);
+    if (run.deleted > 0) {
+        int32_t pen = 0;
+        ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        if (status != 0) return fail();
+    }
 
     // The rand positions as point indices, their count in front.
     if (largest > 0) {
@@ -550,6 +583,13 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
     request = RunRequest{};
     run.triangleCount = 0;
     run.shifted = false;
+    // The temporary layer files of the data set from an earlier run go.
+    GEOUTILS::ISOTMPDL_FNAME(run.dataSet, true, true, true, status);
+    if (status != 0) {
+        status = 1;
+        CATERR("orvantiu");
+        return;
+    }
     loadMeasuredPoints(run, status);
     if (status > 0) return;
     if (!readBoundaryList(run, run.hasPointNumbers, status) || !readContours(run, status)) {

@@ -63,7 +63,9 @@ struct MeasuredRun {
 // Loads the points table run.path (run.dataSet names the tool's files)
 // into run, capacity points at most: pattern rows ("muster" in com) are
 // skipped, a first record "fueber" at (0, 0) gives the cut value, deleted
-// records ("d" kind or a deletion mark) are counted, a record at (0, 0)
+// records ("d" kind or a deletion mark) are counted and written as the
+// point layer "well_delete" ("mess_delete" in German) of <geotmp>/<data
+// set>.ped, a record at (0, 0)
 // with a value names a remaining pit (its table in <geoout>/database),
 // without one a river (its .dbg file there); the rand positions become the
 // outer contour when no outer contour file exists, and the bounds and the

@@ -1,5 +1,6 @@
 // The measured-values tool Orvantie: the loading of a hand-made points
-// table with one record of every kind (the working arrays worked by hand),
+// table with one record of every kind (the working arrays worked by hand,
+// the deleted records' layer file read back by an independent reader),
 // the loading's refusals with their messages, and the main menu in every
 // state of the table.
 #include <gtest/gtest.h>
@@ -109,6 +110,17 @@ TEST_F(Loading, OneRecordOfEveryKindGivesTheWorkingArrays) {
     EXPECT_EQ(run_.windowX1, 310.0);
     EXPECT_EQ(run_.windowY0, 190.0);
     EXPECT_EQ(run_.windowY1, 510.0);
+    // The deleted records as the point layer of geotmp, read independently.
+    const LineFile ped = readLineFile((projectFolder("geotmp") / "pts.ped").string());
+    ASSERT_EQ(ped.elements.size(), 3u);
+    EXPECT_EQ(ped.elements[0].kind, -1);
+    EXPECT_EQ(FIXEDTEXT::trimRight(ped.elements[0].text), "well_delete");
+    EXPECT_EQ(ped.elements[1].x, (std::vector<double>{300.0}));
+    EXPECT_EQ(ped.elements[1].y, (std::vector<double>{200.0}));
+    EXPECT_FLOAT_EQ(ped.elements[1].value, 20.0f);
+    EXPECT_EQ(FIXEDTEXT::trimRight(ped.elements[1].text), "b");
+    EXPECT_EQ(ped.elements[2].x, (std::vector<double>{100.0}));
+    EXPECT_EQ(ped.elements[2].y, (std::vector<double>{400.0}));
 }
 
 TEST_F(Loading, RefusedTablesGiveTheirMessages) {
