@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unordered_map>
 #include <sstream>
 
 #include "area.h"
@@ -17,6 +18,7 @@
 #include "geosort.h"
 #include "grastate.h"
 #include "isoblnwt.h"
+#include "lake_files_layout.h"
 #include "isopshow.h"
 #include "isorap.h"
 #include "measured_tools.h"
@@ -547,6 +549,114 @@ bool triangulate(MeasuredRun& run, const ToolArguments& arguments, bool& restart
 
 }  // namespace
 
+void loadTriangulation(MeasuredRun& run, int32_t& code, int32_t& status) {
+    status = 0;
+    if (run.triangleCount > 0) return;
+    std::string geoout;
+    if (!folderOf("geoout", geoout, status)) {
+        CATERR("orvantiu");
+        return;
+    }
+    const std::string path = geoout + "result/" + run.dataSet + ".tri";
+    const bool there = exists(path, status);
+    if (status != 0 || !there) {
+        if (status != 0) CATERR("orvantiu");
+        return;
+    }
+    std::string head;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::getline(in, head);
+    }
+    if (!head.empty() && head.back() == '\r') head.pop_back();
+    const bool oldForm = head.size() <= 10 || FIXEDTEXT::isBlank(head.substr(10, 10));
+    LAKEFILES::Triangulation t;
+    if (LAKEFILES::readTriangulation(path, t) != LAKEFILES::TriangulationRead::kRead) {
+        pathMessage("ORVANTIE", 20, path, status);
+        CATERR("orvantiu");
+        return;
+    }
+    if (!oldForm && (t.head[1] != run.np || t.head[2] != 0 || t.head[3] != 0 || t.head[4] != 0)) {
+        if (DAFFIRM(english() ? "Database is not identical with the saved triangulation, retriangulate?"
+                              : "Die Datenbasis stimmt nicht mit der Triangulation \xFC" "berein, neu triangulieren?",
+                    2)) {
+            code = 8;
+            return;
+        }
+        CATMESS("ORVANTIE", 120, CatValues{}, status);
+        status = 1;
+        CATERR("orvantiu");
+        return;
+    }
+    // Record numbers to point indices.
+    std::unordered_map<int32_t, int32_t> index;
+    for (int32_t k = run.np; k >= 1; --k) index[run.record[static_cast<size_t>(k - 1)]] = k;
+    run.triangles.assign(9 * static_cast<size_t>(run.capacity), 0);
+    run.neighbours.assign(run.triangles.size(), 0);
+    run.usable.assign(3 * static_cast<size_t>(run.capacity), 0);
+    int32_t kept = 0;
+    bool incorrect = false;
+    for (size_t i = 0; i < t.corners.size() && 3 * static_cast<size_t>(kept) + 2 < run.triangles.size(); ++i) {
+        std::array<int32_t, 3> k{};
+        bool named = true;
+        for (size_t j = 0; j < 3; ++j) {
+            const auto at = index.find(t.corners[i][j]);
+            named = named && at != index.end();
+            k[j] = named ? at->second : 0;
+        }
+        if (!named) {
+            incorrect = true;
+            continue;
+        }
+        for (size_t j = 0; j < 3; ++j) {
+            run.triangles[3 * static_cast<size_t>(kept) + j] = k[j];
+            run.neighbours[3 * static_cast<size_t>(kept) + j] = t.neighbours[i][j];
+        }
+        ++kept;
+    }
+    if (incorrect) {
+        DAFFIRM(english() ? "Triangulation is incorrect" : "Triangulation fehlerhaft", 1);
+        run.triangleCount = 0;
+        code = 8;
+        return;
+    }
+    // The flow markers: a corner named ">..." bounds the water.
+    auto value = [&](int32_t p) { return run.value[static_cast<size_t>(p - 1)]; };
+    auto marked = [&](int32_t p) { return run.name[static_cast<size_t>(p - 1)].starts_with(">"); };
+    int32_t n = kept;
+    for (int32_t tri = 0; tri < n;) {
+        const size_t b = 3 * static_cast<size_t>(tri);
+        const std::array<int32_t, 3> k{run.triangles[b], run.triangles[b + 1], run.triangles[b + 2]};
+        int32_t m = 0;
+        for (int32_t p : k) m += marked(p) ? 1 : 0;
+        bool remove = m == 3;
+        if (m == 1) {
+            const int32_t w = *std::find_if(k.begin(), k.end(), marked);
+            for (int32_t p : k)
+                if (p != w && value(w) > value(p)) remove = true;
+        } else if (m == 2) {
+            const int32_t u = *std::find_if_not(k.begin(), k.end(), marked);
+            bool below = true;
+            for (int32_t p : k)
+                if (p != u && !(value(u) < value(p))) below = false;
+            remove = below;
+        }
+        if (!remove) {
+            ++tri;
+            continue;
+        }
+        // The last triangle's corners take the place (its neighbours stay).
+        --n;
+        for (size_t j = 0; j < 3; ++j) run.triangles[b + j] = run.triangles[3 * static_cast<size_t>(n) + j];
+    }
+    run.triangleCount = n;
+    for (int32_t tri = 0; tri < n; ++tri) {
+        bool all = true;
+        for (size_t j = 0; j < 3; ++j) all = all && !(value(run.triangles[3 * static_cast<size_t>(tri) + j]) > kMissing);
+        run.usable[static_cast<size_t>(tri)] = all ? 255 : 0;
+    }
+}
+
 TriangulationCall triangulationCall(MeasuredRun& run) {
     const size_t n3 = 3 * static_cast<size_t>(run.capacity);
     run.triangles.assign(3 * n3, 0);
@@ -634,6 +744,29 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
                 return;
             }
             continue;
+        }
+        if (code > 8) {
+            if (!run.shifted) {
+                std::vector<SortRecord> work(static_cast<size_t>(run.np));
+                GEOIPOLS(run.x, run.y, work, run.np, status);
+                if (status > 0) {
+                    CATERR("orvantiu");
+                    return;
+                }
+                run.shifted = true;
+            }
+            int32_t chosen = code;
+            loadTriangulation(run, chosen, status);
+            if (status > 0) return;
+            if (chosen == 8) {
+                bool restart = false;
+                if (!triangulate(run, arguments, restart, status)) {
+                    CATERR("orvantiu");
+                    return;
+                }
+                if (restart) return;
+                continue;
+            }
         }
         DAFFIRM(en ? "This action is not available yet." : "Diese Aktion ist noch nicht verf\xFCgbar.", 1);
     }

@@ -100,6 +100,19 @@ struct MenuItem {
 // run, in both languages.
 std::vector<MenuItem> mainMenu(const MenuState& state);
 
+// The saved triangulation for an action that needs one (code 9 and up):
+// nothing when the run has triangles; else <geoout>/result/<data set>.tri
+// when it exists, in either form (a header of the count alone, or of the
+// count, the points, the two standing-water counts and the river tables,
+// which must equal the run's: otherwise the user is asked to triangulate
+// anew, code becoming 8, or the run ends with message 120). The corners
+// become point indices; a triangle whose corner names no point is dropped
+// and code becomes 8 (a new triangulation is required). Then the triangles
+// that the flow markers (names beginning with ">") forbid are removed and
+// the usable flags set. ORVANTIE 20 for a damaged file; status 1
+// ("orvantiu").
+void loadTriangulation(MeasuredRun& run, int32_t& code, int32_t& status);
+
 // The triangulation's call on the run's working data: the points, the
 // contour, perturbation and river lists, and the run's triangle lists,
 // sized anew for the 3 x capacity triangles; the graphic block and label

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "fixedtext.h"
+#include "lake_files_layout.h"
 #include "line_file_reader.h"
 #include "graprim.h"
 #include "orvantie.h"
@@ -213,6 +214,63 @@ TEST_F(Loading, TheBoundaryListBesideTheTableIsTheOuterContour) {
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(boxShown("was not found"));
     EXPECT_FALSE(fs::exists(out_ / "isoline" / "pts.con"));
+}
+
+TEST_F(Loading, TheSavedTriangulationIsReadInEitherFormAndChecked) {
+    // The square 1 (100,100), 2 (110,100), 3 (110,110), 4 (100,110); point 1 is a flow
+    // marker (">w", 5 m) above its neighbour 2 (1 m): the triangle 1-2-4
+    // goes, 2-3-4 stays, with point 3 without value (usable 0).
+    auto pt = [](const std::string& x, const std::string& y, const std::string& z, const std::string& zexp,
+                 const std::string& name) {
+        return std::vector<std::string>{"", x, y, z, zexp, name, "", "", "", "", "", ""};
+    };
+    const std::vector<std::vector<std::string>> rows{pt("100", "100", "5", "", ">w"), pt("110", "100", "1", "", "a"),
+                                                     pt("110", "110", "1", "38", "b"), pt("100", "110", "7", "", "c")};
+    const fs::path tri = out_ / "result" / "pts.tri";
+    LAKEFILES::Triangulation saved;
+    saved.head = {2, 4, 0, 0, 0};
+    saved.corners = {{{1, 2, 4}}, {{2, 3, 4}}};
+    saved.neighbours = {{{0, 2, 0}}, {{0, 0, 1}}};
+    struct Case {
+        std::string why, text;
+        int32_t answer;  // to the question about a new triangulation: 1 yes, 0 no, -1 not asked
+        int32_t status, code, count;
+        std::string box;
+    };
+    LAKEFILES::Triangulation stale = saved, unnamed = saved;
+    stale.head[1] = 5;
+    unnamed.corners[1][1] = 9;
+    const std::vector<Case> cases{
+        {"the count alone", "         2\n         1         2         4\n         2         3         4\n", -1, 0, 16, 1,
+         ""},
+        {"the five numbers", LAKEFILES::triangulationText(saved), -1, 0, 16, 1, ""},
+        {"another point count, triangulate anew", LAKEFILES::triangulationText(stale), 1, 0, 8, 0, ""},
+        {"another point count, refused", LAKEFILES::triangulationText(stale), 0, 1, 16, 0, "user abort"},
+        {"a corner that names no point", LAKEFILES::triangulationText(unnamed), -1, 0, 8, 0,
+         "Triangulation is incorrect"},
+        {"a damaged file", "         2         4         0         0         0\n         1         x\n", -1, 1, 16, 0,
+         "I/O-error during read"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        ASSERT_EQ(load(rows), 0);
+        std::ofstream(tri, std::ios::binary) << k.text;
+        screen_->boxes.clear();
+        if (k.answer >= 0) screen_->answer(k.answer == 1);
+        int32_t code = 16, status = -1;
+        loadTriangulation(run_, code, status);
+        EXPECT_EQ(status, k.status);
+        EXPECT_EQ(code, k.code);
+        EXPECT_EQ(run_.triangleCount, k.count);
+        if (!k.box.empty()) {
+            EXPECT_TRUE(boxShown(k.box)) << k.box;
+        }
+        if (k.count == 1) {
+            EXPECT_EQ(std::vector<int32_t>(run_.triangles.begin(), run_.triangles.begin() + 3),
+                      (std::vector<int32_t>{2, 3, 4}));
+            EXPECT_EQ(run_.usable[0], 0);
+        }
+    }
 }
 
 TEST_F(Loading, TheMenuOffersTheActionsOfTheState) {
