@@ -273,6 +273,35 @@ TEST_F(Loading, TheSavedTriangulationIsReadInEitherFormAndChecked) {
     }
 }
 
+TEST_F(Loading, CheckDuplicatesMarksThemAndTheTableIsReadAnew) {
+    // Points 2 and 3 lie 0.5 m apart with the same value: the duplicate
+    // search (distance 1, tolerance 1, the first point kept) marks the
+    // second deleted, and the menu comes back on the table read anew.
+    auto pt = [](const std::string& n, const std::string& x) {
+        return std::vector<std::string>{n, x, "100", "1", "", "p" + n, "", "", "", "", "", ""};
+    };
+    tooltables::writeTable(table_, kPoints, {pt("1", "100"), pt("2", "200"), pt("3", "200.5"), pt("4", "300")});
+    openStore(32);  // the search's work area
+    select(1079, 1);  // Check duplicates
+    ok();
+    type(1002, "1");  // the distance
+    ok();
+    type(1002, "1");  // the tolerance
+    ok();
+    select(1079, 1);  // keep the first point
+    cancel();         // the menu again: leave
+    std::vector<int64_t> a(100), b(100);
+    const std::string file = table_.string();
+    ToolArguments args{file, "", a, b, {}, {}, {}};
+    int32_t status = -1;
+    ORVANTIE(args, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    std::string marks;
+    for (const auto& r : tooltables::readWithShapelib(table_)) marks += r.at("del").empty() ? "." : r.at("del");
+    EXPECT_EQ(marks, "..y.");
+}
+
 TEST_F(Loading, TheMenuOffersTheActionsOfTheState) {
     auto codes = [](const MenuState& s) {
         std::vector<int32_t> c;
