@@ -5,6 +5,7 @@
 
 #include "area.h"
 #include "gistolin.h"
+#include "tlvclip.h"
 #include "tlvother.h"
 #include "tlvtodbf.h"
 #include "tlvdata.h"
@@ -42,6 +43,10 @@ void install() {
         Scratch s(a);
         std::string file(a.file);
         TLVTODBF(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvclip", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string cutout(a.file), file(a.secondFile);
+        TLVCLIP(cutout, file, status);
     });
     TLV::registerTool("Tlvtogis", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a);
