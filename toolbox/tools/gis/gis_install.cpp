@@ -5,6 +5,7 @@
 
 #include "area.h"
 #include "gistolin.h"
+#include "linetools.h"
 #include "tlvclip.h"
 #include "tlvother.h"
 #include "tlvtodbf.h"
@@ -47,6 +48,26 @@ void install() {
     TLV::registerTool("Tlvclip", [](const TLV::ToolArguments& a, int32_t& status) {
         std::string cutout(a.file), file(a.secondFile);
         TLVCLIP(cutout, file, status);
+    });
+    TLV::registerTool("Tlvdicht", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVDICHT(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvlift", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVLIFT(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvlinvk", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVLINVK(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvarea", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVAREA(file, s.x, s.y, status);
     });
     TLV::registerTool("Tlvtogis", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a);
