@@ -7,6 +7,7 @@
 #include "gistolin.h"
 #include "linetools.h"
 #include "tlvclip.h"
+#include "tlvschl.h"
 #include "tlvother.h"
 #include "tlvtodbf.h"
 #include "tlvdata.h"
@@ -68,6 +69,10 @@ void install() {
         Scratch s(a);
         std::string file(a.file);
         TLVAREA(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvschl", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string parameter(a.file);
+        TLVSCHL(parameter, status);
     });
     TLV::registerTool("Tlvtogis", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a);
