@@ -11,11 +11,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "clipwriters.h"
 #include "fixedtext.h"
+#include "geos_measure.h"
 #include "isoblnwt.h"
 #include "line_file_reader.h"
 #include "tlvclip.h"
@@ -274,6 +277,85 @@ TEST_F(TlvClip, CapacitiesEndTheRunWithAMessage) {
     writeFile(iso("raster.bln"), {raster});
     EXPECT_GT(clip(iso("cut.clp"), iso("raster.bln")), 0);
     EXPECT_TRUE(boxShown("more than 32767 pixels"));
+}
+
+TEST_F(TlvClip, RandomFiguresAgreeWithGeos) {
+    if (!GeosMeasure::available(folder_ / "tmp")) GTEST_SKIP() << "python3-shapely is needed";
+    std::mt19937 random(103);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double x0 = 4500000, y0 = 5700000;
+    // A concave cut-out: a star of 40 corners about the centre.
+    Pts cx, cy;
+    for (int k = 0; k < 40; ++k) {
+        const double a = 6.283185307179586 * k / 40, r = k % 2 ? 300 : 600 + 100 * unit(random);
+        cx.push_back(x0 + r * std::cos(a));
+        cy.push_back(y0 + r * std::sin(a));
+    }
+    cx.push_back(cx.front());
+    cy.push_back(cy.front());
+    writeFile(iso("star.clp"), {El{1, cx, cy, "cut"}});
+    std::vector<El> figures;
+    GeosMeasure geos;
+    const std::string cut = GeosMeasure::polygon(cx, cy);
+    for (int f = 0; f < 30; ++f) {
+        // Star-shaped areas and zigzag lines scattered over and beside it.
+        const double fx = x0 + 1600 * (unit(random) - 0.5), fy = y0 + 1600 * (unit(random) - 0.5);
+        El area{1, {}, {}, "a" + std::to_string(f)};
+        const int corners = 5 + f % 17;
+        for (int k = 0; k < corners; ++k) {
+            const double a = 6.283185307179586 * k / corners, r = 50 + 350 * unit(random);
+            area.x.push_back(fx + r * std::cos(a));
+            area.y.push_back(fy + r * std::sin(a));
+        }
+        area.x.push_back(area.x.front());
+        area.y.push_back(area.y.front());
+        El line{0, {}, {}, "l" + std::to_string(f)};
+        for (int k = 0; k < 4 + f % 9; ++k) {
+            line.x.push_back(x0 + 1600 * (unit(random) - 0.5));
+            line.y.push_back(y0 + 1600 * (unit(random) - 0.5));
+        }
+        geos.add(area.text + "_in", "and_area", GeosMeasure::polygon(area.x, area.y), cut);
+        geos.add(area.text + "_out", "minus_area", GeosMeasure::polygon(area.x, area.y), cut);
+        geos.add(area.text, "area", GeosMeasure::polygon(area.x, area.y));
+        geos.add(line.text + "_in", "and_length", GeosMeasure::line(line.x, line.y), cut);
+        geos.add(line.text + "_out", "minus_length", GeosMeasure::line(line.x, line.y), cut);
+        geos.add(line.text, "length", GeosMeasure::line(line.x, line.y));
+        figures.push_back(area);
+        figures.push_back(line);
+    }
+    writeFile(iso("figures.bln"), figures);
+    ASSERT_EQ(clip(iso("star.clp"), iso("figures.bln")), 0);
+    std::string error;
+    ASSERT_TRUE(geos.run(folder_ / "tmp", error)) << error;
+    EXPECT_FALSE(fs::exists(iso("figurese.bln")));
+    // Areas: outer rings less holes; lengths: the pieces' sums. The areas'
+    // own holes come as lines "hole" after their outer ring.
+    auto measure = [](const LineFile& f) {
+        std::map<std::string, double> m;
+        std::string last;
+        for (const auto& e : f.elements) {
+            const std::string t = FIXEDTEXT::trimRight(e.text);
+            if (e.kind == 1) {
+                last = t;
+                m[t] += ringArea(e);
+            } else if (e.kind == 0 && t == "hole") {
+                m[last] -= ringArea(e);
+            } else if (e.kind == 0) {
+                m[t] += lineLength(e);
+            }
+        }
+        return m;
+    };
+    auto in = measure(readLineFile(iso("figuresi.bln"))), out = measure(readLineFile(iso("figuresa.bln")));
+    for (const El& e : figures) {
+        SCOPED_TRACE(e.text);
+        const double whole = geos[e.text];
+        // The clipper's grid of 1e-5 on rings of some thousand metres.
+        const double tolerance = e.kind == 1 ? 1e-6 * whole + 0.05 : 1e-6;
+        EXPECT_NEAR(in[e.text], geos[e.text + "_in"], tolerance);
+        EXPECT_NEAR(out[e.text], geos[e.text + "_out"], tolerance);
+        EXPECT_NEAR(in[e.text] + out[e.text], whole, tolerance);
+    }
 }
 
 }  // namespace
