@@ -53,7 +53,16 @@ void install() {
     TLV::registerTool("Tlvdicht", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a);
         std::string file(a.file);
-        TLVDICHT(file, s.x, s.y, status);
+        // The element arrays: the chunks the tool list opened for the tool.
+        std::vector<double> ownX, ownY;
+        std::span<double> xi = AREA::viewAs<double>(a.chunk1), yi = AREA::viewAs<double>(a.chunk2);
+        if (xi.empty() || yi.empty()) {
+            ownX.assign(32767, 0.0);
+            ownY.assign(32767, 0.0);
+            xi = ownX;
+            yi = ownY;
+        }
+        TLVDICHT(file, xi, yi, s.x, s.y, status);
     });
     TLV::registerTool("Tlvlift", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a);

@@ -37,8 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kElementPoints = 32767;
-
 std::string saved(const std::string& name) {
     return name + (english() ? " saved" : " gespeichert");
 }
@@ -206,7 +204,8 @@ void ISOBLNVD(const std::string& input, const std::string& output, double spacin
     if (written) TLV::DAFFIRM(saved(output), 1);
 }
 
-void TLVDICHT(std::string& file, std::span<double> x, std::span<double> y, int32_t& status) {
+void TLVDICHT(std::string& file, std::span<double> xi, std::span<double> yi, std::span<double> x, std::span<double> y,
+              int32_t& status) {
     status = 0;
     std::string input, output;
     if (!prepare(file, "tlvdicht", input, output, status)) return;
@@ -216,21 +215,7 @@ void TLVDICHT(std::string& file, std::span<double> x, std::span<double> y, int32
     LINETOOLS.spacing = spacing;
     if (input == output) return;
     if (!mayReplace(output)) return;
-    AREABOPN("tlvdicht", status);
-    if (status > 0) return CATERR("tlvdicht");
-    int64_t address = 0;
-    const std::span<double> words = AREA::chunkOf<double>(2 * kElementPoints, address);
-    if (!AREA::enoughSpace("TLVTOOLS", 10, status) || words.size() < 2 * static_cast<size_t>(kElementPoints)) {
-        int32_t closing = 0;
-        AREABCLS("tlvdicht", closing);
-        if (status <= 0) status = 1;
-        return CATERR("tlvdicht");
-    }
-    ISOBLNVD(input, output, spacing, words.first(kElementPoints), words.subspan(kElementPoints, kElementPoints), x, y,
-             status);
-    int32_t closing = 0;
-    AREABCLS("tlvdicht", closing);
-    if (status <= 0 && closing > 0) status = closing;
+    ISOBLNVD(input, output, spacing, xi, yi, x, y, status);
     if (status > 0) CATERR("tlvdicht");
 }
 

@@ -33,9 +33,11 @@ struct LineToolState {
 extern LineToolState LINETOOLS;
 void resetLineTools();
 
-// Tlvdicht: file blank lets the user choose; x, y the tool list's large
+// Tlvdicht: file blank lets the user choose; xi, yi the element arrays
+// (32,767 points, the tool list's chunks of the tool), x, y its large
 // scratch arrays (the densified points). The spacing: 0.01 to 1000.
-void TLVDICHT(std::string& file, std::span<double> x, std::span<double> y, int32_t& status);
+void TLVDICHT(std::string& file, std::span<double> xi, std::span<double> yi, std::span<double> x, std::span<double> y,
+              int32_t& status);
 // Copies input into output with every segment of a line or area longer
 // than the spacing h cut into M = trunc(L / h + 1) equal parts; other
 // elements unchanged, and an element that would need more points than xo,

@@ -60,6 +60,7 @@ class LineTools : public ToolProjectFixture {
         ASSERT_EQ(status, 0);
     }
     std::vector<double> bx = std::vector<double>(200000), by = std::vector<double>(200000);
+    std::vector<double> ex = std::vector<double>(32767), ey = std::vector<double>(32767);
 };
 
 TEST_F(LineTools, OutputNames) {
@@ -89,7 +90,7 @@ TEST_F(LineTools, DensifyAtTheSpacing) {
     int32_t status = 0;
     type(1002, "10");
     ok();
-    GIS::TLVDICHT(file, bx, by, status);
+    GIS::TLVDICHT(file, ex, ey, bx, by, status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(boxShown(iso("roads.bll") + " saved"));
     const LineFile f = readLineFile(iso("roads.bll"));
@@ -165,7 +166,7 @@ TEST_F(LineTools, AnEarlierOutputIsKeptUnlessTheUserAgrees) {
     type(1002, "10");
     ok();
     cancel();  // no
-    GIS::TLVDICHT(file, bx, by, status);
+    GIS::TLVDICHT(file, ex, ey, bx, by, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(lineFileBytes(iso("roads.bll")), "earlier");
     // Yes, but the disk is full: the earlier file stays byte for byte.
@@ -177,14 +178,14 @@ TEST_F(LineTools, AnEarlierOutputIsKeptUnlessTheUserAgrees) {
         type(1002, "1");
         ok();
         ok();  // yes
-        GIS::TLVDICHT(file, bx, by, s);
+        GIS::TLVDICHT(file, ex, ey, bx, by, s);
         return s;
     });
     // A given input that does not exist: message and status, no output.
     std::string missing = iso("missing.lin");
     type(1002, "1");
     ok();
-    GIS::TLVDICHT(missing, bx, by, status);
+    GIS::TLVDICHT(missing, ex, ey, bx, by, status);
     EXPECT_GT(status, 0);
     EXPECT_FALSE(fs::exists(iso("missing.bll")));
 }
