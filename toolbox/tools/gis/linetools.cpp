@@ -109,7 +109,9 @@ void copyReshaped(const std::string& input, const std::string& output, std::span
         }
         std::span<const double> wx = x.first(static_cast<size_t>(np)), wy = y.first(static_cast<size_t>(np));
         int32_t out = np;
-        if (kind == 0 || kind == 1) reshape(np, x, y, out, wx, wy, status);
+        // The drawing's frame stays the frame.
+        const bool frame = !written && TLV::ISCOOFRAME(np, pen, value, colour, style, kind);
+        if ((kind == 0 || kind == 1) && !frame) reshape(np, x, y, out, wx, wy, status);
         if (status > 0) break;
         TLV::ISOBLNWT(output, out, pen, value, colour, style, kind, text, wx, wy, status);
         if (status > 0) break;

@@ -11,7 +11,8 @@
 // character by "v" (lin gives liv) or appends "v" to a name ending in "v".
 // An output that exists already is replaced only after the user agreed;
 // every output is written beside its name and put in place when complete.
-// A given input that does not exist shows TLVTOOLS 20 with its name.
+// A given input that does not exist shows TLVTOOLS 20 with its name. The
+// frame of a drawing (its first element) is copied unchanged.
 // File choices start in the current project's folders.
 #pragma once
 
