@@ -29,6 +29,9 @@
 #include "memory.h"
 #include "plotdev_install.h"
 #include "plotexport_install.h"
+#include "plt_raster.h"
+#include "plt_window.h"
+#include "talveron.h"
 #include "tlvother.h"
 #include "tlvtools.h"
 #include "tlvdata.h"
@@ -122,25 +125,14 @@ TEST_F(ExampleLineTools, TheContourMapClippedDensifiedThinnedJoinedAndMeasured) 
     ASSERT_GT(map.elements.size(), 10u);
     const auto whole = lengthsByLevel(map);
     ASSERT_GT(whole.size(), 3u);
-    // The cut-out: a diamond about the middle of the contours' extent,
-    // reaching half way to its edges.
-    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-    for (const auto& e : map.elements)
-        if (e.kind == 0 && e.value > -1e37f)
-            for (size_t k = 0; k < e.x.size(); ++k) {
-                x0 = std::min(x0, e.x[k]);
-                x1 = std::max(x1, e.x[k]);
-                y0 = std::min(y0, e.y[k]);
-                y1 = std::max(y1, e.y[k]);
-            }
-    const double cx = 0.5 * (x0 + x1), cy = 0.5 * (y0 + y1), r = 0.25 * std::min(x1 - x0, y1 - y0) + 0.25 * (x1 - x0);
-    {
-        const std::vector<double> dx{cx + r, cx, cx - r, cx, cx + r}, dy{cy, cy + r, cy, cy - r, cy};
-        int32_t pen = 1, s = 0;
-        TLV::ISOBLNWT(iso("middle.clp"), 5, pen, 0.0f, 2, 0, 1, "middle", dx, dy, s);
-        TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, s);
-        ASSERT_EQ(s, 0);
-    }
+    // The cut-out of the README, typed as a user types it: one area
+    // element (5 points, pen 1, no value, colour 2, type 0, kind 1), a
+    // diamond of "radius" 2000 m about the middle of the model.
+    const double cx = 4593200, cy = 5712900, r = 2000;
+    std::ofstream(iso("middle.clp"), std::ios::binary)
+        << "    5   1 0.00000E+00   2   0   1\r\n"
+           "  4595200  5712900\r\n  4593200  5714900\r\n  4591200  5712900\r\n"
+           "  4593200  5710900\r\n  4595200  5712900\r\n";
     // Tlvclip with both files: no question, no message window.
     const size_t boxes = boxTexts().size();
     tool("Tlvclip", iso("middle.clp"), iso("heads.lin"), status);
@@ -223,6 +215,26 @@ TEST_F(ExampleLineTools, TheContourMapClippedDensifiedThinnedJoinedAndMeasured) 
         EXPECT_GE(joined.at(level), total * (1 - 1e-3)) << "level " << level / 4.0;
     }
     EXPECT_LE(joinedFile.elements.size(), out.elements.size());
+
+    // The clipped map in the viewer (talveron headsi.lin), its picture kept
+    // for the README.
+    nextPass();
+    PLATFORM::Raster shown;
+    const std::string clipped = iso("headsi.lin");
+    const char* argv[] = {"talveron", clipped.c_str()};
+    TLV::STARTUP(2, argv, status);
+    ASSERT_EQ(status, 0);
+    cancel();  // no topography under the map
+    look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the graphic
+    cancel();                          // the file selector
+    EXPECT_EQ(TLV::MAINLOOP(), 0);
+    TLV::SHUTDOWN();
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_GT(shown.width(), 0);
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(shown.writePng((pictures / "contour_map_clipped_to_an_area.png").string()));
 }
 
 }  // namespace
