@@ -14,7 +14,10 @@
 
 #include "fixedtext.h"
 #include "isoblnwt.h"
+#include "gis_install.h"
+#include "tlvdata.h"
 #include "tlvschl.h"
+#include "tlvtools.h"
 #include "tool_project_fixture.h"
 
 namespace {
@@ -177,6 +180,23 @@ TEST_F(Tlvschl, RectangularAndTrapezoidalChannelsByManningStrickler) {
     EXPECT_EQ(r[3].is, 12);
     EXPECT_EQ(r[3].jz, 34);
     EXPECT_EQ(r[3].mg, 1);
+}
+
+TEST_F(Tlvschl, StartedFromTheToolList) {
+    GIS::install();
+    TLV::LAUNCH.normalBlockSize = 1000;
+    crossSection("rect", {0, 5, 5, 15, 15, 20}, {102.08, 102.08, 100.03, 100.03, 102.08, 102.08});
+    const std::string path = table("list.dbf", {{"rect", "abc", "1", 1, 1, 1, 1, 19, 30, 1000, 5, 50}});
+    std::vector<int64_t> a(1000), b(1000);
+    int32_t status = -1;
+    TLV::TLVTOOLS("Tlvschl", path, "", a, b, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_GE(rows("rect").size(), 3u);
+    // Without a table the file selector starts in the database folder with
+    // tlvprofi.dbf proposed; Cancel ends the tool quietly.
+    cancel();
+    TLV::TLVTOOLS("Tlvschl", "", "", a, b, status);
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(Tlvschl, TheLevelsEndWithTheFirstAboveHq) {
