@@ -112,6 +112,9 @@ void clipArea(ClipElement& e, int32_t n, const ClipArea& area, CLIPPER_WRAPPER::
         return clipFailure("Tlvclip: not enough memory to clip an area.",
                            "Tlvclip: zu wenig Speicher zum Klippen einer Fl\xE4" "che.", status);
     CLIPPER_WRAPPER::ADDPATH_CLIPPER(clipper, CLIPPER_WRAPPER::kClip, area.m, area.x, area.y);
+    for (size_t h = 0; h < area.holeX.size(); ++h)
+        CLIPPER_WRAPPER::ADDPATH_CLIPPER(clipper, CLIPPER_WRAPPER::kClip, static_cast<int32_t>(area.holeX[h].size()),
+                                         area.holeX[h], area.holeY[h]);
     CLIPPER_WRAPPER::ADDPATH_CLIPPER(clipper, CLIPPER_WRAPPER::kSubject, n, a.elementX, a.elementY);
     const std::span<const double> ex = a.elementX.first(static_cast<size_t>(n));
     const std::span<const double> ey = a.elementY.first(static_cast<size_t>(n));
@@ -155,18 +158,24 @@ void clipLine(ClipElement& e, int32_t n, const ClipArea& area, const ClipArrays&
         fresh.clear();
         const double x1 = x[static_cast<size_t>(i)], y1 = y[static_cast<size_t>(i)];
         const double x2 = x[static_cast<size_t>(i + 1)], y2 = y[static_cast<size_t>(i + 1)];
-        for (int32_t edge = 1; edge <= area.m - 1; ++edge) {
-            double sx = 0, sy = 0;
-            const auto ea = static_cast<size_t>(edge - 1), eb = static_cast<size_t>(edge);
-            if (!SCHNITTP(x1, x2, y1, y2, area.x[ea], area.x[eb], area.y[ea], area.y[eb], sx, sy)) continue;
-            bool known = false;
-            for (const Crossing& c : list) known = known || (c.x == sx && c.y == sy);
-            if (known) continue;
-            if (static_cast<int32_t>(list.size()) >= kClipCrossings)
-                return clipFailure("Tlvclip: more than 8192 crossings in one element.",
-                                   "Tlvclip: mehr als 8192 Schnittpunkte in einem Element.", status);
-            list.push_back({sx, sy, edge});
-            fresh.push_back({(sx - x1) * (sx - x1) + (sy - y1) * (sy - y1), {sx, sy}});
+        // The edges of the outer ring, then those of the holes.
+        for (size_t ring = 0; ring <= area.holeX.size(); ++ring) {
+            const std::span<const double> rx = ring == 0 ? area.x : area.holeX[ring - 1];
+            const std::span<const double> ry = ring == 0 ? area.y : area.holeY[ring - 1];
+            const auto edges = static_cast<int32_t>(ring == 0 ? area.m : static_cast<int32_t>(rx.size())) - 1;
+            for (int32_t edge = 1; edge <= edges; ++edge) {
+                double sx = 0, sy = 0;
+                const auto ea = static_cast<size_t>(edge - 1), eb = static_cast<size_t>(edge);
+                if (!SCHNITTP(x1, x2, y1, y2, rx[ea], rx[eb], ry[ea], ry[eb], sx, sy)) continue;
+                bool known = false;
+                for (const Crossing& c : list) known = known || (c.x == sx && c.y == sy);
+                if (known) continue;
+                if (static_cast<int32_t>(list.size()) >= kClipCrossings)
+                    return clipFailure("Tlvclip: more than 8192 crossings in one element.",
+                                       "Tlvclip: mehr als 8192 Schnittpunkte in einem Element.", status);
+                list.push_back({sx, sy, edge});
+                fresh.push_back({(sx - x1) * (sx - x1) + (sy - y1) * (sy - y1), {sx, sy}});
+            }
         }
         if (fresh.size() == 1) {
             bool onElement = false;
@@ -190,18 +199,27 @@ void clipLine(ClipElement& e, int32_t n, const ClipArea& area, const ClipArrays&
         }
         i += added + 1;
     }
-    // The inside runs first, then the outside runs, each as an element.
-    for (const bool inside : {true, false}) {
-        int32_t start = 1, nq = 0;
-        for (;;) {
-            if (inside) {
-                LININNEN(start, x, y, n, area.x, area.y, area.m, a.pieceX, a.pieceY, nq);
-            } else {
-                LINAUSSN(start, x, y, n, area.x, area.y, area.m, a.pieceX, a.pieceY, nq);
+    // The inside runs first, then the outside runs, each as an element: a
+    // run of segments whose points 0.1 % from their start lie on the side.
+    std::vector<uint8_t> inside(static_cast<size_t>(n - 1));
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        const double x1 = x[static_cast<size_t>(i)], y1 = y[static_cast<size_t>(i)];
+        inside[static_cast<size_t>(i)] = area.contains(x1 + 0.001 * (x[static_cast<size_t>(i + 1)] - x1),
+                                                       y1 + 0.001 * (y[static_cast<size_t>(i + 1)] - y1));
+    }
+    for (const uint8_t side : {uint8_t{1}, uint8_t{0}}) {
+        for (int32_t i = 0; i + 1 < n;) {
+            if (inside[static_cast<size_t>(i)] != side) {
+                ++i;
+                continue;
             }
-            if (nq == 0) break;
-            write(inside ? 0 : 1, e, nq, e.kind, e.text, e.value, e.colour, a.pieceX, a.pieceY, pass, status);
+            int32_t j = i;
+            while (j + 1 < n && inside[static_cast<size_t>(j)] == side) ++j;
+            const auto count = static_cast<size_t>(j - i + 1);
+            write(side ? 0 : 1, e, static_cast<int32_t>(count), e.kind, e.text, e.value, e.colour,
+                  x.subspan(static_cast<size_t>(i), count), y.subspan(static_cast<size_t>(i), count), pass, status);
             if (status > 0) return;
+            i = j;
         }
     }
 }
@@ -213,7 +231,7 @@ void splitPoints(ClipElement& e, int32_t n, const ClipArea& area, const ClipArra
     int32_t in = 0, out = 0;
     for (int32_t k = 0; k < n; ++k) {
         const double px = a.elementX[static_cast<size_t>(k)], py = a.elementY[static_cast<size_t>(k)];
-        if (TLV::INPOLYN(px, py, area.x, area.y, area.m)) {
+        if (area.contains(px, py)) {
             a.resultX[static_cast<size_t>(in)] = px;
             a.resultY[static_cast<size_t>(in++)] = py;
         } else {
@@ -241,11 +259,11 @@ void clipPoints(ClipElement& e, int32_t n, const ClipArea& area, const ClipArray
         };
         double px = 0, py = 0;
         pixel(0, px, py);
-        const bool first = TLV::INPOLYN(px, py, area.x, area.y, area.m);
+        const bool first = area.contains(px, py);
         bool same = true;
         for (int64_t j = 1; j < k && same; ++j) {
             pixel(j, px, py);
-            same = TLV::INPOLYN(px, py, area.x, area.y, area.m) == first;
+            same = area.contains(px, py) == first;
         }
         if (same) return write(first ? 0 : 1, e, 2, e.kind, e.text, e.value, e.colour, a.elementX, a.elementY, pass, status);
         for (int64_t j = 0; j < k; ++j) {
@@ -260,6 +278,15 @@ void clipPoints(ClipElement& e, int32_t n, const ClipArea& area, const ClipArray
 }
 
 }  // namespace
+
+bool ClipArea::contains(double px, double py) const {
+    if (!TLV::INPOLYN(px, py, x, y, m)) return false;
+    for (size_t h = 0; h < holeX.size(); ++h) {
+        const auto n = static_cast<int32_t>(holeX[h].size());
+        if (TLV::INPOLYN(px, py, holeX[h], holeY[h], n) && !TLV::INPOLYR(px, py, holeX[h], holeY[h], n)) return false;
+    }
+    return true;
+}
 
 void clipFailure(const std::string& en, const std::string& de, int32_t& status) {
     const std::array<std::string, 2> lines{"Tlvclip", english() ? en : de};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "clipper_wrapper.h"
 #include "tlvclip.h"
@@ -20,11 +21,16 @@ struct ClipElement {
     std::string text, layer;
 };
 
-// The cut-out area of a pass: its closed ring and its box.
+// The cut-out area of a pass: its closed outer ring, the closed rings of
+// its holes and the outer ring's box.
 struct ClipArea {
     std::span<const double> x, y;
     int32_t m = 0;
+    std::vector<std::span<const double>> holeX, holeY;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    // Whether the point lies in the area: in the outer ring (its boundary
+    // included) and in no hole (a hole's boundary belongs to the area).
+    bool contains(double px, double py) const;
 };
 
 // The files and flags of one pass.

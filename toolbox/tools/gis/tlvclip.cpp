@@ -67,11 +67,13 @@ std::string withLetter(const std::string& path, const std::string& letter) {
     return folderOf(path) + base + letter + (extension.empty() ? "" : "." + extension);
 }
 
-// Reads the cut-out file's areas into the block: each a slot of its point
-// count + 0.5 and its closed ring, cleaned of points within 0.01.
+// Reads the cut-out file's areas into the block: each ring a slot of its
+// point count + 0.5 (negative for a hole) and its closed ring, cleaned of
+// points within 0.01; a slot of 0 ends the areas.
 void loadCutout(const std::string& cutout, const ClipArrays& a, int32_t& areas, int32_t& status) {
     areas = 0;
     size_t used = 0;
+    bool areaOpen = false;
     const size_t room = std::min(a.blockX.size(), a.blockY.size());
     std::string file = cutout;
     for (;;) {
@@ -82,8 +84,15 @@ void loadCutout(const std::string& cutout, const ClipArrays& a, int32_t& areas, 
                       a.elementY.first(kClipPoints), status);
         if (status > 0) return;
         TLV::LINEFILES.comments = 0;
-        if (np == 0 && FIXEDTEXT::isBlank(file)) return;
-        if (kind != 1 || np <= 2) continue;
+        if (np == 0 && FIXEDTEXT::isBlank(file)) {
+            a.blockX[used] = a.blockY[used] = 0.0;  // the end of the areas
+            return;
+        }
+        // A closed line "hole" right after an area (or its holes) is a hole
+        // of that area.
+        const bool hole = kind == 0 && np > 2 && areaOpen && FIXEDTEXT::trimRight(text) == "hole";
+        if (np > 0 && !hole) areaOpen = false;
+        if ((kind != 1 && !hole) || np <= 2) continue;
         std::span<double> x = a.elementX, y = a.elementY;
         int32_t n = 1;
         bool previousDropped = false;
@@ -108,17 +117,19 @@ void loadCutout(const std::string& cutout, const ClipArrays& a, int32_t& areas, 
             ++n;
         }
         if (n < 3) continue;
-        if (used + static_cast<size_t>(n) + 1 > room) {
+        if (used + static_cast<size_t>(n) + 2 > room) {  // the ring and the end slot
             std::string closing = "close";
             TLV::ISOBLNRD(closing, np, pen, value, colour, style, kind, text, x, y, status);
             return clipFailure("Tlvclip: the cut-out areas exceed 700000 slots.",
                                "Tlvclip: die Ausschnittsfl\xE4" "chen \xFC" "berschreiten 700000 Pl\xE4tze.", status);
         }
-        a.blockX[used] = a.blockY[used] = n + 0.5;
+        // The ring's slot: its point count + 0.5, negative for a hole.
+        a.blockX[used] = a.blockY[used] = hole ? -(n + 0.5) : n + 0.5;
         std::copy_n(x.begin(), n, a.blockX.begin() + static_cast<std::ptrdiff_t>(used + 1));
         std::copy_n(y.begin(), n, a.blockY.begin() + static_cast<std::ptrdiff_t>(used + 1));
         used += static_cast<size_t>(n) + 1;
-        ++areas;
+        if (!hole) ++areas;
+        areaOpen = true;
     }
 }
 
@@ -232,14 +243,35 @@ void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, b
     bool lastPassOutside = false;
     size_t slot = 0;
     for (int32_t areaNumber = 0; areaNumber < areas; ++areaNumber) {
-        const auto m = static_cast<int32_t>(arrays.blockX[slot]);
+        // The outer ring and the holes that follow it in the block, one
+        // after the other in the area arrays.
         ClipArea area;
-        area.m = m;
-        std::copy_n(arrays.blockX.begin() + static_cast<std::ptrdiff_t>(slot + 1), m, arrays.areaX.begin());
-        std::copy_n(arrays.blockY.begin() + static_cast<std::ptrdiff_t>(slot + 1), m, arrays.areaY.begin());
-        slot += static_cast<size_t>(m) + 1;
-        area.x = arrays.areaX.first(static_cast<size_t>(m));
-        area.y = arrays.areaY.first(static_cast<size_t>(m));
+        size_t filled = 0;
+        for (bool first = true; slot < arrays.blockX.size(); first = false) {
+            const double header = arrays.blockX[slot];
+            if (!first && header >= 0.0) break;
+            const auto m = static_cast<int32_t>(std::fabs(header));
+            if (m < 1) break;
+            if (filled + static_cast<size_t>(m) > std::min(arrays.areaX.size(), arrays.areaY.size())) {
+                clipFailure("Tlvclip: a cut-out area of more than 32767 points.",
+                            "Tlvclip: eine Ausschnittsfl\xE4" "che mit mehr als 32767 Punkten.", status);
+                return fail();
+            }
+            std::copy_n(arrays.blockX.begin() + static_cast<std::ptrdiff_t>(slot + 1), m, arrays.areaX.begin() + static_cast<std::ptrdiff_t>(filled));
+            std::copy_n(arrays.blockY.begin() + static_cast<std::ptrdiff_t>(slot + 1), m, arrays.areaY.begin() + static_cast<std::ptrdiff_t>(filled));
+            const std::span<const double> rx = arrays.areaX.subspan(filled, static_cast<size_t>(m));
+            const std::span<const double> ry = arrays.areaY.subspan(filled, static_cast<size_t>(m));
+            if (first) {
+                area.m = m;
+                area.x = rx;
+                area.y = ry;
+            } else {
+                area.holeX.push_back(rx);
+                area.holeY.push_back(ry);
+            }
+            filled += static_cast<size_t>(m);
+            slot += static_cast<size_t>(m) + 1;
+        }
         area.xmin = *std::min_element(area.x.begin(), area.x.end());
         area.xmax = *std::max_element(area.x.begin(), area.x.end());
         area.ymin = *std::min_element(area.y.begin(), area.y.end());

@@ -16,6 +16,11 @@
 // already is replaced only after the user agreed; every result is written
 // complete beside its name and then put in place.
 //
+// A cut-out area may have holes: closed line elements with the text
+// "hole" right after it in the cut-out file (as the shapefile import
+// writes the inner rings of a polygon); what lies in a hole lies outside
+// the area, a hole's boundary belongs to it.
+//
 // Areas are cut by the polygon clipping library (clipper_wrapper.h) on its
 // grid of 1e-5; every ring of a result becomes an element of its own, a
 // hole (a ring that runs clockwise where the outer rings run

@@ -151,6 +151,51 @@ TEST_F(TlvClip, SquareLinePointsAndRasterByHand) {
     EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << (fs::directory_iterator(folder_ / "tmp")->path());
 }
 
+TEST_F(TlvClip, ACutoutWithAHole) {
+    // The square (0,0)-(10,10) with the hole (4,4)-(6,6).
+    writeFile(iso("ring.clp"), {square(0, 0, 10), square(4, 4, 2, 0)});
+    std::vector<El> elements{El{0, {-1, 11}, {5, 5}, "road"}, square(-2, -2, 14), El{2, {5, 1}, {5, 1}, "wells"}};
+    elements[0].text = "road";
+    elements[1].text = "field";
+    writeFile(iso("plan.bln"), {elements[0], elements[1], elements[2]});
+    // The hole's ring as a line named "hole" right after the area.
+    {
+        El frame = square(4, 4, 2, 0);
+        frame.text = "hole";
+        writeFile(iso("ring.clp"), {square(0, 0, 10), frame});
+    }
+    ASSERT_EQ(clip(iso("ring.clp"), iso("plan.bln")), 0);
+    const LineFile in = readLineFile(iso("plani.bln")), out = readLineFile(iso("plana.bln"));
+    std::vector<Pts> roadIn, roadOut;
+    for (const auto& e : in.elements)
+        if (FIXEDTEXT::trimRight(e.text) == "road") roadIn.push_back(e.x);
+    for (const auto& e : out.elements)
+        if (FIXEDTEXT::trimRight(e.text) == "road") roadOut.push_back(e.x);
+    EXPECT_EQ(roadIn, (std::vector<Pts>{{0, 4}, {6, 10}}));
+    EXPECT_EQ(roadOut, (std::vector<Pts>{{-1, 0}, {4, 6}, {10, 11}}));
+    // The area of 196: inside the square less the hole (100 - 4), outside
+    // the frame around the square (196 - 100) and the hole (4).
+    double inside = 0, outside = 0;
+    for (const auto& e : in.elements) {
+        const std::string t = FIXEDTEXT::trimRight(e.text);
+        if (t == "field") inside += ringArea(e);
+        if (t == "hole") inside -= ringArea(e);
+    }
+    for (const auto& e : out.elements) {
+        const std::string t = FIXEDTEXT::trimRight(e.text);
+        if (t == "field") outside += ringArea(e);
+        if (t == "hole") outside -= ringArea(e);
+    }
+    EXPECT_NEAR(inside, 96.0, 1e-9);
+    EXPECT_NEAR(outside, 100.0, 1e-9);
+    // The wells: (5,5) in the hole lies outside, (1,1) inside.
+    const LineElement* wi = withText(in, "wells");
+    const LineElement* wo = withText(out, "wells");
+    ASSERT_TRUE(wi && wo);
+    EXPECT_EQ(wi->x, (Pts{1}));
+    EXPECT_EQ(wo->x, (Pts{5}));
+}
+
 TEST_F(TlvClip, AHoleOfTheOutsidePartStaysAHole) {
     writeFile(iso("cut.clp"), {square(3, 3, 4)});
     El area = square(0, 0, 10);
@@ -293,10 +338,17 @@ TEST_F(TlvClip, RandomFiguresAgreeWithGeos) {
     }
     cx.push_back(cx.front());
     cy.push_back(cy.front());
-    writeFile(iso("star.clp"), {El{1, cx, cy, "cut"}});
+    // Its hole: a hexagon about the centre, as the shapefile import writes
+    // an inner ring, a closed line "hole" after the area.
+    Pts hx, hy;
+    for (int k = 0; k <= 6; ++k) {
+        hx.push_back(x0 + 40 + 200 * std::cos(1.0471975511965976 * (k % 6)));
+        hy.push_back(y0 - 30 + 200 * std::sin(1.0471975511965976 * (k % 6)));
+    }
+    writeFile(iso("star.clp"), {El{1, cx, cy, "cut"}, El{0, hx, hy, "hole"}});
     std::vector<El> figures;
     GeosMeasure geos;
-    const std::string cut = GeosMeasure::polygon(cx, cy);
+    const std::string cut = GeosMeasure::polygon(cx, cy, {hx}, {hy});
     for (int f = 0; f < 30; ++f) {
         // Star-shaped areas and zigzag lines scattered over and beside it.
         const double fx = x0 + 1600 * (unit(random) - 0.5), fy = y0 + 1600 * (unit(random) - 0.5);
