@@ -24,25 +24,6 @@ constexpr float kNoValue = -1.0e38f;
 using Writer = void (*)(std::string_view, int32_t, int32_t&, float, int32_t, int32_t, int32_t, std::string_view,
                         std::span<const double>, std::span<const double>, int32_t&);
 
-// Drops every point within |dx| + |dy| < tolerance of the point before it,
-// that point taken after its own test (a point after a dropped one stays).
-int32_t dropNearDuplicates(std::span<double> x, std::span<double> y, int32_t n, double tolerance) {
-    if (n < 2) return n;
-    int32_t kept = 1;
-    bool previousDropped = false;
-    for (int32_t k = 1; k < n; ++k) {
-        const bool near = !previousDropped && std::fabs(x[static_cast<size_t>(k)] - x[static_cast<size_t>(k - 1)]) +
-                                                      std::fabs(y[static_cast<size_t>(k)] - y[static_cast<size_t>(k - 1)]) <
-                                                  tolerance;
-        previousDropped = near;
-        if (near) continue;
-        x[static_cast<size_t>(kept)] = x[static_cast<size_t>(k)];
-        y[static_cast<size_t>(kept)] = y[static_cast<size_t>(k)];
-        ++kept;
-    }
-    return kept;
-}
-
 void tooMany(int32_t& status) {
     clipFailure("Tlvclip: an element would exceed 32767 points.",
                 "Tlvclip: ein Element h\xE4tte mehr als 32767 Punkte.", status);
@@ -278,6 +259,25 @@ void clipPoints(ClipElement& e, int32_t n, const ClipArea& area, const ClipArray
 }
 
 }  // namespace
+
+// Drops every point within |dx| + |dy| < tolerance of the point before it,
+// that point taken after its own test (a point after a dropped one stays).
+int32_t dropNearDuplicates(std::span<double> x, std::span<double> y, int32_t n, double tolerance) {
+    if (n < 2) return n;
+    int32_t kept = 1;
+    bool previousDropped = false;
+    for (int32_t k = 1; k < n; ++k) {
+        const bool near = !previousDropped && std::fabs(x[static_cast<size_t>(k)] - x[static_cast<size_t>(k - 1)]) +
+                                                      std::fabs(y[static_cast<size_t>(k)] - y[static_cast<size_t>(k - 1)]) <
+                                                  tolerance;
+        previousDropped = near;
+        if (near) continue;
+        x[static_cast<size_t>(kept)] = x[static_cast<size_t>(k)];
+        y[static_cast<size_t>(kept)] = y[static_cast<size_t>(k)];
+        ++kept;
+    }
+    return kept;
+}
 
 bool ClipArea::contains(double px, double py) const {
     if (!TLV::INPOLYN(px, py, x, y, m)) return false;

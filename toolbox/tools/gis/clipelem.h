@@ -53,6 +53,11 @@ void writeClipped(int32_t which, const ClipElement& e, int32_t np, std::span<con
 void CLIPELEM(ClipElement& e, const ClipArea& area, CLIPPER_WRAPPER::CLIPPER& clipper, const ClipArrays& arrays,
               ClipPass& pass, int32_t& status);
 
+// Drops every point within |dx| + |dy| < tolerance of the point before it,
+// that point taken after its own test (so a point after a dropped one
+// stays); returns the points left.
+int32_t dropNearDuplicates(std::span<double> x, std::span<double> y, int32_t n, double tolerance);
+
 // Shows a failure of the clip tool in an error box titled "Tlvclip" and
 // sets status 1.
 void clipFailure(const std::string& english, const std::string& german, int32_t& status);

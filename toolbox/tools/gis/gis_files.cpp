@@ -1,9 +1,12 @@
 #include "gis_files.h"
 
+#include <filesystem>
+
 #include "caterror.h"
 #include "filesel.h"
 #include "fixedtext.h"
 #include "routine.h"
+#include "tlv_screen.h"
 
 namespace GIS {
 
@@ -39,6 +42,20 @@ int32_t selectFile(bool save, std::string& folder, std::string name, std::span<c
     if (result != 0) return -1;
     full = FIXEDTEXT::trimRight(full);
     return 0;
+}
+
+std::string savedText(std::string_view name) {
+    return std::string(name) + (english() ? " saved" : " gespeichert");
+}
+
+bool fileExists(std::string_view name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::string(name), ec);
+}
+
+bool mayReplace(std::string_view output) {
+    if (!fileExists(output)) return true;
+    return TLV::DAFFIRM(std::string(output) + (english() ? " exists. Replace it?" : " existiert. Ersetzen?"), 2);
 }
 
 std::string toolFolder(std::string_view subfolder) {

@@ -37,15 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string saved(const std::string& name) {
-    return name + (english() ? " saved" : " gespeichert");
-}
-
-bool fileExists(const std::string& name) {
-    std::error_code ec;
-    return fs::is_regular_file(name, ec);
-}
-
 // The name part's point, npos when the name (after its folder) has none.
 size_t extensionPoint(const std::string& name) {
     const size_t dot = name.find_last_of('.');
@@ -71,12 +62,6 @@ bool chooseInput(std::string& file, std::span<const std::string> filters, std::s
         return false;
     }
     return true;
-}
-
-// Whether the output may be written: new, or the user agreed to replace it.
-bool mayReplace(const std::string& output) {
-    if (!fileExists(output)) return true;
-    return TLV::DAFFIRM(output + (english() ? " exists. Replace it?" : " existiert. Ersetzen?"), 2);
 }
 
 // What a copy does with a line or area element: the points to write
@@ -203,7 +188,7 @@ void ISOBLNVD(const std::string& input, const std::string& output, double spacin
     bool written = false;
     copyReshaped(input, output, xi, yi, densify, written, status);
     if (status > 0) return CATERR("isoblnvd");
-    if (written) TLV::DAFFIRM(saved(output), 1);
+    if (written) TLV::DAFFIRM(savedText(output), 1);
 }
 
 void TLVDICHT(std::string& file, std::span<double> xi, std::span<double> yi, std::span<double> x, std::span<double> y,
@@ -242,7 +227,7 @@ void ISOBLNLF(const std::string& input, const std::string& output, double distan
     bool written = false;
     copyReshaped(input, output, x, y, thin, written, status);
     if (status > 0) return CATERR("isoblnlf");
-    if (written) TLV::DAFFIRM(saved(output), 1);
+    if (written) TLV::DAFFIRM(savedText(output), 1);
 }
 
 void TLVLIFT(std::string& file, std::span<double> x, std::span<double> y, int32_t& status) {
@@ -274,7 +259,7 @@ void TLVLINVK(std::string& file, std::span<double> x, std::span<double> y, int32
     if (!mayReplace(output)) return;
     TLV::ISOBLNRV(input, output, x, y, status);
     if (status > 0) return CATERR("tlvlinvk");
-    if (fileExists(output)) TLV::DAFFIRM(saved(output), 1);
+    if (fileExists(output)) TLV::DAFFIRM(savedText(output), 1);
 }
 
 namespace {
@@ -357,7 +342,7 @@ void TLVAREA(std::string& file, std::span<double> x, std::span<double> y, int32_
             nameMessage("TALVERON", 30, table, status);
             return CATERR("tlvarea");
         }
-        TLV::DAFFIRM(saved(table), 1);
+        TLV::DAFFIRM(savedText(table), 1);
     }
     char count1[8], count2[8], length[16], area[16];
     std::snprintf(count1, sizeof count1, "%5d", lines);

@@ -37,15 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string saved(const std::string& name) {
-    return name + (english() ? " saved" : " gespeichert");
-}
-
-bool exists(const std::string& name) {
-    std::error_code ec;
-    return fs::is_regular_file(name, ec);
-}
-
 // The folder part (with its separator) and the name part of a path.
 std::string folderOf(const std::string& path) {
     const size_t at = path.find_last_of(INSTALL.pathSeparator);
@@ -94,17 +85,7 @@ void loadCutout(const std::string& cutout, const ClipArrays& a, int32_t& areas, 
         if (np > 0 && !hole) areaOpen = false;
         if ((kind != 1 && !hole) || np <= 2) continue;
         std::span<double> x = a.elementX, y = a.elementY;
-        int32_t n = 1;
-        bool previousDropped = false;
-        for (int32_t k = 1; k < np; ++k) {
-            const auto i = static_cast<size_t>(k);
-            const bool near = !previousDropped && std::fabs(x[i] - x[i - 1]) + std::fabs(y[i] - y[i - 1]) < 0.01;
-            previousDropped = near;
-            if (near) continue;
-            x[static_cast<size_t>(n)] = x[i];
-            y[static_cast<size_t>(n)] = y[i];
-            ++n;
-        }
+        int32_t n = dropNearDuplicates(x, y, np, 0.01);
         if (x[static_cast<size_t>(n - 1)] != x[0] || y[static_cast<size_t>(n - 1)] != y[0]) {
             if (n >= kClipPoints) {
                 std::string closing = "close";
@@ -182,18 +163,32 @@ void join(const std::vector<std::string>& files, const std::string& listFile, co
     if (removed > 0) nameMessage("TLVTOOLS", 20, listFile, status);
 }
 
-// Whether a result may be written: a new name, or the user agreed to
-// replace the earlier file.
-bool mayWrite(const std::string& result) {
-    if (!exists(result)) return true;
-    return TLV::DAFFIRM(result + (english() ? " exists. Replace it?" : " existiert. Ersetzen?"), 2);
-}
-
 void kept(std::vector<std::string>& message, const std::string& result) {
     message.push_back(result + (english() ? " kept as it was" : " unver\xE4ndert"));
 }
 
 }  // namespace
+
+ClipArrays clipArraysIn(std::span<double> words) {
+    ClipArrays a;
+    size_t at = 0;
+    auto take = [&](int32_t n) {
+        const auto s = words.subspan(at, static_cast<size_t>(n));
+        at += static_cast<size_t>(n);
+        return s;
+    };
+    a.areaX = take(kClipPoints);
+    a.areaY = take(kClipPoints);
+    a.blockX = take(kClipBlockSlots);
+    a.blockY = take(kClipBlockSlots);
+    a.elementX = take(kClipPoints);
+    a.elementY = take(kClipPoints);
+    a.resultX = take(kClipPoints);
+    a.resultY = take(kClipPoints);
+    a.pieceX = take(kClipPoints);
+    a.pieceY = take(kClipPoints);
+    return a;
+}
 
 std::string clipResultName(const std::string& file, char letter) {
     return withLetter(FIXEDTEXT::trimRight(file), std::string(1, letter));
@@ -353,10 +348,10 @@ void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, b
     std::vector<std::string> message{"Tlvclip"};
     int32_t kind = 2;
     if (!insideFiles.empty()) {
-        if (mayWrite(insideResult)) {
+        if (mayReplace(insideResult)) {
             join(insideFiles, stem + "ico.tmp", insideResult, arrays, status);
             if (status > 0) return fail();
-            message.push_back(saved(insideResult));
+            message.push_back(savedText(insideResult));
         } else {
             kept(message, insideResult);
             int32_t ignored = 0;
@@ -364,10 +359,10 @@ void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, b
         }
     }
     if (lastPassOutside && !remainder.empty()) {
-        if (mayWrite(outsideResult)) {
+        if (mayReplace(outsideResult)) {
             TLV::GEOCOPY(remainder, outsideResult, status);
             if (status > 0) return fail();
-            message.push_back(saved(outsideResult));
+            message.push_back(savedText(outsideResult));
         } else {
             kept(message, outsideResult);
         }
@@ -381,7 +376,7 @@ void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, b
         }
     }
     if (!errorFiles.empty()) {
-        if (mayWrite(errorResult)) {
+        if (mayReplace(errorResult)) {
             join(errorFiles, stem + "eco.tmp", errorResult, arrays, status);
             if (status > 0) return fail();
         } else {
@@ -414,12 +409,12 @@ void TLVCLIP(std::string& cutout, std::string& file, int32_t& status) {
         if (result == 130) return fail();
         if (result != 0) return;
         cut = full;
-    } else if (!exists(cut)) {
+    } else if (!fileExists(cut)) {
         return;
     }
     std::string target = FIXEDTEXT::trimRight(file);
     const bool interactive = target.empty();
-    if (!interactive && !exists(target)) return;
+    if (!interactive && !fileExists(target)) return;
     AREABOPN("tlvclip", status);
     if (status > 0) return fail();
     int64_t address = 0;
@@ -429,23 +424,7 @@ void TLVCLIP(std::string& cutout, std::string& file, int32_t& status) {
         AREABCLS("tlvclip", closing);
         return fail();
     }
-    ClipArrays a;
-    size_t at = 0;
-    auto take = [&](int32_t n) {
-        const auto s = words.subspan(at, static_cast<size_t>(n));
-        at += static_cast<size_t>(n);
-        return s;
-    };
-    a.areaX = take(kClipPoints);
-    a.areaY = take(kClipPoints);
-    a.blockX = take(kClipBlockSlots);
-    a.blockY = take(kClipBlockSlots);
-    a.elementX = take(kClipPoints);
-    a.elementY = take(kClipPoints);
-    a.resultX = take(kClipPoints);
-    a.resultY = take(kClipPoints);
-    a.pieceX = take(kClipPoints);
-    a.pieceY = take(kClipPoints);
+    const ClipArrays a = clipArraysIn(words);
     std::string given = cut;
     for (;;) {
         TLVCLUP(target, given, a, interactive, status);

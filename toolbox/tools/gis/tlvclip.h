@@ -57,6 +57,10 @@ struct ClipArrays {
     std::span<double> elementX, elementY, resultX, resultY, pieceX, pieceY;
 };
 
+// The arrays laid out one after the other in words (kClipWords of them at
+// least), in the order of the tool's reservation.
+ClipArrays clipArraysIn(std::span<double> words);
+
 // Kept for the program run: the cut-out file last named.
 struct ClipState {
     std::string cutout;

@@ -79,16 +79,7 @@ void BM_ClipPass(benchmark::State& state) {
     TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
     if (status != 0) state.SkipWithError("the graphic could not be written");
     std::vector<double> words(static_cast<size_t>(GIS::kClipWords));
-    std::span<double> w(words);
-    GIS::ClipArrays a;
-    size_t at = 0;
-    for (std::span<double>* p : {&a.areaX, &a.areaY, &a.elementX, &a.elementY, &a.resultX, &a.resultY, &a.pieceX,
-                                 &a.pieceY}) {
-        *p = w.subspan(at, GIS::kClipPoints);
-        at += GIS::kClipPoints;
-    }
-    a.blockX = w.subspan(at, GIS::kClipBlockSlots);
-    a.blockY = w.subspan(at + GIS::kClipBlockSlots, GIS::kClipBlockSlots);
+    const GIS::ClipArrays a = GIS::clipArraysIn(words);
     double pass = 0.0, alone = 0.0;
     std::vector<double> rx(GIS::kClipPoints), ry(GIS::kClipPoints);
     for (auto _ : state) {

@@ -25,6 +25,7 @@
 #include "gis_install.h"
 #include "graprim.h"
 #include "isoblnwt.h"
+#include "line_elements.h"
 #include "line_file_reader.h"
 #include "memory.h"
 #include "plotdev_install.h"
@@ -42,17 +43,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace GEOISOL;
 
-double length(const LineElement& e) {
-    double s = 0;
-    for (size_t k = 0; k + 1 < e.x.size(); ++k) s += std::hypot(e.x[k + 1] - e.x[k], e.y[k + 1] - e.y[k]);
-    return s;
-}
-
 // The contour lines' lengths by level (kind 0 with a value).
 std::map<long, double> lengthsByLevel(const LineFile& f) {
     std::map<long, double> m;
     for (const auto& e : f.elements)
-        if (e.kind == 0 && e.np >= 2 && e.value > -1e37f) m[std::lround(e.value * 4.0)] += length(e);
+        if (e.kind == 0 && e.np >= 2 && e.value > -1e37f) m[std::lround(e.value * 4.0)] += lineLength(e);
     return m;
 }
 
@@ -69,20 +64,7 @@ class ExampleLineTools : public ExampleToolFixture {
     // every 0.25 m from 96 m to 100 m, saved as heads.tlv and exported to
     // the line graphics file heads.lin.
     void contourMapAsLineFile(int32_t& status) {
-        select(1082, kHeads);
-        ok();
-        select(1053, position("h", "h_202007.01"));
-        ok();
-        ok();
-        select(1106, 1);
-        ok();
-        ok();
-        select(1106, 3);
-        ok();
-        type(10841, "96");
-        type(1085, "100");
-        type(1086, "0.25");
-        ok();
+        scriptHeadsMapOfTheLowerAquifer(kHeads);
         window().menu(TLV::kMenuFile, 2);
         type(1052, "heads.tlv");
         ok();

@@ -131,22 +131,7 @@ class ExampleSession : public ExampleToolFixture {
     // the saved heads of 1 July 2020, the whole model, the heads, the
     // options as they are, the lower aquifer (MGWL 3), the levels every
     // 0.25 m from 96 m to 100 m.
-    void scriptTheMapOfTheLowerAquifer() {
-        select(1082, kHeads);
-        ok();
-        select(1053, position("h", "h_202007.01"));
-        ok();
-        ok();
-        select(1106, 1);
-        ok();
-        ok();
-        select(1106, 3);
-        ok();
-        type(10841, "96");
-        type(1085, "100");
-        type(1086, "0.25");
-        ok();
-    }
+    void scriptTheMapOfTheLowerAquifer() { scriptHeadsMapOfTheLowerAquifer(kHeads); }
 
     // Then File, Save... of the map shown, to each file in turn at 1:25000
     // on A4, and the tool's end: the tool run on that script.

@@ -17,6 +17,7 @@
 #include "failed_write.h"
 #include "fixedtext.h"
 #include "isoblnwt.h"
+#include "line_elements.h"
 #include "line_file_reader.h"
 #include "linetools.h"
 #include "tool_project_fixture.h"
@@ -25,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Pts = std::vector<double>;
-
-struct El {
-    int32_t kind = 0;
-    Pts x, y;
-    std::string text;
-    int32_t colour = 1, style = 0, pen = 1;
-    float value = 0.0f;
-};
 
 class LineTools : public ToolProjectFixture {
   protected:
@@ -47,17 +40,7 @@ class LineTools : public ToolProjectFixture {
     }
     std::string iso(const std::string& name) const { return (folder_ / "isoline" / name).string(); }
     void writeFile(const std::string& path, const std::vector<El>& elements, bool binary = true) {
-        TLV::LINEFILES.binary = binary;
-        int32_t status = 0;
-        for (const El& e : elements) {
-            int32_t pen = e.pen;
-            TLV::ISOBLNWT(path, static_cast<int32_t>(e.x.size()), pen, e.value, e.colour, e.style, e.kind, e.text, e.x,
-                          e.y, status);
-            ASSERT_EQ(status, 0);
-        }
-        int32_t pen = 0;
-        TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
-        ASSERT_EQ(status, 0);
+        writeLineElements(path, elements, binary);
     }
     std::vector<double> bx = std::vector<double>(200000), by = std::vector<double>(200000);
     std::vector<double> ex = std::vector<double>(32767), ey = std::vector<double>(32767);

@@ -20,6 +20,7 @@
 #include "fixedtext.h"
 #include "geos_measure.h"
 #include "isoblnwt.h"
+#include "line_elements.h"
 #include "line_file_reader.h"
 #include "tlvclip.h"
 #include "tool_project_fixture.h"
@@ -28,26 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Pts = std::vector<double>;
-
-struct El {
-    int32_t kind = 0;
-    Pts x, y;
-    std::string text;
-    int32_t colour = 1, style = 0, pen = 1;
-    float value = 0.0f;
-};
-
-double ringArea(const LineElement& e) {
-    double s = 0;
-    for (size_t k = 0; k + 1 < e.x.size(); ++k) s += e.x[k] * e.y[k + 1] - e.x[k + 1] * e.y[k];
-    return 0.5 * std::fabs(s);
-}
-
-double lineLength(const LineElement& e) {
-    double s = 0;
-    for (size_t k = 0; k + 1 < e.x.size(); ++k) s += std::hypot(e.x[k + 1] - e.x[k], e.y[k + 1] - e.y[k]);
-    return s;
-}
 
 class TlvClip : public ToolProjectFixture {
   protected:
@@ -63,18 +44,7 @@ class TlvClip : public ToolProjectFixture {
         ToolProjectFixture::TearDown();
     }
     std::string iso(const std::string& name) const { return (folder_ / "isoline" / name).string(); }
-    void writeFile(const std::string& path, const std::vector<El>& elements) {
-        int32_t status = 0;
-        for (const El& e : elements) {
-            int32_t pen = e.pen;
-            TLV::ISOBLNWT(path, static_cast<int32_t>(e.x.size()), pen, e.value, e.colour, e.style, e.kind, e.text, e.x,
-                          e.y, status);
-            ASSERT_EQ(status, 0);
-        }
-        int32_t pen = 0;
-        TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
-        ASSERT_EQ(status, 0);
-    }
+    void writeFile(const std::string& path, const std::vector<El>& elements) { writeLineElements(path, elements); }
     static El square(double x0, double y0, double side, int32_t kind = 1) {
         return El{kind, {x0, x0 + side, x0 + side, x0, x0}, {y0, y0, y0 + side, y0 + side, y0}, ""};
     }
@@ -269,17 +239,8 @@ TEST_F(TlvClip, AnEarlierResultIsReplacedOnlyWhenTheUserAgrees) {
     writeFile(iso("plan.bln"), {El{0, {-2, 2}, {1, 1}, "r"}});
     std::ofstream(iso("plani.bln"), std::ios::binary) << "earlier";
     std::string file = iso("plan.bln"), cutout = iso("cut.clp");
-    GIS::ClipArrays a;
     std::vector<double> store(static_cast<size_t>(GIS::kClipWords));
-    std::span<double> s(store);
-    size_t at = 0;
-    for (std::span<double>* p : {&a.areaX, &a.areaY, &a.elementX, &a.elementY, &a.resultX, &a.resultY, &a.pieceX,
-                                 &a.pieceY}) {
-        *p = s.subspan(at, GIS::kClipPoints);
-        at += GIS::kClipPoints;
-    }
-    a.blockX = s.subspan(at, GIS::kClipBlockSlots);
-    a.blockY = s.subspan(at + GIS::kClipBlockSlots, GIS::kClipBlockSlots);
+    const GIS::ClipArrays a = GIS::clipArraysIn(store);
     int32_t status = 0;
     cancel();  // no: keep the earlier inside result
     GIS::TLVCLUP(file, cutout, a, true, status);
