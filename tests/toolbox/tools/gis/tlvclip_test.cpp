@@ -215,6 +215,33 @@ TEST_F(TlvClip, TheFrameOfALinFileAndTwoCutoutAreas) {
     EXPECT_EQ(outsideRoads, (std::vector<Pts>{{-5, 0}, {6, 10}}));
 }
 
+TEST_F(TlvClip, InteractiveTheFileChosenThenTheQuestionForAnother) {
+    writeFile(iso("cut.clp"), {square(0, 0, 4)});
+    writeFile(iso("plan.bln"), {El{0, {-2, 2}, {1, 1}, "r"}});
+    // The file to clip from the selector's list (cut.clp, plan.bln), then
+    // "another file?" yes, a cancelled choice, and the tool ends.
+    select(1053, 2);
+    ok();
+    ok();      // yes, another file
+    cancel();  // the selector: cancelled
+    int32_t status = -1;
+    std::string cutout = iso("cut.clp"), file;
+    GIS::TLVCLIP(cutout, file, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown(iso("plani.bln") + " saved"));
+    EXPECT_TRUE(boxShown(iso("plana.bln") + " saved"));
+    EXPECT_EQ(readLineFile(iso("plani.bln")).elements.at(0).x, (Pts{0, 2}));
+    // A ".clp" chosen as the file to clip is refused.
+    select(1053, 1);
+    ok();
+    cancel();  // no other file
+    file.clear();
+    GIS::TLVCLIP(cutout, file, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("Clip files cannot be clipped."));
+}
+
 TEST_F(TlvClip, ResultNamesPutTheLetterBeforeTheExtension) {
     struct Case {
         const char* file;
