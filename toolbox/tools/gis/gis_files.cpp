@@ -6,6 +6,7 @@
 #include "filesel.h"
 #include "fixedtext.h"
 #include "routine.h"
+#include "tlvroutine.h"
 #include "tlv_screen.h"
 
 namespace GIS {
@@ -59,18 +60,7 @@ bool mayReplace(std::string_view output) {
 }
 
 std::string toolFolder(std::string_view subfolder) {
-    std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
-    size_t at = root.find("talveron");
-    if (at != std::string::npos) {
-        root = root.substr(0, at + 8);
-    } else if ((at = root.find("senvik")) != std::string::npos) {
-        root = root.substr(0, at + 6);
-    } else if (!root.empty() && root.back() == INSTALL.pathSeparator) {
-        root.pop_back();
-    }
-    std::string folder = root + INSTALL.pathSeparator + FIXEDTEXT::trimRight(INSTALL.projectCode) + INSTALL.pathSeparator;
-    if (!subfolder.empty()) folder += std::string(subfolder) + INSTALL.pathSeparator;
-    return folder;
+    return TLV::projectFolderFor(subfolder);
 }
 
 }  // namespace GIS

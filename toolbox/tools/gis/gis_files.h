@@ -33,9 +33,9 @@ bool fileExists(std::string_view name);
 // user agreed to replace it (a yes/no question naming it).
 bool mayReplace(std::string_view output);
 
-// The folder the tools' file selectors start in: the installation root up
-// to "talveron" (or "senvik"), the project and the subfolder (none when
-// blank), each followed by the path separator.
+// The folder the tools' file selectors start in: the current project's
+// folder (TLV::projectFolderFor), followed by the subfolder (none when
+// blank) and the separator.
 std::string toolFolder(std::string_view subfolder);
 
 }  // namespace GIS

@@ -19,6 +19,7 @@
 #include "isoblnwt.h"
 #include "line_elements.h"
 #include "line_file_reader.h"
+#include "gis_files.h"
 #include "linetools.h"
 #include "tool_project_fixture.h"
 
@@ -59,6 +60,15 @@ TEST_F(LineTools, OutputNames) {
         EXPECT_EQ(GIS::thinnedName(c.input), c.thinned) << c.input;
         EXPECT_EQ(GIS::joinedName(c.input), c.joined) << c.input;
     }
+}
+
+TEST_F(LineTools, FileChoicesStartInTheProjectsFolder) {
+    // An installation root whose path holds "talveron" before the
+    // installation folder: the project's folder all the same, not the path
+    // cut after the first "talveron" in it.
+    INSTALL.rootFolder = "/opt/talveron-data/talveron/";
+    EXPECT_EQ(GIS::toolFolder("isoline"), (folder_ / "isoline").string() + "/");
+    EXPECT_EQ(GIS::toolFolder(""), folder_.string() + "/");
 }
 
 TEST_F(LineTools, DensifyAtTheSpacing) {
