@@ -252,6 +252,21 @@ TEST_F(Tlvschl, RefusalsWithTheirMessages) {
         EXPECT_TRUE(boxShown(c.message));
         EXPECT_FALSE(fs::exists(folder_ / "database" / "rectcut.dbf"));
     }
+    // A table without the field hq: ORVANTIE 20 with the table's name.
+    {
+        const std::string path = (folder_ / "database" / "nohq.dbf").string();
+        DBFHandle h = DBFCreate(path.c_str());
+        DBFAddField(h, "PROF", FTString, 5, 0);
+        DBFAddField(h, "KEY", FTString, 12, 0);
+        for (const char* f : {"S1", "S2", "RAUBW_M", "GEFAELLE", "MQ"}) DBFAddField(h, f, FTDouble, 12, 3);
+        DBFWriteStringAttribute(h, 0, 0, "rect");
+        DBFWriteStringAttribute(h, 0, 1, "abc1 12 34 1");
+        for (int f = 2; f < 7; ++f) DBFWriteDoubleAttribute(h, 0, f, 1.0);
+        DBFClose(h);
+        EXPECT_GT(run(path), 0);
+        EXPECT_TRUE(boxShown("I/O-error during read:"));
+        EXPECT_TRUE(boxShown("nohq.dbf"));
+    }
     // A wetted part of more than 103 vertices: a bottom of 200 points.
     Pts x{0}, z{102.08};
     for (int k = 0; k < 200; ++k) {
