@@ -53,6 +53,11 @@ void separateRepeatedVertices(std::vector<int64_t>& ix, std::vector<int64_t>& iy
 
 bool snapToClipGrid(std::span<double> x, std::span<double> y, int32_t n) {
     if (n < 2) return true;
+    // A ring beyond the library's range stays as it is (the library
+    // refuses it): its grid values would not fit 64 bits.
+    constexpr double kRange = 4611686018427387904.0;  // 2^62
+    for (int32_t i = 0; i + 1 < n; ++i)
+        if (!(std::fabs(kUnits * x[i]) < kRange) || !(std::fabs(kUnits * y[i]) < kRange)) return true;
     std::vector<int64_t> ix, iy;
     try {
         ix.resize(static_cast<size_t>(n - 1));

@@ -242,6 +242,27 @@ TEST_F(TlvClip, InteractiveTheFileChosenThenTheQuestionForAnother) {
     EXPECT_TRUE(boxShown("Clip files cannot be clipped."));
 }
 
+TEST_F(TlvClip, AnAreaTheClipperRefusesGoesToTheErrorResult) {
+    // Coordinates beyond the clipper's range (|100000 x| of 2^62 or more).
+    writeFile(iso("cut.clp"), {square(0, 0, 10)});
+    El wide{1, {5, 1e14, 1e14, 5, 5}, {5, 5, 6, 6, 5}, "wide"};
+    writeFile(iso("plan.bln"), {wide, El{0, {-1, 5}, {5, 5}, "road"}});
+    std::vector<double> store(static_cast<size_t>(GIS::kClipWords));
+    const GIS::ClipArrays a = GIS::clipArraysIn(store);
+    std::string file = iso("plan.bln"), cutout = iso("cut.clp");
+    int32_t status = -1;
+    GIS::TLVCLUP(file, cutout, a, true, status);
+    EXPECT_EQ(status, 0);
+    const LineFile e = readLineFile(iso("plane.bln"));
+    ASSERT_EQ(e.elements.size(), 1u);
+    EXPECT_EQ(e.elements[0].colour, 2);  // the intersection failed
+    EXPECT_EQ(e.elements[0].x, wide.x);
+    EXPECT_TRUE(boxShown("Tlvclip finished with errors, see"));
+    EXPECT_TRUE(boxShown(iso("plane.bln")));
+    // The road is cut as ever.
+    EXPECT_TRUE(withText(readLineFile(iso("plani.bln")), "road") != nullptr);
+}
+
 TEST_F(TlvClip, ResultNamesPutTheLetterBeforeTheExtension) {
     struct Case {
         const char* file;
