@@ -150,20 +150,7 @@ class ExampleSession : public ExampleToolFixture {
     // The same script for the aquifer (MGWL) and levels given.
     void scriptTheMap(int32_t aquifer, const std::string& lowest, const std::string& highest,
                       const std::string& step) {
-        select(1082, kHeads);
-        ok();
-        select(1053, position("h", "h_202007.01"));
-        ok();
-        ok();
-        select(1106, 1);
-        ok();
-        ok();
-        select(1106, aquifer);
-        ok();
-        type(10841, lowest);
-        type(1085, highest);
-        type(1086, step);
-        ok();
+        scriptHeadsMap(kHeads, aquifer, lowest, highest, step);
     }
     // Then the map shown, saved to the graphic file through File, Save...,
     // and the tool's end: the tool run on that script.
