@@ -266,9 +266,18 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
         const bool zAxis = valueAxis == 2;
         const double lo = zAxis ? z0 : y0, hi = zAxis ? z1 : y1;
         const auto n = static_cast<size_t>(e.np);
+        // A value on a limit as a double against the limit's single-
+        // precision value (a few of its units in the last place off) is
+        // put on the limit, so that a curve or point on a limit stays.
+        auto onLimit = [](double v, double a, double b) {
+            const double low = std::min(a, b), high = std::max(a, b);
+            if (v < low && low - v <= 1.0e-6 * std::max(1.0, std::fabs(low))) return low;
+            if (v > high && v - high <= 1.0e-6 * std::max(1.0, std::fabs(high))) return high;
+            return v;
+        };
         for (size_t k = 0; k < n; ++k) {
-            bx[k] = toPlot(x[k], x0, x1, W);
-            by[k] = toPlot(y[k], lo, hi, 30000.0);
+            bx[k] = toPlot(onLimit(x[k], x0, x1), x0, x1, W);
+            by[k] = toPlot(onLimit(y[k], lo, hi), lo, hi, 30000.0);
         }
         if (e.np == 1) {
             const std::string l = FIXEDTEXT::fit(BLOCK.layer, 32);

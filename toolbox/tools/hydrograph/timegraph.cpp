@@ -160,6 +160,8 @@ bool TimeGraph::name(std::string_view name, std::string_view word, std::string_v
         title_ = FIXEDTEXT::trimRight(annotation_) + ": " + legend_;
     } else if (FIXEDTEXT::trimRight(legend_) != object) {
         title_ = legend_;
+    } else if (word.empty()) {
+        title_.clear();
     } else {
         title_ = std::string(word) + object;
     }
@@ -248,6 +250,20 @@ bool TimeGraph::curve(std::span<const double> x, std::span<const double> y, int3
     TLV::ISOBLKWT(xs_, ys_, position_, {static_cast<int32_t>(n), 4, -1.0e38f, colour, lineType, 0, " "},
                   x.first(n), y.first(n), capacity_, status_);
     return status_ == 0 || fail();
+}
+
+bool TimeGraph::element(std::span<const double> x, std::span<const double> y, int32_t width, int32_t colour,
+                        int32_t lineType, int32_t kind, std::string_view text) {
+    const size_t n = std::min(x.size(), y.size());
+    TLV::ISOBLKWT(xs_, ys_, position_, static_cast<int32_t>(n), width, -1.0e38f, colour, lineType, kind, text,
+                  x.first(n), y.first(n), capacity_, status_);
+    return status_ == 0 || fail();
+}
+
+bool TimeGraph::legendEntry(double x1, double x2, double y, int32_t colour, int32_t lineType, std::string_view text,
+                            char axis) {
+    const std::array<double, 2> x = {x1, x2}, ys = {y, y};
+    return tag('r') && element(x, ys, 4, colour, lineType, 0, text) && tag(axis);
 }
 
 bool TimeGraph::label(std::span<const double> x, std::span<const double> y, int32_t k, int32_t colour,
