@@ -140,10 +140,10 @@ TEST_F(GeosaverProject, TheChosenTopographyLayerIsClippedToTheWindow) {
         ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, st));
         int32_t p = 0;
         for (;;) {
-            TLV::BlockElement blockElement;
-            auto& [np, pen, value, first, second, kind, text] = blockElement;
+            TLV::BlockElement element;
+            auto& [np, pen, value, first, second, kind, text] = element;
             std::vector<double> x(8), y(8);
-            TLV::ISOBLKRD(xs, ys, p, blockElement, x, y, 8, st);
+            TLV::ISOBLKRD(xs, ys, p, element, x, y, 8, st);
             if (np == 0 || st > 0) break;
             if (np == 2 && (first == 3 || first == 4) && kind == 0 && value < -1e37f)
                 lines.push_back({x[0], y[0], x[1], y[1], static_cast<double>(first)});

@@ -41,10 +41,14 @@ std::vector<Element> readBlock(const std::vector<double>& xs, const std::vector<
         Element e;
         e.x.assign(8, 0.0);
         e.y.assign(8, 0.0);
-        TLV::BlockElement read;
-        TLV::ISOBLKRD(xs, ys, p, read, e.x, e.y, 8, status);
-        e.np = read.np, e.pen = read.pen, e.colour = read.colour, e.lineType = read.type, e.kind = read.kind;
-        e.text = read.text;
+        TLV::BlockElement element;
+        TLV::ISOBLKRD(xs, ys, p, element, e.x, e.y, 8, status);
+        e.np = element.np;
+        e.pen = element.pen;
+        e.colour = element.colour;
+        e.lineType = element.type;
+        e.kind = element.kind;
+        e.text = element.text;
         if (e.np == 0 || status > 0) break;
         e.layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
         e.text = FIXEDTEXT::trimRight(e.text);

@@ -251,10 +251,10 @@ TEST_F(ParameterShading, TheGridOfAParameterMapWithItsNumbersAndCells) {
         std::vector<std::string> layers;
         int32_t p = 0, st = 0;
         for (;;) {
-            TLV::BlockElement blockElement;
-            auto& [np, pen, value, colour, type, kind, text] = blockElement;
+            TLV::BlockElement element;
+            auto& [np, pen, value, colour, type, kind, text] = element;
             std::vector<double> x(5), y(5);
-            TLV::ISOBLKRD(xs, ys, p, blockElement, x, y, 5, st);
+            TLV::ISOBLKRD(xs, ys, p, element, x, y, 5, st);
             if (np == 0 || st > 0) break;
             const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
             if (layers.empty() || layers.back() != layer) layers.push_back(layer);
