@@ -84,7 +84,8 @@ void GEOPGSHA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
                 const int32_t c = cells.classes[at];
                 if (c == 0) continue;
                 const double x[5] = {left, right, right, left, left}, y[5] = {bottom, bottom, top, top, bottom};
-                TLV::ISOBLKWT(xs, ys, position, {5, c == 5 ? -40 : -20, -1.0e38f, c, 0, 1, cellTag(g.layoutKind, m, i, o, j)},
+                TLV::ISOBLKWT(xs, ys, position,
+                              {5, c == 5 ? -40 : -20, -1.0e38f, c, 0, 1, std::string(cellTag(g.layoutKind, m, i, o, j))},
                               x, y, capacity, status);
                 if (status > 0) return CATERR("geopgsha");
             }
