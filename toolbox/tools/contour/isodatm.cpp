@@ -497,8 +497,8 @@ void ISOASDAT(const IsoasdatArguments& a, int32_t& status) {
     };
     // 1. A head map.
     const std::string field = FIXEDTEXT::trimRight(a.fieldName);
-    const bool heads = (!field.empty() && field[0] == 'h' && FIXEDTEXT::isBlank(a.secondName)) ||
-                       field == ARR::sovh || field == "&hrho";
+    const bool heads = (!field.empty() && field[0] == 'h' && FIXEDTEXT::isBlank(a.secondName)) || field == ARR::sovh ||
+                       field == "&hrho";
     // 3. The support points (their table grows as the cells need, up to
     // 2 N + 65534 points).
     std::vector<SupportPoint> points;
