@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,8 +150,9 @@ class ExampleSession : public ExampleToolFixture {
     }
 
     // Then File, Save... of the map shown, to each file in turn at 1:25000
-    // on A4, and the tool's end: the tool run on that script.
-    void exportTheMap(const std::vector<std::string>& names, int32_t& status) {
+    // on A4, and the tool's end: the tool run on that script. A DXF takes
+    // the coordinate frame too when dxfFrame is set ("Output coordinates").
+    void exportTheMap(const std::vector<std::string>& names, int32_t& status, bool dxfFrame = false) {
         window().menu(TLV::kMenuFile, 2);
         for (const std::string& name : names) {
             type(1052, name);  // the save-as box
@@ -163,6 +165,7 @@ class ExampleSession : public ExampleToolFixture {
                 check(1125, false);
                 check(1126, false);
             }
+            if (name.ends_with(".dxf") && dxfFrame) check(1127, true);
             ok();
             ok();
         }
@@ -797,6 +800,109 @@ TEST_F(ExampleSession, TheExportedEpsRendersAsTheShownMap) {
     EXPECT_NEAR(screen.rows, paper.rows, 3);
     EXPECT_GE(paperOnScreen, 0.9) << "the rendered EPS's ink found on the screen";
     EXPECT_GE(screenOnPaper, 0.9) << "the screen's ink found in the rendered EPS";
+}
+
+}  // namespace
+
+namespace {
+
+// The whole numbers of at least four digits among the words of texts: the
+// frame's coordinate labels (the map's levels have fewer digits, and the
+// scale of the file line, "1: 25000", is left out).
+std::set<int64_t> frameLabels(const std::vector<std::string>& texts) {
+    std::set<int64_t> labels;
+    for (const std::string& t : texts) {
+        std::istringstream words(t);
+        std::string w, before;
+        for (; words >> w; before = w) {
+            const bool digits = std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (digits && w.size() >= 4 && w.size() <= 9 && !before.ends_with("1:")) labels.insert(std::stoll(w));
+        }
+    }
+    return labels;
+}
+
+// The map of the lower aquifer saved at 1:25000 as EPS, HP-GL/2 and DXF:
+// the coordinate labels of each plot's frame, read back by Ghostscript's
+// text extraction, the tests' HP-GL/2 reader and GDAL, are the example's
+// real Gauss-Krueger coordinates, as the screen shows them: kilometres
+// (the grid of 1:25000) inside the model's extent, eastings and northings
+// both, and no label counted from the page's corner.
+TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
+    scriptTheMapOfTheLowerAquifer();
+    int32_t status = -1;
+    exportTheMap({"framed.eps", "framed.gl2", "framed.dxf"}, status, true);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    const fs::path folder = project_ / "isoline";
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+
+    // The model's extent from the cells of the engine's result table.
+    const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    ASSERT_FALSE(heads.cells.empty());
+    double xl = 1e30, xr = -1e30, yl = 1e30, yr = -1e30;
+    for (const auto& [cell, c] : heads.cells) {
+        xl = std::min(xl, c[0] - 50.0);
+        xr = std::max(xr, c[0] + 50.0);
+        yl = std::min(yl, c[1] - 50.0);
+        yr = std::max(yr, c[1] + 50.0);
+    }
+    ASSERT_GT(xl, 1.0e6);  // Gauss-Krueger eastings carry their strip
+    ASSERT_GT(yl, 1.0e6);
+    const auto expectRealCoordinates = [&](const std::set<int64_t>& labels, const std::string& format) {
+        SCOPED_TRACE(format);
+        int32_t eastings = 0, northings = 0;
+        for (const int64_t v : labels) {
+            const auto d = static_cast<double>(v);
+            // The plan window is rounded out to the kilometre grid around
+            // the model.
+            const bool east = d >= xl - 1000.0 && d <= xr + 1000.0;
+            const bool north = d >= yl - 1000.0 && d <= yr + 1000.0;
+            EXPECT_TRUE(east || north) << v << " is no coordinate of the map";
+            EXPECT_EQ(v % 1000, 0) << v << " is off the kilometre grid";
+            eastings += east ? 1 : 0;
+            northings += north ? 1 : 0;
+        }
+        EXPECT_GE(eastings, 2) << ::testing::PrintToString(labels);
+        EXPECT_GE(northings, 2) << ::testing::PrintToString(labels);
+    };
+
+    // EPS: the text Ghostscript finds on the page.
+    if (onPath("gs")) {
+        const std::string text = (out / "framed_eps.txt").string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
+                               "-sOutputFile=" + text, (folder / "framed.eps").string()},
+                              (out / "gs_framed.txt").string()),
+                  0)
+            << readText((out / "gs_framed.txt").string());
+        expectRealCoordinates(frameLabels({readText(text)}), "EPS");
+    }
+
+    // HP-GL/2: the labels the plot writes.
+    std::vector<std::string> problems;
+    std::vector<std::string> written;
+    for (const hpgl::Command& c : hpgl::parse(readText((folder / "framed.gl2").string()), &problems))
+        if (c.name == "LB") written.push_back(c.params);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    expectRealCoordinates(frameLabels(written), "HP-GL/2");
+
+    // DXF: the texts of every layer file, as GDAL reads them.
+    if (onPath("ogrinfo")) {
+        std::vector<std::string> texts;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("framed", 0) != 0 || e.path().extension() != ".dxf") continue;
+            const std::string listing = (out / (n + ".ogr.txt")).string();
+            ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", e.path().string()}, listing), 0) << readText(listing);
+            std::istringstream lines(readText(listing));
+            std::string line;
+            while (std::getline(lines, line)) {
+                const size_t at = line.find("Text (String) = ");
+                if (at != std::string::npos) texts.push_back(line.substr(at + 16));
+            }
+        }
+        expectRealCoordinates(frameLabels(texts), "DXF");
+    }
 }
 
 }  // namespace
