@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "area.h"
@@ -129,6 +130,22 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     return true;
 }
 
+PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
+    auto position = std::make_shared<int32_t>(0);
+    return [block, position](PLOTDEV::BlockElement& e, int32_t& status) {
+        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text(32, ' ');
+        TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
+                      block.ys.first(static_cast<size_t>(block.capacity)), *position, np, pen, value, first, second,
+                      kind, text, block.x, block.y, block.maxPoints, status);
+        if (status > 0 || np < 1) return false;
+        e.layer = TLV::BLOCK.layer;
+        e.text = text;
+        return true;
+    };
+}
+
 void reportSaved(std::string_view file, bool failed, int32_t& status) {
     const std::string name = FIXEDTEXT::trimRight(file);
     if (failed) {
@@ -176,9 +193,12 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     }
     if (d.beforeQuestions != nullptr && !d.beforeQuestions(block, status)) return fail();
     PlotSettings& s = *d.settings;
-    if (EXPORT.section)
+    if (EXPORT.section) {
+        const float shown = exaggeration;
+        if (d.proposeUnitExaggeration) exaggeration = -exaggeration;
         ISOQUESC(block.file, L[0], L[1], L[2], L[3], exaggeration, s, status);
-    else
+        if (status > 0 || s.paperFormat < 0) exaggeration = shown;
+    } else
         ISOQUESK(block.file, L[0], L[1], L[2], L[3], s, status);
     if (status > 0) return fail();
     if (d.scaleOnCancel || s.paperFormat >= 0) TLV::DRAW.plotScale = EXPORT.scale;

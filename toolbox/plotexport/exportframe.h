@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "plot_layers.h"
 #include "plotexport_state.h"
 
 namespace PLOTEXPORT {
@@ -60,6 +61,9 @@ struct MapExportDevice {
     // The scale reaches the plot composition even when the questions were
     // cancelled (EPS); otherwise only with a plot.
     bool scaleOnCancel = false;
+    // The section questions propose an exaggeration of 1, whatever the
+    // shown section has (DGN).
+    bool proposeUnitExaggeration = false;
 };
 
 // The export. exaggeration: in the section's exaggeration as the caller
@@ -97,6 +101,10 @@ class ExportPage {
     int32_t screenScale_;
     float letter_;
 };
+
+// The layers of the graphic block as the layered devices (DXF, DGN)
+// collect them: the walk hands over each element's layer and text.
+PLOTDEV::BlockWalk blockLayers(const ExportBlock& block);
 
 // "name saved" / "name gespeichert", or GRAPHIK 30 with the name.
 void reportSaved(std::string_view file, bool failed, int32_t& status);

@@ -4,6 +4,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "dgnplot.h"
 #include "dxfplot.h"
 #include "epsplot.h"
 #include "gaworld.h"
@@ -29,7 +30,7 @@ ExportBlock blockOf(const TLV::PlotExportCall& c) {
     return b;
 }
 
-// The formats that this program does not write (ArcView shapefiles, DGN).
+// The formats that this program does not write (ArcView shapefiles).
 void notAvailable(const char* routine, int32_t& status) {
     CatValues v;
     v.a(routine, 10);
@@ -67,7 +68,11 @@ void mapExport(const TLV::PlotExportCall& c, float& exaggeration, int32_t& statu
             float e = exaggeration;
             return DXFPLOT(b, e, status);
         }
-        case TLV::kDeviceDgn: return notAvailable("Dgnplot", status);
+        case TLV::kDeviceDgn: {
+            if (!usable(b)) return notAvailable("Dgnplot", status);
+            float e = exaggeration;
+            return DGNPLOT(b, e, status);
+        }
         default: return notAvailable("Arcplot", status);
     }
 }

@@ -1,7 +1,9 @@
 #include "plotexport_state.h"
 
 #include "arrays.h"
+#include "dgnplot.h"
 #include "memory.h"
+#include "shpsettings.h"
 
 namespace PLOTEXPORT {
 
@@ -9,6 +11,8 @@ PlotExportState EXPORT;
 
 void resetPlotExport() {
     EXPORT = PlotExportState{};
+    resetDgnSettings();
+    SHAPE::resetShape();
 }
 
 bool labelOrLegend() {
