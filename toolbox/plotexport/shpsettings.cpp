@@ -1,5 +1,6 @@
 #include "shpsettings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -58,9 +59,19 @@ std::string item(const std::string& file, std::string_view key) {
     return OPTDLG::fitted(value, 8);
 }
 
+// A whole number and nothing else (1:5000 is none).
+bool wholeNumber(const std::string& text, int32_t& value) {
+    const std::string t = OPTDLG::trimmed(FIXEDTEXT::trimLeft(text));
+    const size_t from = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (t.size() <= from || t.size() > 10 ||
+        !std::all_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return OPTDLG::textInt(t, value);
+}
+
 void readInto(const std::string& file, ShapeSettings& s) {
     int32_t scale = 0;
-    s.scale = OPTDLG::textInt(item(file, "scale"), scale) ? scale : 5000;
+    s.scale = wholeNumber(item(file, "scale"), scale) ? scale : 5000;
     float height = 0.0f;
     const std::string h = item(file, "charheight");
     s.charheight = !OPTDLG::blank(h) && OPTDLG::textReal(h, height) ? height : 1.75f;
