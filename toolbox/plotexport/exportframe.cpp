@@ -240,11 +240,16 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     const SectionFlag sectionFlag(EXPORT.section);
     if (d.beforeDraw != nullptr && !d.beforeDraw(block, status)) {
         restore(status);
+        if (status <= 0) {
+            status = 0;
+            return;
+        }
         return fail();
     }
+    const std::string drawn = d.drawFile != nullptr ? d.drawFile(block) : std::string(block.file);
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     if (EXPORT.section) {
-        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+        const DISPLAY::GraphicArrays g{drawn, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
                                        block.x, block.y, block.maxPoints, {}, {}, 0};
         DISPLAY::ISOSHUC(g, L, exaggeration, status);
     } else {
@@ -264,7 +269,7 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         }
         const std::span<double> rx = AREA::viewAs<double>(AREA::words(first, kRasterWords));
         const std::span<double> ry = AREA::viewAs<double>(AREA::words(second, kRasterWords));
-        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+        const DISPLAY::GraphicArrays g{drawn, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
                                        block.x, block.y, block.maxPoints, rx, ry, static_cast<int32_t>(kRasterWords)};
         DISPLAY::ISOSHUK(g, L, status);
         int32_t cs = 0;

@@ -48,7 +48,9 @@ struct MapExportDevice {
     // changes"); false with a positive status after its message.
     bool (*afterQuestions)(int32_t& status) = nullptr;
     // Sets the device state from the settings before the redraw opens the
-    // device; false with a positive status after its message.
+    // device; false with a positive status after its message, or with
+    // status 0 when the export ends there without a plot (after its own
+    // message).
     bool (*beforeDraw)(const ExportBlock& block, int32_t& status) = nullptr;
     // Gives up a plot whose redraw failed (the device's file is not put in
     // place).
@@ -62,8 +64,12 @@ struct MapExportDevice {
     // cancelled (EPS); otherwise only with a plot.
     bool scaleOnCancel = false;
     // The section questions propose an exaggeration of 1, whatever the
-    // shown section has (DGN).
+    // shown section has (DGN, shapefiles).
     bool proposeUnitExaggeration = false;
+    // The plot file that the redraw opens in place of the output file (the
+    // shapefile export's text files in the temporary folder); empty: the
+    // output file.
+    std::string (*drawFile)(const ExportBlock& block) = nullptr;
 };
 
 // The export. exaggeration: in the section's exaggeration as the caller

@@ -11,6 +11,7 @@
 #include "hpgplot.h"
 #include "grastate.h"
 #include "plotexport_state.h"
+#include "shpplot.h"
 #include "subsystem.h"
 
 namespace PLOTEXPORT {
@@ -30,7 +31,7 @@ ExportBlock blockOf(const TLV::PlotExportCall& c) {
     return b;
 }
 
-// The formats that this program does not write (ArcView shapefiles).
+// A graphic block too small for an export.
 void notAvailable(const char* routine, int32_t& status) {
     CatValues v;
     v.a(routine, 10);
@@ -73,7 +74,11 @@ void mapExport(const TLV::PlotExportCall& c, float& exaggeration, int32_t& statu
             float e = exaggeration;
             return DGNPLOT(b, e, status);
         }
-        default: return notAvailable("Arcplot", status);
+        default: {
+            if (!usable(b)) return notAvailable("Arcplot", status);
+            float e = exaggeration;
+            return SHAPE::ARCPLOT(b, e, status);
+        }
     }
 }
 

@@ -1,0 +1,245 @@
+// The shapefile export of maps: a map drawn through the ArcView text
+// device and converted, read back by shapelib and GDAL (geometry types,
+// one part a record, clockwise rings, the drawn vertices in map
+// coordinates, the attribute values of each object, record k the k-th
+// object), the projection file of the project's EPSG code read by GDAL as
+// that system, the closed-form sizes of a shapefile of one polygon of four
+// points, the files of an earlier export replaced only by complete ones,
+// and Cancel leaving the folder as it was.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include "failed_write.h"
+#include "plot_export_fixture.h"
+#include "plot_readers.h"
+#include "shpplot.h"
+#include "shpsettings.h"
+#include "utilit90.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double X0 = 4500000.0, Y0 = 5600000.0;
+constexpr float kNone = -1.0e38f;
+
+int32_t g_epsg = 0;
+void fakeEpsg(int32_t& code, int32_t& status) {
+    code = g_epsg;
+    status = 0;
+}
+
+class ShapeExport : public PlotExportFixture {
+  protected:
+    void SetUp() override {
+        PlotExportFixture::SetUp();
+        fs::create_directories(folder() / "tmp");
+        std::ofstream(file("filname")) << "geoout   " << folder().string() << "\ngeotmp   " << (folder() / "tmp").string()
+                                       << "\n";
+        resetFilename();
+        saved_ = SHAPE::shapeExportServices();
+        SHAPE::shapeExportServices().projectEpsg = fakeEpsg;
+        g_epsg = 0;
+    }
+    void TearDown() override {
+        SHAPE::shapeExportServices() = saved_;
+        PlotExportFixture::TearDown();
+    }
+    // A map of an area (a counter-clockwise triangle, closed: four points;
+    // colour 3, fill mode 15) and two lines of the layer "heads".
+    void map() {
+        build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+               {0, 0, 0, 0, -1, kNone, "zones", {}, {}},
+               {4, 1, 3, 15, 1, kNone, "zone A", {X0 + 100, X0 + 900, X0 + 900, X0 + 100},
+                {Y0 + 100, Y0 + 100, Y0 + 900, Y0 + 100}},
+               {0, 0, 0, 0, -1, kNone, "heads", {}, {}},
+               {2, 1, 4, 1, 0, 97.5f, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}},
+               {3, 1, 2, 1, 0, 98.0f, "", {X0 + 500.0, X0 + 500.0, X0 + 700.0}, {Y0 + 200.0, Y0 + 1600.0, Y0 + 1700.0}}});
+    }
+    // The questions: the limits, the settings (coordinates as given).
+    void answer(bool coordinates) {
+        ok();
+        type(1115, "10000");
+        check(1127, coordinates);
+        ok();
+    }
+    // The shapefiles the export wrote, by the layer named in their table.
+    std::string shapefileOf(const std::string& layer) const {
+        for (const auto& e : fs::directory_iterator(folder())) {
+            if (e.path().extension() != ".dbf") continue;
+            DBFHandle h = DBFOpen(e.path().string().c_str(), "rb");
+            if (h == nullptr) continue;
+            const int f = DBFGetFieldIndex(h, "LAYER");
+            const bool found = f >= 0 && DBFGetRecordCount(h) > 0 && std::string(DBFReadStringAttribute(h, 0, f)) == layer;
+            DBFClose(h);
+            if (found) return (e.path().parent_path() / e.path().stem()).string() + ".shp";
+        }
+        return "";
+    }
+
+  private:
+    SHAPE::ShapeExportServices saved_;
+};
+
+TEST(ShapeRings, PolygonRingsAreMadeClockwise) {
+    struct Case {
+        const char* what;
+        std::vector<double> x, y, wx, wy;
+    };
+    const Case cases[] = {
+        {"counter-clockwise square", {0, 10, 10, 0}, {0, 0, 10, 10}, {0, 10, 10, 0}, {10, 10, 0, 0}},
+        {"clockwise square", {0, 0, 10, 10}, {0, 10, 10, 0}, {0, 0, 10, 10}, {0, 10, 10, 0}},
+        {"closed counter-clockwise ring", {0, 10, 0, 0}, {0, 0, 10, 0}, {0, 0, 10, 0}, {0, 10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> x = c.x, y = c.y;
+        SHAPE::clockwise(x, y);
+        EXPECT_EQ(x, c.wx);
+        EXPECT_EQ(y, c.wy);
+    }
+    EXPECT_EQ(SHAPE::projectionOfEpsg(25832), 5);
+    EXPECT_EQ(SHAPE::projectionOfEpsg(3396), 1);
+    EXPECT_EQ(SHAPE::projectionOfEpsg(31468), 0);
+}
+
+TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
+    map();
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown(file("plan.shp"))) << ::testing::PrintToString(boxTexts());
+
+    // The area: one clockwise ring of the four drawn points, the closed
+    // form sizes of one polygon of four points (100 + 8 + 48 + 64 bytes,
+    // an index of 100 + 8), its attributes.
+    const std::string zones = shapefileOf("zones");
+    ASSERT_FALSE(zones.empty()) << ::testing::PrintToString(folderEntries(folder()));
+    EXPECT_EQ(fs::file_size(zones), 220u);
+    EXPECT_EQ(fs::file_size(zones.substr(0, zones.size() - 3) + "shx"), 108u);
+    SHPHandle shp = SHPOpen(zones.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int count = 0, type = 0;
+    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(type, SHPT_POLYGON);
+    SHPObject* o = SHPReadObject(shp, 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->nParts, 1);
+    ASSERT_EQ(o->nVertices, 4);
+    double twice = 0.0;
+    for (int k = 0; k < 4; ++k) twice += o->padfX[k] * o->padfY[(k + 1) % 4] - o->padfX[(k + 1) % 4] * o->padfY[k];
+    EXPECT_LT(twice, 0.0) << "the ring is clockwise";
+    // Clockwise: the drawn points in the opposite order.
+    const std::vector<double> wx = {X0 + 100, X0 + 900, X0 + 900, X0 + 100}, wy = {Y0 + 100, Y0 + 900, Y0 + 100, Y0 + 100};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(o->padfX[k], wx[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(o->padfY[k], wy[static_cast<size_t>(k)]) << k;
+    }
+    SHPDestroyObject(o);
+    SHPClose(shp);
+    DBFHandle dbf = DBFOpen((zones.substr(0, zones.size() - 3) + "dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(dbf), 1);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "RECORD")), 1);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "ICOL")), 3);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "ITYP")), 15);  // the fill mode
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "IART")), 1);
+    EXPECT_EQ(std::string(DBFReadStringAttribute(dbf, 0, DBFGetFieldIndex(dbf, "TEXT"))), "zone A");
+    DBFClose(dbf);
+
+    // The lines: record k the k-th line, its points and value.
+    const std::string heads = shapefileOf("heads");
+    ASSERT_FALSE(heads.empty());
+    shp = SHPOpen(heads.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(type, SHPT_ARC);
+    o = SHPReadObject(shp, 1);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->nParts, 1);
+    ASSERT_EQ(o->nVertices, 3);
+    EXPECT_EQ(o->padfX[2], X0 + 700.0);
+    EXPECT_EQ(o->padfY[2], Y0 + 1700.0);
+    SHPDestroyObject(o);
+    SHPClose(shp);
+    dbf = DBFOpen((heads.substr(0, heads.size() - 3) + "dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, DBFGetFieldIndex(dbf, "Z")), 97.5);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 1, DBFGetFieldIndex(dbf, "Z")), 98.0);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 1, DBFGetFieldIndex(dbf, "ICOL")), 2);
+    DBFClose(dbf);
+
+    // GDAL: the geometry types and the vertices.
+    if (onPath("ogrinfo")) {
+        const std::string out = file("heads.ogr.txt");
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", heads}, out), 0) << readText(out);
+        const std::string t = readText(out);
+        EXPECT_NE(t.find("Geometry: Line String"), std::string::npos) << t;
+        EXPECT_NE(t.find("LINESTRING (4500250 5600900,4502250 5600900)"), std::string::npos) << t;
+        const std::string zout = file("zones.ogr.txt");
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", zones}, zout), 0) << readText(zout);
+        EXPECT_NE(readText(zout).find("Geometry: Polygon"), std::string::npos) << readText(zout);
+    }
+    // No coordinates layer, no text file left, no temporary file; the
+    // listing names each shapefile.
+    for (const auto& e : fs::recursive_directory_iterator(folder())) {
+        const std::string n = e.path().filename().string();
+        EXPECT_NE(e.path().extension(), ".arc") << n;
+        EXPECT_NE(n.rfind("~", 0), 0u) << n;
+    }
+    const std::string listing = readText(file("plan.shl"));
+    EXPECT_EQ(listing.substr(0, 8), "Filename");
+    EXPECT_NE(listing.find(fs::path(heads).filename().string()), std::string::npos) << listing;
+    EXPECT_NE(listing.find("        2 PolyLine    heads"), std::string::npos) << listing;
+}
+
+// The projection file of the project's EPSG code, read by GDAL as that
+// system; a code outside the six writes none.
+TEST_F(ShapeExport, TheProjectionFileNamesTheProjectsSystem) {
+    map();
+    for (const int32_t epsg : {25832, 31468}) {
+        SCOPED_TRACE(epsg);
+        g_epsg = epsg;
+        answer(false);
+        ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+        const std::string heads = shapefileOf("heads");
+        ASSERT_FALSE(heads.empty());
+        const std::string prj = heads.substr(0, heads.size() - 3) + "prj";
+        EXPECT_EQ(fs::exists(prj), epsg == 25832);
+        if (epsg != 25832 || !onPath("gdalsrsinfo")) continue;
+        const std::string out = file("srs.txt");
+        ASSERT_EQ(runCaptured({"gdalsrsinfo", "-e", heads}, out), 0) << readText(out);
+        EXPECT_NE(readText(out).find("EPSG:25832"), std::string::npos) << readText(out);
+    }
+}
+
+// An earlier export's shapefiles of the name stay until the new ones are
+// complete; those this export did not write again are removed, others
+// stay. Cancel at every question leaves the folder as it was.
+TEST_F(ShapeExport, OlderFilesAndCancel) {
+    map();
+    for (const char* old : {"plan07l.shp", "plan07l.dbf", "plan51l.shp", "other.shp"})
+        std::ofstream(file(old), std::ios::binary) << "an older file";
+    expectCancelChangesNothing(TLV::kDeviceArcView, file("plan.shp"));
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(file("plan07l.shp")));
+    EXPECT_FALSE(fs::exists(file("plan07l.dbf")));
+    EXPECT_EQ(readText(file("plan51l.shp")), "an older file");
+    EXPECT_EQ(readText(file("other.shp")), "an older file");
+}
+
+// Only the coordinates layer, and it not written: the message, nothing
+// written.
+TEST_F(ShapeExport, AMapOfNoLayerButTheCoordinatesWritesNothing) {
+    build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, "i")});
+    const auto before = listing();
+    answer(false);
+    EXPECT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0);
+    EXPECT_TRUE(boxShown("must contain at least 1 layer!")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(listing(), before);
+}
+
+}  // namespace
