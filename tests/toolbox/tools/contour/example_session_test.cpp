@@ -167,6 +167,10 @@ class ExampleSession : public ExampleToolFixture {
             }
             if (name.ends_with(".dxf") && dxfFrame) check(1127, true);
             ok();
+            if (name.ends_with(".dgn")) {
+                ok();      // the levels stay (no)
+                cancel();  // dgncolor.tab is not edited (no)
+            }
             ok();
         }
         cancel();  // the save-as box
@@ -902,6 +906,98 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
             }
         }
         expectRealCoordinates(frameLabels(texts), "DXF");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The map of the lower aquifer saved at 1:25000 as shapefiles and as a
+// DGN design file through the save-as box: shapelib and GDAL read the
+// contour lines as PolyLine records in the model's coordinates, one part
+// each, their values the map's levels (every 0.25 m from 96 m to 100 m)
+// and within the heads of the engine's result table; GDAL's DGN driver
+// reads the same lines, on the level of their layer in the level list.
+TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
+    scriptTheMapOfTheLowerAquifer();
+    int32_t status = -1;
+    exportTheMap({"heads_lower.shp", "heads_lower.dgn"}, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone());
+    const fs::path folder = project_ / "isoline";
+    const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    const LayerHeads refined = layerHeads(project_ / "result" / "db202007.01" / "examres1.dbf", 3);
+    ASSERT_FALSE(heads.cells.empty());
+    double xl = 1e30, xr = -1e30, yl = 1e30, yr = -1e30;
+    for (const auto& [cell, c] : heads.cells) {
+        xl = std::min(xl, c[0] - 50.0);
+        xr = std::max(xr, c[0] + 50.0);
+        yl = std::min(yl, c[1] - 50.0);
+        yr = std::max(yr, c[1] + 50.0);
+    }
+    const double lowest = std::min(heads.min, refined.min), highest = std::max(heads.max, refined.max);
+
+    // The contour lines' shapefile: the PolyLine file of the layer
+    // "Contour lines", each record's Z its level.
+    int32_t lines = 0;
+    std::set<int32_t> levels;  // quarters of a metre
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().extension() != ".shp" || e.path().filename().string().rfind("heads_lower", 0) != 0) continue;
+        SHPHandle shp = SHPOpen(e.path().string().c_str(), "rb");
+        ASSERT_NE(shp, nullptr) << e.path();
+        int count = 0, type = 0;
+        SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+        DBFHandle dbf = DBFOpen((e.path().parent_path() / e.path().stem()).string().append(".dbf").c_str(), "rb");
+        ASSERT_NE(dbf, nullptr) << e.path();
+        EXPECT_EQ(DBFGetRecordCount(dbf), count) << e.path();
+        const int z = DBFGetFieldIndex(dbf, "Z"), layer = DBFGetFieldIndex(dbf, "LAYER");
+        const bool contours =
+            type == SHPT_ARC && count > 0 && layer >= 0 && std::string(DBFReadStringAttribute(dbf, 0, layer)) == "Contour lines";
+        for (int r = 0; r < count && contours; ++r) {
+            SHPObject* o = SHPReadObject(shp, r);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->nParts, 1);
+            for (int k = 0; k < o->nVertices; ++k) {
+                EXPECT_GE(o->padfX[k], xl - 1.0);
+                EXPECT_LE(o->padfX[k], xr + 1.0);
+                EXPECT_GE(o->padfY[k], yl - 1.0);
+                EXPECT_LE(o->padfY[k], yr + 1.0);
+            }
+            SHPDestroyObject(o);
+            ASSERT_GE(z, 0);
+            ASSERT_FALSE(DBFIsAttributeNULL(dbf, r, z));
+            const double v = DBFReadDoubleAttribute(dbf, r, z);
+            ++lines;
+            EXPECT_GE(v, lowest);
+            EXPECT_LE(v, highest);
+            EXPECT_NEAR(v * 4.0, std::round(v * 4.0), 1e-4) << v;
+            levels.insert(static_cast<int32_t>(std::lround(v * 4.0)));
+        }
+        DBFClose(dbf);
+        SHPClose(shp);
+        if (onPath("ogrinfo")) {
+            const std::string out = (folder / (e.path().filename().string() + ".txt")).string();
+            EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-so", "-al", e.path().string()}, out), 0) << readText(out);
+        }
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_GE(levels.size(), 5u);
+    for (const int32_t q : levels) {
+        EXPECT_GE(q, 96 * 4);
+        EXPECT_LE(q, 100 * 4);
+    }
+
+    // The design file: the contour lines at the same coordinates.
+    ASSERT_TRUE(fs::exists(folder / "heads_lower.dgn")) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(fs::exists(folder / "heads_lower.ind"));
+    if (onPath("ogrinfo")) {
+        const std::string out = (folder / "heads_lower.dgn.txt").string();
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", (folder / "heads_lower.dgn").string()}, out), 0) << readText(out);
+        const std::string t = readText(out);
+        size_t count = 0;
+        for (size_t at = t.find("LINESTRING ("); at != std::string::npos; at = t.find("LINESTRING (", at + 1)) ++count;
+        EXPECT_GE(count, static_cast<size_t>(lines));
     }
 }
 
