@@ -269,12 +269,10 @@ void ISOTOPSP(std::string_view graphic, double xmin, double xmax, double ymin, d
     }
 }
 
-void ISOTOPSK(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,
-              std::span<double> xs, std::span<double> ys, int32_t& position, int32_t capacity, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, int32_t& status) {
+void ISOTOPSK(const TopographyLayer& layer, bool& topDone, int32_t& position, int32_t& status) {
     if (topDone) return;
     status = 0;
-    const std::string target = layerFile(graphic, "top");
+    const std::string target = layerFile(layer.graphic, "top");
     std::error_code ec;
     const bool there = fs::exists(target, ec);
     if (ec) {
@@ -286,7 +284,8 @@ void ISOTOPSK(std::string_view graphic, double xmin, double xmax, double ymin, d
         if (!chooseTopography(source, status)) return CATERR("isotopsk");
     }
     if (!source.empty()) {
-        ISOBLNRP(source, target, xs, ys, position, capacity, xmin, xmax, ymin, ymax, x, y, maxPoints, status);
+        ISOBLNRP(source, target, layer.xs, layer.ys, position, layer.capacity, layer.xmin, layer.xmax, layer.ymin,
+                 layer.ymax, layer.x, layer.y, layer.maxPoints, status);
         if (status > 0) return CATERR("isotopsk");
     }
     topDone = true;

@@ -225,7 +225,8 @@ TEST_F(LayerSpool, TopographyFromTheProjectAndObjectFiles) {
     // ISOTOPSK with the flag set changes nothing, the status neither.
     bool done = true;
     int32_t position = 5, status = 42;
-    ISOTOPSK(path("plan.lin"), 0, 0, 0, 0, done, xs, ys, position, 3000, x, y, 100, status);
+    const std::string graphic = path("plan.lin");
+    ISOTOPSK(TopographyLayer{graphic, 0, 0, 0, 0, xs, ys, 3000, x, y, 100}, done, position, status);
     EXPECT_EQ(status, 42);
     EXPECT_EQ(position, 5);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "isoparrd.h"
 #include "contrlfile.h"
 #include "dialog.h"
 #include "geoisol_services.h"
@@ -101,8 +102,8 @@ std::vector<Hook> hooks() {
     return {
         built("dialogHooks.affirm", dlg.affirm, &TLV::affirmDialog, "TLV::affirmDialog (launcher)"),
 
-        waiting("graphicsServices.readParameters", g.readParameters,
-                "issue 81, parameters of the element under the mouse (empty: a blank text)"),
+        built("graphicsServices.readParameters", g.readParameters, &PARAMETERS::ISOPARRD,
+              "PARAMETERS::ISOPARRD (parameter tools)"),
         waiting("graphicsServices.editParameter", g.editParameter,
                 "issue 81, editing parameter values at the mouse point (empty: nothing)"),
         waiting("graphicsServices.editSectionParameter", g.editSectionParameter,

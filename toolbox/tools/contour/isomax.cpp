@@ -359,17 +359,8 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
                 linesWritten = true;
             }
         } else if (g < 0.0f && TLVDATA.lupewidth != 0) {
-            int32_t word3 = std::bit_cast<int32_t>(at(topology, e, 3)), top = 0, index = 0, subRow = 0,
-                    subColumn = 0;
-            TLV::INDEXPX(2, word3, top, index, subRow, subColumn);
-            const int32_t key = std::bit_cast<int32_t>(at(topology, e, 2));
-            if (index >= 0) {
-                if (static_cast<size_t>(index) >= EXTENT.subcellTable.size())
-                    EXTENT.subcellTable.resize(static_cast<size_t>(index) + 1, 0);
-                EXTENT.subcellTable[static_cast<size_t>(index)] = key;
-            }
-            EXTENT.subcellMax = std::max(EXTENT.subcellMax, index);
-            EXTENT.subcellDivision = std::max({EXTENT.subcellDivision, subRow, subColumn});
+            TLV::noteDividedPart(at(topology, e, 2), at(topology, e, 3), EXTENT.subcellTable, EXTENT.subcellMax,
+                                 EXTENT.subcellDivision);
         }
     }
     if (linesWritten) EXTENT.linesInCentimetres = false;

@@ -2,6 +2,8 @@
 
 #include "contrlfile.h"
 #include "dbftopar.h"
+#include "grastate.h"
+#include "isoparrd.h"
 #include "shpplot.h"
 #include "tlvdata.h"
 #include "tlvsatop.h"
@@ -12,6 +14,8 @@ namespace PARAMETERS {
 void install() {
     // The shapefile export's projection file names the project's system.
     SHAPE::shapeExportServices().projectEpsg = CONTRLFILE::GETEPSG;
+    // The parameters of the cell under the mouse pointer in the map loops.
+    TLV::graphicsServices().readParameters = &ISOPARRD;
     TLV::registerTool("Dbftopar", [](const TLV::ToolArguments& a, int32_t& status) { TLV::DBFTOPAR(a.file, status); });
     TLV::registerTool("Tlvsatop", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVSATOP(a.file, status); });
     TLV::registerTool("Tlvwator", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVWATOR(a.file, status); });
