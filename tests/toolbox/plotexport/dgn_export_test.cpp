@@ -41,13 +41,7 @@ class DgnExport : public PlotExportFixture {
                                        << "\n";
         resetFilename();
     }
-    void map() {
-        build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
-               {0, 0, 0, 0, -1, kNone, "heads", {}, {}},
-               {2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}},
-               {0, 0, 0, 0, -1, kNone, "wells", {}, {}},
-               {2, 1, 2, 1, 0, kNone, "", {X0 + 500.0, X0 + 500.0}, {Y0 + 200.0, Y0 + 1600.0}}});
-    }
+    void map() { headsAndWells(X0, Y0); }
     std::vector<Feature> features(const std::string& path) {
         const std::string out = path + ".ogr.txt";
         EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", path}, out), 0) << readText(out);

@@ -264,6 +264,19 @@ LayerHeads layerHeads(const fs::path& table, int32_t layer) {
     return heads;
 }
 
+// The model's extent from the cells of a layer (cells of 100 m): xmin,
+// xmax, ymin, ymax.
+std::array<double, 4> modelExtent(const LayerHeads& heads) {
+    std::array<double, 4> e{1e30, -1e30, 1e30, -1e30};
+    for (const auto& [cell, c] : heads.cells) {
+        e[0] = std::min(e[0], c[0] - 50.0);
+        e[1] = std::max(e[1], c[0] + 50.0);
+        e[2] = std::min(e[2], c[1] - 50.0);
+        e[3] = std::max(e[3], c[1] + 50.0);
+    }
+    return e;
+}
+
 // The session of a user who opens the heads of 1 July 2020 as a contour
 // map of the lower aquifer: its script on the headless window.
 TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
@@ -844,13 +857,7 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
     // The model's extent from the cells of the engine's result table.
     const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
     ASSERT_FALSE(heads.cells.empty());
-    double xl = 1e30, xr = -1e30, yl = 1e30, yr = -1e30;
-    for (const auto& [cell, c] : heads.cells) {
-        xl = std::min(xl, c[0] - 50.0);
-        xr = std::max(xr, c[0] + 50.0);
-        yl = std::min(yl, c[1] - 50.0);
-        yr = std::max(yr, c[1] + 50.0);
-    }
+    const auto [xl, xr, yl, yr] = modelExtent(heads);
     ASSERT_GT(xl, 1.0e6);  // Gauss-Krueger eastings carry their strip
     ASSERT_GT(yl, 1.0e6);
     const auto expectRealCoordinates = [&](const std::set<int64_t>& labels, const std::string& format) {
@@ -929,13 +936,7 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
     const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
     const LayerHeads refined = layerHeads(project_ / "result" / "db202007.01" / "examres1.dbf", 3);
     ASSERT_FALSE(heads.cells.empty());
-    double xl = 1e30, xr = -1e30, yl = 1e30, yr = -1e30;
-    for (const auto& [cell, c] : heads.cells) {
-        xl = std::min(xl, c[0] - 50.0);
-        xr = std::max(xr, c[0] + 50.0);
-        yl = std::min(yl, c[1] - 50.0);
-        yr = std::max(yr, c[1] + 50.0);
-    }
+    const auto [xl, xr, yl, yr] = modelExtent(heads);
     const double lowest = std::min(heads.min, refined.min), highest = std::max(heads.max, refined.max);
 
     // The contour lines' shapefile: the PolyLine file of the layer
