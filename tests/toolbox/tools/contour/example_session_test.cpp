@@ -943,6 +943,7 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
     // "Contour lines", each record's Z its level.
     int32_t lines = 0;
     std::set<int32_t> levels;  // quarters of a metre
+    fs::path contourFile;
     for (const auto& e : fs::directory_iterator(folder)) {
         if (e.path().extension() != ".shp" || e.path().filename().string().rfind("heads_lower", 0) != 0) continue;
         SHPHandle shp = SHPOpen(e.path().string().c_str(), "rb");
@@ -955,6 +956,7 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
         const int z = DBFGetFieldIndex(dbf, "Z"), layer = DBFGetFieldIndex(dbf, "LAYER");
         const bool contours =
             type == SHPT_ARC && count > 0 && layer >= 0 && std::string(DBFReadStringAttribute(dbf, 0, layer)) == "Contour lines";
+        if (contours) contourFile = e.path();
         for (int r = 0; r < count && contours; ++r) {
             SHPObject* o = SHPReadObject(shp, r);
             ASSERT_NE(o, nullptr);
@@ -984,6 +986,24 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
     }
     EXPECT_GT(lines, 0);
     EXPECT_GE(levels.size(), 5u);
+    // The contour lines drawn from the shapefile by GDAL, kept for the
+    // README: black lines on white, 600 pixels square.
+    if (!contourFile.empty() && onPath("gdal_rasterize") && onPath("gdal_translate")) {
+        const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+        fs::create_directories(out);
+        const std::string tif = (out / "heads_lower_shapefile.tif").string();
+        const std::string png = (out / "heads_lower_shapefile.png").string();
+        fs::remove(tif);
+        EXPECT_EQ(runCaptured({"gdal_rasterize", "-q", "-burn", "0", "-init", "255", "-ot", "Byte", "-ts", "600",
+                               "600", "-te", std::to_string(xl), std::to_string(yl), std::to_string(xr),
+                               std::to_string(yr), contourFile.string(), tif},
+                              (out / "gdal_rasterize.txt").string()),
+                  0)
+            << readText((out / "gdal_rasterize.txt").string());
+        EXPECT_EQ(runCaptured({"gdal_translate", "-q", "-of", "PNG", tif, png}, (out / "gdal_translate.txt").string()), 0)
+            << readText((out / "gdal_translate.txt").string());
+        EXPECT_TRUE(fs::exists(png));
+    }
     for (const int32_t q : levels) {
         EXPECT_GE(q, 96 * 4);
         EXPECT_LE(q, 100 * 4);
