@@ -300,7 +300,9 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     ShapeOutput out(name, type);
     if (!out.created() || !out.addColumns(columns)) {
         const std::string n = FIXEDTEXT::trimRight(name);
-        TLV::DAFFIRM(("Error during attempt to create " + n).substr(0, 100), 1);
+        TLV::DAFFIRM((std::string(english() ? "Error during attempt to create " : "Fehler beim Erstellen von ") + n)
+                         .substr(0, 100),
+                     1);
         failed(status);
         return false;
     }

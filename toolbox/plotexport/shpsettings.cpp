@@ -136,7 +136,10 @@ void SAVESHPCFG(int32_t& status) {
     std::error_code ec;
     if (!file.empty()) fs::create_directories(fs::path(file).parent_path(), ec);
     if (file.empty() || !SAFEFILE::writeFile(file, settingsText(SETTINGS))) {
-        TLV::DAFFIRM("Datei " + file + " konnte nicht erstellt werden. Einstellungen werden nicht gespeichert.", 1);
+        TLV::DAFFIRM(INSTALL.language == 1
+                         ? "File " + file + " could not be created. The settings are not saved."
+                         : "Datei " + file + " konnte nicht erstellt werden. Einstellungen werden nicht gespeichert.",
+                     1);
         status = 1;
     }
 }

@@ -41,8 +41,9 @@ std::string settingsText(const ShapeSettings& settings);
 // Reads the settings file into SETTINGS; a missing file is no error and
 // keeps them (status 0).
 void READSHPCFG(int32_t& status);
-// Writes SETTINGS to the settings file, safely; a failure shows "Datei ...
-// konnte nicht erstellt werden. Einstellungen werden nicht gespeichert."
+// Writes SETTINGS to the settings file, safely; a failure shows "File ...
+// could not be created. The settings are not saved." (German "Datei ...
+// konnte nicht erstellt werden. Einstellungen werden nicht gespeichert.")
 // and returns a positive status.
 void SAVESHPCFG(int32_t& status);
 

@@ -176,18 +176,27 @@ TEST_F(ShapeSettingsTest, TheDialogsAnswersAndSaveChanges) {
 TEST_F(ShapeSettingsTest, ASettingsFileThatCannotBeWrittenIsReported) {
     fs::remove_all(folder() / "isoline");
     std::ofstream(folder() / "isoline") << "a file where the folder should be";
-    type(1115, "20000");
-    check(1012, true);
-    ok();
-    int32_t scale = 0, paper = 0;
-    float height = 0;
-    bool ext = false, labels = false, coordinates = false, save = false;
-    EXPECT_GT(dialog(scale, height, paper, ext, labels, coordinates, save), 0);
-    EXPECT_TRUE(boxShown("konnte nicht erstellt werden. Einstellungen werden nicht gespeichert."))
-        << ::testing::PrintToString(boxTexts());
-    EXPECT_EQ(SETTINGS.scale, 20000);
-    EXPECT_EQ(scale, 20000);
-    EXPECT_EQ(readText((folder() / "isoline").string()), "a file where the folder should be");
+    struct Case {
+        int32_t language;
+        const char* message;
+    };
+    const Case cases[] = {{1, "could not be created. The settings are not saved."},
+                          {2, "konnte nicht erstellt werden. Einstellungen werden nicht gespeichert."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        type(1115, "20000");
+        check(1012, true);
+        ok();
+        int32_t scale = 0, paper = 0;
+        float height = 0;
+        bool ext = false, labels = false, coordinates = false, save = false;
+        EXPECT_GT(dialog(scale, height, paper, ext, labels, coordinates, save), 0);
+        EXPECT_TRUE(boxShown(c.message)) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(SETTINGS.scale, 20000);
+        EXPECT_EQ(scale, 20000);
+        EXPECT_EQ(readText((folder() / "isoline").string()), "a file where the folder should be");
+    }
 }
 
 // The map questions for "shp": in the dialog its answers, unattended from
