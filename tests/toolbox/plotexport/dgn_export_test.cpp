@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "dgnplot.h"
+#include "optdlg_common.h"
 #include "utilit90.h"
 #include "grnprim.h"
 #include "plot_export_fixture.h"
@@ -345,6 +346,39 @@ TEST_F(DgnExport, TheColourCodesOfTheGraphicAreMarked) {
     EXPECT_GE(t[90], 0);
     EXPECT_LT(t[31], 0);
     EXPECT_LT(t[45], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A section shown at exaggeration 10: its questions propose 10 for EPS,
+// and 1 for DGN and shapefiles, whose exports start from the section's own
+// heights; Cancel there leaves the folder as it was.
+TEST_F(DgnExport, ASectionsQuestionsProposeItsExaggerationOrOne) {
+    TLV::DRAW.verticalExaggeration = 10.0f;
+    build({frame(0.0, 2000.0, 0.0, 500.0, "", {"*cut: 10", "*Cross section from A to B"}),
+           {0, 0, 0, 0, -1, kNone, "ground", {}, {}},
+           {2, 1, 4, 1, 0, kNone, "", {100.0, 1900.0}, {250.0, 250.0}}});
+    struct Case {
+        int32_t device;
+        const char* file;
+        float proposed;
+    };
+    const Case cases[] = {{TLV::kDeviceEps, "section.eps", 10.0f},
+                          {TLV::kDeviceDgn, "section.dgn", 1.0f},
+                          {TLV::kDeviceArcView, "section.shp", 1.0f}};
+    const auto before = listing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        float shown = 0.0f;
+        look([&] { OPTDLG::textReal(window().openNow->text(1141), shown); });
+        cancel();
+        EXPECT_EQ(exportMap(c.device, file(c.file), 10.0f), 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_FLOAT_EQ(shown, c.proposed);
+        EXPECT_EQ(listing(), before);
+    }
 }
 
 }  // namespace
