@@ -10,6 +10,7 @@
 #include <set>
 
 #include "caterror.h"
+#include "cellattributes.h"
 #include "fixedtext.h"
 #include "grastate.h"
 #include "grvprim.h"
@@ -146,6 +147,28 @@ std::vector<std::string> attributeTexts(const std::string& rest, bool points, in
     return texts;
 }
 
+// The columns of the parameter cell table behind the plain ones, and
+// where each stands in the parameter text behind column 104 (0-based
+// start, width; the cell code IDX is made from the key).
+struct CellColumn {
+    Column column;
+    size_t at, width;
+};
+constexpr CellColumn kCellPlaces[] = {
+    {{"X", FTDouble, 11, 3}, 0, 11},      {{"Y", FTDouble, 11, 3}, 11, 11},     {{"LUPE", FTInteger, 2, 0}, 22, 2},
+    {{"IS", FTInteger, 3, 0}, 24, 3},     {{"JZ", FTInteger, 3, 0}, 27, 3},     {{"MG", FTInteger, 2, 0}, 30, 2},
+    {{"IDX", FTInteger, 10, 0}, 0, 0},    {{"ZU", FTDouble, 7, 2}, 32, 7},      {{"M1", FTDouble, 7, 2}, 39, 7},
+    {{"KF1", FTDouble, 3, 1}, 46, 3},     {{"KE1", FTInteger, 3, 0}, 49, 3},    {{"GWR", FTDouble, 4, 1}, 52, 4},
+    {{"BIL1", FTString, 4, 0}, 56, 4},    {{"BIL2", FTString, 4, 0}, 60, 4},    {{"BIL3", FTString, 4, 0}, 64, 4},
+    {{"GWL", FTString, 4, 0}, 68, 4},     {{"BODEN", FTString, 4, 0}, 72, 4},   {{"ISOTH", FTInteger, 2, 0}, 76, 2},
+    {{"GEL", FTDouble, 7, 2}, 78, 7},
+};
+const std::vector<Column> kCellColumns = [] {
+    std::vector<Column> c;
+    for (const CellColumn& p : kCellPlaces) c.push_back(p.column);
+    return c;
+}();
+
 // A shapefile and its table written under a temporary name beside the
 // target and put in place when complete.
 class ShapeOutput {
@@ -227,6 +250,41 @@ class ShapeOutput {
     bool done_ = false;
 };
 
+// The parameter values of a cell from the parameter text behind column
+// 104 (blank: a cell without values keeps the plain columns only).
+void cellValues(ShapeOutput& out, int row, const std::string& rest) {
+    if (FIXEDTEXT::isBlank(rest)) return;
+    int column = 9;
+    int32_t lupe = 0, is = 0, jz = 0, mg = 0;
+    readInt(field(rest, 23, 24), lupe);
+    readInt(field(rest, 25, 27), is);
+    readInt(field(rest, 28, 30), jz);
+    readInt(field(rest, 31, 32), mg);
+    for (const CellColumn& p : kCellPlaces) {
+        const int c = column++;
+        if (p.width == 0) {
+            // The cell code: the magnifier, then IS x 100000 + JZ x 100 + MG.
+            out.integer(row, c, lupe * 100000000 + is * 100000 + jz * 100 + mg);
+            continue;
+        }
+        const std::string t = field(rest, p.at + 1, p.at + p.width);
+        if (FIXEDTEXT::isBlank(t)) {
+            out.empty(row, c);
+            continue;
+        }
+        double v = 0.0;
+        int32_t i = 0;
+        if (p.column.type == FTString)
+            out.text(row, c, FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(t)));
+        else if (p.column.type == FTInteger && readInt(t, i))
+            out.integer(row, c, i);
+        else if (p.column.type == FTDouble && readReal(t, v))
+            out.real(row, c, v);
+        else
+            out.empty(row, c);
+    }
+}
+
 struct Conversion {
     std::string base;
     int32_t projection = 0;
@@ -275,11 +333,19 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     const bool wells = points && f.observationWells;
     const int type = points ? SHPT_POINT : kind == PLOTDEV::kArcAreas ? SHPT_POLYGON : SHPT_ARC;
     const std::string name = shapeName(c, kind, layer);
+    // The cells of a parameter map: the parameter cell table.
+    std::string first;
+    std::getline(in, first);
+    in.seekg(0);
+    const bool cells = kind == PLOTDEV::kArcAreas && !labelled && parameterCell(first);
 
     // The table: plain, labelled (X, Y, PNAME and the attribute texts).
     std::vector<Column> columns = plainColumns(points);
     int32_t texts = 0;
-    if (points) {
+    if (cells) {
+        columns[2].decimals = 3;
+        for (const Column& cell : kCellColumns) columns.push_back(cell);
+    } else if (points) {
         columns.push_back({"X", FTDouble, 11, 3});
         columns.push_back({"Y", FTDouble, 11, 3});
         columns.push_back({"PNAME", FTString, 16, 0});
@@ -331,6 +397,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
             else
                 out.empty(r, 7);
             out.text(r, 8, o.lz);
+            if (cells) return cellValues(out, r, o.rest);
             if (!(points || labelled) || FIXEDTEXT::isBlank(o.rest)) return;
             double v = 0.0;
             if (readReal(field(o.rest, 1, 11), v)) out.real(r, 9, v);
@@ -536,7 +603,9 @@ bool shpFailed() {
 // conversion names the output file (GRAPHIK 30).
 bool shpAfterClose(const ExportBlock& block, int32_t& status) {
     status = 0;
-    ARCSPOOL(block.file, block.x, block.y, block.maxPoints, status);
+    // The parameter values of a parameter map's cells, then the conversion.
+    fillCells(status);
+    if (status <= 0) ARCSPOOL(block.file, block.x, block.y, block.maxPoints, status);
     if (status > 0 || ARCDEV.status != 0) {
         int32_t shown = 0;
         PLOTEXPORT::settingsMessage(30, FIXEDTEXT::trimRight(block.file), shown);

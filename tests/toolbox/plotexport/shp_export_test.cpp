@@ -13,6 +13,7 @@
 #include "plot_export_fixture.h"
 #include "plot_readers.h"
 #include "shpplot.h"
+#include "tlv_dbase.h"
 #include "shpsettings.h"
 #include "utilit90.h"
 
@@ -240,6 +241,113 @@ TEST_F(ShapeExport, AMapOfNoLayerButTheCoordinatesWritesNothing) {
     EXPECT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0);
     EXPECT_TRUE(boxShown("must contain at least 1 layer!")) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(listing(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A parameter table of a grid of 2 x 2 cells of one layer, written by
+// shapelib, row by row and column by column (swapped: the first two
+// records change places).
+void parameterTable(const std::string& path, bool swapped) {
+    DBFHandle h = DBFCreate(path.c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "IS", FTInteger, 3, 0);
+    DBFAddField(h, "JZ", FTInteger, 3, 0);
+    DBFAddField(h, "MG", FTInteger, 2, 0);
+    DBFAddField(h, "X", FTDouble, 11, 3);
+    DBFAddField(h, "Y", FTDouble, 11, 3);
+    DBFAddField(h, "ZU", FTDouble, 7, 2);
+    DBFAddField(h, "M1", FTDouble, 7, 2);
+    DBFAddField(h, "KE1", FTInteger, 3, 0);
+    DBFAddField(h, "GWL", FTString, 4, 0);
+    int row = 0;
+    for (int jz = 1; jz <= 2; ++jz)
+        for (int is = 1; is <= 2; ++is, ++row) {
+            const int r = swapped && row < 2 ? 1 - row : row;
+            DBFWriteIntegerAttribute(h, r, 0, is);
+            DBFWriteIntegerAttribute(h, r, 1, jz);
+            DBFWriteIntegerAttribute(h, r, 2, 1);
+            DBFWriteDoubleAttribute(h, r, 3, 4500050.0 + 100.0 * (is - 1));
+            DBFWriteDoubleAttribute(h, r, 4, 5600050.0 + 100.0 * (jz - 1));
+            DBFWriteDoubleAttribute(h, r, 5, 90.0 + is + 0.25 * jz);
+            DBFWriteDoubleAttribute(h, r, 6, 10.0 * is + jz);
+            DBFWriteIntegerAttribute(h, r, 7, -4 - is);
+            DBFWriteStringAttribute(h, r, 8, jz == 1 ? "1" : "2");
+        }
+    DBFClose(h);
+}
+
+// The cell key of a cell of the global grid.
+std::string cellKey(int is, int jz) {
+    char k[16];
+    std::snprintf(k, sizeof k, "< 0%3d%3d%2d>", is, jz, 1);
+    return k;
+}
+
+// A parameter map: the layer "background" of one area a cell, its text
+// the cell key, saved as shapefiles: each cell's row carries the values of
+// its record in the grid's parameter table, read independently by
+// shapelib; a table whose record of a cell is another cell's is refused
+// with a message rather than giving the cell another cell's values.
+TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
+    std::vector<Element> map = {frame(X0, X0 + 200.0, Y0, Y0 + 200.0), {0, 0, 0, 0, -1, kNone, "background", {}, {}}};
+    for (int jz = 1; jz <= 2; ++jz)
+        for (int is = 1; is <= 2; ++is) {
+            const double x = X0 + 100.0 * (is - 1), y = Y0 + 100.0 * (jz - 1);
+            map.push_back({5, 1, 3, 1, 1, kNone, cellKey(is, jz), {x, x + 100, x + 100, x, x}, {y, y, y + 100, y + 100, y}});
+        }
+    build(map);
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "swapped records" : "in order");
+        const std::string table = file("para.dbf");
+        parameterTable(table, swapped);
+        int32_t which = 0, found = 0, status = -1;
+        TLV::DBOPENP(table, "", which, found, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_NE(found, 0);
+        TLV::DBCLOS(status);
+        answer(false);
+        const int32_t result = exportMap(TLV::kDeviceArcView, file("cells.shp"));
+        if (swapped) {
+            EXPECT_GT(result, 0);
+            EXPECT_TRUE(boxShown("I/O-error during read:")) << ::testing::PrintToString(boxTexts());
+            continue;
+        }
+        ASSERT_EQ(result, 0) << ::testing::PrintToString(boxTexts());
+        const std::string cells = shapefileOf("background");
+        ASSERT_FALSE(cells.empty());
+        DBFHandle out = DBFOpen((cells.substr(0, cells.size() - 3) + "dbf").c_str(), "rb");
+        DBFHandle in = DBFOpen(table.c_str(), "rb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_NE(in, nullptr);
+        ASSERT_EQ(DBFGetRecordCount(out), 4);
+        for (int r = 0; r < 4; ++r) {
+            const int is = DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IS"));
+            const int jz = DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "JZ"));
+            SCOPED_TRACE(cellKey(is, jz));
+            EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "TEXT"))), cellKey(is, jz));
+            EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "MG")), 1);
+            EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IDX")), is * 100000 + jz * 100 + 1);
+            int k = -1;
+            for (int t = 0; t < DBFGetRecordCount(in); ++t)
+                if (DBFReadIntegerAttribute(in, t, 0) == is && DBFReadIntegerAttribute(in, t, 1) == jz) k = t;
+            ASSERT_GE(k, 0);
+            for (const char* f : {"X", "Y", "ZU", "M1"})
+                EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, f)),
+                                 DBFReadDoubleAttribute(in, k, DBFGetFieldIndex(in, f)))
+                    << f;
+            EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "KE1")),
+                      DBFReadIntegerAttribute(in, k, DBFGetFieldIndex(in, "KE1")));
+            EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "GWL"))),
+                      std::string(DBFReadStringAttribute(in, k, DBFGetFieldIndex(in, "GWL"))));
+            // No column of the table: blank.
+            EXPECT_TRUE(DBFIsAttributeNULL(out, r, DBFGetFieldIndex(out, "BODEN")));
+        }
+        DBFClose(out);
+        DBFClose(in);
+    }
 }
 
 }  // namespace
