@@ -1,6 +1,8 @@
 #include "cellattributes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +11,9 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "grvprim.h"
+#include "routine.h"
 #include "safefile.h"
+#include "tlv_files.h"
 #include "tlv_dbase.h"
 #include "tlv_numbers.h"
 
@@ -76,7 +80,133 @@ std::string fieldText(const std::string& record, const char* name, size_t width)
     return t;
 }
 
+// The boundary index: the table and the cell key of every record.
+struct BoundaryIndex {
+    bool built = false;
+    std::string path;
+    std::vector<std::string> keys;  // record m at m - 1; blank for layer 0
+};
+BoundaryIndex g_boundary;
+
+void boundaryFailure(const std::string& what, int32_t& status) {
+    CatValues v;
+    v.a(what.substr(0, std::min<size_t>(what.size(), 64)), 64);
+    CATMESS("TALVERON", 20, v, status);
+    if (status <= 0) status = 1;
+    CATERR("rdrasts");
+}
+
+// A number of the record in a fixed form, or asterisks when it does not
+// fit (blank for a blank field).
+std::string formatted(const std::string& record, const char* name, const char* format, size_t width, double add = 0.0) {
+    const int32_t at = TLV::DBPOSITION(name), w = TLV::DBFIELDL(name);
+    if (at <= 0 || w <= 0 || FIXEDTEXT::isBlank(record.substr(static_cast<size_t>(at - 1), static_cast<size_t>(w))))
+        return std::string(width, ' ');
+    double v = 0.0;
+    bool bad = false;
+    TLV::DBREA8(record, name, v, bad);
+    if (bad) return std::string(width, '*');
+    char buffer[64];
+    if (format[std::strlen(format) - 1] == 'd')
+        std::snprintf(buffer, sizeof buffer, format, static_cast<int>(std::trunc(v + add)));
+    else
+        std::snprintf(buffer, sizeof buffer, format, v);
+    const std::string t = buffer;
+    return t.size() == width ? t : std::string(width, '*');
+}
+
+bool buildBoundaryIndex(int32_t& status) {
+    std::string folder;
+    if (!TLV::folderOf("geodbs", folder, status)) return false;
+    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode).substr(0, 4);
+    g_boundary.path = folder + code + "rast.dbf";
+    std::error_code ec;
+    if (!fs::is_regular_file(g_boundary.path, ec)) {
+        boundaryFailure(g_boundary.path, status);
+        return false;
+    }
+    TLV::DBOPEN(g_boundary.path, status);
+    if (status > 0) return false;
+    const int32_t n = DBASE::TABLE.recordCount;
+    const bool narrow = TLV::DBFIELDL("lupe") == 1;
+    g_boundary.keys.assign(static_cast<size_t>(std::max(n, 0)), std::string());
+    for (int32_t m = 1; m <= n; ++m) {
+        std::string r(2048, ' ');
+        TLV::DBREAD(m, r, status);
+        if (status > 0) return false;
+        int32_t is = 0, jz = 0, mg = 0;
+        bool e1 = false, e2 = false, e3 = false;
+        TLV::DBINT(r, "is", is, e1);
+        TLV::DBINT(r, "jz", jz, e2);
+        TLV::DBINT(r, "mg", mg, e3);
+        if (e1 || e2 || e3) {
+            int32_t closing = 0;
+            TLV::DBCLOS(closing);
+            boundaryFailure(g_boundary.path, status);
+            return false;
+        }
+        if (mg == 0) continue;
+        std::string lupe = fieldText(r, "lupe", 2);
+        std::string c = narrow ? std::string(" ") + lupe[0] : lupe;
+        if (c == " 0") c = "  ";
+        char key[16];
+        std::snprintf(key, sizeof key, "<%2s%3d%3d%2d>", c.c_str(), is, jz, mg);
+        g_boundary.keys[static_cast<size_t>(m - 1)] = key;
+    }
+    int32_t closing = 0;
+    TLV::DBCLOS(closing);
+    g_boundary.built = true;
+    return true;
+}
+
 }  // namespace
+
+void resetBoundaryIndex() {
+    g_boundary = BoundaryIndex{};
+}
+
+bool boundaryCell(const std::string& line) {
+    return line.size() >= 80 && line[39] == '<' && line[50] == '>' && line.compare(72, 8, "bcground") == 0;
+}
+
+void RDRASTS(std::string_view key, std::vector<std::string>& records, int32_t& count, int32_t most,
+             int32_t& status) {
+    status = 0;
+    count = 0;
+    records.clear();
+    if (!g_boundary.built && !buildBoundaryIndex(status)) return CATERR("rdrasts");
+    std::string k = FIXEDTEXT::fit(key, 12);
+    if (k.compare(1, 2, " 0") == 0) k.replace(1, 2, "  ");
+    std::vector<int32_t> found;
+    for (size_t m = 0; m < g_boundary.keys.size(); ++m)
+        if (g_boundary.keys[m] == k) found.push_back(static_cast<int32_t>(m + 1));
+    if (found.empty()) return boundaryFailure(k, status);
+    count = static_cast<int32_t>(found.size());
+    TLV::DBOPEN(g_boundary.path, status);
+    if (status > 0) return CATERR("rdrasts");
+    for (size_t j = 0; j < found.size() && static_cast<int32_t>(j) < most; ++j) {
+        std::string r(2048, ' ');
+        TLV::DBREAD(found[j], r, status);
+        if (status > 0) {
+            int32_t closing = 0;
+            TLV::DBCLOS(closing);
+            return CATERR("rdrasts");
+        }
+        const int32_t nameWidth = std::max(TLV::DBFIELDL("name"), 0);
+        std::string t = (fieldText(r, "name", static_cast<size_t>(nameWidth)) + k.substr(1, 10)).substr(0, 13);
+        t.resize(13, ' ');
+        t += fieldText(r, "art", 1) + fieldText(r, "steu", 1) + fieldText(r, "zeit", 1);
+        t += formatted(r, "qmin", "%6.3f", 6) + formatted(r, "qmine", "%2d", 2) + formatted(r, "qmax", "%6.3f", 6) +
+             formatted(r, "qmaxe", "%2d", 2) + formatted(r, "hmin", "%6.1f", 6) + formatted(r, "hmax", "%6.1f", 6) +
+             formatted(r, "la", "%4d", 4, 0.5) + formatted(r, "kfk", "%3.1f", 3) + formatted(r, "kek", "%3d", 3) +
+             formatted(r, "d_r", "%4.2f", 4) + formatted(r, "fl", "%8.1f", 8) + formatted(r, "sohle", "%6.1f", 6);
+        t.resize(75, ' ');
+        records.push_back(t);
+    }
+    int32_t closing = 0;
+    TLV::DBCLOS(closing);
+    if (closing > 0) status = closing;
+}
 
 void closeParameterTable() {
     if (g_table.code == "**") return;
@@ -165,10 +295,31 @@ void fillCells(int32_t& status) {
             readFailure(path, status);
             return CATERR("arcplot");
         }
-        if (lines.empty() || !parameterCell(lines[0])) continue;
+        if (lines.empty() || (!parameterCell(lines[0]) && !boundaryCell(lines[0]))) continue;
+        const bool boundary = boundaryCell(lines[0]);
         std::string text;
-        for (std::string& l : lines) {
-            if (parameterCell(l)) {
+        for (size_t at = 0; at < lines.size(); ++at) {
+            std::string& l = lines[at];
+            if (boundary && boundaryCell(l)) {
+                // The object once a boundary record, with the same points.
+                std::vector<std::string> records;
+                int32_t count = 0, n = 0, flag = 0;
+                RDRASTS(l.substr(39, 12), records, count, 10, status);
+                if (status > 0) return CATERR("arcplot");
+                std::string points = l.substr(0, 5);
+                TLV::GEOINT(points, n, flag);
+                n = std::clamp<int32_t>(n, 0, static_cast<int32_t>(lines.size() - at - 1));
+                for (const std::string& record : records) {
+                    std::string h = l;
+                    h.resize(185, ' ');
+                    h.replace(104, 81, record + std::string(6, ' '));
+                    text += FIXEDTEXT::trimRight(h) + "\r\n";
+                    for (int32_t p = 1; p <= n; ++p) text += FIXEDTEXT::trimRight(lines[at + static_cast<size_t>(p)]) + "\r\n";
+                }
+                at += static_cast<size_t>(n);
+                continue;
+            }
+            if (!boundary && parameterCell(l)) {
                 std::string values;
                 RDPARAS(l.substr(39, 12), values, status);
                 if (status > 0) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace SHAPE {
 
@@ -32,15 +33,38 @@ void RDPARAS(std::string_view key, std::string& text, int32_t& status);
 // Closes the table RDPARAS keeps open between calls.
 void closeParameterTable();
 
+// The boundary records of a cell (75 characters each) from the project's
+// boundary table (the project code's first four characters and
+// "rast.dbf" in the data folder "geodbs"), indexed by the cell key of each
+// record on the first call of the run: name (as wide as the table has it)
+// and the key's characters 2 to 11, cut to 13; the first characters of
+// art, steu and zeit; qmin F6.3, qmine I2, qmax F6.3, qmaxe I2, hmin
+// F6.1, hmax F6.1, la rounded I4, kfk F3.1, kek I3, d_r F4.2, fl F8.1,
+// sohle F6.1, 3 blanks. count the records of the cell (up to most stored).
+// A missing table, a record that cannot be read or a cell without a
+// boundary record: TALVERON 20, a positive status and "rdrasts" on the
+// traceback.
+void RDRASTS(std::string_view key, std::vector<std::string>& records, int32_t& count, int32_t most,
+             int32_t& status);
+// Forgets the boundary index (tests; a new run).
+void resetBoundaryIndex();
+
+// Whether a header line of the device's area file is a cell of the
+// boundary layer: "<" in column 40, ">" in column 51, "bcground" in
+// columns 73 to 80.
+bool boundaryCell(const std::string& line);
+
 // Whether a header line of the device's area file is a cell of the
 // parameter layer: "<" in column 40, ">" in column 51, "background" in
 // columns 73 to 82.
 bool parameterCell(const std::string& line);
 
 // Fills the cell areas of the first area file of the device's layers
-// whose first object is a parameter cell. Failures: their message, a
-// positive status with "arcplot" on the traceback; the file stays as the
-// device wrote it.
+// whose first object is a parameter cell (its parameters behind column
+// 104) or a boundary cell (the area once a boundary record of the cell, at
+// most ten, each with its record behind column 104). Failures: their
+// message, a positive status with "arcplot" on the traceback; the file
+// stays as the device wrote it.
 void fillCells(int32_t& status);
 
 }  // namespace SHAPE

@@ -1,6 +1,7 @@
 #include "plotexport_state.h"
 
 #include "arrays.h"
+#include "cellattributes.h"
 #include "dgnplot.h"
 #include "memory.h"
 #include "shpsettings.h"
@@ -13,6 +14,7 @@ void resetPlotExport() {
     EXPORT = PlotExportState{};
     resetDgnSettings();
     SHAPE::resetShape();
+    SHAPE::resetBoundaryIndex();
 }
 
 bool labelOrLegend() {

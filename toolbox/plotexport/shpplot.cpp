@@ -163,6 +163,16 @@ constexpr CellColumn kCellPlaces[] = {
     {{"GWL", FTString, 4, 0}, 68, 4},     {{"BODEN", FTString, 4, 0}, 72, 4},   {{"ISOTH", FTInteger, 2, 0}, 76, 2},
     {{"GEL", FTDouble, 7, 2}, 78, 7},
 };
+// The columns of the boundary cell table behind the plain ones.
+constexpr CellColumn kBoundaryPlaces[] = {
+    {{"NAME", FTString, 3, 0}, 0, 3},     {{"LUPE", FTInteger, 2, 0}, 3, 2},   {{"IS", FTInteger, 3, 0}, 5, 3},
+    {{"JZ", FTInteger, 3, 0}, 8, 3},      {{"MG", FTInteger, 2, 0}, 11, 2},    {{"IDX", FTInteger, 10, 0}, 0, 0},
+    {{"ART", FTString, 1, 0}, 13, 1},     {{"STEU", FTString, 1, 0}, 14, 1},   {{"ZEIT", FTString, 1, 0}, 15, 1},
+    {{"QMIN", FTDouble, 6, 3}, 16, 6},    {{"QMINE", FTInteger, 2, 0}, 22, 2}, {{"QMAX", FTDouble, 6, 3}, 24, 6},
+    {{"QMAXE", FTInteger, 2, 0}, 30, 2},  {{"HMIN", FTDouble, 6, 1}, 32, 6},   {{"HMAX", FTDouble, 6, 1}, 38, 6},
+    {{"LA", FTInteger, 4, 0}, 44, 4},     {{"KFK", FTDouble, 3, 1}, 48, 3},    {{"KEK", FTInteger, 3, 0}, 51, 3},
+    {{"D_R", FTDouble, 4, 2}, 54, 4},     {{"FL", FTDouble, 8, 1}, 58, 8},     {{"SOHLE", FTDouble, 6, 1}, 66, 6},
+};
 const std::vector<Column> kCellColumns = [] {
     std::vector<Column> c;
     for (const CellColumn& p : kCellPlaces) c.push_back(p.column);
@@ -252,15 +262,17 @@ class ShapeOutput {
 
 // The parameter values of a cell from the parameter text behind column
 // 104 (blank: a cell without values keeps the plain columns only).
-void cellValues(ShapeOutput& out, int row, const std::string& rest) {
+// key: where the key's code, column, row and layer begin in the text.
+template <size_t N>
+void cellValues(ShapeOutput& out, int row, const std::string& rest, const CellColumn (&places)[N], size_t key) {
     if (FIXEDTEXT::isBlank(rest)) return;
     int column = 9;
     int32_t lupe = 0, is = 0, jz = 0, mg = 0;
-    readInt(field(rest, 23, 24), lupe);
-    readInt(field(rest, 25, 27), is);
-    readInt(field(rest, 28, 30), jz);
-    readInt(field(rest, 31, 32), mg);
-    for (const CellColumn& p : kCellPlaces) {
+    readInt(field(rest, key + 1, key + 2), lupe);
+    readInt(field(rest, key + 3, key + 5), is);
+    readInt(field(rest, key + 6, key + 8), jz);
+    readInt(field(rest, key + 9, key + 10), mg);
+    for (const CellColumn& p : places) {
         const int c = column++;
         if (p.width == 0) {
             // The cell code: the magnifier, then IS x 100000 + JZ x 100 + MG.
@@ -338,6 +350,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     std::getline(in, first);
     in.seekg(0);
     const bool cells = kind == PLOTDEV::kArcAreas && !labelled && parameterCell(first);
+    const bool boundaries = kind == PLOTDEV::kArcAreas && !labelled && boundaryCell(first);
 
     // The table: plain, labelled (X, Y, PNAME and the attribute texts).
     std::vector<Column> columns = plainColumns(points);
@@ -345,6 +358,8 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     if (cells) {
         columns[2].decimals = 3;
         for (const Column& cell : kCellColumns) columns.push_back(cell);
+    } else if (boundaries) {
+        for (const CellColumn& p : kBoundaryPlaces) columns.push_back(p.column);
     } else if (points) {
         columns.push_back({"X", FTDouble, 11, 3});
         columns.push_back({"Y", FTDouble, 11, 3});
@@ -397,7 +412,8 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
             else
                 out.empty(r, 7);
             out.text(r, 8, o.lz);
-            if (cells) return cellValues(out, r, o.rest);
+            if (cells) return cellValues(out, r, o.rest, kCellPlaces, 22);
+            if (boundaries) return cellValues(out, r, o.rest, kBoundaryPlaces, 3);
             if (!(points || labelled) || FIXEDTEXT::isBlank(o.rest)) return;
             double v = 0.0;
             if (readReal(field(o.rest, 1, 11), v)) out.real(r, 9, v);

@@ -351,3 +351,106 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A boundary table (the project "test"'s testrast.dbf): three records of
+// cell (1, 1), one of cell (2, 1), written by shapelib.
+void boundaryTable(const std::string& path) {
+    DBFHandle h = DBFCreate(path.c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "NAME", FTString, 3, 0);
+    DBFAddField(h, "LUPE", FTString, 2, 0);
+    DBFAddField(h, "IS", FTInteger, 3, 0);
+    DBFAddField(h, "JZ", FTInteger, 3, 0);
+    DBFAddField(h, "MG", FTInteger, 2, 0);
+    DBFAddField(h, "ART", FTString, 1, 0);
+    DBFAddField(h, "QMIN", FTDouble, 6, 3);
+    DBFAddField(h, "HMAX", FTDouble, 6, 1);
+    DBFAddField(h, "LA", FTDouble, 6, 1);
+    const struct {
+        const char* name;
+        int is;
+        const char* art;
+        double qmin, hmax, la;
+    } rows[] = {{"B1", 1, "h", 0.125, 97.5, 12.4},
+                {"B2", 2, "q", 1.5, 98.0, 7.6},
+                {"B3", 1, "l", 2.25, 99.5, 3.0},
+                {"B4", 1, "f", 0.5, 96.5, 1.0}};
+    for (int r = 0; r < 4; ++r) {
+        DBFWriteStringAttribute(h, r, 0, rows[r].name);
+        DBFWriteStringAttribute(h, r, 1, " 0");
+        DBFWriteIntegerAttribute(h, r, 2, rows[r].is);
+        DBFWriteIntegerAttribute(h, r, 3, 1);
+        DBFWriteIntegerAttribute(h, r, 4, 1);
+        DBFWriteStringAttribute(h, r, 5, rows[r].art);
+        DBFWriteDoubleAttribute(h, r, 6, rows[r].qmin);
+        DBFWriteDoubleAttribute(h, r, 7, rows[r].hmax);
+        DBFWriteDoubleAttribute(h, r, 8, rows[r].la);
+    }
+    DBFClose(h);
+}
+
+// A boundary map: the layer "bcground" of one area a cell. Each cell's
+// area comes once per boundary record of the cell, with the same points,
+// each row carrying its record's values as shapelib reads them from the
+// table; a cell without a boundary record is a message and a status, not
+// the end of the program.
+TEST_F(ShapeExport, TheCellsOfABoundaryMapComeOncePerBoundaryRecord) {
+    INSTALL.projectCode = FIXEDTEXT::fit("test", 8);
+    std::ofstream(file("filname"), std::ios::app) << "geodbs   " << folder().string() << "\n";
+    resetFilename();
+    boundaryTable(file("testrast.dbf"));
+    std::vector<Element> map = {frame(X0, X0 + 300.0, Y0, Y0 + 100.0), {0, 0, 0, 0, -1, kNone, "bcground", {}, {}}};
+    for (int is = 1; is <= 2; ++is) {
+        const double x = X0 + 100.0 * (is - 1);
+        map.push_back({5, 1, 5, 1, 1, kNone, cellKey(is, 1), {x, x + 100, x + 100, x, x}, {Y0, Y0, Y0 + 100, Y0 + 100, Y0}});
+    }
+    build(map);
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("bc.shp")), 0) << ::testing::PrintToString(boxTexts());
+    const std::string cells = shapefileOf("bcground");
+    ASSERT_FALSE(cells.empty());
+    SHPHandle shp = SHPOpen(cells.c_str(), "rb");
+    DBFHandle out = DBFOpen((cells.substr(0, cells.size() - 3) + "dbf").c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    ASSERT_NE(out, nullptr);
+    int count = 0;
+    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+    ASSERT_EQ(count, 4);
+    ASSERT_EQ(DBFGetRecordCount(out), 4);
+    // Cell (1, 1) three times (B1, B3, B4), cell (2, 1) once (B2).
+    const struct {
+        const char* name;
+        int is;
+        const char* art;
+        double qmin, hmax;
+        int la;
+    } expected[] = {{"B1", 1, "h", 0.125, 97.5, 12}, {"B3", 1, "l", 2.25, 99.5, 3}, {"B4", 1, "f", 0.5, 96.5, 1},
+                    {"B2", 2, "q", 1.5, 98.0, 8}};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(expected[r].name);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "NAME"))), expected[r].name);
+        EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IS")), expected[r].is);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "ART"))), expected[r].art);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "QMIN")), expected[r].qmin);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "HMAX")), expected[r].hmax);
+        EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "LA")), expected[r].la);  // la + 0.5, cut
+        SHPObject* o = SHPReadObject(shp, r);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->dfXMin, X0 + 100.0 * (expected[r].is - 1));
+        SHPDestroyObject(o);
+    }
+    SHPClose(shp);
+    DBFClose(out);
+
+    // A cell without a boundary record.
+    build({frame(X0, X0 + 300.0, Y0, Y0 + 100.0), {0, 0, 0, 0, -1, kNone, "bcground", {}, {}},
+           {5, 1, 5, 1, 1, kNone, cellKey(3, 1), {X0, X0 + 100, X0 + 100, X0, X0}, {Y0, Y0, Y0 + 100, Y0 + 100, Y0}}});
+    answer(false);
+    EXPECT_GT(exportMap(TLV::kDeviceArcView, file("none.shp")), 0);
+    EXPECT_TRUE(boxShown("I/O-error during read:")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(file("none.shl")));
+}
+
+}  // namespace
