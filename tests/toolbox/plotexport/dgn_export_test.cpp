@@ -27,6 +27,7 @@ constexpr float kNone = -1.0e38f;
 // One feature of "ogrinfo -al": its level, colour and geometry.
 struct Feature {
     int32_t level = -1;
+    std::string colour;  // the pen's colour as GDAL gives it, "#rrggbb"
     std::string geometry;
 };
 
@@ -54,6 +55,9 @@ class DgnExport : public PlotExportFixture {
             if (list.empty()) continue;
             const size_t at = line.find("Level (Integer) = ");
             if (at != std::string::npos) list.back().level = std::stoi(line.substr(at + 18));
+            const size_t pen = line.find("PEN(");
+            const size_t c = line.find("c:#", pen == std::string::npos ? 0 : pen);
+            if (pen != std::string::npos && c != std::string::npos) list.back().colour = line.substr(c + 2, 7);
             for (const char* kind : {"LINESTRING", "POINT", "POLYGON"})
                 if (line.find(std::string("  ") + kind) == 0) list.back().geometry = line.substr(2);
         }
@@ -64,6 +68,18 @@ class DgnExport : public PlotExportFixture {
         for (const Feature& f : list)
             if (f.geometry == geometry) return f.level;
         return -1;
+    }
+    static std::string colourOf(const std::vector<Feature>& list, const std::string& geometry) {
+        for (const Feature& f : list)
+            if (f.geometry == geometry) return f.colour;
+        return "";
+    }
+    // The program's colour as "#rrggbb".
+    static std::string hex(int32_t colour) {
+        const PLOTDEV::Rgb8 c = PLOTDEV::programColour(colour);
+        char t[16];
+        std::snprintf(t, sizeof t, "#%02x%02x%02x", c.r, c.g, c.b);
+        return t;
     }
     static constexpr const char* kHeadsLine = "LINESTRING (4500250 5600900,4502250 5600900)";
     static constexpr const char* kWellsLine = "LINESTRING (4500500 5600200,4500500 5601600)";
@@ -261,6 +277,10 @@ TEST_F(DgnExport, MapReadBackByGdalOnTheLevelsOfItsLayers) {
     const auto f = features(file("plan.dgn"));
     EXPECT_EQ(levelOf(f, kHeadsLine), 3) << readText(file("plan.dgn.ogr.txt")).substr(0, 4000);
     EXPECT_EQ(levelOf(f, kWellsLine), 4);
+    // Their colours: the program's colours 4 and 2, which the project's
+    // seed holds in its colour table.
+    EXPECT_EQ(colourOf(f, kHeadsLine), hex(4));
+    EXPECT_EQ(colourOf(f, kWellsLine), hex(2));
     EXPECT_TRUE(std::any_of(f.begin(), f.end(), [](const Feature& e) { return e.level == 1; }));
     for (const auto& e : fs::recursive_directory_iterator(folder()))
         EXPECT_EQ(e.path().filename().string().rfind("seed_", 0), std::string::npos) << e.path();
