@@ -541,8 +541,10 @@ void ARCSPOOL(std::string_view output, std::span<double>, std::span<double>, int
     c.base = o.size() > 4 ? o.substr(0, o.size() - 4) : o;
     int32_t epsg = 0;
     if (shapeExportServices().projectEpsg != nullptr) {
+        // A project without a control table has no EPSG code (status -1).
         shapeExportServices().projectEpsg(epsg, status);
         if (status > 0) return failed(status);
+        status = 0;
     }
     c.projection = epsg > 0 ? projectionOfEpsg(epsg) : 0;
     c.listing.push_back(english() ? "Filename" + std::string(27, ' ') + " Records Shape Type  Layer"

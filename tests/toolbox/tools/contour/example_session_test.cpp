@@ -37,6 +37,7 @@
 #include "modstruct.h"
 #include "ogrinfo.h"
 #include "optdlg_install.h"
+#include "parameters_install.h"
 #include "plot_readers.h"
 #include "plotdev_install.h"
 #include "plotexport_install.h"
@@ -921,12 +922,30 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
 namespace {
 
 // The map of the lower aquifer saved at 1:25000 as shapefiles and as a
-// DGN design file through the save-as box: shapelib and GDAL read the
+// DGN design file through the save-as box, the copy of the example with an
+// EPSG row in its control table: GDAL reads every .prj as that system,
+// shapelib and GDAL read the
 // contour lines as PolyLine records in the model's coordinates, one part
 // each, their values the map's levels (every 0.25 m from 96 m to 100 m)
 // and within the heads of the engine's result table; GDAL's DGN driver
 // reads the same lines, on the level of their layer in the level list.
 TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
+    // The copy of the example names its system in its control table: the
+    // row "#epsgis" with 3398 (Gauss-Krueger zone 4 on the Rauenberg
+    // datum), appended by shapelib.
+    fs::path control;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "example.dbf") control = e.path();
+    ASSERT_FALSE(control.empty());
+    PARAMETERS::install();  // the control table's reader, as the program installs it
+    {
+        DBFHandle h = DBFOpen(control.string().c_str(), "rb+");
+        ASSERT_NE(h, nullptr);
+        const int row = DBFGetRecordCount(h);
+        ASSERT_TRUE(DBFWriteStringAttribute(h, row, DBFGetFieldIndex(h, "KEYWORD"), "#epsgis"));
+        ASSERT_TRUE(DBFWriteIntegerAttribute(h, row, DBFGetFieldIndex(h, "INTEGER"), 3398));
+        DBFClose(h);
+    }
     scriptTheMapOfTheLowerAquifer();
     int32_t status = -1;
     exportTheMap({"heads_lower.shp", "heads_lower.dgn"}, status);
@@ -957,6 +976,15 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
         const bool contours =
             type == SHPT_ARC && count > 0 && layer >= 0 && std::string(DBFReadStringAttribute(dbf, 0, layer)) == "Contour lines";
         if (contours) contourFile = e.path();
+        // Each shapefile's projection file, which GDAL reads as the
+        // project's system.
+        const fs::path prj = e.path().parent_path() / (e.path().stem().string() + ".prj");
+        EXPECT_TRUE(fs::exists(prj)) << prj;
+        if (contours && onPath("gdalsrsinfo")) {
+            const std::string srs = (folder / "srs.txt").string();
+            EXPECT_EQ(runCaptured({"gdalsrsinfo", "-e", prj.string()}, srs), 0) << readText(srs);
+            EXPECT_NE(readText(srs).find("EPSG:3398"), std::string::npos) << readText(srs);
+        }
         for (int r = 0; r < count && contours; ++r) {
             SHPObject* o = SHPReadObject(shp, r);
             ASSERT_NE(o, nullptr);
