@@ -141,8 +141,10 @@ class RealSessionFixture : public LauncherFixture {
     // The session in the headless window, through the program's main loop
     // in the project: the title picture at the start, the script (the
     // scripted events up to the map shown), the raster of the map, then
-    // File, Exit for the map and the tool and again for the program.
-    void headlessSession(const std::function<void()>& script, PLATFORM::Raster& title, PLATFORM::Raster& map) {
+    // File, Exit for the map and the tool, the answers to what the tool
+    // asks after its map (when it goes on), and File, Exit for the program.
+    void headlessSession(const std::function<void()>& script, PLATFORM::Raster& title, PLATFORM::Raster& map,
+                         const std::function<void()>& afterTheMap = {}) {
         enter(project_);
         int32_t status = -1;
         const char* argv[] = {"talveron"};
@@ -152,6 +154,7 @@ class RealSessionFixture : public LauncherFixture {
         script();
         window().action([&] { map = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
+        if (afterTheMap) afterTheMap();
         window().menu(TLV::kMenuFile, 4);  // Exit: the program
         TLV::MAINLOOP();
         TLV::SHUTDOWN();

@@ -1,5 +1,6 @@
 // The services around the time-graph display for the tests of the
-// hydrograph builders: a stand-in viewer that counts the graphs shown, the
+// hydrograph builders: a stand-in viewer that counts the graphs shown (of
+// one value axis or two), the
 // save box answered from a list of files ("" and the end of the list cancel
 // it), the axis dialog of the save confirmed with steps of 1, and the
 // graphic block arrays.
@@ -46,6 +47,7 @@ inline void install() {
     shown() = 0;
     COMPOSE::resetViewerServices();
     COMPOSE::viewerServices().timeGraph = standInViewer;
+    COMPOSE::viewerServices().timePlot = standInViewer;  // graphs of one value axis
     TLV::graphicsServices().saveFile = answerFileBox;
     TLV::graphicsServices().diagramLimits = [](bool, bool, double&, std::array<float, 9>& l,
                                                const std::array<std::string, 3>&) { l[2] = l[5] = l[8] = 1.0f; };

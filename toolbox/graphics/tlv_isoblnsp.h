@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "isoblk.h"
+
 namespace TLV {
 
 // The spool order's kinds and the writer's order of the layer kinds.
@@ -35,8 +37,7 @@ std::string fileLine(std::string_view name);
 // frame, the layers; writes "iso.eds" in the temporary folder when the
 // graphic has an eds file. The first element must be a frame (GRAPHIK 40).
 void ISOBLNSP(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,
-              std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys,
-              int32_t capacity, int32_t& status);
+              const BlockBuffers& buffers, int32_t& status);
 // Spools one line graphics file (a ".liv" or object file) as one layer.
 void ISOLIVSP(std::string_view file, std::span<double> x, std::span<double> y, int32_t maxPoints,
               std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status);

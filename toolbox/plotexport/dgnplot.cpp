@@ -233,17 +233,15 @@ bool markColours(const ExportBlock& block, int32_t& status) {
     table[90] = 90;
     int32_t position = 0;
     for (;;) {
-        int32_t np = 0, pen = 0, colour = 0, pattern = 0, kind = 0;
-        float value = 0.0f;
-        std::string text(32, ' ');
+        TLV::BlockElement e{.text = std::string(32, ' ')};
         TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
-                      block.ys.first(static_cast<size_t>(block.capacity)), position, np, pen, value, colour, pattern,
-                      kind, text, block.x, block.y, block.maxPoints, status);
+                      block.ys.first(static_cast<size_t>(block.capacity)), position, e, block.x, block.y,
+                      block.maxPoints, status);
         if (status > 0) return false;
-        if (np < 1) return true;
-        const int32_t p = std::abs(pattern);
+        if (e.np < 1) return true;
+        const int32_t p = std::abs(e.type), colour = e.colour;
         int32_t code = colour;
-        if (kind == 1 && colour >= 1 && colour <= 8 && p >= 2 && p <= 99) code = 10 * colour + (p + 9) / 10;
+        if (e.kind == 1 && colour >= 1 && colour <= 8 && p >= 2 && p <= 99) code = 10 * colour + (p + 9) / 10;
         if (code >= 0 && code < 92) table[static_cast<size_t>(code)] = code;
     }
 }
@@ -441,11 +439,14 @@ void BTNDGNAUSWAHL_EVENT(PLATFORM::Dialog& d, int32_t control) {
     DGNSETTINGS.values.seedPath = chosen;
 }
 
-void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, float& freeWidth, float& freeHeight,
-                    int32_t& scale, float& letterHeight, int32_t& paper, bool& rotate, bool& plotter, bool& printer,
-                    std::string& date, int32_t& copies, bool& labelContours, bool& outputCoordinates, bool& save,
+void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::PlotQuestions& q,
                     std::string_view kind, int32_t& status) {
     status = 0;
+    float &freeWidth = q.frameWidth, &freeHeight = q.frameHeight, &letterHeight = q.characterHeight;
+    int32_t &scale = q.scale, &paper = q.paper, &copies = q.plots;
+    bool &rotate = q.rotated, &plotter = q.plotter, &printer = q.printer;
+    bool &labelContours = q.optionA, &outputCoordinates = q.optionB, &save = q.save;
+    std::string& date = q.date;
     DgnSettingsState& g = DGNSETTINGS;
     DgnFileSettings& v = g.values;
     const bool first = g.firstCall;
@@ -490,13 +491,10 @@ void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, float& f
     d->setEnabled(15005, false);  // read-only: chosen through "..."
     d->setCallback(15004, BTNDGNAUSWAHL_EVENT);
     d->setCaption(english() ? "Settings for export to DGN" : "Einstellungen f\xFCr DGN-Export");
-    bool plotterRotated = rotate, printerRotated = rotate;
-    float paperW = 0.0f, paperH = 0.0f;
-    int32_t minimum = 0, pw = 0, ph = 0, pageW = 0, pageH = 0;
-    OPTDLG::ISOMASS(kind, xmin, xmax, ymin, ymax, paper, rotate, plotterRotated, printerRotated, false, paperW, paperH,
-                    minimum, g.lastScale, pw, ph, pageW, pageH);
+    OPTDLG::PlotLayout layout{.plotterRotated = rotate, .printerRotated = rotate};
+    OPTDLG::ISOMASS(kind, xmin, xmax, ymin, ymax, paper, rotate, false, g.lastScale, layout);
     d->setText(1118, scaleTitle());
-    if (scale == 0 && minimum > 0) scale = g.lastScale;
+    if (scale == 0 && layout.minimumScale > 0) scale = g.lastScale;
     d->setText(1115, std::to_string(scale));
     d->setText(1121, heightText(v.letterMm));
     d->setCallback(1115, TXTCHANGED_EVENT);

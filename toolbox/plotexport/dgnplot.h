@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "exportframe.h"
+#include "getisol.h"
 #include "plt_dialog.h"
 
 namespace PLOTEXPORT {
@@ -75,12 +76,11 @@ void READDGNCFG(int32_t& status);
 void WRITEDGNCFG(int32_t language, int32_t& status);
 
 // The DGN settings dialog, in place of the plot settings dialog for "dgn"
-// (the same arguments). letterHeight returns in drawing units (mm x 0.001
-// x scale); status 0 after OK, -1 after Cancel or when the dialog cannot
-// be shown.
-void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, float& freeWidth, float& freeHeight,
-                    int32_t& scale, float& letterHeight, int32_t& paper, bool& rotate, bool& plotter, bool& printer,
-                    std::string& date, int32_t& copies, bool& labelContours, bool& outputCoordinates, bool& save,
+// (the same arguments: optionA "label contour lines", optionB "output
+// coordinates", save "Save changes"). The character height goes in as mm
+// and returns in drawing units (mm x 0.001 x scale); status 0 after OK,
+// -1 after Cancel or when the dialog cannot be shown.
+void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::PlotQuestions& questions,
                     std::string_view kind, int32_t& status);
 // The dialog's callbacks: OK only while scale (above 0) and character
 // height can be read; "..." chooses the seed file.

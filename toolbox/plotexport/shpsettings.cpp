@@ -165,10 +165,13 @@ void FORMAT_EVENT(PLATFORM::Dialog& d, int32_t control) {
     d.setText(1116, OPTDLG::fitted(d.items(1117)[static_cast<size_t>(k - 1)], 10));
 }
 
-void GETSHPSETTINGS(double, double, double, double, float& freeWidth, float& freeHeight, int32_t& scale,
-                    float& letterHeight, int32_t& paper, bool& rotate, bool& plotter, bool& printer, std::string& date,
-                    int32_t&, bool& option1, bool& option2, bool& option3, std::string_view, int32_t& result) {
+void GETSHPSETTINGS(double, double, double, double, OPTDLG::PlotQuestions& q, std::string_view, int32_t& result) {
     result = 0;
+    float &freeWidth = q.frameWidth, &freeHeight = q.frameHeight, &letterHeight = q.characterHeight;
+    int32_t &scale = q.scale, &paper = q.paper;
+    bool &rotate = q.rotated, &plotter = q.plotter, &printer = q.printer;
+    bool &option1 = q.optionA, &option2 = q.optionB, &option3 = q.save;
+    std::string& date = q.date;
     int32_t status = 0;
     READSHPCFG(status);
     handOut(scale, letterHeight, paper, rotate, plotter, printer, option1, option2);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "getisol.h"
 #include "plt_dialog.h"
 
 namespace SHAPE {
@@ -48,13 +49,12 @@ void READSHPCFG(int32_t& status);
 void SAVESHPCFG(int32_t& status);
 
 // The settings dialog of the map questions for "shp" (the arguments of the
-// plot settings dialog): letterHeight returns in drawing units (scale x
-// 0.001 x charheight), rotate carries extshape, option 1 labeling, option
-// 2 coordinates, option 3 "Save changes"; result 0 after OK (positive when
-// the save failed), -1 after Cancel or when the dialog cannot be shown.
-void GETSHPSETTINGS(double xmin, double xmax, double ymin, double ymax, float& freeWidth, float& freeHeight,
-                    int32_t& scale, float& letterHeight, int32_t& paper, bool& rotate, bool& plotter, bool& printer,
-                    std::string& date, int32_t& copies, bool& option1, bool& option2, bool& option3,
+// plot settings dialog): the character height returns in drawing units
+// (scale x 0.001 x charheight), rotated carries extshape, optionA
+// labeling, optionB coordinates, save "Save changes"; result 0 after OK
+// (positive when the save failed), -1 after Cancel or when the dialog
+// cannot be shown.
+void GETSHPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::PlotQuestions& questions,
                     std::string_view extension, int32_t& result);
 
 // The dialog's callbacks: OK off while the scale is 0 or below or the

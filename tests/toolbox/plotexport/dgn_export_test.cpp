@@ -218,19 +218,16 @@ TEST_F(DgnExport, TheDialogsAnswersAndItsOkButton) {
         type(1121, c.height);
         check(1012, true);
         ok();
-        float freeW = 1, freeH = 1, height = 0;
-        int32_t scale = 0, paper = 3, copies = 0, status = 5;
-        bool rotate = false, plotter = true, printer = true, labels = false, coordinates = false, save = false;
-        std::string date(10, ' ');
-        DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, freeW, freeH, scale, height, paper, rotate, plotter, printer,
-                       date, copies, labels, coordinates, save, "dgn", status);
+        OPTDLG::PlotQuestions q{.frameWidth = 1, .frameHeight = 1, .paper = 3, .plotter = true, .plots = 0};
+        int32_t status = 5;
+        DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, q, "dgn", status);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(scale, 10000);
-        EXPECT_FLOAT_EQ(height, c.expected);
-        EXPECT_EQ(freeW, 0.0f);
-        EXPECT_FALSE(plotter);
-        EXPECT_EQ(copies, 1);
-        EXPECT_TRUE(save);
+        EXPECT_EQ(q.scale, 10000);
+        EXPECT_FLOAT_EQ(q.characterHeight, c.expected);
+        EXPECT_EQ(q.frameWidth, 0.0f);
+        EXPECT_FALSE(q.plotter);
+        EXPECT_EQ(q.plots, 1);
+        EXPECT_TRUE(q.save);
         DgnFileSettings back;
         ASSERT_TRUE(readDgnFile(dgnCfgPath(), back));
         EXPECT_EQ(back.scale, 10000);
@@ -246,12 +243,9 @@ TEST_F(DgnExport, TheDialogsAnswersAndItsOkButton) {
     look([&] { onAgain = window().openNow->enabled(1); });
     cancel();
     const auto before = listing();
-    float freeW = 0, freeH = 0, height = 0;
-    int32_t scale = 0, paper = 0, copies = 0, status = 0;
-    bool rotate = false, plotter = false, printer = false, labels = false, coordinates = false, save = false;
-    std::string date(10, ' ');
-    DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, freeW, freeH, scale, height, paper, rotate, plotter, printer, date,
-                   copies, labels, coordinates, save, "dgn", status);
+    OPTDLG::PlotQuestions q;
+    int32_t status = 0;
+    DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, q, "dgn", status);
     EXPECT_EQ(status, -1);
     EXPECT_TRUE(offForText);
     EXPECT_TRUE(offForZero);

@@ -30,16 +30,22 @@ class ShapeSettingsTest : public PlotExportFixture {
     // The dialog run as the map questions run it.
     int32_t dialog(int32_t& scale, float& height, int32_t& paper, bool& ext, bool& labels, bool& coordinates,
                    bool& save) {
-        float freeW = 5, freeH = 5;
-        bool plotter = true, printer = true;
-        int32_t copies = 1, result = 7;
-        std::string date(10, ' ');
-        GETSHPSETTINGS(0, 1, 0, 1, freeW, freeH, scale, height, paper, ext, plotter, printer, date, copies, labels,
-                       coordinates, save, "shp", result);
-        EXPECT_FALSE(plotter || printer);
+        OPTDLG::PlotQuestions q{.frameWidth = 5, .frameHeight = 5, .scale = scale, .characterHeight = height,
+                                .paper = paper, .rotated = ext, .plotter = true, .printer = true, .optionA = labels,
+                                .optionB = coordinates, .save = save};
+        int32_t result = 7;
+        GETSHPSETTINGS(0, 1, 0, 1, q, "shp", result);
+        EXPECT_FALSE(q.plotter || q.printer);
         if (result == 0) {
-            EXPECT_EQ(freeW, 0.0f);
+            EXPECT_EQ(q.frameWidth, 0.0f);
         }
+        scale = q.scale;
+        height = q.characterHeight;
+        paper = q.paper;
+        ext = q.rotated;
+        labels = q.optionA;
+        coordinates = q.optionB;
+        save = q.save;
         return result;
     }
 };

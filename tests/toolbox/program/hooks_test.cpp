@@ -28,7 +28,12 @@
 #include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
+#include "isoarrow.h"
 #include "isobln.h"
+#include "isodatm.h"
+#include "isodemo.h"
+#include "isorwalk.h"
+#include "isowalk.h"
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
@@ -198,15 +203,13 @@ std::vector<Hook> hooks() {
         built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD, "GEOISOL::ISOREBRD (contour tool)"),
         built("overlayServices.isoreb", overlay.isoreb, &GEOISOL::ISOREB, "GEOISOL::ISOREB (contour tool)"),
         built("overlayServices.isobln", overlay.isobln, &GEOISOL::ISOBLN, "GEOISOL::ISOBLN (contour tool)"),
-        waiting("overlayServices.isowalk", overlay.isowalk, "issue 83, particle paths (empty: the layer left out)"),
-        waiting("overlayServices.isorwalk", overlay.isorwalk,
-                "issue 83, random-walk particles (empty: the layer left out)"),
-        waiting("overlayServices.isoarrow", overlay.isoarrow, "issue 83, flow arrows (empty: the layer left out)"),
+        built("overlayServices.isowalk", overlay.isowalk, &GEOISOL::ISOWALK, "GEOISOL::ISOWALK (contour tool)"),
+        built("overlayServices.isorwalk", overlay.isorwalk, &GEOISOL::ISORWALK, "GEOISOL::ISORWALK (contour tool)"),
+        built("overlayServices.isoarrow", overlay.isoarrow, &GEOISOL::ISOARROW, "GEOISOL::ISOARROW (contour tool)"),
         built("overlayServices.isopew", overlay.isopew, &GEOISOL::ISOPEW, "GEOISOL::ISOPEW (contour tool)"),
         built("overlayServices.isopewi", overlay.isopewi, &GEOISOL::ISOPEWI, "GEOISOL::ISOPEWI (contour tool)"),
         built("overlayServices.isopegfl", overlay.isopegfl, &GEOISOL::ISOPEGFL, "GEOISOL::ISOPEGFL (contour tool)"),
-        waiting("overlayServices.isodemo", overlay.isodemo,
-                "issue 83, analytical-solution comparison (empty: the layer left out)"),
+        built("overlayServices.isodemo", overlay.isodemo, &GEOISOL::ISODEMO, "GEOISOL::ISODEMO (contour tool)"),
 
         built("toolServices.contourConstruction", tool.contourConstruction, &GEOISOL::constructionPass,
               "GEOISOL::constructionPass (contour tool)"),
@@ -221,8 +224,7 @@ std::vector<Hook> hooks() {
               "CONTRLFILE::GETEPSG (parameters)"),
         built("toolServices.simRunTime", tool.simRunTime, &CONTRLFILE::SIMRUNTIME,
               "CONTRLFILE::SIMRUNTIME (parameters)"),
-        waiting("toolServices.isoasdat", tool.isoasdat,
-                "issue 83, support point export ISOASDAT (empty: GEOISOL 190, nothing written)"),
+        built("toolServices.isoasdat", tool.isoasdat, &GEOISOL::ISOASDAT, "GEOISOL::ISOASDAT (contour tool)"),
     };
 }
 

@@ -10,14 +10,19 @@
 #include "caterror.h"
 #include "dialog.h"
 #include "fixedtext.h"
+#include "geoutil.h"
 #include "gangline_layout.h"
 #include "graprim.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
+#include "measured.h"
 #include "memory.h"
+#include "pickers.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "timegraph.h"
+#include "tlvgprep.h"
+#include "vivedede.h"
 #include "tlv_files.h"
 #include "utilit90.h"
 #include "tlv_hydrograph.h"
@@ -35,34 +40,13 @@ bool english() {
 // The slots of the graphic block.
 constexpr int32_t kGraphicBlock = 1000000;
 
-// Whether the project has a gauge readings table ("<prefix>pebe.dbf" in
-// the data folder or in the alternative folder of its "path(" item).
-bool gaugeTable(bool& there, int32_t& status) {
-    there = false;
-    std::string folder;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geodbs", folder, sp, blk, status);
-    if (status != 0) return false;
-    std::string code = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(INSTALL.projectCode));
-    code = FIXEDTEXT::trimRight(code.substr(0, std::min<size_t>(4, code.size())));
-    const char separator = INSTALL.pathSeparator;
-    std::string alternative;
-    int32_t ierr = 0;
-    TLV::ISOFALTER(alternative, ierr);
-    for (std::string base : {FIXEDTEXT::trimRight(folder), FIXEDTEXT::trimRight(alternative)}) {
-        if (base.empty()) continue;
-        if (base.back() != separator) base += separator;
-        const std::string table = base + code + "pebe.dbf";
-        bool failed = false;
-        there = GANGLINE::fileExists(table, failed);
-        if (failed) {
-            GANGLINE::fileMessage("TALVERON", 20, table, status);
-            if (status == 0) status = 4;
-            return false;
-        }
-        if (there) return true;
-    }
-    return true;
+// The graphic block the graphs are drawn in.
+bool graphicBlock(int32_t& status) {
+    int32_t block = 0;
+    if (MEMNR(ARR::isoxgraf) == 0) MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
+    if (status == 0 && MEMNR(ARR::isoygraf) == 0)
+        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
+    return status == 0;
 }
 
 // The balance areas of the run as the menu names them, the numbers of
@@ -138,43 +122,351 @@ bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, std::string& d
     }
 }
 
-// The head-and-flow graphs of a range of the series first to last (1-based
-// positions in "georbn"), from copies of the loaded heads and flows.
-bool seriesGraphs(const char* title, int32_t first, int32_t last, int32_t timeUnit, int32_t flowUnit, int32_t n,
-                  int32_t& status) {
+// What the menu knows of the loaded run for one call: its output times,
+// the counts of its kinds (by a scan of the names) and the word of the
+// header the kinds' ranges follow from.
+struct Run {
+    int32_t timeUnit = 0, flowUnit = 0, n = 0, nspec = 0, nextra = 0;
+    int32_t nBC = 0, nFW = 0, nSW = 0, lakes = 0, nOther = 0;
+    std::vector<float> times;
+};
+
+// The series of one kind, first to last (1-based positions in "georbn").
+struct Range {
+    int32_t first = 0, last = 0, number = 0;  // number: the kind for DIGAUS
+    std::string title;
+    bool waters = false;
+};
+
+// A column of the loaded (series, time) table for the series i.
+std::vector<float> column(const Series<float>& table, int32_t i, int32_t n) {
+    std::vector<float> c(static_cast<size_t>(n), -1.0e38f);
+    if (!table.allocated || i < 1 || i > table.extent[0]) return c;
+    for (int32_t t = 1; t <= std::min(n, std::max(table.extent[1], 1)); ++t) c[static_cast<size_t>(t - 1)] = table.at(i, t);
+    return c;
+}
+
+// The display name of series i (13 characters).
+bool displayName(int32_t i, std::string& shown, int32_t& status) {
+    std::string name(12, ' ');
+    MEMRC1(MEMNR(ARR::georbn), name, i, i, status);
+    if (status != 0) return false;
+    shown = FIXEDTEXT::fit(TLV::GEORBNAME(name, GNG.ganghead[GANGLINE::kNameFormat]), 13);
+    return true;
+}
+
+// The generic graph of the chosen columns.
+bool generic(const Run& run, const std::vector<std::string>& names, const std::vector<std::vector<float>>& columns,
+             int32_t kind, int32_t& status) {
+    std::vector<float> table;
+    for (const auto& c : columns) table.insert(table.end(), c.begin(), c.end());
+    GANGLIN(names, run.times, table, run.n, static_cast<int32_t>(columns.size()), kind, run.timeUnit,
+            GNG.units.hnoffset, status);
+    return status == 0;
+}
+
+// A choice of at most eight series of the range with DIGAUSG: false
+// (status 0) when the user leaves it, false with status after a failure of
+// the dialog, which the menu takes as leaving it too.
+bool chooseSeries(const Range& r, std::vector<int32_t>& chosen, std::vector<std::string>& names, int32_t& status) {
+    std::vector<int32_t> positions(kMostCurves, 0);
+    std::vector<std::string> picked(kMostCurves, std::string(16, ' '));
+    int32_t count = 0;
+    TLV::DIGAUSG(r.title, r.first, r.last, positions, picked, count, status);
+    chosen.clear();
+    names.clear();
+    if (status != 0 || count < 1) return false;
+    for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
+        if (positions[static_cast<size_t>(l)] < r.first || positions[static_cast<size_t>(l)] > r.last) continue;
+        chosen.push_back(positions[static_cast<size_t>(l)]);
+        names.push_back(FIXEDTEXT::fit(picked[static_cast<size_t>(l)], 16));
+    }
+    return !chosen.empty();
+}
+
+// The partial densities of component c (1-based) of series i from
+// "geoeigt" (series, component, time).
+bool densities(const Run& run, int32_t i, int32_t c, std::vector<float>& out, int32_t& status) {
+    out.assign(static_cast<size_t>(run.n), -1.0e38f);
+    const int32_t index = MEMNR(ARR::geoeigt);
+    if (index == 0) return true;
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status != 0) return false;
+    if (i < 1 || i > d1 || c < 1 || c > d2) return true;
+    std::vector<float> all(static_cast<size_t>(d1) * static_cast<size_t>(std::max(d2, 1)) * static_cast<size_t>(std::max(d3, 1)));
+    MEMRDR(index, all, status);
+    if (status != 0) return false;
+    for (int32_t t = 1; t <= std::min(run.n, std::max(d3, 1)); ++t)
+        out[static_cast<size_t>(t - 1)] =
+            all[static_cast<size_t>(i - 1) + static_cast<size_t>(d1) * (static_cast<size_t>(c - 1) + static_cast<size_t>(d2) * static_cast<size_t>(t - 1))];
+    return true;
+}
+
+// The single-entry kinds: boundary conditions, filter wells, surface
+// waters. False after a failure of a builder (status set).
+bool singleEntries(const Run& run, const Range& r, int32_t& status) {
+    const bool en = english();
+    std::vector<std::string> outputs = {en ? "Piecometric head" : "Spiegelh\xF6he", en ? "Volume flow" : "Volumenstrom",
+                                        en ? "h and Q" : "h und Q"};
+    if (run.nspec + run.nextra >= 1) outputs.push_back(en ? "Partial density" : "Partialdichte");
+    for (auto& o : outputs) o = FIXEDTEXT::fit(o, 20);
+    const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
+                                         outputs.front());
+    if (output < 1) return true;
+    const int32_t depthFrom = run.nBC + run.nFW + run.lakes;
+    std::vector<int32_t> chosen;
+    std::vector<std::string> names;
+    if (output == 1 || output == 2) {
+        while (true) {
+            int32_t picked = 0;
+            if (!chooseSeries(r, chosen, names, picked)) return true;
+            std::vector<std::vector<float>> columns;
+            bool depth = false;
+            for (const int32_t i : chosen) {
+                columns.push_back(column(output == 1 ? GNG.gnghra : GNG.gngqra, i, run.n));
+                depth = depth || (r.waters && i > depthFrom);
+            }
+            if (output == 1) depthAxis() = depth;
+            const bool drawn = generic(run, names, columns, output == 1 ? 0 : run.flowUnit, status);
+            depthAxis() = false;
+            if (!drawn) return false;
+        }
+    }
+    if (output == 3) {
+        while (true) {
+            int32_t first = r.first, last = r.last, picked = 0;
+            TLV::DIGAUS(r.number, first, last, picked);
+            if (picked != 0 || first < 1) return true;
+            if (last < first) continue;
+            for (int32_t i = first; i <= last; ++i) {
+                std::string shown;
+                if (!displayName(i, shown, status)) return false;
+                GEOGRAFR(shown, run.times, column(GNG.gnghra, i, run.n), column(GNG.gngqra, i, run.n), run.n,
+                         run.timeUnit, run.flowUnit, GNG.units.hnoffset, r.waters && i > depthFrom, status);
+                if (status != 0) return false;
+            }
+        }
+    }
+    // The partial densities: with one component the chosen series in one
+    // graph; with more, the component is asked first and drawn for the
+    // chosen series.
+    while (true) {
+        int32_t component = 1;
+        if (run.nspec > 1) {
+            std::vector<std::string> components;
+            for (int32_t c = 1; c <= std::min(run.nspec, kMostSpecies); ++c) {
+                std::string legend, shortName, annotation;
+                TLV::GEOTRANS("rh" + std::string(1, "123456789abcdef"[c - 1]), legend, shortName, annotation, status);
+                if (status != 0) return false;
+                components.push_back(FIXEDTEXT::fit(legend, 24));
+            }
+            component = TLV::GETSELKT(en ? "Component" : "Komponente", components,
+                                      static_cast<int32_t>(components.size()), components.front());
+            if (component < 1) return true;
+        }
+        int32_t picked = 0;
+        if (!chooseSeries(r, chosen, names, picked)) return true;
+        std::vector<std::vector<float>> columns;
+        for (const int32_t i : chosen) {
+            columns.emplace_back();
+            if (!densities(run, i, component, columns.back(), status)) return false;
+        }
+        GANGLIN(names, run.times, [&] {
+            std::vector<float> t;
+            for (const auto& c : columns) t.insert(t.end(), c.begin(), c.end());
+            return t;
+        }(), run.n, static_cast<int32_t>(columns.size()), 6 + std::clamp(GNG.units.rhounit, 1, 6), run.timeUnit,
+                GNG.units.hnoffset, status, component);
+        if (status != 0) return false;
+    }
+}
+
+// Rivers (the river flow table) and boundary/well groups ("geoqgr"): the
+// chosen ones in one graph of their flows, drawn without steps.
+bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
     const GANGLINE::Header& h = GNG.ganghead;
-    const int32_t N = h[GANGLINE::kSeries];
-    if (first > last || last > N || !GNG.gnghra.allocated || !GNG.gngqra.allocated) {
-        TLV::DAFFIRM(english() ? "No values found" : "Keine Werte gefunden", 1);
+    const bool en = english();
+    const int32_t last = rivers ? h[GANGLINE::kRiverNodes] : h[GANGLINE::kGroups];
+    const std::string title = rivers ? (en ? "Rivers" : "Flie\xDFgew\xE4sser") : (en ? "Boundary/well groups" : "RB/Brunnengruppen");
+    std::vector<float> groups;
+    if (!rivers) {
+        const int32_t index = MEMNR(ARR::geoqgr);
+        if (index == 0) {
+            TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
+            return true;
+        }
+        groups.resize(static_cast<size_t>(last) * static_cast<size_t>(run.n));
+        MEMRDR(index, groups, status);
+        if (status != 0) return false;
+    }
+    while (true) {
+        std::vector<int32_t> positions(kMostCurves, 0);
+        std::vector<std::string> picked(kMostCurves, std::string(16, ' '));
+        int32_t count = 0, failed = 0;
+        if (rivers) {
+            TLV::DIGAUSG(title, 1, last, positions, picked, count, failed);
+        } else {
+            TLV::DIGAUSR(title, 1, last, positions, picked, count, failed);
+        }
+        if (failed != 0 || count < 1) return true;
+        std::vector<std::string> names;
+        std::vector<float> table;
+        for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
+            const int32_t k = positions[static_cast<size_t>(l)];
+            if (k < 1 || k > last) continue;
+            names.push_back(FIXEDTEXT::fit(picked[static_cast<size_t>(l)], 16));
+            for (int32_t t = 1; t <= run.n; ++t) {
+                float v = -1.0e38f;
+                if (rivers) {
+                    if (GNG.gngqfl.allocated && k <= GNG.gngqfl.extent[0] && t <= std::max(GNG.gngqfl.extent[1], 1)) {
+                        // No river curve is drawn as steps.
+                        GEOWFLAG(GNG.gngqfl.at(k, t), false, v);
+                    }
+                } else {
+                    // A group's flow is the plain sum of its members' flows:
+                    // its lowest bit is no step flag.
+                    GEOWFLAG(groups[static_cast<size_t>(k - 1) + static_cast<size_t>(last) * static_cast<size_t>(t - 1)],
+                             false, v);
+                }
+                table.push_back(v);
+            }
+        }
+        if (names.empty()) continue;
+        GANGLIN(names, run.times, table, run.n, static_cast<int32_t>(names.size()), run.flowUnit, run.timeUnit,
+                GNG.units.hnoffset, status);
+        if (status != 0) return false;
+    }
+}
+
+// The observation wells of the run with measured values: the heads
+// (GEOGRAFM) or the discharges (GEOGRAFQ) of up to eight picked wells with
+// their readings, until the user picks none.
+bool measuredGraphs(const Run& run, int32_t& status) {
+    const GANGLINE::Header& h = GNG.ganghead;
+    const int32_t M = h[GANGLINE::kWells];
+    const bool en = english();
+    if (!GNG.gngpeg.allocated || M < 1) {
+        TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
         return true;
     }
-    std::string stored(12 * static_cast<size_t>(N), ' ');
-    const int32_t rb = MEMNR(ARR::georbn), tg = MEMNR(ARR::geotg);
-    if (rb == 0 || tg == 0) return true;
-    MEMRC1(rb, stored, 1, N, status);
-    std::vector<float> times(static_cast<size_t>(n));
-    if (status == 0) MEMRDR(tg, times, status);
-    if (status != 0) return false;
-    std::vector<std::string> names;
-    for (int32_t i = first; i <= last; ++i) {
-        std::string name = stored.substr(12 * static_cast<size_t>(i - 1), 12);
-        names.push_back(FIXEDTEXT::fit(TLV::GEORBNAME(name, h[GANGLINE::kNameFormat]), 13));
+    // The pickers' list of the wells, rebuilt for this choice.
+    auto& names = TLV::HYDRONAMES;
+    names.wells.clear();
+    for (int32_t w = 1; w <= M; ++w) {
+        TLV::ObservationWell well;
+        well.name = FIXEDTEXT::fit(static_cast<size_t>(w) <= GNG.gngpnam.size() ? GNG.gngpnam[static_cast<size_t>(w - 1)] : "", 16);
+        if (GNG.gngpegmm.allocated) well.smallestPeg = GNG.gngpegmm.at(1, w);
+        if (GNG.gngpeqmm.allocated) well.smallestPeq = GNG.gngpeqmm.at(1, w);
+        names.wells.push_back(well);
     }
-    const int32_t count = static_cast<int32_t>(names.size());
+    const bool discharges = GNG.gngpeq.allocated;
+    std::vector<std::string> outputs = {FIXEDTEXT::fit(en ? "Piecometric head" : "Spiegelh\xF6he", 20)};
+    if (discharges) outputs.push_back(FIXEDTEXT::fit(en ? "Volume flow" : "Volumenstrom", 20));
+    // The partial densities of the first component: series 1 of "geopemt"
+    // (well, series, component, time).
+    std::vector<float> pem;
+    int32_t pemWells = 0, pemComponents = 0, pemTimes = 0;
+    if (const int32_t index = MEMNR(ARR::geopemt); index != 0 && run.nspec >= 1) {
+        int32_t length = 0, d2 = 0;
+        MEMDIM(index, length, pemWells, d2, pemComponents, pemTimes, status);
+        if (status != 0) return false;
+        pem.resize(static_cast<size_t>(pemWells) * std::max(d2, 1) * std::max(pemComponents, 1) * std::max(pemTimes, 1));
+        MEMRDR(index, pem, status);
+        if (status != 0) return false;
+    }
+    const bool densities = !pem.empty() && pemWells >= M;
+    if (densities) outputs.push_back(FIXEDTEXT::fit(en ? "Partial density" : "Partialdichte", 20));
     while (true) {
-        int32_t second = 0;
-        const int32_t from = TLV::GETSELK2(title, english() ? "to" : "bis", names, count, names.front(), second);
-        if (from < 1) return true;
-        const int32_t to = second >= 1 ? second : from;
-        for (int32_t k = std::min(from, to); k <= std::max(from, to); ++k) {
-            const int32_t i = first + k - 1;
-            std::vector<float> heads(static_cast<size_t>(n)), flows(static_cast<size_t>(n));
-            for (int32_t t = 1; t <= n; ++t) {
-                heads[static_cast<size_t>(t - 1)] = GNG.gnghra.at(i, t);
-                flows[static_cast<size_t>(t - 1)] = GNG.gngqra.at(i, t);
+        const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
+                                             outputs.front());
+        if (output < 1) return true;
+        const bool flows = output == 2 && discharges, density = output == static_cast<int32_t>(outputs.size()) && densities;
+        const Series<float>& series = flows ? GNG.gngpeq : GNG.gngpeg;
+        const Series<float>& extremes = flows ? GNG.gngpeqmm : GNG.gngpegmm;
+        names.sharedCount = 0;
+        names.lastBuiltP = names.lastBuiltQ = 0;
+        while (true) {
+            std::vector<int32_t> positions(kMostCurves, 0);
+            int32_t count = kMostCurves, picked = 0;
+            if (flows) {
+                TLV::DIGAUSQ(1, M, positions, count, picked);
+            } else {
+                TLV::DIGAUSP(1, M, positions, count, picked);
             }
-            GEOGRAFR(names[static_cast<size_t>(k - 1)], times, heads, flows, n, timeUnit, flowUnit, GNG.units.hnoffset,
-                     false, status);
+            if (picked != 0 || count < 1) return true;
+            std::vector<std::string> chosen;
+            std::vector<float> values, ranges;
+            for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
+                const int32_t w = positions[static_cast<size_t>(l)];
+                if (w < 1 || w > M) continue;
+                chosen.push_back(names.wells[static_cast<size_t>(w - 1)].name);
+                for (int32_t t = 1; t <= run.n; ++t) {
+                    if (density) {
+                        values.push_back(t <= pemTimes ? pem[static_cast<size_t>(w - 1) + static_cast<size_t>(pemWells) * 2 *
+                                                                                       static_cast<size_t>(std::max(pemComponents, 1)) *
+                                                                                       static_cast<size_t>(t - 1)]
+                                                       : -1.0e38f);
+                    } else {
+                        values.push_back(t <= series.extent[2] ? series.at(w, 1, t) : -1.0e38f);
+                    }
+                }
+                ranges.push_back(extremes.allocated ? extremes.at(1, w) : 1.0e38f);
+                ranges.push_back(extremes.allocated ? extremes.at(2, w) : -1.0e38f);
+            }
+            if (chosen.empty()) continue;
+            int32_t shown = static_cast<int32_t>(chosen.size());
+            if (density) {
+                ranges.assign(ranges.size(), 1.0e38f);
+                GEOGRAFN(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.rhounit, status);
+            } else if (flows) {
+                GEOGRAFQ(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, run.flowUnit, status);
+            } else {
+                GEOGRAFM(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.hnoffset, status);
+            }
+            if (status != 0) return false;
+            // A protection target: back to the output choice.
+            if (shown == 0) break;
+        }
+    }
+}
+
+// The lakes first to last of a range: their development graphs, heads and
+// flows (GEOLIMBO) or flows only (GEOLIMBQ), from copies of the lake
+// table's slices.
+bool lakeGraphs(const Run& run, bool heads, int32_t npair, int32_t& status) {
+    const GANGLINE::Header& h = GNG.ganghead;
+    const Series<double>& lake = GNG.gnglake;
+    const int32_t values = h[GANGLINE::kGroupVariant], rows = lake.extent[0], L = h[GANGLINE::kWaters];
+    const int32_t skip = values == 7 ? 1 : 0, kept = std::min(values - skip, 6);
+    const int32_t exchange = L + run.nOther + 2 * npair;
+    if (!lake.allocated || values < 5 || values > 7 || rows < values + exchange || lake.extent[1] < L) {
+        TLV::DAFFIRM(english() ? "No values found" : "Keine Werte vorhanden", 1);
+        return true;
+    }
+    const int32_t base = run.nBC + run.nFW;
+    while (true) {
+        int32_t first = base + 1, last = base + L, picked = 0;
+        TLV::DIGAUS(3, first, last, picked);
+        if (picked != 0 || first < 1) return true;
+        if (last < first) continue;
+        for (int32_t i = std::max(first, base + 1); i <= std::min(last, base + L); ++i) {
+            std::string name(12, ' ');
+            MEMRC1(MEMNR(ARR::georbn), name, i, i, status);
+            if (status != 0) return false;
+            const int32_t k = i - base;
+            std::vector<double> own, partners;
+            const int32_t nt = std::min(run.n, std::max(lake.extent[2], 1));
+            for (int32_t t = 1; t <= nt; ++t) {
+                for (int32_t r = 1; r <= kept; ++r) own.push_back(lake.at(r + skip, k, t));
+                for (int32_t r = 1; r <= exchange; ++r) partners.push_back(lake.at(values + r, k, t));
+            }
+            const LakeRun lr{L, run.nOther, npair, nt, base, run.timeUnit, run.flowUnit, kept};
+            if (heads) {
+                GEOLIMBO(FIXEDTEXT::fit(name, 16), run.times, own, partners, lr, GNG.units.hnoffset, status);
+            } else {
+                GEOLIMBQ(FIXEDTEXT::fit(name, 16), run.times, own, partners, lr, status);
+            }
             if (status != 0) return false;
         }
     }
@@ -197,50 +489,121 @@ int32_t densityIndexOf(std::string_view text) {
 void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int32_t nextra, int32_t npair,
               std::string_view densityUnit, int32_t& status) {
     status = 0;
-    (void)nspec;
-    (void)nextra;
-    (void)npair;
     std::string density(densityUnit);
-    const GANGLINE::Header& h = GNG.ganghead;
-    // The kinds the run holds of those this menu draws.
-    enum Kind { kBoundary, kWaters, kBalances };
-    std::vector<std::string> kinds;
-    std::vector<Kind> offered;
-    if (h[GANGLINE::kNodesAndWells] > 0) {
-        kinds.push_back(english() ? "Boundary conditions and wells" : "Randbedingungen und Brunnen");
-        offered.push_back(kBoundary);
+    GANGLINE::Header& h = GNG.ganghead;
+    auto fail = [&] {
+        depthAxis() = false;
+        CATERR("tlvgshup");
+    };
+    depthAxis() = false;
+    // The label and legend lines of an earlier graph.
+    for (const std::string_view name : {ARR::isolab, ARR::isoleg}) {
+        if (const int32_t index = MEMNR(name); index != 0) {
+            MEMDEL(index, status);
+            if (status != 0) return fail();
+        }
     }
-    if (h[GANGLINE::kWaters] > 0) {
-        kinds.push_back(english() ? "Surface waters" : "Gew\xE4sser");
-        offered.push_back(kWaters);
+    Run run;
+    run.timeUnit = timeUnit;
+    run.flowUnit = flowUnit;
+    run.n = std::max(n, 0);
+    run.nspec = nspec;
+    run.nextra = nextra;
+    run.times.assign(static_cast<size_t>(run.n), 0.0f);
+    if (const int32_t tg = MEMNR(ARR::geotg); tg != 0 && run.n > 0) {
+        MEMRDR(tg, run.times, status);
+        if (status != 0) return fail();
     }
-    if (h[GANGLINE::kAreas] > 0 || h[GANGLINE::kKeyedAreas] > 0) {
-        kinds.push_back(english() ? "Balances" : "Bilanzen");
-        offered.push_back(kBalances);
+    run.nOther = h[GANGLINE::kSeries] - h[GANGLINE::kNodesAndWells] - h[GANGLINE::kWaters];
+    // The kinds by a scan of the names: a name blank from its fourth
+    // character on after the boundary conditions and wells is a surface
+    // water, a name whose last two characters are blank a filter well.
+    if (const int32_t rb = MEMNR(ARR::georbn); rb != 0) {
+        int32_t length = 0, m = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(rb, length, m, d2, d3, d4, status);
+        if (status != 0) return fail();
+        std::string names(12 * static_cast<size_t>(std::max(m, 0)), ' ');
+        if (m > 0) MEMRC1(rb, names, 1, m, status);
+        if (status != 0) return fail();
+        for (int32_t i = 1; i <= m; ++i) {
+            const std::string_view name = std::string_view(names).substr(12 * static_cast<size_t>(i - 1), 12);
+            if (FIXEDTEXT::isBlank(name.substr(3)) && i > h[GANGLINE::kNodesAndWells]) {
+                ++run.nSW;
+            } else if (FIXEDTEXT::isBlank(name.substr(10))) {
+                ++run.nFW;
+            } else {
+                ++run.nBC;
+            }
+        }
     }
-    if (kinds.empty()) {
-        TLV::DAFFIRM(english() ? "No values found" : "Keine Werte vorhanden", 1);
-        return;
+    if (h[GANGLINE::kWaters] < 1) h[GANGLINE::kWaters] = run.nSW;
+    run.lakes = h[GANGLINE::kWaters];
+    const bool en = english();
+    // The kinds the run holds, in the menu's order.
+    enum Kind { kBoundary = 1, kFilterWells, kWaters, kBalances, kLakeHeads, kLakeFlows, kRivers, kGroups, kMeasured };
+    const bool lakes = GNG.gnglake.allocated && !GNG.gnglake.values.empty();
+    struct Item {
+        Kind kind;
+        bool offered;
+        const char* english;
+        const char* german;
+    };
+    const std::vector<Item> table = {
+        {kBoundary, run.nBC >= 1, "Boundary conditions", "Randbedingungen"},
+        {kFilterWells, run.nFW >= 1, "Filter wells", "Filterbrunnen"},
+        {kGroups, h[GANGLINE::kGroups] >= 1, "Boundary/well groups", "RB/Brunnengruppen"},
+        {kWaters, run.nSW >= 1, "Surface waters", "Gew\xE4sser"},
+        {kRivers, h[GANGLINE::kRiverNodes] >= 1, "Rivers", "Flie\xDFgew\xE4sser"},
+        {kBalances, true, "Balances", "Bilanzen"},
+        {kLakeHeads, lakes, "Limnology (h and Q)", "Limnologie (h und Q)"},
+        {kLakeFlows, lakes, "Limnology (Q only)", "Limnologie (nur Q)"},
+        {kMeasured, h[GANGLINE::kWells] >= 1, "Measured values", "Messwerte"},
+    };
+    std::vector<std::string> items;
+    std::vector<Kind> kinds;
+    for (const Item& item : table) {
+        if (!item.offered) continue;
+        items.push_back(FIXEDTEXT::fit(en ? item.english : item.german, 20));
+        kinds.push_back(item.kind);
     }
     while (true) {
-        const int32_t kind = TLV::GETSELKT(english() ? "Hydrographs of" : "Ganglinien von", kinds,
-                                           static_cast<int32_t>(kinds.size()), kinds.front());
-        if (kind < 1 || kind > static_cast<int32_t>(offered.size())) return;
-        const std::string& title = kinds[static_cast<size_t>(kind - 1)];
-        const int32_t w7 = h[GANGLINE::kNodesAndWells];
+        const int32_t chosen = TLV::GETSELKT(en ? "Output" : "Ausgabe", items, static_cast<int32_t>(items.size()),
+                                             items.front());
+        if (chosen < 1 || chosen > static_cast<int32_t>(kinds.size())) {
+            status = 0;
+            return;
+        }
         bool done = true;
-        switch (offered[static_cast<size_t>(kind - 1)]) {
+        switch (kinds[static_cast<size_t>(chosen - 1)]) {
             case kBoundary:
-                done = seriesGraphs(title.c_str(), 1, w7, timeUnit, flowUnit, n, status);
+                done = singleEntries(run, {1, run.nBC, 1, en ? "Boundary conditions" : "Randbedingungen", false},
+                                     status);
+                break;
+            case kFilterWells:
+                done = singleEntries(run, {run.nBC + 1, run.nBC + run.nFW, 2, en ? "Filter wells" : "Filterbrunnen", false},
+                                     status);
                 break;
             case kWaters:
-                done = seriesGraphs(title.c_str(), w7 + 1, w7 + h[GANGLINE::kWaters], timeUnit, flowUnit, n, status);
+                done = singleEntries(run, {run.nBC + run.nFW + 1, run.nBC + run.nFW + run.nSW, 3,
+                                           en ? "Surface waters" : "Gew\xE4sser", true},
+                                     status);
                 break;
             case kBalances:
-                done = balanceGraphs(timeUnit, flowUnit, n, density, status);
+                done = balanceGraphs(timeUnit, flowUnit, run.n, density, status);
+                break;
+            case kLakeHeads:
+            case kLakeFlows:
+                done = lakeGraphs(run, kinds[static_cast<size_t>(chosen - 1)] == kLakeHeads, npair, status);
+                break;
+            case kRivers:
+            case kGroups:
+                done = riverOrGroupFlows(run, kinds[static_cast<size_t>(chosen - 1)] == kRivers, status);
+                break;
+            case kMeasured:
+                done = measuredGraphs(run, status);
                 break;
         }
-        if (!done) return CATERR("tlvgshup");
+        if (!done) return fail();
     }
 }
 
@@ -248,17 +611,17 @@ void DEDADUR(int32_t& status) {
     status = 0;
     auto fail = [&] { CATERR("dedadur"); };
     TLV::GRWSTATUS(13);
-    bool table = false;
-    if (!gaugeTable(table, status)) return fail();
-    if (table) {
+    GaugeTables tables;
+    if (!gaugeTables(tables, status)) return fail();
+    if (!tables.readings.empty()) {
         const std::vector<std::string> choice = {english() ? "Measured values" : "Messwerte",
                                                  english() ? "Results" : "Ergebnisse"};
-        if (TLV::GETSELKT(english() ? "Hydrographs from" : "Ganglinien von", choice, 2, choice[1]) == 1) {
-            // The hydrographs of measured values come with their own tool
-            // part; until then the choice says so.
-            TLV::DAFFIRM(english() ? "Hydrographs of measured values are not available."
-                                   : "Ganglinien von Messwerten sind nicht verf\xFCgbar.",
-                         1);
+        const int32_t from = TLV::GETSELKT(english() ? "Hydrographs from" : "Ganglinien von", choice, 2, choice[1]);
+        if (from < 1) return;
+        if (from == 1) {
+            if (!graphicBlock(status)) return fail();
+            PEGGANG(status);
+            if (status != 0) fail();
             return;
         }
     }
@@ -267,11 +630,7 @@ void DEDADUR(int32_t& status) {
     INPGANG(path, false, false, status);
     if (status != 0) return fail();
     if (!GNG.loaded) return;
-    // The graphic block the graphs are drawn in.
-    int32_t block = 0;
-    MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
-    if (status == 0) MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
-    if (status != 0) return fail();
+    if (!graphicBlock(status)) return fail();
     AREABOPN("tlvgshup", status);
     if (status != 0) return fail();
     GANGLINE::Header& h = GNG.ganghead;
@@ -295,6 +654,8 @@ void DEDADUR(int32_t& status) {
 
 void install() {
     TLV::registerTool("Dedadur", [](const TLV::ToolArguments&, int32_t& status) { DEDADUR(status); });
+    TLV::registerTool("Tlvgprep", [](const TLV::ToolArguments& a, int32_t& status) { TLVGPREP(a.file, status); });
+    TLV::registerTool("Vivedede", [](const TLV::ToolArguments& a, int32_t& status) { VIVEDEDE(a.file, status); });
 }
 
 }  // namespace HYDROGRAPH

@@ -29,7 +29,7 @@ struct DedadurUnits {
 DedadurUnits& dedadurUnits();
 int32_t densityIndexOf(std::string_view text);
 
-// Registers Dedadur with the tool list.
+// Registers Dedadur, Tlvgprep and Vivedede with the tool list.
 void install();
 
 }  // namespace HYDROGRAPH

@@ -73,6 +73,8 @@ class TimeGraph {
     // to baseLength (both the same but for the balance classes).
     bool name(std::string_view name, std::string_view word, std::string_view subfolder, size_t nameLength,
               size_t baseLength = 0);
+    // With an empty word a name that the renaming table lacks gives a blank
+    // title.
     // The title and the graph file, as name() made them.
     const std::string& title() const { return title_; }
     const std::string& file() const { return file_; }
@@ -95,6 +97,14 @@ class TimeGraph {
     // A curve of the points (at least 2, at most kMostPoints; fewer than 2:
     // nothing) with its colour and line type.
     bool curve(std::span<const double> x, std::span<const double> y, int32_t colour, int32_t lineType);
+    // Any element of the block: its points, line width, colour, line type,
+    // kind and text (no value).
+    bool element(std::span<const double> x, std::span<const double> y, int32_t width, int32_t colour,
+                 int32_t lineType, int32_t kind, std::string_view text);
+    // A legend entry in the "r" layer (a short line sample of the curve's
+    // colour and line type at the height y, with the
+    // text from x1 to x2), the layer of the axis tag following it.
+    bool legendEntry(double x1, double x2, double y, int32_t colour, int32_t lineType, std::string_view text, char axis = 'y');
     // The label of a curve at its point k (1-based), when labels are off.
     bool label(std::span<const double> x, std::span<const double> y, int32_t k, int32_t colour,
                std::string_view text);
@@ -147,6 +157,66 @@ std::vector<Curve> seriesRuns(const TimeAxis& axis, std::span<const float> times
 void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<const float> heads,
               std::span<const float> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, float headOffset,
               bool depth, int32_t& status);
+
+// The shared flag of a head graph whose series are depths below the
+// surface (the heads of rivers' elements): its value axis reads "Tiefe in
+// m". The menu sets it for the one graph that needs it.
+bool& depthAxis();
+
+// The value kinds of the generic graph: 0 heads, 1 to 6 volume flows in
+// the flow unit of that code, 7 to 12 partial densities in the density
+// unit of code kind - 6.
+// The unit text and factor of a value kind (heads: "m NHN", or "m HN"
+// with a head offset, factor 1).
+struct ValueUnit {
+    std::string text;
+    double factor = 1.0;
+};
+ValueUnit valueUnit(int32_t kind, float headOffset);
+
+// The generic graph of up to kMostCurves series of one run (the graph of
+// every hydrograph menu): names[0] names the graph (title, file), names[u]
+// labels curve u; values holds count columns of n values (leading
+// dimension n), a value above -5e37 present. Heads are drawn less the
+// head offset from a copy (the caller's series stay as they are); flows
+// with the step flag hold over the interval that ends at their time. The
+// graph goes to the subfolder "gangline" (heads and flows) or "ganglinr"
+// (partial densities) of the output folder. No value at all (or a flow in
+// m3/a or l/s or a density that is 0 throughout): "No values found" and
+// nothing shown, status 0. More than kMostCurves curves: DEDADUR 130.
+// A density graph names its component (1 to 15) by the renaming table's
+// key "rh1" ... "rhf" on its value axis.
+void GANGLIN(std::span<const std::string> names, std::span<const float> times, std::span<const float> values,
+             int32_t n, int32_t count, int32_t kind, int32_t timeUnit, float headOffset, int32_t& status,
+             int32_t component = 1);
+
+// The points of curve column u (0-based) as GANGLIN draws them: x on the
+// axis, y the value (less the head offset for heads) times the kind's
+// factor, a flagged flow's step inserted.
+Curve genericCurve(const TimeAxis& axis, std::span<const float> times, std::span<const float> column, int32_t n,
+                   int32_t kind, float headOffset, int32_t& status);
+
+// The development graph of one lake: its water level (less the head
+// offset; GEOLIMBO only) on the first axis, its own flow terms, its
+// exchange with every partner that carries a flow, and the summed inflow
+// and outflow of its balance classes on the second (GEOLIMBQ: the flows
+// alone), in the subfolder "ganglinb"; then the graphs of the lake's
+// balance classes that the user picks, until the user picks none.
+// own: `values` values per output time (the record without the area:
+// volume, level, surface inflow, then Zehrung or precipitation and
+// evaporation, inflow last); exchange: lakes + others + 2 pairs values per
+// output time (the flows with the lakes, with the further partners, then
+// inflow and outflow of each class). Drawn from copies.
+struct LakeRun {
+    int32_t lakes = 0, others = 0, pairs = 0, n = 0;
+    int32_t nameOffset = 0;  // the position in "georbn" before the first lake
+    int32_t timeUnit = 4, flowUnit = 1;
+    int32_t values = 5;  // values per lake record taken (5 or 6)
+};
+void GEOLIMBO(std::string_view name, std::span<const float> times, std::span<const double> own,
+              std::span<const double> exchange, const LakeRun& run, float headOffset, int32_t& status);
+void GEOLIMBQ(std::string_view name, std::span<const float> times, std::span<const double> own,
+              std::span<const double> exchange, const LakeRun& run, int32_t& status);
 
 // The mass-flow graph of one balance class (its name from "geoblkn"): the
 // volume flow (m3/s) on the first axis and the mass flows of the nspec

@@ -104,14 +104,8 @@ void ISOPARRD(int32_t key, int32_t index, std::string& text, int32_t& status) {
     if (gDisplay.openMagnifier != lupe) {
         closeTable(status);
         if (status > 0) return fail();
-        std::string data;
-        int32_t sp = 0, blk = 0;
-        TLV::FILENAME("geodbs", data, sp, blk, status);
-        if (status > 0) return fail();
-        data = FIXEDTEXT::trimRight(data);
-        if (!data.empty() && data.back() != INSTALL.pathSeparator) data += INSTALL.pathSeparator;
-        std::string shared = FIXEDTEXT::trimRight(PATHOPTION());
-        if (!shared.empty() && shared.back() != INSTALL.pathSeparator) shared += INSTALL.pathSeparator;
+        std::string data, shared;
+        if (!TLV::tableFolders(data, shared, status)) return fail();
         const std::string prefix = GRID::tablePrefix(INSTALL.projectCode);
         char two[8];
         std::snprintf(two, sizeof two, "%02d", std::clamp(lupe, 0, 99));

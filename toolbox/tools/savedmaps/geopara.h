@@ -13,6 +13,7 @@
 
 #include "grastate.h"
 
+#include "geosav.h"
 #include "geosav_rules.h"
 
 namespace SAVEDMAPS {
@@ -65,5 +66,40 @@ std::vector<TLV::VolumeRectangle> GEOPZUOR(double xmin, double xmax, double ymin
 // the cells of the table. A full block: its status, "geopgit".
 void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
              double xmax, double ymin, double ymax, const LayerFlags& flags, int32_t& cells, int32_t& status);
+
+// The boundary nodes a parameter map marks: the project's boundary table
+// (the prefix and "rast.dbf", in the data folder, else in the shared one,
+// through TLV::DBOPENP), the kinds the user chooses ("Boundary condition
+// output of", 16 kinds and "All boundary conditions"), and for each node of
+// a chosen kind with a column above 0 a row of the array ascirand: the cell
+// key text (magnifier code, column and row in 3, layer in 2) and the label
+// (short name and kind letter; a pit lake with a water level "-", with
+// labelMode 24 also its balance class). A choice of kinds also asks the
+// marking colour (Cancel: 0). count the rows; no table: 0, status 0. An
+// unreadable number: TALVERON 20; "ascrdr" on the traceback.
+void ASCRDR(std::string_view prefix, int32_t& count, int32_t labelMode, int32_t& colour, int32_t& status);
+
+// The value labels of one grid of a parameter map: its label array (the
+// grid family asci: asci0, or asci and the magnifier's code), the label
+// colours when colourSwitch is set (one signed byte per cell and layer
+// position, first x second x layers; else colour 1), the label length (0:
+// no labels).
+struct GridLabels {
+    int32_t grid = 0;
+    int32_t first = 0, second = 0, layers = 0;
+    bool colourSwitch = false;
+    std::span<const int8_t> colours;
+    int32_t labelLength = 0;
+};
+// Writes the labels of every cell wholly inside the window for each shown
+// layer position, stacked from the cell's top (the k-th shown layer at k /
+// (shown + 1) of the cell's height below its top; a blank label keeps its
+// place): up to 30 characters in double quotes, longer ones as their first
+// 32. A magnifier's labels go into a layer of their own ("asci_" and its
+// code) where GEOVERTL asks for it, followed by the common layer "asci".
+// A failed read or a full block: its status, "geopasci".
+void GEOPASCI(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position,
+              const GridLabels& grid, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax,
+              int32_t& status);
 
 }  // namespace SAVEDMAPS

@@ -11,6 +11,7 @@
 #include "comparison.h"
 #include "dbopen.h"
 #include "dialog.h"
+#include "geopara.h"
 #include "fixedtext.h"
 #include "grastate.h"
 #include "griddesc.h"
@@ -105,7 +106,8 @@ struct Block {
     int32_t position = 0;
     bool put(int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind, std::string_view text,
              std::span<const double> x, std::span<const double> y, int32_t& status) {
-        TLV::ISOBLKWT(xs, ys, position, np, pen, value, first, second, kind, text, x, y, capacity, status);
+        TLV::ISOBLKWT(xs, ys, position, {np, pen, value, first, second, kind, std::string(text)}, x, y,
+                      capacity, status);
         return status <= 0;
     }
     bool frame(double x0, double x1, double y0, double y1, int32_t& status) {
@@ -406,25 +408,13 @@ bool GEOVERTL(int32_t w, const LayerFlags& flags) {
     if (mw.k1 != 1 || mw.k2 != g.nz) return true;
     int32_t low = 0, high = 0;
     if (!shownRange(flags, w, mw.nl, low, high)) return false;
-    const int32_t zw = std::max(mw.kteil, 1);
-    const int32_t gmin = 1 + (low - 1) / zw, gmax = 1 + (high - 1) / zw;
-    // Whether the global cell (a, b) is covered by a later magnifier whose
-    // shown layers reach over gmin to gmax.
+    // A global cell (a, b) is covered when a later magnifier shows its
+    // centre over the global layers w shows (the parameter maps' cover
+    // test).
     auto covered = [&](int32_t a, int32_t b) {
         const double cx = (g.gx[static_cast<size_t>(a)] + g.gx[static_cast<size_t>(a + 1)]) / 200.0;
         const double cy = (g.gy[static_cast<size_t>(b)] + g.gy[static_cast<size_t>(b + 1)]) / 200.0;
-        for (int32_t m = w + 1; m <= count; ++m) {
-            const GRID::Magnifier& mm = g.magnifier[static_cast<size_t>(m)];
-            int32_t lo = 0, hi = 0;
-            if (!mm.exists() || !shownRange(flags, m, mm.nl, lo, hi)) continue;
-            if (mm.i1 < 1 || mm.j1 < 1 || mm.i2 + 1 > GRID::kLines || mm.j2 + 1 > GRID::kLines) continue;
-            const double x0 = 0.01 * g.gx[static_cast<size_t>(mm.i1)], x1 = 0.01 * g.gx[static_cast<size_t>(mm.i2 + 1)];
-            const double y0 = 0.01 * g.gy[static_cast<size_t>(mm.j1)], y1 = 0.01 * g.gy[static_cast<size_t>(mm.j2 + 1)];
-            if (!(x0 <= cx && cx <= x1 && y0 <= cy && cy <= y1)) continue;
-            const int32_t zm = std::max(mm.kteil, 1);
-            if (mm.k1 + (lo - 1) / zm <= gmin && mm.k1 + (hi - 1) / zm >= gmax) return true;
-        }
-        return false;
+        return GEOPOTHR(w, cx, cy, flags);
     };
     for (int32_t i = 1; i <= count; ++i) {
         const GRID::Magnifier& mi = g.magnifier[static_cast<size_t>(i)];
@@ -907,8 +897,8 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
             int32_t choice = 0;
             do {
                 choice = 0;
-                TLV::ISOOTHER(FIXEDTEXT::trimRight(name) + ".lin", lin, file, extras, 1, choice, request.chunk1,
-                              request.chunk2, scratch, xs, ys, capacity, status);
+                TLV::ISOOTHER(FIXEDTEXT::trimRight(name) + ".lin", lin, file, extras, 1, choice,
+                              {request.chunk1, request.chunk2, scratch, xs, ys, capacity}, status);
                 if (status > 0) return fail();
                 if (choice == 1) {
                     GEOASDAT(file, gChoices.labelled, status);

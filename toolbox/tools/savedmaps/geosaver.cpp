@@ -359,11 +359,7 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
     GRID::GridDescription& g = GRID::gridDescription();
     if (g.mx == 0) {
         std::string data, shared;
-        if (!TLV::folderOf("geodbs", data, status)) return fail();
-        data = FIXEDTEXT::trimRight(data);
-        if (!data.empty() && data.back() != INSTALL.pathSeparator) data += INSTALL.pathSeparator;
-        shared = FIXEDTEXT::trimRight(PATHOPTION());
-        if (!shared.empty() && shared.back() != INSTALL.pathSeparator) shared += INSTALL.pathSeparator;
+        if (!TLV::tableFolders(data, shared, status)) return fail();
         std::string file;
         bool table = false;
         for (const char* name : {"par0.dbf", "para.dbf", "pa00.dbf"}) {

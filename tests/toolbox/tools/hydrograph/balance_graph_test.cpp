@@ -27,7 +27,7 @@
 #include "time_graph_services.h"
 #include "timegraph.h"
 #include "line_file_reader.h"
-#include "tool_project_fixture.h"
+#include "hydrograph_graph_fixture.h"
 
 namespace {
 
@@ -47,23 +47,12 @@ void offeringFileBox(std::string& folder, std::string& name, std::span<const std
     timegraphs::answerFileBox(folder, name, types, full, result);
 }
 
-class BalanceGraph : public ToolProjectFixture {
+class BalanceGraph : public HydrographGraphFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        openStore(32);
-        int32_t status = 0;
-        timegraphs::graphicBlock(200000, status);
-        ASSERT_EQ(status, 0);
-        timegraphs::install();
+        HydrographGraphFixture::SetUp();
         TLV::graphicsServices().saveFile = offeringFileBox;
         g_offered.clear();
-        HYDROGRAPH::forgetGraphNames();
-        fs::create_directories(folder_ / "result" / "ganglinb");
-    }
-    void TearDown() override {
-        timegraphs::remove();
-        ToolProjectFixture::TearDown();
     }
     static HYDROGRAPH::TimeAxis days() { return HYDROGRAPH::timeAxis(86400.0f, 3.0f * 86400.0f, 4); }
 };
@@ -223,16 +212,16 @@ TEST(DedadurUnits, TheIndexFollowsTheText) {
 }
 
 // With a gauge readings table the tool asks for measured values or results;
-// the measured values say that they are not available yet, and nothing is
-// loaded.
-TEST_F(BalanceGraph, TheMeasuredBranchIsNotAvailableYet) {
+// the measured values of a table that is no dBase table end with the
+// table's message and a positive status, and no run is loaded.
+TEST_F(BalanceGraph, TheMeasuredBranchOfADamagedTable) {
     std::ofstream(folder_ / "database" / "projpebe.dbf") << "x";
     select(1082, 1);
     ok();
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(boxShown("not available")) << testing::PrintToString(boxTexts());
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("projpebe.dbf")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(HYDROGRAPH::GNG.loaded);
 }
 

@@ -16,9 +16,7 @@
 #include "isograph.h"
 #include "line_file_reader.h"
 #include "memory.h"
-#include "time_graph_services.h"
-#include "timegraph.h"
-#include "tool_project_fixture.h"
+#include "hydrograph_graph_fixture.h"
 
 namespace {
 
@@ -35,22 +33,8 @@ float plain(float value) {
     return std::bit_cast<float>(std::bit_cast<uint32_t>(value) & ~1u);
 }
 
-class BoundaryGraph : public ToolProjectFixture {
+class BoundaryGraph : public HydrographGraphFixture {
   protected:
-    void SetUp() override {
-        ToolProjectFixture::SetUp();
-        openStore(32);
-        int32_t status = 0;
-        timegraphs::graphicBlock(200000, status);
-        ASSERT_EQ(status, 0);
-        timegraphs::install();
-        HYDROGRAPH::forgetGraphNames();
-        fs::create_directories(folder_ / "result" / "gangline");
-    }
-    void TearDown() override {
-        timegraphs::remove();
-        ToolProjectFixture::TearDown();
-    }
     static std::vector<float> days(int32_t n) {
         std::vector<float> t;
         for (int32_t i = 1; i <= n; ++i) t.push_back(86400.0f * static_cast<float>(i));

@@ -6,7 +6,9 @@
 // (its file ganglinb/over_all.lin), and its volumes are those of the
 // hydrograph file gangline.bil, read here byte by byte.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -27,6 +29,7 @@
 #include "hydrograph_data.h"
 #include "isograph.h"
 #include "launcher_fixture.h"
+#include "measured.h"
 #include "line_file_reader.h"
 #include "memory.h"
 #include "optdlg_install.h"
@@ -46,6 +49,52 @@ int32_t wordAt(const std::string& bytes, size_t at) {
     std::memcpy(&v, bytes.data() + at, 4);  // little-endian, as the files are
     return v;
 }
+
+// The positions of the kinds in the menu of the run, counted from the
+// names of gangline.nam (four characters to a little-endian word, the
+// first in its highest byte) as the menu counts them (a name blank from its
+// fourth character on after the boundary conditions and wells is a
+// surface water, one whose last two characters are blank a filter well):
+// boundary conditions, filter wells, groups, surface waters, rivers,
+// balances, each 0 when not offered.
+struct Kinds {
+    int32_t boundary = 0, filterWells = 0, groups = 0, waters = 0, rivers = 0, balances = 0, measured = 0;
+    int32_t nBC = 0, nFW = 0, nSW = 0;
+};
+Kinds kindsOf(const std::string& header, const std::string& names) {
+    const int32_t N = wordAt(header, 0), w8 = wordAt(header, 28);
+    Kinds k;
+    int32_t& nSW = k.nSW;
+    for (int32_t i = 1; i <= N; ++i) {
+        std::string name = names.substr(12 * static_cast<size_t>(i - 1), 12);
+        for (size_t w = 0; w < 12; w += 4) std::reverse(name.begin() + static_cast<std::ptrdiff_t>(w), name.begin() + static_cast<std::ptrdiff_t>(w + 4));
+        if (name.find_first_not_of(' ', 3) == std::string::npos && i > w8) {
+            ++nSW;
+        } else if (name.find_first_not_of(' ', 10) == std::string::npos) {
+            ++k.nFW;
+        } else {
+            ++k.nBC;
+        }
+    }
+    int32_t at = 0;
+    k.boundary = k.nBC > 0 ? ++at : 0;
+    k.filterWells = k.nFW > 0 ? ++at : 0;
+    k.groups = wordAt(header, 48) > 0 ? ++at : 0;
+    k.waters = nSW > 0 ? ++at : 0;
+    k.rivers = wordAt(header, 56) > 0 ? ++at : 0;
+    k.balances = ++at;
+    if (wordAt(header, 36) > 0 && wordAt(header, 32) > 0) at += 2;  // the lakes' limnology
+    k.measured = wordAt(header, 40) > 0 ? ++at : 0;
+    return k;
+}
+
+// Chooses item k of a one-choice list (the first, the current choice, ends
+// the list by itself).
+#define CHOOSE(list, k) \
+    do {                \
+        select(list, k); \
+        if ((k) > 1) ok(); \
+    } while (false)
 
 class DedadurExample : public LauncherFixture {
   protected:
@@ -67,51 +116,134 @@ class DedadurExample : public LauncherFixture {
         timegraphs::remove();
         LauncherFixture::TearDown();
     }
+    // The answers up to the kinds: the results, no height offset, the unit
+    // the run stored (the current choice), the density unit mg/l, all
+    // dates.
+    void results(const std::string& header) {
+        select(1082, 2);
+        cancel();
+        select(1082, wordAt(header, 20));
+        if (wordAt(header, 4) > 0) cancel();
+        if (wordAt(header, 16) == 6) cancel();
+    }
+    Kinds kindsOfRun(const std::string& header) const {
+        return kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam"));
+    }
+    // The graph shown by the script so far in the headless window, then
+    // File, Exit, the next list cancelled and the kinds left: the tool's
+    // run; its picture holds the drawn curves and is kept under the name.
+    void keepTheGraph(const std::string& picture) {
+        PLATFORM::Raster shown;
+        window().action([&] { shown = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the graph
+        cancel();                          // no further objects
+        cancel();                          // leave the kinds
+        int32_t status = 0;
+        HYDROGRAPH::DEDADUR(status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        ASSERT_GT(shown.width(), 0);
+        EXPECT_GT(drawnPixels(shown), 2000);
+        const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+        fs::create_directories(out);
+        ASSERT_TRUE(shown.writePng((out / picture).string()));
+    }
+    // The tool's run as scripted, which shows one graph and saves it to the
+    // file: the file read back (empty after a failure).
+    LineFile oneGraph(const fs::path& saved) {
+        int32_t status = 0;
+        HYDROGRAPH::DEDADUR(status);
+        EXPECT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(timegraphs::shown(), 1);
+        EXPECT_TRUE(fs::exists(saved));
+        return status == 0 && fs::exists(saved) ? readLineFile(saved.string()) : LineFile{};
+    }
+    // The folder of the example's gauge tables.
+    fs::path gaugeTables() const {
+        for (const auto& e : fs::recursive_directory_iterator(project_))
+            if (e.path().filename() == "exampebe.dbf") return e.path().parent_path();
+        return {};
+    }
+    // The readings of a well in exampebe.dbf, read with shapelib: the dates
+    // as seconds since 1 January 2000 and the heads.
+    void readingsOf(const std::string& well, std::vector<double>& x, std::vector<double>& h) const {
+        x.clear();
+        h.clear();
+        DBFHandle t = DBFOpen((gaugeTables() / "exampebe.dbf").c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        const int name = DBFGetFieldIndex(t, "NAME_EXT"), date = DBFGetFieldIndex(t, "DATUM"),
+                  head = DBFGetFieldIndex(t, "H");
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != well) continue;
+            const std::string d = DBFReadStringAttribute(t, r, date);
+            x.push_back(86400.0 * static_cast<double>(lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                                                                   std::stoi(d.substr(6, 2))) -
+                                                      lineFileDays(2000, 1, 1)));
+            h.push_back(DBFReadDoubleAttribute(t, r, head));
+        }
+        DBFClose(t);
+    }
+    // The aquifer's and the filter's lower and upper edges of a well in
+    // exampest.dbf, read with shapelib.
+    std::array<double, 4> rangesOf(const std::string& well) const {
+        std::array<double, 4> ranges{};
+        DBFHandle t = DBFOpen((gaugeTables() / "exampest.dbf").c_str(), "rb");
+        if (t == nullptr) return ranges;
+        const int name = DBFGetFieldIndex(t, "NAME_EXT");
+        for (int r = 0; name >= 0 && r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != well) continue;
+            size_t k = 0;
+            for (const char* field : {"GWLUK", "GWLOK", "FIUK", "FIOK"})
+                ranges[k++] = DBFReadDoubleAttribute(t, r, DBFGetFieldIndex(t, field));
+        }
+        DBFClose(t);
+        return ranges;
+    }
+    // The filter wells, "h and Q", the range of the last two (found by the
+    // mask "brn*" of the run's wells), then back to the kinds.
+    void pickWells(const Kinds& kinds) {
+        CHOOSE(1082, kinds.filterWells);
+        CHOOSE(1082, 3);
+        type(1166, "brn*");
+        select(1165, 2);
+        select(1165, 3);
+        ok();
+        cancel();  // no further entries
+    }
     fs::path project_;
 };
 
 TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
-    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
     const int32_t areas = wordAt(header, 24), T = wordAt(header, 12);
     ASSERT_GE(areas, 1);
     ASSERT_GE(T, 2);
     const fs::path saved = project_ / "result" / "ganglinb" / "over_all_toolbox.lin";
     fs::create_directories(saved.parent_path());
 
-    select(1082, 2);  // hydrographs from the results (the current choice confirms)
-    cancel();         // no height offset
-    select(1082, flowUnit);  // the unit the run stored (the current choice confirms)
-    if (components > 0) cancel();  // the density unit: mg/l
-    if (timeKind == 6) cancel();   // all dates
-    // The kinds the run holds: its boundary conditions and wells, its
-    // surface waters, its balances.
-    const int32_t balances = (wordAt(header, 28) > 0 ? 1 : 0) + (wordAt(header, 32) > 0 ? 1 : 0) + 1;
-    select(1082, balances);
-    if (balances > 1) ok();
+    results(header);
+    // The kinds the run holds, by its names.
+    const Kinds kinds = kindsOfRun(header);
+    CHOOSE(1082, kinds.balances);
     select(1106, areas);           // the last balance area: over all
     ok();
-    // Then the heads and flows of the last two entries of the boundary
-    // conditions and wells: the run's wells.
-    const int32_t w7 = wordAt(header, 28);
-    ASSERT_GE(w7, 2);
+    // Then the heads and flows of the last two filter wells: the run's
+    // wells.
+    ASSERT_GE(kinds.nFW, 2);
     const fs::path well1 = project_ / "result" / "gangline" / "well_a.lin", well2 = well1.parent_path() / "well_b.lin";
     fs::create_directories(well1.parent_path());
     timegraphs::answers() = {saved.string(), "", well1.string(), "", well2.string(), ""};
     cancel();          // no further balances
-    select(1082, 1);   // the boundary conditions and wells (the current choice confirms)
-    select(1106, w7 - 1);
-    select(1106, w7);
-    ok();
-    cancel();  // no further entries
+    pickWells(kinds);
     cancel();  // leave the kinds
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
     EXPECT_EQ(timegraphs::shown(), 3);
     EXPECT_TRUE(HYDROGRAPH::GNG.loaded);
-    EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], flowUnit);
+    EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], wordAt(header, 20));
     ASSERT_TRUE(fs::exists(saved));
 
     // The loaded balance of the whole model closes as the engine balanced
@@ -207,20 +339,11 @@ TEST_F(DedadurExample, TheWellsHeadsAreThoseOfTheHydrographFile) {
     const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
     const int32_t N = wordAt(header, 0), T = wordAt(header, 12), w7 = wordAt(header, 28);
-    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
     const fs::path well1 = project_ / "result" / "gangline" / "well_a.lin", well2 = well1.parent_path() / "well_b.lin";
     fs::create_directories(well1.parent_path());
     timegraphs::answers() = {well1.string(), "", well2.string(), ""};
-    select(1082, 2);
-    cancel();
-    select(1082, flowUnit);
-    if (components > 0) cancel();
-    if (timeKind == 6) cancel();
-    select(1082, 1);
-    select(1106, w7 - 1);
-    select(1106, w7);
-    ok();
-    cancel();
+    results(header);
+    pickWells(kindsOfRun(header));
     cancel();
     int32_t status = 0;
     HYDROGRAPH::DEDADUR(status);
@@ -256,6 +379,294 @@ TEST_F(DedadurExample, TheWellsHeadsAreThoseOfTheHydrographFile) {
     EXPECT_EQ(drawn, 2);
 }
 
+// The generic graphs of the run's objects: the heads of two wells in one
+// graph, the flows of the third and the flow of the river's inflow (the
+// one surface water of the names) are the engine's graphs of the same
+// objects point for point (gangline/wellsh.lin, wellsq.lin, flsq.lin of
+// the run), and the first river's flows those of gangline.qfl, read here
+// byte by byte with their step flags cleared.
+TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t T = wordAt(header, 12), F = wordAt(header, 56);
+    const Kinds kinds = kindsOfRun(header);
+    ASSERT_GT(kinds.filterWells, 0);
+    ASSERT_GT(kinds.waters, 0);
+    ASSERT_GT(kinds.rivers, 0);
+    const fs::path folder = project_ / "result" / "gangline";
+    fs::create_directories(folder);
+    const fs::path heads = folder / "two_heads.lin", pumped = folder / "pumped.lin", inflow = folder / "inflow.lin",
+                   river = folder / "river.lin";
+    timegraphs::answers() = {heads.string(), "", pumped.string(), "", inflow.string(), "", river.string(), ""};
+    results(header);
+    // The filter wells: heads of the first two wells in one graph.
+    CHOOSE(1082, kinds.filterWells);
+    CHOOSE(1082, 1);
+    type(1168, "brn*");
+    select(1169, 1);
+    select(1169, 1);
+    ok();
+    cancel();
+    // The flows of the third well.
+    CHOOSE(1082, kinds.filterWells);
+    CHOOSE(1082, 2);
+    type(1168, "brn*");
+    select(1169, 3);
+    ok();
+    cancel();
+    // The surface water's flows.
+    CHOOSE(1082, kinds.waters);
+    CHOOSE(1082, 2);
+    type(1168, "*");
+    select(1169, 1);
+    ok();
+    cancel();
+    // The first river.
+    CHOOSE(1082, kinds.rivers);
+    type(1168, "*");
+    select(1169, 1);
+    ok();
+    cancel();
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(timegraphs::shown(), 4);
+    // The curves (elements of kind 0 and two points or more that are no
+    // frame), in order.
+    // Pieces of one curve are joined (the save's export breaks a curve
+    // where it touches its range, repeating the point), and a flow's step
+    // (the point at the previous time with the new value, which the
+    // engine's graphs do not draw) is left out.
+    auto curves = [](const fs::path& file, bool text) {
+        std::vector<LineElement> c;
+        for (const auto& e : readLineFile(file.string(), text).elements) {
+            if (e.kind != 0 || e.pen != 4 || e.np < 2 || !FIXEDTEXT::isBlank(e.text)) continue;
+            if (!c.empty() && c.back().colour == e.colour && c.back().style == e.style &&
+                e.x.front() == c.back().x.back() && e.y.front() == c.back().y.back()) {
+                c.back().x.insert(c.back().x.end(), e.x.begin() + 1, e.x.end());
+                c.back().y.insert(c.back().y.end(), e.y.begin() + 1, e.y.end());
+            } else {
+                c.push_back(e);
+            }
+        }
+        for (auto& e : c) {
+            LineElement plain;
+            for (size_t k = 0; k < e.x.size(); ++k) {
+                if (k > 0 && e.x[k] == e.x[k - 1]) continue;
+                plain.x.push_back(e.x[k]);
+                plain.y.push_back(e.y[k]);
+            }
+            e.x = plain.x;
+            e.y = plain.y;
+        }
+        return c;
+    };
+    const fs::path engine = project_ / "example" / "gangline";
+    for (const auto& [ours, theirs] : {std::pair{heads, engine / "wellsh.lin"}, std::pair{pumped, engine / "wellsq.lin"},
+                                       std::pair{inflow, engine / "flsq.lin"}}) {
+        SCOPED_TRACE(theirs.filename().string());
+        ASSERT_TRUE(fs::exists(ours));
+        const auto a = curves(ours, false), b = curves(theirs, true);
+        ASSERT_FALSE(b.empty());
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t c = 0; c < a.size(); ++c) {
+            EXPECT_EQ(a[c].colour, b[c].colour);
+            EXPECT_EQ(a[c].style, b[c].style);
+            ASSERT_EQ(a[c].x.size(), b[c].x.size());
+            for (size_t k = 0; k < a[c].x.size(); ++k) {
+                EXPECT_NEAR(a[c].x[k], b[c].x[k], 1e-6 * std::max(1.0, std::fabs(b[c].x[k]))) << k;
+                EXPECT_NEAR(a[c].y[k], b[c].y[k], 1e-5 * std::max(1.0, std::fabs(b[c].y[k]))) << k;
+            }
+        }
+    }
+    // The river: F flows per record, the unit's factor (m3/d: 86400).
+    ASSERT_EQ(wordAt(header, 20), 4);
+    const std::string qfl = wholerun::readFile(project_ / "save" / "gangline.qfl");
+    ASSERT_EQ(qfl.size(), 4 * static_cast<size_t>(F) * static_cast<size_t>(T));
+    const auto r = curves(river, false);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r[0].y.size(), static_cast<size_t>(T));  // no steps
+    for (int32_t t = 1; t <= T; ++t) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, qfl.data() + 4 * static_cast<size_t>(F) * static_cast<size_t>(t - 1), 4);
+        bits &= ~1u;
+        float q = 0.0f;
+        std::memcpy(&q, &bits, 4);
+        const double expected = static_cast<double>(q) * 86400.0;
+        EXPECT_NEAR(r[0].y[static_cast<size_t>(t - 1)], expected, 1e-5 * std::max(1.0, std::fabs(expected))) << t;
+    }
+}
+
+// The heads of the observation well "GWM 1" with its readings and its
+// filter range: the computed curve is the engine's graph of the well
+// (gangline/gwm_h.lin), the markers are the well's rows of exampebe.dbf
+// and the bar its filter range in exampest.dbf, both tables read here
+// with shapelib.
+TEST_F(DedadurExample, ObservationWellHeadsWithReadingsAndFilterBar) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const Kinds kinds = kindsOfRun(header);
+    ASSERT_GT(kinds.measured, 0);
+    const fs::path saved = project_ / "result" / "gangline" / "gwm1.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    results(header);
+    CHOOSE(1082, kinds.measured);
+    select(1082, 1);  // the heads
+    select(1169, 1);  // GWM 1
+    ok();
+    ok();      // measured values shown
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    const LineFile ours = oneGraph(saved);
+
+    // The computed heads: the engine's curve of the same well.
+    const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_h.lin").string(), true);
+    auto computed = [](const LineFile& f) {
+        for (const auto& e : f.elements)
+            if (e.kind == 0 && e.pen == 3 && e.colour == 1 && e.np > 2) return e;
+        return LineElement{};
+    };
+    const LineElement a = computed(ours), b = computed(engines);
+    ASSERT_FALSE(b.x.empty());
+    ASSERT_EQ(a.x.size(), b.x.size());
+    for (size_t k = 0; k < a.x.size(); ++k) {
+        EXPECT_NEAR(a.x[k], b.x[k], 1.0) << k;
+        EXPECT_NEAR(a.y[k], b.y[k], 1e-4) << k;
+    }
+
+    // The readings of the well from the table.
+    std::vector<double> x, h;
+    readingsOf("GWM 1", x, h);
+    ASSERT_GE(x.size(), 2u);
+    const LineElement* markers = nullptr;
+    const LineElement* line = nullptr;
+    for (const auto& e : ours.elements) {
+        if (e.kind == 2 && e.style == 15 && e.colour == 1 && e.np >= 2) markers = &e;
+        if (e.kind == 0 && e.pen == 1 && e.colour == 1 && e.style == 2) line = &e;
+    }
+    ASSERT_NE(markers, nullptr);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(markers->x.size(), x.size());
+    for (size_t k = 0; k < x.size(); ++k) {
+        EXPECT_NEAR(markers->x[k], x[k], 43200.0) << k;  // the day of the reading
+        EXPECT_NEAR(markers->y[k], h[k], 1e-5) << k;
+        EXPECT_NEAR(line->y[k], h[k], 1e-5) << k;
+    }
+
+    // The filter bar: its first and third heights are the filter's edges.
+    const std::array<double, 4> ranges = rangesOf("GWM 1");
+    const double lower = ranges[2], upper = ranges[3];
+    ASSERT_LT(lower, upper);
+    const LineElement* bar = nullptr;
+    for (size_t k = 0; k + 1 < ours.elements.size(); ++k)
+        if (ours.elements[k].np == 0 && FIXEDTEXT::trimRight(ours.elements[k].text) == "\x1bl") bar = &ours.elements[k + 1];
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->y.size(), 3u);
+    EXPECT_NEAR(bar->y[0], lower, 1e-5);
+    EXPECT_NEAR(bar->y[2], upper, 1e-5);
+}
+
+// The partial densities of the tracer at both observation wells in mg/l
+// (the density unit the session chose): each curve is the engine's graph
+// of the wells in kg/m3 (gangline/gwm_m1.lin) times 1000.
+TEST_F(DedadurExample, ObservationWellDensitiesAreTheEnginesGraphInTheirUnit) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    ASSERT_GE(wordAt(header, 4), 1);
+    const fs::path saved = project_ / "result" / "ganglinr" / "gwm_rho.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    results(header);
+    CHOOSE(1082, kindsOfRun(header).measured);
+    CHOOSE(1082, 2);  // the partial densities
+    select(1169, 1);  // GWM 1
+    select(1169, 1);  // GWM 2
+    ok();
+    ok();      // measured values shown
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    const LineFile ours = oneGraph(saved);
+    const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_m1.lin").string(), true);
+    auto curves = [](const LineFile& f) {
+        std::vector<LineElement> c;
+        for (const auto& e : f.elements)
+            if (e.kind == 0 && e.pen == 3 && e.np > 2) c.push_back(e);
+        return c;
+    };
+    const auto a = curves(ours), b = curves(engines);
+    ASSERT_EQ(b.size(), 2u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t c = 0; c < a.size(); ++c) {
+        EXPECT_EQ(a[c].colour, b[c].colour);
+        ASSERT_EQ(a[c].x.size(), b[c].x.size());
+        for (size_t k = 0; k < a[c].x.size(); ++k) {
+            EXPECT_NEAR(a[c].x[k], b[c].x[k], 1.0) << k;
+            EXPECT_NEAR(a[c].y[k], 1000.0 * b[c].y[k], 1e-5 * std::max(1.0, 1000.0 * std::fabs(b[c].y[k]))) << k;
+        }
+    }
+}
+
+// The heads of "GWM 1" with its readings and filter bar in the time-graph
+// display itself (the headless window): its picture, kept for a person to
+// look at, holds the drawn curves.
+TEST_F(DedadurExample, TheObservationWellInTheDisplay) {
+    DISPLAY::install();
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    results(header);
+    CHOOSE(1082, kindsOfRun(header).measured);
+    select(1082, 1);  // the heads
+    select(1169, 1);  // GWM 1
+    ok();
+    ok();  // measured values shown
+    keepTheGraph("gwm1_heads_with_readings.png");
+}
+
+// The measured values alone: the readings of "GWM 1" as the graph's
+// markers and line are the well's rows of exampebe.dbf, and its bars the
+// filter and aquifer ranges of exampest.dbf, both read here with shapelib.
+TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
+    const fs::path saved = project_ / "result" / "gangline" / "gwm1_readings.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    select(1082, 1);  // measured values
+    ok();
+    cancel();         // no height offset
+    select(1169, 1);  // GWM 1
+    ok();
+    cancel();  // no further wells
+    const LineFile f = oneGraph(saved);
+
+    std::vector<double> x, h;
+    readingsOf("GWM 1", x, h);
+    ASSERT_GE(x.size(), 2u);
+    const LineElement* line = nullptr;
+    std::vector<const LineElement*> markers, bars;
+    for (size_t k = 0; k < f.elements.size(); ++k) {
+        const LineElement& e = f.elements[k];
+        if (e.kind == 0 && e.np >= 2 && e.colour == 1 && e.style == 1 && FIXEDTEXT::isBlank(e.text)) line = &e;
+        if (e.kind == 2 && e.np == 1 && e.x.size() == 1 && e.x[0] >= x.front() - 43200.0) markers.push_back(&e);
+        // The bars of the "l" layer (one layer marker before both).
+        if (e.np == 0 && FIXEDTEXT::trimRight(e.text) == "\x1bl")
+            for (size_t j = k + 1; j < f.elements.size() && f.elements[j].np == 3; ++j) bars.push_back(&f.elements[j]);
+    }
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->x.size(), x.size());
+    for (size_t k = 0; k < x.size(); ++k) {
+        EXPECT_NEAR(line->x[k], x[k], 43200.0) << k;
+        EXPECT_NEAR(line->y[k], h[k], 1e-5) << k;
+    }
+    EXPECT_GE(markers.size(), x.size());
+    const std::array<double, 4> ranges = rangesOf("GWM 1");
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_NEAR(bars[0]->y[0], ranges[0], 1e-5);
+    EXPECT_NEAR(bars[0]->y[2], ranges[1], 1e-5);
+    EXPECT_NEAR(bars[1]->y[0], ranges[2], 1e-5);
+    EXPECT_NEAR(bars[1]->y[2], ranges[3], 1e-5);
+}
+
 // The balance over all in the time-graph display itself (the headless
 // window): its picture, kept for a person to look at, holds the drawn
 // curves; File, Exit leaves the graph.
@@ -263,36 +674,12 @@ TEST_F(DedadurExample, TheBalanceOverAllInTheDisplay) {
     DISPLAY::install();  // the display's own time-graph viewer
     const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
     ASSERT_EQ(header.size(), 72u);
-    const int32_t flowUnit = wordAt(header, 20), components = wordAt(header, 4), timeKind = wordAt(header, 16);
     const int32_t areas = wordAt(header, 24);
-    select(1082, 2);
-    cancel();
-    select(1082, flowUnit);
-    if (components > 0) cancel();
-    if (timeKind == 6) cancel();
-    const int32_t balances = (wordAt(header, 28) > 0 ? 1 : 0) + (wordAt(header, 32) > 0 ? 1 : 0) + 1;
-    select(1082, balances);
-    if (balances > 1) ok();
+    results(header);
+    CHOOSE(1082, kindsOfRun(header).balances);
     select(1106, areas);
     ok();
-    PLATFORM::Raster shown;
-    window().action([&] { shown = PLATFORM::snapshot(); });
-    window().menu(TLV::kMenuFile, 4);  // Exit: the graph
-    cancel();                          // no further balances
-    cancel();                          // leave the kinds
-    int32_t status = 0;
-    HYDROGRAPH::DEDADUR(status);
-    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone());
-    ASSERT_GT(shown.width(), 0);
-    int64_t drawn = 0;
-    const PLATFORM::Pixel background = shown.at(0, 0);
-    for (int32_t y = 0; y < shown.height(); ++y)
-        for (int32_t x = 0; x < shown.width(); ++x) drawn += shown.at(x, y) != background ? 1 : 0;
-    EXPECT_GT(drawn, 2000);
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
-    fs::create_directories(out);
-    ASSERT_TRUE(shown.writePng((out / "balance_over_all.png").string()));
+    keepTheGraph("balance_over_all.png");
 }
 
 }  // namespace

@@ -119,11 +119,10 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
         ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
         int32_t p = 0;
         for (;;) {
-            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-            float value = 0.0f;
-            std::string text;
+            TLV::BlockElement element;
+            auto& [np, pen, value, first, second, kind, text] = element;
             std::vector<double> x(5), y(5);
-            TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 5, status);
+            TLV::ISOBLKRD(xs, ys, p, element, x, y, 5, status);
             if (np == 0 || status > 0) break;
             const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
             if (layer == "grid" || layer == "gitter") {

@@ -39,10 +39,16 @@ std::vector<Element> readBlock(const std::vector<double>& xs, const std::vector<
     int32_t p = 0, status = 0;
     for (;;) {
         Element e;
-        float value = 0.0f;
         e.x.assign(8, 0.0);
         e.y.assign(8, 0.0);
-        TLV::ISOBLKRD(xs, ys, p, e.np, e.pen, value, e.colour, e.lineType, e.kind, e.text, e.x, e.y, 8, status);
+        TLV::BlockElement element;
+        TLV::ISOBLKRD(xs, ys, p, element, e.x, e.y, 8, status);
+        e.np = element.np;
+        e.pen = element.pen;
+        e.colour = element.colour;
+        e.lineType = element.type;
+        e.kind = element.kind;
+        e.text = element.text;
         if (e.np == 0 || status > 0) break;
         e.layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
         e.text = FIXEDTEXT::trimRight(e.text);

@@ -1,0 +1,269 @@
+// The readings of the observation wells from a readings table written by
+// shapelib: every row of a well, whatever the order of the table (a well
+// in two blocks keeps both), a head or time of 0 as a value, a name longer
+// than the run's slot warned about once and matched to no well, a template
+// row left out, the table edited between two graphs read anew; and the
+// head graph of a well with its readings, read back by the independent
+// line file reader.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixedtext.h"
+#include "line_file_reader.h"
+#include "measured.h"
+#include "hydrograph_graph_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Row {
+    std::string name;
+    double time, head;
+    std::string mark, comment;
+};
+
+void writeReadings(const fs::path& file, const std::vector<Row>& rows) {
+    DBFHandle t = DBFCreate(file.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 20, 0);
+    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
+    DBFAddField(t, "H", FTDouble, 8, 2);
+    DBFAddField(t, "BEW", FTString, 1, 0);
+    DBFAddField(t, "COM", FTString, 20, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int k = static_cast<int>(r);
+        DBFWriteStringAttribute(t, k, 0, rows[r].name.c_str());
+        DBFWriteDoubleAttribute(t, k, 1, rows[r].time);
+        DBFWriteDoubleAttribute(t, k, 2, rows[r].head);
+        DBFWriteStringAttribute(t, k, 3, rows[r].mark.c_str());
+        DBFWriteStringAttribute(t, k, 4, rows[r].comment.c_str());
+    }
+    DBFClose(t);
+}
+
+class GaugeReadings : public HydrographGraphFixture {
+  protected:
+    void SetUp() override {
+        HydrographGraphFixture::SetUp();
+        HYDROGRAPH::readingsIndex().reset();
+        HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
+        table_ = folder_ / "database" / "projpebe.dbf";
+        writeReadings(table_, rows_);
+    }
+    std::vector<HYDROGRAPH::GaugeReading> readingsOf(const std::string& well) {
+        std::vector<HYDROGRAPH::GaugeReading> r;
+        int32_t status = 0;
+        EXPECT_TRUE(HYDROGRAPH::readingsIndex().readings(table_.string(), well, false, r, status));
+        EXPECT_EQ(status, 0);
+        return r;
+    }
+    fs::path table_;
+    // Well "A" in two blocks with a head of 0 and a time of 0, "B" with a
+    // head of -0.5, a template row, a name of 20 characters.
+    std::vector<Row> rows_ = {{"A", 1.0, 10.0, "", ""},
+                              {"B", 1.0, 20.0, "", ""},
+                              {"A", 2.0, 0.0, "", ""},
+                              {"B", 2.0, -0.5, "", ""},
+                              {"A", 2.5, 99.0, "", "Muster"},
+                              {"A", 3.0, 11.0, "", ""},
+                              {"OBSERVATION WELL 20C", 1.0, 5.0, "", ""},
+                              {"A", 0.0, 12.0, "", ""}};
+};
+
+TEST_F(GaugeReadings, EveryRowOfAWellIsAReading) {
+    struct Case {
+        const char* well;
+        std::vector<double> times, heads;
+    };
+    const std::vector<Case> cases = {{"A", {1, 2, 3, 0}, {10, 0, 11, 12}},
+                                     {"B", {1, 2}, {20, -0.5}},
+                                     {"OBSERVATION WELL", {}, {}},  // the run's 16 characters
+                                     {"C", {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.well);
+        const auto r = readingsOf(c.well);
+        ASSERT_EQ(r.size(), c.times.size());
+        for (size_t k = 0; k < r.size(); ++k) {
+            EXPECT_TRUE(r[k].timed && r[k].headed);
+            EXPECT_DOUBLE_EQ(r[k].time, c.times[k]);
+            EXPECT_DOUBLE_EQ(r[k].head, c.heads[k]);
+        }
+    }
+    // One index for all wells, one warning for the long name.
+    EXPECT_EQ(HYDROGRAPH::readingsIndex().builds(), 1);
+    int32_t warnings = 0;
+    for (const auto& t : boxTexts()) warnings += t.find("longer than 16") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1) << testing::PrintToString(boxTexts());
+
+    // The table edited: the next look reads the new head.
+    rows_[0].head = 15.0;
+    rows_.push_back({"A", 4.0, 13.0, "", ""});
+    writeReadings(table_, rows_);
+    fs::last_write_time(table_, fs::last_write_time(table_) + std::chrono::seconds(2));
+    const auto r = readingsOf("A");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_DOUBLE_EQ(r[0].head, 15.0);
+    EXPECT_DOUBLE_EQ(r[4].head, 13.0);
+    EXPECT_EQ(HYDROGRAPH::readingsIndex().builds(), 2);
+}
+
+// The head graph of "A" with its readings: the measured line and its
+// markers hold the four readings, the head of 0 among them, at their
+// times in days; the computed heads are a curve of their own. Without a
+// master table there is no filter bar, and no failure.
+TEST_F(GaugeReadings, TheHeadGraphDrawsEveryReading) {
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<float> heads = {11.0f, 10.5f, 10.0f, 9.5f};
+    const std::vector<float> ranges = {1.0e38f, -1.0e38f};
+    const std::vector<std::string> names = {FIXEDTEXT::fit("A", 16)};
+    const fs::path file = folder_ / "result" / "gangline" / "a.lin";
+    timegraphs::answers() = {file.string(), ""};
+    window().dialog([] {
+        PLATFORM::Dialog::Action a;
+        a.kind = PLATFORM::Dialog::Action::Press;
+        a.control = PLATFORM::kOk;
+        return a;
+    }());  // measured values shown
+    int32_t count = 1, status = 0;
+    HYDROGRAPH::GEOGRAFM(names, times, heads, ranges, count, 4, 4, 0.0f, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(fs::exists(file));
+    const LineFile f = readLineFile(file.string());
+    const LineElement* markers = nullptr;
+    const LineElement* computed = nullptr;
+    for (const auto& e : f.elements) {
+        if (e.kind == 2 && e.style == 15 && e.np >= 2 && FIXEDTEXT::isBlank(e.text)) markers = &e;
+        if (e.kind == 0 && e.pen == 3 && e.np == 4) computed = &e;
+    }
+    ASSERT_NE(markers, nullptr);
+    EXPECT_EQ(markers->x, (std::vector<double>{1, 2, 3, 0}));
+    EXPECT_EQ(markers->y, (std::vector<double>{10, 0, 11, 12}));
+    ASSERT_NE(computed, nullptr);
+    EXPECT_EQ(computed->y, (std::vector<double>{11.0, 10.5, 10.0, 9.5}));
+    for (const auto& e : f.elements) EXPECT_NE(FIXEDTEXT::trimRight(e.text), "\x1bl");
+}
+
+// The discharge graph of two wells: the computed discharges in m3/d, each
+// well's measured discharges of the table (in the project's discharge
+// unit, m3/min without a control table: 2 m3/min are 2880 m3/d) as its
+// markers, a marked one as its mark, in the colours 1 and 2; a head alone
+// is no discharge.
+TEST_F(GaugeReadings, TheDischargeGraphDrawsTheMeasuredDischarges) {
+    DBFHandle t = DBFCreate(table_.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 16, 0);
+    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
+    DBFAddField(t, "H", FTDouble, 8, 2);
+    DBFAddField(t, "Q", FTDouble, 10, 3);
+    DBFAddField(t, "BQ", FTString, 1, 0);
+    const struct {
+        const char* name;
+        double time, head, q;
+        const char* mark;
+    } rows[] = {{"P1", 1, 10, 2.0, ""}, {"P2", 1, 11, 1.0, ""}, {"P1", 2, 10, 0.0, "0"}, {"P1", 3, 12, 0.0, ""},
+                {"P2", 2, 11, 1.5, "x"}, {"P2", 3, 11, 0.5, ""}};
+    int k = 0;
+    for (const auto& r : rows) {
+        DBFWriteStringAttribute(t, k, 0, r.name);
+        DBFWriteDoubleAttribute(t, k, 1, r.time);
+        DBFWriteDoubleAttribute(t, k, 2, r.head);
+        if (r.q != 0.0 || r.mark[0] == '0') {
+            DBFWriteDoubleAttribute(t, k, 3, r.q);
+        } else {
+            DBFWriteNULLAttribute(t, k, 3);
+        }
+        DBFWriteStringAttribute(t, k, 4, r.mark);
+        ++k;
+    }
+    DBFClose(t);
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<float> flows = {0.001f, 0.002f, 0.003f, 0.004f, -0.001f, -0.001f, -0.001f, -0.001f};
+    const std::vector<float> ranges = {0.001f, 0.004f, -0.001f, -0.001f};
+    const std::vector<std::string> names = {FIXEDTEXT::fit("P1", 16), FIXEDTEXT::fit("P2", 16)};
+    const fs::path file = folder_ / "result" / "gangline" / "q.lin";
+    timegraphs::answers() = {file.string(), ""};
+    ok();  // measured values shown
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFQ(names, times, flows, ranges, 2, 4, 4, 4, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_TRUE(fs::exists(file));
+    const LineFile f = readLineFile(file.string());
+    std::vector<const LineElement*> computed, markers, marked;
+    for (const auto& e : f.elements) {
+        if (e.kind == 0 && e.pen == 3 && e.np == 4) computed.push_back(&e);
+        if (e.kind == 2 && e.style == 15 && e.np >= 2 && FIXEDTEXT::isBlank(e.text)) markers.push_back(&e);
+        if (e.kind == 2 && e.style == 15 && e.np == 1 && FIXEDTEXT::trimRight(e.text) == "x") marked.push_back(&e);
+    }
+    ASSERT_EQ(computed.size(), 2u);
+    EXPECT_NEAR(computed[0]->y[3], 0.004 * 86400.0, 1e-2);
+    EXPECT_EQ(computed[1]->colour, 2);
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0]->colour, 1);
+    EXPECT_EQ(markers[0]->x, (std::vector<double>{1, 2}));  // a discharge of 0 marked "0" is a value
+    EXPECT_NEAR(markers[0]->y[0], 2880.0, 1e-6);
+    EXPECT_NEAR(markers[0]->y[1], 0.0, 1e-9);
+    EXPECT_EQ(markers[1]->x, (std::vector<double>{1, 3}));
+    EXPECT_NEAR(markers[1]->y[0], 1440.0, 1e-6);
+    EXPECT_NEAR(markers[1]->y[1], 720.0, 1e-6);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_NEAR(marked[0]->y[0], 2160.0, 1e-6);
+    EXPECT_EQ(marked[0]->colour, 2);
+}
+
+// One density of 0.0025 kg/m3 at a well in each of the six units: its
+// curve shows the value as the unit's factor gives (kg/m3 and g/l alike,
+// mg/l x 1000, ug/l x 10^6, mmol/l the stored value, mol/l x 0.001), and a
+// reading of mig1 2.5 with mig1e -3 (kg/m3 without a control table) the
+// same.
+TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
+    DBFHandle t = DBFCreate(table_.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 16, 0);
+    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
+    DBFAddField(t, "MIG1", FTDouble, 8, 3);
+    DBFAddField(t, "MIG1E", FTInteger, 3, 0);
+    for (int k = 0; k < 2; ++k) {
+        DBFWriteStringAttribute(t, k, 0, "P1");
+        DBFWriteDoubleAttribute(t, k, 1, 1.0 + k);
+        DBFWriteDoubleAttribute(t, k, 2, 2.5);
+        DBFWriteIntegerAttribute(t, k, 3, -3);
+    }
+    DBFClose(t);
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<float> densities(4, 0.0025f);
+    const std::vector<float> ranges = {1.0e38f, 1.0e38f};
+    const std::vector<std::string> names = {FIXEDTEXT::fit("P1", 16)};
+    const double shown[] = {0.0025, 0.0025, 2.5, 2500.0, 0.0025, 2.5e-6};
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE(unit);
+        const fs::path file = folder_ / "result" / "ganglinr" / ("rho" + std::to_string(unit) + ".lin");
+        timegraphs::answers() = {file.string(), ""};
+        if (unit == 1) ok();  // measured values shown
+        HYDROGRAPH::forgetGraphNames();
+        int32_t status = 0;
+        HYDROGRAPH::GEOGRAFN(names, times, densities, ranges, 1, 4, 4, unit, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        ASSERT_TRUE(fs::exists(file));
+        const LineFile f = readLineFile(file.string());
+        const LineElement* computed = nullptr;
+        const LineElement* measured = nullptr;
+        for (const auto& e : f.elements) {
+            if (e.kind == 0 && e.pen == 3 && e.np == 4) computed = &e;
+            if (e.kind == 2 && e.style == 15 && e.np == 2 && FIXEDTEXT::isBlank(e.text)) measured = &e;
+        }
+        const double expected = shown[unit - 1];
+        ASSERT_NE(computed, nullptr);
+        for (const double y : computed->y) EXPECT_NEAR(y, expected, 1e-5 * expected);
+        ASSERT_NE(measured, nullptr);
+        for (const double y : measured->y) EXPECT_NEAR(y, expected, 1e-5 * expected);
+    }
+}
+
+}  // namespace

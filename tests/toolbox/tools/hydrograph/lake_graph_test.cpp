@@ -1,0 +1,274 @@
+// The lakes' development graphs through the hydrograph menu, on lake
+// tables of records of 5, 6 and 7 values: the flows drawn for a lake add up
+// to its volume change between two output times (the fixture's volumes
+// follow the balance of its terms), its water level is drawn less the head
+// offset, and its balance classes are offered and drawn. The rivers' and
+// groups' graphs of the same menu hold their tables' columns, the rivers'
+// step flags cleared.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "dedadur.h"
+#include "fixedtext.h"
+#include "gangline_layout.h"
+#include "hydrograph_data.h"
+#include "line_file_reader.h"
+#include "memory.h"
+#include "hydrograph_graph_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace GANGLINE;
+
+constexpr int32_t kTimes = 3;
+constexpr float kDay = 86400.0f;
+
+// The run: one boundary condition, two lakes "sa" and "sb", one further
+// water "fls", one balance class.
+class LakeGraph : public HydrographGraphFixture {
+  protected:
+    void SetUp() override {
+        HydrographGraphFixture::SetUp();
+        HYDROGRAPH::reset();
+        int32_t index = 0, status = 0;
+        MEMDEF(ARR::georbn, MEMORYMOD::kCharacter, 12, 4, 0, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+        MEMWC1(index, "rnd 1    1 1sa          sb          fls         ", 1, 4, status);
+        ASSERT_EQ(status, 0);
+        MEMDEF(ARR::geotg, MEMORYMOD::kReal, 4, kTimes, 0, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+        const std::vector<float> times = {kDay, 2 * kDay, 3 * kDay};
+        MEMWTR(index, times, status);
+        ASSERT_EQ(status, 0);
+        Header& h = HYDROGRAPH::GNG.ganghead;
+        h.fill(0);
+        h[kSeries] = 4;
+        h[kTimesWritten] = kTimes;
+        h[kTimeUnit] = 4;
+        h[kFlowUnit] = 1;
+        h[kAreas] = 1;
+        h[kNodesAndWells] = 1;
+        h[kWaters] = 2;
+        h[kBalanceGroups] = 1;
+        HYDROGRAPH::GNG.loaded = true;
+    }
+    void TearDown() override {
+        HYDROGRAPH::reset();
+        HydrographGraphFixture::TearDown();
+    }
+    // Per output time t (1-based) the flows of lake 1 in m3/s.
+    struct Flows {
+        double surface, precipitation, evaporation, inflow, lake2, other, classIn, classOut;
+        double sum() const { return surface + precipitation + evaporation + inflow + lake2 + other + classIn + classOut; }
+    };
+    static Flows flows(int32_t t) {
+        return {0.1 * t, 0.02, -0.01, 0.05, -0.03 * t, 0.0, 0.04, -0.02};
+    }
+    // The lake table of records of `values` values: lake 1 as flows()
+    // gives, its volume following their balance; lake 2 quiet.
+    void lakeTable(int32_t values) {
+        HYDROGRAPH::GNG.ganghead[kGroupVariant] = values;
+        const int32_t rows = values + 2 + 1 + 2;
+        auto& lake = HYDROGRAPH::GNG.gnglake;
+        lake.extent = {rows, 2, kTimes, 0};
+        lake.values.assign(static_cast<size_t>(rows) * 2 * kTimes, 0.0);
+        lake.allocated = true;
+        double volume = 1.0e6;
+        for (int32_t t = 1; t <= kTimes; ++t) {
+            const Flows f = flows(t);
+            if (t > 1) volume += f.sum() * kDay;
+            std::vector<double> record;
+            if (values == 7) record.push_back(5.0e5);  // the area
+            record.push_back(volume);
+            record.push_back(100.0 + t);  // the level
+            record.push_back(f.surface);
+            if (values == 5) {
+                record.push_back(f.precipitation + f.evaporation);  // Zehrung
+            } else {
+                record.push_back(f.precipitation);
+                record.push_back(f.evaporation);
+            }
+            record.push_back(f.inflow);
+            record.push_back(0.0);  // with itself
+            record.push_back(f.lake2);
+            record.push_back(f.other);
+            record.push_back(f.classIn);
+            record.push_back(f.classOut);
+            for (int32_t r = 1; r <= rows; ++r) lake.at(r, 1, t) = record[static_cast<size_t>(r - 1)];
+            lake.at(2 + (values == 7 ? 1 : 0), 2, t) = 90.0;  // lake 2's level
+        }
+    }
+    static std::vector<LineElement> curvesOf(const fs::path& file) {
+        std::vector<LineElement> c;
+        for (const auto& e : readLineFile(file.string()).elements)
+            if (e.kind == 0 && e.pen == 4 && e.np >= 2 && FIXEDTEXT::isBlank(e.text)) c.push_back(e);
+        return c;
+    }
+    void runMenu(int32_t& status) {
+        HYDROGRAPH::TLVGSHUP(4, 1, kTimes, 0, 0, 1, "mg/l", status);
+    }
+};
+
+// The kinds: boundary conditions, surface waters, balances, limnology (h
+// and Q), limnology (Q only). For each record size, the flows-only graph
+// of lake 1: its curves at every output time add up to the volume change
+// over the interval that ends there; then its balance class, offered as
+// "sa1", drawn with its inflow and outflow; then the graph with heads,
+// whose level curve is the level less the head offset of 0.5.
+TEST_F(LakeGraph, TheFlowsOfALakeBalanceItsVolume) {
+    for (const int32_t values : {5, 6, 7}) {
+        SCOPED_TRACE(values);
+        lakeTable(values);
+        HYDROGRAPH::GNG.units.hnoffset = 0.5f;
+        HYDROGRAPH::forgetGraphNames();
+        const fs::path flowsOnly = folder_ / "result" / "ganglinb" / ("q" + std::to_string(values) + ".lin");
+        const fs::path classes = flowsOnly.parent_path() / ("c" + std::to_string(values) + ".lin");
+        const fs::path heads = flowsOnly.parent_path() / ("h" + std::to_string(values) + ".lin");
+        timegraphs::answers() = {flowsOnly.string(), "", classes.string(), "", heads.string(), ""};
+        timegraphs::shown() = 0;
+        select(1082, 5);  // limnology (Q only)
+        ok();
+        select(1165, 1);  // lake sa
+        ok();
+        select(1169, 1);  // its balance class
+        ok();
+        cancel();  // no further classes
+        cancel();  // no further lakes
+        select(1082, 4);  // limnology (h and Q)
+        ok();
+        select(1165, 1);
+        ok();
+        cancel();  // no classes
+        cancel();  // no further lakes
+        cancel();  // leave the kinds
+        int32_t status = 0;
+        runMenu(status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(timegraphs::shown(), 3);
+        EXPECT_TRUE(window().scriptDone());
+
+        // The flows only.
+        ASSERT_TRUE(fs::exists(flowsOnly));
+        const auto q = curvesOf(flowsOnly);
+        ASSERT_FALSE(q.empty());
+        std::vector<double> sum(kTimes, 0.0);
+        for (const auto& c : q) {
+            ASSERT_EQ(c.y.size(), static_cast<size_t>(kTimes));
+            for (int32_t t = 0; t < kTimes; ++t) sum[static_cast<size_t>(t)] += c.y[static_cast<size_t>(t)];
+        }
+        const auto& lake = HYDROGRAPH::GNG.gnglake;
+        const int32_t v = values == 7 ? 2 : 1;
+        for (int32_t t = 2; t <= kTimes; ++t) {
+            const double change = lake.at(v, 1, t) - lake.at(v, 1, t - 1);
+            EXPECT_NEAR(sum[static_cast<size_t>(t - 1)] * kDay, change, 1e-6 * std::fabs(change)) << t;
+        }
+        // The class: its inflow and outflow.
+        ASSERT_TRUE(fs::exists(classes));
+        const auto c = curvesOf(classes);
+        ASSERT_EQ(c.size(), 2u);
+        for (int32_t t = 0; t < kTimes; ++t) {
+            EXPECT_NEAR(c[0].y[static_cast<size_t>(t)], 0.04, 1e-7);
+            EXPECT_NEAR(c[1].y[static_cast<size_t>(t)], -0.02, 1e-7);
+        }
+        // The level.
+        ASSERT_TRUE(fs::exists(heads));
+        const LineFile hf = readLineFile(heads.string());
+        const LineElement* level = nullptr;
+        for (const auto& e : hf.elements)
+            if (e.kind == 0 && e.pen == 4 && e.colour == 4 && e.style == 2 && e.np >= 2 && level == nullptr) level = &e;
+        ASSERT_NE(level, nullptr);
+        ASSERT_EQ(level->y.size(), static_cast<size_t>(kTimes));
+        for (int32_t t = 1; t <= kTimes; ++t) EXPECT_NEAR(level->y[static_cast<size_t>(t - 1)], 100.0 + t - 0.5, 1e-6);
+        bool hn = false;
+        for (const auto& line : hf.comments) hn = hn || line.find("*ydim: h in m HN") != std::string::npos;
+        EXPECT_TRUE(hn) << testing::PrintToString(hf.comments);
+    }
+}
+
+// A lake of one output time: "No values found", nothing shown, status 0,
+// for both graphs and whatever the record size; nothing is read beyond the
+// slices handed over.
+TEST_F(LakeGraph, OneOutputTimeGivesAMessage) {
+    const std::vector<float> times = {kDay};
+    for (const int32_t values : {5, 6}) {
+        SCOPED_TRACE(values);
+        const std::vector<double> own(static_cast<size_t>(values), 1.0);
+        const std::vector<double> exchange(2 + 1 + 2, 0.5);
+        const HYDROGRAPH::LakeRun run{2, 1, 1, 1, 1, 4, 1, values};
+        for (const bool heads : {true, false}) {
+            screen_->boxes.clear();
+            timegraphs::shown() = 0;
+            int32_t status = 0;
+            if (heads) {
+                HYDROGRAPH::GEOLIMBO("sa", times, own, exchange, run, 0.0f, status);
+            } else {
+                HYDROGRAPH::GEOLIMBQ("sa", times, own, exchange, run, status);
+            }
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(timegraphs::shown(), 0);
+            EXPECT_TRUE(boxShown("No values found")) << testing::PrintToString(boxTexts());
+        }
+    }
+}
+
+// Rivers and groups: each chosen one's flows are its table's column,
+// drawn without steps (a river's step flags are cleared; a group's flow is
+// a plain sum whose lowest bit is no flag: -0.2 has it set).
+TEST_F(LakeGraph, RiversAndGroupsHoldTheirColumns) {
+    Header& h = HYDROGRAPH::GNG.ganghead;
+    h[kRiverNodes] = 2;
+    h[kGroups] = 1;
+    auto& rivers = HYDROGRAPH::GNG.gngqfl;
+    rivers.extent = {2, kTimes, 0, 0};
+    rivers.values.assign(2 * kTimes, 0.0f);
+    rivers.allocated = true;
+    for (int32_t t = 1; t <= kTimes; ++t) {
+        rivers.at(1, t) = std::bit_cast<float>(std::bit_cast<uint32_t>(0.5f * static_cast<float>(t)) | 1u);
+        rivers.at(2, t) = 2.0f;
+    }
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::geogroun, MEMORYMOD::kCharacter, 8, 1, 0, 0, 0, index, status);
+    MEMWC1(index, "wells   ", 1, 1, status);
+    MEMDEF(ARR::geoqgr, MEMORYMOD::kReal, 4, 1, kTimes, 0, 0, index, status);
+    const std::vector<float> groups = {-0.1f, -0.2f, -0.3f};
+    MEMWTR(index, groups, status);
+    ASSERT_EQ(status, 0);
+    const fs::path river = folder_ / "result" / "gangline" / "river.lin", group = river.parent_path() / "group.lin";
+    timegraphs::answers() = {river.string(), "", group.string(), ""};
+    // The kinds: boundary conditions, groups, surface waters, rivers,
+    // balances (no lake table).
+    select(1082, 4);  // rivers
+    ok();
+    select(1169, 1);
+    ok();
+    cancel();
+    select(1082, 2);  // groups
+    ok();
+    select(1169, 1);
+    ok();
+    cancel();
+    cancel();
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_TRUE(fs::exists(river));
+    const auto r = curvesOf(river);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r[0].y.size(), static_cast<size_t>(kTimes));
+    for (int32_t t = 1; t <= kTimes; ++t) EXPECT_NEAR(r[0].y[static_cast<size_t>(t - 1)], 0.5 * t, 1e-6);
+    ASSERT_TRUE(fs::exists(group));
+    const auto g = curvesOf(group);
+    ASSERT_EQ(g.size(), 1u);
+    ASSERT_EQ(g[0].y.size(), static_cast<size_t>(kTimes));
+    for (int32_t t = 1; t <= kTimes; ++t) EXPECT_NEAR(g[0].y[static_cast<size_t>(t - 1)], groups[static_cast<size_t>(t - 1)], 1e-7);
+    EXPECT_NE(std::bit_cast<uint32_t>(groups[1]) & 1u, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,721 @@
+// The gauge tables, the readings' index and the head graph of observation
+// wells with their measured values.
+#include "measured.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+
+#include "caterror.h"
+#include "dialog.h"
+#include "fixedtext.h"
+#include "contrlfile.h"
+#include "gangline_layout.h"
+#include "hydrograph_units.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "timegraph.h"
+#include "tlv_axis.h"
+#include "tlv_dates.h"
+#include "tlv_dbase.h"
+#include "tlv_files.h"
+#include "tlv_hydrograph.h"
+#include "tlv_numbers.h"
+#include "tlv_screen.h"
+#include "pickers.h"
+#include "dialog.h"
+
+namespace HYDROGRAPH {
+
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// The fields of the gauge tables.
+constexpr const char* kName = "name";
+constexpr const char* kExternalName = "name_ext";
+constexpr const char* kDate = "datum";
+constexpr const char* kTime = "zeit";
+constexpr const char* kHead = "h";
+constexpr const char* kMark = "bew";
+constexpr const char* kFlow = "q";
+constexpr const char* kFlowMark = "bq";
+constexpr const char* kDensity = "mig1";
+constexpr const char* kExponent = "mig1e";
+constexpr const char* kComment = "com";
+constexpr const char* kFilterLower = "fiuk";
+constexpr const char* kFilterUpper = "fiok";
+
+// The well names of the run: 16 characters.
+constexpr size_t kNameSlot = 16;
+
+// A field of the record text, blank when the table has none.
+std::string field(const std::string& text, std::string_view name) {
+    const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
+    if (width <= 0 || at <= 0 || static_cast<size_t>(at - 1) >= text.size()) return {};
+    return text.substr(static_cast<size_t>(at - 1), static_cast<size_t>(width));
+}
+
+std::string_view nameField() {
+    return TLV::DBFIELDL(kName) > 0 ? kName : kExternalName;
+}
+
+// A template row: its comment begins with "muster" in any case.
+bool templateRow(const std::string& text) {
+    const std::string c = field(text, kComment);
+    return c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster";
+}
+
+bool exists(const std::string& path, bool& there, int32_t& status) {
+    bool failed = false;
+    there = GANGLINE::fileExists(path, failed);
+    if (!failed) return true;
+    GANGLINE::fileMessage("DEDADUR", 20, path, status);
+    if (status == 0) status = 4;
+    return false;
+}
+
+// The well colours of the head graph.
+constexpr std::array<int32_t, 8> kColours = {1, 2, 6, 7, 4, 3, 8, 89};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The readings' index.
+
+ReadingsIndex& readingsIndex() {
+    static ReadingsIndex index;
+    return index;
+}
+
+void ReadingsIndex::reset() {
+    *this = ReadingsIndex{};
+}
+
+bool ReadingsIndex::build(const std::string& table, int32_t& status) {
+    names_.clear();
+    rows_.clear();
+    built_ = false;
+    TLV::DBOPEN(table, status);
+    if (status != 0) return false;
+    // The fields' places, looked up once.
+    struct Place {
+        size_t at = 0, width = 0;
+        std::string of(const std::string& text) const {
+            return width == 0 || at >= text.size() ? std::string() : text.substr(at, width);
+        }
+    };
+    auto place = [](std::string_view name) {
+        const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
+        return width > 0 && at > 0 ? Place{static_cast<size_t>(at - 1), static_cast<size_t>(width)} : Place{};
+    };
+    const Place name = place(nameField()), date = place(kDate), time = place(kTime), head = place(kHead),
+                mark = place(kMark), comment = place(kComment), flow = place(kFlow), flowMark = place(kFlowMark),
+                density = place(kDensity), exponent = place(kExponent);
+    // The slots of the names, sorted at the end.
+    std::unordered_map<std::string, size_t> slots;
+    std::vector<std::string> names;
+    std::vector<std::vector<Row>> rows;
+    std::string text;
+    bool end = false;
+    while (!end) {
+        TLV::DBREADL(text, end, status);
+        if (status != 0) return false;
+        if (text.empty()) continue;
+        const std::string c = comment.of(text);
+        if (c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster") continue;
+        std::string well = FIXEDTEXT::trimRight(name.of(text));
+        if (well.size() > kNameSlot && !warned_) {
+            // A name longer than the run's slot matches no well.
+            warned_ = true;
+            CatValues v;
+            int32_t shown = 0;
+            CATMESS("DEDADUR", 140, v.a(FIXEDTEXT::fit(well, 64), 64), shown);
+        }
+        Row row;
+        row.date = date.of(text);
+        row.time = time.of(text);
+        row.head = head.of(text);
+        const std::string m = mark.of(text);
+        row.mark = m.empty() ? ' ' : m[0];
+        row.flow = flow.of(text);
+        row.density = density.of(text);
+        row.exponent = exponent.of(text);
+        const std::string fm = flowMark.of(text);
+        row.flowMark = fm.empty() || fm[0] == '0' ? ' ' : fm[0];
+        const auto [at, added] = slots.try_emplace(well, names.size());
+        if (added) {
+            names.push_back(std::move(well));
+            rows.emplace_back();
+        }
+        rows[at->second].push_back(std::move(row));
+    }
+    std::vector<size_t> order(names.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+    for (const size_t k : order) {
+        names_.push_back(std::move(names[k]));
+        rows_.push_back(std::move(rows[k]));
+    }
+    std::error_code ec;
+    size_ = std::filesystem::file_size(table, ec);
+    modified_ = std::filesystem::last_write_time(table, ec).time_since_epoch().count();
+    table_ = table;
+    built_ = true;
+    ++builds_;
+    return true;
+}
+
+bool ReadingsIndex::current(const std::string& table, int32_t& status) {
+    status = 0;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(table, ec);
+    const int64_t modified = std::filesystem::last_write_time(table, ec).time_since_epoch().count();
+    if (built_ && table == table_ && size == size_ && modified == modified_) return true;
+    return build(table, status);
+}
+
+bool ReadingsIndex::wells(const std::string& table, std::vector<std::string>& names, int32_t& status) {
+    names.clear();
+    if (!current(table, status)) return false;
+    names = names_;
+    return true;
+}
+
+bool ReadingsIndex::readings(const std::string& table, std::string_view well, bool calendar,
+                             std::vector<GaugeReading>& out, int32_t& status) {
+    out.clear();
+    if (!current(table, status)) return false;
+    const std::string name = FIXEDTEXT::trimRight(well);
+    const auto at = std::lower_bound(names_.begin(), names_.end(), name);
+    if (at == names_.end() || *at != name) return true;
+    for (const Row& row : rows_[static_cast<size_t>(at - names_.begin())]) {
+        GaugeReading r;
+        r.mark = row.mark;
+        if (calendar) {
+            // A dBase date: yyyymmdd.
+            const std::string d = FIXEDTEXT::trimRight(row.date);
+            if (d.size() >= 8 && d.find_first_not_of("0123456789") == std::string::npos) {
+                std::string text = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
+                float t = 0.0f;
+                TLV::GEODAT(text, t, 1);
+                r.timed = true;
+                r.time = t;
+            }
+        } else if (!FIXEDTEXT::isBlank(row.time)) {
+            std::string text = row.time;
+            double t = 0.0;
+            int32_t flag = 0;
+            TLV::GEOREA8(text, t, flag);
+            if (flag != 0) continue;  // an unreadable time: no reading
+            r.timed = true;
+            r.time = t;
+        }
+        auto number = [](const std::string& field, double& value) {
+            // Blank, or the asterisks of a dBase field without a value.
+            if (field.find_first_not_of(" *") == std::string::npos) return false;
+            std::string text = field;
+            int32_t flag = 0;
+            TLV::GEOREA8(text, value, flag);
+            return flag == 0;
+        };
+        r.headed = number(row.head, r.head);
+        r.flowed = number(row.flow, r.flow);
+        r.flowMark = row.flowMark;
+        double power = 0.0;
+        r.dense = number(row.density, r.density);
+        if (r.dense && number(row.exponent, power) && power != 0.0)
+            r.density *= static_cast<double>(std::pow(10.0f, static_cast<int32_t>(power)));
+        if (r.headed || r.flowed || r.dense) out.push_back(r);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The gauge tables.
+
+bool gaugeTables(GaugeTables& tables, int32_t& status) {
+    status = 0;
+    tables = GaugeTables{};
+    std::string folder;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME("geodbs", folder, sp, blk, status);
+    if (status != 0) return false;
+    std::string code = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(INSTALL.projectCode));
+    code = FIXEDTEXT::trimRight(code.substr(0, std::min<size_t>(4, code.size())));
+    const char separator = INSTALL.pathSeparator;
+    std::vector<std::string> folders = {FIXEDTEXT::trimRight(folder)};
+    std::string alternative;
+    int32_t ierr = 0;
+    TLV::ISOFALTER(alternative, ierr);
+    alternative = FIXEDTEXT::trimRight(alternative);
+    if (!alternative.empty()) {
+        if (alternative.back() != separator) alternative += separator;
+        folders.push_back(alternative + "database");
+    }
+    for (std::string base : folders) {
+        if (base.empty()) continue;
+        if (base.back() != separator) base += separator;
+        bool there = false;
+        if (!exists(base + code + "pebe.dbf", there, status)) return false;
+        if (there) {
+            // The master table beside it gives the filter ranges; without
+            // it the graphs have no filter bars.
+            tables.readings = base + code + "pebe.dbf";
+            if (!exists(base + code + "pest.dbf", there, status)) return false;
+            if (there) tables.master = base + code + "pest.dbf";
+            return true;
+        }
+    }
+    return true;
+}
+
+MeasuredAnswer& measuredAnswer() {
+    static MeasuredAnswer answer;
+    return answer;
+}
+
+bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status) {
+    status = 0;
+    lower = upper = 0.0;
+    TLV::DBOPEN(master, status);
+    if (status != 0) return false;
+    if (TLV::DBFIELDL(kFilterLower) <= 0) {
+        TLV::DBCLOS(status);
+        return false;
+    }
+    const std::string name = FIXEDTEXT::trimRight(well);
+    std::string text;
+    bool end = false, found = false;
+    while (!end && !found) {
+        TLV::DBREADL(text, end, status);
+        if (status != 0) return false;
+        if (text.empty() || templateRow(text)) continue;
+        if (FIXEDTEXT::trimRight(field(text, nameField())) != name) continue;
+        found = true;
+        int32_t flag = 0;
+        std::string lo = field(text, kFilterLower), hi = field(text, kFilterUpper);
+        TLV::GEOREA8(lo, lower, flag);
+        if (flag != 0) lower = 0.0;
+        TLV::GEOREA8(hi, upper, flag);
+        if (flag != 0) upper = 0.0;
+    }
+    if (!end) TLV::DBCLOS(status);
+    return found && (lower != 0.0 || upper != 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// The head graph.
+
+namespace {
+
+// The graph of GEOGRAFM (heads), GEOGRAFQ (flows) or GEOGRAFN (partial
+// densities); unitCode: the flow unit or the density unit.
+enum class WellKind { Heads, Flows, Densities };
+void wellGraph(WellKind kind, std::span<const std::string> names, std::span<const float> times,
+               std::span<const float> heads, std::span<const float> ranges, int32_t& count, int32_t nt,
+               int32_t timeUnit, int32_t unitCode, float headOffset, int32_t& status) {
+    status = 0;
+    const bool en = english();
+    const bool flows = kind == WellKind::Flows, densities = kind == WellKind::Densities;
+    const char* routine = flows ? "geografq" : densities ? "geografn" : "geografm";
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR(routine);
+    };
+    const HYDROUNITS::Unit unit = densities ? HYDROUNITS::density(unitCode) : HYDROUNITS::flow(unitCode);
+    // The readings' discharges and densities are in the project's units.
+    double measuredFactor = 1.0;
+    if (densities) {
+        int32_t code = 1, read = 0;
+        std::string text;
+        CONTRLFILE::RHO_MASS_UNIT(code, text, read);
+        if (read > 0) {
+            status = read;
+            return fail();
+        }
+        measuredFactor = unit.factor / HYDROUNITS::density(code).factor;
+    }
+    if (flows) {
+        float factor = 1.0f;
+        std::string text;
+        int32_t read = 0;
+        CONTRLFILE::Q_MASS_UNIT(factor, text, read);
+        if (read > 0) {
+            status = read;
+            return fail();
+        }
+        measuredFactor = unit.factor / (factor > 0.0f ? factor : 1.0f);
+    }
+    // The value of a reading of the graph's kind.
+    auto reading = [&](const GaugeReading& r, double& v, char& mark) {
+        if (flows ? !r.flowed : densities ? !r.dense : !r.headed) return false;
+        v = flows ? r.flow * measuredFactor : densities ? r.density * measuredFactor : r.head;
+        mark = flows ? r.flowMark : densities ? ' ' : r.mark;
+        return true;
+    };
+    if (count > kMostCurves) {
+        CatValues v;
+        CATMESS("DEDADUR", 130, v.i(count), status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    const int32_t ng = std::min({count, static_cast<int32_t>(names.size()), static_cast<int32_t>(ranges.size() / 2)});
+    nt = std::min(nt, static_cast<int32_t>(times.size()));
+    if (ng >= 1) nt = std::min(nt, static_cast<int32_t>(heads.size() / static_cast<size_t>(ng)));
+    // The question of measured values, once per program run.
+    MeasuredAnswer& answer = measuredAnswer();
+    if (!answer.asked) {
+        answer.asked = true;
+        if (!gaugeTables(answer.tables, status)) return fail();
+        if (!answer.tables.readings.empty())
+            answer.shown = TLV::DAFFIRM(en ? "Do you want to see measurements" : "Sollen Messwerte gezeigt werden", 2);
+    }
+    TimeGraph g(routine, status);
+    if (!g.ok()) return;
+    if (ng < 1 || nt < 1) return g.noValues();
+    if (!g.name(FIXEDTEXT::fit(names[0], 16), "", densities ? "ganglinr" : "gangline", 16)) return;
+    g.axis(times[0], times[static_cast<size_t>(nt - 1)], timeUnit);
+    const TimeAxis& axis = g.axis();
+    // The values drawn: a copy; a stored head below -5000 standing for
+    // that head plus 10000, less the head offset; flows in the flow unit.
+    std::vector<float> drawn(heads.begin(), heads.begin() + static_cast<std::ptrdiff_t>(nt) * ng);
+    float lo = 1.0e38f, hi = -1.0e38f;
+    const float shift = kind == WellKind::Heads ? headOffset : 0.0f;
+    const float scale = kind == WellKind::Heads ? 1.0f : static_cast<float>(unit.factor);
+    for (int32_t w = 0; w < ng; ++w) {
+        const float a = ranges[2 * static_cast<size_t>(w)], b = ranges[2 * static_cast<size_t>(w) + 1];
+        if (std::fabs(a) < 1.0e37f) lo = std::min(lo, (a - shift) * scale);
+        if (std::fabs(b) < 1.0e37f) hi = std::max(hi, (b - shift) * scale);
+    }
+    for (float& v : drawn) {
+        if (!(v > -5.0e37f)) continue;
+        if (kind == WellKind::Heads && v < -5000.0f) v += 10000.0f;
+        v = (v - shift) * scale;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (!(hi > -5.0e37f)) return g.noValues();
+    // The readings of the wells, read before the frame so that the frame
+    // holds them.
+    std::vector<std::vector<GaugeReading>> readings(static_cast<size_t>(ng));
+    if (answer.shown) {
+        for (int32_t w = 0; w < ng; ++w) {
+            if (!readingsIndex().readings(answer.tables.readings, names[static_cast<size_t>(w)], axis.dates,
+                                          readings[static_cast<size_t>(w)], status))
+                return fail();
+            for (const GaugeReading& r : readings[static_cast<size_t>(w)]) {
+                double v = 0.0;
+                char mark = ' ';
+                if (!reading(r, v, mark)) continue;
+                lo = std::min(lo, static_cast<float>(v));
+                hi = std::max(hi, static_cast<float>(v));
+            }
+        }
+    }
+    // The filter range of one well, read before the frame too, so that its
+    // bar is drawn whole beside heads that lie above or below the filter.
+    bool filter = false;
+    double lower = 0.0, upper = 0.0;
+    if (kind == WellKind::Heads && answer.shown && ng == 1 && !answer.tables.master.empty()) {
+        filter = filterRange(answer.tables.master, names[0], lower, upper, status);
+        if (status != 0) return fail();
+        if (filter) {
+            lo = std::min(lo, static_cast<float>(std::min(lower, upper)));
+            hi = std::max(hi, static_cast<float>(std::max(lower, upper)));
+        }
+    }
+    float l1 = lo, h1 = hi, l2 = lo, h2 = hi, s1 = 0.0f, s2 = 0.0f;
+    TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
+    std::string axisText = std::string("h in ") + (headOffset == 0.0f ? "m NHN" : "m HN ");
+    if (flows) axisText = "Q in " + std::string(unit.text);
+    if (densities) {
+        std::string legend, shortName, annotation;
+        TLV::GEOTRANS("rh1", legend, shortName, annotation, status);
+        if (status != 0) return fail();
+        const std::string substance = FIXEDTEXT::trimRight(legend);
+        axisText = substance == "rh1" || substance.empty() ? std::string(unit.text) : substance + " in " + std::string(unit.text);
+        axisText = FIXEDTEXT::trimRight(axisText.substr(0, std::min<size_t>(axisText.size(), 25)));
+    }
+    if (!g.frames(axisText, l1, h1)) return;
+    const double x1 = axis.dates ? axis.x0 + 0.1 : axis.x(static_cast<float>(times[0] + 0.1));
+    const double x2 =
+        axis.dates ? axis.x1 - 0.1 : axis.x(static_cast<float>(times[static_cast<size_t>(nt - 1)] - 0.1));
+    auto legend = [&](int32_t colour, int32_t second, int32_t kind, const std::string& text) {
+        const std::array<double, 2> x = {x1, x2}, y = {h1 - 0.1, h1 - 0.1};
+        return g.tag('r') && g.element(x, y, 3, colour, second, kind, text) && g.tag('y');
+    };
+    bool measuredLine = false;
+    const int32_t entered = ng;
+    for (int32_t w = 0; w < entered; ++w) {
+        const int32_t colour = kColours[static_cast<size_t>(w)];
+        const std::span<const float> column(drawn.data() + static_cast<size_t>(w) * static_cast<size_t>(nt),
+                                            static_cast<size_t>(nt));
+        const std::vector<Curve> runs = seriesRuns(axis, times, column, nt, 1.0, false, status);
+        if (status != 0) return fail();
+        for (const Curve& c : runs)
+            if (!g.element(c.x, c.y, 3, colour, 1, 0, " ")) return;
+        if (!legend(colour, 1, 0, FIXEDTEXT::fit(names[static_cast<size_t>(w)], 16))) return;
+        if (!answer.shown) continue;
+        // The readings: a marked one as its mark, the others as a line
+        // with markers; readings without time make a protection target.
+        Curve line;
+        bool untimed = false;
+        double targetHead = 0.0;
+        for (const GaugeReading& r : readings[static_cast<size_t>(w)]) {
+            double v = 0.0;
+            char mark = ' ';
+            if (!reading(r, v, mark)) continue;
+            if (!r.timed) {
+                if (!untimed) targetHead = v;
+                untimed = true;
+                continue;
+            }
+            const double x = axis.dates ? r.time - axis.origin : r.time;
+            if (mark != ' ') {
+                const std::array<double, 1> px = {x}, py = {v};
+                if (!g.element(px, py, 1, colour, 15, 2, std::string(1, mark))) return;
+                continue;
+            }
+            line.x.push_back(x);
+            line.y.push_back(v);
+        }
+        if (line.x.size() > static_cast<size_t>(kMostPoints)) {
+            CatValues none;
+            CATMESS("DEDADUR", 40, none, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+        if (!line.x.empty()) {
+            if (!g.element(line.x, line.y, 1, colour, 2, 0, " ") || !g.element(line.x, line.y, 1, colour, 15, 2, " "))
+                return;
+            measuredLine = true;
+        } else if (untimed && kind == WellKind::Heads) {
+            const std::array<double, 2> px = {x1, x2}, py = {targetHead, targetHead};
+            if (!g.element(px, py, 3, colour, 2, 0, " ") || !g.element(px, py, -1, colour, 1, 3, "Schutzziel")) return;
+            count = 0;
+        }
+        // The filter range of one well as a bar at the left margin.
+        if (count == 1 && filter) {
+            {
+                const double a = std::clamp(lower, static_cast<double>(l1), static_cast<double>(h1));
+                const double b = std::clamp(upper, static_cast<double>(l1), static_cast<double>(h1));
+                const double x0 = axis.x0;
+                const std::array<double, 3> px = {x0 + 0.1, x0 + 86400.1, x0 + 86400.1}, py = {a, a, b};
+                if (a < b && (!g.tag('l') || !g.element(px, py, -1, 1, 6, 0, " "))) return;
+                if (!g.tag('y')) return;
+            }
+        }
+    }
+    if (measuredLine && !legend(9, 15, 2, FIXEDTEXT::fit(en ? "measured" : "gemessen", 24))) return;
+    g.show();
+}
+
+}  // namespace
+
+void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
+              std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
+              int32_t& status) {
+    wellGraph(WellKind::Heads, names, times, heads, ranges, count, nt, timeUnit, 1, headOffset, status);
+}
+
+void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
+              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
+              int32_t& status) {
+    wellGraph(WellKind::Flows, names, times, flows, ranges, count, nt, timeUnit, flowUnit, 0.0f, status);
+}
+
+void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> densities,
+              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t densityUnit,
+              int32_t& status) {
+    wellGraph(WellKind::Densities, names, times, densities, ranges, count, nt, timeUnit, std::clamp(densityUnit, 1, 6),
+              0.0f, status);
+}
+
+// ---------------------------------------------------------------------------
+// The measured values alone.
+
+namespace {
+
+// A well of the master table with its ranges.
+struct MasterWell {
+    std::string name;  // 16 characters
+    double aquiferLower = 0.0, aquiferUpper = 0.0, filterLower = 0.0, filterUpper = 0.0;
+};
+
+// The wells of the master table: no template, no hidden dummy, no
+// protection target.
+bool masterWells(const std::string& master, std::vector<MasterWell>& wells, int32_t& status) {
+    wells.clear();
+    TLV::DBOPEN(master, status);
+    if (status != 0) return false;
+    std::string text;
+    bool end = false;
+    auto number = [&](std::string_view name) {
+        std::string t = field(text, name);
+        double v = 0.0;
+        int32_t flag = 0;
+        TLV::GEOREA8(t, v, flag);
+        return flag == 0 ? v : 0.0;
+    };
+    while (!end) {
+        TLV::DBREADL(text, end, status);
+        if (status != 0) return false;
+        if (text.empty() || templateRow(text)) continue;
+        const std::string kind = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(field(text, "namkop")));
+        if (kind == "dummy" || kind == "schutzziel") continue;
+        MasterWell w;
+        w.name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(field(text, nameField())), 16);
+        w.aquiferLower = number("gwluk");
+        w.aquiferUpper = number("gwlok");
+        w.filterLower = number(kFilterLower);
+        w.filterUpper = number(kFilterUpper);
+        wells.push_back(w);
+    }
+    return true;
+}
+
+// Colour and line type of the markers of well position 1 to 8.
+constexpr std::array<std::pair<int32_t, int32_t>, 8> kMarkerPens = {
+    {{1, 21}, {2, 22}, {4, 23}, {7, 25}, {1, 11}, {2, 12}, {4, 13}, {7, 15}}};
+
+}  // namespace
+
+void PEGGANG(int32_t& status) {
+    status = 0;
+    const bool en = english();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("peggang");
+    };
+    GaugeTables tables;
+    if (!gaugeTables(tables, status)) return fail();
+    if (tables.readings.empty()) {
+        CatValues none;
+        CATMESS("DEDADUR", 50, none, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    std::vector<MasterWell> wells;
+    if (!tables.master.empty() && !masterWells(tables.master, wells, status)) return fail();
+    if (wells.empty()) {
+        std::vector<std::string> names;
+        if (!readingsIndex().wells(tables.readings, names, status)) return fail();
+        for (const auto& n : names) wells.push_back({FIXEDTEXT::fit(n, 16)});
+    }
+    float offset = 0.0f;
+    TLV::GETVALUE(en ? "Output in m HN (m NHN - 0,xx):" : "Ausgabe in m HN (m NHN - 0,xx):", 0.0f, 0.5f, offset);
+    if (!(offset > 0.0f)) offset = 0.0f;
+    auto& picker = TLV::HYDRONAMES;
+    picker.masterNames.clear();
+    for (const auto& w : wells) picker.masterNames.push_back(w.name);
+    picker.sharedCount = 0;
+    const int32_t n = static_cast<int32_t>(wells.size());
+    while (true) {
+        std::vector<int32_t> positions(kMostCurves, 0);
+        int32_t count = 0, picked = 0;
+        TLV::DIGAUSM(1, n, positions, count, picked);
+        if (picked != 0 || count < 1) return;
+        std::vector<int32_t> chosen;
+        std::vector<std::vector<GaugeReading>> readings;
+        float t0 = 1.0e38f, t1 = -1.0e38f, lo = 1.0e38f, hi = -1.0e38f;
+        for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
+            const int32_t w = positions[static_cast<size_t>(l)];
+            if (w < 1 || w > n) continue;
+            chosen.push_back(w);
+            readings.emplace_back();
+            if (!readingsIndex().readings(tables.readings, wells[static_cast<size_t>(w - 1)].name, true,
+                                          readings.back(), status))
+                return fail();
+            for (GaugeReading& r : readings.back()) {
+                if (!r.timed) continue;
+                r.head -= offset;
+                t0 = std::min(t0, static_cast<float>(r.time));
+                t1 = std::max(t1, static_cast<float>(r.time));
+                lo = std::min(lo, static_cast<float>(r.head));
+                hi = std::max(hi, static_cast<float>(r.head));
+            }
+        }
+        if (chosen.empty()) continue;
+        if (!(t1 > -5.0e37f)) {
+            TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
+            continue;
+        }
+        const MasterWell& first = wells[static_cast<size_t>(chosen.front() - 1)];
+        const bool one = chosen.size() == 1;
+        if (one) {
+            for (const auto& [a, b] : {std::pair{first.aquiferLower, first.aquiferUpper},
+                                       std::pair{first.filterLower, first.filterUpper}}) {
+                if (a == 0.0 || !(a < b)) continue;
+                lo = std::min(lo, static_cast<float>(a));
+                hi = std::max(hi, static_cast<float>(b));
+            }
+        }
+        float l1 = lo, h1 = hi, step = 0.0f;
+        TLV::GEOSCA(l1, h1, step);
+        if (!(h1 > l1)) {
+            l1 -= 0.5f;
+            h1 += 0.5f;
+        }
+        TimeGraph g("peggang", status);
+        if (!g.ok()) return;
+        if (!g.name(first.name, "", "gangline", 16)) return;
+        g.axis(t0, t1, 6);
+        const std::string axisText = std::string(en ? "Water level in " : "Wasserstand in ") + (offset > 0.0f ? "m HN" : "m NHN");
+        if (!g.frames(axisText, l1, h1)) return;
+        const TimeAxis& axis = g.axis();
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            const auto [colour, type] = kMarkerPens[i];
+            Curve c;
+            for (const GaugeReading& r : readings[i]) {
+                if (!r.timed) continue;
+                const std::array<double, 1> px = {r.time - axis.origin}, py = {r.head};
+                if (!g.element(px, py, 1, colour, type, 2, std::string(1, r.mark))) return;
+                c.x.push_back(px[0]);
+                c.y.push_back(py[0]);
+            }
+            if (c.x.size() > static_cast<size_t>(kMostPoints)) {
+                CatValues none;
+                CATMESS("DEDADUR", 40, none, status);
+                if (status == 0) status = 4;
+                return fail();
+            }
+            if (c.x.size() >= 2 && !g.element(c.x, c.y, 1, 1, 1, 0, " ")) return;
+            const std::array<double, 1> lx = {axis.x0 + 864.0}, ly = {h1 - 0.1};
+            if (!g.tag('r') || !g.element(lx, ly, 1, colour, type, 2, wells[static_cast<size_t>(chosen[i] - 1)].name) ||
+                !g.tag('y'))
+                return;
+        }
+        if (one) {
+            // The aquifer and the filter as bars at the left margin.
+            const double x0 = axis.x0;
+            bool bars = false;
+            const auto [colour, type] = kMarkerPens[0];
+            if (first.aquiferLower != 0.0 && first.aquiferLower < first.aquiferUpper) {
+                const std::array<double, 3> px = {x0 + 864.0, x0 + 87264.0, x0 + 87264.0},
+                                            py = {first.aquiferLower, first.aquiferLower, first.aquiferUpper};
+                if (!g.tag('l') || !g.element(px, py, 1, colour, type, 2, " ")) return;
+                bars = true;
+            }
+            if (first.filterLower != 0.0 && first.filterLower < first.filterUpper) {
+                const std::array<double, 3> px = {x0 + 864.0, x0 + 87264.0, x0 + 87264.0},
+                                            py = {first.filterLower, first.filterLower, first.filterUpper};
+                if (!g.tag('l') || !g.element(px, py, -1, colour, 6, 0, " ")) return;
+                bars = true;
+            }
+            if (bars && !g.tag('y')) return;
+        }
+        if (!g.show()) return;
+    }
+}
+
+}  // namespace HYDROGRAPH
+
+VELDRA_SUBSYSTEM(toolbox_measured_values, [] {
+    HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
+    HYDROGRAPH::readingsIndex().reset();
+})

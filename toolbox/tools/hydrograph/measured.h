@@ -1,0 +1,130 @@
+// The measured values of the observation wells beside their computed
+// hydrographs: the project's gauge readings table ("<code>pebe.dbf") and
+// gauge master table ("<code>pest.dbf") in its data folder (or in the
+// "database" folder above the shared data folder), one index of the
+// readings' rows for every graph, and the head graph of observation wells
+// with their readings and, for one well, its filter range as a bar.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace HYDROGRAPH {
+
+// One reading of a well as its row gives it: the time (model seconds on a
+// calendar axis, else the number of the time field in the axis' unit), the
+// head and the valuation mark. A head, time or date of 0 is a value; a
+// blank or unreadable field is none.
+struct GaugeReading {
+    bool timed = false;  // false: a blank time (a reading without time)
+    double time = 0.0;
+    bool headed = false;
+    double head = 0.0;
+    char mark = ' ';
+    bool flowed = false;  // a discharge, in the project's discharge unit
+    double flow = 0.0;
+    char flowMark = ' ';
+    bool dense = false;  // the partial density of component 1, in the project's density unit
+    double density = 0.0;
+};
+
+// The index of a readings table: every row of a well, whatever the order
+// of the table (a well in two blocks keeps both), names compared in full
+// (trailing blanks aside). It is built at the first use and again when the
+// table's modification time or size has changed, so that an edited table
+// shows its new values in the next graph.
+class ReadingsIndex {
+  public:
+    // The readings of the well in table order, empty when the table has
+    // none: on a calendar axis the dates of the date field as model times,
+    // else the numbers of the time field. A table that cannot be read:
+    // its message, false and a positive status.
+    bool readings(const std::string& table, std::string_view well, bool calendar, std::vector<GaugeReading>& out,
+                  int32_t& status);
+    // The well names of the table (trailing blanks cut), sorted; the
+    // table indexed when it was not or has changed.
+    bool wells(const std::string& table, std::vector<std::string>& names, int32_t& status);
+    // How often the table was indexed (tests).
+    int32_t builds() const { return builds_; }
+    void reset();
+
+  private:
+    bool current(const std::string& table, int32_t& status);
+    bool build(const std::string& table, int32_t& status);
+    struct Row {
+        std::string date, time, head, flow, density, exponent;
+        char mark = ' ', flowMark = ' ';
+    };
+    std::string table_;
+    uintmax_t size_ = 0;
+    int64_t modified_ = 0;
+    bool built_ = false, warned_ = false;
+    int32_t builds_ = 0;
+    std::vector<std::string> names_;
+    std::vector<std::vector<Row>> rows_;
+};
+ReadingsIndex& readingsIndex();
+
+// The gauge tables of the project: the readings table and the master
+// table beside it; empty when the project has no readings table (the
+// master empty when there is none beside it).
+struct GaugeTables {
+    std::string readings, master;
+};
+bool gaugeTables(GaugeTables& tables, int32_t& status);
+
+// The filter range of a well in the master table: false when the table has
+// no such well or no filter field, or both edges are 0.
+bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status);
+
+// The question whether measured values are shown, asked once per program
+// run when the project has a readings table.
+struct MeasuredAnswer {
+    bool asked = false, shown = false;
+    GaugeTables tables;
+};
+MeasuredAnswer& measuredAnswer();
+
+// The discharge graph of up to 8 observation wells of a run: as GEOGRAFM
+// with the computed discharges (m3/s, nt x count) in the flow unit, and
+// the readings' discharges (the project's discharge unit) and their marks;
+// no filter bar.
+void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
+              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
+              int32_t& status);
+
+// The partial-density graph of component 1 at up to 8 observation wells
+// of a run: as GEOGRAFM with the computed densities (kg/m3, nt x count) in
+// the density unit of code 1 to 6, and the readings' densities (mig1 times
+// ten to the power of mig1e, in the project's density unit); in the
+// subfolder "ganglinr".
+void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> densities,
+              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t densityUnit,
+              int32_t& status);
+
+// The head graph of up to 8 observation wells of a run: names (16
+// characters), the run's output times, heads (nt x count, time fastest; a
+// value above -5e37 present, one below -5000 standing for that value plus
+// 10000, less the head offset), the wells' ranges of their second series
+// (2 x count). With measured values shown, each well's readings are drawn
+// over its curve in its colour (a marked reading as its mark) and, for one
+// well, its filter range as a bar at the left margin; a well whose only
+// readings have no time is a protection target: a line at its head across
+// the graph, and count becomes 0. Drawn from copies; in the subfolder
+// "gangline".
+void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
+              std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
+              int32_t& status);
+
+// The measured values alone (Dedadur's first choice "Measured values"):
+// the heads of up to eight wells of the master table (the wells of the
+// readings table without one) picked again and again, each well's
+// readings as its markers (with their marks) joined by a line, for one
+// well its aquifer and filter ranges as bars; until the user picks none.
+// Without a readings table: DEDADUR 50.
+void PEGGANG(int32_t& status);
+
+}  // namespace HYDROGRAPH
