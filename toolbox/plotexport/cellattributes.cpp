@@ -31,12 +31,18 @@ struct ParameterTable {
 };
 ParameterTable g_table;
 
-void readFailure(const std::string& what, int32_t& status) {
+// TALVERON 20 ("I/O-error during read") with the table or key, a positive
+// status and the routine on the traceback.
+void tableFailure(const std::string& what, const char* routine, int32_t& status) {
     CatValues v;
     v.a(what.substr(0, std::min<size_t>(what.size(), 64)), 64);
     CATMESS("TALVERON", 20, v, status);
     if (status <= 0) status = 1;
-    CATERR("rdparas");
+    CATERR(routine);
+}
+
+void readFailure(const std::string& what, int32_t& status) {
+    tableFailure(what, "rdparas", status);
 }
 
 bool number(const std::string& text, int32_t& value) {
@@ -89,11 +95,7 @@ struct BoundaryIndex {
 BoundaryIndex g_boundary;
 
 void boundaryFailure(const std::string& what, int32_t& status) {
-    CatValues v;
-    v.a(what.substr(0, std::min<size_t>(what.size(), 64)), 64);
-    CATMESS("TALVERON", 20, v, status);
-    if (status <= 0) status = 1;
-    CATERR("rdrasts");
+    tableFailure(what, "rdrasts", status);
 }
 
 // A number of the record in a fixed form, or asterisks when it does not
