@@ -102,9 +102,8 @@ void resetRiverLists();
 }  // namespace OUTRMAS
 
 namespace GISMOD {
-// Writes the projection file of the projection code (1 to 6) as one line,
-// after deleting a file of that name; no file for other codes.
-void WRITEPRJFILE(std::string_view file, int32_t code, int32_t& status);
+// The projection file beside a shapefile: WRITEPRJFILE of prjfile.h,
+// shared with the tool box.
 // Writes a point shapefile of the nodes of a regular grid: x (n values)
 // and y (m values), values n x m with x fastest; the file name ends in
 // ".shp", the table and index beside it. One record per node, rows of y

@@ -20,6 +20,7 @@
 #include "output_internal.h"
 #include "outrmas.h"
 #include "parallel.h"
+#include "prjfile.h"
 #include "projection.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -445,7 +446,7 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
     }
     if (quiet_) return;
     if (shapeType_ != SHPT_NULL && PROJECTION_CODE >= 1) {
-        GISMOD::WRITEPRJFILE(stem_ + ".prj", PROJECTION_CODE, status);
+        GISMOD::WRITEPRJFILE(stem_ + ".prj", PROJECTION_CODE, "OUTPUT", status);
         if (status != 0) return;
     }
     OUTPUTWORK::pathMessage("OUTPUT", 50, completion, status);

@@ -73,6 +73,17 @@ class PlotExportFixture : public LauncherFixture {
                          std::vector<std::string> comments = {}) {
         return Element{5, 1, 1, 0, 0, -1.0e38f, text, {x0, x1, x1, x0, x0}, {y0, y0, y1, y1, y0}, comments};
     }
+    // A map of two layers in the frame x0 .. x0 + 2500, y0 .. y0 + 1800:
+    // a line of colour 4 across it in "heads", one of colour 2 up it in
+    // "wells".
+    void headsAndWells(double x0, double y0) {
+        const float none = -1.0e38f;
+        build({frame(x0, x0 + 2500.0, y0, y0 + 1800.0),
+               {0, 0, 0, 0, -1, none, "heads", {}, {}},
+               {2, 1, 4, 1, 0, none, "", {x0 + 250.0, x0 + 2250.0}, {y0 + 900.0, y0 + 900.0}},
+               {0, 0, 0, 0, -1, none, "wells", {}, {}},
+               {2, 1, 2, 1, 0, none, "", {x0 + 500.0, x0 + 500.0}, {y0 + 200.0, y0 + 1600.0}}});
+    }
     void build(const std::vector<Element>& elements) {
         int32_t position = 0, status = 0;
         for (const Element& e : elements) {

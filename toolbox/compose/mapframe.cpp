@@ -73,6 +73,16 @@ int32_t typeCode() {
     return TLV::LAYERS.gridState.load();
 }
 
+// What turns a stored point into its real coordinates: the coordinate
+// offset of the drawing state and the plot offset of a plot-file page,
+// whose map is drawn from its lower-left corner.
+double realOffsetX() {
+    return DRAW.offsetX + PAGE.plotOffsetX;
+}
+double realOffsetY() {
+    return DRAW.offsetY + PAGE.plotOffsetY;
+}
+
 // A straight line of the kilometre frame in the current colour, with line
 // width 0 and 1.0 set again afterwards.
 void kilometreLine(double x0, double y0, double x1, double y1) {
@@ -108,7 +118,7 @@ void tickStep(double lo, double hi, double& step, int32_t& n) {
 void tickFrame(double xmin, double xmax, double ymin, double ymax) {
     const int32_t type = typeCode();
     const double h = DRAW.charHeight, w = DRAW.charWidth;
-    const double offX = DRAW.offsetX, offY = DRAW.offsetY;
+    const double offX = realOffsetX(), offY = realOffsetY();
     GridLineStore& store = PAGE.gridLines;
 
     // x ticks.
@@ -214,21 +224,23 @@ struct LabelRow {
 void kilometreFrame(double xmin, double xmax, double ymin, double ymax, int32_t scale) {
     const int32_t type = typeCode();
     const double h = DRAW.charHeight, w = DRAW.charWidth;
-    const double offX = DRAW.offsetX, offY = DRAW.offsetY;
+    const double offX = realOffsetX(), offY = realOffsetY();
     GridLineStore& store = PAGE.gridLines;
-    const double X0 = roundAway(xmin), X1 = roundAway(xmax);
-    const double Y0 = roundAway(ymin), Y1 = roundAway(ymax);
+    // The grid follows the real coordinates; it is drawn at stored ones.
+    const double X0 = roundAway(xmin + offX), X1 = roundAway(xmax + offX);
+    const double Y0 = roundAway(ymin + offY), Y1 = roundAway(ymax + offY);
 
     // Vertical lines.
     double step = 0.0;
-    double x = firstLine(X0, scale, step);
+    double gx = firstLine(X0, scale, step);
     LabelRow row{xmin - 2.0 * w, w, xmax, true};
-    for (int32_t count = 0; x <= X1 && count < kMostLines; x += step, ++count) {
-        const std::string text = integerText(x + offX, 8);
+    for (int32_t count = 0; gx <= X1 && count < kMostLines; gx += step, ++count) {
+        const double x = gx - offX;
+        const std::string text = integerText(gx, 8);
         int32_t below = 3, above = 7;
-        if (x == X0) {
+        if (gx == X0) {
             below = 2, above = 8;
-        } else if (x == X1) {
+        } else if (gx == X1) {
             below = 4, above = 6;
         }
         double from = 0.0, to = 0.0;
@@ -244,14 +256,15 @@ void kilometreFrame(double xmin, double xmax, double ymin, double ymax, int32_t 
     }
 
     // Horizontal lines.
-    double y = firstLine(Y0, scale, step);
+    double gy = firstLine(Y0, scale, step);
     row = LabelRow{ymin - 2.0 * w, w, ymax, false};
-    for (int32_t count = 0; y <= Y1 && count < kMostLines; y += step, ++count) {
-        const std::string text = integerText(y + offY, 8);
+    for (int32_t count = 0; gy <= Y1 && count < kMostLines; gy += step, ++count) {
+        const double y = gy - offY;
+        const std::string text = integerText(gy, 8);
         int32_t left = 7, right = 7;
-        if (y == Y0) {
+        if (gy == Y0) {
             left = 8, right = 6;
-        } else if (y == Y1) {
+        } else if (gy == Y1) {
             left = 6, right = 8;
         }
         double from = 0.0, to = 0.0;
@@ -325,7 +338,7 @@ void utmTicks(bool top, double xmin, double ymax) {
         c *= 2;
     }
     const int32_t ticks = std::min((V + c - 1) / c, MapFrameState::kTicks);
-    const double offX = DRAW.offsetX, offY = DRAW.offsetY;
+    const double offX = realOffsetX(), offY = realOffsetY();
     for (int32_t j = 1; j <= ticks; ++j) {
         const int32_t a = 1 + (j - 1) * c, b = std::min(2 + (j - 1) * c, V);
         const auto& la = top ? store.vertical[static_cast<size_t>(a - 1)] : store.horizontal[static_cast<size_t>(a - 1)];
@@ -415,7 +428,7 @@ void utmLabels(double xmin, double xmax, double ymin, double ymax) {
         }
     }
     // The node grid for the drawer.
-    const double offX = DRAW.offsetX, offY = DRAW.offsetY;
+    const double offX = realOffsetX(), offY = realOffsetY();
     for (int32_t j = 0; j < MAPFRAME.leftCount; ++j)
         for (int32_t i = 0; i < MAPFRAME.topCount; ++i) {
             const auto k = static_cast<size_t>(i + MapFrameState::kTicks * j);
@@ -517,7 +530,7 @@ void GRAFRAMS(double xmin, double xmax, double ymin, double ymax, int32_t scale,
     MAPFRAME.nodeY.fill(kNone);
     MAPFRAME.outside = 0;
     // 2. The datum transformation, once.
-    if (TLV::PLOT.mapFrameOn && !utmSetUp(xmin, status)) return;
+    if (TLV::PLOT.mapFrameOn && !utmSetUp(xmin + realOffsetX(), status)) return;
     // 3. The coordinates layer of the layered exports.
     const int32_t device = DRAW.device;
     if (device == TLV::kDeviceArcView || device == TLV::kDeviceDxf) selectCoordinatesLayer();

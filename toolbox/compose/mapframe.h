@@ -4,9 +4,11 @@
 //
 // Maps are in Gauss-Krueger coordinates (the strip number as the leading
 // digit of a seven-digit easting), possibly stored with the coordinate
-// offset of the drawing state: a stored point (x, y) has the real
-// coordinates (x + DRAW.offsetX, y + DRAW.offsetY). Labels show real
-// coordinates; everything is drawn at stored coordinates.
+// offset of the drawing state and, on a plot-file page drawn from the
+// map's lower-left corner, the plot offset of the page: a stored point
+// (x, y) has the real coordinates (x + DRAW.offsetX + PAGE.plotOffsetX,
+// y + DRAW.offsetY + PAGE.plotOffsetY). Labels and the kilometre grid
+// follow real coordinates; everything is drawn at stored coordinates.
 //
 // Up to 1:500 the ticks follow a round step of the plan window (tick
 // frame); above, a kilometre grid whose step grows with the scale

@@ -106,6 +106,14 @@ int32_t dgnLevel(int32_t layer);
 // after a failure it has reported.
 void COLORTAB(std::span<const uint8_t, 768> seedColours, int32_t& status);
 
+// The bytes of the project's own seed file, for a DGN export without a
+// seed of the user's (none chosen, none beside the output or in the
+// installation's database folder): working units of metres with 100 units of resolution each (1 cm), the
+// global origin at the lowest coordinate (so that coordinates of 0 to
+// about 42,900 km fit), two dimensions, a colour table of the program's
+// colours and the end of design.
+std::vector<uint8_t> projectSeed();
+
 // The device's file.
 void GRNOPIWS(int32_t flag, int32_t& status);
 void GRNSTP();

@@ -106,6 +106,15 @@ void bufferError() {
     CATERR("grnopiws");
 }
 
+// Writes a 32-bit integer as a design file holds it: the high word first,
+// each word low byte first.
+void putInt32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = static_cast<uint8_t>((v >> 16) & 0xFF);
+    b[at + 1] = static_cast<uint8_t>((v >> 24) & 0xFF);
+    b[at + 2] = static_cast<uint8_t>(v & 0xFF);
+    b[at + 3] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
 // The seed file's name from the setting or the output file's folder.
 std::string seedName() {
     std::string setting = FIXEDTEXT::trimRight(DGNSET.seedSetting);
@@ -325,6 +334,52 @@ void WRITTEXT(int32_t x, int32_t y, float height, float width, float angle, int3
         const auto hi = k + 1 < c ? static_cast<uint8_t>(t[static_cast<size_t>(k + 1)]) : uint8_t{32};
         emit(lo | (hi << 8));
     }
+}
+
+std::vector<uint8_t> projectSeed() {
+    // The control block: 766 words to follow, level 8, type 9.
+    std::vector<uint8_t> b(2 * (766 + 2), 0);
+    b[0] = 8;
+    b[1] = 9;
+    b[2] = 766 & 0xFF;
+    b[3] = 766 >> 8;
+    // Working units: metres of 10 decimetres of 10 units of resolution.
+    putInt32(b, 1112, 10);
+    putInt32(b, 1116, 10);
+    b[1120] = 'm';
+    b[1121] = ' ';
+    b[1122] = 'd';
+    b[1123] = 'm';
+    // Two-dimensional, the global origin at the lowest coordinate.
+    const auto origin = doubleToVax(-2147483648.0);
+    std::copy(origin.begin(), origin.end(), b.begin() + 1240);
+    std::copy(origin.begin(), origin.end(), b.begin() + 1248);
+    // The colour table (level 1, type 5, 401 words to follow): the program's
+    // 92 colours as indices 0 to 91, greys after them; the first triple is
+    // index 255.
+    std::vector<uint8_t> t(2 * (401 + 2), 0);
+    t[0] = 1;
+    t[1] = 5;
+    t[2] = 401 & 0xFF;
+    t[3] = 401 >> 8;
+    for (int32_t k = 0; k < 256; ++k) {
+        const int32_t index = k == 0 ? 255 : k - 1;
+        Rgb8 c{0, 0, 0};
+        if (index < 92) {
+            c = programColour(index);
+        } else if (index < 255) {
+            const int32_t grey = 255 * (index - 92) / 162;
+            c = Rgb8{grey, grey, grey};
+        }
+        const auto at = static_cast<size_t>(38 + 3 * k);
+        t[at] = static_cast<uint8_t>(c.r);
+        t[at + 1] = static_cast<uint8_t>(c.g);
+        t[at + 2] = static_cast<uint8_t>(c.b);
+    }
+    b.insert(b.end(), t.begin(), t.end());
+    // The end of design.
+    b.insert(b.end(), {0xFF, 0xFF, 0, 0});
+    return b;
 }
 
 void GRNOPIWS(int32_t /*flag*/, int32_t& status) {

@@ -186,22 +186,6 @@ bool dxfAfterQuestions(int32_t& status) {
     return status <= 0;
 }
 
-// The layers of the graphic block as the device collects them.
-PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
-    auto position = std::make_shared<int32_t>(0);
-    return [block, position](PLOTDEV::BlockElement& e, int32_t& status) {
-        TLV::BlockElement element{.text = std::string(32, ' ')};
-        auto& [np, pen, value, first, second, kind, text] = element;
-        TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
-                      block.ys.first(static_cast<size_t>(block.capacity)), *position, element, block.x,
-                      block.y, block.maxPoints, status);
-        if (status > 0 || np < 1) return false;
-        e.layer = TLV::BLOCK.layer;
-        e.text = text;
-        return true;
-    };
-}
-
 bool dxfBeforeDraw(const ExportBlock& block, int32_t& status) {
     const std::string list = dxfLayerList(block.file);
     const std::string heading = FIXEDTEXT::fit("Dataset", 32) + "Layer";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "area.h"
@@ -127,6 +128,20 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     return true;
 }
 
+PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
+    auto position = std::make_shared<int32_t>(0);
+    return [block, position](PLOTDEV::BlockElement& e, int32_t& status) {
+        TLV::BlockElement element{.text = std::string(32, ' ')};
+        TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
+                      block.ys.first(static_cast<size_t>(block.capacity)), *position, element, block.x, block.y,
+                      block.maxPoints, status);
+        if (status > 0 || element.np < 1) return false;
+        e.layer = TLV::BLOCK.layer;
+        e.text = element.text;
+        return true;
+    };
+}
+
 void reportSaved(std::string_view file, bool failed, int32_t& status) {
     const std::string name = FIXEDTEXT::trimRight(file);
     if (failed) {
@@ -174,9 +189,12 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     }
     if (d.beforeQuestions != nullptr && !d.beforeQuestions(block, status)) return fail();
     PlotSettings& s = *d.settings;
-    if (EXPORT.section)
+    if (EXPORT.section) {
+        const float shown = exaggeration;
+        if (d.proposeUnitExaggeration) exaggeration = -exaggeration;
         ISOQUESC(block.file, L[0], L[1], L[2], L[3], exaggeration, s, status);
-    else
+        if (status > 0 || s.paperFormat < 0) exaggeration = shown;
+    } else
         ISOQUESK(block.file, L[0], L[1], L[2], L[3], s, status);
     if (status > 0) return fail();
     if (d.scaleOnCancel || s.paperFormat >= 0) TLV::DRAW.plotScale = EXPORT.scale;
@@ -218,11 +236,16 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     const SectionFlag sectionFlag(EXPORT.section);
     if (d.beforeDraw != nullptr && !d.beforeDraw(block, status)) {
         restore(status);
+        if (status <= 0) {
+            status = 0;
+            return;
+        }
         return fail();
     }
+    const std::string drawn = d.drawFile != nullptr ? d.drawFile(block) : std::string(block.file);
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     if (EXPORT.section) {
-        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+        const DISPLAY::GraphicArrays g{drawn, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
                                        block.x, block.y, block.maxPoints, {}, {}, 0};
         DISPLAY::ISOSHUC(g, L, exaggeration, status);
     } else {
@@ -242,7 +265,7 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         }
         const std::span<double> rx = AREA::viewAs<double>(AREA::words(first, kRasterWords));
         const std::span<double> ry = AREA::viewAs<double>(AREA::words(second, kRasterWords));
-        const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
+        const DISPLAY::GraphicArrays g{drawn, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
                                        block.x, block.y, block.maxPoints, rx, ry, static_cast<int32_t>(kRasterWords)};
         DISPLAY::ISOSHUK(g, L, status);
         int32_t cs = 0;

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "isoblk.h"
+#include "plot_layers.h"
 #include "plotexport_state.h"
 
 namespace PLOTEXPORT {
@@ -48,7 +49,9 @@ struct MapExportDevice {
     // changes"); false with a positive status after its message.
     bool (*afterQuestions)(int32_t& status) = nullptr;
     // Sets the device state from the settings before the redraw opens the
-    // device; false with a positive status after its message.
+    // device; false with a positive status after its message, or with
+    // status 0 when the export ends there without a plot (after its own
+    // message).
     bool (*beforeDraw)(const ExportBlock& block, int32_t& status) = nullptr;
     // Gives up a plot whose redraw failed (the device's file is not put in
     // place).
@@ -61,6 +64,13 @@ struct MapExportDevice {
     // The scale reaches the plot composition even when the questions were
     // cancelled (EPS); otherwise only with a plot.
     bool scaleOnCancel = false;
+    // The section questions propose an exaggeration of 1, whatever the
+    // shown section has (DGN, shapefiles).
+    bool proposeUnitExaggeration = false;
+    // The plot file that the redraw opens in place of the output file (the
+    // shapefile export's text files in the temporary folder); empty: the
+    // output file.
+    std::string (*drawFile)(const ExportBlock& block) = nullptr;
 };
 
 // The export. exaggeration: in the section's exaggeration as the caller
@@ -95,6 +105,10 @@ class ExportPage {
     int32_t screenScale_;
     float letter_;
 };
+
+// The layers of the graphic block as the layered devices (DXF, DGN)
+// collect them: the walk hands over each element's layer and text.
+PLOTDEV::BlockWalk blockLayers(const ExportBlock& block);
 
 // "name saved" / "name gespeichert", or GRAPHIK 30 with the name.
 void reportSaved(std::string_view file, bool failed, int32_t& status);

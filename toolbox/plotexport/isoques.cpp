@@ -8,6 +8,7 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "dgnplot.h"
 #include "dialog.h"
 #include "fixedtext.h"
 #include "getisol.h"
@@ -15,6 +16,7 @@
 #include "gradat.h"
 #include "grastate.h"
 #include "memory.h"
+#include "shpsettings.h"
 #include "talveron.h"
 
 namespace PLOTEXPORT {
@@ -43,9 +45,12 @@ float letterMillimetres() {
     return EXPORT.letterHeight / (0.001f * static_cast<float>(EXPORT.scale));
 }
 
-// The settings dialog of maps and sections; false on Cancel.
+// The settings dialog of maps and sections: the DGN settings for "dgn",
+// the shapefile settings for "shp" (maps only), the plot settings for the
+// others; false on Cancel.
 bool settingsDialog(double xmin, double xmax, double ymin, double ymax, float& freeW, float& freeH,
-                    std::string& date, PlotSettings& s, std::string_view ext) {
+                    std::string& date, PlotSettings& s, std::string_view ext, bool section) {
+    int32_t result = -1;
     OPTDLG::PlotQuestions q{.frameWidth = freeW,
                             .frameHeight = freeH,
                             .scale = EXPORT.scale,
@@ -59,8 +64,8 @@ bool settingsDialog(double xmin, double xmax, double ymin, double ymax, float& f
                             .optionA = s.option1,
                             .optionB = s.option2,
                             .save = s.option3};
-    int32_t result = -1;
-    OPTDLG::GETISOL(xmin, xmax, ymin, ymax, q, ext, result);
+    const auto dialog = ext == "dgn" ? DGNEXPSETTINGS : ext == "shp" && !section ? SHAPE::GETSHPSETTINGS : OPTDLG::GETISOL;
+    dialog(xmin, xmax, ymin, ymax, q, ext, result);
     freeW = q.frameWidth;
     freeH = q.frameHeight;
     EXPORT.scale = q.scale;
@@ -164,10 +169,24 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
             s.paperFormat = -1;
             return;
         }
-        if (!settingsDialog(xmin, xmax, ymin, ymax, freeW, freeH, date, s, ext)) {
+        if (!settingsDialog(xmin, xmax, ymin, ymax, freeW, freeH, date, s, ext, false)) {
             s.paperFormat = -1;
             return;
         }
+    } else if (ext == "shp") {
+        // Unattended: the shapefile settings file.
+        SHAPE::READSHPCFG(status);
+        const SHAPE::ShapeSettings& g = SHAPE::SETTINGS;
+        EXPORT.scale = g.scale;
+        s.paperFormat = g.format;
+        s.option1 = g.labeling;
+        s.option2 = g.coordinates;
+        EXPORT.letterHeight = 0.001f * g.charheight * static_cast<float>(g.scale);
+        s.rotate = true;
+        s.copies = 1;
+        s.option3 = true;
+        date = "01.01.2020";
+        freeW = freeH = 0.0f;
     } else {
         // Unattended: the fixed defaults of a command-line run.
         s.option1 = false;
@@ -213,7 +232,7 @@ void ISOQUESC(std::string_view file, double& xmin, double& xmax, double& ymin, d
     const float current = TLV::DRAW.verticalExaggeration;
     TLV::DRAW.verticalExaggeration = exaggeration;
     const bool accepted = settingsDialog(xmin, xmax, ymin * exaggeration, ymax * exaggeration, freeW, freeH, date, s,
-                                         ext);
+                                         ext, true);
     TLV::DRAW.verticalExaggeration = current;
     if (!accepted) {
         s.paperFormat = -1;

@@ -4,12 +4,14 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "dgnplot.h"
 #include "dxfplot.h"
 #include "epsplot.h"
 #include "gaworld.h"
 #include "hpgplot.h"
 #include "grastate.h"
 #include "plotexport_state.h"
+#include "shpplot.h"
 #include "subsystem.h"
 
 namespace PLOTEXPORT {
@@ -29,7 +31,7 @@ ExportBlock blockOf(const TLV::PlotExportCall& c) {
     return b;
 }
 
-// The formats that this program does not write (ArcView shapefiles, DGN).
+// A graphic block too small for an export.
 void notAvailable(const char* routine, int32_t& status) {
     CatValues v;
     v.a(routine, 10);
@@ -67,8 +69,16 @@ void mapExport(const TLV::PlotExportCall& c, float& exaggeration, int32_t& statu
             float e = exaggeration;
             return DXFPLOT(b, e, status);
         }
-        case TLV::kDeviceDgn: return notAvailable("Dgnplot", status);
-        default: return notAvailable("Arcplot", status);
+        case TLV::kDeviceDgn: {
+            if (!usable(b)) return notAvailable("Dgnplot", status);
+            float e = exaggeration;
+            return DGNPLOT(b, e, status);
+        }
+        default: {
+            if (!usable(b)) return notAvailable("Arcplot", status);
+            float e = exaggeration;
+            return SHAPE::ARCPLOT(b, e, status);
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 #include "plotexport_state.h"
 
 #include "arrays.h"
+#include "cellattributes.h"
+#include "dgnplot.h"
 #include "memory.h"
+#include "shpsettings.h"
 
 namespace PLOTEXPORT {
 
@@ -9,6 +12,9 @@ PlotExportState EXPORT;
 
 void resetPlotExport() {
     EXPORT = PlotExportState{};
+    resetDgnSettings();
+    SHAPE::resetShape();
+    SHAPE::resetBoundaryIndex();
 }
 
 bool labelOrLegend() {

@@ -43,10 +43,12 @@ struct PlotExportState {
     int32_t scale = 0;
     float letterHeight = 0.0f;  // drawing units: 0.001 x mm x scale
 
-    // The plot settings of the EPS, HP-GL/2 and DXF devices.
+    // The plot settings of the EPS, HP-GL/2, DXF, DGN and shapefile devices.
     PlotSettings eps{4, false, true, false, 0, 0, 0, 0, 0.875f, true, true, false, 1};
     PlotSettings hpgl{0, true, false, false, 0, 0, 0, 0, 0.875f, false, false, false, 1};
     PlotSettings dxf{0, false, false, false, 0, 0, 0, 0, 1.0f, false, false, false, 1};
+    PlotSettings dgn{0, false, false, false, 0, 0, 0, 0, 0.875f, false, false, false, 1};
+    PlotSettings shp{0, false, false, false, 0, 0, 0, 0, 0.875f, true, true, false, 1};
 
     // One export of a map or section.
     bool section = false;

@@ -2,11 +2,13 @@
 // 1,000,000 line vertices (1000 lines of 1000 points) exported to EPS,
 // HP-GL/2 and DXF with the answers of an unattended run (scale 1:5000 on
 // A0), each timed beside a plain write of as many bytes as the export
-// wrote. Prints the bytes written and the export's time over the plain
-// write's ("ratio"), the figure the large-model goal is judged by (measure
-// it in an optimised build: the sanitised test build runs many times
-// slower).
+// wrote, and to shapefiles, timed beside shapelib writing the same 1000
+// polylines and their table of as many rows directly. Prints the bytes
+// written and the export's time over the plain write's or shapelib's
+// ("ratio"), the figure the large-model goal is judged by (measure it in
+// an optimised build: the sanitised test build runs many times slower).
 #include <benchmark/benchmark.h>
+#include <shapefil.h>
 
 #include <chrono>
 #include <cmath>
@@ -34,10 +36,12 @@
 #include "plt_headless.h"
 #include "plt_window.h"
 #include "routine.h"
+#include "shpplot.h"
 #include "subsystem.h"
 #include "tlv_caterror.h"
 #include "tlv_store.h"
 #include "tlvdata.h"
+#include "utilit90.h"
 
 namespace {
 
@@ -62,6 +66,14 @@ struct FolderRemoval {
     }
 };
 
+// Line l of the map: a wave across the frame.
+void wave(int32_t l, std::vector<double>& x, std::vector<double>& y) {
+    for (int32_t k = 0; k < kPointsPerLine; ++k) {
+        x[static_cast<size_t>(k)] = X0 + 5.0 * k;
+        y[static_cast<size_t>(k)] = Y0 + 5.0 * l + 2.0 * std::sin(0.05 * k);
+    }
+}
+
 Session& session() {
     static Session s = [] {
         Session r;
@@ -83,7 +95,13 @@ Session& session() {
         TLV::LAUNCH.toolName = FIXEDTEXT::fit("isoline", TLV::LAUNCH.toolName.size());
         TLV::LAUNCH.firstFile = FIXEDTEXT::fit("plan.tlv", TLV::LAUNCH.firstFile.size());
         r.folder = fs::temp_directory_path() / ("veldra_plot_export_bench_" + std::to_string(::getpid()));
-        fs::create_directories(r.folder);
+        fs::create_directories(r.folder / "tmp");
+        // The logical folders of the shapefile export: its settings and its
+        // text files.
+        std::ofstream(r.folder / "filname") << "geoout   " << r.folder.string() << "\ngeotmp   "
+                                            << (r.folder / "tmp").string() << "\n";
+        fs::current_path(r.folder);
+        resetFilename();
         static FolderRemoval removal;
         removal.folder = r.folder;
         r.xs.assign(kSlots, 0.0);
@@ -97,10 +115,7 @@ Session& session() {
         TLV::ISOBLKWT(r.xs, r.ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kSlots, status);
         std::vector<double> x(kPointsPerLine), y(kPointsPerLine);
         for (int32_t l = 0; l < kLines && status == 0; ++l) {
-            for (int32_t k = 0; k < kPointsPerLine; ++k) {
-                x[static_cast<size_t>(k)] = X0 + 5.0 * k;
-                y[static_cast<size_t>(k)] = Y0 + 5.0 * l + 2.0 * std::sin(0.05 * k);
-            }
+            wave(l, x, y);
             TLV::ISOBLKWT(r.xs, r.ys, position, {kPointsPerLine, 1, -1.0e38f, 1 + l % 8, 1, 0, ""}, x, y,
                           kSlots, status);
         }
@@ -170,8 +185,69 @@ void BM_DxfExport(benchmark::State& state) {
     exportMap(state, PLOTEXPORT::DXFPLOT, "plan.dxf");
 }
 
+// The shapefile export beside shapelib writing the same polylines, each
+// with a row of the same nine columns.
+void BM_ShapeExport(benchmark::State& state) {
+    Session& s = session();
+    const std::string output = (s.folder / "plan.shp").string();
+    PLOTEXPORT::ExportBlock block;
+    block.graphic = "plan.tlv";
+    block.file = output;
+    block.xs = s.xs, block.ys = s.ys, block.capacity = kSlots;
+    block.x = s.px, block.y = s.py, block.maxPoints = static_cast<int32_t>(s.px.size());
+    double exportSeconds = 0.0, directSeconds = 0.0;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        float exaggeration = 1.0f;
+        int32_t status = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        SHAPE::ARCPLOT(block, exaggeration, status);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (status != 0) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        bytes = bytesWritten(s.folder, "plan");
+        const std::string direct = (s.folder / "direct").string();
+        std::vector<double> x(kPointsPerLine), y(kPointsPerLine);
+        const auto d0 = std::chrono::steady_clock::now();
+        SHPHandle shp = SHPCreate(direct.c_str(), SHPT_ARC);
+        DBFHandle dbf = DBFCreate((direct + ".dbf").c_str());
+        DBFAddField(dbf, "RECORD", FTInteger, 8, 0);
+        DBFAddField(dbf, "LAYER", FTString, 32, 0);
+        DBFAddField(dbf, "Z", FTDouble, 12, 5);
+        for (const char* n : {"ID", "ICOL", "ITYP", "IART"}) DBFAddField(dbf, n, FTInteger, 5, 0);
+        DBFAddField(dbf, "TEXT", FTString, 32, 0);
+        DBFAddField(dbf, "LZ", FTString, 1, 0);
+        for (int32_t l = 0; l < kLines; ++l) {
+            wave(l, x, y);
+            SHPObject* o = SHPCreateSimpleObject(SHPT_ARC, kPointsPerLine, x.data(), y.data(), nullptr);
+            SHPWriteObject(shp, -1, o);
+            SHPDestroyObject(o);
+            DBFWriteIntegerAttribute(dbf, l, 0, l + 1);
+            DBFWriteStringAttribute(dbf, l, 1, "tlvself");
+            DBFWriteNULLAttribute(dbf, l, 2);
+            DBFWriteIntegerAttribute(dbf, l, 3, 1);
+            DBFWriteIntegerAttribute(dbf, l, 4, 1 + l % 8);
+            DBFWriteIntegerAttribute(dbf, l, 5, 1);
+            DBFWriteIntegerAttribute(dbf, l, 6, 0);
+            DBFWriteNULLAttribute(dbf, l, 7);
+            DBFWriteStringAttribute(dbf, l, 8, "F");
+        }
+        SHPClose(shp);
+        DBFClose(dbf);
+        const auto d1 = std::chrono::steady_clock::now();
+        for (const char* e : {".shp", ".shx", ".dbf"}) fs::remove(direct + e);
+        exportSeconds += std::chrono::duration<double>(t1 - t0).count();
+        directSeconds += std::chrono::duration<double>(d1 - d0).count();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["ratio"] = directSeconds > 0.0 ? exportSeconds / directSeconds : 0.0;
+}
+
 BENCHMARK(BM_EpsExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HpglExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DxfExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShapeExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -126,6 +126,42 @@ TEST_F(MapFrame, KilometreFrameStartsOnTheGridOfItsScale) {
     EXPECT_DOUBLE_EQ(PAGE.gridLines.vertical[0].x0, 4516000.0);
 }
 
+// A plot-file page draws its map from the lower-left corner (the page's
+// plot offset) and a map may be stored with the coordinate offset: either
+// way the kilometre grid stands where it stands on the real coordinates,
+// 4512345 + 155 = 4512500 at 1:10000, and a window whose corner is no
+// kilometre keeps it.
+TEST_F(MapFrame, KilometreGridFollowsTheRealCoordinatesOfAShiftedPage) {
+    struct Case {
+        const char* what;
+        double drawX, drawY, plotX, plotY;
+    };
+    const Case cases[] = {
+        {"plot offset", 0.0, 0.0, 4512345.0, 5700250.0},
+        {"coordinate offset", 4512345.0, 5700250.0, 0.0, 0.0},
+        {"both", 4512000.0, 5700000.0, 345.0, 250.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DRAW.offsetX = c.drawX;
+        DRAW.offsetY = c.drawY;
+        PAGE.plotOffsetX = c.plotX;
+        PAGE.plotOffsetY = c.plotY;
+        int32_t status = -1;
+        frameOnObject(0.0, 2655.0, 0.0, 1750.0, 10000, status);
+        EXPECT_EQ(status, 0);
+        const auto& g = PAGE.gridLines;
+        ASSERT_GE(g.verticalCount, 2);
+        EXPECT_DOUBLE_EQ(g.vertical[0].x0, 155.0);  // 4512500
+        EXPECT_DOUBLE_EQ(g.vertical[1].x0, 655.0);  // 4513000
+        ASSERT_GE(g.horizontalCount, 2);
+        EXPECT_DOUBLE_EQ(g.horizontal[0].y0, 250.0);  // 5700500
+        EXPECT_DOUBLE_EQ(g.horizontal[1].y0, 750.0);  // 5701000
+    }
+    DRAW.offsetX = DRAW.offsetY = 0.0;
+    PAGE.plotOffsetX = PAGE.plotOffsetY = 0.0;
+}
+
 TEST_F(MapFrame, TypeCodeDecidesWhatIsDrawnAndRecorded) {
     int32_t status = -1;
     // 3: nothing at all.

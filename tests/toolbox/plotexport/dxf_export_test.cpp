@@ -21,13 +21,7 @@ constexpr float kNone = -1.0e38f;
 
 class DxfExport : public PlotExportFixture {
   protected:
-    void map() {
-        build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
-               {0, 0, 0, 0, -1, kNone, "heads", {}, {}},
-               {2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}},
-               {0, 0, 0, 0, -1, kNone, "wells", {}, {}},
-               {2, 1, 2, 1, 0, kNone, "", {X0 + 500.0, X0 + 500.0}, {Y0 + 200.0, Y0 + 1600.0}}});
-    }
+    void map() { headsAndWells(X0, Y0); }
     DxfFileSettings read(const std::string& text, int32_t& status) {
         std::ofstream(file("dxf.cfg"), std::ios::binary) << text;
         DxfFileSettings g;

@@ -49,6 +49,7 @@
 #include "linework_hooks.h"
 #include "modstruct.h"
 #include "redraw_hooks.h"
+#include "shpplot.h"
 #include "talveron.h"
 #include "talveron_install.h"
 #include "tlv_screen.h"
@@ -77,6 +78,7 @@ static_assert(sizeof(DISPLAY::MapRedrawServices) == 3 * sizeof(std::function<voi
 static_assert(sizeof(DISPLAY::LoopServices) == 4 * kHook, "a hook of LoopServices is not listed below");
 static_assert(sizeof(GEOISOL::OverlayServices) == 10 * kHook, "a hook of OverlayServices is not listed below");
 static_assert(sizeof(GEOISOL::ToolServices) == 8 * kHook, "a hook of ToolServices is not listed below");
+static_assert(sizeof(SHAPE::ShapeExportServices) == 1 * kHook, "a hook of ShapeExportServices is not listed below");
 
 using HOOKLIST::adapted;
 using HOOKLIST::built;
@@ -101,6 +103,7 @@ std::vector<Hook> hooks() {
     const DISPLAY::LoopServices& loop = DISPLAY::loopServices();
     const GEOISOL::OverlayServices& overlay = GEOISOL::overlayServices();
     const GEOISOL::ToolServices& tool = GEOISOL::toolServices();
+    const SHAPE::ShapeExportServices& shape = SHAPE::shapeExportServices();
     return {
         built("dialogHooks.affirm", dlg.affirm, &TLV::affirmDialog, "TLV::affirmDialog (launcher)"),
 
@@ -217,6 +220,8 @@ std::vector<Hook> hooks() {
                 "issue 95, section trace reader ISOPCUT (empty: no trace)"),
         built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),
         built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT, "CONTRLFILE::TIME_UNIT (parameters)"),
+        built("shapeExportServices.projectEpsg", shape.projectEpsg, &CONTRLFILE::GETEPSG,
+              "CONTRLFILE::GETEPSG (parameters)"),
         built("toolServices.simRunTime", tool.simRunTime, &CONTRLFILE::SIMRUNTIME,
               "CONTRLFILE::SIMRUNTIME (parameters)"),
         built("toolServices.isoasdat", tool.isoasdat, &GEOISOL::ISOASDAT, "GEOISOL::ISOASDAT (contour tool)"),

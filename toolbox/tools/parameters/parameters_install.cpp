@@ -1,8 +1,10 @@
 #include "parameters_install.h"
 
+#include "contrlfile.h"
 #include "dbftopar.h"
 #include "grastate.h"
 #include "isoparrd.h"
+#include "shpplot.h"
 #include "tlvdata.h"
 #include "tlvsatop.h"
 #include "tlvwator.h"
@@ -10,6 +12,8 @@
 namespace PARAMETERS {
 
 void install() {
+    // The shapefile export's projection file names the project's system.
+    SHAPE::shapeExportServices().projectEpsg = CONTRLFILE::GETEPSG;
     // The parameters of the cell under the mouse pointer in the map loops.
     TLV::graphicsServices().readParameters = &ISOPARRD;
     TLV::registerTool("Dbftopar", [](const TLV::ToolArguments& a, int32_t& status) { TLV::DBFTOPAR(a.file, status); });

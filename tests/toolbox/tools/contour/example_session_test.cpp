@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "modstruct.h"
 #include "ogrinfo.h"
 #include "optdlg_install.h"
+#include "parameters_install.h"
 #include "plot_readers.h"
 #include "plotdev_install.h"
 #include "plotexport_install.h"
@@ -167,8 +169,9 @@ class ExampleSession : public ExampleToolFixture {
     }
 
     // Then File, Save... of the map shown, to each file in turn at 1:25000
-    // on A4, and the tool's end: the tool run on that script.
-    void exportTheMap(const std::vector<std::string>& names, int32_t& status) {
+    // on A4, and the tool's end: the tool run on that script. A DXF takes
+    // the coordinate frame too when dxfFrame is set ("Output coordinates").
+    void exportTheMap(const std::vector<std::string>& names, int32_t& status, bool dxfFrame = false) {
         window().menu(TLV::kMenuFile, 2);
         for (const std::string& name : names) {
             type(1052, name);  // the save-as box
@@ -181,7 +184,12 @@ class ExampleSession : public ExampleToolFixture {
                 check(1125, false);
                 check(1126, false);
             }
+            if (name.ends_with(".dxf") && dxfFrame) check(1127, true);
             ok();
+            if (name.ends_with(".dgn")) {
+                ok();      // the levels stay (no)
+                cancel();  // dgncolor.tab is not edited (no)
+            }
             ok();
         }
         cancel();  // the save-as box
@@ -273,6 +281,19 @@ LayerHeads layerHeads(const fs::path& table, int32_t layer) {
     }
     DBFClose(h);
     return heads;
+}
+
+// The model's extent from the cells of a layer (cells of 100 m): xmin,
+// xmax, ymin, ymax.
+std::array<double, 4> modelExtent(const LayerHeads& heads) {
+    std::array<double, 4> e{1e30, -1e30, 1e30, -1e30};
+    for (const auto& [cell, c] : heads.cells) {
+        e[0] = std::min(e[0], c[0] - 50.0);
+        e[1] = std::max(e[1], c[0] + 50.0);
+        e[2] = std::min(e[2], c[1] - 50.0);
+        e[3] = std::max(e[3], c[1] + 50.0);
+    }
+    return e;
 }
 
 // The session of a user who opens the heads of 1 July 2020 as a contour
@@ -992,6 +1013,236 @@ TEST_F(ExampleSession, TheExportedEpsRendersAsTheShownMap) {
     EXPECT_NEAR(screen.rows, paper.rows, 3);
     EXPECT_GE(paperOnScreen, 0.9) << "the rendered EPS's ink found on the screen";
     EXPECT_GE(screenOnPaper, 0.9) << "the screen's ink found in the rendered EPS";
+}
+
+}  // namespace
+
+namespace {
+
+// The whole numbers of at least four digits among the words of texts: the
+// frame's coordinate labels (the map's levels have fewer digits, and the
+// scale of the file line, "1: 25000", is left out).
+std::set<int64_t> frameLabels(const std::vector<std::string>& texts) {
+    std::set<int64_t> labels;
+    for (const std::string& t : texts) {
+        std::istringstream words(t);
+        std::string w, before;
+        for (; words >> w; before = w) {
+            const bool digits = std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (digits && w.size() >= 4 && w.size() <= 9 && !before.ends_with("1:")) labels.insert(std::stoll(w));
+        }
+    }
+    return labels;
+}
+
+// The map of the lower aquifer saved at 1:25000 as EPS, HP-GL/2 and DXF:
+// the coordinate labels of each plot's frame, read back by Ghostscript's
+// text extraction, the tests' HP-GL/2 reader and GDAL, are the example's
+// real Gauss-Krueger coordinates, as the screen shows them: kilometres
+// (the grid of 1:25000) inside the model's extent, eastings and northings
+// both, and no label counted from the page's corner.
+TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
+    scriptTheMapOfTheLowerAquifer();
+    int32_t status = -1;
+    exportTheMap({"framed.eps", "framed.gl2", "framed.dxf"}, status, true);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    const fs::path folder = project_ / "isoline";
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+
+    // The model's extent from the cells of the engine's result table.
+    const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    ASSERT_FALSE(heads.cells.empty());
+    const auto [xl, xr, yl, yr] = modelExtent(heads);
+    ASSERT_GT(xl, 1.0e6);  // Gauss-Krueger eastings carry their strip
+    ASSERT_GT(yl, 1.0e6);
+    const auto expectRealCoordinates = [&](const std::set<int64_t>& labels, const std::string& format) {
+        SCOPED_TRACE(format);
+        int32_t eastings = 0, northings = 0;
+        for (const int64_t v : labels) {
+            const auto d = static_cast<double>(v);
+            // The plan window is rounded out to the kilometre grid around
+            // the model.
+            const bool east = d >= xl - 1000.0 && d <= xr + 1000.0;
+            const bool north = d >= yl - 1000.0 && d <= yr + 1000.0;
+            EXPECT_TRUE(east || north) << v << " is no coordinate of the map";
+            EXPECT_EQ(v % 1000, 0) << v << " is off the kilometre grid";
+            eastings += east ? 1 : 0;
+            northings += north ? 1 : 0;
+        }
+        EXPECT_GE(eastings, 2) << ::testing::PrintToString(labels);
+        EXPECT_GE(northings, 2) << ::testing::PrintToString(labels);
+    };
+
+    // EPS: the text Ghostscript finds on the page.
+    if (onPath("gs")) {
+        const std::string text = (out / "framed_eps.txt").string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
+                               "-sOutputFile=" + text, (folder / "framed.eps").string()},
+                              (out / "gs_framed.txt").string()),
+                  0)
+            << readText((out / "gs_framed.txt").string());
+        expectRealCoordinates(frameLabels({readText(text)}), "EPS");
+    }
+
+    // HP-GL/2: the labels the plot writes.
+    std::vector<std::string> problems;
+    std::vector<std::string> written;
+    for (const hpgl::Command& c : hpgl::parse(readText((folder / "framed.gl2").string()), &problems))
+        if (c.name == "LB") written.push_back(c.params);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    expectRealCoordinates(frameLabels(written), "HP-GL/2");
+
+    // DXF: the texts of every layer file, as GDAL reads them.
+    if (onPath("ogrinfo")) {
+        std::vector<std::string> texts;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("framed", 0) != 0 || e.path().extension() != ".dxf") continue;
+            const std::string listing = (out / (n + ".ogr.txt")).string();
+            ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", e.path().string()}, listing), 0) << readText(listing);
+            std::istringstream lines(readText(listing));
+            std::string line;
+            while (std::getline(lines, line)) {
+                const size_t at = line.find("Text (String) = ");
+                if (at != std::string::npos) texts.push_back(line.substr(at + 16));
+            }
+        }
+        expectRealCoordinates(frameLabels(texts), "DXF");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The map of the lower aquifer saved at 1:25000 as shapefiles and as a
+// DGN design file through the save-as box, the copy of the example with an
+// EPSG row in its control table: GDAL reads every .prj as that system,
+// shapelib and GDAL read the
+// contour lines as PolyLine records in the model's coordinates, one part
+// each, their values the map's levels (every 0.25 m from 96 m to 100 m)
+// and within the heads of the engine's result table; GDAL's DGN driver
+// reads the same lines, on the level of their layer in the level list.
+TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
+    // The copy of the example names its system in its control table: the
+    // row "#epsgis" with 3398 (Gauss-Krueger zone 4 on the Rauenberg
+    // datum), appended by shapelib.
+    fs::path control;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "example.dbf") control = e.path();
+    ASSERT_FALSE(control.empty());
+    PARAMETERS::install();  // the control table's reader, as the program installs it
+    {
+        DBFHandle h = DBFOpen(control.string().c_str(), "rb+");
+        ASSERT_NE(h, nullptr);
+        const int row = DBFGetRecordCount(h);
+        ASSERT_TRUE(DBFWriteStringAttribute(h, row, DBFGetFieldIndex(h, "KEYWORD"), "#epsgis"));
+        ASSERT_TRUE(DBFWriteIntegerAttribute(h, row, DBFGetFieldIndex(h, "INTEGER"), 3398));
+        DBFClose(h);
+    }
+    scriptTheMapOfTheLowerAquifer();
+    int32_t status = -1;
+    exportTheMap({"heads_lower.shp", "heads_lower.dgn"}, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone());
+    const fs::path folder = project_ / "isoline";
+    const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    const LayerHeads refined = layerHeads(project_ / "result" / "db202007.01" / "examres1.dbf", 3);
+    ASSERT_FALSE(heads.cells.empty());
+    const auto [xl, xr, yl, yr] = modelExtent(heads);
+    const double lowest = std::min(heads.min, refined.min), highest = std::max(heads.max, refined.max);
+
+    // The contour lines' shapefile: the PolyLine file of the layer
+    // "Contour lines", each record's Z its level.
+    int32_t lines = 0;
+    std::set<int32_t> levels;  // quarters of a metre
+    fs::path contourFile;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().extension() != ".shp" || e.path().filename().string().rfind("heads_lower", 0) != 0) continue;
+        SHPHandle shp = SHPOpen(e.path().string().c_str(), "rb");
+        ASSERT_NE(shp, nullptr) << e.path();
+        int count = 0, type = 0;
+        SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+        DBFHandle dbf = DBFOpen((e.path().parent_path() / e.path().stem()).string().append(".dbf").c_str(), "rb");
+        ASSERT_NE(dbf, nullptr) << e.path();
+        EXPECT_EQ(DBFGetRecordCount(dbf), count) << e.path();
+        const int z = DBFGetFieldIndex(dbf, "Z"), layer = DBFGetFieldIndex(dbf, "LAYER");
+        const bool contours =
+            type == SHPT_ARC && count > 0 && layer >= 0 && std::string(DBFReadStringAttribute(dbf, 0, layer)) == "Contour lines";
+        if (contours) contourFile = e.path();
+        // Each shapefile's projection file, which GDAL reads as the
+        // project's system.
+        const fs::path prj = e.path().parent_path() / (e.path().stem().string() + ".prj");
+        EXPECT_TRUE(fs::exists(prj)) << prj;
+        if (contours && onPath("gdalsrsinfo")) {
+            const std::string srs = (folder / "srs.txt").string();
+            EXPECT_EQ(runCaptured({"gdalsrsinfo", "-e", prj.string()}, srs), 0) << readText(srs);
+            EXPECT_NE(readText(srs).find("EPSG:3398"), std::string::npos) << readText(srs);
+        }
+        for (int r = 0; r < count && contours; ++r) {
+            SHPObject* o = SHPReadObject(shp, r);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->nParts, 1);
+            for (int k = 0; k < o->nVertices; ++k) {
+                EXPECT_GE(o->padfX[k], xl - 1.0);
+                EXPECT_LE(o->padfX[k], xr + 1.0);
+                EXPECT_GE(o->padfY[k], yl - 1.0);
+                EXPECT_LE(o->padfY[k], yr + 1.0);
+            }
+            SHPDestroyObject(o);
+            ASSERT_GE(z, 0);
+            ASSERT_FALSE(DBFIsAttributeNULL(dbf, r, z));
+            const double v = DBFReadDoubleAttribute(dbf, r, z);
+            ++lines;
+            EXPECT_GE(v, lowest);
+            EXPECT_LE(v, highest);
+            EXPECT_NEAR(v * 4.0, std::round(v * 4.0), 1e-4) << v;
+            levels.insert(static_cast<int32_t>(std::lround(v * 4.0)));
+        }
+        DBFClose(dbf);
+        SHPClose(shp);
+        if (onPath("ogrinfo")) {
+            const std::string out = (folder / (e.path().filename().string() + ".txt")).string();
+            EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-so", "-al", e.path().string()}, out), 0) << readText(out);
+        }
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_GE(levels.size(), 5u);
+    // The contour lines drawn from the shapefile by GDAL, kept for the
+    // README: black lines on white, 600 pixels square.
+    if (!contourFile.empty() && onPath("gdal_rasterize") && onPath("gdal_translate")) {
+        const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+        fs::create_directories(out);
+        const std::string tif = (out / "heads_lower_shapefile.tif").string();
+        const std::string png = (out / "heads_lower_shapefile.png").string();
+        fs::remove(tif);
+        EXPECT_EQ(runCaptured({"gdal_rasterize", "-q", "-burn", "0", "-init", "255", "-ot", "Byte", "-ts", "600",
+                               "600", "-te", std::to_string(xl), std::to_string(yl), std::to_string(xr),
+                               std::to_string(yr), contourFile.string(), tif},
+                              (out / "gdal_rasterize.txt").string()),
+                  0)
+            << readText((out / "gdal_rasterize.txt").string());
+        EXPECT_EQ(runCaptured({"gdal_translate", "-q", "-of", "PNG", tif, png}, (out / "gdal_translate.txt").string()), 0)
+            << readText((out / "gdal_translate.txt").string());
+        EXPECT_TRUE(fs::exists(png));
+    }
+    for (const int32_t q : levels) {
+        EXPECT_GE(q, 96 * 4);
+        EXPECT_LE(q, 100 * 4);
+    }
+
+    // The design file: the contour lines at the same coordinates.
+    ASSERT_TRUE(fs::exists(folder / "heads_lower.dgn")) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(fs::exists(folder / "heads_lower.ind"));
+    if (onPath("ogrinfo")) {
+        const std::string out = (folder / "heads_lower.dgn.txt").string();
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", (folder / "heads_lower.dgn").string()}, out), 0) << readText(out);
+        const std::string t = readText(out);
+        size_t count = 0;
+        for (size_t at = t.find("LINESTRING ("); at != std::string::npos; at = t.find("LINESTRING (", at + 1)) ++count;
+        EXPECT_GE(count, static_cast<size_t>(lines));
+    }
 }
 
 }  // namespace

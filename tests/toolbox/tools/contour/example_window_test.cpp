@@ -8,8 +8,8 @@
 // the X server, must equal pixel for pixel the raster that the headless
 // window draws for the same session; File, Exit leaves the map, the tool
 // and the program (exit code 0). A second session saves the map through
-// File, Save... as EPS, HP-GL/2 and DXF: the same files as the headless
-// window's session writes.
+// File, Save... as EPS, HP-GL/2, DXF, shapefiles and DGN: the same files
+// as the headless window's session writes.
 //
 // The tests are skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
@@ -135,15 +135,16 @@ std::map<std::string, std::string> newFiles(const fs::path& folder, const std::s
     return files;
 }
 
-// The contour map saved as EPS, HP-GL/2 and DXF through File, Save... in
-// the real window, the questions answered as proposed: the same files as
+// The contour map saved as EPS, HP-GL/2, DXF, shapefiles and DGN through
+// File, Save... in the real window, the questions answered as proposed: the same files as
 // the same session in the headless window writes. The screen with the
 // save box is kept in the tests' output folder.
 TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr)
         GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
-    const std::vector<std::string> names = {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf"};
+    const std::vector<std::string> names = {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf", "heads_lower.shp",
+                                            "heads_lower.dgn"};
     const fs::path folder = project_ / "isoline";
     std::set<std::string> before;
     for (const auto& e : fs::directory_iterator(folder)) before.insert(e.path().filename().string());
@@ -161,6 +162,11 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
         ok();
         ok();  // the plot limits
         ok();  // the output questions
+        if (name.ends_with(".dgn")) {
+            ok();  // the levels stay ("no" is the default)
+            ok();  // dgncolor.tab: edit it, yes
+            ok();  // and changed, yes
+        }
     }
     cancel();  // the save box
     cancel();  // no second showing
@@ -174,8 +180,8 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     // The plot files and the settings files they were made with, created
     // with their defaults; the folder then back as it was.
     const std::map<std::string, std::string> expected = newFiles(folder, before);
-    for (const char* name :
-         {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxl", "heads_lower01.dxf", "gl2.cfg", "dxf.cfg"})
+    for (const char* name : {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxl", "heads_lower01.dxf", "gl2.cfg",
+                             "dxf.cfg", "heads_lower.shl", "heads_lower.dgn", "heads_lower.ind", "dgncolor.tab"})
         EXPECT_TRUE(expected.count(name)) << name << " " << ::testing::PrintToString(boxTexts());
     for (const auto& entry : expected) fs::remove(folder / entry.first);
 

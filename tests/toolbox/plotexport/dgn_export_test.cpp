@@ -1,0 +1,398 @@
+// The DGN export: the settings file dgn.cfg (every field round-trips in
+// both languages, the reading rules at their edges), the settings dialog's
+// answers, and a map exported as the save-as routine calls it, read back
+// by GDAL's DGN driver: the elements of each layer on its level (the
+// level list's defaults, then a level edited in the list), at their map
+// coordinates, with the project's own seed when the user has none; Cancel
+// at every question leaves the folder as it was.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "dgnplot.h"
+#include "optdlg_common.h"
+#include "utilit90.h"
+#include "grnprim.h"
+#include "plot_export_fixture.h"
+#include "plot_readers.h"
+
+namespace {
+
+using namespace PLOTEXPORT;
+namespace fs = std::filesystem;
+
+constexpr double X0 = 4500000.0, Y0 = 5600000.0;
+constexpr float kNone = -1.0e38f;
+
+// One feature of "ogrinfo -al": its level, colour and geometry.
+struct Feature {
+    int32_t level = -1;
+    std::string colour;  // the pen's colour as GDAL gives it, "#rrggbb"
+    std::string geometry;
+};
+
+class DgnExport : public PlotExportFixture {
+  protected:
+    void SetUp() override {
+        PlotExportFixture::SetUp();
+        DGNSETTINGS.folder = folder().string() + "/";
+        // The logical folders of the results (the colour table file) and
+        // of temporary files (the seed of an export without one).
+        fs::create_directories(folder() / "tmp");
+        std::ofstream(file("filname")) << "geoout   " << folder().string() << "\ngeotmp   " << (folder() / "tmp").string()
+                                       << "\n";
+        resetFilename();
+    }
+    void map() { headsAndWells(X0, Y0); }
+    std::vector<Feature> features(const std::string& path) {
+        const std::string out = path + ".ogr.txt";
+        EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", path}, out), 0) << readText(out);
+        std::vector<Feature> list;
+        std::istringstream in(readText(out));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("OGRFeature", 0) == 0) list.emplace_back();
+            if (list.empty()) continue;
+            const size_t at = line.find("Level (Integer) = ");
+            if (at != std::string::npos) list.back().level = std::stoi(line.substr(at + 18));
+            const size_t pen = line.find("PEN(");
+            const size_t c = line.find("c:#", pen == std::string::npos ? 0 : pen);
+            if (pen != std::string::npos && c != std::string::npos) list.back().colour = line.substr(c + 2, 7);
+            for (const char* kind : {"LINESTRING", "POINT", "POLYGON"})
+                if (line.find(std::string("  ") + kind) == 0) list.back().geometry = line.substr(2);
+        }
+        return list;
+    }
+    // The level of the feature with the geometry (-1: none).
+    static int32_t levelOf(const std::vector<Feature>& list, const std::string& geometry) {
+        for (const Feature& f : list)
+            if (f.geometry == geometry) return f.level;
+        return -1;
+    }
+    static std::string colourOf(const std::vector<Feature>& list, const std::string& geometry) {
+        for (const Feature& f : list)
+            if (f.geometry == geometry) return f.colour;
+        return "";
+    }
+    // The program's colour as "#rrggbb".
+    static std::string hex(int32_t colour) {
+        const PLOTDEV::Rgb8 c = PLOTDEV::programColour(colour);
+        char t[16];
+        std::snprintf(t, sizeof t, "#%02x%02x%02x", c.r, c.g, c.b);
+        return t;
+    }
+    static constexpr const char* kHeadsLine = "LINESTRING (4500250 5600900,4502250 5600900)";
+    static constexpr const char* kWellsLine = "LINESTRING (4500500 5600200,4500500 5601600)";
+
+    // The questions of one export answered: the limits, the settings (the
+    // scale, "Output coordinates"), the levels as they are (in the question
+    // without default OK is "no", Cancel "yes"), and the colour table's
+    // question (yes the default: Cancel is "no") while the folder has no
+    // colour table yet.
+    void answerAll(bool coordinates) {
+        ok();
+        type(1115, "10000");
+        check(1127, coordinates);
+        ok();
+        ok();  // no: the levels stay
+        colourQuestion();
+    }
+    void colourQuestion() {
+        if (!fs::exists(folder() / "isoline" / "dgncolor.tab")) cancel();  // dgncolor.tab is not edited
+    }
+};
+
+TEST_F(DgnExport, TheSettingsFileRoundTripsInBothLanguages) {
+    for (int language : {1, 2}) {
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(std::to_string(language) + " " + std::to_string(k));
+            DgnFileSettings v;
+            v.scale = 2500 + 10000 * k;
+            v.letterMm = 1.0f + 0.5f * static_cast<float>(k);
+            v.labelContours = k % 2 == 0;
+            v.outputCoordinates = k >= 2;
+            v.replaceUmlauts = k == 1 || k == 3;
+            v.seedPath = k == 0 ? "" : "/opt/talveron/database/seed" + std::to_string(k) + ".dgn";
+            DGNSETTINGS.values = v;
+            int32_t status = -1;
+            WRITEDGNCFG(language, status);
+            ASSERT_EQ(status, 0);
+            const std::string text = readText(dgnCfgPath());
+            EXPECT_EQ(text.substr(0, 3), "*\r\n");
+            EXPECT_NE(text.find(language == 1 ? "\r\n* settings for dgn-export\r\n"
+                                              : "\r\n* Einstellungen f\xFC" "r DGN-Ausgabe\r\n"),
+                      std::string::npos);
+            // Read back by the other language's installation.
+            INSTALL.language = 3 - language;
+            DGNSETTINGS.values = DgnFileSettings{};
+            READDGNCFG(status);
+            ASSERT_EQ(status, 0);
+            const DgnFileSettings& b = DGNSETTINGS.values;
+            EXPECT_EQ(b.scale, v.scale);
+            EXPECT_FLOAT_EQ(b.letterMm, v.letterMm);
+            EXPECT_EQ(b.labelContours, v.labelContours);
+            EXPECT_EQ(b.outputCoordinates, v.outputCoordinates);
+            EXPECT_EQ(b.replaceUmlauts, v.replaceUmlauts);
+            if (k > 0) {
+                EXPECT_EQ(b.seedPath, v.seedPath);
+            }
+        }
+    }
+    // The scale line of 5000 with a height of 1.75 in German.
+    DGNSETTINGS.values = DgnFileSettings{5000, 1.75f, true, false, false, ""};
+    const std::string t = dgnText(DGNSETTINGS.values, false);
+    EXPECT_NE(t.find("\r\n5000        Ma\xDFstab\r\n1.75      Schrifth\xF6he\r\nja       Isolinien beschriften\r\n"
+                     "nein     Ausgabe Koordinaten\r\n"),
+              std::string::npos);
+    // No file: status 1.
+    fs::remove(dgnCfgPath());
+    int32_t status = -1;
+    READDGNCFG(status);
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(DgnExport, ReadingRulesAtTheirEdges) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(const DgnFileSettings&)> check;
+    };
+    const auto lines = [](const std::vector<std::string>& v) {
+        std::string t;
+        for (const auto& l : v) t += l + "\r\n";
+        return t;
+    };
+    const std::vector<Case> cases = {
+        {"comments between the values, a height with a comma",
+         lines({"*", "12500 scale", "* a comment", "*5 no value", "2,5 height", "nein", "no", "N", "x.dgn  path"}),
+         [](const DgnFileSettings& v) {
+             EXPECT_EQ(v.scale, 12500);
+             EXPECT_FLOAT_EQ(v.letterMm, 2.5f);
+             EXPECT_FALSE(v.labelContours);
+             EXPECT_FALSE(v.outputCoordinates);
+             EXPECT_TRUE(v.replaceUmlauts);  // only a lower-case n means no
+             EXPECT_EQ(v.seedPath, "x.dgn");
+         }},
+        {"yes in every spelling", lines({"none", "x", "ja", "Y", "yes", "/a/b/seed.dgn  path and name of seed-file"}),
+         [](const DgnFileSettings& v) {
+             EXPECT_EQ(v.scale, 5000);  // no number
+             EXPECT_FLOAT_EQ(v.letterMm, 1.75f);
+             EXPECT_TRUE(v.labelContours && v.outputCoordinates && v.replaceUmlauts);
+             EXPECT_EQ(v.seedPath, "/a/b/seed.dgn");
+         }},
+        {"a seed line without .dgn", lines({"5000", "1.75", "no", "no", "no", "seedless line"}),
+         [](const DgnFileSettings& v) { EXPECT_EQ(v.seedPath, "seed"); }},
+        {"a file that ends early", lines({"7000", "2"}),
+         [](const DgnFileSettings& v) {
+             EXPECT_EQ(v.scale, 7000);
+             EXPECT_FLOAT_EQ(v.letterMm, 2.0f);
+             EXPECT_FALSE(v.labelContours);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dgnCfgPath(), std::ios::binary) << c.text;
+        DGNSETTINGS.values = DgnFileSettings{};
+        int32_t status = -1;
+        READDGNCFG(status);
+        ASSERT_EQ(status, 0);
+        c.check(DGNSETTINGS.values);
+    }
+}
+
+// The dialog's answers: a height outside 0.5 to 5 mm becomes 1.75, the
+// caller receives it in map units (2.5 mm at 1:10000 is 25), "Save
+// changes" writes dgn.cfg; OK stays off while the scale cannot be read or
+// is 0; Cancel returns -1 and writes nothing.
+TEST_F(DgnExport, TheDialogsAnswersAndItsOkButton) {
+    struct Case {
+        const char* what;
+        std::string height;
+        float expected;  // map units at 1:10000
+    };
+    const Case cases[] = {{"2.5 mm", "2.5", 25.0f}, {"7 mm", "7", 17.5f}, {"0.4 mm", "0.4", 17.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dgnCfgPath());
+        type(1115, "10000");
+        type(1121, c.height);
+        check(1012, true);
+        ok();
+        OPTDLG::PlotQuestions q{.frameWidth = 1, .frameHeight = 1, .paper = 3, .plotter = true, .plots = 0};
+        int32_t status = 5;
+        DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, q, "dgn", status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(q.scale, 10000);
+        EXPECT_FLOAT_EQ(q.characterHeight, c.expected);
+        EXPECT_EQ(q.frameWidth, 0.0f);
+        EXPECT_FALSE(q.plotter);
+        EXPECT_EQ(q.plots, 1);
+        EXPECT_TRUE(q.save);
+        DgnFileSettings back;
+        ASSERT_TRUE(readDgnFile(dgnCfgPath(), back));
+        EXPECT_EQ(back.scale, 10000);
+        EXPECT_FLOAT_EQ(back.letterMm, c.expected / 10.0f);
+    }
+    // OK is off for an unreadable scale and for 0, on again for 5000.
+    bool offForText = true, offForZero = true, onAgain = false;
+    type(1115, "abc");
+    look([&] { offForText = !window().openNow->enabled(1); });
+    type(1115, "0");
+    look([&] { offForZero = !window().openNow->enabled(1); });
+    type(1115, "5000");
+    look([&] { onAgain = window().openNow->enabled(1); });
+    cancel();
+    const auto before = listing();
+    OPTDLG::PlotQuestions q;
+    int32_t status = 0;
+    DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, q, "dgn", status);
+    EXPECT_EQ(status, -1);
+    EXPECT_TRUE(offForText);
+    EXPECT_TRUE(offForZero);
+    EXPECT_TRUE(onAgain);
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(DgnExport, MapReadBackByGdalOnTheLevelsOfItsLayers) {
+    if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL is not installed";
+    INSTALL.language = 2;
+    map();
+    answerAll(true);
+    ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("plan.dgn")), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown(file("plan.dgn") + " gespeichert")) << ::testing::PrintToString(boxTexts());
+    // The level list: the coordinates, the frame's own layer (the frame
+    // has no layer name), heads and wells on levels 1 to 4.
+    const std::string list = readText(file("plan.ind"));
+    EXPECT_EQ(list, " Ebene Layer\r\n    1  koordinaten\r\n    2  tlvself\r\n    3  heads\r\n    4  wells\r\n \r\n"
+                    "Massstab: 1:  10000  (Isolinien unbeschriftet)\r\n \r\n");
+    // GDAL: each line at its map coordinates on its layer's level, the
+    // frame's labels on level 1; the seed of this export is gone.
+    const auto f = features(file("plan.dgn"));
+    EXPECT_EQ(levelOf(f, kHeadsLine), 3) << readText(file("plan.dgn.ogr.txt")).substr(0, 4000);
+    EXPECT_EQ(levelOf(f, kWellsLine), 4);
+    // Their colours: the program's colours 4 and 2, which the project's
+    // seed holds in its colour table.
+    EXPECT_EQ(colourOf(f, kHeadsLine), hex(4));
+    EXPECT_EQ(colourOf(f, kWellsLine), hex(2));
+    EXPECT_TRUE(std::any_of(f.begin(), f.end(), [](const Feature& e) { return e.level == 1; }));
+    for (const auto& e : fs::recursive_directory_iterator(folder()))
+        EXPECT_EQ(e.path().filename().string().rfind("seed_", 0), std::string::npos) << e.path();
+
+    // Without the coordinates the list starts with the first layer of the
+    // graphic, and no element lies on level 1.
+    answerAll(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("bare.dgn")), 0) << ::testing::PrintToString(boxTexts());
+    const std::string bare = readText(file("bare.ind"));
+    EXPECT_EQ(bare.substr(0, 44), " Ebene Layer\r\n    2  tlvself\r\n    3  heads\r\n");
+    const auto g = features(file("bare.dgn"));
+    EXPECT_EQ(levelOf(g, kHeadsLine), 3);
+    EXPECT_FALSE(std::any_of(g.begin(), g.end(), [](const Feature& e) { return e.level == 1; }));
+}
+
+// A level edited in the list moves the elements of its layer; a line whose
+// level is out of 1..63 stops the reading there and the layers from it on
+// keep their own numbers. "No" to the first question is the answer for
+// the rest of the run.
+TEST_F(DgnExport, AnEditedLevelListMovesTheElements) {
+    if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL is not installed";
+    map();
+    struct Case {
+        const char* what;
+        std::string wellsLine;
+        int32_t headsLevel, wellsLevel;
+    };
+    const Case cases[] = {{"wells to 12", "   12  wells", 7, 12}, {"wells to 64", "   64  wells", 7, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ok();
+        type(1115, "10000");
+        check(1127, true);
+        ok();
+        cancel();  // yes: change the levels
+        look([&] {
+            std::ofstream(file("plan.ind"), std::ios::binary)
+                << " Ebene Layer\r\n    1  coordinates\r\n    2  tlvself\r\n    7  heads\r\n" << c.wellsLine << "\r\n";
+        });
+        cancel();  // yes: changed
+        colourQuestion();
+        ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("plan.dgn")), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        const auto f = features(file("plan.dgn"));
+        EXPECT_EQ(levelOf(f, kHeadsLine), c.headsLevel);
+        EXPECT_EQ(levelOf(f, kWellsLine), c.wellsLevel);
+    }
+    // No once: later exports ask nothing about levels.
+    ok();
+    ok();
+    ok();  // no
+    ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("plan.dgn")), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(DGNSETTINGS.askLevels);
+    const size_t shown = window().shownDialogs.size();
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("plan.dgn")), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(window().shownDialogs.size(), shown + 2);  // the limits and the settings only
+}
+
+TEST_F(DgnExport, CancelLeavesEveryOldFileInPlace) {
+    map();
+    for (const char* old : {"plan.dgn", "plan.ind"}) std::ofstream(file(old), std::ios::binary) << "an older file";
+    expectCancelChangesNothing(TLV::kDeviceDgn, file("plan.dgn"));
+}
+
+// The colour codes of the graphic: 0 to 9 and 90 always, an area of colour
+// 3 with fill pattern 15 the code 32, a line of colour 3 its colour.
+TEST_F(DgnExport, TheColourCodesOfTheGraphicAreMarked) {
+    build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+           {0, 0, 0, 0, -1, kNone, "areas", {}, {}},
+           {5, 1, 3, 15, 1, kNone, "", {X0 + 100, X0 + 900, X0 + 900, X0 + 100, X0 + 100},
+            {Y0 + 100, Y0 + 100, Y0 + 900, Y0 + 900, Y0 + 100}},
+           {2, 1, 33, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}}});
+    answerAll(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("colours.dgn")), 0) << ::testing::PrintToString(boxTexts());
+    const auto& t = PLOTDEV::DGNDEV.colourTable;
+    for (int32_t c = 0; c <= 9; ++c) EXPECT_GE(t[static_cast<size_t>(c)], 0) << c;
+    EXPECT_GE(t[32], 0);
+    EXPECT_GE(t[33], 0);
+    EXPECT_GE(t[90], 0);
+    EXPECT_LT(t[31], 0);
+    EXPECT_LT(t[45], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A section shown at exaggeration 10: its questions propose 10 for EPS,
+// and 1 for DGN and shapefiles, whose exports start from the section's own
+// heights; Cancel there leaves the folder as it was.
+TEST_F(DgnExport, ASectionsQuestionsProposeItsExaggerationOrOne) {
+    TLV::DRAW.verticalExaggeration = 10.0f;
+    build({frame(0.0, 2000.0, 0.0, 500.0, "", {"*cut: 10", "*Cross section from A to B"}),
+           {0, 0, 0, 0, -1, kNone, "ground", {}, {}},
+           {2, 1, 4, 1, 0, kNone, "", {100.0, 1900.0}, {250.0, 250.0}}});
+    struct Case {
+        int32_t device;
+        const char* file;
+        float proposed;
+    };
+    const Case cases[] = {{TLV::kDeviceEps, "section.eps", 10.0f},
+                          {TLV::kDeviceDgn, "section.dgn", 1.0f},
+                          {TLV::kDeviceArcView, "section.shp", 1.0f}};
+    const auto before = listing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        float shown = 0.0f;
+        look([&] { OPTDLG::textReal(window().openNow->text(1141), shown); });
+        cancel();
+        EXPECT_EQ(exportMap(c.device, file(c.file), 10.0f), 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_FLOAT_EQ(shown, c.proposed);
+        EXPECT_EQ(listing(), before);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,456 @@
+// The shapefile export of maps: a map drawn through the ArcView text
+// device and converted, read back by shapelib and GDAL (geometry types,
+// one part a record, clockwise rings, the drawn vertices in map
+// coordinates, the attribute values of each object, record k the k-th
+// object), the projection file of the project's EPSG code read by GDAL as
+// that system, the closed-form sizes of a shapefile of one polygon of four
+// points, the files of an earlier export replaced only by complete ones,
+// and Cancel leaving the folder as it was.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include "failed_write.h"
+#include "plot_export_fixture.h"
+#include "plot_readers.h"
+#include "shpplot.h"
+#include "tlv_dbase.h"
+#include "shpsettings.h"
+#include "utilit90.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double X0 = 4500000.0, Y0 = 5600000.0;
+constexpr float kNone = -1.0e38f;
+
+int32_t g_epsg = 0;
+void fakeEpsg(int32_t& code, int32_t& status) {
+    code = g_epsg;
+    status = 0;
+}
+
+class ShapeExport : public PlotExportFixture {
+  protected:
+    void SetUp() override {
+        PlotExportFixture::SetUp();
+        fs::create_directories(folder() / "tmp");
+        std::ofstream(file("filname")) << "geoout   " << folder().string() << "\ngeotmp   " << (folder() / "tmp").string()
+                                       << "\n";
+        resetFilename();
+        saved_ = SHAPE::shapeExportServices();
+        SHAPE::shapeExportServices().projectEpsg = fakeEpsg;
+        g_epsg = 0;
+    }
+    void TearDown() override {
+        SHAPE::shapeExportServices() = saved_;
+        PlotExportFixture::TearDown();
+    }
+    // A map of an area (a counter-clockwise triangle, closed: four points;
+    // colour 3, fill mode 15) and two lines of the layer "heads".
+    void map() {
+        build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+               {0, 0, 0, 0, -1, kNone, "zones", {}, {}},
+               {4, 1, 3, 15, 1, kNone, "zone A", {X0 + 100, X0 + 900, X0 + 900, X0 + 100},
+                {Y0 + 100, Y0 + 100, Y0 + 900, Y0 + 100}},
+               {0, 0, 0, 0, -1, kNone, "heads", {}, {}},
+               {2, 1, 4, 1, 0, 97.5f, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}},
+               {3, 1, 2, 1, 0, 98.0f, "", {X0 + 500.0, X0 + 500.0, X0 + 700.0}, {Y0 + 200.0, Y0 + 1600.0, Y0 + 1700.0}}});
+    }
+    // The questions: the limits, the settings (coordinates as given).
+    void answer(bool coordinates) {
+        ok();
+        type(1115, "10000");
+        check(1127, coordinates);
+        ok();
+    }
+    // The shapefiles the export wrote, by the layer named in their table.
+    std::string shapefileOf(const std::string& layer) const {
+        for (const auto& e : fs::directory_iterator(folder())) {
+            if (e.path().extension() != ".dbf") continue;
+            DBFHandle h = DBFOpen(e.path().string().c_str(), "rb");
+            if (h == nullptr) continue;
+            const int f = DBFGetFieldIndex(h, "LAYER");
+            const bool found = f >= 0 && DBFGetRecordCount(h) > 0 && std::string(DBFReadStringAttribute(h, 0, f)) == layer;
+            DBFClose(h);
+            if (found) return (e.path().parent_path() / e.path().stem()).string() + ".shp";
+        }
+        return "";
+    }
+
+  private:
+    SHAPE::ShapeExportServices saved_;
+};
+
+TEST(ShapeRings, PolygonRingsAreMadeClockwise) {
+    struct Case {
+        const char* what;
+        std::vector<double> x, y, wx, wy;
+    };
+    const Case cases[] = {
+        {"counter-clockwise square", {0, 10, 10, 0}, {0, 0, 10, 10}, {0, 10, 10, 0}, {10, 10, 0, 0}},
+        {"clockwise square", {0, 0, 10, 10}, {0, 10, 10, 0}, {0, 0, 10, 10}, {0, 10, 10, 0}},
+        {"closed counter-clockwise ring", {0, 10, 0, 0}, {0, 0, 10, 0}, {0, 0, 10, 0}, {0, 10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> x = c.x, y = c.y;
+        SHAPE::clockwise(x, y);
+        EXPECT_EQ(x, c.wx);
+        EXPECT_EQ(y, c.wy);
+    }
+    EXPECT_EQ(SHAPE::projectionOfEpsg(25832), 5);
+    EXPECT_EQ(SHAPE::projectionOfEpsg(3396), 1);
+    EXPECT_EQ(SHAPE::projectionOfEpsg(31468), 0);
+}
+
+TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
+    map();
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown(file("plan.shp"))) << ::testing::PrintToString(boxTexts());
+
+    // The area: one clockwise ring of the four drawn points, the closed
+    // form sizes of one polygon of four points (100 + 8 + 48 + 64 bytes,
+    // an index of 100 + 8), its attributes.
+    const std::string zones = shapefileOf("zones");
+    ASSERT_FALSE(zones.empty()) << ::testing::PrintToString(folderEntries(folder()));
+    EXPECT_EQ(fs::file_size(zones), 220u);
+    EXPECT_EQ(fs::file_size(zones.substr(0, zones.size() - 3) + "shx"), 108u);
+    SHPHandle shp = SHPOpen(zones.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int count = 0, type = 0;
+    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(type, SHPT_POLYGON);
+    SHPObject* o = SHPReadObject(shp, 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->nParts, 1);
+    ASSERT_EQ(o->nVertices, 4);
+    double twice = 0.0;
+    for (int k = 0; k < 4; ++k) twice += o->padfX[k] * o->padfY[(k + 1) % 4] - o->padfX[(k + 1) % 4] * o->padfY[k];
+    EXPECT_LT(twice, 0.0) << "the ring is clockwise";
+    // Clockwise: the drawn points in the opposite order.
+    const std::vector<double> wx = {X0 + 100, X0 + 900, X0 + 900, X0 + 100}, wy = {Y0 + 100, Y0 + 900, Y0 + 100, Y0 + 100};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(o->padfX[k], wx[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(o->padfY[k], wy[static_cast<size_t>(k)]) << k;
+    }
+    SHPDestroyObject(o);
+    SHPClose(shp);
+    DBFHandle dbf = DBFOpen((zones.substr(0, zones.size() - 3) + "dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(dbf), 1);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "RECORD")), 1);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "ICOL")), 3);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "ITYP")), 15);  // the fill mode
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "IART")), 1);
+    EXPECT_EQ(std::string(DBFReadStringAttribute(dbf, 0, DBFGetFieldIndex(dbf, "TEXT"))), "zone A");
+    DBFClose(dbf);
+
+    // The lines: record k the k-th line, its points and value.
+    const std::string heads = shapefileOf("heads");
+    ASSERT_FALSE(heads.empty());
+    shp = SHPOpen(heads.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(type, SHPT_ARC);
+    o = SHPReadObject(shp, 1);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->nParts, 1);
+    ASSERT_EQ(o->nVertices, 3);
+    EXPECT_EQ(o->padfX[2], X0 + 700.0);
+    EXPECT_EQ(o->padfY[2], Y0 + 1700.0);
+    SHPDestroyObject(o);
+    SHPClose(shp);
+    dbf = DBFOpen((heads.substr(0, heads.size() - 3) + "dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, DBFGetFieldIndex(dbf, "Z")), 97.5);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 1, DBFGetFieldIndex(dbf, "Z")), 98.0);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 1, DBFGetFieldIndex(dbf, "ICOL")), 2);
+    DBFClose(dbf);
+
+    // GDAL: the geometry types and the vertices.
+    if (onPath("ogrinfo")) {
+        const std::string out = file("heads.ogr.txt");
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", heads}, out), 0) << readText(out);
+        const std::string t = readText(out);
+        EXPECT_NE(t.find("Geometry: Line String"), std::string::npos) << t;
+        EXPECT_NE(t.find("LINESTRING (4500250 5600900,4502250 5600900)"), std::string::npos) << t;
+        const std::string zout = file("zones.ogr.txt");
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", zones}, zout), 0) << readText(zout);
+        EXPECT_NE(readText(zout).find("Geometry: Polygon"), std::string::npos) << readText(zout);
+    }
+    // No coordinates layer, no text file left, no temporary file; the
+    // listing names each shapefile.
+    for (const auto& e : fs::recursive_directory_iterator(folder())) {
+        const std::string n = e.path().filename().string();
+        EXPECT_NE(e.path().extension(), ".arc") << n;
+        EXPECT_NE(n.rfind("~", 0), 0u) << n;
+    }
+    const std::string listing = readText(file("plan.shl"));
+    EXPECT_EQ(listing.substr(0, 8), "Filename");
+    EXPECT_NE(listing.find(fs::path(heads).filename().string()), std::string::npos) << listing;
+    EXPECT_NE(listing.find("        2 PolyLine    heads"), std::string::npos) << listing;
+}
+
+// The projection file of the project's EPSG code, read by GDAL as that
+// system; a code outside the six writes none.
+TEST_F(ShapeExport, TheProjectionFileNamesTheProjectsSystem) {
+    map();
+    for (const int32_t epsg : {25832, 31468}) {
+        SCOPED_TRACE(epsg);
+        g_epsg = epsg;
+        answer(false);
+        ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+        const std::string heads = shapefileOf("heads");
+        ASSERT_FALSE(heads.empty());
+        const std::string prj = heads.substr(0, heads.size() - 3) + "prj";
+        EXPECT_EQ(fs::exists(prj), epsg == 25832);
+        if (epsg != 25832 || !onPath("gdalsrsinfo")) continue;
+        const std::string out = file("srs.txt");
+        ASSERT_EQ(runCaptured({"gdalsrsinfo", "-e", heads}, out), 0) << readText(out);
+        EXPECT_NE(readText(out).find("EPSG:25832"), std::string::npos) << readText(out);
+    }
+}
+
+// An earlier export's shapefiles of the name stay until the new ones are
+// complete; those this export did not write again are removed, others
+// stay. Cancel at every question leaves the folder as it was.
+TEST_F(ShapeExport, OlderFilesAndCancel) {
+    map();
+    for (const char* old : {"plan07l.shp", "plan07l.dbf", "plan51l.shp", "other.shp"})
+        std::ofstream(file(old), std::ios::binary) << "an older file";
+    expectCancelChangesNothing(TLV::kDeviceArcView, file("plan.shp"));
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(file("plan07l.shp")));
+    EXPECT_FALSE(fs::exists(file("plan07l.dbf")));
+    EXPECT_EQ(readText(file("plan51l.shp")), "an older file");
+    EXPECT_EQ(readText(file("other.shp")), "an older file");
+}
+
+// Only the coordinates layer, and it not written: the message, nothing
+// written.
+TEST_F(ShapeExport, AMapOfNoLayerButTheCoordinatesWritesNothing) {
+    build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, "i")});
+    const auto before = listing();
+    answer(false);
+    EXPECT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0);
+    EXPECT_TRUE(boxShown("must contain at least 1 layer!")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(listing(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A parameter table of a grid of 2 x 2 cells of one layer, written by
+// shapelib, row by row and column by column (swapped: the first two
+// records change places).
+void parameterTable(const std::string& path, bool swapped) {
+    DBFHandle h = DBFCreate(path.c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "IS", FTInteger, 3, 0);
+    DBFAddField(h, "JZ", FTInteger, 3, 0);
+    DBFAddField(h, "MG", FTInteger, 2, 0);
+    DBFAddField(h, "X", FTDouble, 11, 3);
+    DBFAddField(h, "Y", FTDouble, 11, 3);
+    DBFAddField(h, "ZU", FTDouble, 7, 2);
+    DBFAddField(h, "M1", FTDouble, 7, 2);
+    DBFAddField(h, "KE1", FTInteger, 3, 0);
+    DBFAddField(h, "GWL", FTString, 4, 0);
+    int row = 0;
+    for (int jz = 1; jz <= 2; ++jz)
+        for (int is = 1; is <= 2; ++is, ++row) {
+            const int r = swapped && row < 2 ? 1 - row : row;
+            DBFWriteIntegerAttribute(h, r, 0, is);
+            DBFWriteIntegerAttribute(h, r, 1, jz);
+            DBFWriteIntegerAttribute(h, r, 2, 1);
+            DBFWriteDoubleAttribute(h, r, 3, 4500050.0 + 100.0 * (is - 1));
+            DBFWriteDoubleAttribute(h, r, 4, 5600050.0 + 100.0 * (jz - 1));
+            DBFWriteDoubleAttribute(h, r, 5, 90.0 + is + 0.25 * jz);
+            DBFWriteDoubleAttribute(h, r, 6, 10.0 * is + jz);
+            DBFWriteIntegerAttribute(h, r, 7, -4 - is);
+            DBFWriteStringAttribute(h, r, 8, jz == 1 ? "1" : "2");
+        }
+    DBFClose(h);
+}
+
+// The cell key of a cell of the global grid.
+std::string cellKey(int is, int jz) {
+    char k[16];
+    std::snprintf(k, sizeof k, "< 0%3d%3d%2d>", is, jz, 1);
+    return k;
+}
+
+// A parameter map: the layer "background" of one area a cell, its text
+// the cell key, saved as shapefiles: each cell's row carries the values of
+// its record in the grid's parameter table, read independently by
+// shapelib; a table whose record of a cell is another cell's is refused
+// with a message rather than giving the cell another cell's values.
+TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
+    std::vector<Element> map = {frame(X0, X0 + 200.0, Y0, Y0 + 200.0), {0, 0, 0, 0, -1, kNone, "background", {}, {}}};
+    for (int jz = 1; jz <= 2; ++jz)
+        for (int is = 1; is <= 2; ++is) {
+            const double x = X0 + 100.0 * (is - 1), y = Y0 + 100.0 * (jz - 1);
+            map.push_back({5, 1, 3, 1, 1, kNone, cellKey(is, jz), {x, x + 100, x + 100, x, x}, {y, y, y + 100, y + 100, y}});
+        }
+    build(map);
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "swapped records" : "in order");
+        const std::string table = file("para.dbf");
+        parameterTable(table, swapped);
+        int32_t which = 0, found = 0, status = -1;
+        TLV::DBOPENP(table, "", which, found, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_NE(found, 0);
+        TLV::DBCLOS(status);
+        answer(false);
+        const int32_t result = exportMap(TLV::kDeviceArcView, file("cells.shp"));
+        if (swapped) {
+            EXPECT_GT(result, 0);
+            EXPECT_TRUE(boxShown("I/O-error during read:")) << ::testing::PrintToString(boxTexts());
+            continue;
+        }
+        ASSERT_EQ(result, 0) << ::testing::PrintToString(boxTexts());
+        const std::string cells = shapefileOf("background");
+        ASSERT_FALSE(cells.empty());
+        DBFHandle out = DBFOpen((cells.substr(0, cells.size() - 3) + "dbf").c_str(), "rb");
+        DBFHandle in = DBFOpen(table.c_str(), "rb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_NE(in, nullptr);
+        ASSERT_EQ(DBFGetRecordCount(out), 4);
+        for (int r = 0; r < 4; ++r) {
+            const int is = DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IS"));
+            const int jz = DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "JZ"));
+            SCOPED_TRACE(cellKey(is, jz));
+            EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "TEXT"))), cellKey(is, jz));
+            EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "MG")), 1);
+            EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IDX")), is * 100000 + jz * 100 + 1);
+            int k = -1;
+            for (int t = 0; t < DBFGetRecordCount(in); ++t)
+                if (DBFReadIntegerAttribute(in, t, 0) == is && DBFReadIntegerAttribute(in, t, 1) == jz) k = t;
+            ASSERT_GE(k, 0);
+            for (const char* f : {"X", "Y", "ZU", "M1"})
+                EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, f)),
+                                 DBFReadDoubleAttribute(in, k, DBFGetFieldIndex(in, f)))
+                    << f;
+            EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "KE1")),
+                      DBFReadIntegerAttribute(in, k, DBFGetFieldIndex(in, "KE1")));
+            EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "GWL"))),
+                      std::string(DBFReadStringAttribute(in, k, DBFGetFieldIndex(in, "GWL"))));
+            // No column of the table: blank.
+            EXPECT_TRUE(DBFIsAttributeNULL(out, r, DBFGetFieldIndex(out, "BODEN")));
+        }
+        DBFClose(out);
+        DBFClose(in);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A boundary table (the project "test"'s testrast.dbf): three records of
+// cell (1, 1), one of cell (2, 1), written by shapelib.
+void boundaryTable(const std::string& path) {
+    DBFHandle h = DBFCreate(path.c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "NAME", FTString, 3, 0);
+    DBFAddField(h, "LUPE", FTString, 2, 0);
+    DBFAddField(h, "IS", FTInteger, 3, 0);
+    DBFAddField(h, "JZ", FTInteger, 3, 0);
+    DBFAddField(h, "MG", FTInteger, 2, 0);
+    DBFAddField(h, "ART", FTString, 1, 0);
+    DBFAddField(h, "QMIN", FTDouble, 6, 3);
+    DBFAddField(h, "HMAX", FTDouble, 6, 1);
+    DBFAddField(h, "LA", FTDouble, 6, 1);
+    const struct {
+        const char* name;
+        int is;
+        const char* art;
+        double qmin, hmax, la;
+    } rows[] = {{"B1", 1, "h", 0.125, 97.5, 12.4},
+                {"B2", 2, "q", 1.5, 98.0, 7.6},
+                {"B3", 1, "l", 2.25, 99.5, 3.0},
+                {"B4", 1, "f", 0.5, 96.5, 1.0}};
+    for (int r = 0; r < 4; ++r) {
+        DBFWriteStringAttribute(h, r, 0, rows[r].name);
+        DBFWriteStringAttribute(h, r, 1, " 0");
+        DBFWriteIntegerAttribute(h, r, 2, rows[r].is);
+        DBFWriteIntegerAttribute(h, r, 3, 1);
+        DBFWriteIntegerAttribute(h, r, 4, 1);
+        DBFWriteStringAttribute(h, r, 5, rows[r].art);
+        DBFWriteDoubleAttribute(h, r, 6, rows[r].qmin);
+        DBFWriteDoubleAttribute(h, r, 7, rows[r].hmax);
+        DBFWriteDoubleAttribute(h, r, 8, rows[r].la);
+    }
+    DBFClose(h);
+}
+
+// A boundary map: the layer "bcground" of one area a cell. Each cell's
+// area comes once per boundary record of the cell, with the same points,
+// each row carrying its record's values as shapelib reads them from the
+// table; a cell without a boundary record is a message and a status, not
+// the end of the program.
+TEST_F(ShapeExport, TheCellsOfABoundaryMapComeOncePerBoundaryRecord) {
+    INSTALL.projectCode = FIXEDTEXT::fit("test", 8);
+    std::ofstream(file("filname"), std::ios::app) << "geodbs   " << folder().string() << "\n";
+    resetFilename();
+    boundaryTable(file("testrast.dbf"));
+    std::vector<Element> map = {frame(X0, X0 + 300.0, Y0, Y0 + 100.0), {0, 0, 0, 0, -1, kNone, "bcground", {}, {}}};
+    for (int is = 1; is <= 2; ++is) {
+        const double x = X0 + 100.0 * (is - 1);
+        map.push_back({5, 1, 5, 1, 1, kNone, cellKey(is, 1), {x, x + 100, x + 100, x, x}, {Y0, Y0, Y0 + 100, Y0 + 100, Y0}});
+    }
+    build(map);
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("bc.shp")), 0) << ::testing::PrintToString(boxTexts());
+    const std::string cells = shapefileOf("bcground");
+    ASSERT_FALSE(cells.empty());
+    SHPHandle shp = SHPOpen(cells.c_str(), "rb");
+    DBFHandle out = DBFOpen((cells.substr(0, cells.size() - 3) + "dbf").c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    ASSERT_NE(out, nullptr);
+    int count = 0;
+    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+    ASSERT_EQ(count, 4);
+    ASSERT_EQ(DBFGetRecordCount(out), 4);
+    // Cell (1, 1) three times (B1, B3, B4), cell (2, 1) once (B2).
+    const struct {
+        const char* name;
+        int is;
+        const char* art;
+        double qmin, hmax;
+        int la;
+    } expected[] = {{"B1", 1, "h", 0.125, 97.5, 12}, {"B3", 1, "l", 2.25, 99.5, 3}, {"B4", 1, "f", 0.5, 96.5, 1},
+                    {"B2", 2, "q", 1.5, 98.0, 8}};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(expected[r].name);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "NAME"))), expected[r].name);
+        EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IS")), expected[r].is);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "ART"))), expected[r].art);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "QMIN")), expected[r].qmin);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "HMAX")), expected[r].hmax);
+        EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "LA")), expected[r].la);  // la + 0.5, cut
+        SHPObject* o = SHPReadObject(shp, r);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->dfXMin, X0 + 100.0 * (expected[r].is - 1));
+        SHPDestroyObject(o);
+    }
+    SHPClose(shp);
+    DBFClose(out);
+
+    // A cell without a boundary record.
+    build({frame(X0, X0 + 300.0, Y0, Y0 + 100.0), {0, 0, 0, 0, -1, kNone, "bcground", {}, {}},
+           {5, 1, 5, 1, 1, kNone, cellKey(3, 1), {X0, X0 + 100, X0 + 100, X0, X0}, {Y0, Y0, Y0 + 100, Y0 + 100, Y0}}});
+    answer(false);
+    EXPECT_GT(exportMap(TLV::kDeviceArcView, file("none.shp")), 0);
+    EXPECT_TRUE(boxShown("I/O-error during read:")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(file("none.shl")));
+}
+
+}  // namespace

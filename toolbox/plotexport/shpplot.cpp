@@ -1,0 +1,649 @@
+#include "shpplot.h"
+
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "caterror.h"
+#include "cellattributes.h"
+#include "fixedtext.h"
+#include "grastate.h"
+#include "grvprim.h"
+#include "isoblk.h"
+#include "prjfile.h"
+#include "routine.h"
+#include "safefile.h"
+#include "settingsfile.h"
+#include "shpsettings.h"
+#include "tlv_filecopy.h"
+#include "tlv_files.h"
+#include "tlv_numbers.h"
+#include "tlv_screen.h"
+
+namespace SHAPE {
+
+// The message of a text file that cannot be read: TALVERON 30 with its
+// path, the device status 4 and "arcspool" on the traceback.
+void settingsMessageFor(const std::string& path, int32_t& status);
+
+ShapeExportServices& shapeExportServices() {
+    static ShapeExportServices s;
+    return s;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using PLOTDEV::ARCDEV;
+
+constexpr std::array<int32_t, 6> kEpsg = {3396, 3397, 3398, 3399, 25832, 25833};
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// The columns of a header line (1-based, inclusive).
+std::string field(const std::string& line, size_t from, size_t to) {
+    if (line.size() < from) return std::string(to - from + 1, ' ');
+    std::string t = line.substr(from - 1, to - from + 1);
+    t.resize(to - from + 1, ' ');
+    return t;
+}
+
+bool readInt(const std::string& text, int32_t& value) {
+    std::string t = text;
+    int32_t flag = 0;
+    value = 0;
+    TLV::GEOINT(t, value, flag);
+    return flag == 0;
+}
+
+bool readReal(const std::string& text, double& value) {
+    std::string t = text;
+    int32_t flag = 0;
+    value = 0.0;
+    TLV::GEOREA8(t, value, flag);
+    return flag == 0;
+}
+
+// One object of a text file: its header fields and its points.
+struct TextObject {
+    int32_t points = 0, id = 0, colour = 0, type = 0, kind = 0;
+    std::string z, text, lz, layer, rest;
+    std::vector<double> x, y;
+};
+
+// Reads the next object; false at the end of the file or at a header line
+// that cannot be read. A coordinate line that cannot be read sets bad.
+bool nextObject(std::ifstream& in, TextObject& o, bool& bad) {
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!readInt(field(line, 1, 5), o.points) || o.points < 0) return false;
+    readInt(field(line, 6, 10), o.id);
+    o.z = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(field(line, 11, 23)));
+    if (o.z == "-1.00000E+38") o.z.clear();
+    readInt(field(line, 24, 28), o.colour);
+    readInt(field(line, 29, 33), o.type);
+    readInt(field(line, 34, 38), o.kind);
+    o.text = field(line, 40, 71);
+    o.lz = field(line, 72, 72);
+    o.layer = field(line, 73, 104);
+    o.rest = line.size() > 104 ? line.substr(104) : std::string();
+    o.x.assign(static_cast<size_t>(o.points), 0.0);
+    o.y.assign(static_cast<size_t>(o.points), 0.0);
+    for (int32_t k = 0; k < o.points; ++k) {
+        // x in columns 1 to 11, y in 12 to 23, as the device writes them.
+        if (!std::getline(in, line)) {
+            bad = true;
+            return false;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        double vx = 0.0, vy = 0.0;
+        if (FIXEDTEXT::isBlank(field(line, 1, 11)) || !readReal(field(line, 1, 11), vx) ||
+            !readReal(field(line, 12, 23), vy)) {
+            bad = true;
+            return false;
+        }
+        o.x[static_cast<size_t>(k)] = vx;
+        o.y[static_cast<size_t>(k)] = vy;
+    }
+    return true;
+}
+
+// The columns of an attribute table.
+struct Column {
+    const char* name;
+    DBFFieldType type;
+    int width, decimals;
+};
+
+std::vector<Column> plainColumns(bool points) {
+    if (points)
+        return {{"RECORD", FTInteger, 8, 0}, {"LAYER", FTString, 32, 0}, {"Z", FTDouble, 12, 5},
+                {"ID", FTInteger, 8, 0},     {"ICOL", FTInteger, 5, 0},  {"ITYP", FTInteger, 5, 0},
+                {"IART", FTInteger, 5, 0},   {"TEXT", FTString, 32, 0},  {"LZ", FTString, 1, 0}};
+    return {{"RECORD", FTInteger, 8, 0}, {"LAYER", FTString, 32, 0}, {"Z", FTDouble, 12, 5},
+            {"ID", FTInteger, 5, 0},     {"ICOL", FTInteger, 5, 0},  {"ITYP", FTInteger, 5, 0},
+            {"IART", FTInteger, 5, 0},   {"TEXT", FTString, 32, 0},  {"LZ", FTString, 1, 0}};
+}
+
+// The attribute texts of a labelled object's rest (from column 105): X,
+// Y, PNAME, then the texts (lines and areas: two of 32 characters, then
+// 16 each; points: 32 each).
+std::vector<std::string> attributeTexts(const std::string& rest, bool points, int32_t count) {
+    std::vector<std::string> texts;
+    size_t at = 38;
+    for (int32_t k = 0; k < count; ++k) {
+        const size_t width = points || k < 2 ? 32 : 16;
+        texts.push_back(FIXEDTEXT::trimRight(at < rest.size() ? rest.substr(at, width) : std::string()));
+        at += width;
+    }
+    return texts;
+}
+
+// The columns of the parameter cell table behind the plain ones, and
+// where each stands in the parameter text behind column 104 (0-based
+// start, width; the cell code IDX is made from the key).
+struct CellColumn {
+    Column column;
+    size_t at, width;
+};
+constexpr CellColumn kCellPlaces[] = {
+    {{"X", FTDouble, 11, 3}, 0, 11},      {{"Y", FTDouble, 11, 3}, 11, 11},     {{"LUPE", FTInteger, 2, 0}, 22, 2},
+    {{"IS", FTInteger, 3, 0}, 24, 3},     {{"JZ", FTInteger, 3, 0}, 27, 3},     {{"MG", FTInteger, 2, 0}, 30, 2},
+    {{"IDX", FTInteger, 10, 0}, 0, 0},    {{"ZU", FTDouble, 7, 2}, 32, 7},      {{"M1", FTDouble, 7, 2}, 39, 7},
+    {{"KF1", FTDouble, 3, 1}, 46, 3},     {{"KE1", FTInteger, 3, 0}, 49, 3},    {{"GWR", FTDouble, 4, 1}, 52, 4},
+    {{"BIL1", FTString, 4, 0}, 56, 4},    {{"BIL2", FTString, 4, 0}, 60, 4},    {{"BIL3", FTString, 4, 0}, 64, 4},
+    {{"GWL", FTString, 4, 0}, 68, 4},     {{"BODEN", FTString, 4, 0}, 72, 4},   {{"ISOTH", FTInteger, 2, 0}, 76, 2},
+    {{"GEL", FTDouble, 7, 2}, 78, 7},
+};
+// The columns of the boundary cell table behind the plain ones.
+constexpr CellColumn kBoundaryPlaces[] = {
+    {{"NAME", FTString, 3, 0}, 0, 3},     {{"LUPE", FTInteger, 2, 0}, 3, 2},   {{"IS", FTInteger, 3, 0}, 5, 3},
+    {{"JZ", FTInteger, 3, 0}, 8, 3},      {{"MG", FTInteger, 2, 0}, 11, 2},    {{"IDX", FTInteger, 10, 0}, 0, 0},
+    {{"ART", FTString, 1, 0}, 13, 1},     {{"STEU", FTString, 1, 0}, 14, 1},   {{"ZEIT", FTString, 1, 0}, 15, 1},
+    {{"QMIN", FTDouble, 6, 3}, 16, 6},    {{"QMINE", FTInteger, 2, 0}, 22, 2}, {{"QMAX", FTDouble, 6, 3}, 24, 6},
+    {{"QMAXE", FTInteger, 2, 0}, 30, 2},  {{"HMIN", FTDouble, 6, 1}, 32, 6},   {{"HMAX", FTDouble, 6, 1}, 38, 6},
+    {{"LA", FTInteger, 4, 0}, 44, 4},     {{"KFK", FTDouble, 3, 1}, 48, 3},    {{"KEK", FTInteger, 3, 0}, 51, 3},
+    {{"D_R", FTDouble, 4, 2}, 54, 4},     {{"FL", FTDouble, 8, 1}, 58, 8},     {{"SOHLE", FTDouble, 6, 1}, 66, 6},
+};
+const std::vector<Column> kCellColumns = [] {
+    std::vector<Column> c;
+    for (const CellColumn& p : kCellPlaces) c.push_back(p.column);
+    return c;
+}();
+
+// A shapefile and its table written under a temporary name beside the
+// target and put in place when complete.
+class ShapeOutput {
+  public:
+    ShapeOutput(const std::string& target, int type) : target_(target) {
+        static int32_t counter = 0;
+        const fs::path t(target);
+        temp_ = (t.parent_path() / ("~" + t.stem().string() + "_" + std::to_string(static_cast<long>(getpid())) +
+                                    "_" + std::to_string(++counter)))
+                    .string();
+        shp_ = SHPCreate(temp_.c_str(), type);
+        dbf_ = DBFCreate((temp_ + ".dbf").c_str());
+    }
+    ~ShapeOutput() { discard(); }
+    ShapeOutput(const ShapeOutput&) = delete;
+    ShapeOutput& operator=(const ShapeOutput&) = delete;
+
+    bool created() const { return shp_ != nullptr && dbf_ != nullptr; }
+    bool addColumns(const std::vector<Column>& columns) {
+        for (const Column& c : columns)
+            if (DBFAddField(dbf_, c.name, c.type, c.width, c.decimals) < 0) return false;
+        return true;
+    }
+    bool shape(int type, const std::vector<double>& x, const std::vector<double>& y) {
+        SHPObject* o =
+            SHPCreateSimpleObject(type, static_cast<int>(x.size()), x.data(), y.data(), nullptr);
+        if (o == nullptr) return false;
+        const int at = SHPWriteObject(shp_, -1, o);
+        SHPDestroyObject(o);
+        return at >= 0;
+    }
+    // Attribute writes; a value that does not fit its column is noted.
+    void integer(int row, int column, int32_t v) { note(DBFWriteIntegerAttribute(dbf_, row, column, v), row, column); }
+    void real(int row, int column, double v) { note(DBFWriteDoubleAttribute(dbf_, row, column, v), row, column); }
+    void text(int row, int column, const std::string& v) {
+        note(DBFWriteStringAttribute(dbf_, row, column, v.c_str()), row, column);
+    }
+    void empty(int row, int column) { DBFWriteNULLAttribute(dbf_, row, column); }
+    const std::string& unfit() const { return unfit_; }
+
+    // Closes the files and puts them in place.
+    bool commit() {
+        if (shp_ != nullptr) SHPClose(shp_);
+        if (dbf_ != nullptr) DBFClose(dbf_);
+        shp_ = nullptr;
+        dbf_ = nullptr;
+        const std::string stem = target_.substr(0, target_.size() - 4);
+        std::error_code ec;
+        for (const char* e : {".shp", ".shx", ".dbf"}) {
+            fs::rename(temp_ + e, stem + e, ec);
+            if (ec) return false;
+        }
+        done_ = true;
+        return true;
+    }
+
+  private:
+    void note(int written, int row, int column) {
+        if (written != 0 || !unfit_.empty()) return;
+        unfit_ = "record " + std::to_string(row + 1) + ", column " + columnName(column);
+    }
+    std::string columnName(int column) const {
+        char name[12] = {0};
+        DBFGetFieldInfo(dbf_, column, name, nullptr, nullptr);
+        return name;
+    }
+    void discard() {
+        if (shp_ != nullptr) SHPClose(shp_);
+        if (dbf_ != nullptr) DBFClose(dbf_);
+        shp_ = nullptr;
+        dbf_ = nullptr;
+        if (done_) return;
+        std::error_code ec;
+        for (const char* e : {".shp", ".shx", ".dbf"}) fs::remove(temp_ + e, ec);
+    }
+    std::string target_, temp_, unfit_;
+    SHPHandle shp_ = nullptr;
+    DBFHandle dbf_ = nullptr;
+    bool done_ = false;
+};
+
+// The parameter values of a cell from the parameter text behind column
+// 104 (blank: a cell without values keeps the plain columns only).
+// key: where the key's code, column, row and layer begin in the text.
+template <size_t N>
+void cellValues(ShapeOutput& out, int row, const std::string& rest, const CellColumn (&places)[N], size_t key) {
+    if (FIXEDTEXT::isBlank(rest)) return;
+    int column = 9;
+    int32_t lupe = 0, is = 0, jz = 0, mg = 0;
+    readInt(field(rest, key + 1, key + 2), lupe);
+    readInt(field(rest, key + 3, key + 5), is);
+    readInt(field(rest, key + 6, key + 8), jz);
+    readInt(field(rest, key + 9, key + 10), mg);
+    for (const CellColumn& p : places) {
+        const int c = column++;
+        if (p.width == 0) {
+            // The cell code: the magnifier, then IS x 100000 + JZ x 100 + MG.
+            out.integer(row, c, lupe * 100000000 + is * 100000 + jz * 100 + mg);
+            continue;
+        }
+        const std::string t = field(rest, p.at + 1, p.at + p.width);
+        if (FIXEDTEXT::isBlank(t)) {
+            out.empty(row, c);
+            continue;
+        }
+        double v = 0.0;
+        int32_t i = 0;
+        if (p.column.type == FTString)
+            out.text(row, c, FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(t)));
+        else if (p.column.type == FTInteger && readInt(t, i))
+            out.integer(row, c, i);
+        else if (p.column.type == FTDouble && readReal(t, v))
+            out.real(row, c, v);
+        else
+            out.empty(row, c);
+    }
+}
+
+struct Conversion {
+    std::string base;
+    int32_t projection = 0;
+    std::vector<std::string> listing;
+    std::set<std::string> written;
+};
+
+// A failure of the conversion: the device status 4 and "arcspool".
+void failed(int32_t& status) {
+    ARCDEV.status = 4;
+    if (status <= 0) status = 0;
+    CATERR("arcspool");
+}
+
+std::string shapeName(const Conversion& c, int32_t kind, int32_t layer) {
+    const TLV::PlotLayers& t = TLV::DRAW.plotLayers;
+    static constexpr char kSuffix[] = {'l', 'g', 'p'};
+    const char suffix = kSuffix[kind - 1];
+    if (!PLOTDEV::ARCSET.extendedNames) return c.base + t.codes[static_cast<size_t>(layer - 1)] + suffix + ".shp";
+    std::string part;
+    GEOUTILS::GEOFNAME(t.names[static_cast<size_t>(layer - 1)], part);
+    return c.base + "_" + FIXEDTEXT::trimRight(part) + "_" + suffix + ".shp";
+}
+
+std::string listingLine(const std::string& file, int32_t records, const char* type, const std::string& layer) {
+    const size_t cut = file.find_last_of(INSTALL.pathSeparator);
+    char count[16];
+    std::snprintf(count, sizeof count, "%9d", records);
+    return FIXEDTEXT::fit(cut == std::string::npos ? file : file.substr(cut + 1), 32) + count + " " +
+           FIXEDTEXT::fit(type, 10) + "  " + FIXEDTEXT::fit(layer, 32);
+}
+
+// One text file of a layer into its shapefile.
+bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
+    PLOTDEV::ArcViewDevice::LayerFiles& f = ARCDEV.layers[static_cast<size_t>(layer - 1)];
+    const size_t k = static_cast<size_t>(kind - 1);
+    const std::string textFile = f.paths[k];
+    std::ifstream in(textFile, std::ios::binary);
+    if (!in) {
+        settingsMessageFor(textFile, status);
+        return false;
+    }
+    const bool points = kind == PLOTDEV::kArcPoints;
+    const bool labelled = f.labelled[k];
+    const int32_t most = f.mostAttributes[k];
+    const bool wells = points && f.observationWells;
+    const int type = points ? SHPT_POINT : kind == PLOTDEV::kArcAreas ? SHPT_POLYGON : SHPT_ARC;
+    const std::string name = shapeName(c, kind, layer);
+    // The cells of a parameter map: the parameter cell table.
+    std::string first;
+    std::getline(in, first);
+    in.seekg(0);
+    const bool cells = kind == PLOTDEV::kArcAreas && !labelled && parameterCell(first);
+    const bool boundaries = kind == PLOTDEV::kArcAreas && !labelled && boundaryCell(first);
+
+    // The table: plain, labelled (X, Y, PNAME and the attribute texts).
+    std::vector<Column> columns = plainColumns(points);
+    int32_t texts = 0;
+    if (cells) {
+        columns[2].decimals = 3;
+        for (const Column& cell : kCellColumns) columns.push_back(cell);
+    } else if (boundaries) {
+        for (const CellColumn& p : kBoundaryPlaces) columns.push_back(p.column);
+    } else if (points) {
+        columns.push_back({"X", FTDouble, 11, 3});
+        columns.push_back({"Y", FTDouble, 11, 3});
+        columns.push_back({"PNAME", FTString, 16, 0});
+        texts = wells && most >= 3 ? most - 1 : most;
+    } else if (labelled) {
+        columns.push_back({"X", FTDouble, 11, 3});
+        columns.push_back({"Y", FTDouble, 11, 3});
+        columns.push_back({"PNAME", FTString, 16, 0});
+        texts = most <= 2 ? 2 : 20;
+    }
+    static const char* const kAsci[] = {"ASCI1",  "ASCI2",  "ASCI3",  "ASCI4",  "ASCI5",  "ASCI6",  "ASCI7",
+                                        "ASCI8",  "ASCI9",  "ASCI10", "ASCI11", "ASCI12", "ASCI13", "ASCI14",
+                                        "ASCI15", "ASCI16", "ASCI17", "ASCI18", "ASCI19", "ASCI20"};
+    for (int32_t t = 0; t < std::min(texts, 20); ++t)
+        columns.push_back({kAsci[t], FTString, points || t < 2 ? 32 : 16, 0});
+    if (wells) columns.push_back({"DIFF", FTDouble, 8, 3});
+
+    ShapeOutput out(name, type);
+    if (!out.created() || !out.addColumns(columns)) {
+        const std::string n = FIXEDTEXT::trimRight(name);
+        TLV::DAFFIRM((std::string(english() ? "Error during attempt to create " : "Fehler beim Erstellen von ") + n)
+                         .substr(0, 100),
+                     1);
+        failed(status);
+        return false;
+    }
+    TextObject o;
+    bool bad = false;
+    int row = 0;
+    std::string lastLayer(32, ' ');
+    const auto wellColumn = static_cast<int>(columns.size()) - 1;
+    while (nextObject(in, o, bad)) {
+        if (!points && o.points < 1) continue;
+        lastLayer = o.layer;
+        const auto writeRow = [&](int r) {
+            out.integer(r, 0, r + 1);
+            out.text(r, 1, FIXEDTEXT::trimRight(o.layer));
+            double z = 0.0;
+            if (!o.z.empty() && readReal(o.z, z))
+                out.real(r, 2, z);
+            else
+                out.empty(r, 2);
+            out.integer(r, 3, o.id);
+            out.integer(r, 4, o.colour);
+            out.integer(r, 5, o.type);
+            out.integer(r, 6, o.kind);
+            if (!FIXEDTEXT::isBlank(o.text))
+                out.text(r, 7, FIXEDTEXT::trimRight(o.text));
+            else
+                out.empty(r, 7);
+            out.text(r, 8, o.lz);
+            if (cells) return cellValues(out, r, o.rest, kCellPlaces, 22);
+            if (boundaries) return cellValues(out, r, o.rest, kBoundaryPlaces, 3);
+            if (!(points || labelled) || FIXEDTEXT::isBlank(o.rest)) return;
+            double v = 0.0;
+            if (readReal(field(o.rest, 1, 11), v)) out.real(r, 9, v);
+            if (readReal(field(o.rest, 12, 22), v)) out.real(r, 10, v);
+            const std::string pname = FIXEDTEXT::trimRight(field(o.rest, 23, 38));
+            if (!pname.empty()) out.text(r, 11, pname);
+            std::vector<std::string> a = attributeTexts(o.rest, points, std::max(most, 0));
+            size_t from = 0;
+            bool arrived = false;
+            if (wells && most >= 3) {
+                if (!a.empty() && a[0] == "<zu") {
+                    out.text(r, 7, a[0]);
+                    from = 1;
+                    arrived = true;
+                }
+            }
+            for (int32_t t = 0; t < texts && from + static_cast<size_t>(t) < a.size(); ++t)
+                if (!a[from + static_cast<size_t>(t)].empty()) out.text(r, 12 + t, a[from + static_cast<size_t>(t)]);
+            if (wells && !arrived) {
+                // The difference of the value and the measured one.
+                double zv = 0.0, measured = 0.0;
+                const bool hasZ = !o.z.empty() && readReal(o.z, zv);
+                const size_t m = most >= 3 ? static_cast<size_t>(most - 2) : static_cast<size_t>(most - 1);
+                const bool hasMeasured = most > 0 && m < a.size() && readReal(a[m], measured);
+                if (hasZ && hasMeasured) out.real(r, wellColumn, zv - measured);
+            }
+        };
+        if (points) {
+            // One point shape (and row) a coordinate pair.
+            for (size_t p = 0; p < o.x.size(); ++p) {
+                if (!out.shape(SHPT_POINT, {o.x[p]}, {o.y[p]})) {
+                    failed(status);
+                    return false;
+                }
+                writeRow(row++);
+            }
+            continue;
+        }
+        std::vector<double> x = o.x, y = o.y;
+        if (type == SHPT_POLYGON) clockwise(x, y);
+        if (!out.shape(type, x, y)) {
+            failed(status);
+            return false;
+        }
+        writeRow(row++);
+    }
+    in.close();
+    if (bad) {
+        settingsMessageFor(textFile, status);
+        return false;
+    }
+    if (!out.unfit().empty())
+        TLV::DAFFIRM(FIXEDTEXT::trimRight(name) + (english() ? ": a value does not fit its column, " : ": ein Wert passt nicht in seine Spalte, ") + out.unfit(), 1);
+    if (!out.commit()) {
+        PLOTEXPORT::settingsMessage(30, name, status);
+        failed(status);
+        return false;
+    }
+    c.written.insert(name);
+    std::error_code ec;
+    fs::remove(textFile, ec);
+    c.listing.push_back(listingLine(name, row, points ? "Point" : type == SHPT_POLYGON ? "Polygon" : "PolyLine",
+                                    lastLayer));
+    const std::string prj = name.substr(0, name.size() - 3) + "prj";
+    int32_t ps = 0;
+    GISMOD::WRITEPRJFILE(prj, c.projection, "TALVERON", ps);
+    if (ps > 0) {
+        status = ps;
+        failed(status);
+        return false;
+    }
+    if (c.projection > 0) c.written.insert(prj);
+    return true;
+}
+
+// The shapefiles of an earlier export of the name that this one did not
+// write again (classic names: base NN "l" and "g" for NN 01 to 50).
+void removeStale(const Conversion& c) {
+    if (PLOTDEV::ARCSET.extendedNames) return;
+    std::error_code ec;
+    for (const char kind : {'l', 'g'})
+        for (int32_t n = 1; n <= 50; ++n) {
+            char nn[8];
+            std::snprintf(nn, sizeof nn, "%02d", n);
+            const std::string stem = c.base + nn + kind;
+            if (c.written.count(stem + ".shp") != 0) continue;
+            for (const char* e : {".shp", ".shx", ".dbf", ".prj"}) fs::remove(stem + e, ec);
+        }
+}
+
+}  // namespace
+
+int32_t projectionOfEpsg(int32_t epsg) {
+    for (size_t k = 0; k < kEpsg.size(); ++k)
+        if (kEpsg[k] == epsg) return static_cast<int32_t>(k + 1);
+    return 0;
+}
+
+void clockwise(std::vector<double>& x, std::vector<double>& y) {
+    const size_t n = std::min(x.size(), y.size());
+    double twice = 0.0;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t j = (k + 1) % n;
+        twice += x[k] * y[j] - x[j] * y[k];
+    }
+    if (twice > 0.0) {
+        std::reverse(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+        std::reverse(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+}
+
+void settingsMessageFor(const std::string& path, int32_t& status) {
+    CatValues v;
+    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
+    CATMESS("TALVERON", 30, v, status);
+    if (status <= 0) status = 1;
+    ARCDEV.status = 4;
+    CATERR("arcspool");
+}
+
+void ARCSPOOL(std::string_view output, std::span<double>, std::span<double>, int32_t, int32_t& status) {
+    status = 0;
+    Conversion c;
+    const std::string o = FIXEDTEXT::trimRight(output);
+    c.base = o.size() > 4 ? o.substr(0, o.size() - 4) : o;
+    int32_t epsg = 0;
+    if (shapeExportServices().projectEpsg != nullptr) {
+        // A project without a control table has no EPSG code (status -1).
+        shapeExportServices().projectEpsg(epsg, status);
+        if (status > 0) return failed(status);
+        status = 0;
+    }
+    c.projection = epsg > 0 ? projectionOfEpsg(epsg) : 0;
+    c.listing.push_back(english() ? "Filename" + std::string(27, ' ') + " Records Shape Type  Layer"
+                                  : "Dateiname" + std::string(25, ' ') + "Records Shape Type  Layer");
+    const TLV::PlotLayers& t = TLV::DRAW.plotLayers;
+    for (int32_t layer = 1; layer <= std::min(t.count, PLOTDEV::ArcViewDevice::kLayers); ++layer) {
+        const PLOTDEV::ArcViewDevice::LayerFiles& f = ARCDEV.layers[static_cast<size_t>(layer - 1)];
+        for (const int32_t kind : {PLOTDEV::kArcPoints, PLOTDEV::kArcAreas, PLOTDEV::kArcLines}) {
+            if (!f.inUse[static_cast<size_t>(kind - 1)]) continue;
+            if (!convertFile(c, kind, layer, status)) return;
+        }
+    }
+    const std::string listing = c.base + ".shl";
+    if (!SAFEFILE::writeFile(listing, PLOTEXPORT::crlfText(c.listing))) {
+        settingsMessageFor(listing, status);
+        return;
+    }
+    removeStale(c);
+    status = 0;
+}
+
+namespace {
+
+using PLOTEXPORT::EXPORT;
+using PLOTEXPORT::ExportBlock;
+
+// The plot file of the redraw: the temporary folder, the output name and
+// ".arc"; the device's text files begin with it.
+std::string g_drawFile;
+
+bool shpBeforeDraw(const ExportBlock& block, int32_t& status) {
+    const PLOTEXPORT::PlotSettings& s = EXPORT.shp;
+    PLOTDEV::ARCSET.labelling = s.option1;
+    PLOTDEV::ARCSET.extendedNames = SETTINGS.extshape;
+    if (!s.option2) {
+        // No coordinates: the frame without labels, and no coordinates layer.
+        TLV::DRAW.plotPage.coordinateFrameMode = 3;
+        TLV::BLOCK.frameMark = 3;
+    }
+    PLOTDEV::GRVLAYER(PLOTEXPORT::blockLayers(block), status);
+    if (status > 0) return false;
+    const std::string file = FIXEDTEXT::trimRight(block.file);
+    const TLV::PlotLayers& t = TLV::DRAW.plotLayers;
+    if (t.count == 1 && t.codes[0] == " 0") {
+        TLV::DAFFIRM(english() ? "The file " + file + " must contain at least 1 layer!"
+                               : "Die Datei " + file + " muss mindestens 1 Layer enthalten!",
+                     1);
+        status = 0;
+        return false;
+    }
+    std::string folder;
+    if (!TLV::folderOf("geotmp", folder, status)) return false;
+    const size_t cut = file.find_last_of(INSTALL.pathSeparator);
+    std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
+    name = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
+    g_drawFile = folder + FIXEDTEXT::trimRight(name.substr(0, 32)) + ".arc";
+    return true;
+}
+
+std::string shpDrawFile(const ExportBlock&) {
+    return g_drawFile;
+}
+
+void shpAbandon() {
+    ARCDEV.status = 4;
+    PLOTDEV::GRVSTP();
+}
+
+bool shpFailed() {
+    return ARCDEV.status != 0;
+}
+
+// The conversion of the text files; a failure of the device or of the
+// conversion names the output file (GRAPHIK 30).
+bool shpAfterClose(const ExportBlock& block, int32_t& status) {
+    status = 0;
+    // The parameter values of a parameter map's cells, then the conversion.
+    fillCells(status);
+    if (status <= 0) ARCSPOOL(block.file, block.x, block.y, block.maxPoints, status);
+    if (status > 0 || ARCDEV.status != 0) {
+        int32_t shown = 0;
+        PLOTEXPORT::settingsMessage(30, FIXEDTEXT::trimRight(block.file), shown);
+        if (status <= 0) status = shown;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const PLOTEXPORT::MapExportDevice& shapeDevice() {
+    static const PLOTEXPORT::MapExportDevice d{
+        TLV::kDeviceArcView, "arcplot", &EXPORT.shp, nullptr, nullptr, shpBeforeDraw, shpAbandon, shpFailed,
+        shpAfterClose,       false,     true,        shpDrawFile};
+    return d;
+}
+
+void ARCPLOT(const PLOTEXPORT::ExportBlock& block, float& exaggeration, int32_t& status) {
+    PLOTEXPORT::exportMap(shapeDevice(), block, exaggeration, status);
+}
+
+}  // namespace SHAPE
