@@ -62,7 +62,7 @@ bench: bench-build
 bench-large: bench-build
 	@for n in $(LARGE_BENCHES); do b=build/bench/bench/$$n; echo "== $$b"; $(call BENCH_RUN,); done
 	@b=build/bench/bench/large_model_bench; echo "== $$b, whole runs on one core"; \
-		export LARGE_MODEL_ONE_CORE=1; $(call BENCH_RUN,--benchmark_filter=BM_WholeRuns)
+		export LARGE_MODEL_ONE_CORE=1; $(call BENCH_RUN,--benchmark_filter=BM_InputAndBuild|BM_WholeRuns)
 
 # libFuzzer comes with clang's run-time libraries; only the fuzz build needs
 # them, so they are installed here and not for the tests.

@@ -11,12 +11,17 @@
 #include "area.h"
 #include "caterror.h"
 #include "contour_grid.h"
+#include "linucg.h"
+#include "subsystem.h"
 #include "linucgd.h"
 #include "utilit90.h"
 
 namespace CONTOUR_NODES {
 
 namespace {
+
+// Whether the solve of the last gap filling converged.
+bool g_converged = true;
 
 // Node states of the straight runs (bound 1e35) and of the system (bound
 // 1e37).
@@ -127,7 +132,26 @@ GapFillRules toolGapFillRules(bool fineTolerance, bool snapNearZero) {
     r.nameMissingKilobytes = true;
     r.multigridNodes = 100000000;
     r.multigrid = nullptr;
+    r.incompleteCholesky = true;
     return r;
+}
+
+bool lastFillConverged() {
+    return g_converged;
+}
+
+void resetFillOutcome() {
+    g_converged = true;
+}
+
+NotConvergedLabel notConvergedLabel(double xmin, double xmax, double ymin, double ymax, bool english) {
+    NotConvergedLabel l;
+    l.text = english ? "not converged" : "nicht konvergiert";
+    const double w = xmax - xmin, h = ymax - ymin;
+    l.x[0] = xmin + 0.05 * w;
+    l.x[1] = xmin + 0.45 * w;
+    l.y[0] = l.y[1] = ymax - 0.03 * h;
+    return l;
 }
 
 bool takesMultigrid(int64_t nodes, bool cutLink, const GapFillRules& rules) {
@@ -140,6 +164,7 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
               std::span<const double> gy, std::span<const uint8_t> px, std::span<const uint8_t> py,
               std::span<const int32_t> marks, bool extrapolate, const GapFillRules& rules, int32_t& status) {
     status = 0;
+    g_converged = true;
     const size_t NX = static_cast<size_t>(std::max(nx, 0)), NY = static_cast<size_t>(std::max(ny, 0));
     const size_t nodes = NX * NY;
     if (nodes == 0 || w.size() < nodes || marks.size() < nodes || gx.size() < NX || gy.size() < NY ||
@@ -248,9 +273,18 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     int32_t iterations = rules.iterationLimit, node = 0, result = 0;
     if (takesMultigrid(static_cast<int64_t>(nodes), cut, rules)) {
         rules.multigrid(d, g, pairs, b, W, tolerance, static_cast<int32_t>(nodes), l, iterations, result);
+    } else if (rules.incompleteCholesky) {
+        LINUCG(d, g, pairs, b, W, work[0], work[1], work[2], work[3], work[4], c, static_cast<int32_t>(nodes), l,
+               tolerance, iterations, node, result);
     } else {
-        LINUCGD(d, g, pairs, b, W, work[0], work[1], work[2], work[3], work[4], work[5], c,
-                static_cast<int32_t>(nodes), l, tolerance, 0.0f, iterations, node, result);
+        const int32_t n = static_cast<int32_t>(nodes);
+        LinucgdArguments cg{d, g, pairs, b, W, work[0], work[1], work[2], work[3], work[4], work[5], c, n, l};
+        cg.tolh = tolerance;
+        cg.maxit = iterations;
+        LINUCGD(cg, result);
+        tolerance = cg.tolh;
+        iterations = cg.maxit;
+        node = cg.node;
     }
     AREABCLS("isoucg", status);
     if (status > 0) return;
@@ -265,10 +299,11 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
         if (status <= 0) status = 1;
         return;
     }
+    // Not converged: said, and the map goes on from the last iterate,
+    // labelled as not converged (lastFillConverged).
     if (result == 5) {
         CATMESS("SOLVER", 50, CatValues(), status);
-        if (status <= 0) status = 1;
-        return;
+        g_converged = false;
     }
 
     // Stage 3: the solution back, with the codes of blanked and dry nodes.
@@ -511,3 +546,5 @@ void densityDryToZero(std::span<float> w) {
 }
 
 }  // namespace CONTOUR_NODES
+
+VELDRA_SUBSYSTEM(gap_filling, CONTOUR_NODES::resetFillOutcome)

@@ -78,6 +78,10 @@ struct GapFillRules {
     // one (an empty solve leaves every grid to the conjugate gradients).
     int64_t multigridNodes = 100000000;
     MultigridSolve multigrid = nullptr;
+    // The conjugate gradients with the incomplete Cholesky preconditioner
+    // of the diagonal and edge list (LINUCG; the tool box), else those of
+    // the flow equations (LINUCGD; the engine).
+    bool incompleteCholesky = false;
 };
 
 // The engine's contour lines: no run limit, the runs along y replace, the
@@ -111,11 +115,27 @@ bool takesMultigrid(int64_t nodes, bool cutLink, const GapFillRules& rules);
 // A node with no link keeps the mean (0 when there was no value). Coinciding
 // grid lines are linked as if a millimetre apart.
 // Failures: storage refused, GEOISOL 10; the blocks "isoucg" of the work
-// area; a vanishing pivot (SOLVER 40 or 60) or no convergence (SOLVER 50):
-// the values hold the runs of step 1. The caller adds its name.
+// area; a vanishing pivot (SOLVER 40 or 60): the values hold the runs of
+// step 1. The caller adds its name. A solve that does not converge within
+// the iteration limit shows SOLVER 50 and goes on from its last iterate
+// (status 0), and lastFillConverged() says so until the next filling.
 void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double> gx,
               std::span<const double> gy, std::span<const uint8_t> px, std::span<const uint8_t> py,
               std::span<const int32_t> marks, bool extrapolate, const GapFillRules& rules, int32_t& status);
+// Whether the solve of the last gap filling converged (true when it needed
+// none).
+bool lastFillConverged();
+// Back to "converged" (the registry's reset).
+void resetFillOutcome();
+// The label of a map whose gap filling did not converge, as both programs
+// write it into the map's line layer after its frame: a text element
+// (kind 3, colour 2) "not converged" (German "nicht konvergiert") along the
+// top of the map window (xmin, xmax, ymin, ymax), its two points in x, y.
+struct NotConvergedLabel {
+    std::string text;
+    double x[2] = {0.0, 0.0}, y[2] = {0.0, 0.0};
+};
+NotConvergedLabel notConvergedLabel(double xmin, double xmax, double ymin, double ymax, bool english);
 
 // The grid lines of a point: the line through each coordinate, else the
 // nearest (the lower on a tie), 1-based (ISOSUCH of either program).

@@ -187,9 +187,9 @@ float shiftLevel(float level, std::span<const float> nodes) {
     return V - 1000.0f * r;
 }
 
-void cellSegments(const Rules& rules, float level, float thinning, float m, float o, float t, float u, double x0,
-                  double y0, double dx, double dy, double originX, double originY, std::array<int32_t, 4>& edges,
-                  SegmentStore& store, int32_t& status) {
+void cellSegments(const Rules& rules, float level, float thinning, const Cell& cell, double originX,
+                  double originY, std::array<int32_t, 4>& edges, SegmentStore& store, int32_t& status) {
+    const auto [m, o, t, u, x0, y0, dx, dy] = cell;
     status = 0;
     for (float v : {m, o, t, u})
         if (!(v < kCellBlank)) return;
@@ -282,9 +282,15 @@ void gridCell(const Rules& rules, const Grid& g, int32_t i, int32_t j, float lev
     std::array<int32_t, 4> edges = {g.cutX[g.at(i, j)], g.cutY[g.at(i, j)], g.cutY[g.at(i + 1, j)],
                                     g.cutX[g.at(i, j + 1)]};
     const double x = g.gx[static_cast<size_t>(i - 1)], y = g.gy[static_cast<size_t>(j - 1)];
-    cellSegments(rules, level, thinning, g.nodes[g.at(i, j)], g.nodes[g.at(i + 1, j)], g.nodes[g.at(i, j + 1)],
-                 g.nodes[g.at(i + 1, j + 1)], x, y, g.gx[static_cast<size_t>(i)] - x, g.gy[static_cast<size_t>(j)] - y,
-                 g.gx.front(), g.gy.front(), edges, store, status);
+    const Cell cell{g.nodes[g.at(i, j)],
+                    g.nodes[g.at(i + 1, j)],
+                    g.nodes[g.at(i, j + 1)],
+                    g.nodes[g.at(i + 1, j + 1)],
+                    x,
+                    y,
+                    g.gx[static_cast<size_t>(i)] - x,
+                    g.gy[static_cast<size_t>(j)] - y};
+    cellSegments(rules, level, thinning, cell, g.gx.front(), g.gy.front(), edges, store, status);
 }
 
 bool inside(const Grid& g, int32_t i, int32_t j) {
@@ -322,9 +328,15 @@ bool traceBox(const Rules& rules, const Grid& g, const Box& b, float level, floa
             const int32_t ja = upper ? b.jc : b.j1, jb = upper ? b.j2 : b.jc;
             std::array<int32_t, 4> edges = {anyX(ia, ib - 1, ja), anyY(ia, ja, jb - 1), anyY(ib, ja, jb - 1),
                                             anyX(ia, ib - 1, jb)};
-            cellSegments(rules, level, thinning, g.nodes[g.at(ia, ja)], g.nodes[g.at(ib, ja)], g.nodes[g.at(ia, jb)],
-                         g.nodes[g.at(ib, jb)], right ? b.xc : b.xc - b.hw, upper ? b.yc : b.yc - b.hh, b.hw, b.hh,
-                         g.gx.front(), g.gy.front(), edges, store, status);
+            const Cell cell{g.nodes[g.at(ia, ja)],
+                            g.nodes[g.at(ib, ja)],
+                            g.nodes[g.at(ia, jb)],
+                            g.nodes[g.at(ib, jb)],
+                            right ? b.xc : b.xc - b.hw,
+                            upper ? b.yc : b.yc - b.hh,
+                            b.hw,
+                            b.hh};
+            cellSegments(rules, level, thinning, cell, g.gx.front(), g.gy.front(), edges, store, status);
             if (status > 0) return true;
         }
     } else {

@@ -86,15 +86,21 @@ float shiftLevel(float level, std::span<const float> nodes);
 // Integer segment coordinate of c relative to origin.
 int32_t toUnits(double c, double origin);
 
-// The segments of one cell (ISOVIER): corner values m (lower left), o (lower
+// One grid cell or cell quarter: corner values m (lower left), o (lower
 // right), t (upper left), u (upper right), lower-left corner (x0, y0), size
-// dx by dy; edges: bottom, left, right, top flags (true: not crossed); a
-// crossing dropped by the thinning sets its flag. Appends its segments to
-// the store, the higher values on the left of each. A full store shows
-// GEOISOL 10 with the value 16 and returns a positive status ("isovier").
-void cellSegments(const Rules& rules, float level, float thinning, float m, float o, float t, float u, double x0,
-                  double y0, double dx, double dy, double originX, double originY, std::array<int32_t, 4>& edges,
-                  SegmentStore& store, int32_t& status);
+// dx by dy.
+struct Cell {
+    float m = 0.0f, o = 0.0f, t = 0.0f, u = 0.0f;
+    double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
+};
+
+// The segments of one cell (ISOVIER), relative to the origin; edges:
+// bottom, left, right, top flags (true: not crossed); a crossing dropped by
+// the thinning sets its flag. Appends its segments to the store, the higher
+// values on the left of each. A full store shows GEOISOL 10 with the value
+// 16 and returns a positive status ("isovier").
+void cellSegments(const Rules& rules, float level, float thinning, const Cell& cell, double originX,
+                  double originY, std::array<int32_t, 4>& edges, SegmentStore& store, int32_t& status);
 
 // The element pass for one chosen element's box: skipped (false) when the
 // centre value is above 5e37 or the centre node has been used at this

@@ -329,18 +329,17 @@ void completeMatrix(std::span<double> d, std::span<double> ad, std::span<const i
     for (int32_t k = 0; k < m; ++k) ad[k] = 0.0 - ad[k];
 }
 
-void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind,
-             std::span<const double> rs, std::span<double> x, std::span<double> r, std::span<double> z,
-             std::span<double> p, std::span<double> q, std::span<double> w, std::span<double> piv,
-             std::span<double> c, int32_t n, int32_t m, float& tolh, float tolr, int32_t& maxit,
-             int32_t& node, int32_t& status, CgRows* kept) {
+void LINUCGD(LinucgdArguments& args, int32_t& status) {
+    const std::span<double> d = args.d, ad = args.ad;
+    const std::span<const int32_t> ind = args.ind;
+    const int32_t n = args.n, m = args.m;
     GEOTIME(1, "linucg");
     double* const dd = d.data();
     double* const a = ad.data();
     const int32_t* const nodes = ind.data();
-    double* const xx = x.data();
-    double* const pv = piv.data();
-    double* const cc = c.data();
+    double* const xx = args.x.data();
+    double* const pv = args.piv.data();
+    double* const cc = args.c.data();
 
     completeMatrix(d, ad, ind, m);
 
@@ -358,7 +357,7 @@ void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t>
             cc[k] = 0.0;
             if (zeroCount == kMaxZeroPivots) {
                 status = 4;
-                node = i + 1;
+                args.node = i + 1;
                 GEOTIME(2, "linucg");
                 return;
             }
@@ -366,16 +365,16 @@ void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t>
         }
     }
 
-    const Vectors v{xx, r.data(), z.data(), p.data(), q.data(), n};
-    residual(dd, a, nodes, rs.data(), xx, v.r, n, m);
+    const Vectors v{xx, args.r.data(), args.z.data(), args.p.data(), args.q.data(), n};
+    residual(dd, a, nodes, args.rs.data(), xx, v.r, n, m);
 
-    double tolerance = tolh;
+    double tolerance = args.tolh;
     double dmax = 0.0;
     int32_t it = 1;
     // The layout of the solve before serves while the connections are the
     // same.
     Rows local;
-    Rows& rows = kept != nullptr ? *kept : local;
+    Rows& rows = args.kept != nullptr ? *args.kept : local;
     bool grouped = sameRows(nodes, n, m, rows);
     if (!grouped && groupByFirstNode(nodes, n, m, rows)) {
         groupBySecondNode(n, m, rows);
@@ -386,16 +385,16 @@ void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t>
         const RowKernel kernel{{dd, a, pv, cc},      rows.start.data(),  rows.col.data(),
                                rows.lowStart.data(), rows.lowCol.data(), rows.lowFactor.data()};
         kernel.step<Update::none>(v, 0.0);
-        status = iterate(kernel, v, dd, a, nodes, rs.data(), w.data(), m, zeroPivots.data(), zeroCount, tolr,
-                         maxit, tolerance, it, dmax);
+        status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
+                         zeroCount, args.tolr, args.maxit, tolerance, it, dmax);
     } else {
         rows = Rows{};  // not grouped: its memory goes back at once
         const ListKernel kernel{{dd, a, pv, cc}, nodes, m};
         kernel.step<Update::none>(v, 0.0);
-        status = iterate(kernel, v, dd, a, nodes, rs.data(), w.data(), m, zeroPivots.data(), zeroCount, tolr,
-                         maxit, tolerance, it, dmax);
+        status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
+                         zeroCount, args.tolr, args.maxit, tolerance, it, dmax);
     }
-    maxit = it;
-    tolh = static_cast<float>(dmax);
+    args.maxit = it;
+    args.tolh = static_cast<float>(dmax);
     GEOTIME(2, "linucg");
 }

@@ -38,9 +38,28 @@ struct CgRows {
 // value shared by (i, j) and (j, i).
 void completeMatrix(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind, int32_t m);
 
-// Solves the system of n nodes and m connections from the start heads in x.
-// d and ad come back completed (completeMatrix); rs and ind are unchanged; r,
-// z, p, q, w, piv (n each) and c (m) are work vectors.
+// The arguments of LINUCGD, by their names. The system of n nodes and m
+// connections: d (n) and ad (m) come back completed (completeMatrix), rs
+// and ind are unchanged, x holds the start heads and receives the
+// solution; r, z, p, q, w, piv (n each) and c (m) are work vectors. tolh is
+// the head-change tolerance and receives the last head change, tolr the
+// residual tolerance (0: no residual check), maxit the iteration limit and
+// receives the iterations done, node the node beyond the zero-pivot limit.
+// kept: the grouping kept from the solve before (nullptr: one made for this
+// solve and given up after it).
+struct LinucgdArguments {
+    std::span<double> d, ad;
+    std::span<const int32_t> ind;
+    std::span<const double> rs;
+    std::span<double> x, r, z, p, q, w, piv, c;
+    int32_t n = 0, m = 0;
+    float tolh = 0.0f, tolr = 0.0f;
+    int32_t maxit = 0, node = 0;
+    CgRows* kept = nullptr;
+};
+
+// Solves the system of a.n nodes and a.m connections from the start heads
+// in a.x.
 // The iteration stops when the largest head change of an iteration is below
 // tolh and, with tolr above 0, the largest equation residual is at most tolr
 // (otherwise the head tolerance is tightened and the iteration goes on).
@@ -54,11 +73,5 @@ void completeMatrix(std::span<double> d, std::span<double> ad, std::span<const i
 //           finite number (a right-hand side or a term that is NaN or
 //           infinite, a vanishing or overflowing step); x holds the last
 //           finite iterate, tolh its head change, maxit the iterations.
-// No message is shown. Timed under "linucg". kept: the grouping kept from
-// the solve before (nullptr: one made for this solve and given up after
-// it).
-void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind, std::span<const double> rs,
-             std::span<double> x, std::span<double> r, std::span<double> z, std::span<double> p,
-             std::span<double> q, std::span<double> w, std::span<double> piv, std::span<double> c, int32_t n,
-             int32_t m, float& tolh, float tolr, int32_t& maxit, int32_t& node, int32_t& status,
-             CgRows* kept = nullptr);
+// No message is shown. Timed under "linucg".
+void LINUCGD(LinucgdArguments& a, int32_t& status);

@@ -5,7 +5,8 @@
 // observation wells with their readings, and a steady start: the heads
 // begin at the recharge mound between the fixed-head edges and settle over
 // the year 2019 of constant stresses, before the transient year 2020 with
-// monthly output times.
+// monthly output times; and a survey of the terrain around an open pit
+// for the measured-values tool.
 //
 //   make_example_tables [example folder]     (default: the current folder)
 //   make_example_tables --idle-wells <folder>  the values table of the
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "example_project.h"
@@ -335,6 +337,72 @@ bool writePestZones(const fs::path& data) {
     return ok;
 }
 
+// A survey of the terrain for the measured-values tool (examsurv.dbf): a
+// square of 1 km with points every 100 m on a plain that falls 2 m per km
+// to the east and 1 m per km to the north (110 m at its south-west
+// corner), its 40 rim points numbered clockwise as the outer contour
+// (field rand), and an open pit in the middle, a cone of 300 m radius and
+// 30 m depth below the plain, surveyed on its rim and on rings of 200 and
+// 100 m (turned by half a step against the grid) and at its floor. The
+// grid points inside the rim are not surveyed.
+constexpr double kSurveyX0 = kX0 + 1000.0, kSurveyY0 = kY0 + 1000.0;
+constexpr double kSurveySide = 1000.0, kSurveyStep = 100.0;
+constexpr double kPitRadius = 300.0, kPitDepth = 30.0;
+
+double surveyLevel(double x, double y) {
+    const double plain = 110.0 - 0.002 * (x - kSurveyX0) - 0.001 * (y - kSurveyY0);
+    const double r = std::hypot(x - (kSurveyX0 + kSurveySide / 2), y - (kSurveyY0 + kSurveySide / 2));
+    return r < kPitRadius ? plain - kPitDepth * (1.0 - r / kPitRadius) : plain;
+}
+
+bool writeSurvey(const fs::path& data) {
+    const int side = static_cast<int>(kSurveySide / kSurveyStep);
+    // The rim's positions, clockwise from the south-west corner: up the
+    // western side, along the northern, down the eastern, back along the
+    // southern.
+    auto rimPosition = [&](int i, int j) {
+        if (i == 0 && j < side) return 1 + j;
+        if (j == side && i < side) return 1 + side + i;
+        if (i == side && j > 0) return 1 + 2 * side + (side - j);
+        if (j == 0 && i > 0) return 1 + 3 * side + (side - i);
+        return 0;
+    };
+    std::vector<Row> rows;
+    auto add = [&](double x, double y, const std::string& name, int rand, const std::string& com) {
+        const std::string number = std::to_string(rows.size() + 1);
+        rows.push_back({number, fixed(x, 2), fixed(y, 2), fixed(surveyLevel(x, y), 2), name, "", "", "", "",
+                        rand > 0 ? std::to_string(rand) : "", com});
+    };
+    const double cx = kSurveyX0 + kSurveySide / 2, cy = kSurveyY0 + kSurveySide / 2;
+    for (int j = 0; j <= side; ++j)
+        for (int i = 0; i <= side; ++i) {
+            const double x = kSurveyX0 + kSurveyStep * i, y = kSurveyY0 + kSurveyStep * j;
+            if (std::hypot(x - cx, y - cy) <= kPitRadius) continue;
+            add(x, y, "s" + std::to_string(rows.size() + 1), rimPosition(i, j), "terrain");
+        }
+    const double pi = std::acos(-1.0);
+    for (const auto& [radius, count] : std::vector<std::pair<double, int>>{{300.0, 16}, {200.0, 12}, {100.0, 8}})
+        for (int k = 0; k < count; ++k) {
+            const double a = 2.0 * pi * (k + 0.5) / count;
+            add(cx + radius * std::cos(a), cy + radius * std::sin(a), "pit" + std::to_string(rows.size() + 1), 0,
+                radius == kPitRadius ? "pit rim" : "pit slope");
+        }
+    add(cx, cy, "pit floor", 0, "pit floor");
+    return writeTable(data / "examsurv.dbf",
+                      {{"PUNKT", 'N', 5, 0},
+                       {"X", 'N', 12, 2},
+                       {"Y", 'N', 12, 2},
+                       {"Z", 'N', 8, 2},
+                       {"PNAME", 'C', 16, 0},
+                       {"SYM", 'N', 2, 0},
+                       {"COL", 'N', 2, 0},
+                       {"ART", 'C', 1, 0},
+                       {"DEL", 'C', 1, 0},
+                       {"RAND", 'N', 4, 0},
+                       {"COM", 'C', 20, 0}},
+                      rows);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -583,5 +651,6 @@ int main(int argc, char** argv) {
                       {"COM", 'C', 20, 0}},
                      wells);
     ok &= pathLineTables(data);
+    ok &= writeSurvey(data);
     return ok ? 0 : 1;
 }

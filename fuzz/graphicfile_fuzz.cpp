@@ -51,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t p = 0;
         std::vector<double> x(kSlots), y(kSlots);
         for (int32_t element = 0; element <= kSlots; ++element) {
-            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0, read = 0;
-            float value = 0.0f;
-            std::string text;
+            int32_t read = 0;
+            TLV::BlockElement blockElement;
+            auto& [np, pen, value, first, second, kind, text] = blockElement;
             TLV::ISOBLKRD(std::span<const double>(xs).first(static_cast<size_t>(length)),
-                          std::span<const double>(ys).first(static_cast<size_t>(length)), p, np, pen, value, first,
-                          second, kind, text, x, y, kSlots, read);
+                          std::span<const double>(ys).first(static_cast<size_t>(length)), p, blockElement, x,
+                          y, kSlots, read);
             if (np <= 0 || read > 0) break;
             FUZZ_CHECK(p >= 0 && p <= length + 4);
         }

@@ -62,7 +62,7 @@ inline void run(benchmark::State& state, int32_t side, int32_t particles) {
                 yc[w] = cell * (j + 0.5);
             }
     std::vector<float> fx(2 * n, static_cast<float>(0.1 / 86400.0)), fy(2 * n, 0.0f), fz(2 * n, 0.0f);
-    const PARTICLES::RandomWalkGrid grid{{xc, yc, dx, dy}, zb, m, divindst, divindex};
+    const PARTICLES::VolumeGrid grid{{xc, yc, dx, dy}, zb, m, divindst, divindex};
     std::vector<float> retardation(n, 1.0f), dispersivity(n, 5.0f), smin(3 * n, static_cast<float>(cell)),
         head(n, static_cast<float>(cell * side + 10.0)), inflow(n, 0.0f), outflow(n, 0.0f);
     std::vector<double> water(n, cell * cell * cell * 0.25), pending(n), outMass(n), concentration(n);

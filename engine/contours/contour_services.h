@@ -17,18 +17,13 @@
 #include <string>
 #include <string_view>
 
+#include "linefile_layout.h"
+
 struct ContourJobData;
 
-// The header of one element of a line graphics file.
-struct LineElementHeader {
-    int32_t np = 0;      // points
-    int32_t pen = 0;     // width, fill pattern or text anchor code
-    float value = 0.0f;  // the element's value (-1e38: none)
-    int32_t colour = 0;
-    int32_t type = 0;    // line type or symbol
-    int32_t kind = 0;    // 0 line, 1 area, 2 point, 3 text, -1 layer
-    std::string text;
-};
+// The header of one element of a line graphics file (and of the graphic
+// block): points, pen, value, colour, type, kind and text.
+using LineElementHeader = LINEFILE::ElementHeader;
 
 struct ContourServices {
     // The residual lakes of the job: fills the lake-level table and reads

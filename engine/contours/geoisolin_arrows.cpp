@@ -10,31 +10,13 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
+#include "flow_arrows.h"
 #include "geoisolin.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
 #include "isolines.h"
 #include "memory.h"
 #include "routine.h"
-
-namespace {
-
-// The 5-character speed label of u m/d: one decimal, a blank before the
-// point written as "0", a last "0" left out, and moved left by one when it
-// begins with a blank.
-std::string speedLabel(double u) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%5.1f", u);
-    std::string s = text;
-    if (s.size() > 5) return "*****";
-    const size_t point = s.find('.');
-    if (point != std::string::npos && point > 0 && s[point - 1] == ' ') s[point - 1] = '0';
-    if (s[4] == '0') s[4] = ' ';
-    if (s[0] == ' ') s = s.substr(1) + " ";
-    return s;
-}
-
-}  // namespace
 
 void ISOKFN(float kf, float& ne, float& nr) {
     PAVKFN(kf, 0.005f, 0.46f, ne, nr);
@@ -59,7 +41,7 @@ void ISOARROW(std::string_view file, const ContourJobData& job, std::span<float>
         for (size_t e = 0; e < n; ++e) {
             float ne = 0.0f, nr = 0.0f;
             ISOKFN(job.cells[e].kf(), ne, nr);
-            const float f = kind == 1 ? ne + nr : (ne + nr) / ne;
+            const float f = FLOWARROWS::kindFactor(kind, ne, nr);
             vx[e] *= f;
             vy[e] *= f;
         }
@@ -67,10 +49,7 @@ void ISOARROW(std::string_view file, const ContourJobData& job, std::span<float>
     if (length == 0.0f || spacing == 0.0f) return;
     std::string name = FIXEDTEXT::trimRight(file);
     if (name.size() >= 3) name.replace(name.size() - 3, 3, "arr");
-    static constexpr const char* kEnglish[] = {"", "Darcy-v (m/d)", "distance-v (m/d)", "migration-v (m/d)"};
-    static constexpr const char* kGerman[] = {"", "filter-v (m/d)", "abstands-v (m/d)", "migrations-v (m/d)"};
-    const size_t k = static_cast<size_t>(std::clamp(kind, 0, 3));
-    ISOBLNWT(name, 0, 0, 0.0f, 0, 0, -1, INSTALL.language == 1 ? kEnglish[k] : kGerman[k], {}, {}, status);
+    ISOBLNWT(name, 0, 0, 0.0f, 0, 0, -1, FLOWARROWS::kindTitle(std::clamp(kind, 0, 3), INSTALL.language == 1), {}, {}, status);
     if (status > 0) return fail();
     const char* caption = INSTALL.language == 1 ? "Velocity" : "Geschwindigkeit";
     GEOWORK(caption, 0.0f);
@@ -103,13 +82,11 @@ void ISOARROW(std::string_view file, const ContourJobData& job, std::span<float>
     }
     // The centres of the qualifying cells in buckets of the spacing, for the
     // suppression of arrows too close to a drawn one.
-    std::unordered_map<int64_t, std::vector<size_t>> buckets;
-    auto bucket = [&](double v) { return static_cast<int64_t>(std::floor(v / spacing)); };
-    auto key = [](int64_t bx, int64_t by) { return bx * 2147483659LL + by; };
+    FLOWARROWS::SpacingBuckets buckets(spacing);
     for (size_t e = 0; e < n; ++e) {
         if (!qualifies(e)) continue;
         const float cx = static_cast<float>(job.geometry[e].x), cy = static_cast<float>(job.geometry[e].y);
-        buckets[key(bucket(cx), bucket(cy))].push_back(e);
+        buckets.add(e, cx, cy);
     }
     // Second pass, last cell first.
     std::array<double, 2> x{}, y{};
@@ -117,29 +94,20 @@ void ISOARROW(std::string_view file, const ContourJobData& job, std::span<float>
         const size_t e = n - 1 - step;
         GEOWORK(caption, 50.0f + static_cast<float>((50 * (step + 1)) / n));
         if (!qualifies(e) || (vx[e] == 0.0f && vy[e] == 0.0f)) continue;
-        const double speed = std::sqrt(static_cast<double>(vx[e]) * vx[e] + static_cast<double>(vy[e]) * vy[e]);
-        const double u = 86400.0 * speed;
-        const double L = length * (0.3 + 1.4 * u / (u + 1.0));
         const CellGeometry& g = job.geometry[e];
-        const double hx = vx[e] * L / (2.0 * speed), hy = vy[e] * L / (2.0 * speed);
-        x = {g.x - hx, g.x + hx};
-        y = {g.y - hy, g.y + hy};
+        const FLOWARROWS::Arrow a = FLOWARROWS::arrow(g.x, g.y, vx[e], vy[e], length);
+        const double u = a.speed;
+        x = {a.x[0], a.x[1]};
+        y = {a.y[0], a.y[1]};
         const bool labelled = u > 0.005;
         ISOBLNWT(name, 2, 1, labelled ? static_cast<float>(u) : CONTOUR::kMissing, colour, 9, 0,
-                 labelled ? speedLabel(u) : std::string(5, ' '), x, y, status);
+                 labelled ? FLOWARROWS::speedLabel(u, 1) : std::string(5, ' '), x, y, status);
         if (status > 0) return fail();
-        const int64_t bx = bucket(g.x), by = bucket(g.y);
-        for (int64_t ax = bx - 1; ax <= bx + 1; ++ax) {
-            for (int64_t ay = by - 1; ay <= by + 1; ++ay) {
-                const auto it = buckets.find(key(ax, ay));
-                if (it == buckets.end()) continue;
-                for (size_t other : it->second) {
-                    const double ox = static_cast<float>(job.geometry[other].x);
-                    const double oy = static_cast<float>(job.geometry[other].y);
-                    if (std::hypot(ox - g.x, oy - g.y) < spacing) vx[other] = vy[other] = 0.0f;
-                }
-            }
-        }
+        buckets.near(g.x, g.y, [&](size_t other) {
+            const double ox = static_cast<float>(job.geometry[other].x);
+            const double oy = static_cast<float>(job.geometry[other].y);
+            if (std::hypot(ox - g.x, oy - g.y) < spacing) vx[other] = vy[other] = 0.0f;
+        });
     }
     ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
     if (status > 0) return fail();

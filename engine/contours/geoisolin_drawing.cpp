@@ -15,6 +15,7 @@
 #include "caterror.h"
 #include "contour_jobs.h"
 #include "contour_levels.h"
+#include "contour_nodes.h"
 #include "contour_options.h"
 #include "contour_services.h"
 #include "contour_state.h"
@@ -270,6 +271,16 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
         }
     }
     const bool english = INSTALL.language == 1;
+    // A map whose gap filling did not converge says so at its top.
+    if (!CONTOUR_NODES::lastFillConverged()) {
+        const CONTOUR_NODES::NotConvergedLabel l =
+            CONTOUR_NODES::notConvergedLabel(limits[0], limits[1], limits[2], limits[3], english);
+        ISOBLNWT(combined, 2, 1, 1e38f, 2, 0, 3, l.text, l.x, l.y, status);
+        if (status > 0) {
+            close();
+            return fail();
+        }
+    }
     auto areas = [&]() {
         std::array<float, 400> zones{};
         int32_t count = 400;

@@ -101,8 +101,8 @@ void ISOSTOER(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
 void ISOSTOXY(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<const double> gx,
               std::span<const double> gy, const LayerSelection& selection, std::span<const CellRecord> cells,
               std::span<const CellGeometry> geometry, float threshold, bool draw, bool barriers,
-              std::span<const int32_t> divindst, std::span<const float> pavsto, std::span<const int32_t> pavindst,
-              int32_t& status) {
+              const FaultFactors& factors, int32_t& status) {
+    const auto& [divindst, pavsto, pavindst] = factors;
     status = 0;
     // The fault elements: element, x-face factor, y-face factor.
     struct FaultElement {

@@ -413,8 +413,9 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
         const auto pavsto = bind.optional<const float>(ARR::pavsto);
         const auto pavindst = bind.optional<const int32_t>(ARR::pavindst);
         if (bind.ok() && !pavsto.empty() && !pavindst.empty())
-            ISOSTOXY(job.faultX, job.faultY, gx, gy, job.selection, job.cells, job.geometry, options.faultThreshold,
-                     faultSwitch, options.breakAtFaults, job.divindst, pavsto, pavindst, status);
+            ISOSTOXY(job.faultX, job.faultY, gx, gy, job.selection, job.cells, job.geometry,
+                     options.faultThreshold, faultSwitch, options.breakAtFaults,
+                     {job.divindst, pavsto, pavindst}, status);
         int32_t closing = 0;
         AREABCLS("isostoxy", closing);
     }

@@ -45,11 +45,11 @@ void chainContourSegments(TracingWork& work, double x1, double y1, float value, 
     work.segments = store.count;
 }
 
-void ISOVIER(float level, float threshold, float ll, float lr, float ul, float ur, double x, double y, double w,
-             double h, double x1, double y1, std::array<int32_t, 4>& skip, TracingWork& work, int32_t& status) {
+void ISOVIER(float level, float threshold, const CONTOURTRACE::Cell& cell, double x1, double y1,
+             std::array<int32_t, 4>& skip, TracingWork& work, int32_t& status) {
     CONTOURTRACE::SegmentStore store = storeOf(work);
-    CONTOURTRACE::cellSegments(CONTOURTRACE::kEngineRules, level, threshold, ll, lr, ul, ur, x, y, w, h, x1, y1, skip,
-                               store, status);
+    CONTOURTRACE::cellSegments(CONTOURTRACE::kEngineRules, level, threshold, cell, x1, y1, skip, store,
+                               status);
     work.segments = store.count;
 }
 

@@ -176,11 +176,17 @@ void ISOSTOER(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
 // The faulted faces of the selected cells (a factor of "pavsto" below 1
 // and at most threshold): kept as face lines to be drawn (draw) and set as
 // barriers (barriers).
+// The fault factors: each volume's entries ("divindst") and the factors
+// of its faces ("pavsto", indexed by "pavindst").
+struct FaultFactors {
+    std::span<const int32_t> divindst;
+    std::span<const float> pavsto;
+    std::span<const int32_t> pavindst;
+};
 void ISOSTOXY(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<const double> gx,
               std::span<const double> gy, const LayerSelection& selection, std::span<const CellRecord> cells,
               std::span<const CellGeometry> geometry, float threshold, bool draw, bool barriers,
-              std::span<const int32_t> divindst, std::span<const float> pavsto, std::span<const int32_t> pavindst,
-              int32_t& status);
+              const FaultFactors& factors, int32_t& status);
 // Appends the kept fault lines to "jso.lin" of the folder of file.
 void ISOSTOXYD(std::string_view file, bool draw, int32_t colour, int32_t& status);
 // Whether the polyline cuts the grid row edge (x1, y0) - (x2, y0), or the
@@ -259,11 +265,12 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
 // several elements, each beginning where the one before ended.
 void chainContourSegments(TracingWork& work, double x1, double y1, float value, int32_t colour, int32_t type,
                           int32_t width, int32_t& status);
-// The segments of a level in one grid cell or cell quarter with corner
-// values ll, lr, ul, ur, lower-left corner (x, y) and size w by h;
-// skip: bottom, left, right, top edge may not be crossed (in and out).
-void ISOVIER(float level, float threshold, float ll, float lr, float ul, float ur, double x, double y, double w,
-             double h, double x1, double y1, std::array<int32_t, 4>& skip, TracingWork& work, int32_t& status);
+// The segments of a level in one grid cell or cell quarter (its corner
+// values lower left, lower right, upper left, upper right, its lower-left
+// corner and size), relative to (x1, y1); skip: bottom, left, right, top
+// edge may not be crossed (in and out).
+void ISOVIER(float level, float threshold, const CONTOURTRACE::Cell& cell, double x1, double y1,
+             std::array<int32_t, 4>& skip, TracingWork& work, int32_t& status);
 
 // The raster of the iso-areas: 10 m cells over the extent (mode 0).
 void ISOGMX(double x1, double x2, double y1, double y2, int32_t& nx2, int32_t& ny2, int32_t mode, int32_t& status);

@@ -10,6 +10,16 @@
 
 #include "runsettings.h"
 
+// The seepage columns below the grid volumes: heads, bottom ("divz"),
+// thickness ("divdz") and conductivity per volume, the neighbour lists
+// ("divindst", "divindex"), the soil ("pavboden") and the store of the
+// unsaturated zone ("sovwsag", updated).
+struct SeepageColumns {
+    std::span<const float> heads, z, dz, kf;
+    std::span<const int32_t> indst, index, soil;
+    std::span<float> store;
+};
+
 // Routines of the couplings and of the unsaturated zone that the flow
 // equations call; their owners install them. A step that needs one that is
 // not installed shows SOVIER 300 and fails.
@@ -23,16 +33,14 @@ struct FlowServices {
     // mesh nodes of the Hydro_AS coupling.
     void (*assignQ2HydroNodes)(int32_t count, std::span<const float> flows) = nullptr;
     // Seepage through the unsaturated zone below a boundary (see SOVTKR):
-    // volume, boundary head (may be replaced), conductance, heads of the grid
-    // volumes, "divz", "divdz", "divdf", conductivity, "divindst",
-    // "divindex", "pavboden", "sovwsag", dt; out: code (2 disconnected, 3
+    // volume, boundary head (may be replaced), conductance, the columns
+    // (heads of the grid volumes, "divz", "divdz", conductivity, "divindst",
+    // "divindex", "pavboden", "sovwsag"), "divdf", dt; out: code (2 disconnected, 3
     // connected), infiltration leaving the boundary, seepage reaching the
     // groundwater (m3/s), receiving volume, status.
-    void (*ravsick)(int32_t volume, float& hb, float c, std::span<const float> heads, std::span<const float> z,
-                    std::span<const float> dz, std::span<const float> area, std::span<const float> kf,
-                    std::span<const int32_t> indst, std::span<const int32_t> index,
-                    std::span<const int32_t> soil, std::span<float> store, float dt, int32_t& code,
-                    float& infiltration, float& seepage, int32_t& receiver, int32_t& status) = nullptr;
+    void (*ravsick)(int32_t volume, float& hb, float c, const SeepageColumns& columns,
+                    std::span<const float> area, float dt, int32_t& code, float& infiltration, float& seepage,
+                    int32_t& receiver, int32_t& status) = nullptr;
     // Slices of the unsaturated-zone store "sovwsag" per volume.
     int32_t seepageSlices = 0;
     // Updates the element-topology records of one head statistic (the

@@ -315,9 +315,10 @@ void SOVTKR(const SovtkrArguments& a, int32_t& status) {
             }
             int32_t code = 0, receiver = 0;
             float infiltration = 0.0f, seeped = 0.0f;
-            FLOW_SERVICES.ravsick(v, hb, C, a.sovh, seepage.z, seepage.dz, seepage.area, seepage.kf, seepage.indst,
-                                  seepage.index, seepage.soil, seepage.store, static_cast<float>(dt), code,
-                                  infiltration, seeped, receiver, status);
+            const SeepageColumns columns{a.sovh,        seepage.z,     seepage.dz,   seepage.kf,
+                                         seepage.indst, seepage.index, seepage.soil, seepage.store};
+            FLOW_SERVICES.ravsick(v, hb, C, columns, seepage.area, static_cast<float>(dt), code, infiltration,
+                                  seeped, receiver, status);
             if (status != 0) return fail();
             if (coupled && section >= 1 && section <= overflow.sections)
                 overflow.infiltration[static_cast<size_t>(section - 1)] = infiltration;

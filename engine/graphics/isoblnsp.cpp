@@ -34,10 +34,13 @@ std::string titleOf(const std::string& line) {
 
 }  // namespace
 
-void ISOBLKWT(std::span<double> xs, std::span<double> ys, int64_t& used, int32_t np, int32_t pen, float value,
-              int32_t colour, int32_t type, int32_t kind, std::string_view text, std::span<const double> x,
-              std::span<const double> y, int32_t& status) {
+void ISOBLKWT(std::span<double> xs, std::span<double> ys, int64_t& used, const LineElementHeader& element,
+              std::span<const double> x, std::span<const double> y, int32_t& status) {
     status = 0;
+    int32_t np = element.np;
+    const int32_t pen = element.pen, colour = element.colour, type = element.type, kind = element.kind;
+    const float value = element.value;
+    const std::string_view text = element.text;
     LineFileAnnex& a = LINE_ANNEX;
     const auto capacity = static_cast<int64_t>(std::min(xs.size(), ys.size()));
     a.ncom = std::clamp(a.ncom, 0, 5);
@@ -171,10 +174,11 @@ void ISOBLNSP(std::string_view lin, std::span<double> x, std::span<double> y, st
             return false;
         }
         if (!FIXEDTEXT::isBlank(a.objectName)) {
-            ISOBLKWT(xs, ys, used, 0, 0, 0.0f, 0, 0, -1, a.objectName, {}, {}, status);
+            ISOBLKWT(xs, ys, used, {.kind = -1, .text = a.objectName}, {}, {}, status);
             if (status > 0) return false;
         }
-        ISOBLKWT(xs, ys, used, 5, 1, -1e38f, 0, 0, 0, e.text, x.first(5), y.first(5), status);
+        ISOBLKWT(xs, ys, used, {.np = 5, .pen = 1, .value = -1e38f, .text = e.text}, x.first(5), y.first(5),
+                 status);
         return status <= 0;
     };
     if (!frame(false)) return fail();
@@ -213,12 +217,12 @@ void ISOBLNSP(std::string_view lin, std::span<double> x, std::span<double> y, st
             }
             if (!FIXEDTEXT::isBlank(a.objectName) && a.objectName != lastObject) {
                 lastObject = a.objectName;
-                ISOBLKWT(xs, ys, used, 0, 0, 0.0f, 0, 0, -1, lastObject, {}, {}, status);
+                ISOBLKWT(xs, ys, used, {.kind = -1, .text = lastObject}, {}, {}, status);
                 if (status > 0) return fail();
             }
-            const int32_t np = std::min<int32_t>(e.np, static_cast<int32_t>(std::min(x.size(), y.size())));
-            ISOBLKWT(xs, ys, used, np, e.pen, e.value, e.colour, e.type, e.kind, e.text,
-                     x.first(static_cast<size_t>(np)), y.first(static_cast<size_t>(np)), status);
+            e.np = std::min<int32_t>(e.np, static_cast<int32_t>(std::min(x.size(), y.size())));
+            ISOBLKWT(xs, ys, used, e, x.first(static_cast<size_t>(e.np)), y.first(static_cast<size_t>(e.np)),
+                     status);
             if (status > 0) return fail();
         }
     }

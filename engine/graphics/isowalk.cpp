@@ -13,6 +13,7 @@
 #include "linegraphics.h"
 #include "memory.h"
 #include "overlay_layer.h"
+#include "particle_paths.h"
 #include "routine.h"
 #include "stepresults.h"
 
@@ -36,7 +37,7 @@ void ISOWALK(ContourJobData& job, int32_t& status) {
     const ContourOptions& o = *job.options;
     const int32_t colour = o.pathColour;
     const bool T = o.pathLabelTime, D = o.pathLabelDate;
-    const int32_t mode = T ? (D ? 2 : 1) : (D ? 2 : (colour == 9 ? 0 : 3));
+    const int32_t mode = PARTICLEPATHS::markerMode(T, D, colour);
     auto value = [&](int32_t k, int32_t p, int32_t step) {
         const size_t at = static_cast<size_t>(k - 1) + static_cast<size_t>(nv) * (static_cast<size_t>(p - 1) + static_cast<size_t>(np) * static_cast<size_t>(step - 1));
         return at < points.size() ? points[at] : -1e38;
@@ -49,9 +50,7 @@ void ISOWALK(ContourJobData& job, int32_t& status) {
         const auto k = static_cast<int32_t>(std::lround(key));
         return k > 0 && job.selection.selected(k / 100, k % 100);
     };
-    auto apart = [](double x1, double y1, double x2, double y2, double d) {
-        return std::fabs(x1 - x2) + std::fabs(y1 - y2) > d;
-    };
+    using PARTICLEPATHS::apart;
     OverlayLayer layer(job.tempFolder + INSTALL.pathSeparator + "jso.wlk", false);
     const bool english = INSTALL.language == 1;
     auto title = [&] { return layer.title(FIXEDTEXT::fit(english ? "path lines" : "Bahnlinien", 24), status); };
@@ -68,7 +67,7 @@ void ISOWALK(ContourJobData& job, int32_t& status) {
         if (!title()) return false;
         return layer.element(1, 1, v, a1, 10, 2, FIXEDTEXT::fit(text, 7), &x, &y, status);
     };
-    static constexpr std::array<int32_t, 7> kCycle = {1, 2, 3, 4, 6, 7, 8};
+    const auto& kCycle = PARTICLEPATHS::kMarkerColours;
     for (int32_t p = 1; p <= np; ++p) {
         if (std::lround(value(1, p, 1)) <= 0) continue;
         const double start = stepTime(1, 1) + value(5, p, 1);
@@ -146,23 +145,13 @@ void ISOWALK(ContourJobData& job, int32_t& status) {
             ly = py;
             std::string text = " ";
             if (mode == 1) {
-                const double t = markTime - start;
-                char buf[32];
-                if (t < 31449600.0) {
-                    std::snprintf(buf, sizeof buf, "%3dd", static_cast<int>(t / 86400.0 + 0.5));
-                } else {
-                    const auto n = static_cast<int64_t>(t / 31557600.0 + 0.5);
-                    if (std::fabs(t - 31557600.0 * static_cast<double>(n)) < 432000.0)
-                        std::snprintf(buf, sizeof buf, "%3da", static_cast<int>(n));
-                    else
-                        std::snprintf(buf, sizeof buf, "%6.1fa", t / 31557600.0);
-                }
-                text = buf;
+                // The engine labels travel times in days and years.
+                text = PARTICLEPATHS::travelTimeLabel(markTime - start, 4);
             } else if (mode == 2) {
                 std::string d(10, ' ');
                 auto mt = static_cast<float>(markTime);
                 GEODAT(d, mt, 2);
-                text = d.compare(0, 5, "01.01") == 0 ? d.substr(6, 4) : d;
+                text = PARTICLEPATHS::dateLabel(d);
             }
             const float v = usual ? symbolValue(value(4, p, s)) : -1e38f;
             if (!symbol(px, py, v, a1, text)) return fail();

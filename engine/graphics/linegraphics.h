@@ -68,9 +68,8 @@ void ISOBLNRW(std::string_view source, std::string_view target, double xmin, dou
 
 // Appends the pending comment lines and one element (np > 0, or np 0 with
 // kind -1) to the graphic block (x and y slots, used in and out).
-void ISOBLKWT(std::span<double> xs, std::span<double> ys, int64_t& used, int32_t np, int32_t pen, float value,
-              int32_t colour, int32_t type, int32_t kind, std::string_view text, std::span<const double> x,
-              std::span<const double> y, int32_t& status);
+void ISOBLKWT(std::span<double> xs, std::span<double> ys, int64_t& used, const LineElementHeader& element,
+              std::span<const double> x, std::span<const double> y, int32_t& status);
 // Gathers the main layer file lin and its sibling layers ("bls", "top",
 // "arr", "lin", "bln", "res", "wlk", "peg", "edm" or "edt") into the
 // graphic block, which starts empty; used is the fill count.

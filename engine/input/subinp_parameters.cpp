@@ -473,7 +473,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         }
         if (!physicalValues({{"zu", w.zu, kHeadRange},
                              {"gwr", w.gwr, kRechargeRange},
-                             {headField(), w.han, kHeadRange},
+                             {head, w.han, kHeadRange},
                              {"ne", w.ne, kPorosityRange, true},
                              {"ns", w.ns, kPorosityRange, true}},
                             mark, st))
@@ -735,7 +735,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (st > 0) return;
         if (!physicalValues({{"zu", v(xZu), kHeadRange},
                              {"gwr", v(xGwr), kRechargeRange},
-                             {headField(), v(xHan), kHeadRange},
+                             {head, v(xHan), kHeadRange},
                              {"ne", v(xNe), kPorosityRange, true},
                              {"ns", v(xNs), kPorosityRange, true}},
                             mark, st))

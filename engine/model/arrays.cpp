@@ -1,4 +1,5 @@
 // The register of named arrays.
+#include <algorithm>
 #include "arrays.h"
 
 #include <cctype>
@@ -129,6 +130,11 @@ bool Family::builds(std::string_view name) const {
             return rest.size() == 1 && kComponentCharacters.find(rest.front()) != std::string_view::npos;
         case Rule::Period:
             return isDecimal(rest);
+        case Rule::Grid:
+            return (rest.size() == 1 || rest.size() == 2) &&
+                   std::all_of(rest.begin(), rest.end(), [](char c) {
+                       return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == ' ';
+                   });
     }
     return false;
 }
@@ -177,6 +183,12 @@ std::string componentName(std::string_view prefix, int32_t k) {
 
 std::string periodName(std::string_view prefix, int32_t window) {
     return std::string(prefix) + std::to_string(window);
+}
+
+std::string gridName(std::string_view prefix, std::string_view code) {
+    std::string c(code.substr(0, std::min<size_t>(2, code.size())));
+    while (!c.empty() && c.back() == ' ') c.pop_back();
+    return std::string(prefix) + (c.empty() ? std::string("0") : c);
 }
 
 }  // namespace ARR

@@ -71,6 +71,7 @@ enum class Rule {
     Restart,    // "lnv", characters 4 to 8 of the array's name
     Component,  // the prefix and the character of component k in "123456789abcdef"
     Period,     // the prefix and the number of the time window, from 0, without leading zeros
+    Grid,       // the prefix and "0" for the global grid, or a magnifier's code (one or two characters)
 };
 
 struct Entry {
@@ -139,5 +140,9 @@ std::string restartName(std::string_view name);
 std::string componentName(std::string_view prefix, int32_t k);
 // The array of time window `window` (0, 1, ...) of a period family.
 std::string periodName(std::string_view prefix, int32_t window);
+// The array of a grid of a grid family: the prefix and "0" for the global
+// grid, else the magnifier's code (its first two characters, trailing
+// blanks dropped).
+std::string gridName(std::string_view prefix, std::string_view code);
 
 }  // namespace ARR

@@ -66,16 +66,16 @@ struct ElementScratch {
 // Assembles the element result values of grid k (0 the global grid, else
 // magnifier k) with nc columns, nr rows and nl layers and writes its
 // element result table through the element-table writer. The named arrays
-// are those of the driver (ne: "sovne" or "pavne"; components: "traeig" or
-// "rwaeig", empty without transport). A grid without a finite volume of its
-// own gets no table.
-void OUTRDBF(const ElementScratch& scratch, std::span<const float> sovvx, std::span<const float> sovvy,
-             std::span<const float> sovvz, std::span<const float> ne, std::span<const float> pavns,
-             std::span<const int32_t> geobln, std::span<const double> components,
-             std::span<const int32_t> divizu, std::span<const int32_t> divindst,
-             std::span<const int32_t> divindex, std::span<const float> pavsto,
-             std::span<const int32_t> pavindst, std::span<const float> sovrat, std::string_view table,
-             int32_t k, int32_t nc, int32_t nr, int32_t nl, int32_t result, int32_t label, int32_t& status);
+// are those of the driver, as views locked in its block (ne: "sovne" or
+// "pavne"; components: "traeig" or "rwaeig", empty without transport). A
+// grid without a finite volume of its own gets no table.
+struct ElementArrays {
+    std::span<const int32_t> divizu, divindst, divindex, geobln, pavindst;
+    std::span<const float> sovrat, pavsto, sovvx, sovvy, sovvz, ne, pavns;
+    std::span<const double> components;
+};
+void OUTRDBF(const ElementScratch& scratch, const ElementArrays& arrays, std::string_view table, int32_t k,
+             int32_t nc, int32_t nr, int32_t nl, int32_t result, int32_t label, int32_t& status);
 
 // Writes the boundary result table of one output time: a record per
 // boundary node, per finite volume of every water and a summary record per
@@ -87,12 +87,13 @@ void OUTRDBF(const ElementScratch& scratch, std::span<const float> sovvx, std::s
 // (S1 + S2, C), volumeConcentrations (N, C); date: ten characters whose
 // first eight fill DATUM in the dated layout. The counts come from the
 // boundary input (B single conditions, S1 wells, S2 surface waters).
-void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolumes,
-              std::span<const int32_t> waterVolumes, std::span<const int32_t> volumesPerWater,
-              std::span<const float> levels, std::span<const float> flows, std::span<const float> volumeFlows,
-              std::span<const float> nodeConcentrations, std::span<const float> waterConcentrations,
-              std::span<const double> volumeConcentrations, std::string_view table, std::string_view date,
-              int32_t& status);
+struct BoundaryResults {
+    std::span<const int32_t> keys, nodeVolumes, waterVolumes, volumesPerWater;
+    std::span<const float> levels, flows, volumeFlows;
+    std::span<const float> nodeConcentrations, waterConcentrations;
+    std::span<const double> volumeConcentrations;
+};
+void OUTRADBF(const BoundaryResults& results, std::string_view table, std::string_view date, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Output driver and saved run.

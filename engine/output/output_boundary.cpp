@@ -93,12 +93,10 @@ class BoundaryTable {
 
 }  // namespace
 
-void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolumes,
-              std::span<const int32_t> waterVolumes, std::span<const int32_t> volumesPerWater,
-              std::span<const float> levels, std::span<const float> flows, std::span<const float> volumeFlows,
-              std::span<const float> nodeConcentrations, std::span<const float> waterConcentrations,
-              std::span<const double> volumeConcentrations, std::string_view table, std::string_view date,
+void OUTRADBF(const BoundaryResults& results, std::string_view table, std::string_view date,
               int32_t& status) {
+    const auto& [keys, nodeVolumes, waterVolumes, volumesPerWater, levels, flows, volumeFlows,
+                 nodeConcentrations, waterConcentrations, volumeConcentrations] = results;
     status = 0;
     const int32_t B = BOUNDARY_COUNTS.ns, S1 = BOUNDARY_COUNTS.nw, S2 = BOUNDARY_COUNTS.nl;
     const int32_t S = S1 + S2;

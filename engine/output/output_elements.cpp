@@ -73,13 +73,10 @@ T valueAt(std::span<const T> values, size_t k, T absent) {
 
 }  // namespace
 
-void OUTRDBF(const ElementScratch& s, std::span<const float> sovvx, std::span<const float> sovvy,
-             std::span<const float> sovvz, std::span<const float> ne, std::span<const float> pavns,
-             std::span<const int32_t> geobln, std::span<const double> components,
-             std::span<const int32_t> divizu, std::span<const int32_t> divindst,
-             std::span<const int32_t> divindex, std::span<const float> pavsto,
-             std::span<const int32_t> pavindst, std::span<const float> sovrat, std::string_view table,
-             int32_t k, int32_t nc, int32_t nr, int32_t nl, int32_t result, int32_t label, int32_t& status) {
+void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_view table, int32_t k,
+             int32_t nc, int32_t nr, int32_t nl, int32_t result, int32_t label, int32_t& status) {
+    const auto& [divizu, divindst, divindex, geobln, pavindst, sovrat, pavsto, sovvx, sovvy, sovvz, ne, pavns,
+                 components] = arrays;
     status = 0;
     auto fail = [&] {
         CATERR("outrdbf");

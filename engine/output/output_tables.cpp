@@ -38,14 +38,7 @@ std::string twoDigits(int32_t k) {
     return digits.size() < 2 ? "0" + digits : digits;
 }
 
-// Views of the named arrays of the element tables, locked in the block.
-struct DriverArrays {
-    std::span<const int32_t> divizu, divindst, divindex, geobln, pavindst;
-    std::span<const float> sovrat, pavsto, sovvx, sovvy, sovvz, ne, pavns;
-    std::span<const double> components;
-};
-
-bool lookUp(DriverArrays& a, int32_t components, int32_t& status) {
+bool lookUp(ElementArrays& a, int32_t components, int32_t& status) {
     MEMORYMOD::Binding bind(status);
     a.divizu = bind.view<const int32_t>(ARR::divizu);
     a.divindst = bind.view<const int32_t>(ARR::divindst);
@@ -100,7 +93,7 @@ bool elementTables(const std::string& folder, int32_t result, int32_t number, in
         s.spare = chunk<int32_t>(cells);
         s.components = chunk<float>(cells * n);
         s.volume = chunk<float>(N);
-        DriverArrays a;
+        ElementArrays a;
         if (!lookUp(a, n, status)) return false;
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
         for (int32_t k = 0; k <= lupes; ++k) {
@@ -114,8 +107,7 @@ bool elementTables(const std::string& folder, int32_t result, int32_t number, in
             }
             const std::string table =
                 folder + INSTALL.pathSeparator + elementTableName(prefix, base, k);
-            OUTRDBF(s, a.sovvx, a.sovvy, a.sovvz, a.ne, a.pavns, a.geobln, a.components, a.divizu, a.divindst,
-                    a.divindex, a.pavsto, a.pavindst, a.sovrat, table, k, kc, kr, kl, result, number, status);
+            OUTRDBF(s, a, table, k, kc, kr, kl, result, number, status);
             if (status != 0) return false;
         }
         return true;

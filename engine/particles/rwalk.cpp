@@ -156,7 +156,7 @@ void RWALK(int32_t& status) {
             return false;
         }
         MEMORYMOD::Binding bind(status);
-        RandomWalkGrid grid;
+        VolumeGrid grid;
         grid.geometry = {std::span<const double>(d.xfv).first(nn), std::span<const double>(d.yfv).first(nn),
                          std::span<const float>(d.dxfv).first(nn), std::span<const float>(d.dyfv).first(nn)};
         grid.zb = bind.view<const float>(ARR::divz);
@@ -189,8 +189,8 @@ void RWALK(int32_t& status) {
                                             exists(ARR::sovne) ? ARR::sovne : ARR::pavne, ARR::sovh}) ||
                 !b.holdsIfBound(ARR::pavns, ns, n))
                 return false;
-            RWALKV(kf.first(nn), ne.first(nn), ns.empty() ? ns : ns.first(nn), h.first(nn), grid, fault, flow, faces,
-                   porosity, cx, cy, cz, status);
+            RWALKV(kf.first(nn), ne.first(nn), ns.empty() ? ns : ns.first(nn), h.first(nn), grid, fault, flow,
+                   faces, porosity, {cx, cy, cz}, status);
             return status == 0;
         });
         if (!velocities) return false;

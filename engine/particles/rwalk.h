@@ -94,15 +94,6 @@ struct ParticleList {
     }
 };
 
-// The grid as the random walk reads it.
-struct RandomWalkGrid {
-    VolumeGeometry geometry;            // centres and widths
-    std::span<const float> zb, m;       // "divz", "divdz"
-    std::span<const int32_t> divindst;  // 8 per volume
-    std::span<const int32_t> divindex;
-    size_t volumes() const { return zb.size(); }
-};
-
 // ---------------------------------------------------------------------------
 // The driver.
 
@@ -129,12 +120,12 @@ void RWASTART(int32_t& status);
 // overflowing ones replace randomly chosen earlier ones) into particles;
 // counts per volume. Returns the number placed; the mass per particle then
 // becomes the total mass over that number.
-int32_t RWAFSET(std::span<const float> initialMass, const RandomWalkGrid& grid, ParticleList particles,
+int32_t RWAFSET(std::span<const float> initialMass, const VolumeGrid& grid, ParticleList particles,
                 std::span<int32_t> counts, double mass);
 // Finds the volume of each of the first count particles (searching
 // outwards from the stored volume) and removes those outside every volume
 // (RWALK 50 with their number). count is updated.
-void RWAINDEX(ParticleList particles, const RandomWalkGrid& grid, int32_t& count, int32_t& status);
+void RWAINDEX(ParticleList particles, const VolumeGrid& grid, int32_t& count, int32_t& status);
 // Deletes the particles of volumes thinner than 0.011 m, when time-dependent
 // parameters ("pavstp") exist (RWALK 110; the mass leaves the balance).
 void RWAPART(int32_t& status);
@@ -166,7 +157,7 @@ void RWABIL(bool initial, int32_t& status);
 // defines "rwalamb" when decay is modelled.
 void RWAPRE(int32_t& status);
 // The largest dispersive jump per axis of every volume (3 per volume).
-void jumpLimits(const RandomWalkGrid& grid, std::span<float> smin);
+void jumpLimits(const VolumeGrid& grid, std::span<float> smin);
 // Fills "rwalamb" when it exists.
 void RWALAMA(int32_t& status);
 // The decay rate of one volume from its isotherm record at concentration c.
@@ -210,9 +201,9 @@ void substepPartition(float dt, double T, int32_t& substeps, float& length);
 // The face velocities of the flow solution (walk.h's WALKV with the
 // porosity ne + ns and no density term).
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
-            std::span<const float> h, const RandomWalkGrid& grid, std::span<const float> F,
-            std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, std::span<int32_t> countsX,
-            std::span<int32_t> countsY, std::span<int32_t> countsZ, int32_t& status);
+            std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
+            std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
+            int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Movement, creation and removal.
@@ -249,13 +240,13 @@ struct MoveSettings {
 // masses of fixed-concentration volumes and adds their deficits to the
 // records of those volumes; drops the particles of dry volumes at the end.
 // count and mass: particle count and mass per particle.
-void RWALKING(const RandomWalkGrid& grid, const MoveInputs& in, ParticleList particles, int32_t& count,
-              double& mass, const MoveWork& work, std::span<MigrationRecord> records, const MoveSettings& settings,
-              TRANSPORT::Accumulators& balance, int32_t& status);
+void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particles, int32_t& count,
+              double& mass, const MoveWork& work, std::span<MigrationRecord> records,
+              const MoveSettings& settings, TRANSPORT::Accumulators& balance, int32_t& status);
 // The first of the candidate volumes (entries of divindex; 0 and less
 // skipped) whose box holds the point, bounds inclusive; else the last whose
 // plan rectangle holds it; else 0.
-int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const RandomWalkGrid& grid);
+int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const VolumeGrid& grid);
 
 // Turns pending mass into particles: removes round(-P / mass) particles of
 // every volume with pending mass P < 0 and places round(P / mass) new ones
@@ -263,7 +254,7 @@ int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries,
 // dt; thins the store (RWAREORG) when it would overflow; chooses the mass
 // per particle when no particle exists.
 void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, std::span<int32_t> counts,
-            std::span<int32_t> list, double& mass, int32_t capacity, const RandomWalkGrid& grid,
+            std::span<int32_t> list, double& mass, int32_t capacity, const VolumeGrid& grid,
             FaceVelocities faces, float dt, int32_t& status);
 // Removes about a third of the particles of every volume and raises the mass
 // per particle so that the total mass stays (RWALK 20).

@@ -42,7 +42,7 @@ std::span<const float, 8> record8(const float* p) {
 
 // The first neighbour entry of volume i (0-based) towards direction d (0
 // x+, 1 y+, 2 z+, 3 x-, 4 y-, 5 z-); 0 when there is none.
-int32_t firstNeighbour(const RandomWalkGrid& grid, size_t i, int32_t d) {
+int32_t firstNeighbour(const VolumeGrid& grid, size_t i, int32_t d) {
     const int32_t* rec = &grid.divindst[8 * i];
     if (rec[1 + d] < 1) return 0;
     int64_t p = rec[0];
@@ -67,7 +67,7 @@ double sorptionFactor(float K, float n) {
 
 }  // namespace
 
-void jumpLimits(const RandomWalkGrid& grid, std::span<float> smin) {
+void jumpLimits(const VolumeGrid& grid, std::span<float> smin) {
     const size_t n = grid.volumes();
     for (size_t i = 0; i < n && 3 * i + 2 < smin.size(); ++i) {
         const std::array<std::span<const float>, 3> widths = {grid.geometry.dx, grid.geometry.dy, grid.m};
@@ -97,7 +97,7 @@ void RWAPRE(int32_t& status) {
     bool decay = false;
     {
         MEMORYMOD::Binding bind(status);
-        RandomWalkGrid grid;
+        VolumeGrid grid;
         grid.zb = bind.view<const float>(ARR::divz);
         grid.m = bind.view<const float>(ARR::divdz);
         grid.divindst = bind.view<const int32_t>(ARR::divindst);

@@ -20,7 +20,7 @@ namespace {
 enum Direction : int32_t { kXp = 0, kYp = 1, kZp = 2, kXm = 3, kYm = 4, kZm = 5 };
 
 // The neighbour entries of volume i (0-based) towards direction d.
-inline std::span<const int32_t> neighbours(const RandomWalkGrid& g, size_t i, int32_t d) {
+inline std::span<const int32_t> neighbours(const VolumeGrid& g, size_t i, int32_t d) {
     const int32_t* rec = &g.divindst[8 * i];
     const int32_t count = rec[1 + d];
     if (count <= 0) return {};
@@ -104,18 +104,17 @@ void massChanged(double from, double to, int32_t count, int32_t& status) {
 }  // namespace
 
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
-            std::span<const float> h, const RandomWalkGrid& grid, std::span<const float> F,
-            std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, std::span<int32_t> countsX,
-            std::span<int32_t> countsY, std::span<int32_t> countsZ, int32_t& status) {
+            std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
+            std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
+            int32_t& status) {
     status = 0;
     const size_t n = std::min({kf.size(), ne.size(), h.size(), grid.volumes(), porosity.size()});
     for (size_t i = 0; i < n; ++i) porosity[i] = ne[i] + (i < ns.size() ? ns[i] : 0.0f);
-    WALKV(kf.first(n), porosity.first(n), h.first(n), grid.zb, grid.m, grid.geometry, F, Q, {}, grid.divindst,
-          grid.divindex, faces, countsX, countsY, countsZ, 1.0f, status);
+    WALKV(kf.first(n), porosity.first(n), h.first(n), grid, F, Q, {}, faces, counts, 1.0f, status);
     if (status != 0) CATERR("rwalkv");
 }
 
-int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const RandomWalkGrid& g) {
+int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const VolumeGrid& g) {
     int32_t inPlan = 0;
     for (int32_t v : entries) {
         if (v < 1 || static_cast<size_t>(v) > g.volumes()) continue;
@@ -158,7 +157,7 @@ void RWAREORG(ParticleList particles, int32_t& count, std::span<int32_t> counts,
 }
 
 void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, std::span<int32_t> counts,
-            std::span<int32_t> list, double& mass, int32_t capacity, const RandomWalkGrid& grid,
+            std::span<int32_t> list, double& mass, int32_t capacity, const VolumeGrid& grid,
             FaceVelocities faces, float dt, int32_t& status) {
     status = 0;
     auto fail = [&]() {
@@ -262,9 +261,9 @@ void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, s
     }
 }
 
-void RWALKING(const RandomWalkGrid& grid, const MoveInputs& in, ParticleList particles, int32_t& count,
-              double& mass, const MoveWork& work, std::span<MigrationRecord> records, const MoveSettings& settings,
-              TRANSPORT::Accumulators& balance, int32_t& status) {
+void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particles, int32_t& count,
+              double& mass, const MoveWork& work, std::span<MigrationRecord> records,
+              const MoveSettings& settings, TRANSPORT::Accumulators& balance, int32_t& status) {
     status = 0;
     auto fail = [&]() {
         if (status <= 0) status = 4;

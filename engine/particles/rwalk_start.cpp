@@ -31,7 +31,7 @@ using SUBBLDWORK::inBlock;
 
 // The grid of the particle steps from the discretisation and the named
 // arrays (bound in the open block).
-bool bindGrid(MEMORYMOD::Binding& bind, RandomWalkGrid& grid) {
+bool bindGrid(MEMORYMOD::Binding& bind, VolumeGrid& grid) {
     const DivierData& d = DIVIERDATA;
     const size_t n = static_cast<size_t>(std::max(d.nvol, 0));
     grid.zb = bind.view<const float>(ARR::divz);
@@ -76,7 +76,7 @@ std::string deletionLabel() {
 
 }  // namespace
 
-int32_t RWAFSET(std::span<const float> initialMass, const RandomWalkGrid& grid, ParticleList particles,
+int32_t RWAFSET(std::span<const float> initialMass, const VolumeGrid& grid, ParticleList particles,
                 std::span<int32_t> counts, double mass) {
     std::fill(counts.begin(), counts.end(), 0);
     const int64_t capacity = static_cast<int64_t>(particles.capacity());
@@ -113,7 +113,7 @@ int32_t RWAFSET(std::span<const float> initialMass, const RandomWalkGrid& grid, 
     return static_cast<int32_t>(w);
 }
 
-void RWAINDEX(ParticleList particles, const RandomWalkGrid& grid, int32_t& count, int32_t& status) {
+void RWAINDEX(ParticleList particles, const VolumeGrid& grid, int32_t& count, int32_t& status) {
     status = 0;
     const int64_t n = static_cast<int64_t>(grid.volumes());
     auto inside = [&](int64_t v, double x, double y, double z) {
@@ -205,7 +205,7 @@ void RWASTART(int32_t& status) {
         // 3. Placing.
         const bool placed = inBlock("rwafset", status, [&]() {
             MEMORYMOD::Binding bind(status);
-            RandomWalkGrid grid;
+            VolumeGrid grid;
             if (!bindGrid(bind, grid)) {
                 if (bind.ok()) forbidden(status);
                 return false;
@@ -241,7 +241,7 @@ void RWASTART(int32_t& status) {
         }
         const bool located = inBlock("rwaindex", status, [&]() {
             MEMORYMOD::Binding bind(status);
-            RandomWalkGrid grid;
+            VolumeGrid grid;
             if (!bindGrid(bind, grid)) {
                 if (bind.ok()) forbidden(status);
                 return false;

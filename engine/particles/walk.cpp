@@ -221,9 +221,10 @@ bool faceVelocities(const WalkModel& model, FaceVelocities faces, int32_t& statu
             return false;
         }
         const float sigma = RUN.control.pathMode == 2 ? -1.0f : 1.0f;
-        WALKV(kf.first(nvol), ne.first(nvol), model.head, model.zb, model.m, model.geometry, fault, flow,
-              rho.size() >= nvol ? rho.first(nvol) : std::span<const float>{}, model.divindst, model.divindex, faces,
-              cx, cy, cz, sigma, status);
+        const VolumeGrid grid{model.geometry, model.zb, model.m, model.divindst, model.divindex};
+        WALKV(kf.first(nvol), ne.first(nvol), model.head, grid, fault, flow,
+              rho.size() >= nvol ? rho.first(nvol) : std::span<const float>{}, faces, {cx, cy, cz}, sigma,
+              status);
         return status == 0;
     });
 }

@@ -77,6 +77,21 @@ struct FaceVelocities {
     std::span<float> x, y, z;
 };
 
+// The grid of the finite volumes as the path lines and the random walk
+// read it.
+struct VolumeGrid {
+    VolumeGeometry geometry;            // centres and widths
+    std::span<const float> zb, m;       // "divz", "divdz"
+    std::span<const int32_t> divindst;  // 8 per volume
+    std::span<const int32_t> divindex;
+    size_t volumes() const { return zb.size(); }
+};
+
+// Scratch of two integers per volume for each axis.
+struct LinkCounts {
+    std::span<int32_t> x, y, z;
+};
+
 // The face velocities of the current flow solution. kf, ne: conductivity
 // and effective porosity ("sovkf"/"pavkf", "sovne"/"pavne"); h heads; zb,
 // m bottom and thickness; F the fault factor of each forward link (one per
@@ -95,10 +110,8 @@ struct FaceVelocities {
 // thickness of 0 gives no velocity rather than a division by 0, and a
 // value that is not finite becomes 0. "walkv" on the traceback.
 void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
-           std::span<const float> zb, std::span<const float> m, const VolumeGeometry& geometry,
-           std::span<const float> F, std::span<const float> Q, std::span<const float> rho,
-           std::span<const int32_t> divindst, std::span<const int32_t> divindex, FaceVelocities velocities,
-           std::span<int32_t> countsX, std::span<int32_t> countsY, std::span<int32_t> countsZ, float sigma,
+           const VolumeGrid& grid, std::span<const float> F, std::span<const float> Q,
+           std::span<const float> rho, FaceVelocities velocities, LinkCounts counts, float sigma,
            int32_t& status);
 
 // The working values of a point during one interval: the volume that holds

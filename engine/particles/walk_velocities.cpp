@@ -26,11 +26,13 @@ double poreConductivity(float kf, float ne) {
 }  // namespace
 
 void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
-           std::span<const float> zb, std::span<const float> m, const VolumeGeometry& geometry,
-           std::span<const float> F, std::span<const float> Q, std::span<const float> rho,
-           std::span<const int32_t> divindst, std::span<const int32_t> divindex, FaceVelocities velocities,
-           std::span<int32_t> countsX, std::span<int32_t> countsY, std::span<int32_t> countsZ, float sigma,
+           const VolumeGrid& grid, std::span<const float> F, std::span<const float> Q,
+           std::span<const float> rho, FaceVelocities velocities, LinkCounts counts, float sigma,
            int32_t& status) {
+    const VolumeGeometry& geometry = grid.geometry;
+    const std::span<const float> zb = grid.zb, m = grid.m;
+    const std::span<const int32_t> divindst = grid.divindst, divindex = grid.divindex;
+    const std::span<int32_t> countsX = counts.x, countsY = counts.y, countsZ = counts.z;
     status = 0;
     const size_t nvol = std::min({kf.size(), ne.size(), h.size(), zb.size(), m.size(), divindst.size() / 8,
                                   geometry.dx.size(), geometry.dy.size(), velocities.x.size() / 2,

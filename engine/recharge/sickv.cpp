@@ -209,10 +209,9 @@ void SICKER(double& inflow, std::vector<SeepageElement>& column, double& outflow
     outflow = out / dt;
 }
 
-void VERSICK(int32_t K, double inflow, std::span<const float> heads, std::span<const float> z,
-             std::span<const float> dz, std::span<const float> kf, std::span<const int32_t> indst,
-             std::span<const int32_t> index, std::span<const int32_t> soil, std::span<float> store, float dt,
-             double& accepted, double& outflow, double& change, int32_t& receiver, int32_t& status) {
+void VERSICK(int32_t K, double inflow, const SeepageColumns& columns, float dt, double& accepted,
+             double& outflow, double& change, int32_t& receiver, int32_t& status) {
+    const auto& [heads, z, dz, kf, indst, index, soil, store] = columns;
     status = 0;
     accepted = 0.0;
     outflow = 0.0;
@@ -285,11 +284,10 @@ void VERSICK(int32_t K, double inflow, std::span<const float> heads, std::span<c
     receiver = column.back().volume;
 }
 
-void RAVSICK(int32_t K, float& hb, float c, std::span<const float> heads, std::span<const float> z,
-             std::span<const float> dz, std::span<const float> area, std::span<const float> kf,
-             std::span<const int32_t> indst, std::span<const int32_t> index, std::span<const int32_t> soil,
-             std::span<float> store, float dt, int32_t& code, float& infiltration, float& seepage,
-             int32_t& receiver, int32_t& status) {
+void RAVSICK(int32_t K, float& hb, float c, const SeepageColumns& columns, std::span<const float> area,
+             float dt, int32_t& code, float& infiltration, float& seepage, int32_t& receiver,
+             int32_t& status) {
+    const auto& [heads, z, dz, kf, indst, index, soil, store] = columns;
     status = 0;
     code = 3;
     infiltration = 0.0f;
@@ -317,7 +315,7 @@ void RAVSICK(int32_t K, float& hb, float c, std::span<const float> heads, std::s
         }
     }
     double accepted = 0.0, outflow = 0.0, change = 0.0;
-    VERSICK(K, rate, heads, z, dz, kf, indst, index, soil, store, dt, accepted, outflow, change, receiver, status);
+    VERSICK(K, rate, columns, dt, accepted, outflow, change, receiver, status);
     if (status != 0) {
         CATERR("ravsick");
         return;

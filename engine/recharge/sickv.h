@@ -28,6 +28,8 @@
 #include <span>
 #include <vector>
 
+#include "flow_services.h"
+
 constexpr int32_t kSeepageSublayers = 5;  // sub-layers of every volume
 constexpr int32_t kSeepageColumn = 100;   // volumes of a column at most
 
@@ -78,10 +80,8 @@ void SICKER(double& inflow, std::vector<SeepageElement>& column, double& outflow
 // column). A head above the top of K leaves everything as it is and returns
 // zeros with K as receiver. Status 0, or positive when the arrays do not
 // fit the volume count (message of the traceback "versick").
-void VERSICK(int32_t K, double inflow, std::span<const float> heads, std::span<const float> z,
-             std::span<const float> dz, std::span<const float> kf, std::span<const int32_t> indst,
-             std::span<const int32_t> index, std::span<const int32_t> soil, std::span<float> store, float dt,
-             double& accepted, double& outflow, double& change, int32_t& receiver, int32_t& status);
+void VERSICK(int32_t K, double inflow, const SeepageColumns& columns, float dt, double& accepted,
+             double& outflow, double& change, int32_t& receiver, int32_t& status);
 
 // Seepage from a river section at volume K into the unsaturated zone below
 // it: river level hb (m; replaced by the top of K when it is not above the
@@ -93,8 +93,6 @@ void VERSICK(int32_t K, double inflow, std::span<const float> heads, std::span<c
 // reaching the groundwater (m3/s), and the receiving volume. The store
 // change of the column times the area / 1000 (m3) is added to the seepage
 // total of the water balance.
-void RAVSICK(int32_t K, float& hb, float c, std::span<const float> heads, std::span<const float> z,
-             std::span<const float> dz, std::span<const float> area, std::span<const float> kf,
-             std::span<const int32_t> indst, std::span<const int32_t> index, std::span<const int32_t> soil,
-             std::span<float> store, float dt, int32_t& code, float& infiltration, float& seepage,
-             int32_t& receiver, int32_t& status);
+void RAVSICK(int32_t K, float& hb, float c, const SeepageColumns& columns, std::span<const float> area,
+             float dt, int32_t& code, float& infiltration, float& seepage, int32_t& receiver,
+             int32_t& status);

@@ -235,12 +235,16 @@ void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std:
         const double interval = static_cast<double>(CURRENT_INTERVAL.t2) - CURRENT_INTERVAL.t1;
         tolr = static_cast<float>(0.05 / (interval > 0.0 ? std::min(interval, kYear) : kYear));
     }
-    int32_t iterations = 1000;
-    int32_t pivotNode = 0;
+    LinucgdArguments cg{d, ad, ind, rs, x, w1, w2, w3, w4, w5, w6, wc, n, m};
+    cg.tolh = tolh;
+    cg.tolr = tolr;
+    cg.maxit = 1000;
+    cg.kept = &g_rows;
     int32_t solverStatus = 0;
-    LINUCGD(d, ad, ind, rs, x, w1, w2, w3, w4, w5, w6, wc, n, m, tolh, tolr, iterations, pivotNode, solverStatus,
-            &g_rows);
-    iter = iterations;
+    LINUCGD(cg, solverStatus);
+    tolh = cg.tolh;
+    const int32_t pivotNode = cg.node;
+    iter = cg.maxit;
 
     if (!RUN.unattended && RUN.control.textDump) {
         const bool english = INSTALL.language == 1;

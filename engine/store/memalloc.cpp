@@ -21,6 +21,20 @@ namespace {
 
 State g_state;
 
+}  // namespace
+
+void preferHugePages(void* start, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    if (start != nullptr && bytes >= (size_t{32} << 20))
+        static_cast<void>(madvise(start, bytes, MADV_HUGEPAGE));
+#else
+    static_cast<void>(start);
+    static_cast<void>(bytes);
+#endif
+}
+
+namespace {
+
 // Slot blocks are mapped pages: they land in the same address region as the
 // work area, so their start indexes stay small signed word distances.
 int32_t allocateBlock(int32_t slot, int64_t words) {
@@ -30,6 +44,7 @@ int32_t allocateBlock(int32_t slot, int64_t words) {
         const int32_t err = errno;
         return err == ENOMEM ? kStatusNoMemory : (err != 0 ? err : 1);
     }
+    preferHugePages(p, bytes);
     g_state.blocks[slot] = p;
     g_state.blockBytes[slot] = bytes;
     return 0;

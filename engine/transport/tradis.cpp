@@ -9,13 +9,10 @@
 
 namespace TRANSPORT {
 
-void TRADIS(std::span<const Logical> traaus, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
-            std::span<const float> sovrat, std::span<const float> vx, std::span<const float> vy,
-            std::span<const float> vz, std::span<float> workX, std::span<float> workY, std::span<float> workZ,
-            std::span<const float> effectivePorosity, std::span<const float> stagnantPorosity,
-            std::span<const float> transportPorosity, std::span<const float> pavldis,
-            std::span<const float> widthX, std::span<const float> widthY, std::span<const float> trahmz,
-            std::span<float> tradis, int32_t& status) {
+void TRADIS(const DispersionInputs& inputs, std::span<float> workX, std::span<float> workY,
+            std::span<float> workZ, std::span<float> tradis, int32_t& status) {
+    const auto& [traaus, divindst, divindex, sovrat, vx, vy, vz, effectivePorosity, stagnantPorosity,
+                 transportPorosity, pavldis, widthX, widthY, trahmz] = inputs;
     status = 0;
     const size_t n = traaus.size();
     const size_t K = trahmz.size();

@@ -76,10 +76,13 @@ void TRASEC(std::span<const int32_t> divizu, std::span<Logical> traaus, std::spa
 // volume's thickness when it is full, minus its saturated thickness when
 // partly saturated, 0 when dry or out of contact by more than 0.1 m).
 // work holds three arrays of N reals.
-void TRAQ(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
-          std::span<const float> divdz, std::span<const float> sovh, std::span<const float> divz,
-          std::span<float> traqx, std::span<float> traqy, std::span<float> traqz, std::span<float> workX,
-          std::span<float> workY, std::span<float> workZ, std::span<float> trahmz, int32_t& status);
+struct DischargeInputs {
+    std::span<const int32_t> divindst, divindex;
+    std::span<const float> sovrat, divdz, sovh, divz;
+};
+void TRAQ(const DischargeInputs& inputs, std::span<float> traqx, std::span<float> traqy,
+          std::span<float> traqz, std::span<float> workX, std::span<float> workY, std::span<float> workZ,
+          std::span<float> trahmz, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Dispersion.
@@ -90,13 +93,15 @@ void TRAQ(std::span<const int32_t> divindst, std::span<const int32_t> divindex, 
 // (transportPorosity when given, else effective plus stagnant), the
 // longitudinal dispersivity of the owning volume, and the transverse and
 // vertical ratios of "#disper". work holds three arrays of N reals.
-void TRADIS(std::span<const Logical> traaus, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
-            std::span<const float> sovrat, std::span<const float> vx, std::span<const float> vy,
-            std::span<const float> vz, std::span<float> workX, std::span<float> workY, std::span<float> workZ,
-            std::span<const float> effectivePorosity, std::span<const float> stagnantPorosity,
-            std::span<const float> transportPorosity, std::span<const float> pavldis,
-            std::span<const float> widthX, std::span<const float> widthY, std::span<const float> trahmz,
-            std::span<float> tradis, int32_t& status);
+struct DispersionInputs {
+    std::span<const Logical> traaus;
+    std::span<const int32_t> divindst, divindex;
+    std::span<const float> sovrat, vx, vy, vz;
+    std::span<const float> effectivePorosity, stagnantPorosity, transportPorosity;
+    std::span<const float> pavldis, widthX, widthY, trahmz;
+};
+void TRADIS(const DispersionInputs& inputs, std::span<float> workX, std::span<float> workY,
+            std::span<float> workZ, std::span<float> tradis, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Face weights and face values.
@@ -250,12 +255,13 @@ struct SourceCounts {
 // boundary conditions, wells and surface waters. raveig (NB x C), brveig
 // (rows x C) and pavgwe (C x N) may be empty; recharge holds the
 // concentrations of "#gwfeig". scale holds three reals per volume.
-void TRARND(std::span<const float> raveig, std::span<const float> brveig, std::span<const float> pavgwe,
-            std::span<const int32_t> ravinr, std::span<const int32_t> bgvinl, std::span<const int32_t> bgvnrb,
-            std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> sovvrl,
-            std::span<const float> sovratq, std::span<const float> recharge, const SourceCounts& counts,
-            int32_t components, std::span<double> tramas, std::span<double> travol, std::span<float> scale,
-            int32_t& status);
+struct SourceInputs {
+    std::span<const float> raveig, brveig, pavgwe;
+    std::span<const int32_t> ravinr, bgvinl, bgvnrb;
+    std::span<const float> sovhr, sovvr, sovvrl, sovratq, recharge;
+};
+void TRARND(const SourceInputs& inputs, const SourceCounts& counts, int32_t components,
+            std::span<double> tramas, std::span<double> travol, std::span<float> scale, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Solution sub-step of one component.

@@ -57,10 +57,10 @@ void TRASEC(std::span<const int32_t> divizu, std::span<Logical> traaus, std::spa
     }
 }
 
-void TRAQ(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
-          std::span<const float> divdz, std::span<const float> sovh, std::span<const float> divz,
-          std::span<float> traqx, std::span<float> traqy, std::span<float> traqz, std::span<float> workX,
-          std::span<float> workY, std::span<float> workZ, std::span<float> trahmz, int32_t& status) {
+void TRAQ(const DischargeInputs& inputs, std::span<float> traqx, std::span<float> traqy,
+          std::span<float> traqz, std::span<float> workX, std::span<float> workY, std::span<float> workZ,
+          std::span<float> trahmz, int32_t& status) {
+    const auto& [divindst, divindex, sovrat, divdz, sovh, divz] = inputs;
     status = 0;
     const int32_t n = static_cast<int32_t>(traqx.size());
     std::array<std::span<float>, 3> negative{traqx, traqy, traqz}, positive{workX, workY, workZ};

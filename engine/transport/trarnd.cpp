@@ -12,12 +12,10 @@
 
 namespace TRANSPORT {
 
-void TRARND(std::span<const float> raveig, std::span<const float> brveig, std::span<const float> pavgwe,
-            std::span<const int32_t> ravinr, std::span<const int32_t> bgvinl, std::span<const int32_t> bgvnrb,
-            std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> sovvrl,
-            std::span<const float> sovratq, std::span<const float> recharge, const SourceCounts& counts,
-            int32_t components, std::span<double> tramas, std::span<double> travol, std::span<float> scale,
-            int32_t& status) {
+void TRARND(const SourceInputs& inputs, const SourceCounts& counts, int32_t components,
+            std::span<double> tramas, std::span<double> travol, std::span<float> scale, int32_t& status) {
+    const auto& [raveig, brveig, pavgwe, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, recharge] =
+        inputs;
     status = 0;
     const size_t n = travol.size();
     const size_t C = static_cast<size_t>(components);

@@ -157,7 +157,8 @@ bool geometry(int32_t N, int32_t& status) {
         auto traqz = bind.view<float>(ARR::traqz);
         auto trahmz = bind.view<float>(ARR::trahmz);
         if (!bind.ok()) return false;
-        TRAQ(divindst, divindex, sovrat, divdz, sovh, divz, traqx, traqy, traqz, wx, wy, wz, trahmz, status);
+        TRAQ({divindst, divindex, sovrat, divdz, sovh, divz}, traqx, traqy, traqz, wx, wy, wz, trahmz,
+             status);
         return true;
     });
 }
@@ -183,8 +184,9 @@ bool dispersion(int32_t N, int32_t& status) {
         if (!bind.ok()) return false;
         const std::span<const float> tp =
             MIGDATA::transportPorosity ? std::span<const float>(PAVIERDATA.transportPorosity) : std::span<const float>{};
-        TRADIS(traaus, divindst, divindex, sovrat, vx, vy, vz, wx, wy, wz, ne, ns, tp, pavldis, DIVIERDATA.dxfv,
-               DIVIERDATA.dyfv, trahmz, tradis, status);
+        TRADIS({traaus, divindst, divindex, sovrat, vx, vy, vz, ne, ns, tp, pavldis, DIVIERDATA.dxfv,
+                DIVIERDATA.dyfv, trahmz},
+               wx, wy, wz, tradis, status);
         return true;
     });
 }
@@ -228,9 +230,9 @@ bool sources(int32_t N, int32_t C, int32_t& status) {
             CATMESS("TRANS", 110, CatValues{}, status);
             return false;
         }
-        TRARND(raveig, brveig, pavgwe, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq,
-               RUN.control.transport.rechargeConcentrations, s, C, tramas.first(n * static_cast<size_t>(C)),
-               travol.first(n), scale, status);
+        TRARND({raveig, brveig, pavgwe, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq,
+                RUN.control.transport.rechargeConcentrations},
+               s, C, tramas.first(n * static_cast<size_t>(C)), travol.first(n), scale, status);
         return true;
     });
 }

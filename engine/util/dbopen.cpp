@@ -64,6 +64,12 @@ bool g_pendingEnd = false;
 // Field positions of the typed readers, one per request (index k).
 std::vector<int32_t> g_fieldIndex;
 std::vector<int32_t> g_fieldOffset;
+// The requests that the table has, in the order of k: each with its field's
+// offset in the record and width, fixed at the first read of the table.
+struct MappedField {
+    int32_t k, offset, width;
+};
+std::vector<MappedField> g_mapped;
 // Buffer for one record and the byte before or after it.
 std::array<unsigned char, kMaxRecordLength + 2> g_block{};
 // The program's way with the layer (empty: the engine's own).
@@ -142,15 +148,16 @@ bool flushWrites() {
     return written;
 }
 
-// Reads n bytes at offset into dst; false when the file holds fewer.
-bool readAt(int64_t offset, void* dst, size_t n) {
-    if (g_file.fd < 0 || offset < 0) return false;
+// The n bytes at offset in the read window, which is moved there when it
+// does not hold them; nullptr when the file holds fewer. The bytes stay
+// valid until the next read or write of the file.
+const unsigned char* windowAt(int64_t offset, size_t n) {
+    if (g_file.fd < 0 || offset < 0) return nullptr;
     if (offset >= g_file.windowStart &&
         offset + static_cast<int64_t>(n) <= g_file.windowStart + static_cast<int64_t>(g_file.windowLength)) {
-        std::memcpy(dst, g_file.window.data() + (offset - g_file.windowStart), n);
-        return true;
+        return g_file.window.data() + (offset - g_file.windowStart);
     }
-    if (!flushWrites()) return false;
+    if (!flushWrites()) return nullptr;
     if (n > g_file.window.size()) g_file.window.resize(n);
     size_t got = 0;
     while (got < g_file.window.size()) {
@@ -159,15 +166,22 @@ bool readAt(int64_t offset, void* dst, size_t n) {
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
             g_file.windowLength = 0;
-            return false;
+            return nullptr;
         }
         if (r == 0) break;
         got += static_cast<size_t>(r);
     }
     g_file.windowStart = offset;
     g_file.windowLength = got;
-    if (got < n) return false;
-    std::memcpy(dst, g_file.window.data(), n);
+    if (got < n) return nullptr;
+    return g_file.window.data();
+}
+
+// Reads n bytes at offset into dst; false when the file holds fewer.
+bool readAt(int64_t offset, void* dst, size_t n) {
+    const unsigned char* bytes = windowAt(offset, n);
+    if (bytes == nullptr) return false;
+    std::memcpy(dst, bytes, n);
     return true;
 }
 
@@ -428,6 +442,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.end(), ' ');
     g_fieldIndex.clear();
     g_fieldOffset.clear();
+    g_mapped.clear();
 }
 
 // Ends the use of the open table. Returns false when a file operation
@@ -466,21 +481,58 @@ bool fetchRecord(int32_t i, bool stream, char* text, char& mark) {
     }
     const int64_t at = TABLE.headerLength + static_cast<int64_t>(i - 1) * l;
     const size_t n = stream ? static_cast<size_t>(l) : static_cast<size_t>(l) + 1;
-    if (!readAt(at, g_block.data(), n)) return false;
-    mark = static_cast<char>(g_block[0]);
-    std::memcpy(text, g_block.data() + 1, n - 1);
+    const unsigned char* bytes = windowAt(at, n);
+    if (bytes == nullptr) return false;
+    mark = static_cast<char>(bytes[0]);
+    std::memcpy(text, bytes + 1, n - 1);
     if (stream) text[l - 1] = ' ';
     return true;
 }
 
 bool isBlank(const char* p, size_t n) {
-    return FIXEDTEXT::isBlank(std::string_view(p, n));
+    for (size_t k = 0; k < n; ++k)
+        if (p[k] != ' ') return false;
+    return true;
+}
+
+// Copies a field's characters: eight at a time, as the fields of a record
+// are short.
+void copyText(char* out, const char* field, size_t n) {
+    size_t c = 0;
+    for (; c + 8 <= n; c += 8) std::memcpy(out + c, field + c, 8);
+    for (; c < n; ++c) out[c] = field[c];
+}
+
+// The text value of a request: its 100 characters blank.
+void blankText(Request& r) {
+    if (r.textValue.size() != 100) {
+        r.textValue.assign(100, ' ');
+    } else {
+        std::memset(r.textValue.data(), ' ', 100);
+    }
 }
 
 // Reads a field of width w as the integer format of that width (1 to 20).
 bool parseInteger(const char* p, int32_t w, int32_t& value) {
     value = 0;
     if (w < 1 || w > 20) return false;
+    // Fast path for the usual field: blanks, a sign, at most 9 digits (no
+    // overflow), blanks.
+    int32_t k = 0;
+    while (k < w && p[k] == ' ') ++k;
+    bool negative = false;
+    if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
+    const int32_t first = k;
+    uint64_t digits = 0;  // wraps harmlessly past 9 digits, which leave the path
+    while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
+        digits = digits * 10 + static_cast<unsigned>(p[k++] - '0');
+    const int32_t count = k - first;
+    while (k < w && p[k] == ' ') ++k;
+    if (k == w && count > 0 && count <= 9) {
+        const int32_t v = static_cast<int32_t>(digits);
+        value = negative ? -v : v;
+        return true;
+    }
     return readIntegerField(std::string_view(p, static_cast<size_t>(w)), value);
 }
 
@@ -500,20 +552,20 @@ bool parseReal(const char* p, int32_t w, double& value) {
         while (k < w && p[k] == ' ') ++k;
         bool negative = false;
         if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
-        int64_t mantissa = 0;
-        int32_t digits = 0;
+        // The digits before the point, then those after it (the mantissa
+        // wraps harmlessly past 15 digits, which leave the path).
+        uint64_t mantissa = 0;
+        const int32_t first = k;
+        while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
+            mantissa = mantissa * 10 + static_cast<unsigned>(p[k++] - '0');
+        int32_t digits = k - first;
         int32_t decimals = -1;
-        for (; k < w; ++k) {
-            const char c = p[k];
-            if (c >= '0' && c <= '9') {
-                if (++digits > 15) break;
-                mantissa = mantissa * 10 + (c - '0');
-                if (decimals >= 0) ++decimals;
-            } else if (c == '.' && decimals < 0) {
-                decimals = 0;
-            } else {
-                break;
-            }
+        if (k < w && p[k] == '.') {
+            const int32_t point = ++k;
+            while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
+                mantissa = mantissa * 10 + static_cast<unsigned>(p[k++] - '0');
+            decimals = k - point;
+            digits += decimals;
         }
         int32_t rest = k;
         while (rest < w && p[rest] == ' ') ++rest;
@@ -586,17 +638,32 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         return;
     }
     n = std::clamp(n, 0, kMaxRequests);
+    // A text that the record fills is blanked where it is filled (below, or
+    // on a way out before that).
+    const bool mappedTexts = !TABLE.firstRead;
+    const auto blankMappedTexts = [&](int32_t after) {
+        if (!mappedTexts) return;
+        for (const MappedField& f : g_mapped) {
+            if (f.k > n) break;
+            if (f.k <= after) continue;
+            Request& r = REQUEST[f.k];
+            if (r.type == 3 || r.type == 4) blankText(r);
+        }
+    };
     for (int32_t k = 1; k <= n; ++k) {
         Request& r = REQUEST[k];
         r.intValue = 0;
         r.realValue = 0.0;
-        if (r.type == 3 || r.type == 4) r.textValue.assign(100, ' ');
         r.missing = false;
+        if (r.type != 3 && r.type != 4) continue;
+        if (mappedTexts && static_cast<size_t>(k) < g_fieldIndex.size() && g_fieldIndex[k] != 0) continue;
+        blankText(r);
     }
     const int32_t l = TABLE.recordLength;
     // Past position L the current record stays blank from the open on.
     char mark = ' ';
     if (!fetchRecord(i, stream, CURRENT_RECORD.data(), mark)) {
+        blankMappedTexts(0);
         std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.begin() + l, ' ');
         closeTable();
         failWith(10, last64(TABLE.fileName), "dbreader", status);
@@ -619,8 +686,13 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
             }
             offset += TABLE.fieldWidth[j];
         }
+        g_mapped.clear();
+        for (int32_t k = 1; k <= n; ++k)
+            if (g_fieldIndex[k] != 0)
+                g_mapped.push_back(MappedField{k, g_fieldOffset[k], TABLE.fieldWidth[g_fieldIndex[k]]});
     }
 
+    if (mark == '*' || mark == '?' || !validMark(mark)) blankMappedTexts(0);
     if (mark == '*') {
         failWith(70, last64(TABLE.fileName), "dbreader", status);
         return;
@@ -634,13 +706,13 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         return;
     }
 
-    const int32_t known = std::min<int32_t>(n, static_cast<int32_t>(g_fieldIndex.size()) - 1);
-    for (int32_t k = 1; k <= known; ++k) {
+    for (const MappedField& f : g_mapped) {
+        const int32_t k = f.k;
+        if (k > n) break;
         const int32_t j = g_fieldIndex[k];
-        if (j == 0) continue;
         Request& r = REQUEST[k];
-        const int32_t w = TABLE.fieldWidth[j];
-        const char* field = text + g_fieldOffset[k];
+        const int32_t w = f.width;
+        const char* field = text + f.offset;
         const size_t head = static_cast<size_t>(std::min(w, 32));
         bool converted = true;
         // A number field: empty, blank or starred is missing; a field that
@@ -660,11 +732,14 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
             case 2:
                 readNumber(parseReal, r.realValue);
                 break;
-            case 3:
-                // In place: the text was blanked to its 100 characters above.
-                std::memcpy(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
+            case 3: {
+                // In place, the rest of its 100 characters blank.
+                blankText(r);
+                copyText(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
                 break;
+            }
             case 4:
+                blankText(r);
                 if (w == 0 || isBlank(field, head)) {
                     r.missing = true;
                 } else {
@@ -691,6 +766,7 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
             values.i(i).a(upper, 10).a(last64(TABLE.fileName), 64);
             CATMESS("DBOPEN", 15, values, status);
             if (status != 0) {
+                blankMappedTexts(k);
                 CATERR("dbreader");
                 return;
             }
@@ -795,6 +871,7 @@ void reset() {
     BAD_RECORD = 0;
     g_fieldIndex.clear();
     g_fieldOffset.clear();
+    g_mapped.clear();
     resetPassState();
     g_dialect = Dialect{};
     g_toldCase = false;

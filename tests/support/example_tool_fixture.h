@@ -38,6 +38,30 @@ class ExampleToolFixture : public LauncherFixture {
         openStore(64);
     }
 
+    // The contour tool's dialogs up to the map of the saved heads of 1 July
+    // 2020 (the isoline type given, the heads themselves, the whole model,
+    // the options as they are) in the lower aquifer (MGWL 3), the levels
+    // every 0.25 m from 96 m to 100 m.
+    void scriptHeadsMapOfTheLowerAquifer(int32_t headsType) { scriptHeadsMap(headsType, 3, "96", "100", "0.25"); }
+    // The same script for the aquifer (MGWL) and levels given.
+    void scriptHeadsMap(int32_t headsType, int32_t aquifer, const std::string& lowest, const std::string& highest,
+                        const std::string& step) {
+        select(1082, headsType);
+        ok();
+        select(1053, position("h", "h_202007.01"));
+        ok();
+        ok();
+        select(1106, 1);
+        ok();
+        ok();
+        select(1106, aquifer);
+        ok();
+        type(10841, lowest);
+        type(1085, highest);
+        type(1086, step);
+        ok();
+    }
+
     // The position of the file among the saved files of the prefix.
     int32_t position(const std::string& prefix, const std::string& name) const {
         std::vector<std::string> names;

@@ -79,8 +79,8 @@ class PlotExportFixture : public LauncherFixture {
             TLV::LINEFILES.comments = static_cast<int32_t>(e.comments.size());
             for (size_t k = 0; k < e.comments.size(); ++k)
                 TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(e.comments[k], 72);
-            TLV::ISOBLKWT(xs_, ys_, position, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, e.x, e.y,
-                          kSlots, status);
+            TLV::ISOBLKWT(xs_, ys_, position, {e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text}, e.x,
+                          e.y, kSlots, status);
             ASSERT_EQ(status, 0);
         }
     }

@@ -87,6 +87,19 @@ bool folderOf(std::string_view key, std::string& folder, int32_t& status) {
     return true;
 }
 
+bool tableFolders(std::string& data, std::string& shared, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    FILENAME("geodbs", data, sp, blk, status);
+    if (status > 0) return false;
+    status = 0;
+    const char sep = INSTALL.pathSeparator;
+    data = FIXEDTEXT::trimRight(data);
+    if (!data.empty() && data.back() != sep) data += sep;
+    shared = FIXEDTEXT::trimRight(PATHOPTION());
+    if (!shared.empty() && shared.back() != sep) shared += sep;
+    return true;
+}
+
 void ISOFALTER(std::string& folder, int32_t& ierr) {
     ierr = 0;
     if (!g_isofalter) {

@@ -39,6 +39,11 @@ void FILENAME(std::string_view key, std::string& value, int32_t& sp, int32_t& bl
 // and ending with exactly one separator. False with a positive status after
 // FILENAME's message.
 bool folderOf(std::string_view key, std::string& folder, int32_t& status);
+// The two folders of the project's tables: the data folder of geodbs and
+// the shared database folder of its line's path( item (blank when the
+// line has none), each ending with its separator. False with a positive
+// status after FILENAME's message.
+bool tableFolders(std::string& data, std::string& shared, int32_t& status);
 // The parent folder (with its separator) of the folder named by the path(
 // item of the geodbs line, blank when the line has none; the geodbs value
 // itself when that folder has no parent. Looked up once, then kept until

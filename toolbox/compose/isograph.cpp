@@ -144,15 +144,13 @@ void readComments(GraphicView& v, bool& titleSeen) {
 void secondAxis(GraphicView& v, std::span<const double> xs, std::span<const double> ys, int32_t& position,
                 int32_t& status) {
     std::array<double, 5> x{}, y{};
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
-    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, x, y, 5, status);
+    TLV::BlockElement e;
+    TLV::ISOBLKRD(xs, ys, position, e, x, y, 5, status);
     if (status != 0) return;
-    v.secondStep = leadingNumber(text);
-    if (np > 0 && FIXEDTEXT::trimRight(TLV::BLOCK.layer) == "\x1bz") {
+    v.secondStep = leadingNumber(e.text);
+    if (e.np > 0 && FIXEDTEXT::trimRight(TLV::BLOCK.layer) == "\x1bz") {
         float lo = 1.0e38f, hi = -1.0e38f;
-        for (int32_t k = 0; k < np; ++k) {
+        for (int32_t k = 0; k < e.np; ++k) {
             lo = std::min(lo, static_cast<float>(y[static_cast<size_t>(k)]));
             hi = std::max(hi, static_cast<float>(y[static_cast<size_t>(k)]));
             PAGE.extentX0 = std::min(PAGE.extentX0, x[static_cast<size_t>(k)]);
@@ -247,10 +245,9 @@ void ISOGRAPH(std::span<double> scratch1, std::span<double> scratch2, int32_t sc
 
     // 5. The frame element, and on the way the comment lines.
     std::array<double, 5> fx{}, fy{};
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
-    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, fx, fy, 5, status);
+    TLV::BlockElement frame;
+    TLV::ISOBLKRD(xs, ys, position, frame, fx, fy, 5, status);
+    const auto& [np, pen, value, colour, type, kind, text] = frame;
     if (status != 0) return failed(status);
 
     // 6. The graphic type code and the value-axis step from its text.

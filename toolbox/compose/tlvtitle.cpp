@@ -232,14 +232,12 @@ void ISOTITRP(std::span<double> xs, std::span<double> ys, int32_t& slots, std::s
     int32_t position = 0;
     bool fill = true;
     for (;;) {
-        int32_t np = 0, pen = 0, colour = 0, lineType = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
-        TLVTITRD(fill, np, pen, value, colour, lineType, kind, text, x, y, maxPoints, status);
+        TLV::BlockElement e;
+        TLVTITRD(fill, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, x, y, maxPoints, status);
         if (status > 0) return CATERR("isotitrp");
-        if (np <= 0) break;
-        TLV::ISOBLKWT(xs, ys, position, np, pen, value, colour, lineType, kind, text, x.first(static_cast<size_t>(np)),
-                      y.first(static_cast<size_t>(np)), slots, status);
+        if (e.np <= 0) break;
+        TLV::ISOBLKWT(xs, ys, position, e, x.first(static_cast<size_t>(e.np)),
+                      y.first(static_cast<size_t>(e.np)), slots, status);
         if (status > 0) return CATERR("isotitrp");
     }
     slots = position;

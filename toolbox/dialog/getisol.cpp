@@ -167,10 +167,10 @@ int32_t paperIndexOfText(std::string_view text) {
     return 0;
 }
 
-void variant(bool english, double xmin, double xmax, double ymin, double ymax, float& frameWidth,
-             float& frameHeight, int32_t& scale, float& characterHeight, int32_t& paper, bool& rotated, bool& plotter,
-             bool& printer, std::string& date, int32_t& plots, bool& optionA, bool& optionB, bool& save,
+void variant(bool english, double xmin, double xmax, double ymin, double ymax, PlotQuestions& q,
              std::string_view kindText, int32_t& status) {
+    auto& [frameWidth, frameHeight, scale, characterHeight, paper, rotated, plotter, printer, date, plots,
+           optionA, optionB, save] = q;
     status = -1;
     const std::string kind = trimmed(kindText);
     const int32_t k = kindIndex(kind);
@@ -259,10 +259,15 @@ void variant(bool english, double xmin, double xmax, double ymin, double ymax, f
     for (;;) {
         // The showing: the scale rule, then the controls.
         g_isol.changed = false;
-        float paperW = 0.0f, paperH = 0.0f;
-        int32_t pageW = 0, pageH = 0, minimum = 0;
-        ISOMASS(kind, xmin, xmax, ymin, ymax, paper, rotated, plotterRotated, printerRotated, plotter, paperW, paperH,
-                minimum, inForce, pw, ph, pageW, pageH);
+        PlotLayout layout{.plotterRotated = plotterRotated, .printerRotated = printerRotated};
+        ISOMASS(kind, xmin, xmax, ymin, ymax, paper, rotated, plotter, inForce, layout);
+        plotterRotated = layout.plotterRotated;
+        printerRotated = layout.printerRotated;
+        pw = layout.plotWidth;
+        ph = layout.plotHeight;
+        const float paperW = layout.paperWidth, paperH = layout.paperHeight;
+        int32_t pageW = layout.pageWidth, pageH = layout.pageHeight;
+        const int32_t minimum = layout.minimumScale;
         if ((minimumScaleKind(kind, english) || scale == 0) && scale < minimum) scale = inForce;
         if (scale <= 0) scale = inForce;
         pw = static_cast<int32_t>(static_cast<int64_t>(pw) * inForce / scale);
@@ -439,10 +444,10 @@ void variant(bool english, double xmin, double xmax, double ymin, double ymax, f
 
 }  // namespace
 
-void ISOMASS(std::string_view kind, double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated,
-             bool& plotterRotated, bool& printerRotated, bool plotter, float& paperWidth, float& paperHeight,
-             int32_t& minimumScale, int32_t& scale, int32_t& plotWidth, int32_t& plotHeight, int32_t& pageWidth,
-             int32_t& pageHeight) {
+void ISOMASS(std::string_view kind, double xmin, double xmax, double ymin, double ymax, int32_t paper,
+             bool rotated, bool plotter, int32_t& scale, PlotLayout& layout) {
+    auto& [plotterRotated, printerRotated, paperWidth, paperHeight, minimumScale, plotWidth, plotHeight,
+           pageWidth, pageHeight] = layout;
     int32_t standard = 0;
     minimumScale = 0;
     (plotter ? plotterRotated : printerRotated) = rotated;
@@ -554,28 +559,19 @@ void GETISOLB(PLATFORM::Dialog& d, int32_t control) {
     }
 }
 
-void GETISOLG(double xmin, double xmax, double ymin, double ymax, float& frameWidth, float& frameHeight,
-              int32_t& scale, float& characterHeight, int32_t& paper, bool& rotated, bool& plotter, bool& printer,
-              std::string& date, int32_t& plots, bool& optionA, bool& optionB, bool& save, std::string_view kind,
-              int32_t& status) {
-    variant(false, xmin, xmax, ymin, ymax, frameWidth, frameHeight, scale, characterHeight, paper, rotated, plotter,
-            printer, date, plots, optionA, optionB, save, kind, status);
+void GETISOLG(double xmin, double xmax, double ymin, double ymax, PlotQuestions& questions,
+              std::string_view kind, int32_t& status) {
+    variant(false, xmin, xmax, ymin, ymax, questions, kind, status);
 }
 
-void GETISOLE(double xmin, double xmax, double ymin, double ymax, float& frameWidth, float& frameHeight,
-              int32_t& scale, float& characterHeight, int32_t& paper, bool& rotated, bool& plotter, bool& printer,
-              std::string& date, int32_t& plots, bool& optionA, bool& optionB, bool& save, std::string_view kind,
-              int32_t& status) {
-    variant(true, xmin, xmax, ymin, ymax, frameWidth, frameHeight, scale, characterHeight, paper, rotated, plotter,
-            printer, date, plots, optionA, optionB, save, kind, status);
+void GETISOLE(double xmin, double xmax, double ymin, double ymax, PlotQuestions& questions,
+              std::string_view kind, int32_t& status) {
+    variant(true, xmin, xmax, ymin, ymax, questions, kind, status);
 }
 
-void GETISOL(double xmin, double xmax, double ymin, double ymax, float& frameWidth, float& frameHeight,
-             int32_t& scale, float& characterHeight, int32_t& paper, bool& rotated, bool& plotter, bool& printer,
-             std::string& date, int32_t& plots, bool& optionA, bool& optionB, bool& save, std::string_view kind,
-             int32_t& status) {
-    (english() ? GETISOLE : GETISOLG)(xmin, xmax, ymin, ymax, frameWidth, frameHeight, scale, characterHeight, paper,
-                                      rotated, plotter, printer, date, plots, optionA, optionB, save, kind, status);
+void GETISOL(double xmin, double xmax, double ymin, double ymax, PlotQuestions& questions,
+             std::string_view kind, int32_t& status) {
+    (english() ? GETISOLE : GETISOLG)(xmin, xmax, ymin, ymax, questions, kind, status);
 }
 
 void registerIsolTemplates() {

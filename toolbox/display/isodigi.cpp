@@ -553,7 +553,8 @@ struct Digitiser {
         int32_t colour = header.first;
         if (kind == 1 && colour == DRAW.background) colour = 0;
         int32_t position = start;
-        TLV::ISOBLKWT(dx, dy, position, count, header.pen, header.value, colour, header.second, kind, text, x, y,
+        TLV::ISOBLKWT(dx, dy, position,
+                      {count, header.pen, header.value, colour, header.second, kind, std::string(text)}, x, y,
                       capacity, status);
         if (status > 0) {
             fill = start;

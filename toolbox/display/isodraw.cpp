@@ -57,7 +57,8 @@ void nameMessage(int32_t number, std::string_view file, int32_t& status) {
 // A layer element (no points) through the block writer.
 void writeLayer(std::span<double> xs, std::span<double> ys, int32_t& fill, int32_t capacity, std::string_view name,
                 int32_t& status) {
-    TLV::ISOBLKWT(xs, ys, fill, 0, 0, 0.0f, 0, 0, GRAFBLOCK::kControlKind, name, {}, {}, capacity, status);
+    TLV::ISOBLKWT(xs, ys, fill, {.kind = GRAFBLOCK::kControlKind, .text = std::string(name)}, {}, {},
+                  capacity, status);
 }
 
 // A header written straight at the position (no end header after it).

@@ -50,10 +50,7 @@ std::string promptOf(int32_t code) {
 }
 
 // One element as the block reader hands it out.
-struct Element {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+struct Element : TLV::BlockElement {
     bool tooLarge = false;  // more points than the buffers or the work arrays hold
 };
 
@@ -144,8 +141,7 @@ struct Editor : EditorArrays {
     // The next element of a block; np 0 at its end. Keeps the layer
     // candidate and the axis selector up to date.
     bool next(bool drawing, int32_t& position, Element& e, int32_t& status) {
-        TLV::ISOBLKRD(blockX(drawing), blockY(drawing), position, e.np, e.pen, e.value, e.first, e.second, e.kind,
-                      e.text, pointX, pointY, pointCapacity, status);
+        TLV::ISOBLKRD(blockX(drawing), blockY(drawing), position, e, pointX, pointY, pointCapacity, status);
         if (status > 0) return fail(status);
         e.np = std::min(e.np, pointCapacity);
         if (e.np <= 0) return true;
@@ -166,8 +162,7 @@ struct Editor : EditorArrays {
     // The element at a header position, in page coordinates of its axis.
     bool readAt(bool drawing, int32_t at, int32_t axis, Element& e, int32_t& status) {
         int32_t position = at;
-        TLV::ISOBLKRD(blockX(drawing), blockY(drawing), position, e.np, e.pen, e.value, e.first, e.second, e.kind,
-                      e.text, pointX, pointY, pointCapacity, status);
+        TLV::ISOBLKRD(blockX(drawing), blockY(drawing), position, e, pointX, pointY, pointCapacity, status);
         if (status > 0) return fail(status);
         e.np = std::min(e.np, pointCapacity);
         // A removed element is passed over by the reader: it is gone.
@@ -232,7 +227,7 @@ struct Editor : EditorArrays {
             ISOENCOD(e.value, label);
             label = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(label));
         }
-        const int32_t type = e.second == 0 ? 1 : e.second;
+        const int32_t type = e.type == 0 ? 1 : e.type;
         if (!label.empty()) {
             const float page = DRAW.labelLetterSize;
             if (type == 9) TLV::GRATXTH(0.75f * page);
@@ -332,7 +327,7 @@ struct Editor : EditorArrays {
     bool redrawLine(const Pick& pick, int32_t at, int32_t& status) {
         Element e;
         if (!readAt(pick.drawing, at, pick.axis, e, status)) return false;
-        if (e.np > 0 && e.kind == 0) drawLine(pointX, pointY, e.np, e, e.first);
+        if (e.np > 0 && e.kind == 0) drawLine(pointX, pointY, e.np, e, e.colour);
         return true;
     }
 
@@ -363,8 +358,8 @@ struct Editor : EditorArrays {
             // The second part follows the first.
             int32_t position = at;
             Element e;
-            TLV::ISOBLKRD(blockX(pick.drawing), blockY(pick.drawing), position, e.np, e.pen, e.value, e.first,
-                          e.second, e.kind, e.text, pointX, pointY, pointCapacity, status);
+            TLV::ISOBLKRD(blockX(pick.drawing), blockY(pick.drawing), position, e, pointX, pointY,
+                          pointCapacity, status);
             if (status > 0) return fail(status);
             if (!redrawLine(pick, position, status)) return false;
         }
@@ -385,7 +380,7 @@ struct Editor : EditorArrays {
         }
         Element e;
         if (!readAt(pick.drawing, pick.at, pick.axis, e, status)) return false;
-        if (e.np > 2 && e.kind == 1) TLV::GRAPFL(pointX, pointY, e.np, e.first, e.pen, e.second);
+        if (e.np > 2 && e.kind == 1) TLV::GRAPFL(pointX, pointY, e.np, e.colour, e.pen, e.type);
         return true;
     }
 
@@ -396,13 +391,13 @@ struct Editor : EditorArrays {
                 TLV::GRAMAR(x[0], y[0], kMarker, DRAW.background);
                 n = 0;
             } else if (n >= 2) {
-                drawText(x[0], y[0], x[1], y[1], picked, picked.first);
+                drawText(x[0], y[0], x[1], y[1], picked, picked.colour);
             }
             if (!writePoints(pick, n, status)) return false;
         }
         Element e;
         if (!readAt(pick.drawing, pick.at, pick.axis, e, status)) return false;
-        if (e.np >= 2 && e.kind == 3) drawText(pointX[0], pointY[0], pointX[1], pointY[1], e, e.first);
+        if (e.np >= 2 && e.kind == 3) drawText(pointX[0], pointY[0], pointX[1], pointY[1], e, e.colour);
         return true;
     }
 

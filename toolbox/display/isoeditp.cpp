@@ -82,11 +82,9 @@ struct Pass : EditorArrays {
         const std::string zLayer = zAxisLayerName();
         int32_t position = 0;
         for (;;) {
-            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-            float value = 0.0f;
-            std::string text;
-            TLV::ISOBLKRD(bx, by, position, np, pen, value, first, second, kind, text, pointX, pointY, pointCapacity,
-                          status);
+            TLV::BlockElement blockElement;
+            auto& [np, pen, value, first, second, kind, text] = blockElement;
+            TLV::ISOBLKRD(bx, by, position, blockElement, pointX, pointY, pointCapacity, status);
             if (status > 0) return fail(status);
             if (np <= 0) return true;
             int32_t& axis = COMPOSE::PAGE.currentValueAxis;

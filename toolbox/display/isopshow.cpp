@@ -115,7 +115,7 @@ void showAndSave(std::string_view graphic, std::string_view plotFile, std::span<
         const int32_t points = static_cast<int32_t>(std::min(x.size(), y.size()));
         int32_t chosen = 0;
         if (kinds[0] != 0 || kinds[1] != 0) {
-            TLV::ISOOTHER(base, graphic, name, {}, 0, chosen, x, y, points, xs, ys, size, status);
+            TLV::ISOOTHER(base, graphic, name, {}, 0, chosen, {x, y, points, xs, ys, size}, status);
             if (status != 0) return failed();
             if (kinds[0] != 0 && VIEW.plotWithoutShowing) {
                 AREABCLS("isopoth", status);
@@ -180,8 +180,8 @@ void ISOPSHOW(std::string_view graphic, std::string_view plotFile, std::span<dou
     std::span<double> xs, ys, x, y;
     int32_t size = 0;
     if (!graphicBlock(xs, ys, size, status) || !scratch(kScratch, x, y, status)) return failed();
-    TLV::ISOBLNSP(graphic, 0.0, 0.0, 0.0, 0.0, topography, x, y, static_cast<int32_t>(x.size()), xs, ys, size,
-                  status);
+    TLV::ISOBLNSP(graphic, 0.0, 0.0, 0.0, 0.0, topography,
+                  {x, y, static_cast<int32_t>(x.size()), xs, ys, size}, status);
     if (status != 0) return failed();
     if (!withLabels && !suppressLabels(status)) return failed();
     AREABCLS("isopshow", status);

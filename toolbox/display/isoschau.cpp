@@ -81,8 +81,8 @@ void rebuild(std::string_view name, std::span<double> px, std::span<double> py, 
     if (status != 0) return;
     VIEW.frame = frame;
     bool topDone = true;
-    TLV::ISOBLNSP(name, frame[0], frame[1], frame[2], frame[3], topDone, px, py, pointCapacity, xs, ys, blockSize,
-                  status);
+    TLV::ISOBLNSP(name, frame[0], frame[1], frame[2], frame[3], topDone,
+                  {px, py, pointCapacity, xs, ys, blockSize}, status);
 }
 
 // Step 6: the label and legend arrays; true when one of them exists.
@@ -140,10 +140,10 @@ void ISOSCHAU(std::string_view name, std::span<double> px, std::span<double> py,
     if (status != 0) return failed();
     // 3. and 4. The frame: the first drawable element.
     {
-        int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
-        TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, px, py, pointCapacity, status);
+        int32_t position = 0;
+        TLV::BlockElement blockElement;
+        auto& [np, pen, value, first, second, kind, text] = blockElement;
+        TLV::ISOBLKRD(xs, ys, position, blockElement, px, py, pointCapacity, status);
         if (status != 0) return failed();
         VIEW.drawingStored = false;
         const int32_t n = std::clamp(np, 0, std::min<int32_t>(5, pointCapacity));

@@ -325,11 +325,11 @@ void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t&
     const float h = DRAW.charHeight, w = DRAW.charWidth;
     const int32_t colourLimit = DRAW.colourLimit;
 
-    int32_t pos = 0, np = 0, pen = 0, colour = 0, style = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t pos = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, colour, style, kind, text] = blockElement;
     const auto read = [&]() {
-        TLV::ISOBLKRD(xs, ys, pos, np, pen, value, colour, style, kind, text, x, y, maxPoints, status);
+        TLV::ISOBLKRD(xs, ys, pos, blockElement, x, y, maxPoints, status);
         return status <= 0;
     };
 
@@ -532,7 +532,7 @@ void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t&
         int32_t lp = 0;
         const std::span<const double> lx(labelX.data(), labelX.size()), ly(labelY.data(), labelY.size());
         for (;;) {
-            TLV::ISOBLKRD(lx, ly, lp, np, pen, value, colour, style, kind, text, x, y, maxPoints, status);
+            TLV::ISOBLKRD(lx, ly, lp, blockElement, x, y, maxPoints, status);
             if (status > 0) {
                 CATERR("isoshuc");
                 return;

@@ -59,11 +59,7 @@ std::string encoded(float value) {
 }
 
 // One element as the block reader hands it out.
-struct Element {
-    int32_t np = 0, pen = 0, colour = 0, type = 0, kind = 0;
-    float value = 0.0f;
-    std::string text = std::string(32, ' ');
-};
+using Element = TLV::BlockElement;
 
 class Redraw {
   public:
@@ -80,7 +76,7 @@ class Redraw {
   private:
     bool read(std::span<const double> xs, std::span<const double> ys, int32_t& position, Element& e,
               int32_t& status) {
-        TLV::ISOBLKRD(xs, ys, position, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, x_, y_, max_, status);
+        TLV::ISOBLKRD(xs, ys, position, e, x_, y_, max_, status);
         e.np = std::min(e.np, max_);
         if (status > 0) {
             CATERR(own_);
@@ -388,7 +384,7 @@ void Redraw::run(std::string_view name, double x0, double x1, double y0, double 
     DIAGRAMREDRAW = DiagramRedrawState{};
 
     // 2. Counting walk: the labelled single points inside the plan window.
-    Element e;
+    Element e{.text = std::string(32, ' ')};
     int32_t position = 0, count = 0;
     PAGE.currentValueAxis = 1;
     for (;;) {

@@ -57,11 +57,7 @@ bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::strin
 bool realValue(float v) { return v > kNoValue; }
 
 // One element as the block reader hands it out.
-struct Element {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
-};
+using Element = TLV::BlockElement;
 
 class Drawer {
   public:
@@ -71,8 +67,7 @@ class Drawer {
     bool read(std::span<const double> xs, std::span<const double> ys, int32_t& position, Element& e,
               int32_t& status) {
         e.text.assign(32, ' ');
-        TLV::ISOBLKRD(xs, ys, position, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, bx_, by_, size_,
-                      status);
+        TLV::ISOBLKRD(xs, ys, position, e, bx_, by_, size_, status);
         e.np = std::min(e.np, size_);
         return status <= 0;
     }
@@ -153,15 +148,15 @@ class Drawer {
     void element(Element e, bool placedLabels) {
         const int32_t n = e.np;
         std::span<const double> x(bx_.data(), static_cast<size_t>(n)), y(by_.data(), static_cast<size_t>(n));
-        int32_t colour = e.first > DRAW.colourLimit ? 1 : e.first;
+        int32_t colour = e.colour > DRAW.colourLimit ? 1 : e.colour;
         const float ch = DRAW.charHeight, cw = DRAW.charWidth, standard = DRAW.labelLetterSize;
         if (placedLabels && e.kind != 0 && e.kind != 3) return;
         switch (e.kind) {
             case 0: {
-                if (n == 5 && colour == 0 && e.second == 0 && !realValue(e.value)) return;
+                if (n == 5 && colour == 0 && e.type == 0 && !realValue(e.value)) return;
                 if (placedLabels && colour < 1) return;
                 if (colour <= 0) colour = 1;
-                int32_t type = e.second == 0 ? 1 : e.second;
+                int32_t type = e.type == 0 ? 1 : e.type;
                 TLV::GRALPW(static_cast<float>(std::clamp(e.pen, 1, 7)));
                 if (blank(e.text) && realValue(e.value)) {
                     std::string t;
@@ -173,10 +168,10 @@ class Drawer {
                     type = 1;
                 }
                 if (!blank(e.text)) {
-                    if (e.second == 9) TLV::GRATXTH(0.75f * standard);
+                    if (e.type == 9) TLV::GRATXTH(0.75f * standard);
                     const std::array<std::string, 1> texts{FIXEDTEXT::trimRight(e.text)};
                     COMPOSE::GRALINB(x, y, n, type, colour, texts, colour, 1, lineReset_);
-                    if (e.second == 9) TLV::GRATXTH(standard);
+                    if (e.type == 9) TLV::GRATXTH(standard);
                 } else {
                     lineByType(x, y, n, type, colour);
                 }
@@ -185,7 +180,7 @@ class Drawer {
             }
             case 1: {
                 if (colour <= 0) colour = DRAW.background;
-                TLV::GRAPFL(x, y, n, colour, e.pen, e.second);
+                TLV::GRAPFL(x, y, n, colour, e.pen, e.type);
                 std::string t = e.text;
                 if (blank(t) && realValue(e.value)) ISOENCOD(e.value, t);
                 if (!blank(t)) {
@@ -197,11 +192,11 @@ class Drawer {
             case 2: {
                 if (colour <= 0) colour = 1;
                 if (n > 1) {
-                    if (e.second >= 1) {
+                    if (e.type >= 1) {
                         for (int32_t k = 0; k < n; ++k)
-                            TLV::GRASYMB(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)], e.second,
-                                         symbolSize(e.second), colour);
-                    } else if (e.second == -1) {
+                            TLV::GRASYMB(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)], e.type,
+                                         symbolSize(e.type), colour);
+                    } else if (e.type == -1) {
                         if (realValue(e.value))
                             rasterRuns(n, static_cast<int32_t>(e.value + 0.5f));
                         else
@@ -214,7 +209,7 @@ class Drawer {
                     return;
                 }
                 if (!inside(x[0], y[0])) return;
-                int32_t symbol = e.second;
+                int32_t symbol = e.type;
                 if (density_ == -1 && symbol != -1) symbol = 10;
                 if (symbol == -1) {
                     if (!blank(e.text) || realValue(e.value)) labelBox(x[0], y[0], e, colour);
@@ -273,21 +268,21 @@ class Drawer {
         TLV::GRATXTH(static_cast<float>(0.75 * standard));
         const double cw = DRAW.charWidth;
         const double y = p.ymax + (plot_ ? 2.0 : 2.1) * m * (1.0 - row / 5.0);
-        const int32_t colour = e.first <= 0 ? 1 : (e.first > DRAW.colourLimit ? 1 : e.first);
+        const int32_t colour = e.colour <= 0 ? 1 : (e.colour > DRAW.colourLimit ? 1 : e.colour);
         TLV::GRATXTP(p.xmax - 15.0 * cw - 35.0 * cw * (column - 1), y, 0.0f, 9, FIXEDTEXT::trimRight(e.text), colour);
         const double shift = -36.0 * cw * (column - 1);
         const std::array<double, 3> sx{p.xmax - 33.0 * cw + shift, p.xmax - 25.0 * cw + shift,
                                        p.xmax - 17.0 * cw + shift};
         const std::array<double, 3> sy{y, y, y};
         if (e.kind == 0) {
-            if (e.second >= 1 && e.second <= 6) lineByType(sx, sy, 3, e.second, colour);
+            if (e.type >= 1 && e.type <= 6) lineByType(sx, sy, 3, e.type, colour);
         } else if (e.kind == 2) {
             for (size_t k = 0; k < 3; ++k) {
-                if (e.second == 0)
+                if (e.type == 0)
                     TLV::GRAFCT(std::span<const double>(&sx[k], 1), std::span<const double>(&sy[k], 1), 1, 0, 7,
                                 colour);
                 else
-                    TLV::GRASYMB(sx[k], sy[k], e.second, symbolSize(e.second), colour);
+                    TLV::GRASYMB(sx[k], sy[k], e.type, symbolSize(e.type), colour);
             }
         }
         TLV::GRATXTH(static_cast<float>(standard));
@@ -297,7 +292,7 @@ class Drawer {
     void titleLine(const Element& e, int32_t line) {
         const double m = DRAW.frameMargin, standard = DRAW.labelLetterSize;
         const TLV::WorldWindow p = DRAW.plan;
-        const int32_t colour = e.first <= 0 ? 1 : (e.first > DRAW.colourLimit ? 1 : e.first);
+        const int32_t colour = e.colour <= 0 ? 1 : (e.colour > DRAW.colourLimit ? 1 : e.colour);
         DRAW.clipping = false;
         double y = p.ymax + (line == 1 ? 3.0 : (plot_ ? 1.5 : 1.2)) * standard;
         const std::string t = FIXEDTEXT::trimRight(e.text);
@@ -334,7 +329,7 @@ class Drawer {
         DRAW.clipping = false;
         if (top > bottom) {
             const std::array<double, 5> rx{left, right, right, left, left}, ry{bottom, bottom, top, top, bottom};
-            TLV::GRAPFL(rx, ry, 5, e.first > 0 ? e.first : DRAW.background, e.pen, e.second);
+            TLV::GRAPFL(rx, ry, 5, e.colour > 0 ? e.colour : DRAW.background, e.pen, e.type);
         }
         if (!blank(e.text))
             TLV::GRATXTP(0.5 * (left + right), 0.5 * (bottom + top), 90.0f, -1, FIXEDTEXT::trimRight(e.text), 1);
@@ -395,7 +390,7 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
         }
         if (e.np < 1) break;
         if (!plot_ && !blank(TLV::BLOCK.layer)) noteAxis(true);
-        if (e.np == 1 && e.kind == 2 && e.second != -1 && (realValue(e.value) || !blank(e.text))) {
+        if (e.np == 1 && e.kind == 2 && e.type != -1 && (realValue(e.value) || !blank(e.text))) {
             TIMEDRAW.labelledPoints = true;
             toPage(1);
             if (inside(bx_[0], by_[0])) ++count;
@@ -439,7 +434,7 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
                 continue;
             }
         }
-        if (TLV::ISCOOFRAME(e.np, e.pen, e.value, e.first, e.second, e.kind)) {
+        if (TLV::ISCOOFRAME(e.np, e.pen, e.value, e.colour, e.type, e.kind)) {
             // The block reader keeps the comment lines of its last read only,
             // and those of a joined layer file come with its frame: look at
             // them before and after the element that replaces the frame.

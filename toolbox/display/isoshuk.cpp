@@ -592,17 +592,12 @@ void lookAtComments(int32_t kind, std::string& text) {
     }
 }
 
-struct Element {
-    int32_t np = 0, pen = 0, colour = 0, type = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
-};
+using Element = TLV::BlockElement;
 
 // Reads the next element with its attribute texts.
 void readElement(std::span<const double> xs, std::span<const double> ys, int32_t& position, Element& e,
                  std::span<double> x, std::span<double> y, int32_t maxPoints, Redraw& r, int32_t& status) {
-    TLV::ISOBLKRD(xs, ys, position, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, x, y, maxPoints,
-                  status);
+    TLV::ISOBLKRD(xs, ys, position, e, x, y, maxPoints, status);
     r.attributes.clear();
     if (e.kind == 2 && std::abs(e.pen) >= 2) {
         const int32_t n = std::min<int32_t>(std::abs(e.pen) - 1, TLV::LINEFILES.extraCount);

@@ -300,11 +300,10 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                 TLV::ISOBLPRD(file, xs, ys, count, px, py, kBufferWords, status);
                 if (status != 0) return fail();
                 VIEW.lastRedrawSlots = count;
-                int32_t position = 0, np = 0, pen = 0, f1 = 0, f2 = 0, kind = 0;
-                float value = 0.0f;
-                std::string text;
+                int32_t position = 0;
+                TLV::BlockElement firstElement;
                 LINEFILES.comments = 0;
-                TLV::ISOBLKRD(xs, ys, position, np, pen, value, f1, f2, kind, text, px, py, kBufferWords, status);
+                TLV::ISOBLKRD(xs, ys, position, firstElement, px, py, kBufferWords, status);
                 if (status != 0) return fail();
                 interpretComments();
                 if (!arrayExists(ARR::isolab) && !arrayExists(ARR::isoleg)) {
@@ -350,8 +349,8 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                 VIEW.frame = frame;
                 if (file.back() == 'n') {
                     bool top = kindLine;
-                    TLV::ISOBLNSP(file, frame[0], frame[1], frame[2], frame[3], top, px, py, kBufferWords, xs, ys, slots,
-                                  status);
+                    TLV::ISOBLNSP(file, frame[0], frame[1], frame[2], frame[3], top,
+                                  {px, py, kBufferWords, xs, ys, slots}, status);
                 } else {
                     TLV::ISOLIVSP(file, px, py, kBufferWords, xs, ys, slots, status);
                 }
@@ -396,7 +395,8 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
                     TLV::ISOOTHEDSAVE(true, graphic, proposal, px, py, kBufferWords, xs, ys, slots, saving);
                 } else {
                     int32_t chosen = 0;
-                    TLV::ISOOTHER(base, file, proposal, {}, 0, chosen, px, py, kBufferWords, xs, ys, slots, saving);
+                    TLV::ISOOTHER(base, file, proposal, {}, 0, chosen, {px, py, kBufferWords, xs, ys, slots},
+                                  saving);
                 }
                 saved = TLV::SAVES.confirmedSaves;
                 // The save routine has shown its message; the graphic stays

@@ -160,9 +160,10 @@ bool layerSkipped() {
 }
 
 // The common walk of ISOBLKRD (full) and ISOBLKRV (!full).
-void readNext(bool full, std::span<const double> xs, std::span<const double> ys, int32_t& position, int32_t& np,
-              int32_t& pen, float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text,
-              std::span<double> x, std::span<double> y, int32_t maxPoints, int32_t& status, bool* ended = nullptr) {
+void readNext(bool full, std::span<const double> xs, std::span<const double> ys, int32_t& position,
+              BlockElement& element, std::span<double> x, std::span<double> y, int32_t maxPoints,
+              int32_t& status, bool* ended = nullptr) {
+    auto& [np, pen, value, first, second, kind, text] = element;
     status = 0;
     if (ended != nullptr) *ended = false;
     LineFileTables& t = LINEFILES;
@@ -265,10 +266,13 @@ bool ISCOOFRAME(int32_t np, int32_t pen, float value, int32_t first, int32_t sec
     return GRAFBLOCK::isFrame(np, pen, value, first, second, kind);
 }
 
-void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, int32_t np, int32_t pen, float value,
-              int32_t first, int32_t second, int32_t kind, std::string_view text, std::span<const double> x,
-              std::span<const double> y, int32_t capacity, int32_t& status) {
+void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, const BlockElement& element,
+              std::span<const double> x, std::span<const double> y, int32_t capacity, int32_t& status) {
     status = 0;
+    int32_t np = element.np;
+    const int32_t pen = element.pen, first = element.colour, second = element.type, kind = element.kind;
+    const float value = element.value;
+    const std::string_view text = element.text;
     LineFileTables& t = LINEFILES;
     capacity = std::min<int32_t>(capacity, static_cast<int32_t>(std::min<size_t>(std::min(xs.size(), ys.size()), INT32_MAX)));
     bool noEnd = false;
@@ -354,16 +358,16 @@ void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, int
     if (!noEnd) GRAFBLOCK::writeEndHeader(xs, static_cast<size_t>(position));
 }
 
-void ISOBLKRD(std::span<const double> xs, std::span<const double> ys, int32_t& position, int32_t& np, int32_t& pen,
-              float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, int32_t& status) {
-    readNext(true, xs, ys, position, np, pen, value, first, second, kind, text, x, y, maxPoints, status);
+void ISOBLKRD(std::span<const double> xs, std::span<const double> ys, int32_t& position,
+              BlockElement& element, std::span<double> x, std::span<double> y, int32_t maxPoints,
+              int32_t& status) {
+    readNext(true, xs, ys, position, element, x, y, maxPoints, status);
 }
 
-void ISOBLKRV(std::span<const double> xs, std::span<const double> ys, int32_t& position, int32_t& np, int32_t& pen,
-              float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, int32_t& status) {
-    readNext(false, xs, ys, position, np, pen, value, first, second, kind, text, x, y, maxPoints, status);
+void ISOBLKRV(std::span<const double> xs, std::span<const double> ys, int32_t& position,
+              BlockElement& element, std::span<double> x, std::span<double> y, int32_t maxPoints,
+              int32_t& status) {
+    readNext(false, xs, ys, position, element, x, y, maxPoints, status);
 }
 
 void ISOBLKSH(std::span<double> xs, std::span<double> ys, int32_t& status) {
@@ -460,13 +464,10 @@ void ISOBLKBR(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
     // 1. Walk to the end of the block as ISOBLKRV reads.
     int32_t position = at;
     if (position == 0) BLOCK.layer = std::string(32, ' ');
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    BlockElement walked;
     const int32_t savedLast = at;
-    for (bool ended = false; !ended;) {
-        readNext(false, xs, ys, position, np, pen, value, first, second, kind, text, x, y, maxPoints, status, &ended);
-    }
+    for (bool ended = false; !ended;)
+        readNext(false, xs, ys, position, walked, x, y, maxPoints, status, &ended);
     // Off the arrays without an end header: nothing can move.
     if (position < 4 || !GRAFBLOCK::isEndHeader(GRAFBLOCK::readHeader(xs, static_cast<size_t>(position - 4)))) return;
     BLOCK.lastElement = savedLast;

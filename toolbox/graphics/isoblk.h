@@ -19,7 +19,24 @@
 #include <string>
 #include <string_view>
 
+#include "linefile_layout.h"
+
 namespace TLV {
+
+// One element as the block takes and hands it out: point count, pen,
+// value, first attribute (colour), second attribute (style or symbol),
+// kind and text, the same header as an element of a line graphics file.
+using BlockElement = LINEFILE::ElementHeader;
+
+// The point buffers and the graphic block a routine reads and writes with:
+// x and y for one element's points (maxPoints of them), the block's slot
+// arrays xs and ys and the slots it may use.
+struct BlockBuffers {
+    std::span<double> x, y;
+    int32_t maxPoints = 0;
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+};
 
 struct GraphicBlockState {
     std::string title = std::string(64, ' ');   // the graphic title, in step with "*title: "
@@ -70,24 +87,25 @@ void resetGraphicBlock();
 // too small shows GRAPHIK 70 (after GRASTP when a plot page is open), puts
 // "isoblkwt" on the traceback and gives status 1; nothing of the element
 // is written.
-void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, int32_t np, int32_t pen, float value,
-              int32_t first, int32_t second, int32_t kind, std::string_view text, std::span<const double> x,
-              std::span<const double> y, int32_t capacity, int32_t& status);
+// Only the first element.np points of x and y are stored (fewer when x or y
+// is shorter); at most 32 characters of the text.
+void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, const BlockElement& element,
+              std::span<const double> x, std::span<const double> y, int32_t capacity, int32_t& status);
 
 // The next drawable element from position (0: start of the block): control
 // elements set the layer and pen scale, comment elements fill the comment
 // table, removed elements and points are skipped, elements of switched-off
 // layers too. np 0 (kind 0) at the end header, where position stays. text
 // returns 32 characters; at most maxPoints points (the sizes of x and y).
-void ISOBLKRD(std::span<const double> xs, std::span<const double> ys, int32_t& position, int32_t& np, int32_t& pen,
-              float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, int32_t& status);
+void ISOBLKRD(std::span<const double> xs, std::span<const double> ys, int32_t& position,
+              BlockElement& element, std::span<double> x, std::span<double> y, int32_t maxPoints,
+              int32_t& status);
 // The next element of any kind but control and comment, removed elements
 // included; no tags, no layer filter; at the end position moves 4 beyond
 // the end header.
-void ISOBLKRV(std::span<const double> xs, std::span<const double> ys, int32_t& position, int32_t& np, int32_t& pen,
-              float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, int32_t& status);
+void ISOBLKRV(std::span<const double> xs, std::span<const double> ys, int32_t& position,
+              BlockElement& element, std::span<double> x, std::span<double> y, int32_t maxPoints,
+              int32_t& status);
 // Subtracts the drawing origin from every point that is not removed.
 void ISOBLKSH(std::span<double> xs, std::span<double> ys, int32_t& status);
 // Whether the fields describe the frame of a plot.

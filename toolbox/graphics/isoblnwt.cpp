@@ -32,6 +32,10 @@ enum Style { kPlain = LINEFILE::kPlain, kCut = LINEFILE::kScaled, kCalendar = LI
 
 struct Writer {
     SAFEFILE::Replacement file;
+    CommentList* comments = nullptr;  // the list written ahead of elements (LINEFILES' when null)
+    const WriterLayout* layout = nullptr;  // another writer's layout and names (ISOBLNWT's when null)
+    bool coordinates = false;   // another layout: coordinate mode switched on
+    float yScale = 1.0f;        // another layout: factor of y in coordinate mode
     std::string name;  // its first 64 characters, for messages
     bool binary = false;
     int32_t records = 0;  // the number of the last record written
@@ -42,13 +46,14 @@ struct Writer {
     bool failed = false;
 };
 Writer g_writer;
+Writer* g_active = &g_writer;  // the writer of the call under way
 
 std::FILE* handle() {
-    return UNITS::handle(g_writer.file.unit);
+    return UNITS::handle(g_active->file.unit);
 }
 
 void writeRecord(const Record& r) {
-    Writer& w = g_writer;
+    Writer& w = *g_active;
     if (w.failed) return;
     std::FILE* f = handle();
     if (f == nullptr || std::fwrite(r.data(), 1, r.size(), f) != r.size()) {
@@ -59,7 +64,7 @@ void writeRecord(const Record& r) {
 }
 
 void writeLine(std::string_view text) {
-    Writer& w = g_writer;
+    Writer& w = *g_active;
     if (w.failed) return;
     std::FILE* f = handle();
     const std::string_view t = FIXEDTEXT::trimmedView(text);
@@ -69,15 +74,19 @@ void writeLine(std::string_view text) {
 
 // Shows the failure, gives the file up and sets the status.
 void fail(int32_t& status) {
-    Writer& w = g_writer;
+    Writer& w = *g_active;
     const std::string name = w.name;
+    const WriterLayout* layout = w.layout;
+    CommentList* comments = w.comments;
     SAFEFILE::discard(w.file);
     w = Writer{};
+    w.layout = layout;
+    w.comments = comments;
     CatValues values;
     values.a(name, 64);
-    CATMESS("GRAPHIK", 30, values, status);
+    CATMESS(layout ? layout->section : "GRAPHIK", 30, values, status);
     status = 1;
-    CATERR("isoblnwt");
+    CATERR(layout ? layout->traceName : "isoblnwt");
 }
 
 bool startsWith(std::string_view text, std::string_view head) {
@@ -86,7 +95,32 @@ bool startsWith(std::string_view text, std::string_view head) {
 
 // The point-line layout that a written comment line sets.
 void commentSetsStyle(std::string_view line) {
-    Writer& w = g_writer;
+    Writer& w = *g_active;
+    if (w.layout != nullptr) {
+        // The other layout: control lines switch the coordinate mode on;
+        // "*tdim:" with "k" sets the date reference, "*cut:" the y factor.
+        if (startsWith(line, "*tdim:")) {
+            w.coordinates = true;
+            if (LINEFILE::calendarMark(line)) {
+                std::string date = FIXEDTEXT::fit(LINEFILE::calendarDate(line), 10);
+                double base = 0.0;
+                if (!FIXEDTEXT::isBlank(date)) ::GEODAD(date, base, 1);
+                w.baseDate = base;
+                w.style = kCalendar;
+            }
+        } else if (startsWith(line, "*cut:")) {
+            w.coordinates = true;
+            std::string rest(line.size() > 5 ? line.substr(5) : std::string_view());
+            double v = 0.0;
+            int32_t flag = 0;
+            GEOREA8(rest, v, flag);
+            w.yScale = (flag == 0 && v != 0.0) ? static_cast<float>(1.0 / v) : 1.0f;
+        } else if (startsWith(line, "*xdim:") || startsWith(line, "*ydim:") || startsWith(line, "*zdim:") ||
+                   startsWith(line, "*objekt:") || startsWith(line, "*ref:")) {
+            w.coordinates = true;
+        }
+        return;
+    }
     if (startsWith(line, "*cut:")) {
         std::string rest(line.size() > 5 ? line.substr(5) : std::string_view());
         double v = 0.0;
@@ -119,28 +153,36 @@ bool exactlyTitle(std::string_view line) {
 
 // The comment table ahead of the element, then emptied.
 void writeComments() {
-    LineFileTables& t = LINEFILES;
-    Writer& w = g_writer;
-    for (int32_t k = 0; k < std::clamp(t.comments, 0, 5); ++k) {
-        const std::string line = FIXEDTEXT::fit(t.comment[static_cast<size_t>(k)], 72);
+    Writer& w = *g_active;
+    int32_t& count = w.comments ? w.comments->count : LINEFILES.comments;
+    std::array<std::string, 5>& comment = w.comments ? w.comments->line : LINEFILES.comment;
+    bool titleThisCall = false;
+    for (int32_t k = 0; k < std::clamp(count, 0, 5); ++k) {
+        const std::string line = FIXEDTEXT::fit(comment[static_cast<size_t>(k)], 72);
         if (exactlyTitle(line) || FIXEDTEXT::isBlank(line)) continue;
         if (w.binary) {
             writeRecord(LINEFILE::commentRecord(line));
             continue;
         }
         if (startsWith(line, "*title:")) {
-            if (w.titleWritten) continue;
-            w.titleWritten = true;
+            // One title a file; in the other layout one a call.
+            bool& seen = w.layout ? titleThisCall : w.titleWritten;
+            if (seen) continue;
+            seen = true;
         }
         writeLine(line);
         commentSetsStyle(line);
     }
-    t.comments = 0;
+    count = 0;
 }
 
 void open(std::string_view fileName, std::string_view text, int32_t& status) {
-    Writer& w = g_writer;
+    Writer& w = *g_active;
+    const WriterLayout* layout = w.layout;
+    CommentList* comments = w.comments;
     w = Writer{};
+    w.layout = layout;
+    w.comments = comments;
     if (text.find("TLV-Objekt") != std::string_view::npos) w.style = kObject;
     w.name = FIXEDTEXT::fit(fileName, 64);
     w.binary = LINEFILES.binary;
@@ -152,24 +194,26 @@ void open(std::string_view fileName, std::string_view text, int32_t& status) {
     // The carried header lines come first, then the comments that are no
     // axis lines, five at most.
     LineFileTables& t = LINEFILES;
+    int32_t& pending = w.comments ? w.comments->count : t.comments;
+    std::array<std::string, 5>& comment = w.comments ? w.comments->line : t.comment;
     if (t.headers >= 1) {
         std::array<std::string, 5> merged;
         int32_t count = 0;
         for (int32_t k = 0; k < std::min(t.headers, 5); ++k) merged[static_cast<size_t>(count++)] = t.header[static_cast<size_t>(k)];
-        for (int32_t k = 0; k < std::clamp(t.comments, 0, 5) && count < 5; ++k) {
-            const std::string& line = t.comment[static_cast<size_t>(k)];
+        for (int32_t k = 0; k < std::clamp(pending, 0, 5) && count < 5; ++k) {
+            const std::string& line = comment[static_cast<size_t>(k)];
             if (startsWith(line, "*tdim:") || startsWith(line, "*xdim:") || startsWith(line, "*ydim:") ||
                 startsWith(line, "*zdim:"))
                 continue;
             merged[static_cast<size_t>(count++)] = line;
         }
-        t.comment = merged;
-        t.comments = count;
+        comment = merged;
+        pending = count;
     }
 }
 
 void close(int32_t& status) {
-    Writer& w = g_writer;
+    Writer& w = *g_active;
     if (!w.file.active()) return;
     if (w.binary && !w.failed) {
         const int32_t end = w.records + 1;
@@ -188,13 +232,17 @@ void close(int32_t& status) {
         }
     }
     if (w.failed || !SAFEFILE::commit(w.file)) return fail(status);
+    const WriterLayout* layout = w.layout;
+    CommentList* comments = w.comments;
     w = Writer{};
+    w.layout = layout;
+    w.comments = comments;
 }
 
 void writeBinary(int32_t np, int32_t pen, float value, int32_t colour, int32_t style, int32_t kind,
                  std::string_view text, std::span<const double> x, std::span<const double> y) {
     LineFileTables& t = LINEFILES;
-    if (t.pendingPen) {
+    if (t.pendingPen && g_active->layout == nullptr) {
         Record r{};
         put32(r, 20, -1);
         put32(r, 24, 5);
@@ -226,10 +274,11 @@ void writeBinary(int32_t np, int32_t pen, float value, int32_t colour, int32_t s
 
 void writeText(int32_t np, int32_t pen, float value, int32_t colour, int32_t style, int32_t kind,
                std::string_view text, std::span<const double> x, std::span<const double> y) {
-    Writer& w = g_writer;
+    Writer& w = *g_active;
     LineFileTables& t = LINEFILES;
     const bool point = kind == 2;
-    writeLine(LINEFILE::headerLine(LINEFILE::ElementHeader{np, pen, value, colour, style, kind, std::string(text)}, 6));
+    writeLine(LINEFILE::headerLine(LINEFILE::ElementHeader{np, pen, value, colour, style, kind, std::string(text)},
+                                   w.layout ? 5 : 6));
     if (point && std::abs(pen) >= 2) {
         t.extraCount = std::abs(pen) - 1;
         for (int32_t k = 0; k < t.extraCount; k += 2)
@@ -240,6 +289,20 @@ void writeText(int32_t np, int32_t pen, float value, int32_t colour, int32_t sty
     for (int32_t k = 0; k < np; ++k) {
         const double xk = x[static_cast<size_t>(k)], yk = y[static_cast<size_t>(k)];
         std::string line;
+        if (w.layout != nullptr) {
+            if (!w.coordinates) {
+                line = LINEFILE::fixedField(xk, 11, 3) + LINEFILE::fixedField(yk, 12, 3);
+            } else if (w.style == kCalendar) {
+                std::string date(10, ' ');
+                auto seconds = static_cast<float>(xk);
+                ::GEODAT(date, seconds, 2, w.baseDate);
+                line = " " + date + " " + LINEFILE::exponentField(yk, 14, 6);
+            } else {
+                line = LINEFILE::exponentField(xk, 13, 6) + LINEFILE::exponentField(yk * w.yScale, 14, 6);
+            }
+            writeLine(line);
+            continue;
+        }
         switch (w.style) {
             case kCut:
                 line = LINEFILE::scaledPointLine(xk, yk * w.cutDivisor);
@@ -263,13 +326,11 @@ void writeText(int32_t np, int32_t pen, float value, int32_t colour, int32_t sty
     }
 }
 
-}  // namespace
-
-void ISOBLNWT(std::string_view fileName, int32_t np, int32_t& pen, float value, int32_t colour, int32_t style,
-              int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
-              int32_t& status) {
-    status = 0;
-    Writer& w = g_writer;
+// One call of the writer w.
+void writeCall(std::string_view fileName, int32_t np, int32_t& pen, float value, int32_t colour, int32_t style,
+               int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
+               int32_t& status) {
+    Writer& w = *g_active;
     if (!w.file.active()) {
         if (FIXEDTEXT::isBlank(fileName)) return;
         open(fileName, text, status);
@@ -286,6 +347,57 @@ void ISOBLNWT(std::string_view fileName, int32_t np, int32_t& pen, float value, 
         writeText(np, pen, value, colour, style, kind, text, x, y);
     }
     if (w.failed) fail(status);
+}
+
+// Makes w the writer of the calls until the end of the scope.
+struct Active {
+    explicit Active(Writer& w) { g_active = &w; }
+    ~Active() { g_active = &g_writer; }
+};
+
+}  // namespace
+
+struct LineFileWriter::State {
+    Writer writer;
+};
+
+LineFileWriter::LineFileWriter(const WriterLayout& layout, CommentList& comments) : state_(new State) {
+    state_->writer.layout = &layout;
+    state_->writer.comments = &comments;
+}
+
+LineFileWriter::~LineFileWriter() {
+    SAFEFILE::discard(state_->writer.file);
+}
+
+void LineFileWriter::write(std::string_view fileName, int32_t np, int32_t& pen, float value, int32_t colour,
+                           int32_t style, int32_t kind, std::string_view text, std::span<const double> x,
+                           std::span<const double> y, int32_t& status) {
+    const Active active(state_->writer);
+    int32_t own = 0;
+    writeCall(fileName, np, pen, value, colour, style, kind, text, x, y, own);
+    if (own > 0) status = own;
+}
+
+bool LineFileWriter::open() const {
+    return state_->writer.file.active();
+}
+
+void LineFileWriter::abandon() {
+    Writer& w = state_->writer;
+    SAFEFILE::discard(w.file);
+    const WriterLayout* layout = w.layout;
+    CommentList* comments = w.comments;
+    w = Writer{};
+    w.layout = layout;
+    w.comments = comments;
+}
+
+void ISOBLNWT(std::string_view fileName, int32_t np, int32_t& pen, float value, int32_t colour, int32_t style,
+              int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
+              int32_t& status) {
+    status = 0;
+    writeCall(fileName, np, pen, value, colour, style, kind, text, x, y, status);
 }
 
 bool lineFileOpen() {

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,49 @@ extern LineFileTables LINEFILES;
 void ISOBLNWT(std::string_view fileName, int32_t np, int32_t& pen, float value, int32_t colour, int32_t style,
               int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
               int32_t& status);
+
+// A comment list of a writer of its own (up to five lines of 72
+// characters and their count), written ahead of its next element.
+struct CommentList {
+    int32_t count = 0;
+    std::array<std::string, 5> line;
+};
+// The layout of a writer of its own and the names it fails with: the text
+// form's header line with the point count in 5 columns and the points as
+// x F11.3, y F12.3 until a control line ("*tdim:", "*cut:", "*xdim:",
+// "*ydim:", "*zdim:", "*objekt:", "*ref:") switches the coordinate mode
+// on: then x 1PE13.6 and y times the factor of the last "*cut:" line
+// (1 / its value) 1PE14.6, or after a "*tdim:" line with "k" a blank, the
+// date of x, a blank and y 1PE14.6. Only the first "*title:" line of a call
+// is written. The binary form is ISOBLNWT's, without pen-scale elements.
+// A failure shows message 30 of the section with the file's name.
+struct WriterLayout {
+    const char* section;    // of the failure message
+    const char* traceName;  // put on the traceback after a failure
+};
+// A writer with its own open file and state beside ISOBLNWT, so that a
+// tool can write several files at once: the same calls and rules as
+// ISOBLNWT (the file written beside its name and put in place when
+// closed), its comment list in place of LINEFILES' comment table. status is
+// set to 1 after a failure and otherwise left as it was. A writer destroyed
+// with a file open gives the file up.
+class LineFileWriter {
+  public:
+    LineFileWriter(const WriterLayout& layout, CommentList& comments);
+    ~LineFileWriter();
+    LineFileWriter(const LineFileWriter&) = delete;
+    LineFileWriter& operator=(const LineFileWriter&) = delete;
+    void write(std::string_view fileName, int32_t np, int32_t& pen, float value, int32_t colour, int32_t style,
+               int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
+               int32_t& status);
+    bool open() const;
+    // Gives an open file up: an old file of its name stays.
+    void abandon();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // True while a file is open for writing.
 bool lineFileOpen();

@@ -171,9 +171,10 @@ int32_t graphicFileSlots() {
     return spec;
 }
 
-void ISOBLKRO(std::span<const uint32_t> x4, std::span<const uint32_t> y4, int32_t& position, int32_t& np,
-              int32_t& pen, float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text,
-              std::span<double> xp, std::span<double> yp, int32_t pointCapacity, int32_t& status) {
+void ISOBLKRO(std::span<const uint32_t> x4, std::span<const uint32_t> y4, int32_t& position,
+              BlockElement& element, std::span<double> xp, std::span<double> yp, int32_t pointCapacity,
+              int32_t& status) {
+    auto& [np, pen, value, first, second, kind, text] = element;
     status = 0;
     LineFileTables& t = LINEFILES;
     t.comments = 0;
@@ -351,11 +352,10 @@ void ISOBLPRO(std::string_view file, std::vector<uint32_t>& x4, std::vector<uint
     }
     // The frame.
     std::vector<double> xp(5), yp(5);
-    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
-    ISOBLKRO(x4, y4, p, np, pen, value, first, second, kind, text, xp, yp, 5, status);
-    if (!frameOk(np, pen, value, xp, yp)) return fail(40);
+    int32_t p = 0;
+    BlockElement frame;
+    ISOBLKRO(x4, y4, p, frame, xp, yp, 5, status);
+    if (!frameOk(frame.np, frame.pen, frame.value, xp, yp)) return fail(40);
     BLOCK.blockLength = static_cast<int32_t>(last);
     if (!storeLines(ARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
     if (!storeLines(ARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec,
@@ -390,10 +390,9 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
         }
         {
             // The frame's points for the caller.
-            int32_t p0 = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-            float value = 0.0f;
-            std::string text;
-            ISOBLKRO(x4, y4, p0, np, pen, value, first, second, kind, text, xp, yp, 5, status);
+            int32_t p0 = 0;
+            BlockElement frame;
+            ISOBLKRO(x4, y4, p0, frame, xp, yp, 5, status);
         }
         GEOWORK(FIXEDTEXT::fit("TLV old -> TLV new", 32), 0.0f);
         const int32_t total = std::max(BLOCK.blockLength, 1);
@@ -404,16 +403,14 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
         LINEFILES.pendingPen = false;
         for (;;) {
             GEOWORK(FIXEDTEXT::fit("TLV old -> TLV new", 32), 0.1f + 100.0f * static_cast<float>(p) / static_cast<float>(total));
-            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-            float value = 0.0f;
-            std::string text;
-            ISOBLKRO(x4, y4, p, np, pen, value, first, second, kind, text, px, py, room, status);
+            BlockElement e;
+            ISOBLKRO(x4, y4, p, e, px, py, room, status);
             if (status > 0) return fail(40);
-            if (np <= 0) break;
+            if (e.np <= 0) break;
             // A new layer and a pending pen scale go before the element as
             // control elements (the first of them carries the comment lines).
             if (BLOCK.layer != remembered) {
-                ISOBLKWT(xs, ys, q, 0, 0, 0.0f, 0, 0, -1, BLOCK.layer, {}, {}, capacity, status);
+                ISOBLKWT(xs, ys, q, {.kind = -1, .text = BLOCK.layer}, {}, {}, capacity, status);
                 if (status > 0) return fail(0);
                 remembered = BLOCK.layer;
             }
@@ -421,11 +418,12 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%10.1f", static_cast<double>(LINEFILES.penScale));
                 LINEFILES.pendingPen = false;
-                ISOBLKWT(xs, ys, q, 0, 0, 0.0f, 0, 0, -1, std::string("\x1bp") + buf, {}, {}, capacity, status);
+                ISOBLKWT(xs, ys, q, {.kind = -1, .text = std::string("\x1bp") + buf}, {}, {}, capacity,
+                         status);
                 if (status > 0) return fail(0);
             }
-            ISOBLKWT(xs, ys, q, np, pen, value, first, second, kind, text, std::span<const double>(px).first(static_cast<size_t>(np)),
-                     std::span<const double>(py).first(static_cast<size_t>(np)), capacity, status);
+            ISOBLKWT(xs, ys, q, e, std::span<const double>(px).first(static_cast<size_t>(e.np)),
+                     std::span<const double>(py).first(static_cast<size_t>(e.np)), capacity, status);
             if (status > 0) return fail(0);
         }
         GEOWORK(FIXEDTEXT::fit("TLV old -> TLV new", 32), 100.0f);
@@ -471,11 +469,11 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
     if (!GRAFBLOCK::elementsSound(xs.first(static_cast<size_t>(capacity)), n)) return fail(40);
     // The frame.
     {
-        int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
-        ISOBLKRD(xs.first(static_cast<size_t>(capacity)), ys.first(static_cast<size_t>(capacity)), p, np, pen, value,
-                 first, second, kind, text, xp, yp, 5, status);
+        int32_t p = 0;
+        TLV::BlockElement blockElement;
+        auto& [np, pen, value, first, second, kind, text] = blockElement;
+        ISOBLKRD(xs.first(static_cast<size_t>(capacity)), ys.first(static_cast<size_t>(capacity)), p,
+                 blockElement, xp, yp, 5, status);
         if (!frameOk(np, pen, value, xp, yp)) return fail(40);
     }
     GEOWORK(caption, 100.0f);

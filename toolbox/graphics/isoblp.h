@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "isoblk.h"
+
 namespace TLV {
 
 // The plot composition's extents that reading a graphic file sets.
@@ -55,8 +57,8 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
 void ISOBLPRO(std::string_view file, std::vector<uint32_t>& x4, std::vector<uint32_t>& y4, int32_t& count,
               int32_t& status);
 // The next drawable element of single-precision slot arrays, as ISOBLKRD.
-void ISOBLKRO(std::span<const uint32_t> x4, std::span<const uint32_t> y4, int32_t& position, int32_t& np,
-              int32_t& pen, float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text,
-              std::span<double> xp, std::span<double> yp, int32_t pointCapacity, int32_t& status);
+void ISOBLKRO(std::span<const uint32_t> x4, std::span<const uint32_t> y4, int32_t& position,
+              BlockElement& element, std::span<double> xp, std::span<double> yp, int32_t pointCapacity,
+              int32_t& status);
 
 }  // namespace TLV

@@ -20,11 +20,7 @@ namespace TLV {
 
 namespace {
 
-struct Element {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
-};
+using Element = TLV::BlockElement;
 
 // The copy pass over the block: for every drawable element, a layer
 // control element where the layer changes, a pen-scale control element
@@ -38,18 +34,18 @@ bool copyBlock(std::span<const double> xs, std::span<const double> ys, std::span
     bool first = true;
     for (;;) {
         Element e;
-        ISOBLKRD(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, maxPoints, status);
+        ISOBLKRD(xs, ys, p, e, x, y, maxPoints, status);
         if (e.np <= 0) return true;
         if (e.kind == 1 && !FIXEDTEXT::isBlank(BLOCK.tag)) e.text = BLOCK.tag;  // the area's label stays
         beforeElement(first);
         first = false;
         if (BLOCK.layer != lastLayer) {
             lastLayer = BLOCK.layer;
-            if (!write(Element{0, 0, 0, 0, -1, 0.0f, lastLayer}, {}, {})) return false;
+            if (!write(Element{.kind = -1, .text = lastLayer}, {}, {})) return false;
         }
         if (LINEFILES.pendingPen) {
             const std::string pen = penScaleText(LINEFILES.penScale);
-            if (!write(Element{0, 0, 0, 0, -1, 0.0f, pen}, {}, {})) return false;
+            if (!write(Element{.kind = -1, .text = pen}, {}, {})) return false;
             LINEFILES.pendingPen = false;
         }
         const auto n = static_cast<size_t>(e.np);
@@ -61,7 +57,7 @@ bool copyBlock(std::span<const double> xs, std::span<const double> ys, std::span
 bool fileWrite(std::string_view file, const Element& e, std::span<const double> x, std::span<const double> y,
                bool& written, int32_t& status) {
     int32_t pen = e.pen;
-    ISOBLNWT(file, e.np, pen, e.value, e.first, e.second, e.kind, e.text, x, y, status);
+    ISOBLNWT(file, e.np, pen, e.value, e.colour, e.type, e.kind, e.text, x, y, status);
     written = true;
     return status <= 0;
 }
@@ -82,7 +78,7 @@ void ISOBLKRG(std::span<double> xs, std::span<double> ys, std::span<double> x2, 
     const bool ok = copyBlock(
         xs, ys, x, y, maxPoints, lastLayer,
         [&](const Element& e, std::span<const double> px, std::span<const double> py) {
-            ISOBLKWT(x2, y2, q, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, px, py, capacity2, status);
+            ISOBLKWT(x2, y2, q, e, px, py, capacity2, status);
             return status <= 0;
         },
         [](bool) {}, status);
@@ -147,17 +143,18 @@ void ISOBLDRW(std::string_view file, std::span<const double> xs, std::span<const
         Element e;
         for (;;) {
             x = x.first(std::min<size_t>(x.size(), static_cast<size_t>(std::max(maxPoints, 1))));
-            ISOBLNRD(source, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, status);
+            ISOBLNRD(source, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, x, y, status);
             if (status > 0) return done(true);
             if (FIXEDTEXT::isBlank(source)) break;
             if (e.np <= 0) continue;
             if (BLOCK.layer != lastLayer) {
                 lastLayer = BLOCK.layer;
-                if (!write(Element{0, 0, 0, 0, -1, 0.0f, lastLayer}, {}, {})) return done(true);
+                if (!write(Element{.kind = -1, .text = lastLayer}, {}, {})) return done(true);
             }
             if (LINEFILES.pendingPen) {
                 LINEFILES.pendingPen = false;
-                if (!write(Element{0, 0, 0, 0, -1, 0.0f, penScaleText(LINEFILES.penScale)}, {}, {})) return done(true);
+                if (!write(Element{.kind = -1, .text = penScaleText(LINEFILES.penScale)}, {}, {}))
+                    return done(true);
             }
             const auto n = static_cast<size_t>(e.np);
             if (!write(e, x.first(n), y.first(n))) return done(true);
@@ -198,9 +195,9 @@ void ISOBLDRW(std::string_view file, std::span<const double> xs, std::span<const
     done(false);
 }
 
-void ISOBLNRP(std::string_view file, std::string_view reference, std::span<double> xs, std::span<double> ys,
-              int32_t& position, int32_t capacity, double xmin, double xmax, double ymin, double ymax,
-              std::span<double> x, std::span<double> y, int32_t maxPoints, int32_t& status) {
+void ISOBLNRP(std::string_view file, std::string_view reference, int32_t& position, double xmin, double xmax,
+              double ymin, double ymax, const BlockBuffers& buffers, int32_t& status) {
+    auto [x, y, maxPoints, xs, ys, capacity] = buffers;
     status = 0;
     const size_t room = static_cast<size_t>(std::max(maxPoints, 1));
     std::vector<double> px(2 * room + 4), py(2 * room + 4);
@@ -228,7 +225,8 @@ void ISOBLNRP(std::string_view file, std::string_view reference, std::span<doubl
     };
     auto append = [&](int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind,
                       const std::string& text, std::span<const double> ax, std::span<const double> ay) {
-        ISOBLKWT(xs, ys, position, np, pen, value, first, second, kind, text, ax, ay, capacity, status);
+        ISOBLKWT(xs, ys, position, {np, pen, value, first, second, kind, std::string(text)}, ax, ay, capacity,
+                 status);
         return status <= 0;
     };
     for (;;) {

@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "isoblk.h"
+
 namespace TLV {
 
 // Copies every drawable element into x2, y2 (capacity2 slots) and that back
@@ -35,8 +37,7 @@ void ISOBLDRW(std::string_view file, std::span<const double> xs, std::span<const
 // line naming reference (the name without folders when it is longer than
 // 64 characters; no line for a blank reference). A missing file appends
 // nothing.
-void ISOBLNRP(std::string_view file, std::string_view reference, std::span<double> xs, std::span<double> ys,
-              int32_t& position, int32_t capacity, double xmin, double xmax, double ymin, double ymax,
-              std::span<double> x, std::span<double> y, int32_t maxPoints, int32_t& status);
+void ISOBLNRP(std::string_view file, std::string_view reference, int32_t& position, double xmin, double xmax,
+              double ymin, double ymax, const BlockBuffers& buffers, int32_t& status);
 
 }  // namespace TLV

@@ -100,15 +100,15 @@ void ISOLAYRD(std::span<double> xs, std::span<double> ys, int32_t /*blockSize*/,
     LAYERS.storedCount = 1;
     LAYERS.count = 0;  // the block reader passes every layer
     // 2. The layers in the order of their first appearance.
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t position = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
     std::string visibility;
     bool frameSeen = false;
     int32_t mgwl = 0;
     const int32_t maxPoints = std::min<int32_t>(capacity, static_cast<int32_t>(std::min(x.size(), y.size())));
     for (;;) {
-        ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, x, y, maxPoints, status);
+        ISOBLKRD(xs, ys, position, blockElement, x, y, maxPoints, status);
         if (status > 0) {
             CATERR("isolayrd");
             return;
@@ -174,14 +174,14 @@ void ISOLAYWT(std::span<double> xs, std::span<double> ys, int32_t /*blockSize*/,
     if (LAYERS.visible[0] && LAYERS.gridState == 3) letters[0] = 'o';
     if (count == LayerTable::kLayers) letters[31] = LAYERS.visible[31] ? 'v' : 'i';
     // The frame: the first element with points.
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t position = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
     const int32_t maxPoints = std::min<int32_t>(capacity, static_cast<int32_t>(std::min(x.size(), y.size())));
     // Every layer is passed while the frame is looked for.
     const int32_t shown = LAYERS.count;
     LAYERS.count = 0;
-    ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, x, y, maxPoints, status);
+    ISOBLKRD(xs, ys, position, blockElement, x, y, maxPoints, status);
     LAYERS.count = shown;
     if (status > 0) {
         CATERR("isolaywt");

@@ -51,11 +51,7 @@ std::string encode(float v) {
     return FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(t));
 }
 
-struct Element {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
-};
+using Element = TLV::BlockElement;
 
 void export_(bool time, std::string& name, std::span<double> x, std::span<double> y, int32_t maxPoints,
              std::span<double> xs, std::span<double> ys, bool& cancelled, int32_t& status) {
@@ -86,7 +82,7 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
     // 2. The first frame and the axis lines.
     int32_t p = 0;
     Element e;
-    ISOBLKRD(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, 5, status);
+    ISOBLKRD(xs, ys, p, e, x, y, 5, status);
     for (int32_t k = 0; k < LINEFILES.comments; ++k) {
         const std::string line = FIXEDTEXT::fit(LINEFILES.comment[static_cast<size_t>(k)], 72);
         if (begins(line, "*xdim:")) {
@@ -141,7 +137,7 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
     takeFrame(true);
     const bool twoAxes = !FIXEDTEXT::isBlank(texts[2]);
     if (twoAxes) {
-        ISOBLKRD(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, 5, status);
+        ISOBLKRD(xs, ys, p, e, x, y, 5, status);
         takeFrame(false);
     }
     // 6. The limits dialog.
@@ -189,8 +185,8 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
     // 10. The frames once more.
     std::string out = FIXEDTEXT::trimRight(name), open, lastLayer(32, ' ');
     p = 0;
-    ISOBLKRD(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, static_cast<int32_t>(room), status);
-    if (twoAxes) ISOBLKRD(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, static_cast<int32_t>(room), status);
+    ISOBLKRD(xs, ys, p, e, x, y, static_cast<int32_t>(room), status);
+    if (twoAxes) ISOBLKRD(xs, ys, p, e, x, y, static_cast<int32_t>(room), status);
     auto put = [&](int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind,
                    const std::string& text, std::span<const double> wx, std::span<const double> wy) {
         int32_t pp = pen;
@@ -200,11 +196,10 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
     };
     auto frame = [&](double lo, double hi, const std::string& stepText) {
         const double fx[5] = {x0, x1, x1, x0, x0}, fy[5] = {lo, lo, hi, hi, lo};
-        return put(5, 1, -1.0e38f, e.first, 0, 0, stepText, fx, fy);
+        return put(5, 1, -1.0e38f, e.colour, 0, 0, stepText, fx, fy);
     };
     for (;;) {
-        ISOBLKRD(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, static_cast<int32_t>(room),
-                 status);
+        ISOBLKRD(xs, ys, p, e, x, y, static_cast<int32_t>(room), status);
         axisOf();
         bool skip = false;
         for (int32_t k = 0; k < LINEFILES.comments && !skip; ++k) {
@@ -245,8 +240,7 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
                     if (!put(0, 0, 0.0f, 0, 0, -1, kYLayer, {}, {}) || !frame(y0, y1, encode(lim[5]))) return fail();
                     lastLayer = FIXEDTEXT::fit(kYLayer, 32);
                     if (twoAxes) {
-                        ISOBLKRD(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y,
-                                 static_cast<int32_t>(room), status);
+                        ISOBLKRD(xs, ys, p, e, x, y, static_cast<int32_t>(room), status);
                         if (e.np == 5 && static_cast<double>(e.value) < GRAFBLOCK::kNoValueLimit) {
                             const std::string step = time && lim[8] < 0.99999f ? FIXEDTEXT::trimLeft(GETENCODL(lim[8]))
                                                                                : encode(lim[8]);
@@ -261,9 +255,9 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
         }
         if (skip) continue;
         axisOf();
-        for (int round = 0; round < 2 && e.np > 0 && ISCOOFRAME(e.np, e.pen, e.value, e.first, e.second, e.kind); ++round)
-            ISOBLKRD(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y,
-                     static_cast<int32_t>(room), status);
+        for (int round = 0;
+             round < 2 && e.np > 0 && ISCOOFRAME(e.np, e.pen, e.value, e.colour, e.type, e.kind); ++round)
+            ISOBLKRD(xs, ys, p, e, x, y, static_cast<int32_t>(room), status);
         if (BLOCK.layer != lastLayer) {
             lastLayer = BLOCK.layer;
             if (!put(0, 0, 0.0f, 0, 0, -1, lastLayer, {}, {})) return fail();
@@ -289,21 +283,24 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
             const std::string l = FIXEDTEXT::fit(BLOCK.layer, 32);
             const bool free = l[0] == '\x1b' && (l[1] == 'r' || l[1] == 'l' || l[1] == 't') && l[2] == ' ';
             const bool inside = bx[0] >= 0 && bx[0] <= W && by[0] >= 0 && by[0] <= 30000.0;
-            if ((free || inside) && !put(1, e.pen, e.value, e.first, e.second, e.kind, e.text, x.first(1), y.first(1)))
+            if ((free || inside) &&
+                !put(1, e.pen, e.value, e.colour, e.type, e.kind, e.text, x.first(1), y.first(1)))
                 return fail();
             continue;
         }
         float clipped = e.value;
-        ISOCLIP(0.0, W, 0.0, 30000.0, std::span<const double>(bx).first(n), std::span<const double>(by).first(n), e.np,
-                px, py, 32767, e.second, e.kind, clipped, BLOCK.layer);
+        ISOCLIP(0.0, W, 0.0, 30000.0, std::span<const double>(bx).first(n),
+                std::span<const double>(by).first(n), e.np, px, py, 32767, e.type, e.kind, clipped,
+                BLOCK.layer);
         for (size_t at = 0; at < px.size() && px[at] > 0.0;) {
             const auto m = static_cast<size_t>(px[at]);
             for (size_t k = 0; k < m; ++k) {
                 px[at + 1 + k] = fromPlot(px[at + 1 + k], x0, x1, W);
                 py[at + 1 + k] = fromPlot(py[at + 1 + k], lo, hi, 30000.0);
             }
-            if (m > 0 && !put(static_cast<int32_t>(m), e.pen, clipped, e.first, e.second, e.kind, e.text,
-                              std::span<const double>(px).subspan(at + 1, m), std::span<const double>(py).subspan(at + 1, m)))
+            if (m > 0 && !put(static_cast<int32_t>(m), e.pen, clipped, e.colour, e.type, e.kind, e.text,
+                              std::span<const double>(px).subspan(at + 1, m),
+                              std::span<const double>(py).subspan(at + 1, m)))
                 return fail();
             at += m + 1;
         }

@@ -59,12 +59,7 @@ void notAvailable(const char* routine, int32_t& status) {
 }
 
 // The block and buffers of a save as the exports receive them.
-struct Buffers {
-    std::span<double> x, y;
-    int32_t maxPoints = 0;
-    std::span<double> xs, ys;
-    int32_t capacity = 0;
-};
+using Buffers = BlockBuffers;
 
 PlotExportCall exportCall(int32_t device, std::string_view graphic, const std::string& file, const Buffers& b) {
     PlotExportCall c;
@@ -180,9 +175,9 @@ std::string seriesMapName(std::string_view mapName, std::string_view resultKey, 
 }
 
 void ISOOTHER(std::string_view graphic, std::string_view source, std::string& file,
-              std::span<const std::string> extras, int32_t count, int32_t& chosen, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity,
-              int32_t& status) {
+              std::span<const std::string> extras, int32_t count, int32_t& chosen,
+              const BlockBuffers& buffers, int32_t& status) {
+    const auto& [x, y, maxPoints, xs, ys, capacity] = buffers;
     status = 0;
     chosen = 0;
     if (BLOCK.batchOutput) return batch(file, x, y, maxPoints, xs, ys, capacity, chosen, status);
@@ -193,7 +188,6 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
     std::string folder = folderOf(file);
     const std::string name = FIXEDTEXT::trimRight(graphic);
     auto fail = [&] { CATERR("isoother"); };
-    const Buffers buffers{x, y, maxPoints, xs, ys, capacity};
     for (;;) {
         if (fileBox(folder, offered(name, false), list, file) < 0) {
             if (!BLOCK.graphicChanged) return;

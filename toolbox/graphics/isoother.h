@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "isoblk.h"
+
 namespace TLV {
 
 // The entry of the contour-map series being produced (batch output mode).
@@ -50,9 +52,8 @@ std::string seriesMapName(std::string_view mapName, std::string_view resultKey, 
 // built-in types; a name ending in one returns its number in chosen and
 // writes nothing. Failures: "isoother" on the traceback.
 void ISOOTHER(std::string_view graphic, std::string_view source, std::string& file,
-              std::span<const std::string> extras, int32_t count, int32_t& chosen, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity,
-              int32_t& status);
+              std::span<const std::string> extras, int32_t count, int32_t& chosen,
+              const BlockBuffers& buffers, int32_t& status);
 // Diagrams ("isoothed") and time graphs ("isootheg").
 void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<double> x, std::span<double> y,
                   int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status);

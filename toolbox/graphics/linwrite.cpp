@@ -211,10 +211,10 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     x = x.first(room);
     y = y.first(room);
     // 3.-5. The first element: frame mark and bounding box.
-    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
-    ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 5, status);
+    int32_t p = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
+    ISOBLKRD(xs, ys, p, blockElement, x, y, 5, status);
     const char mark = text.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     BLOCK.frameMark = mark == 'o' ? 3 : mark == 'i' ? 2 : 1;
     double box[4] = {1e38, -1e38, 1e38, -1e38};
@@ -306,13 +306,13 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     }
     // 11. The first element again; its "*cut:" lines.
     p = 0;
-    ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, static_cast<int32_t>(room), status);
+    ISOBLKRD(xs, ys, p, blockElement, x, y, static_cast<int32_t>(room), status);
     if (!j.temporary) rewriteCuts(j);
     if (!j.temporary) GEOWORK(caption, 0.0f);
     // 14. The elements.
     if (np > 0) {
         for (;;) {
-            ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, static_cast<int32_t>(room), status);
+            ISOBLKRD(xs, ys, p, blockElement, x, y, static_cast<int32_t>(room), status);
             if (!j.temporary && BLOCK.blockLength > 0)
                 GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(p) / static_cast<float>(BLOCK.blockLength));
             rewriteCuts(j);
@@ -461,7 +461,7 @@ void LINWRITMP(double xmin, double xmax, double ymin, double ymax, float factor,
     run(j, x, y, maxPoints, xs, ys, capacity, status);
     if (status > 0 || xmin == xmax || ymin == ymax) return;
     bool topDone = true;
-    ISOBLNSP(kso, xmin, xmax, ymin, ymax, topDone, x, y, maxPoints, xs, ys, capacity, status);
+    ISOBLNSP(kso, xmin, xmax, ymin, ymax, topDone, {x, y, maxPoints, xs, ys, capacity}, status);
     if (status > 0) CATERR("linwritm");
 }
 

@@ -43,14 +43,10 @@ bool begins(std::string_view line, std::string_view key) {
     return line.size() >= key.size() && line.compare(0, key.size(), key) == 0;
 }
 
-struct Element {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
-};
+using Element = TLV::BlockElement;
 
 void read(std::string& name, Element& e, std::span<double> x, std::span<double> y, int32_t& status) {
-    ISOBLNRD(name, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, status);
+    ISOBLNRD(name, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, x, y, status);
 }
 
 void closeReader(std::span<double> x, std::span<double> y) {
@@ -68,18 +64,18 @@ struct BlockTarget {
     int32_t capacity = 0;
     std::string lastLayer = std::string(32, ' ');
     bool put(const Element& e, std::span<const double> x, std::span<const double> y, int32_t& status) {
-        ISOBLKWT(xs, ys, position, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, capacity, status);
+        ISOBLKWT(xs, ys, position, e, x, y, capacity, status);
         return status <= 0;
     }
     // Layer and pen-scale control elements before an element.
     bool controls(int32_t& status) {
         if (BLOCK.layer != lastLayer && !FIXEDTEXT::isBlank(BLOCK.layer)) {
             lastLayer = BLOCK.layer;
-            if (!put(Element{0, 0, 0, 0, -1, 0.0f, lastLayer}, {}, {}, status)) return false;
+            if (!put(Element{.kind = -1, .text = lastLayer}, {}, {}, status)) return false;
         }
         if (LINEFILES.pendingPen) {
             const std::string pen = penScaleText(LINEFILES.penScale);
-            if (!put(Element{0, 0, 0, 0, -1, 0.0f, pen}, {}, {}, status)) return false;
+            if (!put(Element{.kind = -1, .text = pen}, {}, {}, status)) return false;
             LINEFILES.pendingPen = false;
         }
         return true;
@@ -138,13 +134,15 @@ bool frames(std::string_view graphic, BlockTarget& target, std::span<double> x, 
             read(name, e, x, y, status);
             if (status > 0) return false;
         }
-        if (FIXEDTEXT::isBlank(name) || !ISCOOFRAME(e.np, e.pen, e.value, e.first, e.second, e.kind)) {
+        if (FIXEDTEXT::isBlank(name) || !ISCOOFRAME(e.np, e.pen, e.value, e.colour, e.type, e.kind)) {
             closeReader(x, y);
             fileMessage("GRAPHIK", 40, graphic, status);
             return false;
         }
         if (!target.controls(status)) return false;
-        if (!target.put(Element{5, 1, 0, 0, 0, -1.0e38f, e.text}, x.first(5), y.first(5), status)) return false;
+        if (!target.put(Element{.np = 5, .pen = 1, .value = -1.0e38f, .text = e.text}, x.first(5), y.first(5),
+                        status))
+            return false;
     }
     closeReader(x, y);
     return true;
@@ -269,12 +267,10 @@ void ISOTOPSP(std::string_view graphic, double xmin, double xmax, double ymin, d
     }
 }
 
-void ISOTOPSK(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,
-              std::span<double> xs, std::span<double> ys, int32_t& position, int32_t capacity, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, int32_t& status) {
+void ISOTOPSK(const TopographyLayer& layer, bool& topDone, int32_t& position, int32_t& status) {
     if (topDone) return;
     status = 0;
-    const std::string target = layerFile(graphic, "top");
+    const std::string target = layerFile(layer.graphic, "top");
     std::error_code ec;
     const bool there = fs::exists(target, ec);
     if (ec) {
@@ -286,15 +282,16 @@ void ISOTOPSK(std::string_view graphic, double xmin, double xmax, double ymin, d
         if (!chooseTopography(source, status)) return CATERR("isotopsk");
     }
     if (!source.empty()) {
-        ISOBLNRP(source, target, xs, ys, position, capacity, xmin, xmax, ymin, ymax, x, y, maxPoints, status);
+        ISOBLNRP(source, target, position, layer.xmin, layer.xmax, layer.ymin, layer.ymax,
+                 {layer.x, layer.y, layer.maxPoints, layer.xs, layer.ys, layer.capacity}, status);
         if (status > 0) return CATERR("isotopsk");
     }
     topDone = true;
 }
 
 void ISOBLNSP(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,
-              std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys,
-              int32_t capacity, int32_t& status) {
+              const BlockBuffers& buffers, int32_t& status) {
+    auto [x, y, maxPoints, xs, ys, capacity] = buffers;
     status = 0;
     const std::string name = FIXEDTEXT::trimRight(graphic);
     auto fail = [&] { CATERR("isoblnsp"); };
@@ -436,7 +433,7 @@ void ISOBLKSP(std::span<double> sx, std::span<double> sy, std::span<double> x, s
     int32_t p = 0;
     for (;;) {
         Element e;
-        ISOBLKRD(sx, sy, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, x, y, maxPoints, status);
+        ISOBLKRD(sx, sy, p, e, x, y, maxPoints, status);
         if (e.np < 1) break;
         if (!BLOCK.editLayer) {
             LineFileTables& t = LINEFILES;

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "isoblk.h"
+
 namespace TLV {
 
 // The spool order's kinds and the writer's order of the layer kinds.
@@ -35,8 +37,7 @@ std::string fileLine(std::string_view name);
 // frame, the layers; writes "iso.eds" in the temporary folder when the
 // graphic has an eds file. The first element must be a frame (GRAPHIK 40).
 void ISOBLNSP(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,
-              std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys,
-              int32_t capacity, int32_t& status);
+              const BlockBuffers& buffers, int32_t& status);
 // Spools one line graphics file (a ".liv" or object file) as one layer.
 void ISOLIVSP(std::string_view file, std::span<double> x, std::span<double> y, int32_t maxPoints,
               std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status);
@@ -45,10 +46,23 @@ void ISOLIVSP(std::string_view file, std::span<double> x, std::span<double> y, i
 // chooses in the geoout folder's "isoline" folder.
 void ISOTOPSP(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,
               std::span<double> x, std::span<double> y, int32_t maxPoints, int32_t& status);
-// Reads the graphic's top file (or a chosen one) into the block at position.
-void ISOTOPSK(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,
-              std::span<double> xs, std::span<double> ys, int32_t& position, int32_t capacity, std::span<double> x,
-              std::span<double> y, int32_t maxPoints, int32_t& status);
+// What a topography layer is read into: the layer file (a topography
+// layer file, or any file of the graphic's set, whose last three characters
+// are replaced by "top"), the window it is clipped to, the graphic block
+// with its capacity, and the point scratch of the reader.
+struct TopographyLayer {
+    std::string_view graphic;
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+    std::span<double> x, y;
+    int32_t maxPoints = 0;
+};
+// Reads the graphic's top file into the block at position, once: nothing
+// when topDone is set. Without that file the user chooses a topography
+// layer file of the geoout folder's "isoline" folder (none: nothing added);
+// a forbidden path is TALVERON 130. Then topDone is set.
+void ISOTOPSK(const TopographyLayer& layer, bool& topDone, int32_t& position, int32_t& status);
 // Appends the editor's block to the graphic block as its edit layer
 // ("*file: iso.edt"), from the graphic block's end header on (where every
 // reader of the block stops, also when the block length counts further, as

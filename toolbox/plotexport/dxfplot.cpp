@@ -190,12 +190,11 @@ bool dxfAfterQuestions(int32_t& status) {
 PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
     auto position = std::make_shared<int32_t>(0);
     return [block, position](PLOTDEV::BlockElement& e, int32_t& status) {
-        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text(32, ' ');
+        TLV::BlockElement element{.text = std::string(32, ' ')};
+        auto& [np, pen, value, first, second, kind, text] = element;
         TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
-                      block.ys.first(static_cast<size_t>(block.capacity)), *position, np, pen, value, first, second,
-                      kind, text, block.x, block.y, block.maxPoints, status);
+                      block.ys.first(static_cast<size_t>(block.capacity)), *position, element, block.x,
+                      block.y, block.maxPoints, status);
         if (status > 0 || np < 1) return false;
         e.layer = TLV::BLOCK.layer;
         e.text = text;

@@ -87,10 +87,10 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
     head.origin = 0.0;
     std::span<const double> xs = block.xs.first(static_cast<size_t>(block.capacity));
     std::span<const double> ys = block.ys.first(static_cast<size_t>(block.capacity));
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text(32, ' ');
-    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, block.x, block.y, 5, status);
+    int32_t position = 0;
+    TLV::BlockElement element{.text = std::string(32, ' ')};
+    auto& [np, pen, value, first, second, kind, text] = element;
+    TLV::ISOBLKRD(xs, ys, position, element, block.x, block.y, 5, status);
     if (status > 0) {
         CATERR(routine);
         return false;
@@ -155,14 +155,15 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
     }
     float zstep = 0.0f;
     if (FIXEDTEXT::trimRight(head.zTitle).size() > 0) {
-        std::string ztext(32, ' ');
-        TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, ztext, block.x, block.y, 5, status);
+        TLV::BlockElement zAxis{.text = std::string(32, ' ')};
+        TLV::ISOBLKRD(xs, ys, position, zAxis, block.x, block.y, 5, status);
+        const std::string& ztext = zAxis.text;
         if (status > 0) {
             CATERR(routine);
             return false;
         }
         if (ztext.size() >= 2 && ztext[0] == '\x1B' && ztext[1] == 'z') {
-            for (int32_t k = 0; k < std::min(np, 5); ++k) {
+            for (int32_t k = 0; k < std::min(zAxis.np, 5); ++k) {
                 z0 = std::min(z0, block.y[static_cast<size_t>(k)]);
                 z1 = std::max(z1, block.y[static_cast<size_t>(k)]);
             }
@@ -178,8 +179,8 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();
     DiagramAxes& a = head.axes;
     a = DiagramAxes{};
-    a.dmin = static_cast<float>(d0);
-    a.dmax = static_cast<float>(d1);
+    a.xmin = static_cast<float>(d0);
+    a.xmax = static_cast<float>(d1);
     a.ymin = yBlank ? -1.0e38f : static_cast<float>(y0);
     a.ymax = yBlank ? -1.0e38f : static_cast<float>(y1);
     a.zmin = zBlank && !yBlank ? -1.0e38f : static_cast<float>(z0);
@@ -198,25 +199,19 @@ void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double 
     const DISPLAY::GraphicArrays g{block.file, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
                                    block.x, block.y, block.maxPoints, {}, {}, 0};
     if (!time) {
-        DISPLAY::DiagramAxes axes{a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep,
-                                  head.dTitle, head.yTitle, head.zTitle};
+        a.xTitle = head.dTitle;
+        a.yTitle = head.yTitle;
+        a.zTitle = head.zTitle;
         if (zBlank)
-            DISPLAY::ISOSHUE(g, frame, axes, status);
+            DISPLAY::ISOSHUE(g, frame, a, status);
         else
-            DISPLAY::ISOSHUD(g, frame, axes, status);
-        a.dmin = axes.xmin;
-        a.dmax = axes.xmax;
-        a.dstep = axes.xstep;
-        a.ymin = axes.ymin;
-        a.ymax = axes.ymax;
-        a.ystep = axes.ystep;
-        a.zmin = axes.zmin;
-        a.zmax = axes.zmax;
-        a.zstep = axes.zstep;
+            DISPLAY::ISOSHUD(g, frame, a, status);
+        // The head's texts are its own: the record keeps no views of them.
+        a.xTitle = a.yTitle = a.zTitle = {};
         return;
     }
-    const DISPLAY::TimeAxes axes{head.origin, a.dmin,  a.dmax,      a.ymin,      a.ymax, a.ystep,
-                                 a.zmin,      a.zmax,  a.zstep,     head.dTitle, head.yTitle, head.zTitle};
+    const DISPLAY::TimeAxes axes{head.origin, a.xmin, a.xmax,  a.ymin,      a.ymax,      a.ystep,
+                                 a.zmin,      a.zmax, a.zstep, head.dTitle, head.yTitle, head.zTitle};
     if (zBlank)
         DISPLAY::ISOSHUP(g, frame, axes, status);
     else

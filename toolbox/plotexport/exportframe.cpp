@@ -64,12 +64,10 @@ int32_t usedSlots(const ExportBlock& block) {
     const std::span<const double> ys = block.ys.first(static_cast<size_t>(block.capacity));
     int32_t position = 0, status = 0;
     for (;;) {
-        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
+        TLV::BlockElement element;
+        auto& [np, pen, value, first, second, kind, text] = element;
         const int32_t before = position;
-        TLV::ISOBLKRV(xs, ys, position, np, pen, value, first, second, kind, text, block.x, block.y,
-                      block.maxPoints, status);
+        TLV::ISOBLKRV(xs, ys, position, element, block.x, block.y, block.maxPoints, status);
         if (status > 0 || np < 1 || position <= before) break;
     }
     return std::clamp(std::max(position, TLV::BLOCK.blockLength) + 5, 5, block.capacity);
@@ -94,8 +92,8 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     int32_t position = 0;
     head.text.assign(32, ' ');
     TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
-                  block.ys.first(static_cast<size_t>(block.capacity)), position, head.np, head.pen, head.value,
-                  head.first, head.second, head.kind, head.text, block.x, block.y, 5, status);
+                  block.ys.first(static_cast<size_t>(block.capacity)), position, head, block.x, block.y, 5,
+                  status);
     if (status > 0) return false;
     std::string t = head.text;
     UNCAPSLK(t);
@@ -158,7 +156,7 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     if (!readBlockHead(block, head, status)) return fail();
     EXPORT.section = head.section;
     if (head.section) exaggeration = head.exaggeration;
-    if (!TLV::ISCOOFRAME(head.np, head.pen, head.value, head.first, head.second, head.kind)) {
+    if (!TLV::ISCOOFRAME(head.np, head.pen, head.value, head.colour, head.type, head.kind)) {
         const std::string name = FIXEDTEXT::trimRight(block.graphic);
         CatValues v;
         v.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);

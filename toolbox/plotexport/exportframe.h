@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "isoblk.h"
 #include "plotexport_state.h"
 
 namespace PLOTEXPORT {
@@ -72,10 +73,7 @@ void exportMap(const MapExportDevice& device, const ExportBlock& block, float& e
 // plot title and the section flag of the comment lines and the
 // exaggeration of a "*cut:" line. False with a positive status when the
 // block cannot be read.
-struct BlockHead {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+struct BlockHead : TLV::BlockElement {
     bool section = false;
     float exaggeration = 1.0f;
     bool titleFound = false;

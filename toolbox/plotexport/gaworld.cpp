@@ -25,7 +25,7 @@ void objectExport(const ExportBlock& block, bool time, int32_t& status) {
         TLV::BLOCK.frameMark = mode;
     }
     DiagramAxes& a = head.axes;
-    a.dstep = 0.0f;
+    a.xstep = 0.0f;
     const bool yBlank = FIXEDTEXT::isBlank(head.yTitle), zBlank = FIXEDTEXT::isBlank(head.zTitle);
     // A time graph of volumes (m{3}) without a second axis is asked on the
     // Z axis.
@@ -36,11 +36,9 @@ void objectExport(const ExportBlock& block, bool time, int32_t& status) {
     int32_t scale = 0;
     float letter = 0.0f;
     if (time)
-        ISOQUESGW(head.origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, head.dTitle,
-                  head.yTitle, head.zTitle, scale, letter, status);
+        ISOQUESGW(head.origin, a, head.dTitle, head.yTitle, head.zTitle, scale, letter, status);
     else
-        ISOQUESDW(a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, head.dTitle,
-                  head.yTitle, head.zTitle, scale, letter, status);
+        ISOQUESDW(a, head.dTitle, head.yTitle, head.zTitle, scale, letter, status);
     if (status > 0) return CATERR(routine);
     // Cancel of any question: both value steps 0; nothing is written.
     if (a.ystep == 0.0f && a.zstep == 0.0f) return;

@@ -82,9 +82,9 @@ void ISOPLANP(double xmin, double xmax, double ymin, double ymax, double& newXmi
     newYmax = d;
 }
 
-void ISOQUESDW(float& dmin, float& dmax, float& dstep, float& ymin, float& ymax, float& ystep, float& zmin,
-               float& zmax, float& zstep, std::string_view dtext, std::string_view ytitle, std::string_view ztitle,
-               int32_t& scale, float& letterSize, int32_t& status) {
+void ISOQUESDW(COMPOSE::DiagramAxes& axes, std::string_view dtext, std::string_view ytitle,
+               std::string_view ztitle, int32_t& scale, float& letterSize, int32_t& status) {
+    auto& [dmin, dmax, dstep, ymin, ymax, ystep, zmin, zmax, zstep, xTitle, yTitle, zTitle] = axes;
     status = 0;
     float asked = 0.0f;
     if (!FIXEDTEXT::isBlank(ytitle) && !FIXEDTEXT::isBlank(ztitle)) {
@@ -100,9 +100,9 @@ void ISOQUESDW(float& dmin, float& dmax, float& dstep, float& ymin, float& ymax,
     objectSize(asked, ystep, zstep, ztitle, scale, letterSize, status);
 }
 
-void ISOQUESGW(double origin, float& tmin, float& tmax, float& ymin, float& ymax, float& ystep, float& zmin,
-               float& zmax, float& zstep, std::string_view timeUnit, std::string_view ytitle,
+void ISOQUESGW(double origin, COMPOSE::DiagramAxes& axes, std::string_view timeUnit, std::string_view ytitle,
                std::string_view ztitle, int32_t& scale, float& letterSize, int32_t& status) {
+    auto& [tmin, tmax, tstep, ymin, ymax, ystep, zmin, zmax, zstep, xTitle, yTitle, zTitle] = axes;
     status = 0;
     float asked = 0.0f;
     if (!FIXEDTEXT::isBlank(ytitle) && !FIXEDTEXT::isBlank(ztitle)) {

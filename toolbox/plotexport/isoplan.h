@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pageaxes.h"
+
 namespace PLOTEXPORT {
 
 // The answers kept between the questions of one program run, and the
@@ -53,14 +55,12 @@ void ISOPLANP(double xmin, double xmax, double ymin, double ymax, double& newXmi
 // Z-axis titles; the scale and the letter size in drawing units out. The
 // dialog shows both value axes when both titles are set, else the D axis
 // with Y when the Y minimum is set (below 5e37 in size), else with Z.
-void ISOQUESDW(float& dmin, float& dmax, float& dstep, float& ymin, float& ymax, float& ystep, float& zmin,
-               float& zmax, float& zstep, std::string_view dtext, std::string_view ytitle, std::string_view ztitle,
-               int32_t& scale, float& letterSize, int32_t& status);
+void ISOQUESDW(COMPOSE::DiagramAxes& axes, std::string_view dtext, std::string_view ytitle,
+               std::string_view ztitle, int32_t& scale, float& letterSize, int32_t& status);
 // The same for a time graph: the time origin (seconds) and the time axis
-// (start and end, no step) with its 4-character time unit in place of the
-// D axis.
-void ISOQUESGW(double origin, float& tmin, float& tmax, float& ymin, float& ymax, float& ystep, float& zmin,
-               float& zmax, float& zstep, std::string_view timeUnit, std::string_view ytitle,
+// (start and end in the x axis of the record, no step) with its
+// 4-character time unit in place of the D axis.
+void ISOQUESGW(double origin, COMPOSE::DiagramAxes& axes, std::string_view timeUnit, std::string_view ytitle,
                std::string_view ztitle, int32_t& scale, float& letterSize, int32_t& status);
 
 // The object size (cm) and the letter size (mm) of an object-file export:

@@ -46,12 +46,35 @@ float letterMillimetres() {
 // The settings dialog of maps and sections; false on Cancel.
 bool settingsDialog(double xmin, double xmax, double ymin, double ymax, float& freeW, float& freeH,
                     std::string& date, PlotSettings& s, std::string_view ext) {
-    float height = letterMillimetres();
+    OPTDLG::PlotQuestions q{.frameWidth = freeW,
+                            .frameHeight = freeH,
+                            .scale = EXPORT.scale,
+                            .characterHeight = letterMillimetres(),
+                            .paper = s.paperFormat,
+                            .rotated = s.rotate,
+                            .plotter = s.plotter,
+                            .printer = s.printer,
+                            .date = date,
+                            .plots = s.copies,
+                            .optionA = s.option1,
+                            .optionB = s.option2,
+                            .save = s.option3};
     int32_t result = -1;
-    OPTDLG::GETISOL(xmin, xmax, ymin, ymax, freeW, freeH, EXPORT.scale, height, s.paperFormat, s.rotate, s.plotter,
-                    s.printer, date, s.copies, s.option1, s.option2, s.option3, ext, result);
+    OPTDLG::GETISOL(xmin, xmax, ymin, ymax, q, ext, result);
+    freeW = q.frameWidth;
+    freeH = q.frameHeight;
+    EXPORT.scale = q.scale;
+    s.paperFormat = q.paper;
+    s.rotate = q.rotated;
+    s.plotter = q.plotter;
+    s.printer = q.printer;
+    date = q.date;
+    s.copies = q.plots;
+    s.option1 = q.optionA;
+    s.option2 = q.optionB;
+    s.option3 = q.save;
     if (result < 0) return false;
-    EXPORT.letterHeight = height;
+    EXPORT.letterHeight = q.characterHeight;
     return true;
 }
 
@@ -215,14 +238,14 @@ void ISOQUESD(std::string_view file, DiagramAxes& a, std::string_view dText, std
     s.paperFormat = 4;
     float asked = 0.0f;
     if (!blank(yTitle) && !blank(zTitle)) {
-        OPTDLG::GETLIMID(a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, dText, yTitle,
-                         zTitle);
+        OPTDLG::GETLIMID(a.xmin, a.xmax, a.xstep, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, dText,
+                         yTitle, zTitle);
         asked = a.ystep;
     } else if (!blank(yTitle)) {
-        OPTDLG::GETLIMIDE(a.dmin, a.dmax, a.dstep, a.ymin, a.ymax, a.ystep, dText, yTitle);
+        OPTDLG::GETLIMIDE(a.xmin, a.xmax, a.xstep, a.ymin, a.ymax, a.ystep, dText, yTitle);
         asked = a.ystep;
     } else {
-        OPTDLG::GETLIMIDE(a.dmin, a.dmax, a.dstep, a.zmin, a.zmax, a.zstep, dText, zTitle);
+        OPTDLG::GETLIMIDE(a.xmin, a.xmax, a.xstep, a.zmin, a.zmax, a.zstep, dText, zTitle);
         asked = a.zstep;
     }
     if (asked == 0.0f) {
@@ -261,14 +284,14 @@ void ISOQUESG(std::string_view file, double origin, DiagramAxes& a, std::string_
     const std::string ext = extensionOf(file, false);
     float asked = 0.0f;
     if (!blank(yTitle) && !blank(zTitle)) {
-        OPTDLG::GETLIMIG(origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, timeUnit, yTitle,
-                         zTitle);
+        OPTDLG::GETLIMIG(origin, a.xmin, a.xmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, timeUnit,
+                         yTitle, zTitle);
         asked = a.ystep;
     } else if (a.ymin != 0.0f || a.ymax != 0.0f) {
-        OPTDLG::GETLIMGH(origin, a.dmin, a.dmax, a.ymin, a.ymax, a.ystep, timeUnit, yTitle);
+        OPTDLG::GETLIMGH(origin, a.xmin, a.xmax, a.ymin, a.ymax, a.ystep, timeUnit, yTitle);
         asked = a.ystep;
     } else {
-        OPTDLG::GETLIMGQ(origin, a.dmin, a.dmax, a.zmin, a.zmax, a.zstep, timeUnit, zTitle);
+        OPTDLG::GETLIMGQ(origin, a.xmin, a.xmax, a.zmin, a.zmax, a.zstep, timeUnit, zTitle);
         asked = a.zstep;
     }
     if (asked == 0.0f) {

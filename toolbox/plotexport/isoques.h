@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pageaxes.h"
 #include "plotexport_state.h"
 
 namespace PLOTEXPORT {
@@ -32,13 +33,10 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
 void ISOQUESC(std::string_view file, double& xmin, double& xmax, double& ymin, double& ymax, float& exaggeration,
               PlotSettings& s, int32_t& status);
 
-// The axes of a diagram or time graph: minimum, maximum and step of the
-// first (D or time), Y and Z axis.
-struct DiagramAxes {
-    float dmin = 0.0f, dmax = 0.0f, dstep = 0.0f;
-    float ymin = 0.0f, ymax = 0.0f, ystep = 0.0f;
-    float zmin = 0.0f, zmax = 0.0f, zstep = 0.0f;
-};
+// The axes of a diagram or time graph, the record of the page openers:
+// minimum, maximum and step of the first axis (x: D or time), the Y and
+// the Z axis.
+using COMPOSE::DiagramAxes;
 
 // Diagrams: always A4; the orientation and the device choose the scale.
 void ISOQUESD(std::string_view file, DiagramAxes& axes, std::string_view dText, std::string_view yTitle,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <clipper.hpp>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <new>
 
@@ -81,7 +82,8 @@ void ADDPATH_CLIPPER(CLIPPER& c, int32_t type, int32_t n, std::span<const double
     }
 }
 
-bool EXECUTE_CLIPPER(CLIPPER& c, int32_t clipType, int32_t& count, std::span<double> X, std::span<double> Y) {
+bool EXECUTE_CLIPPER(CLIPPER& c, int32_t clipType, int32_t& count, std::span<double> X, std::span<double> Y,
+                     int32_t* needed) {
     if (!c.object || c.object->refused) return false;
     ClipperLib::Paths rings;
     try {
@@ -92,6 +94,11 @@ bool EXECUTE_CLIPPER(CLIPPER& c, int32_t clipType, int32_t& count, std::span<dou
         return false;
     }
     const size_t capacity = std::min(X.size(), Y.size());
+    if (needed != nullptr) {
+        size_t all = 0;
+        for (const ClipperLib::Path& ring : rings) all += ring.size() + 1;
+        *needed = static_cast<int32_t>(std::min<size_t>(all, INT32_MAX));
+    }
     size_t used = 0;
     for (const ClipperLib::Path& ring : rings) {
         if (used + ring.size() + 1 > capacity) break;

@@ -52,7 +52,10 @@ void ADDPATH_CLIPPER(CLIPPER& c, int32_t type, int32_t n, std::span<const double
 // fit whole into X and Y; the rest are left out. Returns true on success;
 // false (count, X and Y untouched) when the library's clip fails, when a
 // path was refused, or when c holds no object.
-bool EXECUTE_CLIPPER(CLIPPER& c, int32_t clipType, int32_t& count, std::span<double> X, std::span<double> Y);
+// needed, when given, receives the slots that all rings would take, so
+// that a caller sees rings left out for want of room.
+bool EXECUTE_CLIPPER(CLIPPER& c, int32_t clipType, int32_t& count, std::span<double> X, std::span<double> Y,
+                     int32_t* needed = nullptr);
 // Runs the same clip into the library's polygon tree, which is discarded;
 // true and flag = 0 on success.
 bool EXECUTE_CLIPPER_T(CLIPPER& c, int32_t clipType, int32_t& flag);

@@ -1,5 +1,7 @@
 #include "tlv_cells.h"
 
+#include <algorithm>
+#include <bit>
 #include <string>
 
 #include "fixedtext.h"
@@ -37,6 +39,17 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& lupe, int32_t& is, int32_t& jz
 
 void INDEXPX(int32_t mode, int32_t& key, int32_t& lupe, int32_t& number, int32_t& part1, int32_t& part2) {
     ::INDEXPX(layout(), mode, key, lupe, number, part1, part2);
+}
+
+void noteDividedPart(float column2, float column3, std::vector<int32_t>& table, int32_t& largest, int32_t& parts) {
+    int32_t position = std::bit_cast<int32_t>(column3), top = 0, entry = 0, first = 0, second = 0;
+    INDEXPX(2, position, top, entry, first, second);
+    if (entry >= 0) {
+        if (static_cast<size_t>(entry) >= table.size()) table.resize(static_cast<size_t>(entry) + 1, 0);
+        table[static_cast<size_t>(entry)] = std::bit_cast<int32_t>(column2);
+    }
+    largest = std::max(largest, entry);
+    parts = std::max({parts, first, second});
 }
 
 std::string GEOVFNAME(int32_t index) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TLV {
 
@@ -29,6 +30,15 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& lupe, int32_t& is, int32_t& jz
 // Mode 1 packs lupe, the entry number and the two parts into key; any other
 // mode unpacks key.
 void INDEXPX(int32_t mode, int32_t& key, int32_t& lupe, int32_t& number, int32_t& part1, int32_t& part2);
+
+// The part of a divided cell that a topology row with a negative first
+// column describes: its second column holds the divided cell's packed key,
+// its third the part's packed position (entry number, part column, part
+// row), each a 32-bit integer in the real's slot. The key is noted in the
+// table at the entry number (the table grows as needed), largest keeps the
+// largest entry number and parts the largest part column or row (a divided
+// cell is split into parts x parts).
+void noteDividedPart(float column2, float column3, std::vector<int32_t>& table, int32_t& largest, int32_t& parts);
 
 // The compact name of a cell (10 characters): with lupewidth 1 the
 // magnifier character of lupe ("0" to "9", "a" to "v"), is in columns 2-4,

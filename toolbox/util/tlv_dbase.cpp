@@ -1,11 +1,14 @@
 #include "tlv_dbase.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <limits>
 
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
+#include "subsystem.h"
 #include "tlv_screen.h"
 
 namespace TLV {
@@ -196,4 +199,70 @@ void resetRecordReader() {
     for (auto& r : REQUEST) r = Request{};
 }
 
+namespace {
+
+OpenedTables gOpened;
+
+// Whether the table exists; false after a failed inquiry (its message).
+bool tableThere(std::string_view path, bool& there, int32_t& status) {
+    std::error_code ec;
+    there = std::filesystem::exists(DBASE::TABLEPATH(path, false), ec);
+    if (!ec) return true;
+    CatValues v;
+    v.a(path.substr(0, std::min<size_t>(64, path.size())), 64);
+    CATMESS("TALVERON", 20, v, status);
+    if (status <= 0) status = 1;
+    return false;
+}
+
+}  // namespace
+
+OpenedTables& openedTables() {
+    return gOpened;
+}
+
+void resetOpenedTables() {
+    gOpened = OpenedTables{};
+}
+
+void DBOPENP(std::string_view first, std::string_view second, int32_t& which, int32_t& found, int32_t& status) {
+    status = 0;
+    if (gOpened.firstCall) {
+        gOpened.firstCall = false;
+        gOpened.paths.clear();
+    }
+    found = 0;
+    const std::string a = FIXEDTEXT::trimRight(first), b = FIXEDTEXT::trimRight(second);
+    bool there = false;
+    if (!tableThere(a, there, status)) return CATERR("dbopenp");
+    std::string chosen;
+    int32_t side = 0;
+    if (there) {
+        chosen = a;
+    } else if (!b.empty()) {
+        if (!tableThere(b, there, status)) return CATERR("dbopenp");
+        if (!there) return;
+        chosen = b;
+        side = -1;
+    } else {
+        return;
+    }
+    DBOPEN(chosen, status);
+    if (status > 0) return CATERR("dbopenp");
+    status = 0;
+    found = -1;
+    which = side;
+    if (std::find(gOpened.paths.begin(), gOpened.paths.end(), chosen) != gOpened.paths.end()) return;
+    if (gOpened.paths.size() >= kOpenedTables) {
+        CatValues v;
+        v.a(std::string_view(chosen).substr(0, std::min<size_t>(64, chosen.size())), 64);
+        int32_t warned = 0;
+        CATMESS("TALVERON", 270, v, warned);
+        return;
+    }
+    gOpened.paths.push_back(chosen);
+}
+
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(toolbox_opened_tables, TLV::resetOpenedTables)

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbopen.h"
 
@@ -111,5 +112,26 @@ void DBASCI(std::string_view text, std::string_view name, std::string& value, bo
 
 // Returns the request table to its start state (tests).
 void resetRecordReader();
+
+// Parameter tables that lie either in the project's data folder or in the
+// shared database folder. DBOPENP opens the first path when that file
+// exists, else the second when it is not blank and exists (each looked up
+// as the openers do, TABLEPATH): found -1 and which 0 (first) or -1
+// (second), the table then the open table of the layer for the caller to
+// read and close; found 0 (which untouched) and status 0 when neither
+// exists. A failed inquiry shows TALVERON 20 with the first 64 characters
+// of the path; a failed DBOPEN reports its own; "dbopenp" on the traceback.
+// Every table opened is listed once in the opened-table list of the
+// program run (the first call of the run empties it), which the ArcView
+// export searches for the table of a grid; a table beyond the list's 100
+// is opened but not listed, after the warning TALVERON 270.
+inline constexpr size_t kOpenedTables = 100;
+struct OpenedTables {
+    std::vector<std::string> paths;  // as opened, without trailing blanks
+    bool firstCall = true;
+};
+OpenedTables& openedTables();
+void resetOpenedTables();
+void DBOPENP(std::string_view first, std::string_view second, int32_t& which, int32_t& found, int32_t& status);
 
 }  // namespace TLV

@@ -51,6 +51,32 @@ void separateRepeatedVertices(std::vector<int64_t>& ix, std::vector<int64_t>& iy
 
 }  // namespace
 
+bool snapToClipGrid(std::span<double> x, std::span<double> y, int32_t n) {
+    if (n < 2) return true;
+    // A ring beyond the library's range stays as it is (the library
+    // refuses it): its grid values would not fit 64 bits.
+    constexpr double kRange = 4611686018427387904.0;  // 2^62
+    for (int32_t i = 0; i + 1 < n; ++i)
+        if (!(std::fabs(kUnits * x[i]) < kRange) || !(std::fabs(kUnits * y[i]) < kRange)) return true;
+    std::vector<int64_t> ix, iy;
+    try {
+        ix.resize(static_cast<size_t>(n - 1));
+        iy.resize(static_cast<size_t>(n - 1));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        ix[i] = std::llround(kUnits * x[i]);
+        iy[i] = std::llround(kUnits * y[i]);
+    }
+    separateRepeatedVertices(ix, iy);
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        x[i] = static_cast<double>(ix[i]) / kUnits;
+        y[i] = static_cast<double>(iy[i]) / kUnits;
+    }
+    return true;
+}
+
 void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<double> x, std::span<double> y,
            int32_t n, std::span<double> X, std::span<double> Y, int32_t& count) {
     const int64_t capacity =
@@ -91,22 +117,9 @@ void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<double>
     const std::array<double, 5> wy{ymin, ymin, ymax, ymax, ymin};
     CLIPPER_WRAPPER::ADDPATH_CLIPPER(clipper, CLIPPER_WRAPPER::kClip, 5, wx, wy);
 
-    std::vector<int64_t> ix, iy;
-    try {
-        ix.resize(static_cast<size_t>(n - 1));
-        iy.resize(static_cast<size_t>(n - 1));
-    } catch (const std::bad_alloc&) {
+    if (!snapToClipGrid(x, y, n)) {
         CATERR("clipf");
         return;
-    }
-    for (int32_t i = 0; i + 1 < n; ++i) {
-        ix[i] = std::llround(kUnits * x[i]);
-        iy[i] = std::llround(kUnits * y[i]);
-    }
-    separateRepeatedVertices(ix, iy);
-    for (int32_t i = 0; i + 1 < n; ++i) {
-        x[i] = static_cast<double>(ix[i]) / kUnits;
-        y[i] = static_cast<double>(iy[i]) / kUnits;
     }
     CLIPPER_WRAPPER::ADDPATH_CLIPPER(clipper, CLIPPER_WRAPPER::kSubject, n, x, y);
 

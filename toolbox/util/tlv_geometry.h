@@ -46,6 +46,15 @@ namespace TLV {
 void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<double> x, std::span<double> y,
            int32_t n, std::span<double> X, std::span<double> Y, int32_t& count);
 
+// Rounds vertices 1 to n - 1 of a ring to the polygon clipping library's
+// grid of 1e-5 (halves away from zero) and moves the earlier of two that
+// fall on one grid point by 2e-5 in x and y, as often as it meets a later
+// twin; vertex n is left as it was. A ring with a coordinate beyond the
+// library's range (|100000 x| of 2^62 or more, or not a number) is left as
+// it was. False when the work arrays cannot be had (the ring then
+// unchanged).
+bool snapToClipGrid(std::span<double> x, std::span<double> y, int32_t n);
+
 // Point-in-polygon tests on the ring x(1..n), y(1..n), which may repeat its
 // first vertex at the end. All are the crossing test of geoutil.h
 // (rayCrossingTest); they differ in how they treat points on the boundary:

@@ -191,8 +191,8 @@ void pathLines(benchmark::State& state, int32_t side, int32_t particles) {
 
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        PARTICLES::WALKV(md.kf, md.ne, md.head, md.zb, md.m, model.geometry, md.fault, md.flow, {}, md.divindst,
-                         md.divindex, faces, cx, cy, cz, 1.0f, status);
+        PARTICLES::WALKV(md.kf, md.ne, md.head, {model.geometry, md.zb, md.m, md.divindst, md.divindex},
+                         md.fault, md.flow, {}, faces, {cx, cy, cz}, 1.0f, status);
         const auto t1 = std::chrono::steady_clock::now();
         PARTICLE_COUNTS.timeMark = 1;
         PATH_LINES.locatePending = true;

@@ -52,6 +52,14 @@
 // with one core runs it; otherwise the runs have all the CPUs of the
 // benchmark's own affinity.
 //
+// Input and build alone (BM_InputAndBuild): the engine started on the model
+// five times (with the control data set of the conjugate-gradient runs) and
+// ended by SIGTERM as soon as its console shows the line of the build phase;
+// the phase lines give the processor time of input and build, the least of
+// the five counts (other work on the machine only ever makes a phase
+// slower), beside their aim of 1 s together and the plain read of the
+// model's tables. In the one-core mode it runs pinned as the whole runs.
+//
 // A single steady solve of a linear model (BM_SingleSolve): the 7-point
 // system of 100 x 100 x 100 cubes of the solver benchmark (no wells, no
 // recharge, fixed heads on two faces), solved once from a cold start by the
@@ -61,14 +69,19 @@
 // driver must be no slower than the conjugate gradients. The multigrid
 // driver without -amgcl settings is shown beside it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,9 +93,6 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-#include <sched.h>
-#include <unistd.h>
 
 #include "amgclsolv.h"
 #include "area.h"
@@ -412,8 +422,9 @@ bool pinToOneCoreIfAsked(std::string& error) {
         return false;
     }
     if (asked == nullptr || std::string_view(asked) != "1") {
-        std::printf("\nWhole runs on the %d CPUs of the affinity (LARGE_MODEL_ONE_CORE=1 pins them to one)\n",
-                    CPU_COUNT(&allowed));
+        std::printf(
+            "\nThe engine's runs on the %d CPUs of the affinity (LARGE_MODEL_ONE_CORE=1 pins them to one)\n",
+            CPU_COUNT(&allowed));
         return true;
     }
     int first = 0;
@@ -425,7 +436,7 @@ bool pinToOneCoreIfAsked(std::string& error) {
         error = std::string("the runs could not be pinned to one CPU: ") + std::strerror(errno);
         return false;
     }
-    std::printf("\nWhole runs pinned to one CPU (CPU %d)\n", first);
+    std::printf("\nThe engine's runs pinned to one CPU (CPU %d)\n", first);
     return true;
 }
 
@@ -526,12 +537,117 @@ void reportBounds(const Run& run, const Outcome& o, const Bounds& b) {
                 b.outputWrite > 0.0 ? (output - time("disksync")) / b.outputWrite : 0.0);
 }
 
-void BM_WholeRuns(benchmark::State& state) {
-    std::string pinError;
-    if (!pinToOneCoreIfAsked(pinError)) {
-        state.SkipWithError(pinError.c_str());
-        return;
+// One start of the engine on the model, ended once its build phase is over:
+// the input and build phase times of its console (empty when the engine
+// ended or showed no build line within two minutes).
+std::map<std::string, double> inputAndBuildOnce(std::string& error) {
+    const fs::path& p = project();
+    fs::remove_all(p / "result");
+    fs::remove_all(p / "save");
+    fs::remove(p / "protokol.txt");
+    const fs::path console = p / "console_build.txt";
+    fs::remove(console);
+    const std::string program = VELDRA_PROGRAM;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        error = std::string("the engine could not be started: ") + std::strerror(errno);
+        return {};
     }
+    if (child == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || ::chdir(p.c_str()) != 0) ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("run"), nullptr};
+        ::execv(program.c_str(), argv);
+        ::_exit(127);
+    }
+    // Waits for the build's line (or the engine's end), two minutes at most.
+    std::map<std::string, double> times;
+    bool ended = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::minutes(2)) {
+        times = phaseTimes(readFile(console));
+        if (times.count("SUBBLD") != 0) break;
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            break;
+        }
+        ::usleep(20000);
+    }
+    if (!ended) {
+        ::kill(child, SIGTERM);
+        int status = 0;
+        bool gone = false;
+        for (int wait = 0; wait < 3000 && !gone; ++wait) {
+            gone = ::waitpid(child, &status, WNOHANG) == child;
+            if (!gone) ::usleep(20000);
+        }
+        if (!gone) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+    }
+    // An engine ended by force leaves its lock; nothing runs on the project now.
+    fs::remove(p / "veldra.lock");
+    if (times.count("SUBINP") == 0 || times.count("SUBBLD") == 0) {
+        const std::string text = readFile(console);
+        error = "no build line in the console: " + text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+        return {};
+    }
+    return times;
+}
+
+// pinToOneCoreIfAsked for a benchmark: false (the benchmark skipped with
+// the reason) when the pinning failed.
+bool pinnedIfAsked(benchmark::State& state) {
+    std::string error;
+    if (pinToOneCoreIfAsked(error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+void BM_InputAndBuild(benchmark::State& state) {
+    if (!pinnedIfAsked(state)) return;
+    std::string error;
+    for (auto _ : state) {
+        if (!writeControl(project() / "talveron" / "large" / "data", kConjugateGradients.front())) {
+            state.SkipWithError("the control data set could not be written");
+            return;
+        }
+        double input = 1e30, build = 1e30, together = 1e30;
+        for (int run = 0; run < 5; ++run) {
+            const std::map<std::string, double> t = inputAndBuildOnce(error);
+            if (t.empty()) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            std::printf("input %.2f s, build %.2f s\n", t.at("SUBINP"), t.at("SUBBLD"));
+            input = std::min(input, t.at("SUBINP"));
+            build = std::min(build, t.at("SUBBLD"));
+            together = std::min(together, t.at("SUBINP") + t.at("SUBBLD"));
+        }
+        const Bounds b = measureBounds(project());
+        std::printf(
+            "\nInput and build of the 1,000,000-volume model (processor time, the least of 5 runs): input "
+            "%.2f s, build %.2f s, together %.2f s (at most 1 s: %s), against a plain read of the "
+            "tables, %.0f MB, %.3f s\n",
+            input, build, together, together <= 1.0 ? "yes" : "NO", b.inputBytes / 1e6, b.inputRead);
+        double load[1] = {0.0};
+        if (getloadavg(load, 1) == 1)
+            std::printf("Load average of the machine at the end: %.1f\n\n", load[0]);
+        state.SetIterationTime(together);
+        state.counters["input_s"] = input;
+        state.counters["build_s"] = build;
+        state.counters["input_and_build_s"] = together;
+    }
+}
+
+void BM_WholeRuns(benchmark::State& state) {
+    if (!pinnedIfAsked(state)) return;
     for (auto _ : state) {
         const Outcome ref = runModel(kReference);
         if (!ref.ok) {
@@ -718,5 +834,6 @@ void BM_SingleSolve(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_InputAndBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WholeRuns)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SingleSolve)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -80,12 +80,14 @@ void keepBest(Clocks& best, const Clocks& t) {
 Clocks solve(const System& s, int32_t updates, CgRows* kept = nullptr) {
     const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
     std::vector<double> d(s.d), ad(s.ad), x(s.x), r(n), z(n), p(n), q(n), w(n), piv(n), c(m);
-    float tolh = 0.0f;
-    int32_t maxit = updates - 1, node = 0, status = 0;
+    LinucgdArguments cg{d, ad, s.ind, s.rs, x, r, z, p, q, w, piv, c, s.n, s.m};
+    cg.maxit = updates - 1;
+    cg.kept = kept;
+    int32_t status = 0;
     const Clocks start = now();
-    LINUCGD(d, ad, s.ind, s.rs, x, r, z, p, q, w, piv, c, s.n, s.m, tolh, 0.0f, maxit, node, status, kept);
+    LINUCGD(cg, status);
     const Clocks t = since(start);
-    if (status != 5 || maxit != updates) std::abort();
+    if (status != 5 || cg.maxit != updates) std::abort();
     benchmark::DoNotOptimize(x.data());
     return t;
 }

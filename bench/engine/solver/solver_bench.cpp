@@ -118,12 +118,13 @@ Timed petscSolve(const System& s, Mat a, PCType pcType, const Options& options =
 Timed linucgd(const System& s, int32_t updates) {
     const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
     std::vector<double> d(s.d), ad(s.ad), x(s.x), r(n), z(n), p(n), q(n), w(n), piv(n), c(m);
-    float tolh = 0.0f;
-    int32_t maxit = updates - 1, node = 0, status = 0;
+    LinucgdArguments cg{d, ad, s.ind, s.rs, x, r, z, p, q, w, piv, c, s.n, s.m};
+    cg.maxit = updates - 1;
+    int32_t status = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    LINUCGD(d, ad, s.ind, s.rs, x, r, z, p, q, w, piv, c, s.n, s.m, tolh, 0.0f, maxit, node, status);
+    LINUCGD(cg, status);
     const auto t1 = std::chrono::steady_clock::now();
-    return Timed{std::chrono::duration<double>(t1 - t0).count(), 0.0, maxit, relativeResidual(s, x)};
+    return Timed{std::chrono::duration<double>(t1 - t0).count(), 0.0, cg.maxit, relativeResidual(s, x)};
 }
 
 

@@ -66,7 +66,7 @@ struct Model {
         qx.resize(N), qy.resize(N), qz.resize(N), trahmz.resize(K);
         std::vector<float> wx(N), wy(N), wz(N);
         int32_t status = 0;
-        TRAQ(g.divindst, g.divindex, sovrat, g.divdz, sovh, g.divz, qx, qy, qz, wx, wy, wz, trahmz, status);
+        TRAQ({g.divindst, g.divindex, sovrat, g.divdz, sovh, g.divz}, qx, qy, qz, wx, wy, wz, trahmz, status);
         ne.assign(N, 0.2f);
         ns.assign(N, 0.05f);
         alpha.assign(N, 5.0f);
@@ -76,8 +76,21 @@ struct Model {
         const std::vector<Logical> active(N, 1);
         RUN.control.transport.transversalFactor = 0.1f;
         RUN.control.transport.verticalFactor = 0.1f;
-        TRADIS(active, g.divindst, g.divindex, sovrat, vx, std::vector<float>(N, 0.0f), {}, wx, wy, wz, ne, ns, {},
-               alpha, g.widthX, g.widthY, trahmz, tradis, status);
+        TRADIS({active,
+                g.divindst,
+                g.divindex,
+                sovrat,
+                vx,
+                std::vector<float>(N, 0.0f),
+                {},
+                ne,
+                ns,
+                {},
+                alpha,
+                g.widthX,
+                g.widthY,
+                trahmz},
+               wx, wy, wz, tradis, status);
         sovvols.assign(2 * N, 0.0);
         traeigs.assign(N, 0.0);
         stagnant.resize(N), total.resize(N), newRet.resize(N), pairs.resize(2 * N), rates.resize(N),

@@ -94,15 +94,15 @@ Session& session() {
         int32_t position = 0;
         const double fx[5] = {X0, X0 + 5000.0, X0 + 5000.0, X0, X0};
         const double fy[5] = {Y0, Y0, Y0 + 5000.0, Y0 + 5000.0, Y0};
-        TLV::ISOBLKWT(r.xs, r.ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kSlots, status);
+        TLV::ISOBLKWT(r.xs, r.ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kSlots, status);
         std::vector<double> x(kPointsPerLine), y(kPointsPerLine);
         for (int32_t l = 0; l < kLines && status == 0; ++l) {
             for (int32_t k = 0; k < kPointsPerLine; ++k) {
                 x[static_cast<size_t>(k)] = X0 + 5.0 * k;
                 y[static_cast<size_t>(k)] = Y0 + 5.0 * l + 2.0 * std::sin(0.05 * k);
             }
-            TLV::ISOBLKWT(r.xs, r.ys, position, kPointsPerLine, 1, -1.0e38f, 1 + l % 8, 1, 0, "", x, y, kSlots,
-                          status);
+            TLV::ISOBLKWT(r.xs, r.ys, position, {kPointsPerLine, 1, -1.0e38f, 1 + l % 8, 1, 0, ""}, x, y,
+                          kSlots, status);
         }
         return r;
     }();

@@ -74,7 +74,8 @@ TEST_F(ContourFaultsTest, TheFaultedFacesOfTheModelBecomeLinesAndBarriers) {
     MEMDIM(MEMNR(ARR::pavsto), length, d1, d2, d3, d4, status);
     pavsto.resize(static_cast<size_t>(d1));
     MEMRDR(MEMNR(ARR::pavsto), pavsto, status);
-    ISOSTOXY(fx, fy, g, h, j.selection, cells, geometry, 0.1f, true, true, divindst, pavsto, pavindst, status);
+    ISOSTOXY(fx, fy, g, h, j.selection, cells, geometry, 0.1f, true, true, {divindst, pavsto, pavindst},
+             status);
     ASSERT_EQ(status, 0);
     const std::vector<double>& FX = CONTOUR_STATE.faultLineX;
     const std::vector<double>& FY = CONTOUR_STATE.faultLineY;
@@ -95,7 +96,7 @@ TEST_F(ContourFaultsTest, TheFaultedFacesOfTheModelBecomeLinesAndBarriers) {
     LayerSelection none;
     CONTOUR_STATE.faultLineX.clear();
     std::vector<uint8_t> gx2(35, 0), gy2(35, 0);
-    ISOSTOXY(gx2, gy2, g, h, none, cells, geometry, 0.1f, true, true, divindst, pavsto, pavindst, status);
+    ISOSTOXY(gx2, gy2, g, h, none, cells, geometry, 0.1f, true, true, {divindst, pavsto, pavindst}, status);
     EXPECT_EQ(std::count(gx2.begin(), gx2.end(), 1), 0);
 }
 

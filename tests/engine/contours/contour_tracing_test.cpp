@@ -52,8 +52,8 @@ TEST_F(ContourTracingTest, ACellGivesItsSegmentsWithTheHigherValuesOnTheirLeft) 
         TracingWork w = work();
         std::array<int32_t, 4> skip{};
         int32_t status = 0;
-        ISOVIER(0.5f, 10000.0f, c.corners[0], c.corners[1], c.corners[2], c.corners[3], 0.0, 0.0, 1.0, 1.0, 0.0, 0.0,
-                skip, w, status);
+        ISOVIER(0.5f, 10000.0f, {c.corners[0], c.corners[1], c.corners[2], c.corners[3], 0.0, 0.0, 1.0, 1.0},
+                0.0, 0.0, skip, w, status);
         EXPECT_EQ(status, 0);
         ASSERT_EQ(static_cast<size_t>(w.segments), c.segments.size()) << c.what;
     }
@@ -63,7 +63,7 @@ TEST_F(ContourTracingTest, ACellGivesItsSegmentsWithTheHigherValuesOnTheirLeft) 
     TracingWork w = work();
     std::array<int32_t, 4> skip{};
     int32_t status = 0;
-    ISOVIER(0.35f, 10000.0f, 0.6f, 0.0f, 0.0f, 0.6f, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, skip, w, status);
+    ISOVIER(0.35f, 10000.0f, {0.6f, 0.0f, 0.0f, 0.6f, 0.0, 0.0, 1.0, 1.0}, 0.0, 0.0, skip, w, status);
     ASSERT_EQ(w.segments, 2);
     EXPECT_EQ(segment(0), (std::array<int32_t, 4>{417, 0, 0, 417}));
     EXPECT_EQ(segment(1), (std::array<int32_t, 4>{583, 1000, 1000, 583}));
@@ -71,12 +71,12 @@ TEST_F(ContourTracingTest, ACellGivesItsSegmentsWithTheHigherValuesOnTheirLeft) 
     // corner cut of the lower left corner is gone.
     w = work();
     skip = {1, 0, 0, 0};
-    ISOVIER(0.5f, 10000.0f, 1, 0, 0, 0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, skip, w, status);
+    ISOVIER(0.5f, 10000.0f, {1, 0, 0, 0, 0.0, 0.0, 1.0, 1.0}, 0.0, 0.0, skip, w, status);
     EXPECT_EQ(w.segments, 0);
     // A full store: message 10 with the value 16.
     w = work(0);
     skip = {};
-    ISOVIER(0.5f, 10000.0f, 0, 1, 0, 1, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, skip, w, status);
+    ISOVIER(0.5f, 10000.0f, {0, 1, 0, 1, 0.0, 0.0, 1.0, 1.0}, 0.0, 0.0, skip, w, status);
     EXPECT_GT(status, 0);
     EXPECT_NE(output().find("10 in GEOISOL"), std::string::npos);
 }

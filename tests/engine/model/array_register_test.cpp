@@ -37,7 +37,8 @@ bool isArrayName(std::string_view name) {
 const std::set<std::string_view> kOwners = {
     "input",         "modelbuild",     "flow",      "output",    "run",      "util",    "solver",
     "coupling",      "identification", "transport", "particles", "recharge", "contours",
-    "toolbox/launcher", "toolbox/graphics", "toolbox/contour", "toolbox/parameters", "toolbox/hydrograph"};
+    "toolbox/launcher", "toolbox/graphics", "toolbox/contour", "toolbox/parameters", "toolbox/hydrograph",
+    "toolbox/savedmaps"};
 
 TEST(ArrayRegister, EveryEntryIsCompleteAndListedOnce) {
     std::set<std::string_view> seen;
@@ -246,6 +247,13 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     {"toolbox/launcher/projects.cpp", "geoout"},
     {"toolbox/launcher/projects.cpp", "geosav"},
     {"toolbox/util/tlv_startfiles.cpp", "veldra"},
+    // the unit word "ascii" of a text dump, of the console's umlauts, and
+    // the label layers "asci" of the parameter maps (named like their
+    // label arrays, the family asci)
+    {"engine/input/subinp_settings.cpp", "asci"},
+    {"toolbox/launcher/tlvroutine.cpp", "ascii"},
+    {"toolbox/graphics/graprim_mouse.cpp", "asci"},
+    {"toolbox/tools/savedmaps/geopara_boundaries.cpp", "asci"},
     // the season menu's entry "help" of the interpolation
     {"toolbox/tools/contour/isoipol.cpp", "help"},
     // the generic hydrograph graph's routine name: its work-area block and

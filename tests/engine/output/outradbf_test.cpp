@@ -62,7 +62,8 @@ class Outradbf : public OutputFixture {
         const std::vector<float> volumeFlows = {-5e-5f, 2e-5f, 0.0f, 5e-6f};
         const auto keys = ints("divizu");
         int32_t status = -1;
-        OUTRADBF(keys, nodes, waterVolumes, perWater, levels, flows, volumeFlows, nodeConc, waterConc, volumeConc,
+        OUTRADBF({keys, nodes, waterVolumes, perWater, levels, flows, volumeFlows, nodeConc, waterConc,
+                  volumeConc},
                  path(file), "20240315  ", status);
         return status;
     }
@@ -187,7 +188,7 @@ TEST_F(Outradbf, WideMagnifierCodes) {
     const std::vector<int32_t> nodes = {2}, waterVolumes = {3}, perWater = {1};
     const std::vector<float> levels = {1.0f, 2.0f}, flows = {0.0f, 0.0f}, volumeFlows = {0.0f};
     int32_t status = -1;
-    OUTRADBF(keys, nodes, waterVolumes, perWater, levels, flows, volumeFlows, {}, {}, {}, path("w.dbf"),
+    OUTRADBF({keys, nodes, waterVolumes, perWater, levels, flows, volumeFlows, {}, {}, {}}, path("w.dbf"),
              "          ", status);
     ASSERT_EQ(status, 0) << output();
     const Table t = read("w.dbf");

@@ -33,7 +33,7 @@ class RandomWalkKernels : public StoreFixture {
     }
     // A row of nx volumes of 10 m, one layer 10 m thick.
     void row(int32_t nx) { grid.build(nx, 1, 1); }
-    RandomWalkGrid rw() const { return {grid.geometry(), grid.zb, grid.m, grid.divindst, grid.divindex}; }
+    VolumeGrid rw() const { return {grid.geometry(), grid.zb, grid.m, grid.divindst, grid.divindex}; }
     // A particle store of the capacity.
     void store(size_t capacity) { words.assign(kParticleWords * capacity, 0.0f); }
     ParticleList list() { return ParticleList{words}; }
@@ -168,7 +168,7 @@ TEST_F(RandomWalkKernels, EmptiedVolumesLoseTheirParticles) {
 // when none holds the elevation, entries of 0 skipped, none found 0.
 TEST_F(RandomWalkKernels, PointSearchOverCandidates) {
     grid.build(2, 1, 2);
-    const RandomWalkGrid g = rw();
+    const VolumeGrid g = rw();
     const int32_t top = grid.volume(1, 1, 1), bottom = grid.volume(1, 1, 2), other = grid.volume(2, 1, 1);
     EXPECT_EQ(RWALKXYZ(5.0, 5.0, 10.0, std::vector<int32_t>{top, bottom}, g), top);
     EXPECT_EQ(RWALKXYZ(5.0, 5.0, 5.0, std::vector<int32_t>{0, top, bottom}, g), bottom);

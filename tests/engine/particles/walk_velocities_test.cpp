@@ -27,8 +27,8 @@ struct Inputs {
     }
     void run(float sigma = 1.0f) {
         int32_t status = -1;
-        PARTICLES::WALKV(kf, ne, grid.head, grid.zb, grid.m, grid.geometry(), fault, flow, rho, grid.divindst,
-                         grid.divindex, grid.faces(), cx, cy, cz, sigma, status);
+        PARTICLES::WALKV(kf, ne, grid.head, {grid.geometry(), grid.zb, grid.m, grid.divindst, grid.divindex},
+                         fault, flow, rho, grid.faces(), {cx, cy, cz}, sigma, status);
         EXPECT_EQ(status, 0);
     }
     // Face velocity of volume v (1-based): axis 0 x, 1 y, 2 z; side 0 low,

@@ -52,8 +52,8 @@ struct Column {
     // One step of dt seconds below volume 1 with the inflow (mm/d).
     void seep(double inflow, float dt, double& accepted, double& outflow, double& change, int32_t& receiver) {
         int32_t status = 0;
-        VERSICK(1, inflow, heads, z, dz, kf, indst, index, soil, store, dt, accepted, outflow, change, receiver,
-                status);
+        VERSICK(1, inflow, {heads, z, dz, kf, indst, index, soil, store}, dt, accepted, outflow, change,
+                receiver, status);
         ASSERT_EQ(status, 0);
     }
 };
@@ -263,8 +263,8 @@ TEST(Seepage, RiverSeepageAndItsCouplings) {
     int32_t code = 0, receiver = 0, status = 0;
     auto ravsick = [&](Column& c, float level, float conductance) {
         hb = level;
-        RAVSICK(1, hb, conductance, c.heads, c.z, c.dz, c.area, c.kf, c.indst, c.index, c.soil, c.store, 86400.0f,
-                code, infiltration, seepage, receiver, status);
+        RAVSICK(1, hb, conductance, {c.heads, c.z, c.dz, c.kf, c.indst, c.index, c.soil, c.store}, c.area,
+                86400.0f, code, infiltration, seepage, receiver, status);
         ASSERT_EQ(status, 0);
     };
     // The river above the top of a saturated volume: connected.

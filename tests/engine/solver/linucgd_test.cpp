@@ -35,10 +35,15 @@ Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit 
     const size_t n = s.d.size(), m = s.ad.size();
     Outcome run = copies(s);
     std::vector<double> r(n), z(n), p(n), q(n), piv(n), c(m);
-    run.tolh = tolh;
-    run.iterations = maxit;
-    LINUCGD(run.d, run.ad, s.ind, s.rs, run.x, r, z, p, q, run.w, piv, c, s.n(), s.m(), run.tolh, tolr,
-            run.iterations, run.node, run.status, kept);
+    LinucgdArguments cg{run.d, run.ad, s.ind, s.rs, run.x, r, z, p, q, run.w, piv, c, s.n(), s.m()};
+    cg.tolh = tolh;
+    cg.tolr = tolr;
+    cg.maxit = maxit;
+    cg.kept = kept;
+    LINUCGD(cg, run.status);
+    run.tolh = cg.tolh;
+    run.iterations = cg.maxit;
+    run.node = cg.node;
     return run;
 }
 

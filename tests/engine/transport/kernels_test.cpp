@@ -272,7 +272,7 @@ TEST_F(Kernels, MeanDischargeAndContactCodes) {
     flow[static_cast<size_t>(g.coupling(4, 0) - 1)] = 1.0f;  // volume 5 has flow on its x- face only
     std::vector<float> qx(N), qy(N), qz(N), a(N), b(N), c(N), hmz(static_cast<size_t>(g.couplings), -9.0f);
     int32_t status = 0;
-    TRAQ(g.divindst, g.divindex, flow, g.divdz, head, g.divz, qx, qy, qz, a, b, c, hmz, status);
+    TRAQ({g.divindst, g.divindex, flow, g.divdz, head, g.divz}, qx, qy, qz, a, b, c, hmz, status);
     EXPECT_FLOAT_EQ(qx[1], 2.0f);
     EXPECT_FLOAT_EQ(qx[4], 1.0f);
     EXPECT_FLOAT_EQ(qx[0], 2.0f);
@@ -284,7 +284,7 @@ TEST_F(Kernels, MeanDischargeAndContactCodes) {
     EXPECT_FLOAT_EQ(hmz[static_cast<size_t>(g.coupling(3, 2) - 1)], 0.0f);
     // A partly saturated lower volume gives minus its saturated thickness.
     const std::vector<float> low = {1.5f, 1.5f, 1.5f, 1.5f, 1.5f, 1.5f};
-    TRAQ(g.divindst, g.divindex, flow, g.divdz, low, g.divz, qx, qy, qz, a, b, c, hmz, status);
+    TRAQ({g.divindst, g.divindex, flow, g.divdz, low, g.divz}, qx, qy, qz, a, b, c, hmz, status);
     EXPECT_FLOAT_EQ(hmz[static_cast<size_t>(g.coupling(1, 2) - 1)], -1.5f);
 }
 
@@ -302,8 +302,9 @@ TEST_F(Kernels, DispersionCoefficients) {
     RUN.control.transport.transversalFactor = 0.1f;
     RUN.control.transport.verticalFactor = 0.1f;
     int32_t status = 0;
-    TRADIS(allActive(g), g.divindst, g.divindex, flow, vx, vy, vz0, wx, wy, wz, ne, ns, {}, alpha, g.widthX,
-           g.widthY, hmz, D, status);
+    TRADIS(
+        {allActive(g), g.divindst, g.divindex, flow, vx, vy, vz0, ne, ns, {}, alpha, g.widthX, g.widthY, hmz},
+        wx, wy, wz, D, status);
     const size_t x1 = static_cast<size_t>(g.coupling(1, 0) - 1), y1 = static_cast<size_t>(g.coupling(1, 1) - 1);
     EXPECT_FLOAT_EQ(D[x1], 4.0f * 1e-4f);
     EXPECT_FLOAT_EQ(D[K + x1], 0.0f);
@@ -318,8 +319,21 @@ TEST_F(Kernels, DispersionCoefficients) {
     const size_t z1 = static_cast<size_t>(g.coupling(1, 2) - 1);
     up[z1] = 100.0f * 2e-6f;
     std::vector<float> still(N, 0.0f);
-    TRADIS(allActive(g), g.divindst, g.divindex, up, still, still, vz0, wx, wy, wz, ne, ns, {}, alpha, g.widthX,
-           g.widthY, hmz, D, status);
+    TRADIS({allActive(g),
+            g.divindst,
+            g.divindex,
+            up,
+            still,
+            still,
+            vz0,
+            ne,
+            ns,
+            {},
+            alpha,
+            g.widthX,
+            g.widthY,
+            hmz},
+           wx, wy, wz, D, status);
     EXPECT_FLOAT_EQ(D[2 * K + z1], 0.1f * 4.0f * 2e-6f);
     EXPECT_FLOAT_EQ(D[z1], 0.0f);
     // rT = 1 makes every off-diagonal coefficient 0; an inactive neighbour
@@ -330,8 +344,9 @@ TEST_F(Kernels, DispersionCoefficients) {
     active[1] = 0;
     std::vector<float> dry = hmz;
     dry[static_cast<size_t>(g.coupling(3, 0) - 1)] = 0.0f;
-    TRADIS(active, g.divindst, g.divindex, flow, both, both, both, wx, wy, wz, ne, ns, {}, alpha, g.widthX, g.widthY,
-           dry, D, status);
+    TRADIS(
+        {active, g.divindst, g.divindex, flow, both, both, both, ne, ns, {}, alpha, g.widthX, g.widthY, dry},
+        wx, wy, wz, D, status);
     for (int32_t v = 1; v <= g.volumes(); ++v)
         for (int32_t d = 0; d < 3; ++d) {
             const int32_t L = g.coupling(v, d);
@@ -373,8 +388,8 @@ TEST_F(Kernels, BoundarySourceTerms) {
     std::vector<double> tramas(N, -1.0), travol(N, -1.0);
     std::vector<float> scale(3 * N);
     int32_t status = 0;
-    TRARND(raveig, brveig, {}, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, recharge, counts, 1, tramas,
-           travol, scale, status);
+    TRARND({raveig, brveig, {}, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, recharge}, counts, 1,
+           tramas, travol, scale, status);
     EXPECT_EQ(status, 0);
     EXPECT_DOUBLE_EQ(tramas[0], 0.5 * 2.0 + 0.5 * 1.0 * 10.0 + 0.5 * 3.0 * 20.0);
     EXPECT_DOUBLE_EQ(travol[1], static_cast<double>(-0.2f));
@@ -384,13 +399,13 @@ TEST_F(Kernels, BoundarySourceTerms) {
     // In density-coupled mode recharge brings the density of water into
     // component 1; a table of areal concentrations replaces it.
     RUN.control.transport.tracer = 0;
-    TRARND(raveig, brveig, {}, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, recharge, counts, 1, tramas,
-           travol, scale, status);
+    TRARND({raveig, brveig, {}, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, recharge}, counts, 1,
+           tramas, travol, scale, status);
     EXPECT_DOUBLE_EQ(tramas[0], 500.0 + 1.0 + 5.0 + 30.0);
     const std::vector<float> pavgwe = {3.0f, 3.0f, 3.0f};
     counts.gweRows = 1;
-    TRARND(raveig, brveig, pavgwe, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, recharge, counts, 1, tramas,
-           travol, scale, status);
+    TRARND({raveig, brveig, pavgwe, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, recharge}, counts,
+           1, tramas, travol, scale, status);
     EXPECT_DOUBLE_EQ(tramas[0], 1.5 + 5.0 + 30.0);
     // With the geochemistry table coupling the last component of a source
     // without it still carries 1e-7 of it.
@@ -398,8 +413,8 @@ TEST_F(Kernels, BoundarySourceTerms) {
     RUN.control.transport.phreeqcTable = true;
     const std::vector<float> none = {0.0f, 0.0f, 0.0f, 0.0f};
     const std::vector<float> zero = {0.0f};
-    TRARND(none, zero, {}, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, zero, counts, 1, tramas, travol,
-           scale, status);
+    TRARND({none, zero, {}, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, zero}, counts, 1, tramas,
+           travol, scale, status);
     EXPECT_DOUBLE_EQ(tramas[0], 0.5 * 1e-7 + 2.0 * 1e-7);
 }
 

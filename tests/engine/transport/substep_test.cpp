@@ -103,7 +103,8 @@ class Box : public StoreFixture {
         const std::vector<float> sovh(N_, 10.0f);
         std::vector<float> qx(N_), qy(N_), qz(N_), wx(N_), wy(N_), wz(N_);
         trahmz_.assign(K_, 0.0f);
-        TRAQ(g_.divindst, g_.divindex, sovrat_, g_.divdz, sovh, g_.divz, qx, qy, qz, wx, wy, wz, trahmz_, status);
+        TRAQ({g_.divindst, g_.divindex, sovrat_, g_.divdz, sovh, g_.divz}, qx, qy, qz, wx, wy, wz, trahmz_,
+             status);
         std::vector<float> vx(N_), vy(N_);
         for (size_t i = 0; i < N_; ++i) {
             vx[i] = qx[i] / (10.0f * 2.0f * 0.2f);
@@ -113,8 +114,21 @@ class Box : public StoreFixture {
         ns_.assign(N_, 0.05f);
         alpha_.assign(N_, 5.0f);
         tradis_.assign(3 * K_, 0.0f);
-        TRADIS(traaus, g_.divindst, g_.divindex, sovrat_, vx, vy, {}, wx, wy, wz, ne_, ns_, {}, alpha_, g_.widthX,
-               g_.widthY, trahmz_, tradis_, status);
+        TRADIS({traaus,
+                g_.divindst,
+                g_.divindex,
+                sovrat_,
+                vx,
+                vy,
+                {},
+                ne_,
+                ns_,
+                {},
+                alpha_,
+                g_.widthX,
+                g_.widthY,
+                trahmz_},
+               wx, wy, wz, tradis_, status);
         // The store: 1 m of drained height holding nothing, falling by drop.
         sovvols_.assign(2 * N_, 0.0);
         std::fill_n(sovvols_.begin(), N_, drop > 0.0 ? 1.0 : 0.0);

@@ -31,6 +31,13 @@ class DbaseRead : public dbtest::DbaseTest {
         writeBytes(path(name), dbtest::tableBytes(t));
         return path(name);
     }
+    // Opens the table again with the opener when a failed read closed it.
+    void reopenIfClosed(const std::string& file, void (*opener)(std::string_view, int32_t&)) {
+        if (DBASE::TABLE.state == DBASE::kStateOpen) return;
+        int32_t status = -1;
+        opener(file, status);
+        ASSERT_EQ(status, 0);
+    }
     void request(int k, const std::string& name, int type, bool required = false) {
         DBASE::REQUEST[k].name = name;
         DBASE::REQUEST[k].type = type;
@@ -275,6 +282,129 @@ TEST_F(DbaseRead, TypedReadsInAnyOrderGiveTheSameValues) {
     // The current record text: the field bytes, then the next record's flag.
     EXPECT_EQ(DBASE::CURRENT_RECORD.substr(0, 11), "   9  19  1");
     EXPECT_EQ(DBASE::CURRENT_RECORD[DBASE::TABLE.recordLength - 1], ' ');
+    DBASE::DBCLOS(status);
+}
+
+// An integer field reads as the integer format of its width: blanks
+// anywhere, one sign before the digits, the 32-bit range.
+TEST_F(DbaseRead, IntegerFieldsReadAsTheIntegerFormat) {
+    REQUIRE_SECTION("DBOPEN");
+    struct Case {
+        const char* text;
+        bool readable;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"12", true, 12},
+        {"+7", true, 7},
+        {"-0", true, 0},
+        {"-123456789", true, -123456789},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"0000000042", true, 42},
+        {"1 2", true, 12},
+        {"- 5", true, -5},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999", false, 0},
+        {"-", false, 0},
+        {"--1", false, 0},
+        {"1-", false, 0},
+        {"1.0", false, 0},
+        {"12a", false, 0},
+    };
+    const std::vector<Field> fields = {{"N", 'N', 11, 0}};
+    Table t{fields, {}};
+    for (const Case& c : cases) {
+        // Right-aligned as a writer puts them, and once left-aligned.
+        const std::string text = c.text;
+        t.records.push_back(" " + std::string(11 - text.size(), ' ') + text);
+        t.records.push_back(" " + text + std::string(11 - text.size(), ' '));
+    }
+    t.records.push_back(record(fields, {"0"}));  // the cached last record
+    const std::string file = writeTable("i.dbf", t);
+    request(1, "n", 1);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        for (int32_t side = 0; side < 2; ++side) {
+            const int32_t i = static_cast<int32_t>(2 * c) + side + 1;
+            DBASE::DBREADER(i, 1, status);
+            EXPECT_EQ(DBASE::BAD_RECORD == 0, cases[c].readable) << cases[c].text << " " << side;
+            EXPECT_EQ(DBASE::REQUEST[1].intValue, cases[c].value) << cases[c].text << " " << side;
+            reopenIfClosed(file, DBASE::DBOPEN);
+        }
+    }
+    DBASE::DBCLOS(status);
+}
+
+// A text or date value holds its field of this record and blanks to its
+// 100 characters, whatever the record before held there, whatever a caller
+// did to the value, and a record that cannot be read leaves them blank.
+TEST_F(DbaseRead, TextValuesHoldOnlyTheirRecord) {
+    REQUIRE_SECTION("DBOPEN");
+    const std::vector<Field> fields = {{"NAME", 'C', 8}, {"N", 'N', 4}, {"DATUM", 'D', 8}, {"COM", 'C', 6}};
+    Table t{
+        fields,
+        {record(fields, {"longtext", "1", "20240131", "first"}), record(fields, {"ab", "2", "", "x"}),
+         record(fields, {"cd", "3", "20230101", "second"}), record(fields, {"ef", "4", "20220202", "third"}),
+         record(fields, {"gh", "5", "20210303", "fourth"})}};
+    t.records[3][0] = '*';                   // deleted in the middle
+    t.records[4].replace(1 + 8, 4, "  x1");  // N does not read as a number
+    const std::string file = writeTable("t.dbf", t);
+    request(1, "name", 3);
+    request(2, "n", 1);
+    request(3, "datum", 4);
+    request(4, "com", 3);
+    request(5, "absent", 3);
+    const std::string blanks(100, ' ');
+    const auto padded = [](const std::string& text) { return text + std::string(100 - text.size(), ' '); };
+    int32_t status = -1;
+    DBASE::DBOPENR_STREAM(file, status);
+    ASSERT_EQ(status, 0);
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "DBREADER_STREAM" : "DBREADER");
+        const auto read = [&](int32_t i) {
+            if (stream) {
+                DBASE::DBREADER_STREAM(i, 5, status);
+            } else {
+                DBASE::DBREADER(i, 5, status);
+            }
+        };
+        read(1);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(DBASE::REQUEST[1].textValue, padded("longtext"));
+        EXPECT_EQ(DBASE::REQUEST[3].textValue, padded("31.01.2024"));
+        EXPECT_EQ(DBASE::REQUEST[4].textValue, padded("first"));
+        // A caller that shortened or overwrote a value gets it whole again.
+        DBASE::REQUEST[1].textValue.resize(3);
+        DBASE::REQUEST[4].textValue[50] = 'z';
+        DBASE::REQUEST[5].textValue = "left";
+        read(2);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(DBASE::REQUEST[1].textValue, padded("ab"));
+        EXPECT_TRUE(DBASE::REQUEST[3].missing);
+        EXPECT_EQ(DBASE::REQUEST[3].textValue, blanks);
+        EXPECT_EQ(DBASE::REQUEST[4].textValue, padded("x"));
+        EXPECT_EQ(DBASE::REQUEST[5].textValue, blanks);
+        // The deleted record and the record whose number does not read: the
+        // texts are blank, also those after the field that failed.
+        read(3);
+        ASSERT_EQ(status, 0);
+        read(4);
+        EXPECT_EQ(status, 4);
+        for (int k : {1, 3, 4, 5}) EXPECT_EQ(DBASE::REQUEST[k].textValue, blanks) << k;
+        read(3);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(DBASE::REQUEST[4].textValue, padded("second"));
+        read(5);
+        EXPECT_EQ(status, 4);
+        EXPECT_EQ(DBASE::BAD_RECORD, 5);
+        EXPECT_EQ(DBASE::REQUEST[1].textValue, padded("gh"));
+        for (int k : {3, 4, 5}) EXPECT_EQ(DBASE::REQUEST[k].textValue, blanks) << k;
+        reopenIfClosed(file, DBASE::DBOPENR_STREAM);
+    }
     DBASE::DBCLOS(status);
 }
 

@@ -81,11 +81,12 @@ class Isograph : public PageFixture {
         int32_t position = 0, status = 0;
         for (const Element& e : elements) {
             if (!e.layerBefore.empty()) {
-                ISOBLKWT(xs, ys, position, 0, 0, 0.0f, 0, 0, -1, e.layerBefore, {}, {}, 2000, status);
+                ISOBLKWT(xs, ys, position, {0, 0, 0.0f, 0, 0, -1, std::string(e.layerBefore)}, {}, {}, 2000,
+                         status);
                 ASSERT_EQ(status, 0);
             }
-            ISOBLKWT(xs, ys, position, static_cast<int32_t>(e.x.size()), 1, e.value, 1, 0, 0, e.text, e.x, e.y, 2000,
-                     status);
+            ISOBLKWT(xs, ys, position, {static_cast<int32_t>(e.x.size()), 1, e.value, 1, 0, 0, e.text}, e.x,
+                     e.y, 2000, status);
             ASSERT_EQ(status, 0);
         }
         int32_t index = 0;

@@ -161,11 +161,10 @@ TEST_F(TitlePicture, TooFewPointsFailAtTheSurfaceLine) {
     // cells, outlines and the block's labels and arrows).
     int32_t position = 0, count = 0;
     for (;;) {
-        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
+        TLV::BlockElement blockElement;
+        auto& [np, pen, value, first, second, kind, text] = blockElement;
         std::vector<double> px(32), py(32);
-        TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, px, py, 32, status);
+        TLV::ISOBLKRD(xs, ys, position, blockElement, px, py, 32, status);
         if (np == 0) break;
         ++count;
     }
@@ -211,11 +210,10 @@ TEST_F(TitlePicture, WrittenIntoTheBlockAndDrawnInBothLanguages) {
         int32_t position = 0, elements = 0;
         std::string frameText;
         for (;;) {
-            int32_t np = 0, pen = 0, colour = 0, lineType = 0, kind = 0;
-            float value = 0.0f;
-            std::string text;
+            TLV::BlockElement blockElement;
+            auto& [np, pen, value, colour, lineType, kind, text] = blockElement;
             std::vector<double> px(32), py(32);
-            TLV::ISOBLKRD(xs, ys, position, np, pen, value, colour, lineType, kind, text, px, py, 32, status);
+            TLV::ISOBLKRD(xs, ys, position, blockElement, px, py, 32, status);
             ASSERT_EQ(status, 0);
             if (np == 0) break;
             if (++elements == 1) frameText = FIXEDTEXT::trimRight(text);

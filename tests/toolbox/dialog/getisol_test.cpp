@@ -16,21 +16,19 @@ using namespace OPTDLG;
 
 class PlotSettings : public OptionDialogFixture {
   protected:
-    struct Result {
-        float frameW = 0, frameH = 0;
-        int32_t scale = 0;
-        float height = 1.75f;
-        int32_t paper = 4;
-        bool rotated = false, plotter = false, printer = true;
-        std::string date = std::string(10, ' ');
-        int32_t plots = 3;
-        bool a = false, b = false, save = false;
+    // The dialog's settings as the tests hand them in (A4, three plots,
+    // 1.75 mm letters) and the status it returns.
+    struct Result : PlotQuestions {
+        Result() {
+            characterHeight = 1.75f;
+            paper = 4;
+            plots = 3;
+        }
         int32_t status = 9;
     };
     Result run(std::string_view kind) { return run(kind, Result()); }
     Result run(std::string_view kind, Result r, double w = 2000, double h = 1500) {
-        GETISOL(0, w, 0, h, r.frameW, r.frameH, r.scale, r.height, r.paper, r.rotated, r.plotter, r.printer, r.date,
-                r.plots, r.a, r.b, r.save, kind, r.status);
+        GETISOL(0, w, 0, h, r, kind, r.status);
         return r;
     }
     void defineLegend() {
@@ -68,14 +66,14 @@ TEST_F(PlotSettings, ScaleOfAPlanOnPaper) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind + " " + std::to_string(c.minimum));
         if (c.legend) defineLegend();
-        bool plotterRot = false, printerRot = false;
-        float paperW = 0, paperH = 0;
-        int32_t minimum = 0, scale = c.scaleIn, pw = 0, ph = 0, pageW = 0, pageH = 0;
-        ISOMASS(c.kind, 0, c.w, 0, c.h, c.paper, c.rotated, plotterRot, printerRot, c.plotter, paperW, paperH, minimum,
-                scale, pw, ph, pageW, pageH);
-        EXPECT_EQ(minimum, c.minimum);
+        PlotLayout layout{.plotterRotated = !c.rotated, .printerRotated = !c.rotated};
+        int32_t scale = c.scaleIn;
+        ISOMASS(c.kind, 0, c.w, 0, c.h, c.paper, c.rotated, c.plotter, scale, layout);
+        EXPECT_EQ(layout.minimumScale, c.minimum);
         EXPECT_EQ(scale, c.scale);
-        EXPECT_EQ(c.plotter ? plotterRot : printerRot, c.rotated);
+        EXPECT_EQ(c.plotter ? layout.plotterRotated : layout.printerRotated, c.rotated);
+        // The other medium's flag stays as it was.
+        EXPECT_EQ(c.plotter ? layout.printerRotated : layout.plotterRotated, !c.rotated);
         if (c.legend) {
             int32_t status = 0;
             MEMDL(MEMNR(ARR::isolab));
@@ -85,21 +83,20 @@ TEST_F(PlotSettings, ScaleOfAPlanOnPaper) {
     // Plot and page sizes at 25000 without the strip: margin 150 m; plot
     // (2000 + 300) / 25 = 92 by (1500 + 300) / 25 = 72 mm; the page on A4
     // is 297 by 210 (A4 keeps its short side).
-    bool pr = false, qr = false;
-    float paperW = 0, paperH = 0;
-    int32_t minimum = 0, scale = 25000, pw = 0, ph = 0, pageW = 0, pageH = 0;
-    ISOMASS("eps", 0, 2000, 0, 1500, 4, false, pr, qr, false, paperW, paperH, minimum, scale, pw, ph, pageW, pageH);
-    EXPECT_EQ(pw, 92);
-    EXPECT_EQ(ph, 72);
-    EXPECT_EQ(pageW, 297);
-    EXPECT_EQ(pageH, 210);
-    EXPECT_EQ(paperW, 297.0f);
+    PlotLayout layout;
+    int32_t scale = 25000;
+    ISOMASS("eps", 0, 2000, 0, 1500, 4, false, false, scale, layout);
+    EXPECT_EQ(layout.plotWidth, 92);
+    EXPECT_EQ(layout.plotHeight, 72);
+    EXPECT_EQ(layout.pageWidth, 297);
+    EXPECT_EQ(layout.pageHeight, 210);
+    EXPECT_EQ(layout.paperWidth, 297.0f);
     // Rotated on A3: the paper's sides exchanged, the page at least 297.
-    ISOMASS("eps", 0, 2000, 0, 1500, 3, true, pr, qr, false, paperW, paperH, minimum, scale, pw, ph, pageW, pageH);
-    EXPECT_EQ(paperW, 297.0f);
-    EXPECT_EQ(paperH, 420.0f);
-    EXPECT_EQ(pageW, 297);
-    EXPECT_EQ(pageH, 297);
+    ISOMASS("eps", 0, 2000, 0, 1500, 3, true, false, scale, layout);
+    EXPECT_EQ(layout.paperWidth, 297.0f);
+    EXPECT_EQ(layout.paperHeight, 420.0f);
+    EXPECT_EQ(layout.pageWidth, 297);
+    EXPECT_EQ(layout.pageHeight, 297);
 }
 
 TEST_F(PlotSettings, FirstCallOfHpglProposesTheStandardScale) {
@@ -124,10 +121,10 @@ TEST_F(PlotSettings, FirstCallOfHpglProposesTheStandardScale) {
     EXPECT_EQ(d.items(1117).size(), 7u);
     EXPECT_EQ(d.text(1124), "Portrait");
     EXPECT_EQ(r.scale, 10000);
-    EXPECT_FLOAT_EQ(r.height, 17.5f);  // 1.75 mm at 1:10000 in plan metres
+    EXPECT_FLOAT_EQ(r.characterHeight, 17.5f);  // 1.75 mm at 1:10000 in plan metres
     EXPECT_FALSE(r.rotated);
     // No frame: minus the plot's size.
-    EXPECT_LT(r.frameW, 0.0f);
+    EXPECT_LT(r.frameWidth, 0.0f);
 }
 
 TEST_F(PlotSettings, RefusedAndChangedEntriesShowTheDialogAgain) {
@@ -142,12 +139,12 @@ TEST_F(PlotSettings, RefusedAndChangedEntriesShowTheDialogAgain) {
     };
     const std::vector<Case> cases = {
         {"gl2", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 10000); }},
-        {"eps", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 5000); }},  // changed, accepted
+        {"eps", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 5000); }},      // changed, accepted
         {"eps", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 10000); }, 2},  // German refuses it
-        {"eps", 1121, "0.5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 0.5f * 10.0f); }},
-        {"eps", 1121, "5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 5.0f * 10.0f); }},
-        {"eps", 1121, "0.49", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 1.75f * 10.0f); }},
-        {"eps", 1121, "5.01", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 1.75f * 10.0f); }},
+        {"eps", 1121, "0.5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.characterHeight, 0.5f * 10.0f); }},
+        {"eps", 1121, "5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.characterHeight, 5.0f * 10.0f); }},
+        {"eps", 1121, "0.49", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.characterHeight, 1.75f * 10.0f); }},
+        {"eps", 1121, "5.01", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.characterHeight, 1.75f * 10.0f); }},
         {"eps", 1130, "0", 2, [](const Result& r) { EXPECT_EQ(r.plots, 1); }},
         {"eps", 1130, "100", 2, [](const Result& r) { EXPECT_EQ(r.plots, 1); }},
         {"eps", 1130, "7", 2, [](const Result& r) { EXPECT_EQ(r.plots, 7); }},
@@ -268,8 +265,8 @@ TEST_F(PlotSettings, CuttingFrame) {
     // wide extent, which the long side takes.
     const Result r = run("gl2", in, 2000, 1500);
     EXPECT_EQ(r.status, 0);
-    EXPECT_FLOAT_EQ(r.frameW, 150.0f);
-    EXPECT_FLOAT_EQ(r.frameH, 100.0f);
+    EXPECT_FLOAT_EQ(r.frameWidth, 150.0f);
+    EXPECT_FLOAT_EQ(r.frameHeight, 100.0f);
 }
 
 }  // namespace

@@ -79,13 +79,14 @@ class DiagramRedraw : public PageFixture {
     void add(int32_t np, int32_t pen, float value, int32_t colour, int32_t type, int32_t kind, const std::string& text,
              std::vector<double> x, std::vector<double> y) {
         int32_t status = 0;
-        ISOBLKWT(xs_, ys_, position_, np, pen, value, colour, type, kind, text, x, y, cap(), status);
+        ISOBLKWT(xs_, ys_, position_, {np, pen, value, colour, type, kind, std::string(text)}, x, y, cap(),
+                 status);
         ASSERT_EQ(status, 0);
     }
     void addLayer(const std::string& name) {
         int32_t status = 0;
         std::vector<double> none(1, 0.0);
-        ISOBLKWT(xs_, ys_, position_, 0, 0, 0.0f, 0, 0, -1, name, none, none, cap(), status);
+        ISOBLKWT(xs_, ys_, position_, {0, 0, 0.0f, 0, 0, -1, std::string(name)}, none, none, cap(), status);
         ASSERT_EQ(status, 0);
     }
     int32_t cap() const { return static_cast<int32_t>(xs_.size()); }
@@ -352,13 +353,13 @@ TEST_F(DiagramRedraw, LabelBlockFromTheLabelPlacement) {
             EXPECT_TRUE(FIXEDTEXT::isBlank(file));
             int32_t at = 0;
             const std::vector<double> ax{50, 55}, ay{25, 30};
-            ISOBLKWT(lx, ly, at, 2, 1, -1e38f, 6, 1, 0, "", ax, ay, capacity, status);
+            ISOBLKWT(lx, ly, at, {2, 1, -1e38f, 6, 1, 0, ""}, ax, ay, capacity, status);
             const std::vector<double> bx{55, 65}, by{30, 30};
-            ISOBLKWT(lx, ly, at, 2, 8, 1.0f, 6, 0, 3, "W1", bx, by, capacity, status);
+            ISOBLKWT(lx, ly, at, {2, 8, 1.0f, 6, 0, 3, "W1"}, bx, by, capacity, status);
             const std::vector<double> cx{60, 70, 70, 60}, cy{5, 5, 10, 10};
-            ISOBLKWT(lx, ly, at, 4, 0, -1e38f, 6, 0, 1, "", cx, cy, capacity, status);
+            ISOBLKWT(lx, ly, at, {4, 0, -1e38f, 6, 0, 1, ""}, cx, cy, capacity, status);
             const std::vector<double> dx{10, 20}, dy{40, 40};
-            ISOBLKWT(lx, ly, at, 2, 1, -1e38f, 0, 1, 0, "", dx, dy, capacity, status);
+            ISOBLKWT(lx, ly, at, {2, 1, -1e38f, 0, 1, 0, ""}, dx, dy, capacity, status);
             (void)x;
             (void)y;
             slots = at;

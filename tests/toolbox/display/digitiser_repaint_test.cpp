@@ -83,8 +83,9 @@ class DigitiserRepaint : public PageFixture {
     }
     void addShown(int32_t np, int32_t colour, std::vector<double> x, std::vector<double> y) {
         int32_t status = 0;
-        ISOBLKWT(shownX_, shownY_, shownFill_, np, np == 5 ? 1 : 3, -1.0e38f, colour, colour == 1 ? 0 : 1, 0, "",
-                 x, y, static_cast<int32_t>(shownX_.size()), status);
+        ISOBLKWT(shownX_, shownY_, shownFill_,
+                 {np, np == 5 ? 1 : 3, -1.0e38f, colour, colour == 1 ? 0 : 1, 0, ""}, x, y,
+                 static_cast<int32_t>(shownX_.size()), status);
         ASSERT_EQ(status, 0);
     }
     void click(double x, double y) {
@@ -263,7 +264,7 @@ TEST_F(DigitiserRepaint, EditorsRepaintADiagram) {
     {
         int32_t status = 0;
         const std::vector<double> none(1, 0.0);
-        ISOBLKWT(shownX_, shownY_, shownFill_, 0, 0, 0.0f, 0, 0, -1, "\x1br", none, none,
+        ISOBLKWT(shownX_, shownY_, shownFill_, {0, 0, 0.0f, 0, 0, -1, "\x1br"}, none, none,
                  static_cast<int32_t>(shownX_.size()), status);
         ASSERT_EQ(status, 0);
     }

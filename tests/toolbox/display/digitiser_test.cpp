@@ -173,7 +173,7 @@ TEST_F(Digitiser, TooFewPointsAskAndNoAbandonsTheElement) {
     // An earlier element stays; the template after it is restored.
     const std::vector<double> x{10, 20}, y{10, 20};
     int32_t status = 0;
-    ISOBLKWT(xs_, ys_, fill_, 2, 1, 1.0f, 1, 1, 0, "", x, y, capacity_, status);
+    ISOBLKWT(xs_, ys_, fill_, {2, 1, 1.0f, 1, 1, 0, ""}, x, y, capacity_, status);
     ASSERT_EQ(fill_, 10);
     templ(3, 0, 1, 0, "Well A");
     click(100, 100);

@@ -89,9 +89,9 @@ class DisplayLoops : public PageFixture {
     void buildSection() {
         int32_t position = 0, status = 0;
         const std::vector<double> fx{0, 2500, 2500, 0, 0}, fy{500, 500, 1500, 1500, 500};
-        ISOBLKWT(xs_, ys_, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kCapacity, status);
+        ISOBLKWT(xs_, ys_, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kCapacity, status);
         const std::vector<double> lx{200, 2300}, ly{1000, 1000};
-        ISOBLKWT(xs_, ys_, position, 2, 2, -1.0e38f, 3, 1, 0, "", lx, ly, kCapacity, status);
+        ISOBLKWT(xs_, ys_, position, {2, 2, -1.0e38f, 3, 1, 0, ""}, lx, ly, kCapacity, status);
         ASSERT_EQ(status, 0);
         COMPOSE::PAGE.extentX0 = 0.0, COMPOSE::PAGE.extentX1 = 2500.0;
         COMPOSE::PAGE.extentY0 = 500.0, COMPOSE::PAGE.extentY1 = 1500.0;
@@ -311,7 +311,7 @@ class DiagramLoop : public DisplayLoops {
         MEMDEL(MEMNR(ARR::isolab), status);
         ASSERT_EQ(status, 0);
         const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0};
-        ISOBLKWT(xs_, ys_, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kCapacity, status);
+        ISOBLKWT(xs_, ys_, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kCapacity, status);
     }
     int32_t run(std::string_view yTitle, std::string_view zTitle) {
         xmin_ = 0, xmax_ = 100, xstep_ = 25, ymin_ = 0, ymax_ = 50, ystep_ = 5, zmin_ = 0, zmax_ = 10, zstep_ = 1;
@@ -419,7 +419,7 @@ TEST_F(DiagramLoop, DrawsTheDiagramThroughTheRedrawsAndZooms) {
         position += h.kind == GRAFBLOCK::kCommentKind ? GRAFBLOCK::kCommentSlots : 4 + std::max(h.np, 0);
     }
     const std::vector<double> lx{10, 90}, ly{25, 25};
-    ISOBLKWT(xs_, ys_, position, 2, 3, -1.0e38f, 3, 1, 0, "", lx, ly, kCapacity, status);
+    ISOBLKWT(xs_, ys_, position, {2, 3, -1.0e38f, 3, 1, 0, ""}, lx, ly, kCapacity, status);
     ASSERT_EQ(status, 0);
     struct Picture {
         int32_t depth = 0;

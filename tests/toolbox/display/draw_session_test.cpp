@@ -94,11 +94,11 @@ class DrawSession : public OptionDialogFixture {
         const auto& f = c.frame;
         int32_t position = 0, status = 0;
         const std::vector<double> fx{f[0], f[1], f[1], f[0], f[0]}, fy{f[2], f[2], f[3], f[3], f[2]};
-        TLV::ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kSlots, status);
+        TLV::ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kSlots, status);
         ASSERT_EQ(status, 0);
         const std::vector<double> lx{f[0] + 0.05 * (f[1] - f[0]), f[0] + 0.1 * (f[1] - f[0])};
         const std::vector<double> ly{f[2] + 0.1 * (f[3] - f[2]), f[2] + 0.1 * (f[3] - f[2])};
-        TLV::ISOBLKWT(xs, ys, position, 2, 1, 7.5f, 1, 1, 0, "given", lx, ly, kSlots, status);
+        TLV::ISOBLKWT(xs, ys, position, {2, 1, 7.5f, 1, 1, 0, "given"}, lx, ly, kSlots, status);
         ASSERT_EQ(status, 0);
         TLV::ISOBLPWT(file.string(), xs, ys, position + 4, status);
         ASSERT_EQ(status, 0);
@@ -159,10 +159,10 @@ class DrawSession : public OptionDialogFixture {
         int32_t position = 0, status = 0;
         std::vector<double> x(500), y(500);
         for (;;) {
-            Element e;
-            float value = 0.0f;
-            TLV::ISOBLKRD(xs, ys, position, e.np, e.pen, value, e.colour, e.type, e.kind, e.text, x, y, 500, status);
+            TLV::BlockElement read;
+            TLV::ISOBLKRD(xs, ys, position, read, x, y, 500, status);
             EXPECT_EQ(status, 0);
+            Element e{read.np, read.pen, read.colour, read.type, read.kind, read.text, {}, {}, {}};
             if (e.np <= 0) break;
             e.layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
             e.text = FIXEDTEXT::trimRight(e.text);

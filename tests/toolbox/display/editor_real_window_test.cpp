@@ -106,8 +106,10 @@ class EditorWindow : public OptionDialogFixture {
         void put(int32_t colour, int32_t type, int32_t kind, const std::string& text, std::vector<double> a,
                  std::vector<double> b) {
             int32_t status = 0;
-            TLV::ISOBLKWT(xs, ys, position, static_cast<int32_t>(a.size()), 1, kind == 2 ? 0.0f : -1.0e38f, colour,
-                          type, kind, text, a, b, kSlots, status);
+            TLV::ISOBLKWT(xs, ys, position,
+                          {static_cast<int32_t>(a.size()), 1, kind == 2 ? 0.0f : -1.0e38f, colour, type, kind,
+                           std::string(text)},
+                          a, b, kSlots, status);
             ASSERT_EQ(status, 0);
         }
         // Opens the window and draws the map into it (the program's thread).
@@ -224,13 +226,13 @@ TEST_F(EditorWindow, MoveAVertexInTheRealWindow) {
     EXPECT_TRUE(fs::exists(shot));
     // The vertex moved down to (50, 20): the block holds it, within a pixel
     // of the map (100 world units on the window's width).
-    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t p = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
     std::vector<double> bx(10), by(10);
     bool found = false;
     for (;;) {
-        TLV::ISOBLKRD(map.xs, map.ys, p, np, pen, value, first, second, kind, text, bx, by, 10, status);
+        TLV::ISOBLKRD(map.xs, map.ys, p, blockElement, bx, by, 10, status);
         if (np <= 0) break;
         if (FIXEDTEXT::trimRight(text) != "creek") continue;
         found = true;

@@ -96,11 +96,11 @@ class ExampleLineFiles : public LauncherFixture, public ::testing::WithParamInte
         EXPECT_EQ(status, 0);
         if (status != 0) return c;
         std::vector<double> x(100000), y(100000);
-        int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
+        int32_t position = 0;
+        TLV::BlockElement blockElement;
+        auto& [np, pen, value, first, second, kind, text] = blockElement;
         for (int guard = 0; guard < 1000000; ++guard) {
-            TLV::ISOBLKRV(xs, ys, position, np, pen, value, first, second, kind, text, x, y, 100000, status);
+            TLV::ISOBLKRV(xs, ys, position, blockElement, x, y, 100000, status);
             if (status != 0 || np <= 0) break;
             c.push_back(np);
         }

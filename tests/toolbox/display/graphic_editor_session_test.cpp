@@ -51,10 +51,7 @@ constexpr int32_t kMove = 1020, kDelete = 1021, kUndo = 1023, kSave = 1027, kPro
 constexpr int32_t kColourList = 1036, kIdField = 1038;
 
 // An element as the block reader hands it out.
-struct Read {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+struct Read : TLV::BlockElement {
     std::vector<double> x, y;
 };
 std::vector<Read> elements(std::span<const double> xs, std::span<const double> ys) {
@@ -65,7 +62,7 @@ std::vector<Read> elements(std::span<const double> xs, std::span<const double> y
         r.x.assign(50, 0.0);
         r.y.assign(50, 0.0);
         int32_t status = 0;
-        ISOBLKRD(xs, ys, position, r.np, r.pen, r.value, r.first, r.second, r.kind, r.text, r.x, r.y, 50, status);
+        ISOBLKRD(xs, ys, position, r, r.x, r.y, 50, status);
         if (r.np <= 0 || status != 0) break;
         r.x.resize(static_cast<size_t>(r.np));
         r.y.resize(static_cast<size_t>(r.np));
@@ -138,10 +135,11 @@ class EditorSession : public OptionDialogFixture {
         LINEFILES.comments = 1;
         LINEFILES.comment[0] = FIXEDTEXT::fit("*title: Plan", 72);
         int32_t position = 0, status = 0;
-        auto put = [&](int32_t pen, float value, int32_t colour, int32_t type, int32_t kind, const std::string& text,
-                       std::vector<double> x, std::vector<double> y) {
-            ISOBLKWT(xs, ys, position, static_cast<int32_t>(x.size()), pen, value, colour, type, kind, text, x, y,
-                     kSlots, status);
+        auto put = [&](int32_t pen, float value, int32_t colour, int32_t type, int32_t kind,
+                       const std::string& text, std::vector<double> x, std::vector<double> y) {
+            ISOBLKWT(xs, ys, position,
+                     {static_cast<int32_t>(x.size()), pen, value, colour, type, kind, std::string(text)}, x,
+                     y, kSlots, status);
             ASSERT_EQ(status, 0);
         };
         put(1, -1.0e38f, 1, 0, 0, "", {0, 100, 100, 0, 0}, {0, 0, 50, 50, 0});
@@ -241,7 +239,7 @@ TEST_F(EditorSession, EditVertexPropertiesAndWellsThenSaveThroughTheViewer) {
     // The graphic block as the editor left it.
     const Read* creek = named(g_afterEditor, "creek");
     ASSERT_NE(creek, nullptr);
-    EXPECT_EQ(creek->first, 4);
+    EXPECT_EQ(creek->colour, 4);
     EXPECT_EQ(creek->pen, 2);
     ASSERT_EQ(creek->np, 3);
     EXPECT_NEAR(creek->x[1], 50.0, pixel);
@@ -258,7 +256,7 @@ TEST_F(EditorSession, EditVertexPropertiesAndWellsThenSaveThroughTheViewer) {
     const auto saved = elements(xs, ys);
     const Read* s = named(saved, "creek");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->first, 4);
+    EXPECT_EQ(s->colour, 4);
     EXPECT_EQ(s->pen, 2);
     ASSERT_EQ(s->np, 3);
     EXPECT_DOUBLE_EQ(s->x[1], creek->x[1]);
@@ -309,7 +307,7 @@ TEST_F(EditorSession, AFailedSaveKeepsTheEditedGraphicForTheNextTry) {
     const auto saved = elements(xs, ys);
     const Read* s = named(saved, "creek");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->first, 4);
+    EXPECT_EQ(s->colour, 4);
     EXPECT_NEAR(s->y[1], 20.0, 0.5);
     EXPECT_EQ(named(saved, "GWM 2"), nullptr);
 }
@@ -330,9 +328,9 @@ TEST_F(EditorSession, EditingFromTheSectionLoop) {
     std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0), lx(1000, 0.0), ly(1000, 0.0), x(32767, 0.0), y(32767, 0.0);
     int32_t position = 0;
     const std::vector<double> fx{0, 2500, 2500, 0, 0}, fy{500, 500, 1500, 1500, 500};
-    ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kSlots, status);
+    ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kSlots, status);
     const std::vector<double> cx{200, 1250, 2300}, cy{1000, 1000, 1000};
-    ISOBLKWT(xs, ys, position, 3, 2, -1.0e38f, 3, 1, 0, "clay", cx, cy, kSlots, status);
+    ISOBLKWT(xs, ys, position, {3, 2, -1.0e38f, 3, 1, 0, "clay"}, cx, cy, kSlots, status);
     ASSERT_EQ(status, 0);
     COMPOSE::PAGE.extentX0 = 0.0, COMPOSE::PAGE.extentX1 = 2500.0;
     COMPOSE::PAGE.extentY0 = 500.0, COMPOSE::PAGE.extentY1 = 1500.0;
@@ -369,7 +367,7 @@ TEST_F(EditorSession, EditingFromTheSectionLoop) {
     EXPECT_NEAR(clay->x[1], 1250.0, 2.0 * unit);
     EXPECT_NEAR(clay->y[1], 1200.0, 2.0 * unit);
     EXPECT_DOUBLE_EQ(clay->x[0], 200.0);
-    EXPECT_EQ(clay->first, 3);
+    EXPECT_EQ(clay->colour, 3);
     // The block the loop keeps holds it too, and the graphic is changed.
     const auto block = elements(xs, ys);
     const Read* kept = named(block, "clay");

@@ -80,10 +80,8 @@ void diagramRepaint(const DISPLAY::GraphicArrays&, DISPLAY::Window&, DISPLAY::Di
 }
 
 // One element as the block reader hands it out.
-struct Read {
-    int32_t at = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+struct Read : TLV::BlockElement {
+    int32_t at = 0;
     std::vector<double> x, y;
 };
 
@@ -118,7 +116,8 @@ class GraphicEditor : public OptionDialogFixture {
         int32_t& p = drawing ? drawingFill_ : shownFill_;
         int32_t status = 0;
         const int32_t before = p;
-        ISOBLKWT(bx, by, p, static_cast<int32_t>(x.size()), pen, value, colour, type, kind, text, x, y,
+        ISOBLKWT(bx, by, p,
+                 {static_cast<int32_t>(x.size()), pen, value, colour, type, kind, std::string(text)}, x, y,
                  static_cast<int32_t>(bx.size()), status);
         EXPECT_EQ(status, 0);
         // The header follows any comment lines written in front of it.
@@ -130,18 +129,18 @@ class GraphicEditor : public OptionDialogFixture {
         auto& by = drawing ? drawY_ : ys_;
         int32_t& p = drawing ? drawingFill_ : shownFill_;
         int32_t status = 0;
-        ISOBLKWT(bx, by, p, 0, 1, -1e38f, 0, 0, GRAFBLOCK::kControlKind, name, {}, {}, static_cast<int32_t>(bx.size()),
-                 status);
+        ISOBLKWT(bx, by, p, {0, 1, -1e38f, 0, 0, GRAFBLOCK::kControlKind, std::string(name)}, {}, {},
+                 static_cast<int32_t>(bx.size()), status);
         EXPECT_EQ(status, 0);
     }
     static int32_t headerBefore(const std::vector<double>& bx, int32_t from, int32_t end) {
         int32_t position = from, found = from;
         std::vector<double> x(50), y(50);
         for (;;) {
-            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0, status = 0;
-            float value = 0.0f;
-            std::string text;
-            ISOBLKRV(bx, bx, position, np, pen, value, first, second, kind, text, x, y, 50, status);
+            int32_t status = 0;
+            TLV::BlockElement blockElement;
+            auto& [np, pen, value, first, second, kind, text] = blockElement;
+            ISOBLKRV(bx, bx, position, blockElement, x, y, 50, status);
             if (np <= 0 || BLOCK.lastElement >= end) break;
             found = BLOCK.lastElement;
         }
@@ -156,7 +155,7 @@ class GraphicEditor : public OptionDialogFixture {
             r.x.assign(50, 0.0);
             r.y.assign(50, 0.0);
             int32_t status = 0;
-            ISOBLKRD(bx, by, position, r.np, r.pen, r.value, r.first, r.second, r.kind, r.text, r.x, r.y, 50, status);
+            ISOBLKRD(bx, by, position, r, r.x, r.y, 50, status);
             if (r.np <= 0) break;
             r.at = BLOCK.lastElement;
             r.x.resize(static_cast<size_t>(r.np));
@@ -239,7 +238,7 @@ TEST_F(GraphicEditor, AMovedVertexIsWrittenBackIntoTheLine) {
     EXPECT_NEAR(shown[0].x[1], 300.0, 1.0);
     EXPECT_NEAR(shown[0].y[1], 200.0, 1.0);
     EXPECT_DOUBLE_EQ(shown[0].x[0], 100.0);
-    EXPECT_EQ(shown[0].first, 3);
+    EXPECT_EQ(shown[0].colour, 3);
     EXPECT_EQ(shown[0].kind, 0);
     const auto drawn = elements(drawX_, drawY_);
     ASSERT_EQ(drawn.size(), 1u);
@@ -415,7 +414,7 @@ TEST_F(GraphicEditor, ABreakSplitsADrawingLineAndItsFillFollows) {
     EXPECT_EQ(drawn[0].at, at);
     EXPECT_EQ(drawn[0].x, (std::vector<double>{100.0, 200.0}));
     EXPECT_EQ(drawn[1].x, (std::vector<double>{200.0, 300.0, 400.0}));
-    EXPECT_EQ(drawn[1].first, 2);
+    EXPECT_EQ(drawn[1].colour, 2);
     EXPECT_EQ(drawingFill_, fill + 5);
     EXPECT_EQ(elements(xs_, ys_).size(), 1u);
 }

@@ -58,8 +58,9 @@ void capture(std::span<double> drawX, std::span<double> drawY, int32_t& fill, in
     g_script.snapSlots.push_back(snapSlots);
     const int32_t np = h.kind == 3 ? 2 : (h.kind == 2 ? 1 : 3);
     const std::vector<double> x{10, 30, 50}, y{20, 40, 20};
-    TLV::ISOBLKWT(drawX, drawY, fill, np, h.pen, h.value, h.first, h.second, h.kind, text,
-                  std::span<const double>(x).first(np), std::span<const double>(y).first(np), capacity, status);
+    TLV::ISOBLKWT(drawX, drawY, fill, {np, h.pen, h.value, h.first, h.second, h.kind, std::string(text)},
+                  std::span<const double>(x).first(np), std::span<const double>(y).first(np), capacity,
+                  status);
     VIEW.drawingStored = true;
 }
 
@@ -86,10 +87,8 @@ void fakeDiagram(const GraphicArrays&, const DrawingBlock& d, int32_t& fill, con
 }
 
 // One element read back from a block.
-struct Element {
-    int32_t np = 0, pen = 0, colour = 0, type = 0, kind = 0;
-    float value = 0.0f;
-    std::string text, layer;
+struct Element : TLV::BlockElement {
+    std::string layer;
     std::vector<double> x, y;
 };
 
@@ -123,7 +122,7 @@ class Drawing : public OptionDialogFixture {
         // A shown graphic: a frame.
         int32_t status = 0;
         const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 100, 100, 0};
-        TLV::ISOBLKWT(shownX_, shownY_, shownFill_, 5, 1, -1e38f, 1, 0, 0, "frame", fx, fy, 4000, status);
+        TLV::ISOBLKWT(shownX_, shownY_, shownFill_, {5, 1, -1e38f, 1, 0, 0, "frame"}, fx, fy, 4000, status);
         ASSERT_EQ(status, 0);
         TLV::BLOCK.blockLength = shownFill_;  // as the spool of a graphic leaves it
         graphic_ = (dir() / "plan.lin").string();
@@ -179,8 +178,7 @@ class Drawing : public OptionDialogFixture {
         std::vector<double> x(500), y(500);
         for (;;) {
             Element e;
-            TLV::ISOBLKRD(xs, ys, position, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, x, y, 500,
-                          status);
+            TLV::ISOBLKRD(xs, ys, position, e, x, y, 500, status);
             EXPECT_EQ(status, 0);
             if (e.np <= 0) break;
             e.layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);

@@ -68,12 +68,11 @@ void standInRedraw(DISPLAY::MapLoopCall& c, int32_t& status) {
     PLATFORM::setWindowCoordinates(0.0, 0.0, c.view[1] - c.view[0], c.view[3] - c.view[2]);
     PRIMITIVES.stale = true;
     PLATFORM::clearScreen(shown(90));
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t position = 0;
+    TLV::BlockElement element;
+    auto& [np, pen, value, first, second, kind, text] = element;
     for (;;) {
-        ISOBLKRD(c.blockX, c.blockY, position, np, pen, value, first, second, kind, text, c.pointsX, c.pointsY,
-                 c.pointCapacity, status);
+        ISOBLKRD(c.blockX, c.blockY, position, element, c.pointsX, c.pointsY, c.pointCapacity, status);
         if (status != 0 || np <= 0) break;
         if (first == 1) continue;  // the frame
         GRACOL(first);
@@ -132,7 +131,7 @@ class MapLoop : public GraphicsFixture {
     void build() {
         int32_t pos = 0, status = 0;
         const std::vector<double> fx{0, 1024, 1024, 0, 0}, fy{0, 0, 768, 768, 0};
-        ISOBLKWT(xs_, ys_, pos, 5, 1, -1e38f, 1, 0, 0, "", fx, fy, kCapacity, status);
+        ISOBLKWT(xs_, ys_, pos, {5, 1, -1e38f, 1, 0, 0, ""}, fx, fy, kCapacity, status);
         ASSERT_EQ(status, 0);
         const struct {
             const char* name;
@@ -140,10 +139,11 @@ class MapLoop : public GraphicsFixture {
             double y;
         } layers[] = {{"wells", kWellsColour, 100.5}, {"rivers", kRiversColour, 600.5}};
         for (const auto& l : layers) {
-            ISOBLKWT(xs_, ys_, pos, 0, 1, -1e38f, 0, 0, GRAFBLOCK::kControlKind, l.name, {}, {}, kCapacity, status);
+            ISOBLKWT(xs_, ys_, pos, {0, 1, -1e38f, 0, 0, GRAFBLOCK::kControlKind, std::string(l.name)}, {},
+                     {}, kCapacity, status);
             ASSERT_EQ(status, 0);
             const std::vector<double> lx{100.5, 900.5}, ly{l.y, l.y};
-            ISOBLKWT(xs_, ys_, pos, 2, 1, -1e38f, l.colour, 0, 0, "", lx, ly, kCapacity, status);
+            ISOBLKWT(xs_, ys_, pos, {2, 1, -1e38f, l.colour, 0, 0, ""}, lx, ly, kCapacity, status);
             ASSERT_EQ(status, 0);
         }
     }
@@ -165,10 +165,9 @@ class MapLoop : public GraphicsFixture {
         DISPLAY::ISOSCHAU(FIXEDTEXT::fit(name, 256), px_, py_, 1000, xs_, ys_, kCapacity, lx_, ly_, 100, status);
     }
     std::string frameText() {
-        int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0, status = 0;
-        float value = 0.0f;
-        std::string text;
-        ISOBLKRV(xs_, ys_, p, np, pen, value, first, second, kind, text, px_, py_, 1000, status);
+        int32_t p = 0, status = 0;
+        TLV::BlockElement blockElement;
+        ISOBLKRV(xs_, ys_, p, blockElement, px_, py_, 1000, status);
         const auto at = static_cast<size_t>(BLOCK.lastElement);
         const GRAFBLOCK::Header h = GRAFBLOCK::readHeader(xs_, at);
         return FIXEDTEXT::trimRight(GRAFBLOCK::getText(ys_, at, static_cast<size_t>(h.textLength)));

@@ -181,8 +181,8 @@ class MapRedraw : public PageFixture {
                 LINEFILES.comments = 1;
                 LINEFILES.comment[0] = FIXEDTEXT::fit(e.comment, 72);
             }
-            ISOBLKWT(xs_, ys_, position, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, e.x, e.y, kSlots,
-                     status);
+            ISOBLKWT(xs_, ys_, position, {e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text}, e.x, e.y,
+                     kSlots, status);
             ASSERT_EQ(status, 0);
         }
     }

@@ -84,13 +84,15 @@ class ObservationWellEditing : public OptionDialogFixture {
     void add(std::vector<double>& xs, std::vector<double>& ys, int32_t& position, int32_t symbol, int32_t kind,
              const std::string& text, std::vector<double> x, std::vector<double> y) {
         int32_t status = 0;
-        ISOBLKWT(xs, ys, position, static_cast<int32_t>(x.size()), 1, 0.0f, 1, symbol, kind, text, x, y,
+        ISOBLKWT(xs, ys, position,
+                 {static_cast<int32_t>(x.size()), 1, 0.0f, 1, symbol, kind, std::string(text)}, x, y,
                  static_cast<int32_t>(xs.size()), status);
         ASSERT_EQ(status, 0);
     }
     void layer(std::vector<double>& xs, std::vector<double>& ys, int32_t& position, const std::string& name) {
         int32_t status = 0;
-        ISOBLKWT(xs, ys, position, 0, 0, 0.0f, 0, 0, -1, name, {}, {}, static_cast<int32_t>(xs.size()), status);
+        ISOBLKWT(xs, ys, position, {0, 0, 0.0f, 0, 0, -1, std::string(name)}, {}, {},
+                 static_cast<int32_t>(xs.size()), status);
         ASSERT_EQ(status, 0);
     }
     static std::vector<Element> read(std::vector<double>& xs, std::vector<double>& ys) {
@@ -98,10 +100,9 @@ class ObservationWellEditing : public OptionDialogFixture {
         int32_t position = 0, status = 0;
         std::vector<double> x(50), y(50);
         for (;;) {
-            Element e;
-            int32_t pen = 0, first = 0;
-            float value = 0.0f;
-            ISOBLKRD(xs, ys, position, e.np, pen, value, first, e.second, e.kind, e.text, x, y, 50, status);
+            TLV::BlockElement read;
+            ISOBLKRD(xs, ys, position, read, x, y, 50, status);
+            Element e{read.np, read.type, read.kind, read.text, {}, {}};
             if (e.np <= 0) break;
             e.text = FIXEDTEXT::trimRight(e.text);
             e.x.assign(x.begin(), x.begin() + e.np);

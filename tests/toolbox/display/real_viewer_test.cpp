@@ -76,13 +76,15 @@ class RealViewer : public GraphicsFixture {
         TLV::LINEFILES.comments = 1;
         TLV::LINEFILES.comment[0] = FIXEDTEXT::fit("*title: Plan", 72);
         int32_t p = 0, status = 0;
-        TLV::ISOBLKWT(xs, ys, p, 5, 1, -1.0e38f, 1, 0, 0, "", std::vector<double>{0, 100, 100, 0, 0},
+        TLV::ISOBLKWT(xs, ys, p, {5, 1, -1.0e38f, 1, 0, 0, ""}, std::vector<double>{0, 100, 100, 0, 0},
                       std::vector<double>{0, 0, 50, 50, 0}, kSlots, status);
-        TLV::ISOBLKWT(xs, ys, p, 0, 0, 0.0f, 0, 0, GRAFBLOCK::kControlKind, "roads", {}, {}, kSlots, status);
-        TLV::ISOBLKWT(xs, ys, p, 2, 1, -1.0e38f, kRoads, 1, 0, "A 4", std::vector<double>{10, 90},
+        TLV::ISOBLKWT(xs, ys, p, {0, 0, 0.0f, 0, 0, GRAFBLOCK::kControlKind, "roads"}, {}, {}, kSlots,
+                      status);
+        TLV::ISOBLKWT(xs, ys, p, {2, 1, -1.0e38f, kRoads, 1, 0, "A 4"}, std::vector<double>{10, 90},
                       std::vector<double>{15, 15}, kSlots, status);
-        TLV::ISOBLKWT(xs, ys, p, 0, 0, 0.0f, 0, 0, GRAFBLOCK::kControlKind, "rivers", {}, {}, kSlots, status);
-        TLV::ISOBLKWT(xs, ys, p, 3, 1, -1.0e38f, kRivers, 1, 0, "creek", std::vector<double>{10, 50, 90},
+        TLV::ISOBLKWT(xs, ys, p, {0, 0, 0.0f, 0, 0, GRAFBLOCK::kControlKind, "rivers"}, {}, {}, kSlots,
+                      status);
+        TLV::ISOBLKWT(xs, ys, p, {3, 1, -1.0e38f, kRivers, 1, 0, "creek"}, std::vector<double>{10, 50, 90},
                       std::vector<double>{30, 40, 35}, kSlots, status);
         ASSERT_EQ(status, 0);
         TLV::ISOBLPWT(file.string(), xs, ys, p + 5, status);
@@ -305,13 +307,13 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     int32_t count = kSlots, status = 0;
     TLV::ISOBLPRD(saved.string(), xs, ys, count, xp, yp, 50, status);
     ASSERT_EQ(status, 0);
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t position = 0;
+    TLV::BlockElement element;
+    auto& [np, pen, value, first, second, kind, text] = element;
     std::vector<std::string> texts, layers;
     std::vector<double> x(50), y(50), creekY, roadX;
     for (;;) {
-        TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, x, y, 50, status);
+        TLV::ISOBLKRD(xs, ys, position, element, x, y, 50, status);
         if (np <= 0) break;
         texts.push_back(FIXEDTEXT::trimRight(text));
         layers.push_back(FIXEDTEXT::trimRight(TLV::BLOCK.layer));

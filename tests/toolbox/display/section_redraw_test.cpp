@@ -60,8 +60,9 @@ class SectionRedraw : public PageFixture {
         std::vector<Element> all{{1, 1, 0, 0, -1.0e38f, "", {0, 2500, 2500, 0, 0}, {500, 500, 1500, 1500, 500}}};
         all.insert(all.end(), elements.begin(), elements.end());
         for (const Element& e : all) {
-            ISOBLKWT(xs_, ys_, position, static_cast<int32_t>(e.x.size()), e.pen, e.value, e.colour, e.type, e.kind,
-                     e.text, e.x, e.y, kCapacity, status);
+            ISOBLKWT(xs_, ys_, position,
+                     {static_cast<int32_t>(e.x.size()), e.pen, e.value, e.colour, e.type, e.kind, e.text},
+                     e.x, e.y, kCapacity, status);
             ASSERT_EQ(status, 0);
         }
     }

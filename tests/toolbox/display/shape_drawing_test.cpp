@@ -41,7 +41,7 @@ class ShapeDrawing : public GraphicsFixture {
     void add(int32_t np, int32_t pen, float value, int32_t colour, int32_t type, int32_t kind, const std::string& text,
              std::vector<double> x, std::vector<double> y) {
         int32_t status = 0;
-        ISOBLKWT(xs_, ys_, position_, np, pen, value, colour, type, kind, text, x, y,
+        ISOBLKWT(xs_, ys_, position_, {np, pen, value, colour, type, kind, std::string(text)}, x, y,
                  static_cast<int32_t>(xs_.size()), status);
         ASSERT_EQ(status, 0);
     }

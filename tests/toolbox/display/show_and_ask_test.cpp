@@ -108,10 +108,10 @@ class ShowAndAsk : public GraphicsFixture {
         for (size_t k = 0; k < comments.size(); ++k) LINEFILES.comment[k] = FIXEDTEXT::fit(comments[k], 72);
         int32_t position = 0, status = 0;
         const std::vector<double> fx{0, 1000, 1000, 0, 0}, fy{0, 0, 800, 800, 0};
-        ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, 2000, status);
+        ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, 2000, status);
         ASSERT_EQ(status, 0);
         const std::vector<double> lx{100, 900}, ly{400, 400};
-        ISOBLKWT(xs, ys, position, 2, 1, 12.5f, 2, 0, 0, "", lx, ly, 2000, status);
+        ISOBLKWT(xs, ys, position, {2, 1, 12.5f, 2, 0, 0, ""}, lx, ly, 2000, status);
         ASSERT_EQ(status, 0);
         int32_t index = 0;
         for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {

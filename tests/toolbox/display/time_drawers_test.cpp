@@ -61,15 +61,15 @@ class TimeDrawers : public PageFixture {
     void add(int32_t np, int32_t pen, float value, int32_t colour, int32_t type, int32_t kind, const std::string& text,
              std::vector<double> x, std::vector<double> y) {
         int32_t status = 0;
-        ISOBLKWT(xs_, ys_, position_, np, pen, value, colour, type, kind, text, x, y,
+        ISOBLKWT(xs_, ys_, position_, {np, pen, value, colour, type, kind, std::string(text)}, x, y,
                  static_cast<int32_t>(xs_.size()), status);
         ASSERT_EQ(status, 0);
     }
     void addLayer(const std::string& name) {
         int32_t status = 0;
         std::vector<double> none(1, 0.0);
-        ISOBLKWT(xs_, ys_, position_, 0, 0, 0.0f, 0, 0, -1, name, none, none, static_cast<int32_t>(xs_.size()),
-                 status);
+        ISOBLKWT(xs_, ys_, position_, {0, 0, 0.0f, 0, 0, -1, std::string(name)}, none, none,
+                 static_cast<int32_t>(xs_.size()), status);
         ASSERT_EQ(status, 0);
     }
     // Time graph over 10 days from 01.01.2000, left axis 100..110, right 0..50.
@@ -329,13 +329,14 @@ void fakePlacement(std::span<const double>, std::span<const double>, int32_t, in
     status = 0;
     auto put = [&](int32_t np, int32_t colour, int32_t kind, const std::string& text, std::vector<double> x,
                    std::vector<double> y) {
-        ISOBLKWT(xs2, ys2, at, np, 1, -1e38f, colour, kind == 3 ? 1 : 1, kind, text, x, y, capacity2, status);
+        ISOBLKWT(xs2, ys2, at, {np, 1, -1e38f, colour, kind == 3 ? 1 : 1, kind, std::string(text)}, x, y,
+                 capacity2, status);
     };
     put(2, 6, 0, "", {1 * kDay, 3 * kDay}, {103.0, 103.0});
     put(2, 4, 0, "", {1 * kDay, 3 * kDay}, {105.0, 105.0});
     put(2, 0, 0, "", {2 * kDay, 4 * kDay}, {104.0, 104.0});  // colour 0: skipped
     std::vector<double> none(1, 0.0);
-    ISOBLKWT(xs2, ys2, at, 0, 0, 0.0f, 0, 0, -1, layer('z'), none, none, capacity2, status);
+    ISOBLKWT(xs2, ys2, at, {0, 0, 0.0f, 0, 0, -1, std::string(layer('z'))}, none, none, capacity2, status);
     put(2, 7, 0, "", {5 * kDay, 7 * kDay}, {p.secondValue, p.secondValue});
     put(1, 8, 2, "P", {6 * kDay}, {20.0});  // a point: not drawn in this pass
     put(2, 5, 3, "L1", {1 * kDay, 4 * kDay}, {30.0, 30.0});

@@ -61,7 +61,7 @@ class TimeLoops : public PageFixture {
         GEODAD(d, origin_, 1);
         int32_t st = 0;
         std::vector<double> x{0.0, 5 * kDay, 9.6 * kDay}, y{101.0, 105.0, 109.0};
-        ISOBLKWT(xs_, ys_, position_, 3, 1, -1e38f, 3, 1, 0, "", x, y, 2000, st);
+        ISOBLKWT(xs_, ys_, position_, {3, 1, -1e38f, 3, 1, 0, ""}, x, y, 2000, st);
         ASSERT_EQ(st, 0);
         setGraphicFileName(file("well.tlv"));
         DRAW.device = kDeviceScreen;

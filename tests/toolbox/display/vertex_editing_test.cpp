@@ -325,15 +325,14 @@ TEST_F(VertexEditing, BreakOnAnInnerVertexOnly) {
 TEST_F(VertexEditing, PropertiesRewriteTheElementHeaderOrFailWithoutTheDialog) {
     int32_t position = 0, status = 0;
     const std::vector<double> px{100.0, 200.0}, py{100.0, 100.0};
-    ISOBLKWT(blockX_, blockY_, position, 2, 3, 0.0f, 2, 1, 0, "river", px, py, 200, status);
+    ISOBLKWT(blockX_, blockY_, position, {2, 3, 0.0f, 2, 1, 0, "river"}, px, py, 200, status);
     ASSERT_EQ(status, 0);
     // The element's header follows the block's title comment.
     position = 0;
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
     std::vector<double> rx(10), ry(10);
-    ISOBLKRD(blockX_, blockY_, position, np, pen, value, first, second, kind, text, rx, ry, 10, status);
+    ISOBLKRD(blockX_, blockY_, position, blockElement, rx, ry, 10, status);
     ASSERT_EQ(np, 2);
     DISPLAY::VIEW.elementPosition = BLOCK.lastElement;
     setPoints(px, py);

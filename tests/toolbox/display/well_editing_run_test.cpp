@@ -54,7 +54,8 @@ class WellEditingRun : public PageFixture {
     void add(int32_t& p, int32_t symbol, int32_t kind, const std::string& text, std::vector<double> x,
              std::vector<double> y) {
         int32_t status = 0;
-        ISOBLKWT(xs_, ys_, p, static_cast<int32_t>(x.size()), 1, 0.0f, 1, symbol, kind, text, x, y, kSlots, status);
+        ISOBLKWT(xs_, ys_, p, {static_cast<int32_t>(x.size()), 1, 0.0f, 1, symbol, kind, std::string(text)},
+                 x, y, kSlots, status);
         ASSERT_EQ(status, 0);
     }
     void clickAt(double x, double y) {
@@ -119,14 +120,14 @@ TEST_F(WellEditingRun, MoveAndDeleteWellsOnAMapRedrawnByTheMapRedraw) {
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(BLOCK.graphicChanged);
 
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t position = 0;
+    TLV::BlockElement element;
+    auto& [np, pen, value, first, second, kind, text] = element;
     std::vector<std::string> texts;
     std::vector<double> bx(10), by(10);
     double wellX = 0.0, wellY = 0.0;
     for (;;) {
-        ISOBLKRD(xs_, ys_, position, np, pen, value, first, second, kind, text, bx, by, 10, status);
+        ISOBLKRD(xs_, ys_, position, element, bx, by, 10, status);
         if (np <= 0) break;
         texts.push_back(FIXEDTEXT::trimRight(text));
         if (texts.back() == "GWM 1") {

@@ -22,10 +22,8 @@ namespace {
 
 using namespace TLV;
 
-struct Element {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text, layer, tag;
+struct Element : TLV::BlockElement {
+    std::string layer, tag;
     std::vector<double> x, y;
     std::vector<std::string> comments;
 };
@@ -50,7 +48,7 @@ class BlockRebuild : public GraphicsFixture {
             y.push_back(20.0 + k);
         }
         int32_t status = -1;
-        ISOBLKWT(xs, ys, pos, np, pen, -1e38f, 2, 0, kind, text, x, y, 500, status);
+        ISOBLKWT(xs, ys, pos, {np, pen, -1e38f, 2, 0, kind, std::string(text)}, x, y, 500, status);
         ASSERT_EQ(status, 0);
     }
     std::vector<Element> block(std::span<const double> bx, std::span<const double> by) {
@@ -61,7 +59,7 @@ class BlockRebuild : public GraphicsFixture {
             e.x.assign(50, 0.0);
             e.y.assign(50, 0.0);
             int32_t status = 0;
-            ISOBLKRD(bx, by, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, e.x, e.y, 50, status);
+            ISOBLKRD(bx, by, p, e, e.x, e.y, 50, status);
             if (e.np == 0) break;
             e.x.resize(static_cast<size_t>(e.np));
             e.y.resize(static_cast<size_t>(e.np));
@@ -82,7 +80,7 @@ class BlockRebuild : public GraphicsFixture {
             e.x.assign(50, 0.0);
             e.y.assign(50, 0.0);
             int32_t status = 0;
-            ISOBLNRD(n, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, e.x, e.y, status);
+            ISOBLNRD(n, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, e.x, e.y, status);
             if (e.np == 0) break;
             e.x.resize(static_cast<size_t>(e.np));
             e.y.resize(static_cast<size_t>(e.np));
@@ -215,7 +213,7 @@ TEST_F(BlockRebuild, LineFileAppendedToTheBlock) {
     std::vector<double> x(50), y(50);
     // A window of equal bounds: everything unclipped.
     pos = 0;
-    ISOBLNRP(src, std::string(70, 'a') + "/layer.lin", xs, ys, pos, 500, 0, 0, 0, 0, x, y, 50, status);
+    ISOBLNRP(src, std::string(70, 'a') + "/layer.lin", pos, 0, 0, 0, 0, {x, y, 50, xs, ys, 500}, status);
     ASSERT_EQ(status, 0);
     auto e = block(xs, ys);
     ASSERT_EQ(e.size(), 3u);
@@ -223,7 +221,7 @@ TEST_F(BlockRebuild, LineFileAppendedToTheBlock) {
     EXPECT_EQ(e[2].x, (std::vector<double>{0, 300}));
     // The window 100..200: the edge point kept, the one outside dropped.
     pos = 0;
-    ISOBLNRP(src, "layer.lin", xs, ys, pos, 500, 100, 200, 100, 200, x, y, 50, status);
+    ISOBLNRP(src, "layer.lin", pos, 100, 200, 100, 200, {x, y, 50, xs, ys, 500}, status);
     ASSERT_EQ(status, 0);
     e = block(xs, ys);
     ASSERT_EQ(e.size(), 2u);
@@ -232,7 +230,7 @@ TEST_F(BlockRebuild, LineFileAppendedToTheBlock) {
     EXPECT_EQ(pos, static_cast<int32_t>(9 + 9 + 5 + 6));  // title, file line, point, line
     // A missing file appends nothing.
     const int32_t at = pos;
-    ISOBLNRP(path("gone.lin"), "gone", xs, ys, pos, 500, 0, 0, 0, 0, x, y, 50, status);
+    ISOBLNRP(path("gone.lin"), "gone", pos, 0, 0, 0, 0, {x, y, 50, xs, ys, 500}, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(pos, at);
 }

@@ -63,7 +63,7 @@ class DiagramExport : public GraphicsFixture {
         int32_t status = 0;
         auto add = [&](int32_t np, int32_t pen, float value, int32_t kind, const std::string& text,
                        std::vector<double> x, std::vector<double> y) {
-            ISOBLKWT(xs, ys, pos, np, pen, value, 1, 0, kind, text, x, y, 2000, status);
+            ISOBLKWT(xs, ys, pos, {np, pen, value, 1, 0, kind, std::string(text)}, x, y, 2000, status);
             ASSERT_EQ(status, 0);
         };
         add(0, 0, 0.0f, -1, "\x1by", {}, {});

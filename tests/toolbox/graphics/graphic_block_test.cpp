@@ -17,10 +17,7 @@ namespace {
 
 using namespace TLV;
 
-struct Element {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+struct Element : TLV::BlockElement {
     std::vector<double> x, y;
     std::vector<std::string> comments;
     std::string layer;
@@ -40,7 +37,7 @@ class GraphicBlock : public GraphicsFixture {
             y.push_back(10.0 * k);
         }
         int32_t status = -1;
-        ISOBLKWT(xs, ys, pos, np, pen, value, 3, 0, kind, text, x, y, cap(), status);
+        ISOBLKWT(xs, ys, pos, {np, pen, value, 3, 0, kind, std::string(text)}, x, y, cap(), status);
         return status;
     }
     std::vector<Element> readAll(bool full = true, int32_t maxPoints = 50) {
@@ -51,8 +48,7 @@ class GraphicBlock : public GraphicsFixture {
             e.x.assign(static_cast<size_t>(maxPoints), 0.0);
             e.y.assign(static_cast<size_t>(maxPoints), 0.0);
             int32_t status = -1;
-            (full ? ISOBLKRD : ISOBLKRV)(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, e.x,
-                                         e.y, maxPoints, status);
+            (full ? ISOBLKRD : ISOBLKRV)(xs, ys, p, e, e.x, e.y, maxPoints, status);
             EXPECT_EQ(status, 0);
             if (e.np == 0 && e.kind == 0) break;
             e.x.resize(static_cast<size_t>(e.np));
@@ -132,7 +128,7 @@ TEST_F(GraphicBlock, CapacityBoundaryAndBlockFull) {
         int32_t p = pos;
         std::vector<double> x(7, 1.0), y(7, 2.0);
         int32_t status = -1;
-        ISOBLKWT(xs, ys, p, 7, 1, -1e38f, 0, 0, 0, "", x, y, 30, status);
+        ISOBLKWT(xs, ys, p, {7, 1, -1e38f, 0, 0, 0, ""}, x, y, 30, status);
         EXPECT_EQ(status, 0);
     }
     // 14 + 8 + 8 = 30: refused, nothing written, GRAPHIK 70.
@@ -140,7 +136,7 @@ TEST_F(GraphicBlock, CapacityBoundaryAndBlockFull) {
     int32_t p = pos;
     std::vector<double> x(8, 1.0), y(8, 2.0);
     int32_t status = 0;
-    ISOBLKWT(xs, ys, p, 8, 1, -1e38f, 0, 0, 0, "", x, y, 30, status);
+    ISOBLKWT(xs, ys, p, {8, 1, -1e38f, 0, 0, 0, ""}, x, y, 30, status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(traceback(), std::vector<std::string>{"isoblkwt"});
     EXPECT_EQ(p, 14);
@@ -229,25 +225,25 @@ TEST_F(GraphicBlock, PointBuffersRemovedPointsAndEndPositions) {
     e = readAll(true, 50);
     EXPECT_EQ(e[1].np, 8);
 
-    int32_t p = third, np = -1, pen = 0, first = 0, second2 = 0, kind = -9, status = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t p = third, status = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second2, kind, text] = blockElement;
     std::vector<double> x(5), y(5);
-    ISOBLKRD(xs, ys, p, np, pen, value, first, second2, kind, text, x, y, 5, status);
+    ISOBLKRD(xs, ys, p, blockElement, x, y, 5, status);
     EXPECT_EQ(np, 0);
     EXPECT_EQ(kind, 0);  // its own kind: a line
-    ISOBLKRD(xs, ys, p, np, pen, value, first, second2, kind, text, x, y, 5, status);
+    ISOBLKRD(xs, ys, p, blockElement, x, y, 5, status);
     EXPECT_EQ(p, end);  // on the end header
     p = third;
-    ISOBLKRV(xs, ys, p, np, pen, value, first, second2, kind, text, x, y, 5, status);
-    ISOBLKRV(xs, ys, p, np, pen, value, first, second2, kind, text, x, y, 5, status);
+    ISOBLKRV(xs, ys, p, blockElement, x, y, 5, status);
+    ISOBLKRV(xs, ys, p, blockElement, x, y, 5, status);
     EXPECT_EQ(p, end + 4);
 }
 
 TEST_F(GraphicBlock, SixthCommentLineReplacesTheReferenceLine) {
     setComments({"*title: t", "*ref: 1 2", "*c3", "*c4", "*c5"});
     int32_t status = 0;
-    ISOBLKWT(xs, ys, pos, 0, 0, 0.0f, 0, 0, 0, "", {}, {}, cap(), status);
+    ISOBLKWT(xs, ys, pos, {0, 0, 0.0f, 0, 0, 0, ""}, {}, {}, cap(), status);
     setComments({"*c6"});
     ASSERT_EQ(add(1, 0), 0);
     EXPECT_EQ(readAll()[0].comments, (std::vector<std::string>{"*title: t", "*c3", "*c4", "*c5", "*c6"}));

@@ -37,10 +37,10 @@ void setEngineComments(const std::vector<std::string>& lines) {
 void setEngineTitle(const std::string& title) {
     LINE_ANNEX.title = FIXEDTEXT::fit(title, 64);
 }
-void engineBlockAppend(std::span<double> xs, std::span<double> ys, int64_t& used, int32_t np, int32_t pen,
-                       float value, int32_t colour, int32_t type, int32_t kind, std::string_view text,
-                       std::span<const double> x, std::span<const double> y, int32_t& status) {
-    ::ISOBLKWT(xs, ys, used, np, pen, value, colour, type, kind, text, x, y, status);
+void engineBlockAppend(std::span<double> xs, std::span<double> ys, int64_t& used,
+                       const LineElementHeader& element, std::span<const double> x, std::span<const double> y,
+                       int32_t& status) {
+    ::ISOBLKWT(xs, ys, used, element, x, y, status);
 }
 void engineLineElement(std::string_view file, int32_t np, int32_t pen, float value, int32_t colour, int32_t type,
                        int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y) {
@@ -93,7 +93,8 @@ class GraphicFile : public GraphicsFixture {
             y.push_back(100.0 - k);
         }
         int32_t status = -1;
-        ISOBLKWT(xs, ys, pos, np, pen, value, first, 0, kind, text, x, y, static_cast<int32_t>(xs.size()), status);
+        ISOBLKWT(xs, ys, pos, {np, pen, value, first, 0, kind, std::string(text)}, x, y,
+                 static_cast<int32_t>(xs.size()), status);
         ASSERT_EQ(status, 0);
     }
     // The frame 0..1000 x 0..500, then a line to fill the block to n slots.
@@ -102,7 +103,7 @@ class GraphicFile : public GraphicsFixture {
         BLOCK.title = FIXEDTEXT::fit("T", 64);
         std::vector<double> fx{0, 1000, 1000, 0, 0}, fy{0, 0, 500, 500, 0};
         int32_t status = 0;
-        ISOBLKWT(xs, ys, pos, 5, 1, -1e38f, 0, 0, 0, "", fx, fy, static_cast<int32_t>(xs.size()), status);
+        ISOBLKWT(xs, ys, pos, {5, 1, -1e38f, 0, 0, 0, ""}, fx, fy, static_cast<int32_t>(xs.size()), status);
         const int32_t rest = n - pos - 4;
         if (rest > 0) add(rest, 1, 2.0f, 4, 0, "fill");
         ASSERT_EQ(pos, n);
@@ -158,7 +159,7 @@ TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
     BLOCK.title = FIXEDTEXT::fit("Heads", 64);
     std::vector<double> fx{100, 900, 900, 100, 100}, fy{50, 50, 450, 450, 50};
     int32_t status = 0;
-    ISOBLKWT(xs, ys, pos, 5, 1, -1e38f, 0, 0, 0, "", fx, fy, 2000, status);
+    ISOBLKWT(xs, ys, pos, {5, 1, -1e38f, 0, 0, 0, ""}, fx, fy, 2000, status);
     add(0, 0, 0.0f, 0, -1, "wells");
     add(4, 2, 12.5f, 5, 0, "contour 12.5");
     add(5, -3, -1e38f, 7, 1, "area");
@@ -197,13 +198,13 @@ TEST_F(GraphicFile, RoundTripOfEveryElementKind) {
     }
     EXPECT_TRUE(GRAFBLOCK::isEndHeader(GRAFBLOCK::readHeader(rx, static_cast<size_t>(n))));
     // Read back element by element.
-    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t p = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
     std::vector<double> x(10), y(10);
     std::vector<std::string> texts;
     for (;;) {
-        ISOBLKRD(rx, ry, p, np, pen, value, first, second, kind, text, x, y, 10, status);
+        ISOBLKRD(rx, ry, p, blockElement, x, y, 10, status);
         if (np == 0) break;
         texts.push_back(FIXEDTEXT::trimRight(text));
     }
@@ -355,13 +356,13 @@ TEST_F(GraphicFile, SinglePrecisionLayoutIsConverted) {
     EXPECT_EQ(xp[2], 10.0);
     EXPECT_EQ(BLOCK.blockLength, count);
     // The converted block in the current layout.
-    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t p = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
     std::vector<double> x(10), y(10);
-    ISOBLKRD(rx, ry, p, np, pen, value, first, second, kind, text, x, y, 10, status);
+    ISOBLKRD(rx, ry, p, blockElement, x, y, 10, status);
     EXPECT_EQ(np, 5);
-    ISOBLKRD(rx, ry, p, np, pen, value, first, second, kind, text, x, y, 10, status);
+    ISOBLKRD(rx, ry, p, blockElement, x, y, 10, status);
     ASSERT_EQ(np, 2);
     EXPECT_EQ(FIXEDTEXT::trimRight(text), "river");
     EXPECT_EQ(FIXEDTEXT::trimRight(BLOCK.layer), "rivers");
@@ -369,7 +370,7 @@ TEST_F(GraphicFile, SinglePrecisionLayoutIsConverted) {
     EXPECT_EQ(x[0], 1001.0);  // the reference offset added
     EXPECT_EQ(y[0], 2002.0);
     EXPECT_EQ(x[1], 2000000.0);  // both above 1,000,000: unchanged
-    ISOBLKRD(rx, ry, p, np, pen, value, first, second, kind, text, x, y, 10, status);
+    ISOBLKRD(rx, ry, p, blockElement, x, y, 10, status);
     ASSERT_EQ(np, 1);
     EXPECT_EQ(x[0], 7.0);  // "*file:" took the offset back
     EXPECT_EQ(FIXEDTEXT::trimRight(LINEFILES.extra[0]), "extra");
@@ -449,11 +450,12 @@ TEST_F(GraphicFile, EngineAndToolBoxWriteTheSameBytes) {
         }
         int32_t status = 0;
         setEngineComments(comments);
-        engineBlockAppend(ex, ey, used, np, pen, value, colour, 0, kind, text, x, y, status);
+        const LineElementHeader element{np, pen, value, colour, 0, kind, text};
+        engineBlockAppend(ex, ey, used, element, x, y, status);
         ASSERT_EQ(status, 0);
         LINEFILES.comments = static_cast<int32_t>(comments.size());
         for (size_t k = 0; k < comments.size(); ++k) LINEFILES.comment[k] = FIXEDTEXT::fit(comments[k], 72);
-        ISOBLKWT(xs, ys, pos, np, pen, value, colour, 0, kind, text, x, y, 2000, status);
+        ISOBLKWT(xs, ys, pos, element, x, y, 2000, status);
         ASSERT_EQ(status, 0);
     };
     setEngineTitle("Same graphic");
@@ -504,7 +506,7 @@ TEST_F(GraphicFile, ReadAndSavedUnchangedAFileKeepsItsBytes) {
         BLOCK.title = FIXEDTEXT::fit("Cycle", 64);
         std::vector<double> fx{0, 1000, 1000, 0, 0}, fy{0, 0, 500, 500, 0};
         int32_t status = 0;
-        ISOBLKWT(xs, ys, pos, 5, 1, -1e38f, 0, 0, 0, "", fx, fy, 2000, status);
+        ISOBLKWT(xs, ys, pos, {5, 1, -1e38f, 0, 0, 0, ""}, fx, fy, 2000, status);
         add(c.points, 1, 2.0f, 4, 0, "line", 10.0);
         const int32_t end = pos;
         ASSERT_EQ(end, 22 + c.points);
@@ -545,8 +547,8 @@ TEST_F(GraphicFile, AnElementAppendedToAReadBlockIsSaved) {
     ASSERT_EQ(status, 0);
     ASSERT_EQ(BLOCK.blockLength, 60);
     int32_t p = BLOCK.blockLength;
-    ISOBLKWT(rx, ry, p, 2, 1, 7.0f, 3, 0, 0, "added", std::vector<double>{1, 2}, std::vector<double>{3, 4}, 500,
-             status);
+    ISOBLKWT(rx, ry, p, {2, 1, 7.0f, 3, 0, 0, "added"}, std::vector<double>{1, 2}, std::vector<double>{3, 4},
+             500, status);
     ASSERT_EQ(status, 0);
     BLOCK.blockLength = p;
     EXPECT_EQ(graphicFileSlots(), p + 5);
@@ -557,13 +559,13 @@ TEST_F(GraphicFile, AnElementAppendedToAReadBlockIsSaved) {
     ISOBLPRD(path("f.tlv"), bx, by, count, xp, yp, 5, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(count, p + 5);
-    int32_t at = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t at = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
     std::vector<double> x(100), y(100);
     std::vector<std::string> texts;
     do {
-        ISOBLKRD(bx, by, at, np, pen, value, first, second, kind, text, x, y, 100, status);
+        ISOBLKRD(bx, by, at, blockElement, x, y, 100, status);
         if (np > 0) texts.push_back(FIXEDTEXT::trimRight(text));
     } while (np > 0);
     EXPECT_EQ(texts, (std::vector<std::string>{"", "fill", "added"}));

@@ -26,10 +26,8 @@ namespace {
 
 using namespace TLV;
 
-struct Element {
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text, layer;
+struct Element : TLV::BlockElement {
+    std::string layer;
     std::vector<double> x, y;
     std::vector<std::string> comments;
 };
@@ -75,7 +73,7 @@ class LayerSpool : public GraphicsFixture {
     std::vector<double> x = std::vector<double>(100), y = std::vector<double>(100);
     int32_t spool(const std::string& graphic, bool topDone = true) {
         int32_t status = -1;
-        ISOBLNSP(path(graphic), 0, 0, 0, 0, topDone, x, y, 100, xs, ys, 3000, status);
+        ISOBLNSP(path(graphic), 0, 0, 0, 0, topDone, {x, y, 100, xs, ys, 3000}, status);
         return status;
     }
     // The block's elements with the "*file:" line in force for each.
@@ -88,7 +86,7 @@ class LayerSpool : public GraphicsFixture {
             e.x.assign(50, 0.0);
             e.y.assign(50, 0.0);
             int32_t status = 0;
-            ISOBLKRD(xs, ys, p, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, e.x, e.y, 50, status);
+            ISOBLKRD(xs, ys, p, e, e.x, e.y, 50, status);
             if (e.np == 0) break;
             e.x.resize(static_cast<size_t>(e.np));
             e.text = FIXEDTEXT::trimRight(e.text);
@@ -208,7 +206,7 @@ TEST_F(LayerSpool, DamagedAndMissingGraphics) {
     int32_t status = 0;
     bool done = true;
     std::vector<double> small(20), smallY(20);
-    ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, x, y, 100, small, smallY, 20, status);
+    ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, {x, y, 100, small, smallY, 20}, status);
     EXPECT_GT(status, 0);
     EXPECT_NE(lastBox().front().find("too complex"), std::string::npos);
 }
@@ -225,7 +223,8 @@ TEST_F(LayerSpool, TopographyFromTheProjectAndObjectFiles) {
     // ISOTOPSK with the flag set changes nothing, the status neither.
     bool done = true;
     int32_t position = 5, status = 42;
-    ISOTOPSK(path("plan.lin"), 0, 0, 0, 0, done, xs, ys, position, 3000, x, y, 100, status);
+    const std::string graphic = path("plan.lin");
+    ISOTOPSK(TopographyLayer{graphic, 0, 0, 0, 0, xs, ys, 3000, x, y, 100}, done, position, status);
     EXPECT_EQ(status, 42);
     EXPECT_EQ(position, 5);
 
@@ -256,8 +255,8 @@ TEST_F(LayerSpool, EditorsSideFileAndBlock) {
     std::vector<double> sx(100), sy(100);
     for (int round = 0; round < 2; ++round) {
         int32_t p = 0, status = 0;
-        ISOBLKWT(sx, sy, p, 2, 1, -1e38f, 4, 0, 0, "drawn", std::vector<double>{7, 8}, std::vector<double>{9, 10}, 100,
-                 status);
+        ISOBLKWT(sx, sy, p, {2, 1, -1e38f, 4, 0, 0, "drawn"}, std::vector<double>{7, 8},
+                 std::vector<double>{9, 10}, 100, status);
         LINEFILES.comments = 0;
         ISOBLKSP(sx, sy, x, y, 100, xs, ys, 3000, status);
         ASSERT_EQ(status, 0);
@@ -281,16 +280,16 @@ TEST_F(LayerSpool, EditorsBlockFollowsTheLastElementWhateverTheBlockLength) {
         SCOPED_TRACE(offset);
         std::vector<double> bx(400), by(400), sx(100), sy(100), px(20), py(20);
         int32_t end = 0, status = 0;
-        ISOBLKWT(bx, by, end, 5, 1, -1e38f, 1, 0, 0, "", std::vector<double>{0, 9, 9, 0, 0},
+        ISOBLKWT(bx, by, end, {5, 1, -1e38f, 1, 0, 0, ""}, std::vector<double>{0, 9, 9, 0, 0},
                  std::vector<double>{0, 0, 9, 9, 0}, 400, status);
-        ISOBLKWT(bx, by, end, 2, 1, -1e38f, 2, 0, 0, "given", std::vector<double>{1, 2}, std::vector<double>{3, 4},
-                 400, status);
+        ISOBLKWT(bx, by, end, {2, 1, -1e38f, 2, 0, 0, "given"}, std::vector<double>{1, 2},
+                 std::vector<double>{3, 4}, 400, status);
         ASSERT_EQ(status, 0);
         // What a graphic file read leaves behind its end header.
         for (size_t k = static_cast<size_t>(end) + 4; k < 400; ++k) bx[k] = 7.0;
         int32_t p = 0;
-        ISOBLKWT(sx, sy, p, 2, 1, -1e38f, 4, 0, 0, "drawn", std::vector<double>{7, 8}, std::vector<double>{9, 10}, 100,
-                 status);
+        ISOBLKWT(sx, sy, p, {2, 1, -1e38f, 4, 0, 0, "drawn"}, std::vector<double>{7, 8},
+                 std::vector<double>{9, 10}, 100, status);
         BLOCK.blockLength = end + offset;
         BLOCK.editLayer = false;
         BLOCK.section = false;
@@ -298,12 +297,12 @@ TEST_F(LayerSpool, EditorsBlockFollowsTheLastElementWhateverTheBlockLength) {
         resetLayerSpool();
         ISOBLKSP(sx, sy, px, py, 20, bx, by, 400, status);
         ASSERT_EQ(status, 0);
-        int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
+        int32_t position = 0;
+        TLV::BlockElement blockElement;
+        auto& [np, pen, value, first, second, kind, text] = blockElement;
         std::vector<std::string> texts;
         for (;;) {
-            ISOBLKRD(bx, by, position, np, pen, value, first, second, kind, text, px, py, 20, status);
+            ISOBLKRD(bx, by, position, blockElement, px, py, 20, status);
             if (np <= 0) break;
             texts.push_back(FIXEDTEXT::trimRight(text));
         }

@@ -42,13 +42,14 @@ class LayerSwitches : public GraphicsFixture {
         std::fill(ys_.begin(), ys_.end(), 0.0);
         const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 100, 100, 0};
         int32_t status = -1;
-        ISOBLKWT(xs_, ys_, pos_, 5, 1, -1e38f, 1, 0, 0, choice, fx, fy, kCapacity, status);
+        ISOBLKWT(xs_, ys_, pos_, {5, 1, -1e38f, 1, 0, 0, std::string(choice)}, fx, fy, kCapacity, status);
         ASSERT_EQ(status, 0);
         for (const std::string& name : layers) {
-            ISOBLKWT(xs_, ys_, pos_, 0, 1, -1e38f, 0, 0, GRAFBLOCK::kControlKind, name, {}, {}, kCapacity, status);
+            ISOBLKWT(xs_, ys_, pos_, {0, 1, -1e38f, 0, 0, GRAFBLOCK::kControlKind, std::string(name)}, {}, {},
+                     kCapacity, status);
             ASSERT_EQ(status, 0);
             const std::vector<double> lx{10, 20}, ly{10, 20};
-            ISOBLKWT(xs_, ys_, pos_, 2, 1, -1e38f, 2, 0, 0, "", lx, ly, kCapacity, status);
+            ISOBLKWT(xs_, ys_, pos_, {2, 1, -1e38f, 2, 0, 0, ""}, lx, ly, kCapacity, status);
             ASSERT_EQ(status, 0);
         }
     }
@@ -66,10 +67,9 @@ class LayerSwitches : public GraphicsFixture {
     bool on(int32_t k) const { return LAYERS.visible[static_cast<size_t>(k - 1)]; }
     // The header position of the frame: the first element with points.
     size_t frameAt() {
-        int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0, status = 0;
-        float value = 0.0f;
-        std::string text;
-        ISOBLKRV(xs_, ys_, p, np, pen, value, first, second, kind, text, wx_, wy_, 100, status);
+        int32_t p = 0, status = 0;
+        TLV::BlockElement blockElement;
+        ISOBLKRV(xs_, ys_, p, blockElement, wx_, wy_, 100, status);
         return static_cast<size_t>(BLOCK.lastElement);
     }
     std::string frameText() {
@@ -203,11 +203,11 @@ TEST_F(LayerSwitches, TheChoiceTravelsWithTheFrame) {
     EXPECT_FALSE(on(3));
     EXPECT_TRUE(on(4));
     // The hidden layer's line is passed over by the block reader.
-    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0, status = 0, lines = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t p = 0, status = 0, lines = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
     for (;;) {
-        ISOBLKRD(xs_, ys_, p, np, pen, value, first, second, kind, text, wx_, wy_, 100, status);
+        ISOBLKRD(xs_, ys_, p, blockElement, wx_, wy_, 100, status);
         if (np == 0) break;
         ++lines;
     }

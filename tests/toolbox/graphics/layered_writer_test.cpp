@@ -73,7 +73,7 @@ class LayeredWriter : public GraphicsFixture {
     void respool() {
         bool done = true;
         int32_t status = -1;
-        ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, x, y, 100, xs, ys, 3000, status);
+        ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, {x, y, 100, xs, ys, 3000}, status);
         ASSERT_EQ(status, 0);
     }
     std::string path(const std::string& name) { return folder_->file(name); }
@@ -133,7 +133,7 @@ TEST_F(LayeredWriter, SavedGraphicHasEveryLayerInItsFile) {
     // The saved set spools back to the same drawing.
     bool done = true;
     std::vector<double> xs2(3000), ys2(3000);
-    ISOBLNSP(path("out.lin"), 0, 0, 0, 0, done, x, y, 100, xs2, ys2, 3000, status);
+    ISOBLNSP(path("out.lin"), 0, 0, 0, 0, done, {x, y, 100, xs2, ys2, 3000}, status);
     ASSERT_EQ(status, 0);
 }
 
@@ -213,13 +213,14 @@ TEST_F(LayeredWriter, OldSetReplacedOnlyWhenTheNewOneIsComplete) {
     int32_t p = 0;
     LINEFILES.comments = 1;
     LINEFILES.comment[0] = FIXEDTEXT::fit("*file: " + path("x.bln"), 72);
-    ISOBLKWT(bx, by, p, 5, 1, -1e38f, 0, 0, 0, "", std::vector<double>{0, 9, 9, 0, 0}, std::vector<double>{0, 0, 9, 9, 0},
+    ISOBLKWT(bx, by, p, {5, 1, -1e38f, 0, 0, 0, ""}, std::vector<double>{0, 9, 9, 0, 0},
+             std::vector<double>{0, 0, 9, 9, 0}, 3000, status);
+    ISOBLKWT(bx, by, p, {2, 1, -1e38f, 0, 0, 0, "b"}, std::vector<double>{1, 2}, std::vector<double>{1, 2},
              3000, status);
-    ISOBLKWT(bx, by, p, 2, 1, -1e38f, 0, 0, 0, "b", std::vector<double>{1, 2}, std::vector<double>{1, 2}, 3000, status);
     LINEFILES.comments = 1;
     LINEFILES.comment[0] = FIXEDTEXT::fit("*file: " + path("x.lin"), 72);
-    ISOBLKWT(bx, by, p, 2, 1, 4.0f, 0, 0, 0, "not a frame", std::vector<double>{1, 2}, std::vector<double>{1, 2}, 3000,
-             status);
+    ISOBLKWT(bx, by, p, {2, 1, 4.0f, 0, 0, 0, "not a frame"}, std::vector<double>{1, 2},
+             std::vector<double>{1, 2}, 3000, status);
     BLOCK.blockLength = p;
     name = path("plan.lin");
     LINWRITE(name, x, y, 100, bx, by, 3000, status);
@@ -239,10 +240,9 @@ TEST_F(LayeredWriter, TemporarySetOfAPlotExport) {
     EXPECT_TRUE(std::filesystem::exists(path("tmp/kso.lin")));
     EXPECT_EQ(texts(path("tmp/kso.peg")), std::vector<std::string>{"gauge B"});
     // The block now holds the clipped drawing.
-    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string t;
-    ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, t, x, y, 100, status);
+    int32_t p = 0;
+    TLV::BlockElement element;
+    ISOBLKRD(xs, ys, p, element, x, y, 100, status);
     EXPECT_EQ(x[0], 50.0);
     // An empty window still takes the export's exaggeration.
     LINWRITMP(50, 50, 0, 50, 2.5f, x, y, 100, xs, ys, 3000, status);

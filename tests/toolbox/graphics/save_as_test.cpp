@@ -47,10 +47,10 @@ class SaveAs : public GraphicsFixture {
         };
         // A map: the frame and one line.
         int32_t p = 0;
-        ISOBLKWT(xs, ys, p, 5, 1, -1e38f, 0, 0, 0, "", std::vector<double>{0, 100, 100, 0, 0},
+        ISOBLKWT(xs, ys, p, {5, 1, -1e38f, 0, 0, 0, ""}, std::vector<double>{0, 100, 100, 0, 0},
                  std::vector<double>{0, 0, 50, 50, 0}, 1000, status);
-        ISOBLKWT(xs, ys, p, 2, 1, 3.0f, 2, 0, 0, "line", std::vector<double>{10, 20}, std::vector<double>{5, 15}, 1000,
-                 status);
+        ISOBLKWT(xs, ys, p, {2, 1, 3.0f, 2, 0, 0, "line"}, std::vector<double>{10, 20},
+                 std::vector<double>{5, 15}, 1000, status);
         BLOCK.blockLength = p;
         BLOCK.batchOutput = false;
     }
@@ -65,8 +65,8 @@ class SaveAs : public GraphicsFixture {
         g_at = 0;
         std::string file = path("x.plt");
         int32_t status = -1;
-        ISOOTHER("plan.tlv", "plan.tlv", file, extras, static_cast<int32_t>(extras.size()) - 1, chosen, x, y, 100, xs,
-                 ys, 1000, status);
+        ISOOTHER("plan.tlv", "plan.tlv", file, extras, static_cast<int32_t>(extras.size()) - 1, chosen,
+                 {x, y, 100, xs, ys, 1000}, status);
         return status;
     }
     std::vector<double> xs = std::vector<double>(1000, 0.0), ys = std::vector<double>(1000, 0.0);
@@ -169,7 +169,8 @@ TEST_F(SaveAs, BatchOutputOfTheSeries) {
     SAVES.series.graphicFile = 1;
     std::string file = path("tmp/iso.plt");
     int32_t chosen = 0, status = -1;
-    ISOOTHER("plan", "plan", file, std::vector<std::string>{""}, 0, chosen, x, y, 100, xs, ys, 1000, status);
+    ISOOTHER("plan", "plan", file, std::vector<std::string>{""}, 0, chosen, {x, y, 100, xs, ys, 1000},
+             status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::exists(path("isoline/habcdefgh_m07.lin")));
     EXPECT_TRUE(std::filesystem::exists(path("isoline/habcdefgh_m07.tlv")));
@@ -180,7 +181,8 @@ TEST_F(SaveAs, BatchOutputOfTheSeries) {
     SAVES.series.secondList = {12};
     SAVES.series.lineFile = SAVES.series.graphicFile = 0;
     file = path("tmp/iso.plt");
-    ISOOTHER("plan", "plan", file, std::vector<std::string>{""}, 0, chosen, x, y, 100, xs, ys, 1000, status);
+    ISOOTHER("plan", "plan", file, std::vector<std::string>{""}, 0, chosen, {x, y, 100, xs, ys, 1000},
+             status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(file, path("isoline/habcdefgh_i12.lin"));
     EXPECT_FALSE(std::filesystem::exists(file));

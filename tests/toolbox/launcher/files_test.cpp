@@ -298,7 +298,7 @@ TEST_F(Files, AGraphicSavedUnderATypedName) {
     fs::create_directories(other);
     std::vector<double> xs(500, 0.0), ys(500, 0.0), x(50), y(50);
     int32_t p = 0, status = 0;
-    ISOBLKWT(xs, ys, p, 5, 1, -1e38f, 0, 0, 0, "", std::vector<double>{0, 10, 10, 0, 0},
+    ISOBLKWT(xs, ys, p, {5, 1, -1e38f, 0, 0, 0, ""}, std::vector<double>{0, 10, 10, 0, 0},
              std::vector<double>{0, 0, 5, 5, 0}, 500, status);
     ASSERT_EQ(status, 0);
     BLOCK.blockLength = p;
@@ -307,7 +307,7 @@ TEST_F(Files, AGraphicSavedUnderATypedName) {
         std::string file = (start / "plan.tlv").string();
         int32_t chosen = 0, result = -1;
         const std::vector<std::string> extras{""};
-        ISOOTHER("plan.tlv", "plan.tlv", file, extras, 0, chosen, x, y, 50, xs, ys, 500, result);
+        ISOOTHER("plan.tlv", "plan.tlv", file, extras, 0, chosen, {x, y, 50, xs, ys, 500}, result);
         return result;
     };
     type(1052, (other / "edited.tlv").string());

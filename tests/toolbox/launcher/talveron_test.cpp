@@ -131,7 +131,7 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
     const Case cases[] = {
         // A tool this program does not have: its message alone (no
         // traceback), exit code 2, no interactive loop.
-        {{"TLVAREA", "/x/lines.lin"}, 2, "The tool Tlvarea    is not available in this program."},
+        {{"TLVENTZR", "/x/lines.lin"}, 2, "The tool Tlventzr   is not available in this program."},
         // A tool name alone starts no run.
         {{"Tlvarea"}, 0, ""},
         // A name of no tool, alone or with a file: said, and the program
@@ -142,6 +142,7 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
         {{"/x/notes.txt"}, 0, ""},
         // A tool of this program whose file cannot be read.
         {{"Tlvwator", "/nowhere/result/wlist"}, 1, "I/O-error during read:"},
+        {{"Tlvarea", "/x/lines.lin"}, 1, "I/O-error during read:"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> run = {"/bin/sh", "-c", "unset DISPLAY; \"$0\" \"$@\" </dev/null >\"" + out + "\" 2>&1",

@@ -136,7 +136,7 @@ TEST_F(EpsExport, OrientationFactorsOfADiagramWorkedOutByHand) {
 
 TEST_F(EpsExport, DiagramQuestionsChooseTheScaleByOrientationAndAskTheLetterHeightOnce) {
     DiagramAxes a;
-    a.dmin = 0.0f, a.dmax = 100.0f, a.ymin = 0.0f, a.ymax = 10.0f;
+    a.xmin = 0.0f, a.xmax = 100.0f, a.ymin = 0.0f, a.ymax = 10.0f;
     PlotSettings s;
     int32_t status = -1;
     // Printer: "Querformat" preselected (L 188 <= T 254) and taken: 188 x
@@ -295,8 +295,8 @@ TEST_F(EpsExport, TimeGraphHeadsAndTheirTimeOrigin) {
             EXPECT_EQ(status, 0);
             EXPECT_DOUBLE_EQ(head.origin, c.origin);
             EXPECT_EQ(head.dTitle, c.unit);
-            EXPECT_FLOAT_EQ(head.axes.dmin, 0.0f);
-            EXPECT_FLOAT_EQ(head.axes.dmax, 365.0f);
+            EXPECT_FLOAT_EQ(head.axes.xmin, 0.0f);
+            EXPECT_FLOAT_EQ(head.axes.xmax, 365.0f);
         } else {
             EXPECT_GT(status, 0);
             EXPECT_TRUE(boxShown("no time axis line"));

@@ -154,16 +154,16 @@ TEST_F(PlanLimits, DiagramQuestionsAskLimitsThenTheObject) {
             MEMDEF(ARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
         }
-        float d0 = 0, d1 = 100, ds = 10, y0 = 0, y1 = 10, ys = 1, z0 = -1e38f, z1 = -1e38f, zs = 0;
+        COMPOSE::DiagramAxes axes{0, 100, 10, 0, 10, 1, -1e38f, -1e38f, 0, {}, {}, {}};
         int32_t scale = 0, status = -1;
         float s = 0.0f;
         ok();
         answer("20");
         answer("10");
-        ISOQUESDW(d0, d1, ds, y0, y1, ys, z0, z1, zs, "m   ", "Head", "", scale, s, status);
+        ISOQUESDW(axes, "m   ", "Head", "", scale, s, status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(scale, 200000);
-        EXPECT_GT(ys, 0.0f);
+        EXPECT_GT(axes.ystep, 0.0f);
         const double a = 30000.0 / (label ? 40000.0 : 45000.0);
         // No z title: the wide left margin 3M = 18000 and top 2.5M = 15000.
         EXPECT_NEAR(objectQuestions().frameLeft, 0.09, 1e-12);
@@ -171,25 +171,24 @@ TEST_F(PlanLimits, DiagramQuestionsAskLimitsThenTheObject) {
         EXPECT_NEAR(objectQuestions().frameLower, 6000.0 * a / 2e5, 1e-12);
     }
     // Cancel of the limits: no size is asked.
-    float d0 = 0, d1 = 100, ds = 10, y0 = 0, y1 = 10, ys = 1, z0 = 0, z1 = 5, zs = 1;
+    COMPOSE::DiagramAxes axes{0, 100, 10, 0, 10, 1, 0, 5, 1, {}, {}, {}};
     int32_t scale = 0, status = -1;
     float s = 0.0f;
     const size_t shown = window().shownDialogs.size();
     cancel();
-    ISOQUESDW(d0, d1, ds, y0, y1, ys, z0, z1, zs, "m   ", "Head", "Rate", scale, s, status);
+    ISOQUESDW(axes, "m   ", "Head", "Rate", scale, s, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(window().shownDialogs.size(), shown + 1);
-    EXPECT_EQ(ys, 0.0f);
-    EXPECT_EQ(zs, 0.0f);
+    EXPECT_EQ(axes.ystep, 0.0f);
+    EXPECT_EQ(axes.zstep, 0.0f);
     // Cancel of the object size after accepted limits of a time graph.
-    float t0 = 0, t1 = 100;
-    y0 = 0, y1 = 10, ys = 0, z0 = -1e38f, z1 = -1e38f, zs = 0;
+    COMPOSE::DiagramAxes time{0, 100, 0, 0, 10, 0, -1e38f, -1e38f, 0, {}, {}, {}};
     ok();
     cancel();
-    ISOQUESGW(0.0, t0, t1, y0, y1, ys, z0, z1, zs, "d   ", "Head", "", scale, s, status);
+    ISOQUESGW(0.0, time, "d   ", "Head", "", scale, s, status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(ys, 0.0f);
-    EXPECT_EQ(zs, 0.0f);
+    EXPECT_EQ(time.ystep, 0.0f);
+    EXPECT_EQ(time.zstep, 0.0f);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ TEST_F(SaveAsExport, OneSessionWritesEpsHpglAndDxf) {
     }
     std::string proposal = file("plan.tlv");
     int32_t chosen = 0, status = -1;
-    TLV::ISOOTHER("plan", file("plan.tlv"), proposal, {}, 0, chosen, px_, py_, kPoints, xs_, ys_, kSlots, status);
+    TLV::ISOOTHER("plan", file("plan.tlv"), proposal, {}, 0, chosen, {px_, py_, kPoints, xs_, ys_, kSlots},
+                  status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
     EXPECT_EQ(TLV::SAVES.confirmedSaves, 3);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "isoparrd.h"
 #include "contrlfile.h"
 #include "dialog.h"
 #include "geoisol_services.h"
@@ -27,7 +28,12 @@
 #include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
+#include "isoarrow.h"
 #include "isobln.h"
+#include "isodatm.h"
+#include "isodemo.h"
+#include "isorwalk.h"
+#include "isowalk.h"
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
@@ -98,8 +104,8 @@ std::vector<Hook> hooks() {
     return {
         built("dialogHooks.affirm", dlg.affirm, &TLV::affirmDialog, "TLV::affirmDialog (launcher)"),
 
-        waiting("graphicsServices.readParameters", g.readParameters,
-                "issue 81, parameters of the element under the mouse (empty: a blank text)"),
+        built("graphicsServices.readParameters", g.readParameters, &PARAMETERS::ISOPARRD,
+              "PARAMETERS::ISOPARRD (parameter tools)"),
         waiting("graphicsServices.editParameter", g.editParameter,
                 "issue 81, editing parameter values at the mouse point (empty: nothing)"),
         waiting("graphicsServices.editSectionParameter", g.editSectionParameter,
@@ -194,15 +200,13 @@ std::vector<Hook> hooks() {
         built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD, "GEOISOL::ISOREBRD (contour tool)"),
         built("overlayServices.isoreb", overlay.isoreb, &GEOISOL::ISOREB, "GEOISOL::ISOREB (contour tool)"),
         built("overlayServices.isobln", overlay.isobln, &GEOISOL::ISOBLN, "GEOISOL::ISOBLN (contour tool)"),
-        waiting("overlayServices.isowalk", overlay.isowalk, "issue 83, particle paths (empty: the layer left out)"),
-        waiting("overlayServices.isorwalk", overlay.isorwalk,
-                "issue 83, random-walk particles (empty: the layer left out)"),
-        waiting("overlayServices.isoarrow", overlay.isoarrow, "issue 83, flow arrows (empty: the layer left out)"),
+        built("overlayServices.isowalk", overlay.isowalk, &GEOISOL::ISOWALK, "GEOISOL::ISOWALK (contour tool)"),
+        built("overlayServices.isorwalk", overlay.isorwalk, &GEOISOL::ISORWALK, "GEOISOL::ISORWALK (contour tool)"),
+        built("overlayServices.isoarrow", overlay.isoarrow, &GEOISOL::ISOARROW, "GEOISOL::ISOARROW (contour tool)"),
         built("overlayServices.isopew", overlay.isopew, &GEOISOL::ISOPEW, "GEOISOL::ISOPEW (contour tool)"),
         built("overlayServices.isopewi", overlay.isopewi, &GEOISOL::ISOPEWI, "GEOISOL::ISOPEWI (contour tool)"),
         built("overlayServices.isopegfl", overlay.isopegfl, &GEOISOL::ISOPEGFL, "GEOISOL::ISOPEGFL (contour tool)"),
-        waiting("overlayServices.isodemo", overlay.isodemo,
-                "issue 83, analytical-solution comparison (empty: the layer left out)"),
+        built("overlayServices.isodemo", overlay.isodemo, &GEOISOL::ISODEMO, "GEOISOL::ISODEMO (contour tool)"),
 
         built("toolServices.contourConstruction", tool.contourConstruction, &GEOISOL::constructionPass,
               "GEOISOL::constructionPass (contour tool)"),
@@ -215,8 +219,7 @@ std::vector<Hook> hooks() {
         built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT, "CONTRLFILE::TIME_UNIT (parameters)"),
         built("toolServices.simRunTime", tool.simRunTime, &CONTRLFILE::SIMRUNTIME,
               "CONTRLFILE::SIMRUNTIME (parameters)"),
-        waiting("toolServices.isoasdat", tool.isoasdat,
-                "issue 83, support point export ISOASDAT (empty: GEOISOL 190, nothing written)"),
+        built("toolServices.isoasdat", tool.isoasdat, &GEOISOL::ISOASDAT, "GEOISOL::ISOASDAT (contour tool)"),
     };
 }
 

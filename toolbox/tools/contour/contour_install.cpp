@@ -9,7 +9,12 @@
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "isoline.h"
+#include "isoarrow.h"
 #include "isobln.h"
+#include "isodatm.h"
+#include "isodemo.h"
+#include "isorwalk.h"
+#include "isowalk.h"
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
@@ -39,10 +44,15 @@ void install() {
     overlays.isorebrd = GEOISOL::ISOREBRD;
     overlays.isoreb = GEOISOL::ISOREB;
     overlays.isobln = GEOISOL::ISOBLN;
+    overlays.isoarrow = GEOISOL::ISOARROW;
+    overlays.isowalk = GEOISOL::ISOWALK;
+    overlays.isodemo = GEOISOL::ISODEMO;
+    overlays.isorwalk = GEOISOL::ISORWALK;
     overlays.isopew = GEOISOL::ISOPEW;
     overlays.isopewi = GEOISOL::ISOPEWI;
     overlays.isopegfl = GEOISOL::ISOPEGFL;
     tools.simRunTime = CONTRLFILE::SIMRUNTIME;
+    tools.isoasdat = GEOISOL::ISOASDAT;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).
     tools.contourConstruction = GEOISOL::constructionPass;

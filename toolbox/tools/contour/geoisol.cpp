@@ -300,6 +300,11 @@ bool Tool::start(int32_t& status) {
     TOOLSTATE.gaugeLayers = true;
     TOOLSTATE.extentKnown = false;
     EXTENT.cmOutput = 0;
+    // The negative-width switch: the gauge, river and overlay labels of
+    // every map of the run, the first one too, ask for their background
+    // box (the map drawers raise the same flag, but only after the first
+    // map's layers are written).
+    TLV::DRAW.textBackground = true;
     // 4. The save folder.
     return saveFolder(status);
 }

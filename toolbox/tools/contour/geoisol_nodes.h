@@ -147,10 +147,9 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
 // at or below threshold: with draw their face lines are kept for ISOSTOXYD
 // (the store built anew), with cut they cut the links they cross. Without a
 // perturbation table nothing happens. Flags set before stay set.
-void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny,
-              std::span<const double> gx, std::span<const double> gy, const LayerTable& layerTable,
-              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, float threshold,
-              bool draw, bool cut, int32_t& status);
+// Of the grid, the lines and the link flags px, py are used.
+void ISOSTOXY(const NodeGrid& grid, const LayerTable& layerTable, std::span<const CellRecord> keys,
+              std::span<const CellGeometry> geometry, float threshold, bool draw, bool cut, int32_t& status);
 
 // Appends the kept face lines as the layer "Perturbations" ("Störungen")
 // to the contour line file "iso.lin" in the folder of file. Nothing unless

@@ -115,10 +115,11 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
     status = 0;
 }
 
-void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny,
-              std::span<const double> gx, std::span<const double> gy, const LayerTable& layerTable,
-              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, float threshold,
-              bool draw, bool cut, int32_t& status) {
+void ISOSTOXY(const NodeGrid& grid, const LayerTable& layerTable, std::span<const CellRecord> keys,
+              std::span<const CellGeometry> geometry, float threshold, bool draw, bool cut, int32_t& status) {
+    const std::span<uint8_t> px = grid.px, py = grid.py;
+    const int32_t nx = grid.nx, ny = grid.ny;
+    const std::span<const double> gx = grid.gx, gy = grid.gy;
     const std::vector<std::array<int32_t, 3>>& table = TLV::STRUCTURE.perturbation;
     if (table.empty()) return;
     if (!gridFits(px, py, nx, ny, gx, gy)) {

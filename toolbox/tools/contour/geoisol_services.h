@@ -24,7 +24,14 @@
 #include <vector>
 
 #include "contour_grid.h"
+#include "isoarrow.h"
+#include "isobln.h"
+#include "isodatm.h"
+#include "isodemo.h"
 #include "isogrid.h"
+#include "isoreb.h"
+#include "isorwalk.h"
+#include "isowalk.h"
 
 namespace GEOISOL {
 
@@ -38,6 +45,33 @@ struct ProtectionTarget {
     float admissible = 0.0f;
 };
 
+// The arguments of the gauge layer (isopew, isopewi).
+struct IsopewArguments {
+    // The shown result per map cell (5e37 or more in magnitude: no value)
+    // and the cells' key records.
+    std::span<const float> cellValues;
+    std::span<const CellRecord> keys;
+    // The layer selection of the map; none selects nothing.
+    const LayerTable* layerSelection = nullptr;
+    // Heads ("pasci"), else concentrations ("masci") of the component.
+    bool headsSwitch = true;
+    int32_t component = 0;
+    // The saved result shown (8 characters: kind and time label).
+    std::string_view resultName;
+    // Applied to measured concentrations.
+    float unitFactor = 1.0f;
+    // The map's lowest contour level (1e38: none).
+    float lowestLevel = 1e38f;
+    // The groundwater-free options (GWL, MGWL) of a head map.
+    std::array<int32_t, 2> groundwaterFree{};
+    bool showMeasured = false;
+    bool database = false;
+    // The observation wells' time window (years) and tolerance (metres).
+    float timeWindow = 1.0f;
+    float tolerance = 0.5f;
+    // Gauges without a measurement in the window drawn too.
+    bool includeUnmeasured = false;
+};
 
 // The overlay and blanking steps of a contour map. Chunks are point chunks
 // of 32767 8-byte words; the layer table is the pass's.
@@ -53,53 +87,27 @@ struct OverlayServices {
     // into the layer file resPath ("iso.res"); leaves the filter-well and
     // boundary-point counts in GEOISOL_LAKES. Empty: no gauges written,
     // the counts stay 0.
-    void (*isoreb)(std::string_view gaugeArray, int32_t layerSelector, std::span<const double> xlines,
-                   std::span<const double> ylines, int32_t nx, int32_t ny, std::span<float> nodeValues,
-                   std::span<int32_t> nodeMarks, std::span<double> chunk1, std::span<double> chunk2,
-                   std::string_view resPath, bool headMap, const LayerTable& layers, bool& gaugesWritten,
-                   bool themesPresent, std::span<const int32_t> themes, int32_t& status) = nullptr;
+    void (*isoreb)(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& status) = nullptr;
     // Layer blanking where the aquifer layer is absent, layer "iso.bln".
     // Empty: no blanking, the layer left out.
-    void (*isobln)(std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t layerSelector,
-                   const LayerTable& layers, double xmin, double xmax, double ymin, double ymax,
-                   std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<int32_t> nodeMarks,
-                   std::span<const double> xlines, std::span<const double> ylines, std::span<double> chunk1,
-                   std::span<double> chunk2, std::string_view blnPath, std::span<float> keyGrid,
-                   int32_t refinementMax, int32_t columnMax, int32_t rowMax, int32_t backgroundColour,
-                   int32_t& status) = nullptr;
-    // Path lines of the selected layers into "iso.wlk" (pathPoints and
-    // pathTimes sized for the named arrays "walpoint" and "waltim").
-    // Empty: the layer left out.
-    void (*isowalk)(const LayerTable& layers, std::span<float> pathPoints, std::span<double> pathTimes,
-                    int32_t recordLength, int32_t recordCount, int32_t pathTimeCount, std::span<double> chunk1,
-                    std::span<double> chunk2, int32_t colour, bool labelTime, bool labelDate,
-                    int32_t& status) = nullptr;
-    // Random-walk particles of the selected layers into "iso.wlk"
-    // (walkPoints holds the named array "walpoint"). Empty: the layer left
-    // out.
-    void (*isorwalk)(const LayerTable& layers, std::span<const float> walkPoints, int32_t recordLength,
-                     int32_t recordCount, std::span<double> chunk1, std::span<double> chunk2, int32_t colour,
-                     int32_t& status) = nullptr;
+    void (*isobln)(const IsoblnArguments& arguments, int32_t& status) = nullptr;
+    // Path lines of the selected layers into "iso.wlk". Empty: the layer
+    // left out.
+    void (*isowalk)(const IsowalkArguments& arguments, int32_t& status) = nullptr;
+    // Random-walk particles of the selected layers into "iso.wlk". Empty:
+    // the layer left out.
+    void (*isorwalk)(const IsorwalkArguments& arguments, int32_t& status) = nullptr;
     // The construction's overlays (flow arrows, gauges, rivers, the
     // analytical solution of a verification project). Empty: the layer is
     // left out and the map goes on; the gauge hooks leave the list of
     // protection targets empty then.
     // Flow arrows into the layer file with its last three characters
-    // replaced by "arr". work1 and work2: max(32767, n) integers each.
-    void (*isoarrow)(std::string_view layerFile, const LayerTable& layers, std::span<const double> xlines,
-                     std::span<const double> ylines, std::span<const CellRecord> keys,
-                     std::span<const CellGeometry> geometry, std::span<const float> nodeValues,
-                     std::span<const int32_t> nodeMarks, int32_t nx, int32_t ny, std::string_view fieldName,
-                     std::span<int32_t> work1, std::span<int32_t> work2, int32_t colour, int32_t velocityKind,
-                     float length, float spacing, int32_t& status) = nullptr;
+    // replaced by "arr" (the velocity buffers: max(32767, n) values each).
+    void (*isoarrow)(const IsoarrowArguments& arguments, int32_t& status) = nullptr;
     // The gauge layer iso.peg (isopewi: the variant of a map over themes,
     // which takes the key table in the place of the layer table); collects
     // the map's protection targets.
-    using GaugeLayer = void (*)(std::span<const float> elementValues, std::span<const CellRecord> keys,
-                                const LayerTable& layers, bool headMap, int32_t densityComponent,
-                                int32_t& gaugeSum, std::string_view fieldName, float valueFactor,
-                                float lowestDrawn, const std::array<int32_t, 2>& dryAreaSwitch, bool measuredValues,
-                                bool database, float interval, float tolerance, bool withoutValue,
+    using GaugeLayer = void (*)(const IsopewArguments& arguments, int32_t& gaugeSum,
                                 std::vector<ProtectionTarget>& targets, int32_t& status);
     GaugeLayer isopew = nullptr;
     GaugeLayer isopewi = nullptr;
@@ -109,9 +117,7 @@ struct OverlayServices {
                      bool allRivers, int32_t& status) = nullptr;
     // Asks whether to compare with the analytical solution and appends its
     // layer to the open layer file.
-    void (*isodemo)(std::string_view layerFile, double sourceX, double sourceY, float thickness, float rate,
-                    float velocity1, float velocity2, const std::array<float, 2>& constantAndK, float k, float s,
-                    float elapsed, std::span<const float> levels, int32_t count, int32_t& status) = nullptr;
+    void (*isodemo)(const IsodemoArguments& arguments, int32_t& status) = nullptr;
 };
 
 // Services of the contour map tool outside the overlays.
@@ -143,12 +149,7 @@ struct ToolServices {
     // The point list of a map's node values (save stage, ".dat"). Empty:
     // GEOISOL 190 ("not available"), nothing written, the save dialog
     // comes back.
-    void (*isoasdat)(std::string_view fieldName, std::string_view secondName, std::span<const float> nodeValues,
-                     int32_t nx, int32_t ny, std::span<const double> xlines, std::span<const double> ylines,
-                     std::span<const CellRecord> keys, std::span<const CellGeometry> geometry,
-                     std::span<const int32_t> nodeMarks, const LayerTable& layers, double xmin, double xmax,
-                     double ymin, double ymax, std::string_view outputPath, bool descending,
-                     int32_t& status) = nullptr;
+    void (*isoasdat)(const IsoasdatArguments& arguments, int32_t& status) = nullptr;
 };
 
 OverlayServices& overlayServices();

@@ -106,10 +106,10 @@ void ISOFAR(std::string_view file, std::span<const double> gx, std::span<const d
     status = 0;
 }
 
-void ISOFARV(std::string_view file, std::span<const double> gx, std::span<const double> gy,
-             std::span<float> buffer, int32_t nx, int32_t ny, int32_t layerCount, std::span<const float> layers,
-             std::span<int8_t> raster, int32_t nxr, int32_t nyr, std::span<const float> zones, int32_t nz,
-             int32_t& status) {
+void ISOFARV(std::string_view file, const GridLines& grid, std::span<float> buffer, int32_t layerCount,
+             std::span<const float> layers, std::span<int8_t> raster, int32_t nxr, int32_t nyr,
+             std::span<const float> zones, int32_t nz, int32_t& status) {
+    auto [gx, gy, nx, ny] = grid;
     status = 0;
     CONTOURFILL::checkZones(zones, nz, status);
     if (status > 0) {

@@ -32,10 +32,13 @@ void ISOFAR(std::string_view file, std::span<const double> gx, std::span<const d
 // turn; raster (2 bytes per raster point) keeps colour and pattern per cell
 // as signed bytes (trunc(c + 0.5), trunc(0.5 + p)). Cells with a colour byte
 // other than 0 are written row by row with the stored pattern (not negated).
-void ISOFARV(std::string_view file, std::span<const double> gx, std::span<const double> gy,
-             std::span<float> buffer, int32_t nx, int32_t ny, int32_t layerCount, std::span<const float> layers,
-             std::span<int8_t> raster, int32_t nxr, int32_t nyr, std::span<const float> zones, int32_t nz,
-             int32_t& status);
+struct GridLines {
+    std::span<const double> gx, gy;  // nx lines across, ny up
+    int32_t nx = 0, ny = 0;
+};
+void ISOFARV(std::string_view file, const GridLines& grid, std::span<float> buffer, int32_t layerCount,
+             std::span<const float> layers, std::span<int8_t> raster, int32_t nxr, int32_t nyr,
+             std::span<const float> zones, int32_t nz, int32_t& status);
 
 // The value of a raster cell centre (xc, yc) on the node grid, from the
 // tool's search hints: false when the centre lies outside the lines; value

@@ -181,15 +181,30 @@ void runPass(Call& c, int32_t& status) {
     GEOISOL_LAKES.filterWells = 0;
     GEOISOL_LAKES.boundaryPoints = 0;
     if (overlays.isoreb != nullptr) {
-        overlays.isoreb(P.gaugeArray, P.layerSelector, gx, gy, nx, ny, P.nodeValues, P.nodeMarks, c1, c2, res,
-                        P.headMap, P.layers, P.gaugesWritten, P.themesPresent, P.chosenThemes, status);
+        IsorebArguments a;
+        a.arrayName = P.gaugeArray;
+        a.mapLayer = P.layerSelector;
+        a.xLines = gx;
+        a.yLines = gy;
+        a.nx = nx;
+        a.ny = ny;
+        a.nodeRefinements = P.nodeMarks;
+        a.nodeValues = P.nodeValues;
+        a.xBuffer = c1;
+        a.yBuffer = c2;
+        a.lakeLayerFile = res;
+        a.outputTime = P.headMap;
+        a.layerSelection = &P.layers;
+        a.themeFlag = P.themesPresent;
+        a.themeLayers = P.chosenThemes;
+        overlays.isoreb(a, P.gaugesWritten, status);
         if (status > 0) return;
     }
     ISOSTOER(px, py, nx, ny, gx, gy, P.layerSelector, c1, c2, static_cast<int32_t>(kChunkWords), status);
     if (status > 0) return;
     const bool perturbationsDrawn = o.perturbationColour >= 1;
-    ISOSTOXY(px, py, nx, ny, gx, gy, P.layers, P.keys, P.geometry, o.perturbationThreshold, perturbationsDrawn,
-             o.interruptLines, status);
+    ISOSTOXY(NodeGrid{gx, gy, P.nodeValues, nx, ny, px, py, P.nodeMarks}, P.layers, P.keys, P.geometry,
+             o.perturbationThreshold, perturbationsDrawn, o.interruptLines, status);
     if (status > 0) return;
 
     // Node values.
@@ -212,9 +227,30 @@ void runPass(Call& c, int32_t& status) {
         if (!block.open()) return;
         layerPath = tmp + "iso.bln";
         if (overlays.isobln != nullptr) {
-            overlays.isobln(P.keys, P.geometry, P.layerSelector, P.layers, c.xmin, c.xmax, c.ymin, c.ymax,
-                            P.nodeValues, nx, ny, P.nodeMarks, gx, gy, c1, c2, layerPath, c.keyGrid,
-                            c.refinementMax, c.columnMax, c.rowMax, o.backgroundColour, status);
+            IsoblnArguments a;
+            a.keys = P.keys;
+            a.geometry = P.geometry;
+            a.mapLayer = P.layerSelector;
+            a.layerSelection = &P.layers;
+            a.xmin = c.xmin;
+            a.xmax = c.xmax;
+            a.ymin = c.ymin;
+            a.ymax = c.ymax;
+            a.nodeValues = P.nodeValues;
+            a.nx = nx;
+            a.ny = ny;
+            a.nodeRefinements = P.nodeMarks;
+            a.xLines = gx;
+            a.yLines = gy;
+            a.xBuffer = c1;
+            a.yBuffer = c2;
+            a.blankingLayer = layerPath;
+            a.cellMarks = c.keyGrid;
+            a.refinementMax = c.refinementMax;
+            a.columnMax = c.columnMax;
+            a.rowMax = c.rowMax;
+            a.backgroundColour = o.backgroundColour;
+            overlays.isobln(a, status);
             if (status > 0) return;
         }
     }
@@ -225,36 +261,60 @@ void runPass(Call& c, int32_t& status) {
         MEMDIM(walpoint, length, r, n, d3, d4, status);
         if (status > 0) return;
         const int32_t times = ISOLINE_STATE.pathTimeCount;
+        // The particles as doubles, whatever the stored element type (map
+        // coordinates of millions keep their centimetres).
+        auto readParticles = [&](std::span<double> points) {
+            if (length == 8) {
+                MEMRDD(walpoint, points, status);
+            } else {
+                std::vector<float> stored(points.size());
+                MEMRDR(walpoint, stored, status);
+                std::copy(stored.begin(), stored.end(), points.begin());
+            }
+        };
         if (times > 0 && o.pathColour != 0) {
             Block block("isowalk", status);
             if (!block.open()) return;
-            const auto points = chunk<float>(static_cast<int64_t>(r) * times * std::max(n, 0));
-            const auto when = chunk<double>(times);
+            // The positions and the step times as saved.
+            const auto points = chunk<double>(static_cast<int64_t>(std::max(r, 0)) * times * std::max(n, 0));
+            const auto when = chunk<float>(2 * static_cast<int64_t>(times));
             if (!enough(status)) return;
             if (overlays.isowalk != nullptr) {
-                overlays.isowalk(P.layers, points, when, r, n, times, c1, c2, o.pathColour, o.runTimeLabels,
-                                 o.dateLabels, status);
+                readParticles(points);
+                if (status > 0) return;
+                // (Without the step times ISOWALK draws nothing.)
+                if (const int32_t waltim = MEMNR(ARR::waltim); waltim != 0) {
+                    MEMRDR(waltim, when, status);
+                    if (status > 0) return;
+                }
+                IsowalkArguments a;
+                a.layerSelection = &P.layers;
+                a.walpoint = points;
+                a.waltim = when;
+                a.nv = r;
+                a.np = n;
+                a.nsteps = times;
+                a.pathColour = o.pathColour;
+                a.withTime = o.runTimeLabels;
+                a.withDate = o.dateLabels;
+                overlays.isowalk(a, status);
                 if (status > 0) return;
             }
         } else if (times == 0 && o.particleColour != 0) {
             Block block("isorwalk", status);
             if (!block.open()) return;
-            const auto points = chunk<float>(static_cast<int64_t>(std::max(r, 0)) * std::max(n, 0));
+            const auto points = chunk<double>(static_cast<int64_t>(std::max(r, 0)) * std::max(n, 0));
             if (!enough(status)) return;
             if (overlays.isorwalk != nullptr) {
-                // The particles as single-precision values, whatever the
-                // stored element type.
-                std::vector<double> stored;
-                if (length == 8) {
-                    stored.resize(points.size());
-                    MEMRDD(walpoint, stored, status);
-                    std::transform(stored.begin(), stored.end(), points.begin(),
-                                   [](double x) { return static_cast<float>(x); });
-                } else {
-                    MEMRDR(walpoint, points, status);
-                }
+                readParticles(points);
                 if (status > 0) return;
-                overlays.isorwalk(P.layers, points, r, n, c1, c2, o.particleColour, status);
+                IsorwalkArguments a;
+                a.layerSelection = &P.layers;
+                a.walpoint = points;
+                a.nv = r;
+                a.np = n;
+                a.colour = o.particleColour;
+                overlays.isorwalk(a, status);
                 if (status > 0) return;
             }
         }

@@ -10,6 +10,7 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "contour_levels.h"
+#include "contour_nodes.h"
 #include "dialog.h"
 #include "filesel.h"
 #include "fixedtext.h"
@@ -347,8 +348,8 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     TracingMap map;
     map.segmentX = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
     map.segmentY = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
-    const std::span<int32_t> work1 = chunk<int32_t>(intWords, std::max<size_t>(32767, n));
-    const std::span<int32_t> work2 = chunk<int32_t>(intWords, std::max<size_t>(32767, n));
+    const std::span<float> work1 = chunk<float>(intWords, std::max<size_t>(32767, n));
+    const std::span<float> work2 = chunk<float>(intWords, std::max<size_t>(32767, n));
     map.pointX = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
     map.pointY = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
     map.freeNodes = chunk<uint8_t>(nodeWords, nodes);
@@ -369,6 +370,13 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
         int32_t pen = 1;
         TLV::ISOBLNWT(file, 5, pen, kNoValue, 0, 0, 0, "i", x, y, status);
         if (status > 0) return fail();
+        // A map whose gap filling did not converge says so at its top.
+        if (!CONTOUR_NODES::lastFillConverged()) {
+            const CONTOUR_NODES::NotConvergedLabel l =
+                CONTOUR_NODES::notConvergedLabel(limits[0], limits[1], limits[2], limits[3], english);
+            TLV::ISOBLNWT(file, 2, pen, 1e38f, 2, 0, 3, l.text, l.x, l.y, status);
+            if (status > 0) return fail();
+        }
     }
 
     // Filled areas: the fill-zone table, the raster and the layer.
@@ -450,8 +458,20 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
         const bool single = n == 2550;
         const float v1 = single ? 1.1574074e-5f : -8.184106e-6f, v2 = single ? 0.0f : -8.184106e-6f;
         if (auto demo = overlayServices().isodemo) {
-            demo(file, 950.0, 2550.0, 10.0f, 50000.0f, v1, v2, {0.1728f, k}, k, s, elapsed, tables.levels,
-                 static_cast<int32_t>(tables.levels.size()), status);
+            IsodemoArguments a;
+            a.layerFile = file;
+            a.x0 = 950.0;
+            a.y0 = 2550.0;
+            a.thickness = 10.0f;
+            a.mass = 50000.0f;
+            a.vx = v1;
+            a.vy = v2;
+            a.porosity = 0.1728f;
+            a.alphaL = k;
+            a.ratio = s;
+            a.t = elapsed;
+            a.levels = tables.levels;
+            demo(a, status);
             if (status > 0) return fail();
         }
     }
@@ -480,9 +500,25 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
                                  : "Geschwindigkeitsausgabe nur f\xFCr einen MGWL m\xF6glich",
                          1);
         } else if (services.isoarrow != nullptr) {
-            services.isoarrow(file, layerTable, gx, gy, elementKeys.first(n), elementGeometry.first(n),
-                              nodeValues.first(nodes), nodeMarks.first(nodes), nx, ny, fieldName, work1, work2,
-                              arrowColour, velocityKind, arrowLength, arrowSpacing, status);
+            IsoarrowArguments a;
+            a.layerFile = file;
+            a.layerSelection = &layerTable;
+            a.xLines = gx;
+            a.yLines = gy;
+            a.keys = elementKeys.first(n);
+            a.geometry = elementGeometry.first(n);
+            a.nodeValues = nodeValues.first(nodes);
+            a.nodeRefinements = nodeMarks.first(nodes);
+            a.nx = nx;
+            a.ny = ny;
+            a.resultName = fieldName;
+            a.vxBuffer = work1;
+            a.vyBuffer = work2;
+            a.arrowColour = arrowColour;
+            a.velocityKind = velocityKind;
+            a.standardLength = arrowLength;
+            a.spacing = arrowSpacing;
+            services.isoarrow(a, status);
             if (status > 0) return fail();
         }
     }
@@ -500,9 +536,22 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     std::vector<ProtectionTarget> targets;
     if (auto gauges = themesPresent ? services.isopewi : services.isopew) {
         int32_t sum = gaugeSum;
-        gauges(elementValues, elementKeys.first(n), layerTable, headMap, densityComponent, sum, fieldName,
-               valueFactor, lowestDrawn, dryAreaSwitch, measuredValuesOn, databaseOn, gaugeInterval, gaugeTolerance,
-               gaugesWithoutValueOn, targets, status);
+        IsopewArguments a;
+        a.cellValues = elementValues;
+        a.keys = elementKeys.first(n);
+        a.layerSelection = &layerTable;
+        a.headsSwitch = headMap;
+        a.component = densityComponent;
+        a.resultName = fieldName;
+        a.unitFactor = valueFactor;
+        a.lowestLevel = lowestDrawn;
+        a.groundwaterFree = dryAreaSwitch;
+        a.showMeasured = measuredValuesOn;
+        a.database = databaseOn;
+        a.timeWindow = gaugeInterval;
+        a.tolerance = gaugeTolerance;
+        a.includeUnmeasured = gaugesWithoutValueOn;
+        gauges(a, sum, targets, status);
         if (status > 0) return fail();
     }
 

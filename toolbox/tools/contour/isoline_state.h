@@ -64,6 +64,9 @@ struct IsolineState {
     // The number of stored path-line times of the loaded run (0: the run
     // stored random-walk particles, or none); set by the tool's entry.
     int32_t pathTimeCount = 0;
+    // While set, the analytical solution of a verification project is
+    // drawn without its question.
+    bool noQuestion = false;
     // The series row of the map being made unattended.
     MapSeriesRow seriesRow;
 };

@@ -141,14 +141,12 @@ float thinningStep(int32_t layerSelector, const TracingMap& m) {
     return most >= 5 ? CONTOURTRACE::kNoThinning : static_cast<float>(most);
 }
 
-void ISOVIER(float level, float thinning, float m, float o, float t, float u, double x0, double y0, double dx,
-             double dy, std::array<int32_t, 4>& edges, std::span<int32_t> segmentX, std::span<int32_t> segmentY,
-             int32_t& count, int32_t& status) {
+void ISOVIER(float level, float thinning, const CONTOURTRACE::Cell& cell, std::array<int32_t, 4>& edges,
+             std::span<int32_t> segmentX, std::span<int32_t> segmentY, int32_t& count, int32_t& status) {
     CONTOURTRACE::SegmentStore store{segmentX, segmentY, count};
     // The origin of the level being traced: the segments are relative to it.
     const double ox = ISOLINE_STATE.originX, oy = ISOLINE_STATE.originY;
-    CONTOURTRACE::cellSegments(CONTOURTRACE::kToolRules, level, thinning, m, o, t, u, x0, y0, dx, dy, ox, oy, edges,
-                               store, status);
+    CONTOURTRACE::cellSegments(CONTOURTRACE::kToolRules, level, thinning, cell, ox, oy, edges, store, status);
     count = store.count;
 }
 

@@ -19,6 +19,8 @@
 #include <span>
 #include <string_view>
 
+#include "contour_trace.h"
+
 namespace GEOISOL {
 
 // The arrays of one map that every level reads or shares (Part of the
@@ -57,9 +59,8 @@ void ISOLINXY(std::string_view file, int32_t layerSelector, const TracingMap& ma
 // The segments of one cell into the store (count in and out), the tool
 // box's rules; edges: bottom, left, right, top (true: not crossed; a
 // thinned crossing sets its flag).
-void ISOVIER(float level, float thinning, float m, float o, float t, float u, double x0, double y0, double dx,
-             double dy, std::array<int32_t, 4>& edges, std::span<int32_t> segmentX, std::span<int32_t> segmentY,
-             int32_t& count, int32_t& status);
+void ISOVIER(float level, float thinning, const CONTOURTRACE::Cell& cell, std::array<int32_t, 4>& edges,
+             std::span<int32_t> segmentX, std::span<int32_t> segmentY, int32_t& count, int32_t& status);
 
 // The width code and the line type of a line type number: above 10 the
 // units digit and the tens; else 2 and the number.

@@ -96,6 +96,26 @@ int32_t& mainYLine(int32_t j) {
     return word(kYLinesWord + std::clamp(j, 1, kMainLines) - 1);
 }
 
+bool cellSize(int32_t level, int32_t column, int32_t row, int32_t& width, int32_t& height) {
+    width = height = 0;
+    if (level == 0) {
+        const int32_t c = mainColumns(), r = mainRows();
+        if (c < 1 || r < 1 || c >= kMainLines || r >= kMainLines) return false;
+        if (column < 1 || column > c || row < 1 || row > r) return false;
+        width = mainXLine(column + 1) - mainXLine(column);
+        height = mainYLine(row + 1) - mainYLine(row);
+        return true;
+    }
+    const Refinement g = refinement(level);
+    if (!g.active || g.columns < 1 || g.rows < 1) return false;
+    if (g.is1 < 1 || g.is2 < g.is1 || g.is2 >= kMainLines || g.jz1 < 1 || g.jz2 < g.jz1 || g.jz2 >= kMainLines)
+        return false;
+    if (column < 1 || column > g.columns || row < 1 || row > g.rows) return false;
+    width = (mainXLine(g.is2 + 1) - mainXLine(g.is1)) / g.columns;
+    height = (mainYLine(g.jz2 + 1) - mainYLine(g.jz1)) / g.rows;
+    return true;
+}
+
 namespace {
 
 int32_t nearest(float v) {
@@ -359,17 +379,8 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
                 linesWritten = true;
             }
         } else if (g < 0.0f && TLVDATA.lupewidth != 0) {
-            int32_t word3 = std::bit_cast<int32_t>(at(topology, e, 3)), top = 0, index = 0, subRow = 0,
-                    subColumn = 0;
-            TLV::INDEXPX(2, word3, top, index, subRow, subColumn);
-            const int32_t key = std::bit_cast<int32_t>(at(topology, e, 2));
-            if (index >= 0) {
-                if (static_cast<size_t>(index) >= EXTENT.subcellTable.size())
-                    EXTENT.subcellTable.resize(static_cast<size_t>(index) + 1, 0);
-                EXTENT.subcellTable[static_cast<size_t>(index)] = key;
-            }
-            EXTENT.subcellMax = std::max(EXTENT.subcellMax, index);
-            EXTENT.subcellDivision = std::max({EXTENT.subcellDivision, subRow, subColumn});
+            TLV::noteDividedPart(at(topology, e, 2), at(topology, e, 3), EXTENT.subcellTable, EXTENT.subcellMax,
+                                 EXTENT.subcellDivision);
         }
     }
     if (linesWritten) EXTENT.linesInCentimetres = false;

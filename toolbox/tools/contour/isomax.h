@@ -59,6 +59,14 @@ int32_t& mainLayers();
 // X(i) and Y(j), 1 <= i, j <= 1000.
 int32_t& mainXLine(int32_t i);
 int32_t& mainYLine(int32_t j);
+// The width and height of a cell in hundredths of the model unit (as the
+// line tables hold them): a main-grid cell (level 0) in column c and row r
+// is X(c + 1) - X(c) wide and Y(r + 1) - Y(r) high, a cell of refinement
+// level the span of its block of main-grid columns (rows) over its own
+// column (row) count, in integer division. False, both 0, when the tables
+// do not give the cell (no lines, an inactive refinement, a column or row
+// outside its grid).
+bool cellSize(int32_t level, int32_t column, int32_t row, int32_t& width, int32_t& height);
 
 // What ISOMAX leaves for the later steps and keeps from call to call.
 struct ExtentState {

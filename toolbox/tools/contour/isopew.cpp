@@ -99,11 +99,20 @@ struct GaugeTexts {
 
 enum class Filter { Layers, Cells };
 
-void gaugeLayer(Filter filter, std::span<const float> values, std::span<const CellRecord> keys,
-                const LayerTable& layers, bool headMap, int32_t component, int32_t& elementCount,
-                std::string_view resultName, float unitFactor, float lowestLevel,
-                const std::array<int32_t, 2>& dryAreas, bool showMeasured, bool database, float interval,
-                float tolerance, bool withoutValue, std::vector<ProtectionTarget>& targets, int32_t& status) {
+void gaugeLayer(Filter filter, const IsopewArguments& a, int32_t& elementCount,
+                std::vector<ProtectionTarget>& targets, int32_t& status) {
+    static const LayerTable none;
+    const std::span<const float> values = a.cellValues;
+    const std::span<const CellRecord> keys = a.keys;
+    const LayerTable& layers = a.layerSelection != nullptr ? *a.layerSelection : none;
+    const bool headMap = a.headsSwitch;
+    const int32_t component = a.component;
+    const std::string_view resultName = a.resultName;
+    const float unitFactor = a.unitFactor, lowestLevel = a.lowestLevel;
+    const std::array<int32_t, 2>& dryAreas = a.groundwaterFree;
+    const bool showMeasured = a.showMeasured, database = a.database;
+    const float interval = a.timeWindow, tolerance = a.tolerance;
+    const bool withoutValue = a.includeUnmeasured;
     status = 0;
     const std::string_view owner = filter == Filter::Cells ? "isopewi" : "isopew";
     const MESSSTELLEN::MasterRecords& master = MESSSTELLEN::PEGSTAMM;
@@ -461,22 +470,14 @@ std::string gaugeMapDate(std::string_view resultName, bool headMap) {
     return "01." + name.substr(4, 2) + "." + std::to_string(year);
 }
 
-void ISOPEW(std::span<const float> values, std::span<const CellRecord> keys, const LayerTable& layers, bool headMap,
-            int32_t component, int32_t& elementCount, std::string_view resultName, float unitFactor,
-            float lowestLevel, const std::array<int32_t, 2>& dryAreas, bool showMeasured, bool database,
-            float interval, float tolerance, bool withoutValue, std::vector<ProtectionTarget>& targets,
+void ISOPEW(const IsopewArguments& arguments, int32_t& elementCount, std::vector<ProtectionTarget>& targets,
             int32_t& status) {
-    gaugeLayer(Filter::Layers, values, keys, layers, headMap, component, elementCount, resultName, unitFactor,
-               lowestLevel, dryAreas, showMeasured, database, interval, tolerance, withoutValue, targets, status);
+    gaugeLayer(Filter::Layers, arguments, elementCount, targets, status);
 }
 
-void ISOPEWI(std::span<const float> values, std::span<const CellRecord> keys, const LayerTable& layers, bool headMap,
-             int32_t component, int32_t& elementCount, std::string_view resultName, float unitFactor,
-             float lowestLevel, const std::array<int32_t, 2>& dryAreas, bool showMeasured, bool database,
-             float interval, float tolerance, bool withoutValue, std::vector<ProtectionTarget>& targets,
+void ISOPEWI(const IsopewArguments& arguments, int32_t& elementCount, std::vector<ProtectionTarget>& targets,
              int32_t& status) {
-    gaugeLayer(Filter::Cells, values, keys, layers, headMap, component, elementCount, resultName, unitFactor,
-               lowestLevel, dryAreas, showMeasured, database, interval, tolerance, withoutValue, targets, status);
+    gaugeLayer(Filter::Cells, arguments, elementCount, targets, status);
 }
 
 }  // namespace GEOISOL

@@ -45,16 +45,14 @@ void resetGaugeTable();
 // none.
 std::string gaugeMapDate(std::string_view resultName, bool headMap);
 
-void ISOPEW(std::span<const float> values, std::span<const CellRecord> keys, const LayerTable& layers, bool headMap,
-            int32_t component, int32_t& elementCount, std::string_view resultName, float unitFactor,
-            float lowestLevel, const std::array<int32_t, 2>& dryAreas, bool showMeasured, bool database,
-            float interval, float tolerance, bool withoutValue, std::vector<ProtectionTarget>& targets,
+// elementCount: the elements already in "iso.peg" for this map (0: the
+// file is made anew, else appended to), counted on; targets: the map's
+// protection targets.
+void ISOPEW(const IsopewArguments& arguments, int32_t& elementCount, std::vector<ProtectionTarget>& targets,
             int32_t& status);
+
 // The same, the gauges of the map chosen by the layer of their cell.
-void ISOPEWI(std::span<const float> values, std::span<const CellRecord> keys, const LayerTable& layers, bool headMap,
-             int32_t component, int32_t& elementCount, std::string_view resultName, float unitFactor,
-             float lowestLevel, const std::array<int32_t, 2>& dryAreas, bool showMeasured, bool database,
-             float interval, float tolerance, bool withoutValue, std::vector<ProtectionTarget>& targets,
+void ISOPEWI(const IsopewArguments& arguments, int32_t& elementCount, std::vector<ProtectionTarget>& targets,
              int32_t& status);
 
 }  // namespace GEOISOL

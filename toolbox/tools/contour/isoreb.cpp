@@ -21,6 +21,8 @@
 #include "tlv_files.h"
 #include "tlv_geometry.h"
 #include "tlv_isoblnrd.h"
+#include "tlv_progress.h"
+#include "tlv_settings.h"
 #include "tlv_screen.h"
 
 namespace GEOISOL {
@@ -176,11 +178,20 @@ bool boundaryGauges(const std::vector<float>& gauges, int32_t& status) {
 
 }  // namespace
 
-void ISOREB(std::string_view gaugeArray, int32_t layer, std::span<const double> xlines,
-            std::span<const double> ylines, int32_t nx, int32_t ny, std::span<float> nodeValues,
-            std::span<int32_t> nodeMarks, std::span<double> chunk1, std::span<double> chunk2, std::string_view resPath,
-            bool headMap, const LayerTable& layers, bool& gaugesWritten, bool themesPresent,
-            std::span<const int32_t> themes, int32_t& status) {
+void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& status) {
+    static const LayerTable none;
+    const std::string_view gaugeArray = arguments.arrayName;
+    const int32_t layer = arguments.mapLayer;
+    const std::span<const double> xlines = arguments.xLines, ylines = arguments.yLines;
+    const int32_t nx = arguments.nx, ny = arguments.ny;
+    const std::span<float> nodeValues = arguments.nodeValues;
+    const std::span<int32_t> nodeMarks = arguments.nodeRefinements;
+    const std::span<double> chunk1 = arguments.xBuffer, chunk2 = arguments.yBuffer;
+    const std::string_view resPath = arguments.lakeLayerFile;
+    const bool headMap = arguments.outputTime;
+    const LayerTable& layers = arguments.layerSelection != nullptr ? *arguments.layerSelection : none;
+    const bool themesPresent = arguments.themeFlag;
+    const std::span<const int32_t> themes = arguments.themeLayers;
     status = 0;
     gaugesWritten = false;
     GEOISOL_LAKES.boundaryPoints = 0;
@@ -351,9 +362,30 @@ void ISOREB(std::string_view gaugeArray, int32_t layer, std::span<const double> 
         lakesTitle = true;
         return lakes.title(en ? "Lakes" : "Seen", status);
     };
+    // With more than five lakes the pass shows its progress, lake by lake,
+    // with the display switched off between (the outline reads show none
+    // of their own); the display is on again after the pass, on every
+    // return.
+    const bool progress = n > 5;
+    struct ProgressOff {
+        bool on;
+        explicit ProgressOff(bool p) : on(p) {
+            if (on) TLVDATA.progressSwitch = true;
+        }
+        ~ProgressOff() {
+            if (on) TLVDATA.progressSwitch = false;
+        }
+    } progressOff(progress);
     for (int32_t l = 1; l <= n; ++l) {
         const LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
         if (FIXEDTEXT::isBlank(r.name)) continue;
+        if (progress) {
+            const std::string caption =
+                FIXEDTEXT::fit(std::string(en ? "Lake" : "See ") + " " + FIXEDTEXT::trimRight(r.name), 20);
+            TLVDATA.progressSwitch = false;
+            TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(l) / static_cast<float>(n));
+            TLVDATA.progressSwitch = true;
+        }
         int32_t e = 4;
         if (layer != 0) {
             e = LAKE_TYPES.type(l, layer);
@@ -421,6 +453,10 @@ void ISOREB(std::string_view gaugeArray, int32_t layer, std::span<const double> 
             }, status);
             if (!read) return fail();
         }
+    }
+    if (progress) {
+        TLVDATA.progressSwitch = false;
+        TLV::GEOWORK(en ? "Lake" : "See ", 100.0f);
     }
     // 13. The lake layer: outlines and labels.
     if (!resExisted) {

@@ -40,10 +40,33 @@ struct WellTable {
 extern WellTable WELL_TABLE;
 void resetWellTable();
 
-void ISOREB(std::string_view gaugeArray, int32_t layer, std::span<const double> xlines,
-            std::span<const double> ylines, int32_t nx, int32_t ny, std::span<float> nodeValues,
-            std::span<int32_t> nodeMarks, std::span<double> chunk1, std::span<double> chunk2, std::string_view resPath,
-            bool headMap, const LayerTable& layers, bool& gaugesWritten, bool themesPresent,
-            std::span<const int32_t> themes, int32_t& status);
+// The arguments of ISOREB.
+struct IsorebArguments {
+    // The saved boundary array (8 characters).
+    std::string_view arrayName;
+    // The layer of a map of one layer, 0 otherwise.
+    int32_t mapLayer = 0;
+    // The contour grid: x and y grid lines, node refinement numbers and
+    // node values (nx by ny, i fastest; in and out).
+    std::span<const double> xLines, yLines;
+    int32_t nx = 0, ny = 0;
+    std::span<int32_t> nodeRefinements;
+    std::span<float> nodeValues;
+    // Point buffers of each element read.
+    std::span<double> xBuffer, yBuffer;
+    // The lake layer file.
+    std::string_view lakeLayerFile;
+    // The head map of an output time.
+    bool outputTime = false;
+    // The layer selection of the map; none selects nothing.
+    const LayerTable* layerSelection = nullptr;
+    // Lake types from the theme layer list (model layer numbers).
+    bool themeFlag = false;
+    std::span<const int32_t> themeLayers;
+};
+
+// boundaryLayerWritten: anything went into "iso.peg". With more than five
+// lakes the marking pass shows the progress display "Lake <name>".
+void ISOREB(const IsorebArguments& arguments, bool& boundaryLayerWritten, int32_t& status);
 
 }  // namespace GEOISOL

@@ -24,10 +24,10 @@ bool onEdge(double x1, double y1, double x2, double y2, double x3, double y3, do
 
 }  // namespace
 
-void ISORGRD(std::span<float> values, std::span<float> markers, std::span<float> lowered, int32_t ncols,
-             int32_t nrows, double x0, double y0, double dx, double dy, std::span<double> x, std::span<double> y,
-             std::span<const float> z, std::span<int32_t> index, int32_t n, double scale, double offset,
-             int32_t& status) {
+void ISORGRD(std::span<float> values, std::span<float> markers, std::span<float> lowered,
+             const NodeRaster& raster, std::span<double> x, std::span<double> y, std::span<const float> z,
+             std::span<int32_t> index, int32_t n, double scale, double offset, int32_t& status) {
+    const auto [ncols, nrows, x0, y0, dx, dy] = raster;
     status = 0;
     const size_t cols = static_cast<size_t>(std::max(ncols, 0)), rows = static_cast<size_t>(std::max(nrows, 0));
     const size_t nodes = cols * rows, corners = 3 * static_cast<size_t>(std::max(n, 0));

@@ -19,9 +19,12 @@ namespace GEOISOL {
 // triangle without area (its corners on one line) claims no node. Arrays
 // shorter than the counts ask for are refused with GEOISOL 10 and a
 // positive status, nothing written.
-void ISORGRD(std::span<float> values, std::span<float> markers, std::span<float> lowered, int32_t ncols,
-             int32_t nrows, double x0, double y0, double dx, double dy, std::span<double> x, std::span<double> y,
-             std::span<const float> z, std::span<int32_t> index, int32_t n, double scale, double offset,
-             int32_t& status);
+struct NodeRaster {
+    int32_t ncols = 0, nrows = 0;
+    double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
+};
+void ISORGRD(std::span<float> values, std::span<float> markers, std::span<float> lowered,
+             const NodeRaster& raster, std::span<double> x, std::span<double> y, std::span<const float> z,
+             std::span<int32_t> index, int32_t n, double scale, double offset, int32_t& status);
 
 }  // namespace GEOISOL

@@ -140,19 +140,34 @@ void saveLoop(const MapHandOver& map, int32_t& status) {
         const std::array<std::string, 4> extras = {"", "dat", "grd", "dbf"};
         int32_t choice = 1;
         do {
-            TLV::ISOOTHER(name, map.layerPath, output, extras, 3, choice, map.chunk1, map.chunk2,
-                          static_cast<int32_t>(std::min(map.chunk1.size(), map.chunk2.size())), xs, ys, size,
-                          status);
+            TLV::ISOOTHER(
+                name, map.layerPath, output, extras, 3, choice,
+                {map.chunk1, map.chunk2, static_cast<int32_t>(std::min(map.chunk1.size(), map.chunk2.size())),
+                 xs, ys, size},
+                status);
             if (status > 0) return;
             const std::string target = FIXEDTEXT::trimRight(output);
             if (choice == 1) {
                 if (auto pointList = toolServices().isoasdat) {
-                    static const LayerTable kNoLayers;
-                    pointList(map.fieldName, map.secondName,
-                              map.nodeValues.first(static_cast<size_t>(map.nx) * static_cast<size_t>(map.ny)),
-                              map.nx, map.ny, map.xlines, map.ylines, map.elementKeys, map.elementGeometry,
-                              map.nodeMarks, map.layerTable != nullptr ? *map.layerTable : kNoLayers, map.xmin, map.xmax, map.ymin, map.ymax, target,
-                              map.descending, status);
+                    IsoasdatArguments a;
+                    a.fieldName = map.fieldName;
+                    a.secondName = map.secondName;
+                    a.gridValues = map.nodeValues.first(static_cast<size_t>(map.nx) * static_cast<size_t>(map.ny));
+                    a.nx = map.nx;
+                    a.ny = map.ny;
+                    a.xLines = map.xlines;
+                    a.yLines = map.ylines;
+                    a.keys = map.elementKeys;
+                    a.geometry = map.elementGeometry;
+                    a.nodeStatus = map.nodeMarks;
+                    a.layerSelection = map.layerTable;
+                    a.xmin = map.xmin;
+                    a.xmax = map.xmax;
+                    a.ymin = map.ymin;
+                    a.ymax = map.ymax;
+                    a.outputFile = target;
+                    a.layerOrder = map.descending;
+                    pointList(a, status);
                 } else {
                     notAvailable("isoasdat");
                 }

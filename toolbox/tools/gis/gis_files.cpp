@@ -1,9 +1,13 @@
 #include "gis_files.h"
 
+#include <filesystem>
+
 #include "caterror.h"
 #include "filesel.h"
 #include "fixedtext.h"
 #include "routine.h"
+#include "tlvroutine.h"
+#include "tlv_screen.h"
 
 namespace GIS {
 
@@ -41,19 +45,22 @@ int32_t selectFile(bool save, std::string& folder, std::string name, std::span<c
     return 0;
 }
 
+std::string savedText(std::string_view name) {
+    return std::string(name) + (english() ? " saved" : " gespeichert");
+}
+
+bool fileExists(std::string_view name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::string(name), ec);
+}
+
+bool mayReplace(std::string_view output) {
+    if (!fileExists(output)) return true;
+    return TLV::DAFFIRM(std::string(output) + (english() ? " exists. Replace it?" : " existiert. Ersetzen?"), 2);
+}
+
 std::string toolFolder(std::string_view subfolder) {
-    std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
-    size_t at = root.find("talveron");
-    if (at != std::string::npos) {
-        root = root.substr(0, at + 8);
-    } else if ((at = root.find("senvik")) != std::string::npos) {
-        root = root.substr(0, at + 6);
-    } else if (!root.empty() && root.back() == INSTALL.pathSeparator) {
-        root.pop_back();
-    }
-    std::string folder = root + INSTALL.pathSeparator + FIXEDTEXT::trimRight(INSTALL.projectCode) + INSTALL.pathSeparator;
-    if (!subfolder.empty()) folder += std::string(subfolder) + INSTALL.pathSeparator;
-    return folder;
+    return TLV::projectFolderFor(subfolder);
 }
 
 }  // namespace GIS

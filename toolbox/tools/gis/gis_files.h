@@ -25,9 +25,17 @@ void nameMessage(std::string_view section, int32_t number, std::string_view name
 // after TALVERON 130 with status 1.
 int32_t selectFile(bool save, std::string& folder, std::string name, std::span<const std::string> extensions,
                    std::string& full, int32_t& status);
-// The folder the tools' file selectors start in: the installation root up
-// to "talveron" (or "senvik"), the project and the subfolder (none when
-// blank), each followed by the path separator.
+// The name followed by " saved" (German " gespeichert").
+std::string savedText(std::string_view name);
+// Whether a plain file of the name exists.
+bool fileExists(std::string_view name);
+// Whether an output may be written: there is none of its name yet, or the
+// user agreed to replace it (a yes/no question naming it).
+bool mayReplace(std::string_view output);
+
+// The folder the tools' file selectors start in: the current project's
+// folder (TLV::projectFolderFor), followed by the subfolder (none when
+// blank) and the separator.
 std::string toolFolder(std::string_view subfolder);
 
 }  // namespace GIS

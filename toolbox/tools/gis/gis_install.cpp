@@ -5,6 +5,9 @@
 
 #include "area.h"
 #include "gistolin.h"
+#include "linetools.h"
+#include "tlvclip.h"
+#include "tlvschl.h"
 #include "tlvother.h"
 #include "tlvtodbf.h"
 #include "tlvdata.h"
@@ -42,6 +45,43 @@ void install() {
         Scratch s(a);
         std::string file(a.file);
         TLVTODBF(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvclip", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string cutout(a.file), file(a.secondFile);
+        TLVCLIP(cutout, file, status);
+    });
+    TLV::registerTool("Tlvdicht", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        // The element arrays: the chunks the tool list opened for the tool.
+        std::vector<double> ownX, ownY;
+        std::span<double> xi = AREA::viewAs<double>(a.chunk1), yi = AREA::viewAs<double>(a.chunk2);
+        if (xi.empty() || yi.empty()) {
+            ownX.assign(32767, 0.0);
+            ownY.assign(32767, 0.0);
+            xi = ownX;
+            yi = ownY;
+        }
+        TLVDICHT(file, xi, yi, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvlift", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVLIFT(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvlinvk", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVLINVK(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvarea", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVAREA(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvschl", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string parameter(a.file);
+        TLVSCHL(parameter, status);
     });
     TLV::registerTool("Tlvtogis", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a);

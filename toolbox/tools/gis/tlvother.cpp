@@ -73,7 +73,7 @@ bool exportKind(const GraphicKind& kind, const std::string& path, std::span<doub
     for (bool on : {kind.map, kind.section}) {
         if (!on) continue;
         std::string file = proposal();
-        TLV::ISOOTHER(graphic, path, file, {}, 0, chosen, x, y, kPoints, xs, ys, n, status);
+        TLV::ISOOTHER(graphic, path, file, {}, 0, chosen, {x, y, kPoints, xs, ys, n}, status);
         if (status > 0) return false;
     }
     if (kind.timeGraph || kind.zAxis) {
@@ -96,11 +96,10 @@ bool readGraphic(const std::string& path, std::span<double> x, std::span<double>
     int32_t count = n;
     TLV::ISOBLPRD(path, xs, ys, count, x, y, kPoints, status);
     if (status > 0) return false;
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, k = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t position = 0;
+    TLV::BlockElement firstElement;
     TLV::LINEFILES.comments = 0;
-    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, k, text, x, y, kPoints, status);
+    TLV::ISOBLKRD(xs, ys, position, firstElement, x, y, kPoints, status);
     if (status > 0) return false;
     pendingKind(kind);
     return true;
@@ -138,7 +137,7 @@ bool readLineGraphic(const std::string& path, std::span<double> x, std::span<dou
     const std::string trimmed = FIXEDTEXT::trimRight(path);
     if (!trimmed.empty() && trimmed.back() == 'n') {
         bool topDone = true;
-        TLV::ISOBLNSP(trimmed, xmin, xmax, ymin, ymax, topDone, x, y, kPoints, xs, ys, n, status);
+        TLV::ISOBLNSP(trimmed, xmin, xmax, ymin, ymax, topDone, {x, y, kPoints, xs, ys, n}, status);
     } else {
         TLV::ISOLIVSP(trimmed, x, y, kPoints, xs, ys, n, status);
     }

@@ -231,7 +231,7 @@ bool TimeGraph::frames(std::string_view yText, double yLow, double yHigh, std::s
         const std::array<double, 5> x = {axis_.x0, axis_.x1, axis_.x1, axis_.x0, axis_.x0};
         const std::array<double, 5> y = {lo, lo, hi, hi, lo};
         if (!tag(axis)) return false;
-        TLV::ISOBLKWT(xs_, ys_, position_, 5, 1, -1.0e38f, 0, 0, 0, " ", x, y, capacity_, status_);
+        TLV::ISOBLKWT(xs_, ys_, position_, {5, 1, -1.0e38f, 0, 0, 0, " "}, x, y, capacity_, status_);
         return status_ == 0 || fail();
     };
     if (!frame('y', yLow, yHigh)) return false;
@@ -240,15 +240,15 @@ bool TimeGraph::frames(std::string_view yText, double yLow, double yHigh, std::s
 
 bool TimeGraph::tag(char axis) {
     const std::string text = std::string(1, '\x1B') + axis;
-    TLV::ISOBLKWT(xs_, ys_, position_, 0, 0, 0.0f, 0, 0, -1, text, {}, {}, capacity_, status_);
+    TLV::ISOBLKWT(xs_, ys_, position_, {0, 0, 0.0f, 0, 0, -1, std::string(text)}, {}, {}, capacity_, status_);
     return status_ == 0 || fail();
 }
 
 bool TimeGraph::curve(std::span<const double> x, std::span<const double> y, int32_t colour, int32_t lineType) {
     const size_t n = std::min(x.size(), y.size());
     if (n < 2) return true;
-    TLV::ISOBLKWT(xs_, ys_, position_, static_cast<int32_t>(n), 4, -1.0e38f, colour, lineType, 0, " ", x.first(n),
-                  y.first(n), capacity_, status_);
+    TLV::ISOBLKWT(xs_, ys_, position_, {static_cast<int32_t>(n), 4, -1.0e38f, colour, lineType, 0, " "},
+                  x.first(n), y.first(n), capacity_, status_);
     return status_ == 0 || fail();
 }
 
@@ -270,7 +270,8 @@ bool TimeGraph::label(std::span<const double> x, std::span<const double> y, int3
                       std::string_view text) {
     if (labels_ || k < 1 || static_cast<size_t>(k) > std::min(x.size(), y.size())) return true;
     const std::array<double, 1> px = {x[static_cast<size_t>(k - 1)]}, py = {y[static_cast<size_t>(k - 1)]};
-    TLV::ISOBLKWT(xs_, ys_, position_, 1, 1, -1.0e38f, colour, 10, 2, text, px, py, capacity_, status_);
+    TLV::ISOBLKWT(xs_, ys_, position_, {1, 1, -1.0e38f, colour, 10, 2, std::string(text)}, px, py, capacity_,
+                  status_);
     return status_ == 0 || fail();
 }
 

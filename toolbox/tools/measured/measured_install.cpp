@@ -1,5 +1,6 @@
 #include "measured_install.h"
 
+#include "orvantie.h"
 #include "tlvdata.h"
 #include "tlvdoubl.h"
 
@@ -7,6 +8,7 @@ namespace MEASURED {
 
 void install() {
     TLV::registerTool("Tlvdoubl", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVDOUBL(a.file, status); });
+    TLV::registerTool("Orvantie", [](const TLV::ToolArguments& a, int32_t& status) { TLV::ORVANTIE(a, status); });
 }
 
 }  // namespace MEASURED

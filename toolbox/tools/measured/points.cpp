@@ -12,9 +12,10 @@
 namespace TLV {
 namespace {
 
-// The text of a field of the record (blank-padded to its width).
-std::string fieldText(std::string_view record, std::string_view name, int32_t width) {
-    const int32_t position = DBPOSITION(name);
+// The text of a field of the record (blank-padded to its width), at the
+// position found with the widths or else looked up by name.
+std::string fieldText(std::string_view record, std::string_view name, int32_t known, int32_t width) {
+    const int32_t position = known > 0 ? known : DBPOSITION(name);
     if (position < 1 || width < 1) return std::string(static_cast<size_t>(std::max(width, 0)), ' ');
     const auto at = static_cast<size_t>(position - 1);
     std::string text = at < record.size() ? std::string(record.substr(at, static_cast<size_t>(width))) : std::string();
@@ -42,6 +43,9 @@ PointFields pointFields() {
     w.art = DBFIELDL("art");
     w.del = DBFIELDL("del");
     w.rand = DBFIELDL("rand");
+    w.at = {DBPOSITION("punkt"), DBPOSITION("x"),    DBPOSITION("y"),   DBPOSITION("z"),
+            DBPOSITION("zexp"),  DBPOSITION(w.pname ? "pname" : "name"), DBPOSITION("sym"), DBPOSITION("col"),
+            DBPOSITION("art"),   DBPOSITION("del"),  DBPOSITION("rand")};
     return w;
 }
 
@@ -53,9 +57,10 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
     point.deletion = " ";
     // Each number in turn; after the first one that cannot be read, the
     // rest keep their defaults.
-    auto integer = [&](std::string_view name, int32_t width, int32_t& value, int32_t blankValue) {
+    const PointFields::Positions& at = widths.at;
+    auto integer = [&](std::string_view name, int32_t known, int32_t width, int32_t& value, int32_t blankValue) {
         if (error || width < 1) return;
-        std::string text = fieldText(record, name, width);
+        std::string text = fieldText(record, name, known, width);
         if (FIXEDTEXT::isBlank(text)) {
             value = blankValue;
             return;
@@ -68,13 +73,13 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
         }
     };
     if (widths.punkt > 0) {
-        const std::string text = fieldText(record, "punkt", widths.punkt);
+        const std::string text = fieldText(record, "punkt", at.punkt, widths.punkt);
         point.name = FIXEDTEXT::fit(text, 16);
-        integer("punkt", widths.punkt, point.number, 0);
+        integer("punkt", at.punkt, widths.punkt, point.number, 0);
     }
-    auto real8 = [&](std::string_view name, int32_t width, double& value) {
+    auto real8 = [&](std::string_view name, int32_t known, int32_t width, double& value) {
         if (error || width < 1) return;
-        std::string text = fieldText(record, name, width);
+        std::string text = fieldText(record, name, known, width);
         int32_t flag = 0;
         GEOREA8(text, value, flag);
         if (flag != 0) {
@@ -82,9 +87,9 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
             error = true;
         }
     };
-    auto real4 = [&](std::string_view name, int32_t width, float& value) {
+    auto real4 = [&](std::string_view name, int32_t known, int32_t width, float& value) {
         if (error || width < 1) return;
-        std::string text = fieldText(record, name, width);
+        std::string text = fieldText(record, name, known, width);
         int32_t flag = 0;
         GEOREA(text, value, flag);
         if (flag != 0) {
@@ -92,17 +97,17 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
             error = true;
         }
     };
-    real8("x", widths.x, point.x);
-    real8("y", widths.y, point.y);
-    real4("z", widths.z, point.z);
-    real4("zexp", widths.zexp, point.zexp);
+    real8("x", at.x, widths.x, point.x);
+    real8("y", at.y, widths.y, point.y);
+    real4("z", at.z, widths.z, point.z);
+    real4("zexp", at.zexp, widths.zexp, point.zexp);
     if (!error && widths.name > 0)
-        point.name = FIXEDTEXT::fit(fieldText(record, widths.pname ? "pname" : "name", widths.name), 16);
-    integer("sym", widths.sym, point.symbol, 10);
-    integer("col", widths.col, point.colour, 1);
-    if (!error && widths.art > 0) point.kind = fieldText(record, "art", 1);
-    if (!error && widths.del > 0) point.deletion = fieldText(record, "del", 1);
-    integer("rand", widths.rand, point.boundary, 0);
+        point.name = FIXEDTEXT::fit(fieldText(record, widths.pname ? "pname" : "name", at.name, widths.name), 16);
+    integer("sym", at.sym, widths.sym, point.symbol, 10);
+    integer("col", at.col, widths.col, point.colour, 1);
+    if (!error && widths.art > 0) point.kind = fieldText(record, "art", at.art, 1);
+    if (!error && widths.del > 0) point.deletion = fieldText(record, "del", at.del, 1);
+    integer("rand", at.rand, widths.rand, point.boundary, 0);
     if (error) {
         // Every output after the failing number keeps its default.
         const std::string name = point.name;

@@ -21,6 +21,12 @@ namespace TLV {
 struct PointFields {
     int32_t punkt = 0, x = 0, y = 0, z = 0, zexp = 0, name = 0, sym = 0, col = 0, art = 0, del = 0, rand = 0;
     bool pname = true;  // the name field is pname (else name)
+    // The fields' start positions in the record (1-based), found once with
+    // the widths so that a record is decoded without looking its fields up
+    // by name; 0 where a field is missing or the position was not asked.
+    struct Positions {
+        int32_t punkt = 0, x = 0, y = 0, z = 0, zexp = 0, name = 0, sym = 0, col = 0, art = 0, del = 0, rand = 0;
+    } at;
 };
 // The widths of the table opened last.
 PointFields pointFields();

@@ -568,29 +568,37 @@ bool SCHNITTPKT(double x1, double y1, double x2, double y2, double px, double py
     return c >= 0.0 && c <= 1.0;
 }
 
-void TRIANG(bool& newOuter, std::string_view name, std::span<const int32_t> number, std::span<const double> x,
-            std::span<const double> y, int32_t n, std::span<const int32_t> segments, int32_t nseg,
-            std::span<int32_t> rejected, int32_t rejectedCapacity, std::span<int32_t> triangles,
-            std::span<int32_t> neighbours, int32_t capacity, int32_t& count, int32_t& rejectedCount,
-            int32_t& status) {
+void TRIANG(TriangArguments& a, int32_t& status) {
     status = 0;
-    newOuter = false;
-    count = 0;
-    rejectedCount = 0;
-    n = std::max(0, std::min({n, static_cast<int32_t>(x.size()), static_cast<int32_t>(y.size()),
-                              static_cast<int32_t>(number.size())}));
-    nseg = std::max(0, std::min(nseg, static_cast<int32_t>(segments.size() / 2)));
-    Triangulator t(number, x, y, n, segments, nseg, rejected, rejectedCapacity, triangles, neighbours, capacity);
+    a.newOuterContour = false;
+    a.triangleCount = 0;
+    a.rejectedCount = 0;
+    const int32_t n = std::max(0, std::min({a.n, static_cast<int32_t>(a.x.size()), static_cast<int32_t>(a.y.size()),
+                                            static_cast<int32_t>(a.pointNumbers.size())}));
+    const int32_t nseg = std::max(0, std::min(a.nseg, static_cast<int32_t>(a.segments.size() / 2)));
+    Triangulator t(a.pointNumbers, a.x, a.y, n, a.segments, nseg, a.rejected, a.rejectedCapacity, a.triangles,
+                   a.neighbours, a.triangleCapacity);
     const bool done = t.run(status);
-    count = t.count;
-    rejectedCount = t.rejectedCount;
+    a.triangleCount = t.count;
+    a.rejectedCount = t.rejectedCount;
     if (!done) {
         CATERR("triang");
         return;
     }
     if (!TRIANGULATION.outerContour) return;
-    CONTOURAUSSEN(name, triangles, neighbours, count, x, y, t.xs, t.ys, n, rejectedCapacity,
-                  0, newOuter, status);
+    ContourAussenArguments outer{.name = a.name,
+                                 .triangles = a.triangles,
+                                 .neighbours = a.neighbours,
+                                 .triangleCount = a.triangleCount,
+                                 .x = a.x,
+                                 .y = a.y,
+                                 .xShifted = t.xs,
+                                 .yShifted = t.ys,
+                                 .n = n,
+                                 .rejectionLimit = a.rejectedCapacity,
+                                 .listing = 0};
+    CONTOURAUSSEN(outer, status);
+    a.newOuterContour = outer.newOuterContour;
     if (status > 0) CATERR("triang");
 }
 

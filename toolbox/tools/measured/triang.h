@@ -58,6 +58,11 @@ double orientation(double ax, double ay, double bx, double by, double cx, double
 // True when the two segments cross properly: their boxes overlap and the
 // ends of each lie strictly on both sides of the other (orientation above);
 // segments that touch at an end or are nearly collinear do not cross.
+// The contour grid's crossing tests (SCHNITTX, SCHNITTY) stay apart from
+// this one: they count a polyline that touches a grid edge at one of its
+// ends, or runs along it, as crossing (with the crossing point they
+// return), which decides the contour files; an orientation test shared
+// with them would change those files.
 bool SP_S_S(const Segment& a, const Segment& b);
 
 // True when (px, py) lies on the segment (x1, y1)-(x2, y2): on a sloped
@@ -73,34 +78,58 @@ bool SCHNITTPKT(double x1, double y1, double x2, double y2, double px, double py
 // a long constraint, where a thin triangle's circle holds thousands of
 // points behind it.)
 
-// Triangulates the n points (number, x, y; numbers only for the
-// diagnostic table) with nseg constraint segments (pairs of point indices
-// 1..n in segments). triangles and neighbours receive three entries per
-// triangle from their first element; capacity is the number of triangles
-// they hold (at most 3n are ever built). count returns the triangles
-// built, rejectedCount the refusals of the last edge on which a refused
-// point had to be taken after all (0 for a triangulation that honours
-// every constraint), their points in rejected (capacity entries).
-// newOuter is set when CONTOURAUSSEN wrote a new outer contour file.
-// Failures (status 1, "triang"): ORVANTIE 220 with the diagnostic table
-// (no extent, no start edge, more than 3n triangles), ORVANTIE 210 for two
-// points closer than sqrt(1e-5), ORVANTIE 10 when the triangle lists are
-// full. The refusals of one edge are honoured up to rejectedCapacity; at
-// that count the first choice of the edge is taken although it crosses a
-// constraint.
-void TRIANG(bool& newOuter, std::string_view name, std::span<const int32_t> number, std::span<const double> x,
-            std::span<const double> y, int32_t n, std::span<const int32_t> segments, int32_t nseg,
-            std::span<int32_t> rejected, int32_t rejectedCapacity, std::span<int32_t> triangles,
-            std::span<int32_t> neighbours, int32_t capacity, int32_t& count, int32_t& rejectedCount,
-            int32_t& status);
+// The arguments of TRIANG in their order (the status apart). The n points
+// (number, x, y; numbers only for the diagnostic table) are triangulated
+// with nseg constraint segments (pairs of point indices 1..n in segments).
+// triangles and neighbours receive three entries per triangle from their
+// first element; triangleCapacity is the number of triangles they hold (at
+// most 3n are ever built). triangleCount returns the triangles built,
+// rejectedCount the refusals of the last edge on which a refused point had
+// to be taken after all (0 for a triangulation that honours every
+// constraint), their points in rejected (rejectedCapacity entries).
+// newOuterContour is set when CONTOURAUSSEN wrote a new outer contour file.
+struct TriangArguments {
+    bool newOuterContour = false;  // out
+    std::string_view name;         // the points table
+    std::span<const int32_t> pointNumbers;
+    std::span<const double> x, y;
+    int32_t n = 0;
+    std::span<const int32_t> segments;
+    int32_t nseg = 0;
+    std::span<int32_t> rejected;   // work, out: the refused candidates of the last edge
+    int32_t rejectedCapacity = 0;
+    std::span<int32_t> triangles, neighbours;  // out
+    int32_t triangleCapacity = 0;
+    int32_t triangleCount = 0;     // out
+    int32_t rejectedCount = 0;     // out
+};
 
-// The outer contour step on a finished triangulation (corners 1..n, x and
-// y as given, xs and ys shifted by the box minimum). Cut triangles keep
-// their slots with negated corners. status 0 also when the user gives no
-// distance or the boundary cannot be walked (its German notice shown).
-void CONTOURAUSSEN(std::string_view name, std::span<int32_t> triangles, std::span<int32_t> neighbours,
-                   int32_t count, std::span<const double> x, std::span<const double> y, std::span<const double> xs,
-                   std::span<const double> ys, int32_t n, int32_t limit, int32_t listing, bool& newOuter,
-                   int32_t& status);
+// The triangulation. Failures (status 1, "triang"): ORVANTIE 220 with the
+// diagnostic table (no extent, no start edge, more than 3n triangles),
+// ORVANTIE 210 for two points closer than sqrt(1e-5), ORVANTIE 10 when the
+// triangle lists are full. The refusals of one edge are honoured up to
+// rejectedCapacity; at that count the first choice of the edge is taken
+// although it crosses a constraint.
+void TRIANG(TriangArguments& a, int32_t& status);
+
+// The arguments of CONTOURAUSSEN in their order (the status apart): a
+// finished triangulation (corners 1..n, x and y as given, xShifted and
+// yShifted moved by the box minimum); the rejection limit and the listing
+// switch are not used on this road.
+struct ContourAussenArguments {
+    std::string_view name;  // the points table
+    std::span<int32_t> triangles, neighbours;
+    int32_t triangleCount = 0;
+    std::span<const double> x, y, xShifted, yShifted;
+    int32_t n = 0;
+    int32_t rejectionLimit = 0;
+    int32_t listing = 0;
+    bool newOuterContour = false;  // out: a new outer contour file was written
+};
+
+// The outer contour step. Cut triangles keep their slots with negated
+// corners. status 0 also when the user gives no distance, stops the
+// cutting at a break, or the boundary cannot be walked (its notice shown).
+void CONTOURAUSSEN(ContourAussenArguments& a, int32_t& status);
 
 }  // namespace TLV

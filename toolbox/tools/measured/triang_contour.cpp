@@ -12,6 +12,7 @@
 #include "fixedtext.h"
 #include "graline.h"
 #include "graprim.h"
+#include "grastate.h"
 #include "isoblnwt.h"
 #include "measured_tools.h"
 #include "tlv_encode.h"
@@ -65,7 +66,9 @@ void fillTriangle(const Mesh& m, int32_t t, int32_t edge, std::span<const double
 
 // Cuts the boundary triangles whose open edge is longer than the distance,
 // longest first (of equal lengths the lowest triangle number); the
-// candidates are kept ordered, so that every cut costs a logarithm.
+// candidates are kept ordered, so that every cut costs a logarithm. The
+// Break item of the screen window (and the window's close) asks between
+// two cuts whether to go on; "no" keeps what is cut so far.
 void cut(const Mesh& m, std::span<const double> x, std::span<const double> y, std::span<const double> xs,
          std::span<const double> ys, double distance) {
     struct Key {
@@ -82,10 +85,8 @@ void cut(const Mesh& m, std::span<const double> x, std::span<const double> y, st
         if (held[static_cast<size_t>(t)] >= 0.0) queue.insert({held[static_cast<size_t>(t)], t});
     };
     for (int32_t t = 1; t <= m.count; ++t) refresh(t);
-    if (TRIANGULATION.draw) {
-        GRALEG(english() ? "Boundary correction" : "Randkorrektur");
-        GRWBREAK(true);
-    }
+    if (TRIANGULATION.draw) GRALEG(english() ? "Boundary correction" : "Randkorrektur");
+    GRWBREAK(true);
     int32_t previous = 0, previousEdge = 0;
     while (!queue.empty() && queue.begin()->length > distance) {
         const int32_t t = queue.begin()->t;
@@ -119,26 +120,29 @@ void cut(const Mesh& m, std::span<const double> x, std::span<const double> y, st
             std::string text;
             GETENCOD8(length, text);
             GRALEG((english() ? "Edge: " : "Kante: ") + FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(text)) + " m");
-            WARTE(0.05f);
+            screenPause(0.05f);
+        }
+        if (REQUESTS.exit.exchange(false)) {
+            REQUESTS.mouseState = 1;
+            if (!DAFFIRM(english() ? "Continue the boundary correction?" : "Weiter?", 2)) break;
         }
     }
-    if (TRIANGULATION.draw) GRWBREAK(false);
+    GRWBREAK(false);
 }
 
 }  // namespace
 
-void CONTOURAUSSEN(std::string_view name, std::span<int32_t> triangles, std::span<int32_t> neighbours,
-                   int32_t count, std::span<const double> x, std::span<const double> y, std::span<const double> xs,
-                   std::span<const double> ys, int32_t n, int32_t /*limit*/, int32_t /*listing*/, bool& newOuter,
-                   int32_t& status) {
+void CONTOURAUSSEN(ContourAussenArguments& a, int32_t& status) {
     status = 0;
-    newOuter = false;
+    a.newOuterContour = false;
+    const std::span<const double> x = a.x, y = a.y, xs = a.xShifted, ys = a.yShifted;
+    const int32_t n = a.n;
     std::string folder;
     if (!folderOf("geoout", folder, status)) {
         CATERR("triang");
         return;
     }
-    const std::string path = folder + "isoline/" + FIXEDTEXT::trimRight(name) + ".con";
+    const std::string path = folder + "isoline/" + FIXEDTEXT::trimRight(a.name) + ".con";
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) return;
     float distance = 100.0f;
@@ -148,9 +152,9 @@ void CONTOURAUSSEN(std::string_view name, std::span<int32_t> triangles, std::spa
     if (distance < 0.0f) distance = 0.0f;
     if (distance == 0.0f) return;
 
-    count = std::max(0, std::min({count, static_cast<int32_t>(triangles.size() / 3),
-                                  static_cast<int32_t>(neighbours.size() / 3)}));
-    const Mesh m{triangles, neighbours, count};
+    const int32_t count = std::max(0, std::min({a.triangleCount, static_cast<int32_t>(a.triangles.size() / 3),
+                                                static_cast<int32_t>(a.neighbours.size() / 3)}));
+    const Mesh m{a.triangles, a.neighbours, count};
     cut(m, x, y, xs, ys, distance);
 
     // Start: the first corner of an open edge lowest in both coordinates;
@@ -239,7 +243,7 @@ void CONTOURAUSSEN(std::string_view name, std::span<int32_t> triangles, std::spa
         return;
     }
     DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
-    newOuter = true;
+    a.newOuterContour = true;
 }
 
 }  // namespace TLV

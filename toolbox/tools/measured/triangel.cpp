@@ -136,11 +136,22 @@ class Run {
 bool Run::triangulate(int32_t first, int32_t& built, int32_t& status) {
     const int32_t room = cap() - first;
     rejectedList_.assign(static_cast<size_t>(std::max(1, c_.listCapacity)), 0);
-    int32_t rejected = 0;
-    TRIANG(c_.newOuter, c_.name, local_.number, local_.x, local_.y, local_.size(), seg_,
-           static_cast<int32_t>(seg_.size() / 2), rejectedList_, static_cast<int32_t>(rejectedList_.size()),
-           c_.triangles.subspan(static_cast<size_t>(3 * first)), c_.neighbours.subspan(static_cast<size_t>(3 * first)),
-           std::max(0, room), built, rejected, status);
+    TriangArguments a{.name = c_.name,
+                      .pointNumbers = local_.number,
+                      .x = local_.x,
+                      .y = local_.y,
+                      .n = local_.size(),
+                      .segments = seg_,
+                      .nseg = static_cast<int32_t>(seg_.size() / 2),
+                      .rejected = rejectedList_,
+                      .rejectedCapacity = static_cast<int32_t>(rejectedList_.size()),
+                      .triangles = c_.triangles.subspan(static_cast<size_t>(3 * first)),
+                      .neighbours = c_.neighbours.subspan(static_cast<size_t>(3 * first)),
+                      .triangleCapacity = std::max(0, room)};
+    TRIANG(a, status);
+    c_.newOuter = a.newOuterContour;
+    built = a.triangleCount;
+    const int32_t rejected = a.rejectedCount;
     c_.rejected = rejected;
     rejectedList_.resize(static_cast<size_t>(rejected));
     if (status > 0) {

@@ -178,8 +178,8 @@ void TRIANGLEVIEW(TriangleViewData& d, int32_t& status) {
     }
     std::string file = out + "isoline/" + FIXEDTEXT::trimRight(c.name) + ".gl2";
     int32_t chosen = 0;
-    ISOOTHER(c.name, lin, file, {}, 0, chosen, px, py, static_cast<int32_t>(px.size()), c.blockX, c.blockY,
-             c.blockSize, status);
+    ISOOTHER(c.name, lin, file, {}, 0, chosen,
+             {px, py, static_cast<int32_t>(px.size()), c.blockX, c.blockY, c.blockSize}, status);
     if (status != 0) {
         failed(status);
         return;

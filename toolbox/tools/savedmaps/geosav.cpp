@@ -11,17 +11,20 @@
 #include "comparison.h"
 #include "dbopen.h"
 #include "dialog.h"
+#include "geopara.h"
 #include "fixedtext.h"
 #include "grastate.h"
 #include "griddesc.h"
 #include "isoblk.h"
 #include "isoline.h"
 #include "isoother.h"
+#include "isoparrd.h"
 #include "isopshow.h"
 #include "memory.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "tlv_cells.h"
+#include "tlv_isoblnsp.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlv_numbers.h"
@@ -103,7 +106,8 @@ struct Block {
     int32_t position = 0;
     bool put(int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind, std::string_view text,
              std::span<const double> x, std::span<const double> y, int32_t& status) {
-        TLV::ISOBLKWT(xs, ys, position, np, pen, value, first, second, kind, text, x, y, capacity, status);
+        TLV::ISOBLKWT(xs, ys, position, {np, pen, value, first, second, kind, std::string(text)}, x, y,
+                      capacity, status);
         return status <= 0;
     }
     bool frame(double x0, double x1, double y0, double y1, int32_t& status) {
@@ -140,6 +144,13 @@ int32_t gridLayers(int32_t grid) {
     return g.magnifier[static_cast<size_t>(grid)].nl;
 }
 
+// The highest magnifier number of the topology.
+int32_t highestGrid(std::span<const float> t) {
+    int32_t k = 0;
+    for (size_t e = 0; e < t.size() / kTopologyColumns; ++e) k = std::max(k, nearest(at(t, e, 0)));
+    return k;
+}
+
 // The background shading of the shown cells of the aquifer extent, in the
 // colour asked once per program run.
 void GEOBGSHA(Block& b, std::span<const float> t, const LayerFlags& flags, double xmin, double xmax, double ymin,
@@ -164,45 +175,6 @@ void GEOBGSHA(Block& b, std::span<const float> t, const LayerFlags& flags, doubl
         if (!(x1 > xmin && x0 < xmax && y1 > ymin && y0 < ymax)) continue;
         const double x[5] = {x0, x1, x1, x0, x0}, y[5] = {y0, y0, y1, y1, y0};
         if (!b.put(5, 5, -1.0e38f, gChoices.background, 0, 1, "", x, y, status)) return;
-    }
-}
-
-// The grid lines: the global grid's lines inside the window, and the
-// refined lines of every magnifier with a shown layer inside its range.
-void GEOGITTER(Block& b, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax, int32_t& status) {
-    const GRID::GridDescription& g = GRID::gridDescription();
-    auto line = [&](double x0, double y0, double x1, double y1) {
-        const double x[2] = {x0, x1}, y[2] = {y0, y1};
-        return b.put(2, 1, -1.0e38f, 1, 0, 0, "", x, y, status);
-    };
-    if (!b.put(0, 0, 0.0f, 0, 0, -1, english() ? "grid" : "gitter", {}, {}, status)) return;
-    const int32_t mx = std::min(g.m + 1, GRID::kLines), ny = std::min(g.n + 1, GRID::kLines);
-    if (mx < 2 || ny < 2) return;
-    const double bottom = std::max(ymin, g.gy[1] / 100.0), top = std::min(ymax, g.gy[static_cast<size_t>(ny)] / 100.0);
-    const double left = std::max(xmin, g.gx[1] / 100.0), right = std::min(xmax, g.gx[static_cast<size_t>(mx)] / 100.0);
-    for (int32_t i = 1; i <= mx; ++i) {
-        const double x = g.gx[static_cast<size_t>(i)] / 100.0;
-        if (x >= xmin && x <= xmax && bottom < top && !line(x, bottom, x, top)) return;
-    }
-    for (int32_t j = 1; j <= ny; ++j) {
-        const double y = g.gy[static_cast<size_t>(j)] / 100.0;
-        if (y >= ymin && y <= ymax && left < right && !line(left, y, right, y)) return;
-    }
-    for (int32_t k = 1; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k) {
-        const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
-        if (!m.exists() || m.nc <= 0 || m.nr <= 0 || flags.count(k, m.nl) == 0) continue;
-        if (m.i1 < 1 || m.i2 + 1 > mx || m.j1 < 1 || m.j2 + 1 > ny) continue;
-        const double x0 = g.gx[static_cast<size_t>(m.i1)] / 100.0, x1 = g.gx[static_cast<size_t>(m.i2 + 1)] / 100.0;
-        const double y0 = g.gy[static_cast<size_t>(m.j1)] / 100.0, y1 = g.gy[static_cast<size_t>(m.j2 + 1)] / 100.0;
-        const double lo = std::max(ymin, y0), hi = std::min(ymax, y1), le = std::max(xmin, x0), ri = std::min(xmax, x1);
-        for (int32_t c = 1; c < m.nc; ++c) {
-            const double x = x0 + c * (x1 - x0) / m.nc;
-            if (x >= xmin && x <= xmax && lo < hi && !line(x, lo, x, hi)) return;
-        }
-        for (int32_t r = 1; r < m.nr; ++r) {
-            const double y = y0 + r * (y1 - y0) / m.nr;
-            if (y >= ymin && y <= ymax && le < ri && !line(le, y, ri, y)) return;
-        }
     }
 }
 
@@ -277,7 +249,12 @@ bool chooseLayers(LayerFlags& flags, int32_t& first) {
 
 void boundaryFlowUnit(std::string_view name1, bool difference) {
     if (difference || FIXEDTEXT::trimRight(name1).empty() || name1[0] != 'h' || gChoices.boundaryFlowUnit != 0) return;
-    if (gChoices.flowUnit >= 1 && gChoices.flowUnit <= 4) return;  // the flow maps' unit serves
+    if (gChoices.flowUnit >= 1 && gChoices.flowUnit <= 4) {
+        // The flow maps' unit serves, also for the element line.
+        PARAMETERS::elementDisplay().flowFactor =
+            static_cast<float>(flowUnits().factors[static_cast<size_t>(gChoices.flowUnit - 1)]);
+        return;
+    }
     bool flows = false;
     for (const char* name : {"qg", "qf", "qr", "qw"}) flows = flows || MEMNR(name) != 0;
     if (!flows) return;
@@ -287,6 +264,7 @@ void boundaryFlowUnit(std::string_view name1, bool difference) {
     const int32_t k = TLV::GETSELKT(english() ? "Output in" : "Ausgabe in", items, 4, items[1]);
     gChoices.boundaryFlowUnit = k >= 1 && k <= 4 ? k : 2;
     gChoices.boundaryFlowFactor = units.factors[static_cast<size_t>(gChoices.boundaryFlowUnit - 1)];
+    PARAMETERS::elementDisplay().flowFactor = static_cast<float>(gChoices.boundaryFlowFactor);
 }
 
 bool differences(std::string_view name1, std::string_view name2, std::span<const float> t, std::vector<float>& values,
@@ -356,6 +334,289 @@ SavedMapChoices& savedMapChoices() {
 
 void resetSavedMapChoices() {
     gChoices = SavedMapChoices{};
+    resetDividedCells();
+}
+
+namespace {
+
+// The border colour of grid k: 1, 2, 3, 4, 6, 7, 8 over (k mod 32) mod 7.
+int32_t borderColour(int32_t k) {
+    static constexpr int32_t kColours[7] = {1, 2, 3, 4, 6, 7, 8};
+    return kColours[(std::max(k, 0) % 32) % 7];
+}
+
+// The global layers grid k covers: 1 to nz for the global grid; from its
+// first layer over its refined layers for a magnifier.
+void globalLayers(int32_t k, int32_t& first, int32_t& last) {
+    const GRID::GridDescription& g = GRID::gridDescription();
+    if (k == 0) {
+        first = 1;
+        last = g.nz;
+        return;
+    }
+    const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
+    first = m.k1;
+    last = m.k1 + (m.nl - 1) / std::max(m.kteil, 1);
+}
+
+// The lowest and highest shown layer of grid k among its layers 1..count;
+// false when none is shown.
+bool shownRange(const LayerFlags& flags, int32_t k, int32_t count, int32_t& low, int32_t& high) {
+    low = high = 0;
+    for (int32_t p = 1; p <= std::min(count, 98); ++p) {
+        if (!flags.shown(k, p)) continue;
+        if (low == 0) low = p;
+        high = p;
+    }
+    return low != 0;
+}
+
+int32_t magnifiersOf(const GRID::GridDescription& g) {
+    return std::clamp(g.magnifierCount, 0, GRID::kMagnifiers);
+}
+
+std::string gridNumber(int32_t i) {
+    return std::to_string(i);
+}
+
+}  // namespace
+
+bool GEOOTHER(int32_t k, double x, double y) {
+    const GRID::GridDescription& g = GRID::gridDescription();
+    const int32_t count = magnifiersOf(g);
+    if (k < 0 || k >= count) return false;
+    int32_t first = 0, last = 0;
+    globalLayers(k, first, last);
+    for (int32_t j = k + 1; j <= count; ++j) {
+        const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(j)];
+        if (!m.exists() || m.i1 < 1 || m.j1 < 1 || m.i2 + 1 > GRID::kLines || m.j2 + 1 > GRID::kLines) continue;
+        const double x0 = 0.01 * g.gx[static_cast<size_t>(m.i1)], x1 = 0.01 * g.gx[static_cast<size_t>(m.i2 + 1)];
+        const double y0 = 0.01 * g.gy[static_cast<size_t>(m.j1)], y1 = 0.01 * g.gy[static_cast<size_t>(m.j2 + 1)];
+        if (!(x0 <= x && x <= x1 && y0 <= y && y <= y1)) continue;
+        int32_t f = 0, l = 0;
+        globalLayers(j, f, l);
+        if (f >= first && l <= last) return true;
+    }
+    return false;
+}
+
+bool GEOVERTL(int32_t w, const LayerFlags& flags) {
+    const GRID::GridDescription& g = GRID::gridDescription();
+    const int32_t count = magnifiersOf(g);
+    if (w <= 0 || w > GRID::kMagnifiers) return false;
+    const GRID::Magnifier& mw = g.magnifier[static_cast<size_t>(w)];
+    if (mw.k1 != 1 || mw.k2 != g.nz) return true;
+    int32_t low = 0, high = 0;
+    if (!shownRange(flags, w, mw.nl, low, high)) return false;
+    // A global cell (a, b) is covered when a later magnifier shows its
+    // centre over the global layers w shows (the parameter maps' cover
+    // test).
+    auto covered = [&](int32_t a, int32_t b) {
+        const double cx = (g.gx[static_cast<size_t>(a)] + g.gx[static_cast<size_t>(a + 1)]) / 200.0;
+        const double cy = (g.gy[static_cast<size_t>(b)] + g.gy[static_cast<size_t>(b + 1)]) / 200.0;
+        return GEOPOTHR(w, cx, cy, flags);
+    };
+    for (int32_t i = 1; i <= count; ++i) {
+        const GRID::Magnifier& mi = g.magnifier[static_cast<size_t>(i)];
+        int32_t lo = 0, hi = 0;
+        if (!mi.exists() || (mi.k1 == 1 && mi.k2 == g.nz) || !shownRange(flags, i, mi.nl, lo, hi)) continue;
+        for (int32_t b = std::max(mi.j1, 1); b <= std::min(mi.j2, GRID::kLines - 1); ++b) {
+            for (int32_t a = std::max(mi.i1, 1); a <= std::min(mi.i2, GRID::kLines - 1); ++a) {
+                if (!(mw.i1 < a && a < mw.i2 && mw.j1 < b && b < mw.j2)) continue;
+                if (!covered(a, b)) return true;
+                break;  // the first such column of the row only
+            }
+        }
+    }
+    return false;
+}
+
+void GEOGITTER(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position,
+               std::span<const float> t, double xmin, double xmax, double ymin, double ymax, int32_t highest,
+               const LayerFlags& flags, int32_t& status) {
+    status = 0;
+    Block b{xs, ys, capacity, position};
+    const GRID::GridDescription& g = GRID::gridDescription();
+    auto done = [&] {
+        position = b.position;
+        if (status > 0) CATERR("geogitte");
+    };
+    if (!b.put(0, 0, 0.0f, 0, 0, -1, english() ? "grid" : "gitter", {}, {}, status)) return done();
+    const bool table = g.mx != 0;
+    const size_t rows = t.size() / kTopologyColumns;
+    const DividedCells& divided = dividedCells();
+    constexpr double kNone = -1.0e38;
+    std::vector<double> lx(GRID::kLines + 2, kNone), ly(GRID::kLines + 2, kNone);
+    auto X = [&](int32_t i) -> double& { return lx[static_cast<size_t>(i)]; };
+    auto Y = [&](int32_t j) -> double& { return ly[static_cast<size_t>(j)]; };
+    auto gxAt = [&](int32_t i) { return 0.01 * g.gx[static_cast<size_t>(std::clamp(i, 1, GRID::kLines))]; };
+    auto gyAt = [&](int32_t j) { return 0.01 * g.gy[static_cast<size_t>(std::clamp(j, 1, GRID::kLines))]; };
+    auto segment = [&](double x0, double y0, double x1, double y1, bool border, int32_t colour) {
+        const double x[2] = {x0, x1}, y[2] = {y0, y1};
+        return border ? b.put(2, 4, -1.0e38f, colour, 1, 0, "", x, y, status)
+                      : b.put(2, 1, -1.0e38f, 9, 1, 0, "", x, y, status);
+    };
+    auto label = [&](int32_t number, int32_t anchor, double x0, double y0, double x1, double y1) {
+        const double x[2] = {x0, x1}, y[2] = {y0, y1};
+        return b.put(2, anchor, 0.75f, 1, 0, 3, gridNumber(number), x, y, status);
+    };
+    const int32_t last = std::min(highest, magnifiersOf(g));
+    for (int32_t k = 0; k <= last; ++k) {
+        int32_t ncol = 0, nrow = 0;
+        double ox = 2.5, oy = 2.5;  // the labels' distance from their edge line
+        double x0 = 0.0, dx = 0.0, y0 = 0.0, dy = 0.0;
+        std::fill(lx.begin(), lx.end(), kNone);
+        std::fill(ly.begin(), ly.end(), kNone);
+        if (k > 0) {
+            const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
+            if (!m.exists() || m.nc <= 0 || m.nr <= 0) continue;
+            if (!table && flags.count(k, m.nl) == 0) continue;
+            ncol = m.nc;
+            nrow = m.nr;
+        } else {
+            ncol = g.m;
+            nrow = g.n;
+        }
+        ncol = std::clamp(ncol, 0, GRID::kLines - 1);
+        nrow = std::clamp(nrow, 0, GRID::kLines - 1);
+        if (ncol < 1 || nrow < 1) continue;
+        double lowX = kNone, highX = kNone, lowY = kNone, highY = kNone;
+        if (table) {
+            if (k == 0) {
+                for (int32_t i = 1; i <= ncol + 1; ++i) X(i) = gxAt(i);
+                for (int32_t j = 1; j <= nrow + 1; ++j) Y(j) = gyAt(j);
+                // One column or row: the offset from its own width.
+                dx = ncol > 1 ? (gxAt(ncol) - gxAt(1)) / (ncol - 1) : gxAt(2) - gxAt(1);
+                dy = nrow > 1 ? (gyAt(nrow) - gyAt(1)) / (nrow - 1) : gyAt(2) - gyAt(1);
+            } else {
+                const GRID::Magnifier& m = g.magnifier[static_cast<size_t>(k)];
+                x0 = gxAt(m.i1);
+                dx = (gxAt(m.i2 + 1) - x0) / ncol;
+                y0 = gyAt(m.j1);
+                dy = (gyAt(m.j2 + 1) - y0) / nrow;
+                for (int32_t i = 1; i <= ncol + 1; ++i) X(i) = x0 + (i - 1) * dx;
+                for (int32_t j = 1; j <= nrow + 1; ++j) Y(j) = y0 + (j - 1) * dy;
+            }
+            ox = 0.1 * dx;
+            oy = 0.1 * dy;
+            lowX = X(1);
+            highX = X(ncol + 1);
+            lowY = Y(1);
+            highY = Y(nrow + 1);
+        } else {
+            for (size_t e = 0; e < rows; ++e) {
+                const float* r = &t[e * kTopologyColumns];
+                if (r[0] < 0.0f || nearest(r[0]) != k) continue;
+                const int32_t a = nearest(r[1]), c = nearest(r[2]);
+                if (a < 1 || c < 1 || a > GRID::kLines - 1 || c > GRID::kLines - 1) continue;
+                X(a) = static_cast<double>(r[4]) - r[7] / 2.0;
+                X(a + 1) = static_cast<double>(r[4]) + r[7] / 2.0;
+                Y(c) = static_cast<double>(r[5]) - r[8] / 2.0;
+                Y(c + 1) = static_cast<double>(r[5]) + r[8] / 2.0;
+            }
+            auto range = [&](const std::vector<double>& v, int32_t count, double& low, double& high) {
+                for (int32_t i = 1; i <= count + 1; ++i) {
+                    const double c = v[static_cast<size_t>(i)];
+                    if (!(c > -1.0e35)) continue;
+                    if (low == kNone || c < low) low = c;
+                    if (high == kNone || c > high) high = c;
+                }
+            };
+            range(lx, ncol, lowX, highX);
+            range(ly, nrow, lowY, highY);
+            if (lowX == kNone || lowY == kNone) continue;
+        }
+        const double X1 = std::max(lowX, xmin), X2 = std::min(highX, xmax);
+        const double Y1 = std::max(lowY, ymin), Y2 = std::min(highY, ymax);
+        const int32_t colour = borderColour(k);
+        // The lines.
+        if (Y1 < Y2) {
+            for (int32_t i = 1; i <= ncol + 1; ++i)
+                if (X1 <= X(i) && X(i) <= X2 && !segment(X(i), Y1, X(i), Y2, i == 1 || i == ncol + 1, colour))
+                    return done();
+        }
+        if (X1 < X2) {
+            for (int32_t j = 1; j <= nrow + 1; ++j)
+                if (Y1 <= Y(j) && Y(j) <= Y2 && !segment(X1, Y(j), X2, Y(j), j == 1 || j == nrow + 1, colour))
+                    return done();
+        }
+        // The dividers of the divided cells of this grid.
+        if (table && divided.parts >= 2) {
+            const int32_t n = divided.parts;
+            for (size_t entry = 1; entry < divided.keys.size(); ++entry) {
+                int32_t key = divided.keys[entry], m = 0, a = 0, c = 0, l = 0;
+                if (key == 0) continue;
+                TLV::INDEXPK(2, key, m, a, c, l);
+                if (m != k || !flags.shown(m, l)) continue;
+                double left = 0, width = 0, bottom = 0, height = 0;
+                if (m == 0) {
+                    left = gxAt(a);
+                    width = gxAt(a + 1) - left;
+                    bottom = gyAt(c);
+                    height = gyAt(c + 1) - bottom;
+                } else {
+                    left = x0 + (a - 1) * dx;
+                    width = dx;
+                    bottom = y0 + (c - 1) * dy;
+                    height = dy;
+                }
+                // Each divider inside the window, cut to it.
+                const double lo = std::max(bottom, ymin), hi = std::min(bottom + height, ymax);
+                for (int32_t p = 1; p < n; ++p) {
+                    const double x = left + p * width / n;
+                    if (x >= xmin && x <= xmax && hi > lo && !segment(x, lo, x, hi, false, 9)) return done();
+                }
+                const double le = std::max(left, xmin), ri = std::min(left + width, xmax);
+                for (int32_t p = 1; p < n; ++p) {
+                    const double y = bottom + p * height / n;
+                    if (y >= ymin && y <= ymax && ri > le && !segment(le, y, ri, y, false, 9)) return done();
+                }
+            }
+        }
+        // The numbers along the edges.
+        auto hidden = [&](double x, double y) { return table && GEOOTHER(k, x, y); };
+        const int32_t firstLine = table ? nrow + 1 : nrow - 1, firstColumn = table ? ncol + 1 : ncol - 1;
+        const int32_t lowestDown = table ? 1 : 3;
+        auto columns = [&](double y, int32_t anchor) {
+            for (int32_t i = 1; i <= ncol; ++i) {
+                if (!(X1 <= X(i) && X(i + 1) <= X2) || hidden((X(i) + X(i + 1)) / 2, y)) continue;
+                if (!label(i, anchor, X(i), y, X(i + 1), y)) return false;
+            }
+            return true;
+        };
+        auto rowsAt = [&](double x, bool right) {
+            for (int32_t j = 1; j <= nrow; ++j) {
+                if (!(Y1 <= Y(j) && Y(j + 1) <= Y2) || hidden(x, (Y(j) + Y(j + 1)) / 2)) continue;
+                if (!(right ? label(j, -3, x, Y(j + 1), x, Y(j)) : label(j, -3, x, Y(j), x, Y(j + 1)))) return false;
+            }
+            return true;
+        };
+        for (int32_t j = 1; j <= firstLine; ++j) {
+            const double y = Y(j) + oy;
+            if (!(Y1 < y && y < Y2)) continue;
+            if (!columns(y, -7)) return done();
+            break;
+        }
+        for (int32_t j = nrow + 1; j >= lowestDown; --j) {
+            const double y = Y(j) - oy;
+            if (!(Y1 < y && y < Y2)) continue;
+            if (!columns(y, -3)) return done();
+            break;
+        }
+        for (int32_t i = 1; i <= firstColumn; ++i) {
+            const double x = X(i) + ox;
+            if (!(X1 < x && x < X2)) continue;
+            if (!rowsAt(x, false)) return done();
+            break;
+        }
+        for (int32_t i = ncol + 1; i >= lowestDown; --i) {
+            const double x = X(i) - ox;
+            if (!(X1 < x && x < X2)) continue;
+            if (!rowsAt(x, true)) return done();
+            break;
+        }
+    }
+    done();
 }
 
 std::string valueLabel(float v) {
@@ -418,14 +679,15 @@ void GEOWERTE(std::span<double> xs, std::span<double> ys, int32_t& position, int
         bool first = true;
         const int32_t layers = gridLayers(k), shownLayers = flags.count(k, layers);
         for (size_t e = 0; e < n; ++e) {
-            int32_t grid = 0, layer = 0;
-            if (!cellOf(t, e, grid, layer) || grid != k || !flags.shown(grid, layer)) continue;
+            int32_t grid = 0, layer = 0, col = 0, row = 0, key = 0;
+            if (!cellOfRow(t, e, grid, col, row, layer, key) || grid != k || !flags.shown(grid, layer)) continue;
             if (first) {
                 std::string name = english() ? "values" : "werte";
-                if (k > 0) {
+                if (GEOVERTL(k, flags)) {
                     char code[16];
                     std::snprintf(code, sizeof code, "%02d", std::clamp(k, 0, 99));
-                    name += "_" + (g.layoutKind == 1 ? std::string(1, "0123456789abcdefghijklmnopqrstuv"[k]) : std::string(code));
+                    name += "_" + (g.layoutKind == 1 ? std::string(1, "0123456789abcdefghijklmnopqrstuv"[std::clamp(k, 0, 31)])
+                                                     : std::string(code));
                 }
                 if (!b.put(0, 0, 0.0f, 0, 0, -1, name, {}, {}, status)) break;
                 first = false;
@@ -434,8 +696,6 @@ void GEOWERTE(std::span<double> xs, std::span<double> ys, int32_t& position, int
             box(t, e, x0, x1, y0, y1);
             const float v = e < values.size() ? values[e] : kNoValue;
             if (!(x0 >= xmin && x1 <= xmax && y0 >= ymin && y1 <= ymax) || !(std::fabs(v) < 1.0e35f)) continue;
-            int32_t key = 0, col = nearest(at(t, e, 1)), row = nearest(at(t, e, 2));
-            TLV::INDEXPK(1, key, grid, col, row, layer);
             gChoices.labelled.push_back({(x0 + x1) / 2, (y0 + y1) / 2, v, key});
             if (v == 0.0f) continue;
             const double h = y1 - y0;
@@ -473,6 +733,20 @@ void GEOASDAT(std::string_view file, std::span<const SavedMapChoices::Cell> cell
         const SavedMapChoices::Cell& c = cells[i];
         int32_t key = c.key, lupe = 0, is = 0, jz = 0, mg = 0;
         TLV::INDEXPK(2, key, lupe, is, jz, mg);
+        // A key whose magnifier lies above the model's is a part of a
+        // divided cell: the divided cell's name, "x", the part's column and
+        // row.
+        std::string part;
+        if (lupe > g.magnifierCount) {
+            int32_t position = c.key, top = 0, entry = 0, pc = 0, pr = 0;
+            TLV::INDEXPX(2, position, top, entry, pc, pr);
+            const DividedCells& d = dividedCells();
+            int32_t cell = entry >= 1 && static_cast<size_t>(entry) < d.keys.size() ? d.keys[static_cast<size_t>(entry)] : 0;
+            TLV::INDEXPK(2, cell, lupe, is, jz, mg);
+            char p[16];
+            std::snprintf(p, sizeof p, "x%1d%1d", std::clamp(pc, 0, 9), std::clamp(pr, 0, 9));
+            part = p;
+        }
         char name[40];
         if (g.layoutKind == 1) {
             std::snprintf(name, sizeof name, "%c%3d%3d%2d", " 123456789abcdefghijklmnopqrstuv"[std::clamp(lupe, 0, 31)],
@@ -491,7 +765,7 @@ void GEOASDAT(std::string_view file, std::span<const SavedMapChoices::Cell> cell
             TLV::DBCLOS(closing);
             return CATERR("geoasdat");
         }
-        std::string record = x + y + z + zexp + FIXEDTEXT::fit(name, 12) + "10" + "1" + " " + "    " + "        ";
+        std::string record = x + y + z + zexp + FIXEDTEXT::fit(std::string(name) + part, 12) + "10" + "1" + " " + "    " + "        ";
         if (!held.empty()) {
             TLV::DBWRITS(mode, held, status);
             if (status != 0) return CATERR("geoasdat");
@@ -517,7 +791,9 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         if (status <= 0) status = 1;
         CATERR("geosav");
     };
-    // 1. The topology.
+    // 1. The topology; the element line of a picked cell names its
+    // magnifier as the grid's tables do.
+    PARAMETERS::elementDisplay().codeWidth = GRID::gridDescription().layoutKind;
     const int32_t ti = MEMNR(ARR::topology);
     if (ti == 0) {
         CATMESS("GEOISOL", 100, CatValues(), status);
@@ -578,13 +854,23 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         commentFor(output, resultFile(output, name, ".bls"), name, ".bls");
         GEOBGSHA(b, topology, flags, request.xmin, request.xmax, request.ymin, request.ymax, status);
         if (status > 0) return fail();
+        // The topography layer: the map's own ".top" file, else the one
+        // the user chooses (offered for every map while the map has none).
+        bool topDone = false;
+        const std::string top = resultFile(output, name, ".top");
+        const int32_t points = static_cast<int32_t>(std::min(request.chunk1.size(), request.chunk2.size()));
+        TLV::ISOTOPSK(TLV::TopographyLayer{top, request.xmin, request.xmax, request.ymin, request.ymax, xs, ys, capacity,
+                                           request.chunk1, request.chunk2, points},
+                      topDone, b.position, status);
+        if (status > 0) return fail();
         commentFor(output, lin, name, ".lin");
         if (!b.frame(request.xmin, request.xmax, request.ymin, request.ymax, status)) return fail();
         GEOWERTE(xs, ys, b.position, capacity, values, topology, flags, request.xmin, request.xmax, request.ymin,
                  request.ymax, status);
         if (status > 0) return fail();
         commentFor(output, resultFile(output, name, ".bln"), name, ".bln");
-        GEOGITTER(b, flags, request.xmin, request.xmax, request.ymin, request.ymax, status);
+        GEOGITTER(xs, ys, capacity, b.position, topology, request.xmin, request.xmax, request.ymin, request.ymax,
+                  highestGrid(topology), flags, status);
         if (status > 0) return fail();
         TLV::BLOCK.blockLength = b.position;
 
@@ -593,6 +879,10 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         const int32_t scratch = static_cast<int32_t>(std::min(request.chunk1.size(), request.chunk2.size()));
         DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(lin, 256), FIXEDTEXT::fit("dummy", 32), request.chunk1, request.chunk2,
                                scratch, true, status);
+        if (status > 0) return fail();
+        // The table a picked cell's line had open is closed.
+        std::string line(64, ' ');
+        PARAMETERS::ISOPARRD(0, 0, line, status);
         if (status > 0) return fail();
         if (TLV::BLOCK.graphicChanged && !requests.save &&
             TLV::DAFFIRM(english() ? "Do you want to save the changed graphic?"
@@ -607,8 +897,8 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
             int32_t choice = 0;
             do {
                 choice = 0;
-                TLV::ISOOTHER(FIXEDTEXT::trimRight(name) + ".lin", lin, file, extras, 1, choice, request.chunk1,
-                              request.chunk2, scratch, xs, ys, capacity, status);
+                TLV::ISOOTHER(FIXEDTEXT::trimRight(name) + ".lin", lin, file, extras, 1, choice,
+                              {request.chunk1, request.chunk2, scratch, xs, ys, capacity}, status);
                 if (status > 0) return fail();
                 if (choice == 1) {
                     GEOASDAT(file, gChoices.labelled, status);

@@ -84,6 +84,25 @@ bool differences(std::string_view name1, std::string_view name2, std::span<const
 void GEOWERTE(std::span<double> xs, std::span<double> ys, int32_t& position, int32_t capacity,
               std::span<const float> values, std::span<const float> topology, const LayerFlags& flags, double xmin,
               double xmax, double ymin, double ymax, int32_t& status);
+// Whether the point (x, y) of grid k lies inside a later magnifier (above
+// k) whose global layers lie within those of grid k.
+bool GEOOTHER(int32_t k, double x, double y);
+// Whether the labels of magnifier w go into a layer of their own: a
+// magnifier over only some of the global layers does, one over all of them
+// when some cell of a partial magnifier with shown layers lies inside it
+// and no later magnifier with shown layers covers it over the global
+// layers w shows.
+bool GEOVERTL(int32_t w, const LayerFlags& flags);
+// The grid layer ("grid" / "gitter") of a map: the column and row lines of
+// the global grid and of every magnifier up to highest, inside the window
+// (border lines in the grid's colour, width 4; inner lines colour 9), the
+// dividers of divided cells of shown layers, and the column and row numbers
+// along the four edges of the window (those of a grid under a later
+// magnifier left out). Without grid lines in the grid description the
+// lines come from the cells of the topology.
+void GEOGITTER(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position,
+               std::span<const float> topology, double xmin, double xmax, double ymin, double ymax, int32_t highest,
+               const LayerFlags& flags, int32_t& status);
 // The value table of the labelled cells; the table's path and " saved".
 void GEOASDAT(std::string_view file, std::span<const SavedMapChoices::Cell> cells, int32_t& status);
 // The label text of a value (rounded to 0.001 between 0.5 and 999).

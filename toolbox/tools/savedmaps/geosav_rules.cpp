@@ -1,6 +1,7 @@
 #include "geosav_rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "arrays.h"
@@ -194,6 +195,39 @@ int32_t LayerFlags::rank(int32_t grid, int32_t layer) const {
     int32_t c = 0;
     for (int32_t p = 1; p <= std::min(layer, 98); ++p) c += shown(grid, p) ? 1 : 0;
     return c;
+}
+
+namespace {
+DividedCells gDivided;
+}  // namespace
+
+DividedCells& dividedCells() {
+    return gDivided;
+}
+
+void resetDividedCells() {
+    gDivided = DividedCells{};
+}
+
+bool cellOfRow(std::span<const float> topology, size_t row, int32_t& grid, int32_t& column, int32_t& cellRow,
+               int32_t& layer, int32_t& key) {
+    if (at(topology, row, 0) >= 0.0f) {
+        grid = nearest(at(topology, row, 0));
+        column = nearest(at(topology, row, 1));
+        cellRow = nearest(at(topology, row, 2));
+        layer = nearest(at(topology, row, 3));
+        TLV::INDEXPK(1, key, grid, column, cellRow, layer);
+        return true;
+    }
+    int32_t position = std::bit_cast<int32_t>(at(topology, row, 2)), top = 0, entry = 0, first = 0, second = 0;
+    const int32_t stored = position;
+    TLV::INDEXPX(2, position, top, entry, first, second);
+    if (entry < 1 || static_cast<size_t>(entry) >= gDivided.keys.size() || gDivided.keys[static_cast<size_t>(entry)] == 0)
+        return false;
+    int32_t cell = gDivided.keys[static_cast<size_t>(entry)];
+    TLV::INDEXPK(2, cell, grid, column, cellRow, layer);
+    key = stored;
+    return true;
 }
 
 bool cellRectangle(int32_t grid, int32_t column, int32_t row, double& x0, double& x1, double& y0, double& y1) {

@@ -106,6 +106,24 @@ struct LayerFlags {
 // of seven digits); false for a grid the description does not hold.
 bool cellRectangle(int32_t grid, int32_t column, int32_t row, double& x0, double& x1, double& y0, double& y1);
 
+// The divided cells of the loaded topology (GEOMAX notes them): the packed
+// key of each divided cell at its entry number (1-based), the largest entry
+// number and the parts per side (a divided cell is split into parts x
+// parts equal parts).
+struct DividedCells {
+    std::vector<int32_t> keys;
+    int32_t largest = 0;
+    int32_t parts = 0;
+};
+DividedCells& dividedCells();
+void resetDividedCells();
+// The cell of a topology row: grid, column, row and layer, and the key of
+// the value table (the packed cell index; for a part of a divided cell,
+// the part's packed position, column 3 as stored, with the divided cell's
+// grid and place). false for a part whose entry is not noted.
+bool cellOfRow(std::span<const float> topology, size_t row, int32_t& grid, int32_t& column, int32_t& cellRow,
+               int32_t& layer, int32_t& key);
+
 // The map cell table: one rectangle per topology row of grid 0 or above
 // whose layer is shown, in the cell's band of its shown layers (one shown
 // layer: the upper three quarters), overlapping the window; the packed

@@ -25,11 +25,14 @@
 #include "griddesc.h"
 #include "planextent.h"
 #include "isoplan.h"
+#include "isomax.h"
+#include "tlvviewu.h"
 #include "memory.h"
 #include "modstruct.h"
 #include "routine.h"
 #include "safefile.h"
 #include "subsystem.h"
+#include "tlv_cells.h"
 #include "tlv_filecopy.h"
 #include "tlv_files.h"
 #include "projects.h"
@@ -169,6 +172,58 @@ bool savedRunFolder(std::string& folder, int32_t& status) {
     return true;
 }
 
+// The grid description from the saved run's magnifier record (MAGNIFRD)
+// for a project without a parameter table, while none is loaded and the
+// record knows the global grid's lines (the table, where there is one,
+// also gives the magnifier code width of the run's cell keys).
+void describeFromRun() {
+    GRID::GridDescription& g = GRID::gridDescription();
+    const int32_t m = std::min(GEOISOL::mainColumns(), GRID::kLines - 1);
+    const int32_t n = std::min(GEOISOL::mainRows(), GRID::kLines - 1);
+    if (g.mx != 0 || m <= 0 || n <= 0) return;
+    g = GRID::GridDescription{};
+    g.m = m;
+    g.n = n;
+    g.l = std::max(GEOISOL::mainLayers(), 1);
+    g.mx = m + 1;
+    g.ny = n + 1;
+    g.nz = g.l;
+    g.layoutKind = TLVDATA.lupewidth;
+    for (int32_t i = 1; i <= g.mx; ++i) g.gx[static_cast<size_t>(i)] = GEOISOL::mainXLine(i);
+    for (int32_t j = 1; j <= g.ny; ++j) g.gy[static_cast<size_t>(j)] = GEOISOL::mainYLine(j);
+    g.magnifierCount = std::clamp(GEOISOL::refinementCount(), 0, GRID::kMagnifiers);
+    for (int32_t k = 1; k <= g.magnifierCount; ++k) {
+        const GEOISOL::Refinement r = GEOISOL::refinement(k);
+        if (!r.active) continue;
+        GRID::Magnifier& a = g.magnifier[static_cast<size_t>(k)];
+        // The name: the record's two words of four characters.
+        std::string name;
+        for (const int32_t w : {TLV::STRUCTURE.magnify[static_cast<size_t>(2 * k - 1)],
+                                TLV::STRUCTURE.magnify[static_cast<size_t>(2 * k)]})
+            for (int c = 0; c < 4; ++c) {
+                const char ch = static_cast<char>((static_cast<uint32_t>(w) >> (8 * c)) & 0xFFu);
+                name += ch == '\0' ? ' ' : ch;
+            }
+        a.name = name;
+        a.code = FIXEDTEXT::fit(r.code, 4);
+        a.i1 = r.is1;
+        a.i2 = r.is2;
+        a.j1 = r.jz1;
+        a.j2 = r.jz2;
+        a.k1 = r.mg1;
+        a.k2 = r.mg2;
+        a.nc = r.columns;
+        a.nr = r.rows;
+        a.nl = r.layers;
+        a.kteil = std::max(r.layerFactor, 1);
+        a.iteil = r.is2 >= r.is1 ? std::max(r.columns / (r.is2 - r.is1 + 1), 1) : 1;
+        a.jteil = r.jz2 >= r.jz1 ? std::max(r.rows / (r.jz2 - r.jz1 + 1), 1) : 1;
+    }
+}
+
+// Points of the title graphic's scratch.
+constexpr int32_t kTitleWords = 32767;
+
 struct Pass {
     int32_t kind = 0;
     std::string folder, name, path;  // the chosen file
@@ -272,10 +327,14 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
     xmax = ymax = -1.0e38;
     grids = columns = rows = layers = 0;
     int32_t mainColumns = 0, mainRows = 0, mainLayers = 0;
+    DividedCells& divided = dividedCells();
+    divided = DividedCells{};
     for (size_t e = 0; e < t.size() / 12; ++e) {
         const float* r = &t[e * 12];
         const int32_t g = static_cast<int32_t>(std::lround(r[0]));
         grids = std::max(grids, g);
+        if (r[0] < 0.0f && TLVDATA.lupewidth > 0)
+            TLV::noteDividedPart(r[1], r[2], divided.keys, divided.largest, divided.parts);
         if (r[0] >= 0.0f) {
             columns = std::max(columns, static_cast<int32_t>(std::lround(r[1])));
             rows = std::max(rows, static_cast<int32_t>(std::lround(r[2])));
@@ -300,11 +359,7 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
     GRID::GridDescription& g = GRID::gridDescription();
     if (g.mx == 0) {
         std::string data, shared;
-        if (!TLV::folderOf("geodbs", data, status)) return fail();
-        data = FIXEDTEXT::trimRight(data);
-        if (!data.empty() && data.back() != INSTALL.pathSeparator) data += INSTALL.pathSeparator;
-        shared = FIXEDTEXT::trimRight(PATHOPTION());
-        if (!shared.empty() && shared.back() != INSTALL.pathSeparator) shared += INSTALL.pathSeparator;
+        if (!TLV::tableFolders(data, shared, status)) return fail();
         std::string file;
         bool table = false;
         for (const char* name : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
@@ -318,9 +373,10 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
         if (table) {
             GRID::GEOPLUP(data, shared, INSTALL.projectCode, false, file, status);
             if (status > 0) return fail();
-        } else {
-            // No parameter table: even lines over the cells' extent, as
-            // many as the global grid's columns and rows (at least one).
+        } else if (describeFromRun(); g.mx == 0) {
+            // Neither a parameter table nor the run's magnifier record: even
+            // lines over the cells' extent, as many as the global grid's
+            // columns and rows (at least one).
             g = GRID::GridDescription{};
             g.m = std::clamp(mainColumns, 1, GRID::kLines - 1);
             g.n = std::clamp(mainRows, 1, GRID::kLines - 1);
@@ -333,6 +389,18 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
                 g.gx[static_cast<size_t>(i)] = static_cast<int32_t>(std::trunc((xmin + (xmax - xmin) * (i - 1) / g.m) * 100.0));
             for (int32_t j = 1; j <= g.ny; ++j)
                 g.gy[static_cast<size_t>(j)] = static_cast<int32_t>(std::trunc((ymin + (ymax - ymin) * (j - 1) / g.n) * 100.0));
+            // Where the global grid has its cells, their own edges (a grid
+            // of uneven widths).
+            for (size_t e = 0; e < t.size() / 12; ++e) {
+                const float* r = &t[e * 12];
+                if (r[0] != 0.0f) continue;
+                const int32_t a = static_cast<int32_t>(std::lround(r[1])), c = static_cast<int32_t>(std::lround(r[2]));
+                if (a < 1 || a > g.m || c < 1 || c > g.n) continue;
+                g.gx[static_cast<size_t>(a)] = static_cast<int32_t>(std::trunc((r[4] - r[7] / 2.0) * 100.0));
+                g.gx[static_cast<size_t>(a + 1)] = static_cast<int32_t>(std::trunc((r[4] + r[7] / 2.0) * 100.0));
+                g.gy[static_cast<size_t>(c)] = static_cast<int32_t>(std::trunc((r[5] - r[8] / 2.0) * 100.0));
+                g.gy[static_cast<size_t>(c + 1)] = static_cast<int32_t>(std::trunc((r[5] + r[8] / 2.0) * 100.0));
+            }
         }
     }
     g.l = std::max(g.l, mainLayers);
@@ -374,7 +442,6 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
 
 void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_t& status) {
     status = 0;
-    static_cast<void>(capacity);
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR("geosaver");
@@ -446,6 +513,9 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
             bottomPath = p.folder + "bottom";
             if (!readTopology(run, converted, status)) return fail();
         }
+        // 9. The magnifiers of the run (none without a magnify file).
+        TLV::MAGNIFRD(p.folder + "magnify", status);
+        if (status > 0) return fail();
         // 10. Terrain and bottom.
         if (p.kind <= 2) {
             if (converted) {
@@ -581,15 +651,17 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
         }
         TLV::REQUESTS.tool = false;
         if (TLV::REQUESTS.project) {
-            TLV::REQUESTS.project = false;
-            TLV::TLVPROJ(status);
+            // The new project's title graphic, as the viewer shows it after
+            // its own project change; then the new project's grid.
+            std::vector<double> px(kTitleWords), py(kTitleWords);
+            DISPLAY::changeProjectAndShowTitle(px, py, kTitleWords, x, y, std::min(capacity, static_cast<int32_t>(std::min(x.size(), y.size()))), status);
             if (status > 0) return fail();
+            status = 0;
+            TLV::REQUESTS.project = false;
             GRID::resetGridDescription();
             if (!savedRunFolder(saveFolder, status)) return fail();
         }
     }
-    static_cast<void>(x);
-    static_cast<void>(y);
 }
 
 }  // namespace SAVEDMAPS

@@ -61,8 +61,21 @@ void BM_AquiferExtent(benchmark::State& state) {
         benchmark::DoNotOptimize(blanked);
         const auto t1 = std::chrono::steady_clock::now();
         int32_t status = 0;
-        GEOISOL::ISOBLN({}, {}, 1, layers, g.front(), g.back(), g.front(), g.back(), values, kNodes, kNodes, marks, g,
-                        g, c1, c2, bln, cellMarks, 0, 1, 1, 0, status);
+        GEOISOL::IsoblnArguments a;
+        a.mapLayer = 1;
+        a.layerSelection = &layers;
+        a.xmin = a.ymin = g.front();
+        a.xmax = a.ymax = g.back();
+        a.nodeValues = values;
+        a.nx = a.ny = kNodes;
+        a.nodeRefinements = marks;
+        a.xLines = a.yLines = g;
+        a.xBuffer = c1;
+        a.yBuffer = c2;
+        a.blankingLayer = bln;
+        a.cellMarks = cellMarks;
+        a.columnMax = a.rowMax = 1;
+        GEOISOL::ISOBLN(a, status);
         const auto t2 = std::chrono::steady_clock::now();
         if (status != 0) state.SkipWithError("the extent failed");
         passSeconds += std::chrono::duration<double>(t1 - t0).count();

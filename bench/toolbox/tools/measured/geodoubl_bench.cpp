@@ -16,21 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "geodoubl.h"
-#include "launcher_install.h"
-#include "memory.h"
-#include "plt_headless.h"
-#include "plt_window.h"
-#include "routine.h"
-#include "tlv_caterror.h"
 #include "tlv_dbase.h"
-#include "quiet_screen.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "tlv_store.h"
+#include "toolbox_session.h"
 
 namespace {
 
@@ -65,20 +55,9 @@ void writeTable(const std::string& path, std::vector<double>& x, std::vector<dou
 }
 
 void BM_DuplicateSearch(benchmark::State& state) {
-    TLV::useToolboxStore();
-    TLV::useToolboxMessages();
-    TLV::useToolboxTables();
-    TLVDATA.windowMode = true;
-    QuietScreen quiet;
-    SCREEN::install(&quiet);
-    PLATFORM::HeadlessWindow window;
-    PLATFORM::install(&window);
-    LAUNCHER::install();
-    INSTALL.language = 1;
-    TLVDATA.progressSwitch = true;
-    int32_t words = 0, status = 0;
-    AREAOD(64, words, status);
-    MEMOPN(words, status);
+    ToolboxSession session;
+    PLATFORM::HeadlessWindow& window = session.window();
+    int32_t status = 0;
     const std::string path = tablePath();
     std::vector<double> x, y, sx(kPoints), sy(kPoints);
     std::vector<float> values(kPoints);
@@ -127,10 +106,6 @@ void BM_DuplicateSearch(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
     state.counters["ratio_to_sort"] = searched / sorted;
     std::filesystem::remove(path);
-    MEMCLS(status);
-    TLV::AREAOD_FREE(status);
-    PLATFORM::install(nullptr);
-    SCREEN::install(nullptr);
 }
 BENCHMARK(BM_DuplicateSearch)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -62,9 +62,21 @@ void run(benchmark::State& state, bool constrained) {
     std::vector<int32_t> tri(static_cast<size_t>(9 * n)), nb(tri.size()), rejected(n);
     int32_t count = 0, refused = 0, status = 0;
     for (auto _ : state) {
-        bool outer = false;
-        TLV::TRIANG(outer, "bench", c.number, c.x, c.y, n, c.segments, static_cast<int32_t>(c.segments.size() / 2),
-                    rejected, n, tri, nb, 3 * n, count, refused, status);
+        TLV::TriangArguments a{.name = "bench",
+                               .pointNumbers = c.number,
+                               .x = c.x,
+                               .y = c.y,
+                               .n = n,
+                               .segments = c.segments,
+                               .nseg = static_cast<int32_t>(c.segments.size() / 2),
+                               .rejected = rejected,
+                               .rejectedCapacity = n,
+                               .triangles = tri,
+                               .neighbours = nb,
+                               .triangleCapacity = 3 * n};
+        TLV::TRIANG(a, status);
+        count = a.triangleCount;
+        refused = a.rejectedCount;
         if (status != 0 || refused != 0) {
             const std::string why = "the triangulation failed: status " + std::to_string(status) + ", " +
                                     std::to_string(refused) + " refusals, " + std::to_string(count) + " triangles";

@@ -20,6 +20,8 @@
 #include "line_file_reader.h"
 #include "memory.h"
 #include "seencfg.h"
+#include "tlv_progress.h"
+#include "tlv_settings.h"
 #include "tool_project_fixture.h"
 
 namespace {
@@ -81,10 +83,28 @@ class BoundaryLayer : public ToolProjectFixture {
         layers.resize(0);
         layers.set(layer, 0);
         const std::vector<int32_t> themes;
-        GEOISOL::ISOREB(ARR::isosaver, layer, grid_, grid_, 11, 11, values_, marks_, c1, c2, res(), headMap, layers,
-                        written, false, themes, status);
+        res_ = res();
+        GEOISOL::ISOREB(arguments(layer, 11, c1, c2, headMap, layers), written, status);
+    }
+    // The arguments of a map of layer on the grid of n x n lines grid_.
+    GEOISOL::IsorebArguments arguments(int32_t layer, int32_t n, std::span<double> c1, std::span<double> c2,
+                                       bool headMap, const GEOISOL::LayerTable& layers) {
+        GEOISOL::IsorebArguments a;
+        a.arrayName = ARR::isosaver;
+        a.mapLayer = layer;
+        a.xLines = a.yLines = grid_;
+        a.nx = a.ny = n;
+        a.nodeRefinements = marks_;
+        a.nodeValues = values_;
+        a.xBuffer = c1;
+        a.yBuffer = c2;
+        a.lakeLayerFile = res_;
+        a.outputTime = headMap;
+        a.layerSelection = &layers;
+        return a;
     }
     std::string res() const { return (folder_ / "tmp" / "iso.res").string(); }
+    std::string res_;
     std::string peg() const { return (folder_ / "tmp" / "iso.peg").string(); }
     void square(const std::string& file, double lo, double hi, float value, int32_t pen, int32_t colour,
                 bool withLabel) {
@@ -290,8 +310,8 @@ TEST_F(BoundaryLayer, APitLakeMarksTheNodesOfItsCircle) {
     values_.assign(41 * 41, 5.0f);
     marks_.assign(41 * 41, 0);
     bool written = false;
-    GEOISOL::ISOREB(ARR::isosaver, 1, grid_, grid_, 41, 41, values_, marks_, c1, c2, res(), true, layers, written,
-                    false, {}, status);
+    res_ = res();
+    GEOISOL::ISOREB(arguments(1, 41, c1, c2, true, layers), written, status);
     ASSERT_EQ(status, 0);
     int inside = 0;
     for (int j = 0; j <= 40; ++j)
@@ -311,6 +331,44 @@ TEST_F(BoundaryLayer, APitLakeMarksTheNodesOfItsCircle) {
             }
         }
     EXPECT_GT(inside, 50);
+}
+
+// More than five lakes: the marking pass shows its progress lake by lake,
+// "Lake", a blank and the lake's name as the caption, and ends at 100
+// percent with the display switched on again. Five lakes show no progress.
+int32_t g_clock = 0;
+int32_t ticking() {
+    return g_clock += 3;
+}
+
+TEST_F(BoundaryLayer, TheMarkingPassOfManyLakesShowsItsProgress) {
+    gauge(1.0f, 1.0f);
+    store();
+    for (const int32_t lakes : {5, 6}) {
+        SCOPED_TRACE(lakes);
+        TLV::PROGRESS::reset();
+        TLV::PROGRESS::state().stopwatch = ticking;
+        screen().windows.clear();
+        LAKE_TABLE.highest = lakes;
+        for (int32_t l = 1; l <= lakes; ++l) LAKE_TABLE.lakes[static_cast<size_t>(l - 1)] = {"L0" + std::to_string(l), 50.0f, 0.0f};
+        bool written = false;
+        int32_t status = -1;
+        run(true, written, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_FALSE(TLVDATA.progressSwitch);
+        if (lakes == 5) {
+            EXPECT_TRUE(screen().windows.empty());
+            continue;
+        }
+        ASSERT_EQ(screen().windows.size(), 1u);
+        const SCREEN::TextWindow& w = screen().windows.begin()->second;
+        EXPECT_EQ(w.title, "Progress");
+        EXPECT_NE(w.rowText(2).find("100%"), std::string::npos) << w.rowText(2);
+        EXPECT_LT(TLV::PROGRESS::state().windowUnit, 0) << "the job has ended";
+        // The last lake reaches 100 percent (0.1 + 100 l / n).
+        EXPECT_EQ(FIXEDTEXT::trimRight(w.rowText(1)), "  Lake L06");
+        EXPECT_EQ(TLV::PROGRESS::state().lastShown, 100);
+    }
 }
 
 }  // namespace

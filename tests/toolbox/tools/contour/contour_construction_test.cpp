@@ -24,6 +24,7 @@
 #include "arrays.h"
 #include "contour_levels.h"
 #include "contour_model.h"
+#include "contour_nodes.h"
 #include "failed_write.h"
 #include "geoisol_services.h"
 #include "isoblk.h"
@@ -325,13 +326,12 @@ TEST_F(ContourConstruction, LevelTablesGiveColoursAndLineTypes) {
     // The display receives the map in the graphic block: its four levels.
     COMPOSE::viewerServices().map = [](COMPOSE::GraphicView& view, int32_t& status) {
         ++g_views;
-        int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
+        int32_t position = 0;
+        TLV::BlockElement blockElement;
+        auto& [np, pen, value, first, second, kind, text] = blockElement;
         std::vector<double> x(5000), y(5000);
         for (;;) {
-            TLV::ISOBLKRD(view.blockX, view.blockY, position, np, pen, value, first, second, kind, text, x, y, 5000,
-                          status);
+            TLV::ISOBLKRD(view.blockX, view.blockY, position, blockElement, x, y, 5000, status);
             if (status != 0 || np == 0) break;
             if (kind == 0 && np > 1 && value > 100.0f) g_blockLevels.insert(value);
         }
@@ -433,14 +433,10 @@ TEST_F(ContourConstruction, TheComparisonPassesShareOneLayerFile) {
     o.arrowColour = 2;
     o.velocity = 1;
     o.selector = 1;
-    overlayServices().isoarrow = [](std::string_view file, const LayerTable&, std::span<const double>,
-                                    std::span<const double>, std::span<const CellRecord>,
-                                    std::span<const CellGeometry>, std::span<const float>, std::span<const int32_t>,
-                                    int32_t, int32_t, std::string_view, std::span<int32_t> w1, std::span<int32_t> w2,
-                                    int32_t, int32_t, float, float, int32_t& status) {
-        g_arrowFile = std::string(file);
-        EXPECT_GE(w1.size(), 32767u);
-        EXPECT_GE(w2.size(), 32767u);
+    overlayServices().isoarrow = [](const IsoarrowArguments& a, int32_t& status) {
+        g_arrowFile = std::string(a.layerFile);
+        EXPECT_GE(a.vxBuffer.size(), 32767u);
+        EXPECT_GE(a.vyBuffer.size(), 32767u);
         status = 0;
     };
     // Pass 2: the first run written, not shown.
@@ -477,11 +473,7 @@ TEST_F(ContourConstruction, FlowArrowsWithMarkedElementsShowTheVelocityMessage) 
     field(m, [](double x, double) { return 100.0 + x / 100.0; });
     limits(m);
     write(isoline("iso.lvl"), "103\n");
-    overlayServices().isoarrow = [](std::string_view file, const LayerTable&, std::span<const double>,
-                                    std::span<const double>, std::span<const CellRecord>,
-                                    std::span<const CellGeometry>, std::span<const float>, std::span<const int32_t>,
-                                    int32_t, int32_t, std::string_view, std::span<int32_t>, std::span<int32_t>,
-                                    int32_t, int32_t, float, float, int32_t&) { g_arrowFile = std::string(file); };
+    overlayServices().isoarrow = [](const IsoarrowArguments& a, int32_t&) { g_arrowFile = std::string(a.layerFile); };
     ISOLINE_STATE.comparisonPass = 2;
     Options o;
     o.headMap = true;
@@ -519,11 +511,9 @@ TEST_F(ContourConstruction, GaugeTargetsBecomeTheProtectionTargetTable) {
     ISOLINE_STATE.comparisonPass = 2;
     TLV::LAUNCH.titleSkipRequest = false;  // the table is written outside command-line mode
     write(isoline("iso.lvl"), "103\n");
-    overlayServices().isopew = [](std::span<const float>, std::span<const CellRecord>, const LayerTable&, bool,
-                                  int32_t, int32_t&, std::string_view, float, float lowest,
-                                  const std::array<int32_t, 2>&, bool, bool, float, float, bool,
-                                  std::vector<ProtectionTarget>& targets, int32_t& status) {
-        EXPECT_LT(lowest, 1e38f);  // the first level
+    overlayServices().isopew = [](const IsopewArguments& a, int32_t&, std::vector<ProtectionTarget>& targets,
+                                  int32_t& status) {
+        EXPECT_LT(a.lowestLevel, 1e38f);  // the first level
         targets.push_back({"Brunnen 1", 101.234f, 100.5f});
         targets.push_back({"Wiese", 99.0f, 123456789.0f});
         status = 0;
@@ -551,6 +541,40 @@ TEST_F(ContourConstruction, GaugeTargetsBecomeTheProtectionTargetTable) {
     EXPECT_TRUE(ISOLINE_STATE.decimalAsked);
 }
 
+// A map whose gap filling did not converge says so: the text "not
+// converged" at the top of the contour line layer, inside the frame.
+TEST_F(ContourConstruction, AMapWhoseFillingDidNotConvergeIsLabelled) {
+    ContourModel m = plane();
+    field(m, [](double x, double) { return 100.0 + x / 100.0; });
+    limits(m);
+    write(isoline("iso.lvl"), "103\n");
+    {
+        // A filling capped at one pass.
+        const std::vector<double> g = {0, 100, 200, 300, 400, 500, 600, 700};
+        std::vector<float> w(64, CONTOUR_NODES::kEmpty);
+        for (int k = 0; k < 8; ++k) w[static_cast<size_t>(k)] = w[static_cast<size_t>(56 + k)] = 100.0f + k;
+        const std::vector<int32_t> marks(64, 200);
+        const std::vector<uint8_t> none(64, 0);
+        CONTOUR_NODES::GapFillRules rules = CONTOUR_NODES::toolGapFillRules(true, false);
+        rules.iterationLimit = 0;
+        int32_t status = -1;
+        CONTOUR_NODES::fillGaps(w, 8, 8, g, g, none, none, marks, false, rules, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_FALSE(CONTOUR_NODES::lastFillConverged());
+    }
+    ISOLINE_STATE.comparisonPass = 2;
+    ASSERT_EQ(construct(m), 0);
+    const LineFile f = readLineFile(linFile());
+    bool labelled = false;
+    for (const LineElement& e : f.elements)
+        if (e.kind == 3 && FIXEDTEXT::trimRight(e.text) == "not converged") {
+            labelled = true;
+            EXPECT_EQ(e.np, 2);
+            EXPECT_GT(e.y[0], f.elements.front().y[0]);
+        }
+    EXPECT_TRUE(labelled);
+}
+
 TEST_F(ContourConstruction, AVerificationProjectGetsItsAnalyticalSolution) {
     // 51 x 50 = 2550 elements: the first of the two verification models.
     ContourModel m(std::vector<double>(51, 20.0), std::vector<double>(50, 20.0), [](double, double) { return 0.0; });
@@ -561,20 +585,16 @@ TEST_F(ContourConstruction, AVerificationProjectGetsItsAnalyticalSolution) {
     fs::create_directories(folder_ / "database");
     write((folder_ / "database" / "dlong.txt").string(), "      12.5       1.0      0.25\n");
     ISOLINE_STATE.comparisonPass = 2;
-    overlayServices().isodemo = [](std::string_view file, double sx, double sy, float thickness, float rate,
-                                   float v1, float v2, const std::array<float, 2>& ck, float k, float s,
-                                   float elapsed, std::span<const float> levels, int32_t count, int32_t& status) {
-        EXPECT_NE(file.find("iso.lin"), std::string_view::npos);
-        EXPECT_EQ(sx, 950.0);
-        EXPECT_EQ(sy, 2550.0);
-        EXPECT_EQ(thickness, 10.0f);
-        EXPECT_EQ(rate, 50000.0f);
-        EXPECT_EQ(v1, 1.1574074e-5f);
-        EXPECT_EQ(v2, 0.0f);
-        EXPECT_EQ(ck[0], 0.1728f);
-        EXPECT_EQ(ck[1], k);
-        EXPECT_EQ(static_cast<size_t>(count), levels.size());
-        g_demo.push_back({k, s, elapsed, static_cast<float>(count)});
+    overlayServices().isodemo = [](const IsodemoArguments& a, int32_t& status) {
+        EXPECT_NE(a.layerFile.find("iso.lin"), std::string_view::npos);
+        EXPECT_EQ(a.x0, 950.0);
+        EXPECT_EQ(a.y0, 2550.0);
+        EXPECT_EQ(a.thickness, 10.0f);
+        EXPECT_EQ(a.mass, 50000.0f);
+        EXPECT_EQ(a.vx, 1.1574074e-5f);
+        EXPECT_EQ(a.vy, 0.0f);
+        EXPECT_EQ(a.porosity, 0.1728f);
+        g_demo.push_back({a.alphaL, a.ratio, a.t, static_cast<float>(a.levels.size())});
         status = 0;
     };
     Options o;

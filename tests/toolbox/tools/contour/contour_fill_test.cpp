@@ -167,8 +167,8 @@ TEST_F(ContourFill, TheLayerStackTakesTheLowestLayerWithAValueInRange) {
     std::vector<float> buffer(plane);
     std::vector<int8_t> raster(2 * 41 * 21);
     int32_t status = 0;
-    ISOFARV(file("stack.lin"), gx, gy, buffer, static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size()), 2,
-            layers, raster, 41, 21, zones, 3, status);
+    ISOFARV(file("stack.lin"), {gx, gy, static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size())},
+            buffer, 2, layers, raster, 41, 21, zones, 3, status);
     ASSERT_EQ(status, 0);
     int32_t pen = 0;
     TLV::ISOBLNWT(file("stack.lin"), 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
@@ -187,8 +187,8 @@ TEST_F(ContourFill, TheLayerStackTakesTheLowestLayerWithAValueInRange) {
     }
     // A byte raster too small for the raster is refused before any write.
     std::vector<int8_t> small(10);
-    ISOFARV(file("small.lin"), gx, gy, buffer, static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size()), 2,
-            layers, small, 41, 21, zones, 3, status);
+    ISOFARV(file("small.lin"), {gx, gy, static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size())},
+            buffer, 2, layers, small, 41, 21, zones, 3, status);
     EXPECT_GT(status, 0);
     EXPECT_FALSE(std::filesystem::exists(file("small.lin")));
 }

@@ -15,6 +15,7 @@
 #include "arrays.h"
 #include "isogrid.h"
 #include "isomax.h"
+#include "magnifier_grid.h"
 #include "memory.h"
 #include "modstruct.h"
 #include "tlv_cells.h"
@@ -179,32 +180,6 @@ TEST_F(ContourToolGrid, The6001stLineIsRefusedWithTheMemoryMessage) {
     EXPECT_GT(status, 0);
     EXPECT_TRUE(boxShown("Insufficient memory"));
     EXPECT_EQ(tracebackNames().back(), "isoxyn");
-}
-
-// The magnifier record of a main grid of 2 x 1 cells of 10 m from (0, 0)
-// and refinement 1 over column 2 with 2 x 2 cells.
-void twoCellsAndARefinement() {
-    TLV::resetModelStructure();
-    mainColumns() = 2;
-    mainRows() = 1;
-    mainLayers() = 1;
-    mainXLine(1) = 0;
-    mainXLine(2) = 1000;
-    mainXLine(3) = 2000;
-    mainYLine(1) = 0;
-    mainYLine(2) = 1000;
-    auto& m = TLV::STRUCTURE.magnify;
-    m[0] = 2;
-    m[199 + 1 - 1] = 1;  // refinement 1 active
-    const int32_t range[6] = {2, 2, 1, 1, 1, 1};
-    for (int32_t c = 0; c < 6; ++c) m[static_cast<size_t>(589 + 6 + c)] = range[c];
-    m[1186 + 3] = 2;
-    m[1187 + 3] = 2;
-    m[1188 + 3] = 1;
-    // Refinement 2 inactive.
-    for (int32_t c = 0; c < 6; ++c) m[static_cast<size_t>(589 + 12 + c)] = range[c];
-    m[1186 + 6] = 2;
-    m[1187 + 6] = 2;
 }
 
 std::vector<float> row(float r, float c, float w, float l, float theme = 0.0f, float thickness = 5.0f) {

@@ -801,36 +801,29 @@ TEST_F(ContourPipeline, TheOverlayStepsRunInTheirOrder) {
         goOn = overlays.goOn;
         st = 0;
     };
-    o.isoreb = [](std::string_view, int32_t, std::span<const double>, std::span<const double>, int32_t, int32_t,
-                  std::span<float>, std::span<int32_t>, std::span<double>, std::span<double>, std::string_view res,
-                  bool, const LayerTable&, bool& written, bool, std::span<const int32_t>, int32_t& st) {
+    o.isoreb = [](const IsorebArguments& a, bool& written, int32_t& st) {
         overlays.calls.push_back("isoreb");
-        overlays.resPath = res;
+        overlays.resPath = a.lakeLayerFile;
         written = true;
         GEOISOL_LAKES.filterWells = 2;
         GEOISOL_LAKES.boundaryPoints = 3;
         st = 0;
     };
-    o.isobln = [](std::span<const CellRecord>, std::span<const CellGeometry>, int32_t, const LayerTable&, double,
-                  double, double, double, std::span<float>, int32_t, int32_t, std::span<int32_t>,
-                  std::span<const double>, std::span<const double>, std::span<double>, std::span<double>,
-                  std::string_view bln, std::span<float>, int32_t, int32_t, int32_t, int32_t, int32_t& st) {
+    o.isobln = [](const IsoblnArguments& a, int32_t& st) {
         overlays.calls.push_back("isobln");
-        overlays.blnPath = bln;
+        overlays.blnPath = a.blankingLayer;
         st = 0;
     };
-    o.isorwalk = [](const LayerTable&, std::span<const float> points, int32_t, int32_t records, std::span<double>,
-                    std::span<double>, int32_t, int32_t& st) {
+    o.isorwalk = [](const IsorwalkArguments& a, int32_t& st) {
         overlays.calls.push_back("isorwalk");
-        overlays.walk.assign(points.begin(), points.end());
-        overlays.records = records;
+        overlays.walk.assign(a.walpoint.begin(), a.walpoint.end());
+        overlays.records = a.np;
         st = 0;
     };
-    o.isowalk = [](const LayerTable&, std::span<float>, std::span<double>, int32_t, int32_t records, int32_t times,
-                   std::span<double>, std::span<double>, int32_t, bool, bool, int32_t& st) {
+    o.isowalk = [](const IsowalkArguments& a, int32_t& st) {
         overlays.calls.push_back("isowalk");
-        overlays.records = records;
-        overlays.times = times;
+        overlays.records = a.np;
+        overlays.times = a.nsteps;
         st = 0;
     };
 

@@ -70,9 +70,9 @@ class ContourSave : public OptionDialogFixture {
         auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
         auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
         int32_t p = 0;
-        TLV::ISOBLKWT(xs, ys, p, 5, 1, -1e38f, 0, 0, 0, "i", std::vector<double>{0, 1000, 1000, 0, 0},
+        TLV::ISOBLKWT(xs, ys, p, {5, 1, -1e38f, 0, 0, 0, "i"}, std::vector<double>{0, 1000, 1000, 0, 0},
                       std::vector<double>{0, 0, 500, 500, 0}, 2000, status);
-        TLV::ISOBLKWT(xs, ys, p, 2, 1, 103.0f, 4, 1, 0, " ", std::vector<double>{300, 300},
+        TLV::ISOBLKWT(xs, ys, p, {2, 1, 103.0f, 4, 1, 0, " "}, std::vector<double>{300, 300},
                       std::vector<double>{0, 500}, 2000, status);
         ASSERT_EQ(status, 0);
         TLV::BLOCK.blockLength = p;
@@ -257,13 +257,13 @@ TEST_F(ContourSave, TheMapIsStoredAndReadsBack) {
     TLV::ISOBLPRD(isoline("karte.tlv"), rx, ry, count, xp, yp, 5, status);
     ASSERT_EQ(status, 0);
     // The line element is there with its value, colour and points.
-    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
-    float value = 0.0f;
-    std::string text;
+    int32_t position = 0;
+    TLV::BlockElement blockElement;
+    auto& [np, pen, value, first, second, kind, text] = blockElement;
     std::vector<double> x(100), y(100);
     bool found = false;
     for (;;) {
-        TLV::ISOBLKRD(rx, ry, position, np, pen, value, first, second, kind, text, x, y, 100, status);
+        TLV::ISOBLKRD(rx, ry, position, blockElement, x, y, 100, status);
         if (status != 0 || np == 0) break;
         if (np == 2 && value == 103.0f) {
             found = true;

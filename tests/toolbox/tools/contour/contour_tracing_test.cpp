@@ -481,7 +481,8 @@ TEST_F(ContourTracing, TheThinningStepAndItsClasses) {
         int32_t count = 0, status = 0;
         std::array<int32_t, 4> edges{};
         ISOLINE_STATE.originX = ISOLINE_STATE.originY = 0.0;
-        ISOVIER(level, 2.0f, 0.0f, difference, 0.0f, difference, 0.0, 0.0, 1.0, 1.0, edges, x, y, count, status);
+        ISOVIER(level, 2.0f, {0.0f, difference, 0.0f, difference, 0.0, 0.0, 1.0, 1.0}, edges, x, y, count,
+                status);
         return count == 1;
     };
     EXPECT_TRUE(kept(3.0f, 2.0f));

@@ -30,7 +30,7 @@ TEST_F(ContourTriangles, ALinearCornerFieldIsRasterisedExactly) {
     std::vector<float> values(66, -5.0f), markers(66, -5.0f), lowered(66, -5.0f);
     std::vector<int32_t> index(66, 77);
     int32_t status = 0;
-    ISORGRD(values, markers, lowered, nc, nr, x0, y0, 10.0, 10.0, x, y, z, index, 2, 3.0, 100.0, status);
+    ISORGRD(values, markers, lowered, {nc, nr, x0, y0, 10.0, 10.0}, x, y, z, index, 2, 3.0, 100.0, status);
     ASSERT_EQ(status, 0);
     for (int32_t k = 1; k <= nr; ++k)
         for (int32_t l = 1; l <= nc; ++l) {
@@ -59,7 +59,7 @@ TEST_F(ContourTriangles, NodesOutsideKeepTheirValuesAndNegativeXCountsAsPositive
     std::vector<float> values(9, -7.0f), markers(9, -7.0f), lowered(9, -7.0f);
     std::vector<int32_t> index(9, 5);
     int32_t status = 0;
-    ISORGRD(values, markers, lowered, 3, 3, 0.0, 0.0, 10.0, 10.0, x, y, z, index, 1, 1.0, 0.0, status);
+    ISORGRD(values, markers, lowered, {3, 3, 0.0, 0.0, 10.0, 10.0}, x, y, z, index, 1, 1.0, 0.0, status);
     ASSERT_EQ(status, 0);
     // Inside: (0,0), (10,0), (20,0), (0,10), (10,10) (on the edge), (0,20).
     const std::vector<int32_t> claimed = {1, 1, 1, 1, 1, 0, 1, 0, 0};
@@ -69,7 +69,7 @@ TEST_F(ContourTriangles, NodesOutsideKeepTheirValuesAndNegativeXCountsAsPositive
     EXPECT_EQ(values[4], 1.0f);
     // n = 0: the index raster cleared, nothing else.
     std::fill(index.begin(), index.end(), 3);
-    ISORGRD(values, markers, lowered, 3, 3, 0.0, 0.0, 10.0, 10.0, x, y, z, index, 0, 1.0, 0.0, status);
+    ISORGRD(values, markers, lowered, {3, 3, 0.0, 0.0, 10.0, 10.0}, x, y, z, index, 0, 1.0, 0.0, status);
     EXPECT_EQ(index, std::vector<int32_t>(9, 0));
     EXPECT_EQ(values[5], -7.0f);
 }
@@ -82,7 +82,7 @@ TEST_F(ContourTriangles, ALaterTriangleWinsAndAFlatTriangleClaimsNothing) {
     std::vector<float> values(9, 0.0f), markers(9), lowered(9);
     std::vector<int32_t> index(9);
     int32_t status = 0;
-    ISORGRD(values, markers, lowered, 3, 3, 0.0, 0.0, 10.0, 10.0, x, y, z, index, 3, 1.0, 0.0, status);
+    ISORGRD(values, markers, lowered, {3, 3, 0.0, 0.0, 10.0, 10.0}, x, y, z, index, 3, 1.0, 0.0, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(index[0], 2);
     EXPECT_EQ(values[0], 2.0f);
@@ -90,7 +90,7 @@ TEST_F(ContourTriangles, ALaterTriangleWinsAndAFlatTriangleClaimsNothing) {
     for (float v : values) EXPECT_TRUE(std::isfinite(v));
     // Arrays shorter than the raster: refused, nothing written.
     std::vector<float> small(4, -1.0f);
-    ISORGRD(small, markers, lowered, 3, 3, 0.0, 0.0, 10.0, 10.0, x, y, z, index, 3, 1.0, 0.0, status);
+    ISORGRD(small, markers, lowered, {3, 3, 0.0, 0.0, 10.0, 10.0}, x, y, z, index, 3, 1.0, 0.0, status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(small, std::vector<float>(4, -1.0f));
     EXPECT_EQ(traceback().back(), "isorgrd");

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -131,21 +133,37 @@ class ExampleSession : public ExampleToolFixture {
     // the saved heads of 1 July 2020, the whole model, the heads, the
     // options as they are, the lower aquifer (MGWL 3), the levels every
     // 0.25 m from 96 m to 100 m.
-    void scriptTheMapOfTheLowerAquifer() {
-        select(1082, kHeads);
+    void scriptTheMapOfTheLowerAquifer() { scriptTheMap(3, "96", "100", "0.25"); }
+    // Sets the value field (columns 1 to 8) of the line of the project's
+    // contour-output settings that the describing text names.
+    void setting(const std::string& what, const std::string& value) {
+        const fs::path cfg = project_ / "isoline" / "isoline.cfg";
+        std::ifstream in(cfg, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = text.find(what);
+        ASSERT_NE(at, std::string::npos) << what;
+        const size_t line = text.rfind('\n', at) + 1;
+        text.replace(line, 8, FIXEDTEXT::fit(value, 8));
+        std::ofstream(cfg, std::ios::binary) << text;
+    }
+    // The same script for the aquifer (MGWL) and levels given.
+    void scriptTheMap(int32_t aquifer, const std::string& lowest, const std::string& highest,
+                      const std::string& step) {
+        scriptHeadsMap(kHeads, aquifer, lowest, highest, step);
+    }
+    // Then the map shown, saved to the graphic file through File, Save...,
+    // and the tool's end: the tool run on that script.
+    void saveTheMapAndEnd(const std::string& name, int32_t& status) {
+        look([] {});
+        window().menu(TLV::kMenuFile, 2);
+        type(1052, name);
         ok();
-        select(1053, position("h", "h_202007.01"));
-        ok();
-        ok();
-        select(1106, 1);
-        ok();
-        ok();
-        select(1106, 3);
-        ok();
-        type(10841, "96");
-        type(1085, "100");
-        type(1086, "0.25");
-        ok();
+        cancel();  // "Do you want to see the graphics once again?" no
+        cancel();  // the field dialog: the next pass
+        cancel();  // the isoline type: the end
+        std::vector<double> w1(1500000), w2(1500000);
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
     }
 
     // Then File, Save... of the map shown, to each file in turn at 1:25000
@@ -432,6 +450,183 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     const double xr = heads.cells.at({60, 60})[0] + 50.0, yr = heads.cells.at({60, 60})[1] + 50.0;
     EXPECT_EQ(border.x, (std::vector<double>{xl, xr, xr, xl, xl}));
     EXPECT_EQ(border.y, (std::vector<double>{yl, yl, yr, yr, yl}));
+}
+
+// The first row of the example's map list (examimas.dbf: the heads of the
+// upper aquifer on 1 July 2020, levels from 96.1 m to 99.9 m every 0.2 m),
+// which the engine's run drew as its contour job: the same map drawn by
+// the tool gives the same overlay layers, element by element, as the
+// engine's job wrote them (isoline/h20200701_m01.bln and .peg, read by the
+// tests' reader from the files each program's writer wrote): the aquifer
+// extent and the observation wells with their points, pens, values,
+// colours, line types, kinds, names and label lines. Only the spelling of
+// the extent's title is each program's own.
+TEST_F(ExampleSession, TheOverlaysOfTheMapListsRowEqualTheEngineContourJobs) {
+    // The engine writes its text lines with LF ends.
+    const LineFile engineExtent = readLineFile((project_ / "isoline" / "h20200701_m01.bln").string(), true);
+    const LineFile engineGauges = readLineFile((project_ / "isoline" / "h20200701_m01.peg").string(), true);
+    ASSERT_FALSE(engineExtent.elements.empty());
+    ASSERT_FALSE(engineGauges.elements.empty());
+    scriptTheMap(1, "96.1", "99.9", "0.2");  // MGWL 1: the upper aquifer
+    int32_t status = -1;
+    saveTheMapAndEnd("heads_upper_20200701.tlv", status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+
+    auto lower = [](std::string t) {
+        t = FIXEDTEXT::trimRight(t);
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return t;
+    };
+    auto same = [&](const LineElement& tool, const LineElement& engine, bool titleCase) {
+        EXPECT_EQ(tool.np, engine.np);
+        EXPECT_EQ(tool.pen, engine.pen);
+        EXPECT_EQ(tool.value, engine.value);
+        EXPECT_EQ(tool.colour, engine.colour);
+        EXPECT_EQ(tool.style, engine.style);
+        EXPECT_EQ(tool.kind, engine.kind);
+        if (titleCase)
+            EXPECT_EQ(lower(tool.text), lower(engine.text));
+        else
+            EXPECT_EQ(FIXEDTEXT::trimRight(tool.text), FIXEDTEXT::trimRight(engine.text));
+        EXPECT_EQ(tool.x, engine.x);
+        EXPECT_EQ(tool.y, engine.y);
+        ASSERT_EQ(tool.extra.size(), engine.extra.size());
+        for (size_t k = 0; k < tool.extra.size(); ++k)
+            EXPECT_EQ(FIXEDTEXT::trimRight(tool.extra[k]), FIXEDTEXT::trimRight(engine.extra[k])) << k;
+    };
+    const LineFile extent = readLineFile((project_ / "tmp" / "iso.bln").string());
+    ASSERT_EQ(extent.elements.size(), engineExtent.elements.size());
+    for (size_t e = 0; e < extent.elements.size(); ++e) {
+        SCOPED_TRACE("extent element " + std::to_string(e));
+        same(extent.elements[e], engineExtent.elements[e], extent.elements[e].kind == -1);
+    }
+    // The gauge layer follows the boundary and well layers in the tool's
+    // file: from its layer element on.
+    const LineFile gauges = readLineFile((project_ / "tmp" / "iso.peg").string());
+    const std::string title = FIXEDTEXT::trimRight(engineGauges.elements.front().text);
+    size_t first = 0;
+    while (first < gauges.elements.size() &&
+           !(gauges.elements[first].kind == -1 && FIXEDTEXT::trimRight(gauges.elements[first].text) == title))
+        ++first;
+    ASSERT_LT(first, gauges.elements.size()) << "no layer \"" << title << "\" in the tool's gauge layer";
+    ASSERT_EQ(gauges.elements.size() - first, engineGauges.elements.size());
+    for (size_t e = 0; e < engineGauges.elements.size(); ++e) {
+        SCOPED_TRACE("gauge element " + std::to_string(e));
+        same(gauges.elements[first + e], engineGauges.elements[e], false);
+    }
+}
+
+// The map of the lower aquifer with its flow arrows (colour 2 in the
+// project's contour-output settings; migration velocity, 150 m long, 300 m
+// apart): every arrow on the main grid away from the magnifier and the
+// edges points down the head gradient that the engine's result table gives
+// around its cell (central differences of the cell heads), and no two
+// arrows lie closer than the spacing.
+TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
+    setting("Color flow arrows", "2");
+    scriptTheMapOfTheLowerAquifer();
+    int32_t status = -1;
+    saveTheMapAndEnd("heads_arrows_20200701.tlv", status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+
+    const LineFile arrows = readLineFile((project_ / "tmp" / "iso.arr").string());
+    ASSERT_GE(arrows.elements.size(), 2u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(arrows.elements[0].text), "migration-v (m/d)");
+    const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    ASSERT_FALSE(heads.cells.empty());
+    const double x0 = heads.cells.at({1, 1})[0] - 50.0, y0 = heads.cells.at({1, 1})[1] - 50.0;
+    std::vector<std::pair<double, double>> centres;
+    int32_t checked = 0;
+    for (size_t e = 1; e < arrows.elements.size(); ++e) {
+        const LineElement& a = arrows.elements[e];
+        ASSERT_EQ(a.np, 2);
+        EXPECT_EQ(a.style, 9);
+        const double cx = 0.5 * (a.x[0] + a.x[1]), cy = 0.5 * (a.y[0] + a.y[1]);
+        centres.push_back({cx, cy});
+        const int32_t i = static_cast<int32_t>(std::floor((cx - x0) / 100.0)) + 1,
+                      j = static_cast<int32_t>(std::floor((cy - y0) / 100.0)) + 1;
+        if (i < 2 || j < 2 || i > 59 || j > 59 || (i >= 23 && i <= 38 && j >= 23 && j <= 38)) continue;
+        if (!heads.cells.count({i - 1, j}) || !heads.cells.count({i + 1, j}) || !heads.cells.count({i, j - 1}) ||
+            !heads.cells.count({i, j + 1}))
+            continue;
+        const double gx = (heads.cells.at({i + 1, j})[2] - heads.cells.at({i - 1, j})[2]) / 200.0;
+        const double gy = (heads.cells.at({i, j + 1})[2] - heads.cells.at({i, j - 1})[2]) / 200.0;
+        if (std::hypot(gx, gy) < 1e-5) continue;
+        const double dx = a.x[1] - a.x[0], dy = a.y[1] - a.y[0];
+        EXPECT_GT(-(dx * gx + dy * gy), 0.0) << "the arrow at cell " << i << ", " << j << " runs up the gradient";
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    for (size_t p = 0; p < centres.size(); ++p)
+        for (size_t q = p + 1; q < centres.size(); ++q)
+            EXPECT_GE(std::hypot(centres[p].first - centres[q].first, centres[p].second - centres[q].second), 300.0 - 1e-6);
+}
+
+// The map of the lower aquifer with its path lines (colour 5, labelled
+// with travel times) and flow arrows: from each particle's numbered start
+// symbol to each of its markers, the distance along its path over the
+// travel time of the marker's label (days, or years of 365.25 days) gives
+// a speed within a factor of 4 of the range of the arrows' speeds of the
+// map (the same migration velocity; the labels hold a tenth of a year, the
+// arrows sample every third cell), so that a travel time in the wrong
+// unit or from the wrong start is caught.
+TEST_F(ExampleSession, ThePathLinesCarryTravelTimesOfTheFlowsSpeed) {
+    setting("Color flow arrows", "2");
+    setting("Color pathlines", "5");
+    scriptTheMapOfTheLowerAquifer();
+    int32_t status = -1;
+    saveTheMapAndEnd("heads_paths_20200701.tlv", status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    const LineFile arrows = readLineFile((project_ / "tmp" / "iso.arr").string());
+    double slowest = 1e30, fastest = 0.0;
+    for (const LineElement& a : arrows.elements)
+        if (a.kind == 0 && a.value > 0.0f) {
+            slowest = std::min(slowest, static_cast<double>(a.value));
+            fastest = std::max(fastest, static_cast<double>(a.value));
+        }
+    ASSERT_LT(slowest, fastest);
+    const LineFile paths = readLineFile((project_ / "tmp" / "iso.wlk").string());
+    ASSERT_FALSE(paths.elements.empty());
+    EXPECT_EQ(FIXEDTEXT::trimRight(paths.elements[0].text), "Path lines");
+    // The markers of each particle follow its start symbol; the path
+    // pieces before them.
+    std::vector<LineElement> lines;
+    int32_t checked = 0;
+    const LineElement* start = nullptr;
+    double startX = 0.0, startY = 0.0;
+    for (const LineElement& e : paths.elements) {
+        if (e.kind == 0) {
+            lines.push_back(e);
+        } else if (e.kind == 2 && e.colour == 5 && e.style == 10) {
+            start = &e;
+            startX = e.x[0];
+            startY = e.y[0];
+        } else if (e.kind == 2 && start != nullptr) {
+            const std::string label = FIXEDTEXT::trimRight(e.text);
+            ASSERT_FALSE(label.empty());
+            const char unit = label.back();
+            ASSERT_TRUE(unit == 'd' || unit == 'a') << label;
+            const double days = std::stod(label.substr(0, label.size() - 1)) * (unit == 'a' ? 365.25 : 1.0);
+            // The distance along the path from the start to the marker.
+            double along = 0.0;
+            bool counting = false;
+            for (const LineElement& l : lines)
+                for (size_t k = 0; k + 1 < l.x.size(); ++k) {
+                    if (std::hypot(l.x[k] - startX, l.y[k] - startY) < 1e-3) counting = true;
+                    if (counting) along += std::hypot(l.x[k + 1] - l.x[k], l.y[k + 1] - l.y[k]);
+                    if (std::hypot(l.x[k + 1] - e.x[0], l.y[k + 1] - e.y[0]) < 1e-3) counting = false;
+                }
+            if (days >= 1.0 && along > 0.0) {
+                const double speed = along / days;
+                EXPECT_GE(speed, 0.25 * slowest) << label << ": " << along << " m in " << days << " d";
+                EXPECT_LE(speed, 4.0 * fastest) << label << ": " << along << " m in " << days << " d";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // The same map saved as EPS, HP-GL/2 and DXF from the save-as box, one

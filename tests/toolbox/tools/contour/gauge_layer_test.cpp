@@ -69,8 +69,13 @@ class GaugeLayer : public ToolProjectFixture {
         layers.set(1, 0);
         int32_t count = 0;
         targets_.clear();
-        GEOISOL::ISOPEW(values_, keys_, layers, true, 0, count, result, 1.0f, 1e38f, {0, 0}, true, false, 1.0f, 0.5f,
-                        false, targets_, status);
+        GEOISOL::IsopewArguments a;
+        a.cellValues = values_;
+        a.keys = keys_;
+        a.layerSelection = &layers;
+        a.resultName = result;
+        a.showMeasured = true;
+        GEOISOL::ISOPEW(a, count, targets_, status);
     }
     std::string peg() const { return (folder_ / "tmp" / "iso.peg").string(); }
     std::string texts_;

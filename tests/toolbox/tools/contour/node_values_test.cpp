@@ -143,6 +143,48 @@ TEST_F(NodeValues, TheFillingSolvesTheLaplaceEquation) {
 // Runs of up to 80 steps are filled straight along the line; a longer gap
 // goes to the solve, which here also feels the known row above (1000) and
 // rises above the straight line.
+// A filling whose solve does not converge within its iteration limit (here
+// capped at 1 pass, on a plate of 30 x 30 nodes whose inner nodes lack
+// values, the border holding the plane 100 + x / 100): the message, the
+// map goes on from the last iterate (status 0, every filled node finite
+// and between the border's values), and the filling says it did not
+// converge; the same filling with the tool's limit converges.
+TEST_F(NodeValues, AFillingThatDoesNotConvergeGoesOnFromItsLastIterate) {
+    const std::vector<double> gx = line(0.0, 100.0, 30), gy = line(0.0, 100.0, 30);
+    auto plate = [&] {
+        std::vector<float> w(900, kEmpty);
+        for (int j = 0; j < 30; ++j)
+            for (int i = 0; i < 30; ++i)
+                if (i == 0 || j == 0 || i == 29 || j == 29)
+                    w[static_cast<size_t>(j * 30 + i)] = static_cast<float>(100.0 + gx[static_cast<size_t>(i)] / 100.0);
+        return w;
+    };
+    const std::vector<int32_t> marks(900, 200);  // no straight runs: the solve does it all
+    const std::vector<uint8_t> none(900, 0);
+    CONTOUR_NODES::GapFillRules rules = CONTOUR_NODES::toolGapFillRules(true, false);
+    rules.iterationLimit = 1;
+    std::vector<float> w = plate();
+    int32_t status = -1;
+    CONTOUR_NODES::fillGaps(w, 30, 30, gx, gy, none, none, marks, false, rules, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("No convergence"));
+    EXPECT_FALSE(CONTOUR_NODES::lastFillConverged());
+    for (const float v : w) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_GE(v, 100.0f - 1e-3f);
+        EXPECT_LE(v, 129.0f + 1e-3f);
+    }
+    w = plate();
+    rules.iterationLimit = 4000;
+    CONTOUR_NODES::fillGaps(w, 30, 30, gx, gy, none, none, marks, false, rules, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(CONTOUR_NODES::lastFillConverged());
+    // The harmonic field of the border: the plane itself.
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 30; ++i)
+            EXPECT_NEAR(w[static_cast<size_t>(j * 30 + i)], 100.0 + gx[static_cast<size_t>(i)] / 100.0, 1e-3);
+}
+
 TEST_F(NodeValues, ThePreFillJoinsRunsOfAtMost80Steps) {
     for (int32_t steps : {80, 81}) {
         const std::vector<double> gx = line(0, 1, steps + 1), gy = {0, 1};

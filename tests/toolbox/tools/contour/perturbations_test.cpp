@@ -222,8 +222,8 @@ TEST_F(Perturbations, PerturbedFacesBecomeLinesAndCuts) {
         GEOISOL::LayerTable table = m.layerTable;
         if (!c.shown) table.set(1, 0, false);
         int32_t status = -1;
-        GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, table, m.keys, m.geometry, c.threshold, c.draw,
-                          c.cut, status);
+        GEOISOL::ISOSTOXY(GEOISOL::NodeGrid{m.gx, m.gy, {}, m.nx(), m.ny(), px, py, {}}, table, m.keys,
+                          m.geometry, c.threshold, c.draw, c.cut, status);
         EXPECT_EQ(status, -1) << "the status stays as it came";
         std::vector<double> faces;
         for (double v : GEOISOL::NODE_VALUES.faceX) {
@@ -240,8 +240,8 @@ TEST_F(Perturbations, PerturbedFacesBecomeLinesAndCuts) {
     GEOISOL::NODE_VALUES.faceX.clear();
     std::vector<uint8_t> px(m.nodes.size()), py(m.nodes.size());
     int32_t status = 0;
-    GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, m.layerTable, m.keys, m.geometry, 1.0f, true, true,
-                      status);
+    GEOISOL::ISOSTOXY(GEOISOL::NodeGrid{m.gx, m.gy, {}, m.nx(), m.ny(), px, py, {}}, m.layerTable, m.keys,
+                      m.geometry, 1.0f, true, true, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(GEOISOL::NODE_VALUES.faceX.empty());
 }
@@ -260,8 +260,8 @@ TEST_F(Perturbations, TheFaceLinesAreAppendedAsALayer) {
         {10, 10, 10}, {10, 10, 10}, [](double, double) { return 0.0; }, 1);
     TLV::STRUCTURE.perturbation = {{5, std::bit_cast<int32_t>(0.0f), std::bit_cast<int32_t>(0.0f)}};
     std::vector<uint8_t> px(m.nodes.size()), py(m.nodes.size());
-    GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, m.layerTable, m.keys, m.geometry, 0.1f, true, false,
-                      status);
+    GEOISOL::ISOSTOXY(GEOISOL::NodeGrid{m.gx, m.gy, {}, m.nx(), m.ny(), px, py, {}}, m.layerTable, m.keys,
+                      m.geometry, 0.1f, true, false, status);
     GEOISOL::ISOSTOXYD((folder_ / "tmp" / "map.lin").string(), true, 6, status);
     ASSERT_EQ(status, 0);
     const LineFile f = readLineFile(lin.string());

@@ -133,8 +133,8 @@ TEST_F(Gistolin, AGraphicFileBecomesLineGraphics) {
     std::vector<double> xs(2000, 0.0), ys(2000, 0.0);
     int32_t position = 0;
     const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0}, lx{10.25, 50.5, 90.75}, ly{10, 25.5, 40};
-    TLV::ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, 2000, status);
-    TLV::ISOBLKWT(xs, ys, position, 3, 1, 7.5f, 3, 1, 0, "brook", lx, ly, 2000, status);
+    TLV::ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, 2000, status);
+    TLV::ISOBLKWT(xs, ys, position, {3, 1, 7.5f, 3, 1, 0, "brook"}, lx, ly, 2000, status);
     TLV::ISOBLPWT((iso_ / "map.tlv").string(), xs, ys, position + 4, status);
     ASSERT_EQ(status, 0);
     output("map");

@@ -45,9 +45,9 @@ class TlvOther : public ToolProjectFixture {
         int32_t position = 0, status = 0;
         const std::vector<double> fx{4500000, 4501000, 4501000, 4500000, 4500000},
             fy{5700000, 5700000, 5700500, 5700500, 5700000};
-        TLV::ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kSlots, status);
+        TLV::ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kSlots, status);
         ASSERT_EQ(status, 0);
-        TLV::ISOBLKWT(xs, ys, position, 3, 1, 7.5f, 3, 1, 0, "line", line_x, line_y, kSlots, status);
+        TLV::ISOBLKWT(xs, ys, position, {3, 1, 7.5f, 3, 1, 0, "line"}, line_x, line_y, kSlots, status);
         ASSERT_EQ(status, 0);
         TLV::ISOBLPWT(file.string(), xs, ys, position + 4, status);
         ASSERT_EQ(status, 0);

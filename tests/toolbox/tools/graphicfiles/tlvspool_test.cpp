@@ -133,8 +133,8 @@ TEST_F(Tlvspool, AGraphicFileGoesToTheExport) {
     std::vector<double> xs(1000, 0.0), ys(1000, 0.0);
     int32_t position = 0;
     const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0}, lx{10.5, 90.25}, ly{10, 40.75};
-    ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, 1000, status);
-    ISOBLKWT(xs, ys, position, 2, 1, 7.5f, 3, 1, 0, "line", lx, ly, 1000, status);
+    ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, 1000, status);
+    ISOBLKWT(xs, ys, position, {2, 1, 7.5f, 3, 1, 0, "line"}, lx, ly, 1000, status);
     const fs::path tlv = folder_ / "plan.tlv";
     ISOBLPWT(tlv.string(), xs, ys, position + 4, status);
     ASSERT_EQ(status, 0);

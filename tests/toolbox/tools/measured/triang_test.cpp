@@ -3,18 +3,25 @@
 // random clouds, constraint segments that no triangle edge crosses, the
 // triangles tiling the hull (areas summed), the segment tests, and the
 // outer contour cut from a cloud with a notch (its file read back by an
-// independent reader).
+// independent reader), and the triangles of random clouds against those of
+// an independent Delaunay triangulation (scipy's, through Debian's Python).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
 
 #include "line_file_reader.h"
+#include "plot_readers.h"
 #include "tool_project_fixture.h"
+#include "grastate.h"
+#include "graprim.h"
 #include "tlv_files.h"
 #include "tlv_screen.h"
 #include "triang.h"
@@ -34,6 +41,17 @@ struct Cloud {
     }
     int32_t n() const { return static_cast<int32_t>(x.size()); }
 };
+
+// The square (0,0), (10,0), (10,10), (0,10), its fourth corner raised by
+// lift.
+Cloud square(double lift = 0.0) {
+    Cloud c;
+    c.add(0, 0);
+    c.add(10, 0);
+    c.add(10, 10);
+    c.add(0, 10 + lift);
+    return c;
+}
 
 struct Result {
     int32_t status = -1, count = 0, rejected = 0;
@@ -93,8 +111,22 @@ class Triangulation : public ToolProjectFixture {
         r.tri.assign(static_cast<size_t>(9 * c.n() + 3), 0);
         r.nb.assign(r.tri.size(), 0);
         std::vector<int32_t> rejected(static_cast<size_t>(rejectCapacity));
-        TRIANG(r.newOuter, name, c.number, c.x, c.y, c.n(), segments, static_cast<int32_t>(segments.size() / 2),
-               rejected, rejectCapacity, r.tri, r.nb, 3 * c.n() + 1, r.count, r.rejected, r.status);
+        TriangArguments a{.name = name,
+                          .pointNumbers = c.number,
+                          .x = c.x,
+                          .y = c.y,
+                          .n = c.n(),
+                          .segments = segments,
+                          .nseg = static_cast<int32_t>(segments.size() / 2),
+                          .rejected = rejected,
+                          .rejectedCapacity = rejectCapacity,
+                          .triangles = r.tri,
+                          .neighbours = r.nb,
+                          .triangleCapacity = 3 * c.n() + 1};
+        TRIANG(a, r.status);
+        r.newOuter = a.newOuterContour;
+        r.count = a.triangleCount;
+        r.rejected = a.rejectedCount;
         return r;
     }
     // Every triangle clockwise, every neighbour entry mutual and across the
@@ -129,11 +161,7 @@ TEST_F(Triangulation, TheSquareGivesTwoClockwiseTrianglesWorkedByHand) {
     // point 2 (nearest the lower right corner) with point 1. Of 3 and 4 the
     // sheared cosines are 0.70810 and 0.70612: point 4 sees the edge under
     // the larger angle. Triangle 2 grows across edge 3 (4 -> 2).
-    Cloud c;
-    c.add(0, 0);
-    c.add(10, 0);
-    c.add(10, 10);
-    c.add(0, 10);
+    const Cloud c = square();
     const Result r = run(c);
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.count, 2);
@@ -272,12 +300,22 @@ TEST_F(Triangulation, RefusedPointsAndFailures) {
         c.add(0, 10);
         c.add(5, 4);
         std::vector<int32_t> tri(3 * 3 + 3, -7), nb(tri.size(), -7), rejected(10);
-        bool outer = false;
-        int32_t count = 0, rej = 0, status = 0;
-        TRIANG(outer, "cloud", c.number, c.x, c.y, c.n(), {}, 0, rejected, 10, std::span(tri).first(9),
-               std::span(nb).first(9), 3, count, rej, status);
+        int32_t status = 0;
+        TriangArguments a{.name = "cloud",
+                          .pointNumbers = c.number,
+                          .x = c.x,
+                          .y = c.y,
+                          .n = c.n(),
+                          .segments = {},
+                          .nseg = 0,
+                          .rejected = rejected,
+                          .rejectedCapacity = 10,
+                          .triangles = std::span(tri).first(9),
+                          .neighbours = std::span(nb).first(9),
+                          .triangleCapacity = 3};
+        TRIANG(a, status);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(count, 3);
+        EXPECT_EQ(a.triangleCount, 3);
         EXPECT_EQ(tri[9], -7);
         EXPECT_EQ(nb[9], -7);
         EXPECT_TRUE(boxShown("Insufficient memory"));
@@ -354,6 +392,140 @@ TEST_F(Triangulation, TheBucketGridDoesNotChangeTheTriangles) {
     }
 }
 
+// The Delaunay triangles of the points (x y per line in pointsFile) by
+// scipy.spatial.Delaunay (Qhull), as sorted corner triples 1..n; empty when
+// the reader could not run (its output in the failure message).
+std::set<std::array<int32_t, 3>> independentDelaunay(const fs::path& pointsFile, std::string& failure) {
+    static const char* const kScript = R"(import sys
+import numpy as np
+from scipy.spatial import Delaunay
+p = np.loadtxt(sys.argv[1], ndmin=2)
+with open(sys.argv[2], "w") as out:
+    for t in Delaunay(p).simplices.tolist():
+        out.write(" ".join(str(i + 1) for i in sorted(t)) + "\n")
+)";
+    const fs::path triangles = fs::path(pointsFile).replace_extension(".del");
+    const fs::path log = fs::path(pointsFile).replace_extension(".log");
+    std::set<std::array<int32_t, 3>> result;
+    // Debian's interpreter, which the python3-scipy package serves.
+    if (runCaptured({"/usr/bin/python3", "-c", kScript, pointsFile.string(), triangles.string()}, log.string()) != 0) {
+        failure = readText(log.string());
+        return result;
+    }
+    std::ifstream in(triangles);
+    std::array<int32_t, 3> t{};
+    while (in >> t[0] >> t[1] >> t[2]) result.insert(t);
+    return result;
+}
+
+// The coordinates in which the triangulation's choice is the empty-circle
+// rule: the tie-breaking shear (x + 0.0011 y, then y + 0.0017 times the
+// new x), a linear map that does not keep circles.
+Cloud sheared(const Cloud& c) {
+    Cloud s;
+    for (int32_t p = 0; p < c.n(); ++p) {
+        const double x = c.x[static_cast<size_t>(p)] + 0.0011 * c.y[static_cast<size_t>(p)];
+        s.add(x, c.y[static_cast<size_t>(p)] + 0.0017 * x);
+    }
+    return s;
+}
+
+std::set<std::array<int32_t, 3>> triangleSet(const Result& r) {
+    std::set<std::array<int32_t, 3>> set;
+    for (int32_t t = 0; t < r.count; ++t) {
+        auto k = r.corners(t);
+        std::sort(k.begin(), k.end());
+        set.insert(k);
+    }
+    return set;
+}
+
+class IndependentDelaunay : public Triangulation {
+  protected:
+    std::set<std::array<int32_t, 3>> reference(const Cloud& c, const std::string& name) {
+        const fs::path file = folder_ / "delaunay" / (name + ".xy");
+        fs::create_directories(file.parent_path());
+        {
+            std::ofstream out(file);
+            out.precision(17);
+            for (int32_t p = 0; p < c.n(); ++p) out << c.x[static_cast<size_t>(p)] << ' ' << c.y[static_cast<size_t>(p)] << '\n';
+        }
+        std::string failure;
+        auto set = independentDelaunay(file, failure);
+        EXPECT_FALSE(set.empty()) << "scipy's Delaunay did not run: " << failure;
+        return set;
+    }
+};
+
+TEST_F(IndependentDelaunay, RandomCloudsGiveTheSameTriangleSets) {
+    // Clouds in general position (random doubles: no four points on one
+    // circle, no three on one line): uniform in a square, stretched 1:20,
+    // and in clusters of normally spread points far from the origin.
+    struct Case {
+        std::string name;
+        int32_t n;
+        std::function<std::pair<double, double>(std::mt19937&)> draw;
+    };
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::normal_distribution<double> g(0.0, 1.0);
+    const std::vector<Case> cases{
+        {"uniform", 50, [&](std::mt19937& r) { return std::pair(1000.0 * u(r), 1000.0 * u(r)); }},
+        {"uniform", 3000, [&](std::mt19937& r) { return std::pair(1000.0 * u(r), 1000.0 * u(r)); }},
+        {"stretched", 800, [&](std::mt19937& r) { return std::pair(2000.0 * u(r), 100.0 * u(r)); }},
+        {"clustered", 1500, [&](std::mt19937& r) {
+             const double cx = std::floor(4.0 * u(r)) * 300.0, cy = std::floor(3.0 * u(r)) * 300.0;
+             return std::pair(3.5e6 + cx + 40.0 * g(r), 5.7e6 + cy + 40.0 * g(r));
+         }},
+    };
+    for (const Case& k : cases) {
+        const std::string name = k.name + std::to_string(k.n);
+        SCOPED_TRACE(name);
+        std::mt19937 gen(static_cast<uint32_t>(k.n));
+        Cloud c;
+        for (int32_t p = 0; p < k.n; ++p) {
+            const auto [x, y] = k.draw(gen);
+            c.add(x, y);
+        }
+        const Result r = run(c);
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(r.rejected, 0);
+        // scipy on the points in the frame of the shear (shifted to the
+        // box minimum as the triangulation does, so that the shear does
+        // not move far points by kilometres).
+        Cloud shifted;
+        const double x0 = *std::min_element(c.x.begin(), c.x.end()), y0 = *std::min_element(c.y.begin(), c.y.end());
+        for (int32_t p = 0; p < c.n(); ++p) shifted.add(c.x[static_cast<size_t>(p)] - x0, c.y[static_cast<size_t>(p)] - y0);
+        const auto expected = reference(sheared(shifted), name);
+        const auto got = triangleSet(r);
+        EXPECT_EQ(got.size(), static_cast<size_t>(r.count)) << "a triangle is repeated";
+        std::vector<std::array<int32_t, 3>> missing, extra;
+        std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(), std::back_inserter(missing));
+        std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+        EXPECT_TRUE(missing.empty()) << missing.size() << " of scipy's triangles missing, the first "
+                                     << (missing.empty() ? 0 : missing[0][0]) << "-"
+                                     << (missing.empty() ? 0 : missing[0][1]) << "-"
+                                     << (missing.empty() ? 0 : missing[0][2]);
+        EXPECT_TRUE(extra.empty()) << extra.size() << " triangles scipy does not have";
+    }
+}
+
+TEST_F(IndependentDelaunay, TheShearDecidesANearlyCocircularQuadrilateral) {
+    // A documented difference the tie-breaking rule causes: the square
+    // with its fourth corner raised by 0.01 is no longer cocircular, and
+    // its empty-circle triangulation takes the diagonal 1-3 (the raised
+    // point lies outside the circle through 1, 2, 3). In the sheared frame
+    // the quadrilateral's deviation is smaller than the shear's, and the
+    // triangulation keeps the square's diagonal 2-4, as scipy does on the
+    // sheared points.
+    const Cloud c = square(0.01);
+    const Result r = run(c);
+    ASSERT_EQ(r.status, 0);
+    const std::set<std::array<int32_t, 3>> diagonal24{{1, 2, 4}, {2, 3, 4}}, diagonal13{{1, 2, 3}, {1, 3, 4}};
+    EXPECT_EQ(triangleSet(r), diagonal24);
+    EXPECT_EQ(reference(c, "raised_square"), diagonal13);
+    EXPECT_EQ(reference(sheared(c), "raised_square_sheared"), diagonal24);
+}
+
 class OuterContour : public Triangulation {
   protected:
     void SetUp() override {
@@ -421,6 +593,73 @@ TEST_F(OuterContour, TheNotchIsCutAway) {
     for (const auto& v : std::vector<std::pair<double, double>>{{10, 30}, {10, 20}, {20, 10}, {30, 20}, {30, 30}})
         EXPECT_TRUE(vertices.count(v)) << v.first << "," << v.second;
     EXPECT_TRUE(boxShown("cloud.con saved"));
+}
+
+TEST_F(OuterContour, BreakBetweenTwoCutsAsksWhetherToGoOn) {
+    // The notch of the grid above, cut with the steps drawn: during the
+    // pause after the second cut the user chooses File, Break. "No" to
+    // the question keeps the first two cuts (triangles of the notch with
+    // an open edge of 20: area 100 each), and the outer contour is walked
+    // around what is left; "yes" cuts on to the end.
+    struct Case {
+        bool goOn;
+        int32_t cuts;
+        double live;
+    };
+    TLV::dialogHooks().affirm = nullptr;  // the recorder answers the question
+    for (const Case& k : std::vector<Case>{{false, 2, 1400.0}, {true, 5, 1100.0}}) {
+        SCOPED_TRACE(k.goOn);
+        screen_->boxes.clear();
+        screen_->dialogs.clear();
+        fs::remove(isoline() / "cloud.con");
+        Cloud c;
+        for (int32_t j = 0; j <= 4; ++j)
+            for (int32_t i = 0; i <= 4; ++i)
+                if (!(i == 2 && j >= 2)) c.add(10.0 * i, 10.0 * j);
+        type(1002, "15");
+        ok();
+        screen_->answer(k.goOn);  // the question after Break
+        static int32_t pauses = 0;
+        static bool breakTaken = false;
+        pauses = 0;
+        breakTaken = false;
+        PRIMITIVES.pause = [](float) {
+            if (++pauses == 2) breakTaken = PLATFORM::chooseMenuItem(kMenuFile, 5);
+        };
+        GRWOPIWF();  // the screen window's menus
+        TRIANGULATION.draw = true;
+        const Result r = run(c);
+        TRIANGULATION.draw = false;
+        PRIMITIVES.pause = nullptr;
+        ASSERT_EQ(r.status, 0);
+        EXPECT_TRUE(breakTaken) << "the Break item was not enabled while cutting";
+        EXPECT_EQ(pauses, k.cuts);
+        int32_t cuts = 0;
+        double live = 0.0;
+        for (int32_t t = 0; t < r.count; ++t) {
+            const auto q = r.corners(t);
+            if (q[0] < 0) {
+                ++cuts;
+            } else {
+                live -= area2(c, q[0], q[1], q[2]) / 2.0;
+            }
+        }
+        EXPECT_EQ(cuts, k.cuts);
+        EXPECT_NEAR(live, k.live, 1e-9);
+        const auto asked = [&] {
+            for (const auto& d : screen_->dialogs)
+                if (d.question.find("Continue the boundary correction?") != std::string::npos) return true;
+            return boxShown("Continue the boundary correction?");
+        };
+        EXPECT_TRUE(asked()) << "no question after Break";
+        EXPECT_TRUE(r.newOuter);
+        const LineFile f = readLineFile((isoline() / "cloud.con").string());
+        ASSERT_EQ(f.elements.size(), 1u);
+        double a = 0.0;
+        const LineElement& e = f.elements[0];
+        for (size_t p = 0; p + 1 < e.x.size(); ++p) a += e.x[p] * e.y[p + 1] - e.x[p + 1] * e.y[p];
+        EXPECT_NEAR(a / 2.0, -k.live, 1e-9);
+    }
 }
 
 TEST_F(OuterContour, NoDistanceNoFileAndAnExistingFileAsksNothing) {

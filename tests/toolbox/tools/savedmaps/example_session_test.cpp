@@ -26,6 +26,7 @@
 #include "isoblk.h"
 #include "isopshow.h"
 #include "memory.h"
+#include "parameters_install.h"
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "routine.h"
@@ -60,12 +61,23 @@ struct Label {
     double x = 0.0, y = 0.0;
     std::string text;
 };
+// A number of the grid layer: the middle of its line, its length, text.
+struct Number {
+    double x, y, length;
+    std::string text;
+};
+// A line of the grid layer: its ends and colour.
+struct GridLine {
+    double x0, y0, x1, y1;
+    int32_t colour;
+};
 
 class GeosaverExample : public ExampleToolFixture {
   protected:
     void SetUp() override {
         ExampleToolFixture::SetUp();
         SAVEDMAPS::install();
+        PARAMETERS::install();  // the parameters of the cell under the pointer
     }
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
@@ -78,6 +90,8 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     ASSERT_GT(position("h", "h_202007.01"), 0);
     PLATFORM::Raster shown;
     std::vector<Label> labels;
+    std::vector<Number> numbers;
+    std::vector<GridLine> gridLines;
     std::vector<TLV::VolumeRectangle> cells;
     std::string readout;
     ok();                                        // What do you want to see? Piezometric heads
@@ -94,6 +108,7 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     ok();
     select(1082, 9);  // the background: grey
     ok();
+    cancel();  // no topography layer file
     // The map in the display loop: its picture, labels and cell table; the
     // pointer over the cell of column 10, row 20; then File, Save...
     look([&] {
@@ -104,12 +119,19 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
         ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
         int32_t p = 0;
         for (;;) {
-            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-            float value = 0.0f;
-            std::string text;
+            TLV::BlockElement element;
+            auto& [np, pen, value, first, second, kind, text] = element;
             std::vector<double> x(5), y(5);
-            TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 5, status);
+            TLV::ISOBLKRD(xs, ys, p, element, x, y, 5, status);
             if (np == 0 || status > 0) break;
+            const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
+            if (layer == "grid" || layer == "gitter") {
+                if (kind == 3 && np == 2)
+                    numbers.push_back({(x[0] + x[1]) / 2, (y[0] + y[1]) / 2, std::hypot(x[1] - x[0], y[1] - y[0]),
+                                       FIXEDTEXT::trimRight(text)});
+                if (kind == 0 && np == 2) gridLines.push_back({x[0], y[0], x[1], y[1], first});
+                continue;
+            }
             if (kind == 3 && np == 2) labels.push_back({(x[0] + x[1]) / 2, y[0], FIXEDTEXT::trimRight(text)});
         }
     });
@@ -182,6 +204,44 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
                          my < g.gy[36] / 100.0);
         }
     }
+    // The grid layer: the magnifier's border (its colour 2) round global
+    // columns and rows 26 to 35 as the saved run's magnifier record has
+    // it, its inner lines every 100 / 3 m; the global grid's numbers along
+    // the window's edges, none over the magnifier.
+    const double mx0 = g.gx[26] / 100.0, mx1 = g.gx[36] / 100.0, my0 = g.gy[26] / 100.0, my1 = g.gy[36] / 100.0;
+    int32_t border = 0, innerOfMagnifier = 0;
+    for (const GridLine& l : gridLines) {
+        if (l.colour == 2) {
+            ++border;
+            const bool vertical = l.x0 == l.x1;
+            EXPECT_TRUE(vertical ? (std::abs(l.x0 - mx0) < 1e-6 || std::abs(l.x0 - mx1) < 1e-6)
+                                 : (std::abs(l.y0 - my0) < 1e-6 || std::abs(l.y0 - my1) < 1e-6));
+        }
+        if (l.colour == 9 && l.x0 == l.x1 && l.x0 > mx0 && l.x0 < mx1) {
+            // A third of a global column: a line of the magnifier only.
+            const double k = (l.x0 - mx0) / (100.0 / 3.0);
+            if (std::abs(k - std::round(k)) < 1e-6 && std::lround(k) % 3 != 0) {
+                ++innerOfMagnifier;
+                EXPECT_NEAR(l.y0, my0, 1e-6);
+                EXPECT_NEAR(l.y1, my1, 1e-6);
+            }
+        }
+    }
+    EXPECT_EQ(border, 4);
+    EXPECT_EQ(innerOfMagnifier, 20);  // 29 lines less the 9 on global lines
+    ASSERT_FALSE(numbers.empty());
+    int32_t ofMagnifier = 0;
+    for (const Number& n : numbers) {
+        EXPECT_GE(std::stoi(n.text), 1);
+        const bool global = n.length > 50.0;
+        if (!global) ++ofMagnifier;
+        if (global) {
+            EXPECT_FALSE(n.x > mx0 && n.x < mx1 && n.y > my0 && n.y < my1) << n.text;
+        }
+    }
+    // The magnifier's 30 columns and 30 rows numbered on each of its edges.
+    EXPECT_EQ(ofMagnifier, 4 * 30);
+
     ASSERT_FALSE(find("clipsave.dat").empty());
     EXPECT_EQ(fileContent(find("clipsave.dat")),
               "*   xmin    xmax\n4592300.000 4593700.000\n*   ymin    ymax\n5712300.000 5713700.000\n");
@@ -193,6 +253,36 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     EXPECT_EQ(jz, 30);
     EXPECT_EQ(mg, 3);
     EXPECT_EQ(hits[1], 0);
+    // The information line of that cell: its record of the global
+    // parameter table, read by shapelib: bottom, thickness, conductivity.
+    {
+        const fs::path par = find("exampar0.dbf");
+        ASSERT_FALSE(par.empty());
+        DBFHandle h = DBFOpen(par.string().c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        const int fi = DBFGetFieldIndex(h, "IS"), fj = DBFGetFieldIndex(h, "JZ"), fm = DBFGetFieldIndex(h, "MG"),
+                  fz = DBFGetFieldIndex(h, "ZU"), f1 = DBFGetFieldIndex(h, "M1"), fk = DBFGetFieldIndex(h, "KF1"),
+                  fe = DBFGetFieldIndex(h, "KE1");
+        double zu = 0, m = 0, kf = 0;
+        bool found = false;
+        for (int r = 0; r < DBFGetRecordCount(h) && !found; ++r) {
+            if (DBFReadIntegerAttribute(h, r, fi) != 25 || DBFReadIntegerAttribute(h, r, fj) != 30 ||
+                DBFReadIntegerAttribute(h, r, fm) != 3)
+                continue;
+            found = true;
+            zu = DBFReadDoubleAttribute(h, r, fz);
+            m = DBFReadDoubleAttribute(h, r, f1);
+            kf = DBFReadDoubleAttribute(h, r, fk) * std::pow(10.0, DBFReadIntegerAttribute(h, r, fe));
+        }
+        DBFClose(h);
+        ASSERT_TRUE(found);
+        ASSERT_GE(readout.size(), 33u) << readout;
+        EXPECT_EQ(readout.substr(0, 13), " 0  25  30  3") << readout;
+        EXPECT_NEAR(std::stod(readout.substr(13, 7)), zu, 0.05 + 1e-9) << readout;
+        EXPECT_NEAR(std::stod(readout.substr(20, 6)), m, 0.05 + 1e-9) << readout;
+        const double shownKf = std::stod(readout.substr(27, 3)) * std::pow(10.0, std::stoi(readout.substr(30, 3)));
+        EXPECT_NEAR(shownKf, kf, kf * 0.05) << readout;
+    }
 
     // The value table, read by GDAL: Z x 10^ZEXP the head at each centre.
     const fs::path table = find("heads_lower_20200701.dat");

@@ -63,6 +63,7 @@ class GeosaverWindow : public xtest::RealSessionFixture {
         ok();
         select(1082, 5);  // the background: yellow
         ok();
+        cancel();  // no topography layer file
     }
 };
 
@@ -91,6 +92,7 @@ TEST_F(GeosaverWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the fields";
     ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
     ASSERT_TRUE(answer(x, "Selection", 5, program)) << "the background";
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography layer file: none";
 
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";

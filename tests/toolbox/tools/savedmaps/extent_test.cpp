@@ -13,6 +13,8 @@
 #include "griddesc.h"
 #include "memory.h"
 #include "planextent.h"
+#include "isomax.h"
+#include "modstruct.h"
 #include "grid_tool_fixture.h"
 
 namespace {
@@ -99,6 +101,63 @@ TEST_F(Extent, TheCutOutIsAskedOncePerFile) {
     cancel();
     SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
     EXPECT_EQ(status, 4);
+}
+
+// Without a parameter table the saved run's magnifier record gives the
+// grid: its global lines (here uneven: 0, 30, 100 m) and its magnifier
+// over column 2 (split 2 x 1), not lines spread evenly and no magnifier.
+TEST_F(Extent, TheRunsMagnifierRecordGivesTheGridWithoutATable) {
+    GRID::resetGridDescription();
+    OPTDLG::resetOptionDialogs();
+    int32_t status = 0;
+    if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
+    TLV::resetModelStructure();
+    auto word = [](int32_t w) -> int32_t& { return TLV::STRUCTURE.magnify[static_cast<size_t>(w - 1)]; };
+    GEOISOL::mainColumns() = 2;
+    GEOISOL::mainRows() = 1;
+    GEOISOL::mainLayers() = 1;
+    const int32_t xs[3] = {0, 3000, 10000}, ys[2] = {0, 5000};
+    for (int32_t i = 1; i <= 3; ++i) GEOISOL::mainXLine(i) = xs[i - 1];
+    for (int32_t j = 1; j <= 2; ++j) GEOISOL::mainYLine(j) = ys[j - 1];
+    word(1) = 1;                       // one magnifier
+    word(2) = 0x20202031;              // its name "1   "
+    word(200) = 1;                     // its code word set
+    word(590 + 6) = word(591 + 6) = 2; // global column 2
+    word(592 + 6) = word(593 + 6) = 1; // row 1
+    word(594 + 6) = word(595 + 6) = 1; // layer 1
+    word(1187 + 3) = 2;                // 2 refined columns
+    word(1188 + 3) = 1;
+    word(1189 + 3) = 1;
+    word(298 + 3) = 1;
+    // The cells: 30 m and 70 m wide, 50 m high.
+    std::vector<float> t = {0, 1, 1, 1, 15, 25, 0, 30, 50, 10, 1e-4f, 0,
+                            0, 2, 1, 1, 65, 25, 0, 70, 50, 10, 1e-4f, 0};
+    int32_t index = 0;
+    if (const int32_t old = MEMNR(ARR::topology); old != 0) MEMDEL(old, status);
+    MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 12, 2, 0, 0, index, status);
+    ASSERT_EQ(status, 0);
+    MEMWTR(index, t, status);
+    ASSERT_EQ(status, 0);
+    ok();  // the cut-out: the whole model
+    int32_t grids = 0, columns = 0, rows = 0, layers = 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    const auto& g = GRID::gridDescription();
+    EXPECT_EQ(g.m, 2);
+    EXPECT_EQ(g.n, 1);
+    EXPECT_EQ(g.gx[1], 0);
+    EXPECT_EQ(g.gx[2], 3000);  // evenly spread it would be 5000
+    EXPECT_EQ(g.gx[3], 10000);
+    ASSERT_EQ(g.magnifierCount, 1);
+    const GRID::Magnifier& m = g.magnifier[1];
+    EXPECT_TRUE(m.exists());
+    EXPECT_EQ(m.i1, 2);
+    EXPECT_EQ(m.i2, 2);
+    EXPECT_EQ(m.nc, 2);
+    EXPECT_EQ(m.nr, 1);
+    EXPECT_EQ(m.iteil, 2);
+    EXPECT_EQ(m.kteil, 1);
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The particle paths of a contour map: a particle moving at 10 m/d along x
+// from (0, 0), one step a day for 9 days, with markers after 3 and 7 days:
+// its path cut at the markers, the start symbol with its number, the
+// markers at 30 m and 70 m labelled with the travel times that distance
+// over speed gives (3 and 7 days), in the first two marker colours. The
+// same particle with an elevation: one line of the whole path, the
+// elevations on the symbols to hundredths. A particle without a position
+// draws nothing. The travel-time and date labels against the label rules.
+// The particle layer is read back by the tests' own reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixedtext.h"
+#include "isoblnwt.h"
+#include "isorwalk.h"
+#include "isowalk.h"
+#include "line_file_reader.h"
+#include "particle_paths.h"
+#include "tool_project_fixture.h"
+#include "traceback_names.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ParticlePathLabels, TravelTimesAndDates) {
+    struct Case {
+        double t;
+        int32_t unit;
+        const char* label;
+    };
+    const Case cases[] = {
+        {3.15576e7, 4, "  1a"},          // one year of 365.25 days
+        {400.0 * 86400.0, 4, "   1.1a"},  // more than 5 days from a whole year
+        {363.0 * 86400.0, 4, "363d"},
+        {3.0 * 86400.0, 6, "  3d"},
+        {90.0, 1, "  90.0s"},
+        {150.0, 2, "   2.5m"},
+        {7200.0, 3, "   2.0h"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PARTICLEPATHS::travelTimeLabel(c.t, c.unit), c.label) << c.t;
+    EXPECT_EQ(PARTICLEPATHS::dateLabel("01.01.2020"), "2020");
+    EXPECT_EQ(PARTICLEPATHS::dateLabel("15.07.2020"), "15.07.2020");
+    EXPECT_EQ(PARTICLEPATHS::markerMode(true, true, 3), 2);
+    EXPECT_EQ(PARTICLEPATHS::markerMode(false, false, 9), 0);
+    EXPECT_EQ(PARTICLEPATHS::markerMode(false, false, 3), 3);
+}
+
+class ParticlePaths : public ToolProjectFixture {
+  protected:
+    void TearDown() override {
+        TLV::resetLineFileWriter();
+        ToolProjectFixture::TearDown();
+    }
+    // Particle 1 at 10 m/d along x in layer 1 (elevation z, or none),
+    // particle 2 without a position; 10 steps a day apart, markers after 3
+    // and 7 days.
+    void particles(double z) {
+        const int32_t nv = 4, np = 2;
+        walpoint_.assign(static_cast<size_t>(nv * np * kSteps), 0.0);
+        waltim_.assign(2 * kSteps, -1e38f);
+        for (int32_t s = 1; s <= kSteps; ++s) {
+            const size_t at = static_cast<size_t>(nv * np * (s - 1));
+            walpoint_[at] = 1.0;
+            walpoint_[at + 1] = 10.0 * (s - 1);
+            walpoint_[at + 2] = 0.0;
+            walpoint_[at + 3] = z;
+            waltim_[static_cast<size_t>(s - 1)] = static_cast<float>((s - 1) * 86400.0);
+        }
+        waltim_[kSteps + 3] = static_cast<float>(3 * 86400.0);
+        waltim_[kSteps + 7] = static_cast<float>(7 * 86400.0);
+    }
+    void run(int32_t& status) {
+        GEOISOL::LayerTable layers;
+        layers.resize(0);
+        layers.set(1, 0);
+        GEOISOL::IsowalkArguments a;
+        a.layerSelection = &layers;
+        a.walpoint = walpoint_;
+        a.waltim = waltim_;
+        a.nv = 4;
+        a.np = 2;
+        a.nsteps = kSteps;
+        a.pathColour = 5;
+        a.withTime = true;
+        GEOISOL::ISOWALK(a, status);
+    }
+    std::string wlk() const { return (folder_ / "tmp" / "iso.wlk").string(); }
+    static constexpr int32_t kSteps = 10;
+    std::vector<double> walpoint_;
+    std::vector<float> waltim_;
+};
+
+TEST_F(ParticlePaths, TheMarkersCarryTheTravelTimesOfDistanceOverSpeed) {
+    particles(-1e38);
+    int32_t status = -1;
+    run(status);
+    ASSERT_EQ(status, 0);
+    const LineFile f = readLineFile(wlk());
+    ASSERT_EQ(f.elements.size(), 7u) << "layer, three pieces, start and two markers";
+    EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[0].text), "Path lines");
+    const std::vector<std::vector<double>> pieces = {{0, 10, 20, 30}, {30, 40, 50, 60, 70}, {70, 80, 90}};
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        const LineElement& e = f.elements[1 + p];
+        EXPECT_EQ(e.x, pieces[p]) << p;
+        EXPECT_EQ(e.colour, 5);
+        EXPECT_EQ(e.style, 9);
+        EXPECT_EQ(e.kind, 0);
+    }
+    const LineElement& start = f.elements[4];
+    EXPECT_EQ(start.kind, 2);
+    EXPECT_EQ(start.x[0], 0.0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(start.text), "   1");
+    EXPECT_LT(start.value, -1e37f);
+    // Speed 10 m/d: 30 m in 3 days, 70 m in 7.
+    const double speed = 10.0;
+    for (size_t m = 0; m < 2; ++m) {
+        const LineElement& marker = f.elements[5 + m];
+        const double days = marker.x[0] / speed;
+        char label[16];
+        std::snprintf(label, sizeof label, "%3dd", static_cast<int>(std::lround(days)));
+        EXPECT_EQ(FIXEDTEXT::trimRight(marker.text), label);
+        EXPECT_EQ(marker.colour, PARTICLEPATHS::kMarkerColours[m]);
+        EXPECT_EQ(marker.style, 10);
+    }
+    EXPECT_EQ(f.elements[5].x[0], 30.0);
+    EXPECT_EQ(f.elements[6].x[0], 70.0);
+}
+
+TEST_F(ParticlePaths, AParticleWithAnElevationDrawsItsWholePath) {
+    particles(12.346);
+    int32_t status = -1;
+    run(status);
+    ASSERT_EQ(status, 0);
+    const LineFile f = readLineFile(wlk());
+    ASSERT_EQ(f.elements.size(), 5u);
+    const LineElement& whole = f.elements[1];
+    EXPECT_EQ(whole.np, kSteps);
+    EXPECT_EQ(whole.colour, 9);
+    EXPECT_EQ(whole.style, 1);
+    EXPECT_FLOAT_EQ(f.elements[2].value, 12.35f);
+    EXPECT_FLOAT_EQ(f.elements[3].value, 12.35f);
+}
+
+TEST_F(ParticlePaths, NoPositionDrawsNothing) {
+    particles(-1e38);
+    for (size_t k = 0; k < walpoint_.size(); k += 4) walpoint_[k] = 0.0;
+    int32_t status = -1;
+    run(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(wlk()));
+    EXPECT_TRUE(tracebackNames().empty());
+}
+
+// A random-walk cloud of 12001 particles in layer 1 and one with a code of
+// 10000 or more: three groups of 5000, 5000 and 2001 points under one
+// layer "random-walk", every shown particle's coordinates in order.
+TEST_F(ParticlePaths, RandomWalkParticlesGoInGroupsOf5000) {
+    std::vector<double> cloud;
+    for (int32_t p = 0; p < 12001; ++p) cloud.insert(cloud.end(), {1.0, 4590000.25 + p, 5710000.5});
+    cloud.insert(cloud.end(), {10001.0, 1.0, 1.0});
+    GEOISOL::LayerTable layers;
+    layers.resize(0);
+    layers.set(1, 0);
+    GEOISOL::IsorwalkArguments a;
+    a.layerSelection = &layers;
+    a.walpoint = cloud;
+    a.nv = 3;
+    a.np = 12002;
+    a.colour = 6;
+    int32_t status = -1;
+    GEOISOL::ISORWALK(a, status);
+    ASSERT_EQ(status, 0);
+    const LineFile f = readLineFile(wlk());
+    ASSERT_EQ(f.elements.size(), 4u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[0].text), "random-walk");
+    const size_t sizes[] = {5000, 5000, 2001};
+    double next = 4590000.25;
+    for (size_t g = 0; g < 3; ++g) {
+        const LineElement& e = f.elements[1 + g];
+        ASSERT_EQ(e.x.size(), sizes[g]);
+        EXPECT_EQ(e.kind, 2);
+        EXPECT_EQ(e.colour, 6);
+        for (const double x : e.x) {
+            EXPECT_EQ(x, next);
+            next += 1.0;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+// The measured-values tool Orvantie: the loading of a hand-made points
+// table with one record of every kind (the working arrays worked by hand,
+// the deleted records' layer file read back by an independent reader),
+// the loading's refusals with their messages, and the main menu in every
+// state of the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fixedtext.h"
+#include "lake_files_layout.h"
+#include "line_file_reader.h"
+#include "graprim.h"
+#include "orvantie.h"
+#include "tlv_files.h"
+#include "tlv_screen.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+const std::vector<dbtest::Field> kPoints = {{"PUNKT", 'N', 5},  {"X", 'N', 11, 2}, {"Y", 'N', 11, 2},
+                                             {"Z", 'N', 8, 2},   {"ZEXP", 'N', 3},  {"PNAME", 'C', 16},
+                                             {"SYM", 'N', 2},    {"COL", 'N', 2},   {"ART", 'C', 1},
+                                             {"DEL", 'C', 1},    {"RAND", 'N', 4},  {"COM", 'C', 10}};
+
+class Loading : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        TLV::dialogHooks().affirm = nullptr;
+        out_ = projectFolder("geoout");
+        fs::create_directories(out_ / "database");
+        fs::create_directories(out_ / "isoline");
+        table_ = folder_ / "database" / "pts.dbf";
+    }
+    int32_t load(const std::vector<std::vector<std::string>>& rows,
+                 const std::vector<dbtest::Field>& fields = kPoints) {
+        tooltables::writeTable(table_, fields, rows);
+        run_ = MeasuredRun{};
+        run_.path = table_.string();
+        run_.dataSet = "pts";
+        run_.capacity = static_cast<int32_t>(rows.size()) + 100000;
+        int32_t status = -1;
+        loadMeasuredPoints(run_, status);
+        return status;
+    }
+    fs::path out_, table_;
+    MeasuredRun run_;
+};
+
+TEST_F(Loading, OneRecordOfEveryKindGivesTheWorkingArrays) {
+    // The pit's table and the river's file exist; the second pit's not.
+    std::ofstream(out_ / "database" / "tagebau.dbf") << "";
+    std::ofstream(out_ / "database" / "elbe.dbg") << "";
+    const std::vector<std::vector<std::string>> rows{
+        {"", "0", "0", "5", "", "", "", "", "", "", "", "FUEBER"},                   // cut value 5
+        {"", "", "", "", "", "", "", "", "", "", "", "muster"},                      // pattern row
+        {"1", "100", "200", "10.5", "", "a", "3", "4", "", "", "1", ""},            // record 1, rand 1
+        {"2", "300", "200", "2", "1", "b", "", "", "", "J", "", ""},                // deleted (record 2)
+        {"3", "300", "400", "7", "", "c", "", "", "i", "", "2", ""},                // record 3, symbol 50
+        {"4", "100", "400", "2", "", "d", "", "", "d", "", "", ""},                 // deleted by its kind
+        {"5", "200", "500", "1", "38", "e", "", "", "", "", "3", ""},               // value 1e38: missing
+        {"6", "0", "0", "95.5", "", "tagebau_1", "", "", "", "", "", ""},           // a remaining pit
+        {"7", "0", "0", "80", "", "kippe", "", "", "", "", "", ""},                 // its table is missing
+        {"8", "0", "0", "0", "", "  elbe", "", "", "", "", "", ""},                 // a river
+    };
+    ASSERT_EQ(load(rows), 0);
+    EXPECT_FLOAT_EQ(run_.cut, 5.0f);
+    ASSERT_EQ(run_.np, 3);
+    EXPECT_EQ(run_.deleted, 2);
+    EXPECT_EQ(std::vector<int32_t>(run_.record.begin(), run_.record.begin() + 3), (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(run_.x[1], 300.0);
+    EXPECT_EQ(run_.y[1], 400.0);
+    EXPECT_FLOAT_EQ(run_.value[0], 10.5f);
+    EXPECT_GT(run_.value[2], 5e37f);
+    EXPECT_EQ(FIXEDTEXT::trimRight(run_.name[0]), "a");
+    EXPECT_EQ(run_.symbol[0], 3);
+    EXPECT_EQ(run_.colour[0], 4);
+    EXPECT_EQ(run_.symbol[1], 50);
+    EXPECT_EQ(run_.colour[1], 1);
+    EXPECT_EQ(run_.symbol[2], 10);
+    ASSERT_EQ(run_.pits.size(), 1u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(run_.pits[0].first), "tagebau");
+    EXPECT_FLOAT_EQ(run_.pits[0].second, 95.5f);
+    EXPECT_TRUE(boxShown("Dataset kippe.dbf not found"));
+    EXPECT_EQ(run_.rivers, (std::vector<std::string>{"elbe    "}));
+    // The rand positions 1, 2, 3 as point indices 1, 2, 3, their count in
+    // front.
+    EXPECT_EQ(std::vector<int32_t>(run_.contour.begin(), run_.contour.begin() + 5),
+              (std::vector<int32_t>{3, 1, 2, 3, 0}));
+    EXPECT_TRUE(run_.missingValues());
+    EXPECT_TRUE(run_.deletionPossible);
+    EXPECT_TRUE(run_.markingPossible);
+    EXPECT_FALSE(run_.outerPresent);
+    EXPECT_EQ(run_.xmin, 100.0);
+    EXPECT_EQ(run_.xmax, 300.0);
+    EXPECT_EQ(run_.ymin, 200.0);
+    EXPECT_EQ(run_.ymax, 500.0);
+    EXPECT_FLOAT_EQ(run_.vmin, 7.0f);
+    EXPECT_FLOAT_EQ(run_.vmax, 10.5f);
+    // The window: 300 / 100 = 3 on each side, in whole steps of 10.
+    EXPECT_EQ(run_.windowX0, 90.0);
+    EXPECT_EQ(run_.windowX1, 310.0);
+    EXPECT_EQ(run_.windowY0, 190.0);
+    EXPECT_EQ(run_.windowY1, 510.0);
+    // The deleted records as the point layer of geotmp, read independently.
+    const LineFile ped = readLineFile((projectFolder("geotmp") / "pts.ped").string());
+    ASSERT_EQ(ped.elements.size(), 3u);
+    EXPECT_EQ(ped.elements[0].kind, -1);
+    EXPECT_EQ(FIXEDTEXT::trimRight(ped.elements[0].text), "well_delete");
+    EXPECT_EQ(ped.elements[1].x, (std::vector<double>{300.0}));
+    EXPECT_EQ(ped.elements[1].y, (std::vector<double>{200.0}));
+    EXPECT_FLOAT_EQ(ped.elements[1].value, 20.0f);
+    EXPECT_EQ(FIXEDTEXT::trimRight(ped.elements[1].text), "b");
+    EXPECT_EQ(ped.elements[2].x, (std::vector<double>{100.0}));
+    EXPECT_EQ(ped.elements[2].y, (std::vector<double>{400.0}));
+}
+
+TEST_F(Loading, RefusedTablesGiveTheirMessages) {
+    auto pt = [](const std::string& n, const std::string& x, const std::string& rand = "") {
+        return std::vector<std::string>{n, x, "10", "1", "", "p" + n, "", "", "", "", rand, ""};
+    };
+    struct Case {
+        std::string why;
+        std::vector<std::vector<std::string>> rows;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"a point number used twice", {pt("1", "10"), pt("2", "20"), pt("1", "30")}, "was given twice"},
+        {"a point after a river", {pt("1", "10"), {"2", "0", "0", "0", "", "elbe", "", "", "", "", "", ""}, pt("3", "30")},
+         "found after remaining pit or river"},
+        {"a boundary position twice", {pt("1", "10", "1"), pt("2", "20", "2"), pt("3", "30", "2")},
+         "Incorrect choice of the boundary point"},
+        {"a gap in the positions", {pt("1", "10", "1"), pt("2", "20", "2"), pt("3", "30", "4")},
+         "was not found"},
+        {"a value beyond 1.01e38", {{"1", "10", "10", "2", "38", "p", "", "", "", "", "", ""}}, "I/O-error during read"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        screen_->boxes.clear();
+        EXPECT_EQ(load(k.rows), 1);
+        EXPECT_TRUE(boxShown(k.message)) << (boxTexts().empty() ? "" : boxTexts().back());
+    }
+    // A punkt field 6 wide breaks the rules of the field widths.
+    std::vector<dbtest::Field> wide = kPoints;
+    wide[0].width = 6;
+    screen_->boxes.clear();
+    EXPECT_EQ(load({pt("1", "10")}, wide), 1);
+    EXPECT_TRUE(boxShown("The structure is incorrect"));
+}
+
+TEST_F(Loading, TheBoundaryListBesideTheTableIsTheOuterContour) {
+    // A 3 x 3 grid of 10 m, its rim as record numbers 1 2 3 6 9 8 7 4 in
+    // three lines of the list (the pattern row does not count); the middle
+    // side points are already listed, so the polygon keeps its 8 points.
+    std::vector<std::vector<std::string>> rows{{"", "", "", "", "", "", "", "", "", "", "", "muster"}};
+    for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 3; ++i)
+            rows.push_back({std::to_string(rows.size()), std::to_string(10 * i + 100), std::to_string(10 * j + 200),
+                            "1", "", "", "", "", "", "", "", ""});
+    std::vector<dbtest::Field> fields = kPoints;
+    fields.erase(fields.begin() + 10);  // no rand field
+    for (auto& r : rows) r.erase(r.begin() + 10);
+    for (const std::string& end : {std::string("\n"), std::string("\r\n")}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : "CR LF");
+        fs::remove(out_ / "isoline" / "pts.con");
+        {
+            std::ofstream list(folder_ / "database" / "pts.con", std::ios::binary);
+            list << "1 2" << end << "3 6 9" << end << " 8 7 4 " << end;
+        }
+        tooltables::writeTable(table_, fields, rows);
+        run_ = MeasuredRun{};
+        run_.path = table_.string();
+        run_.dataSet = "pts";
+        run_.capacity = 100009;
+        cancel();  // the menu: leave
+        std::vector<int64_t> a(100), b(100);
+        ToolArguments args{run_.path, "", a, b, {}, {}, {}};
+        RunRequest request;
+        int32_t status = -1;
+        ORVANTIU(run_, args, request, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(request.leave);
+        EXPECT_EQ(std::vector<int32_t>(run_.contour.begin(), run_.contour.begin() + 10),
+                  (std::vector<int32_t>{8, 1, 2, 3, 6, 9, 8, 7, 4, 0}));
+        // The outer contour file, read independently: the rim, closed.
+        const LineFile f = readLineFile((out_ / "isoline" / "pts.con").string());
+        ASSERT_EQ(f.elements.size(), 1u);
+        ASSERT_EQ(f.elements[0].np, 9);
+        EXPECT_EQ(f.elements[0].x, (std::vector<double>{100, 110, 120, 120, 120, 110, 100, 100, 100}));
+        EXPECT_EQ(f.elements[0].y, (std::vector<double>{200, 200, 200, 210, 220, 220, 220, 210, 200}));
+        EXPECT_TRUE(boxShown("pts.con saved"));
+    }
+    // A record number that names no point: message 80.
+    fs::remove(out_ / "isoline" / "pts.con");
+    std::ofstream(folder_ / "database" / "pts.con", std::ios::binary) << "1 2 12\n";
+    run_ = MeasuredRun{};
+    run_.path = table_.string();
+    run_.dataSet = "pts";
+    run_.capacity = 100009;
+    std::vector<int64_t> a(100), b(100);
+    ToolArguments args{run_.path, "", a, b, {}, {}, {}};
+    RunRequest request;
+    int32_t status = -1;
+    ORVANTIU(run_, args, request, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("was not found"));
+    EXPECT_FALSE(fs::exists(out_ / "isoline" / "pts.con"));
+}
+
+TEST_F(Loading, TheSavedTriangulationIsReadInEitherFormAndChecked) {
+    // The square 1 (100,100), 2 (110,100), 3 (110,110), 4 (100,110); point 1 is a flow
+    // marker (">w", 5 m) above its neighbour 2 (1 m): the triangle 1-2-4
+    // goes, 2-3-4 stays, with point 3 without value (usable 0).
+    auto pt = [](const std::string& x, const std::string& y, const std::string& z, const std::string& zexp,
+                 const std::string& name) {
+        return std::vector<std::string>{"", x, y, z, zexp, name, "", "", "", "", "", ""};
+    };
+    const std::vector<std::vector<std::string>> rows{pt("100", "100", "5", "", ">w"), pt("110", "100", "1", "", "a"),
+                                                     pt("110", "110", "1", "38", "b"), pt("100", "110", "7", "", "c")};
+    const fs::path tri = out_ / "result" / "pts.tri";
+    LAKEFILES::Triangulation saved;
+    saved.head = {2, 4, 0, 0, 0};
+    saved.corners = {{{1, 2, 4}}, {{2, 3, 4}}};
+    saved.neighbours = {{{0, 2, 0}}, {{0, 0, 1}}};
+    struct Case {
+        std::string why, text;
+        int32_t answer;  // to the question about a new triangulation: 1 yes, 0 no, -1 not asked
+        int32_t status, code, count;
+        std::string box;
+    };
+    LAKEFILES::Triangulation stale = saved, unnamed = saved;
+    stale.head[1] = 5;
+    unnamed.corners[1][1] = 9;
+    const std::vector<Case> cases{
+        {"the count alone", "         2\n         1         2         4\n         2         3         4\n", -1, 0, 16, 1,
+         ""},
+        {"the five numbers", LAKEFILES::triangulationText(saved), -1, 0, 16, 1, ""},
+        {"another point count, triangulate anew", LAKEFILES::triangulationText(stale), 1, 0, 8, 0, ""},
+        {"another point count, refused", LAKEFILES::triangulationText(stale), 0, 1, 16, 0, "user abort"},
+        {"a corner that names no point", LAKEFILES::triangulationText(unnamed), -1, 0, 8, 0,
+         "Triangulation is incorrect"},
+        {"a damaged file", "         2         4         0         0         0\n         1         x\n", -1, 1, 16, 0,
+         "I/O-error during read"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        ASSERT_EQ(load(rows), 0);
+        std::ofstream(tri, std::ios::binary) << k.text;
+        screen_->boxes.clear();
+        if (k.answer >= 0) screen_->answer(k.answer == 1);
+        int32_t code = 16, status = -1;
+        loadTriangulation(run_, code, status);
+        EXPECT_EQ(status, k.status);
+        EXPECT_EQ(code, k.code);
+        EXPECT_EQ(run_.triangleCount, k.count);
+        if (!k.box.empty()) {
+            EXPECT_TRUE(boxShown(k.box)) << k.box;
+        }
+        if (k.count == 1) {
+            EXPECT_EQ(std::vector<int32_t>(run_.triangles.begin(), run_.triangles.begin() + 3),
+                      (std::vector<int32_t>{2, 3, 4}));
+            EXPECT_EQ(run_.usable[0], 0);
+        }
+    }
+}
+
+TEST_F(Loading, CheckDuplicatesMarksThemAndTheTableIsReadAnew) {
+    // Points 2 and 3 lie 0.5 m apart with the same value: the duplicate
+    // search (distance 1, tolerance 1, the first point kept) marks the
+    // second deleted, and the menu comes back on the table read anew.
+    auto pt = [](const std::string& n, const std::string& x) {
+        return std::vector<std::string>{n, x, "100", "1", "", "p" + n, "", "", "", "", "", ""};
+    };
+    tooltables::writeTable(table_, kPoints, {pt("1", "100"), pt("2", "200"), pt("3", "200.5"), pt("4", "300")});
+    openStore(32);  // the search's work area
+    select(1079, 1);  // Check duplicates
+    ok();
+    type(1002, "1");  // the distance
+    ok();
+    type(1002, "1");  // the tolerance
+    ok();
+    select(1079, 1);  // keep the first point
+    cancel();         // the menu again: leave
+    std::vector<int64_t> a(100), b(100);
+    const std::string file = table_.string();
+    ToolArguments args{file, "", a, b, {}, {}, {}};
+    int32_t status = -1;
+    ORVANTIE(args, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    std::string marks;
+    for (const auto& r : tooltables::readWithShapelib(table_)) marks += r.at("del").empty() ? "." : r.at("del");
+    EXPECT_EQ(marks, "..y.");
+}
+
+TEST_F(Loading, TheMenuOffersTheActionsOfTheState) {
+    auto codes = [](const MenuState& s) {
+        std::vector<int32_t> c;
+        for (const MenuItem& i : mainMenu(s)) c.push_back(i.code);
+        return c;
+    };
+    struct Case {
+        std::string state;
+        MenuState s;
+        std::vector<int32_t> codes;
+    };
+    const std::vector<int32_t> all{10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22};
+    auto with = [](std::vector<int32_t> head, std::vector<int32_t> tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        std::sort(head.begin(), head.end());
+        return head;
+    };
+    const std::vector<Case> cases{
+        {"no del, no rand, no triangle file", {}, {2, 5, 6, 8}},
+        {"del and rand", {true, true, 7, false, 0, false, ""}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"missing values without a triangulation", {false, false, 7, true, 0, false, ""}, {2, 5, 6, 8}},
+        {"a triangulation", {false, false, 17, false, 0, false, ""}, with({2, 5, 6, 8}, all)},
+        {"a triangulation, values missing, parameter tables, outer contour",
+         {false, false, 18, true, 2, true, "ab"},
+         with({2, 5, 6, 8, 9, 14, 15, 23}, all)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.state);
+        EXPECT_EQ(codes(k.s), k.codes);
+    }
+    const auto items = mainMenu({false, false, 17, false, 1, false, "ab"});
+    const auto i14 = std::find_if(items.begin(), items.end(), [](const MenuItem& i) { return i.code == 14; });
+    ASSERT_NE(i14, items.end());
+    EXPECT_EQ(FIXEDTEXT::trimRight(i14->text), "Interpolation->abpar{i}.dbf");
+    EXPECT_EQ(FIXEDTEXT::trimRight(items[1].text), "Create a boundary polygon manually");
+
+    // The state from the files: none, a triangle file, with the project's
+    // remaining-pit text file.
+    run_ = MeasuredRun{};
+    run_.dataSet = "pts";
+    int32_t status = -1;
+    EXPECT_EQ(triangulationState(run_, "proj1", status), 7);
+    EXPECT_EQ(status, 0);
+    run_.triangleCount = 4;
+    EXPECT_EQ(triangulationState(run_, "proj1", status), 17);
+    run_.triangleCount = 0;
+    std::ofstream(out_ / "result" / "pts.tri") << "";
+    EXPECT_EQ(triangulationState(run_, "proj1", status), 17);
+    std::ofstream(projectFolder("geodbs") / "projrest.txt") << "";
+    EXPECT_EQ(triangulationState(run_, "proj1", status), 18);
+}
+
+}  // namespace

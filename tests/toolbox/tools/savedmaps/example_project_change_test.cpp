@@ -1,0 +1,174 @@
+// Geosaver on the example's run: File, Project... in the map's display lets
+// the user choose the project and then shows the project's title graphic
+// (the block shown is the title graphic composed on its own), before the
+// kind menu of the next pass; the grid of the old project is forgotten.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "example_tool_fixture.h"
+#include "fixedtext.h"
+#include "geosaver.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "griddesc.h"
+#include "isoblk.h"
+#include "isopshow.h"
+#include "tlvtitle.h"
+#include "tlv_files.h"
+#include "traceback_names.h"
+
+namespace {
+
+// The elements of a block: point count, kind and text of each.
+std::vector<std::string> elements(std::span<const double> xs, std::span<const double> ys) {
+    std::vector<std::string> out;
+    int32_t p = 0, status = 0;
+    for (;;) {
+        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text;
+        std::vector<double> x(4000), y(4000);
+        TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 4000, status);
+        if (np == 0 || status > 0) break;
+        out.push_back(std::to_string(np) + " " + std::to_string(kind) + " " + FIXEDTEXT::trimRight(text));
+    }
+    return out;
+}
+
+class GeosaverProject : public ExampleToolFixture {
+  protected:
+    void SetUp() override {
+        ExampleToolFixture::SetUp();
+        SAVEDMAPS::install();
+    }
+};
+
+TEST_F(GeosaverProject, AProjectChangeInTheMapShowsTheTitleGraphic) {
+    ASSERT_GT(position("h", "h_202007.01"), 0);
+    std::vector<double> mapX, mapY, titleX, titleY;
+    auto shownBlock = [](std::vector<double>& intoX, std::vector<double>& intoY) {
+        std::span<double> xs, ys;
+        int32_t size = 0, status = 0;
+        ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
+        intoX.assign(xs.begin(), xs.end());
+        intoY.assign(ys.begin(), ys.end());
+    };
+    ok();                                        // Piezometric heads
+    select(1053, position("h", "h_202007.01"));  // the heads of 1 July 2020
+    ok();
+    ok();             // the cut-out: the whole model
+    ok();             // the field: the heads
+    select(1106, 3);  // MGWL 3
+    ok();
+    cancel();         // no background
+    cancel();         // no topography layer file
+    look([&] {
+        shownBlock(mapX, mapY);
+        // The window's "Project... " entry enabled, as the viewer leaves it.
+        TLV::GRWSTATUS(15);
+    });
+    window().menu(TLV::kMenuFile, 3);  // Project...
+    select(1004, 1);
+    ok();
+    // The title graphic in the display; Tool... leaves it.
+    window().menu(TLV::kMenuFile, 1);
+    cancel();  // the kind menu of the next pass: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames());
+    // The block the display showed last: nothing was drawn after the
+    // title graphic.
+    shownBlock(titleX, titleY);
+    ASSERT_FALSE(mapX.empty());
+    ASSERT_FALSE(titleX.empty());
+
+    // The title graphic composed on its own for the project now current:
+    // the same elements (kinds, points and texts) as the block shown; the
+    // display places them on the window, so their coordinates may differ.
+    std::vector<double> xs(titleX.size(), 0.0), ys(titleX.size(), 0.0), x(32767), y(32767);
+    int32_t slots = static_cast<int32_t>(titleX.size());
+    COMPOSE::ISOTITRP(xs, ys, slots, x, y, 32767, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(slots, 10);
+    const auto composed = elements(xs, ys);
+    ASSERT_FALSE(composed.empty());
+    EXPECT_EQ(elements(titleX, titleY), composed);
+    EXPECT_NE(elements(mapX, mapY), composed);
+    // The grid is read afresh for the next map.
+    EXPECT_EQ(GRID::gridDescription().mx, 0);
+}
+
+// The topography layer of a map: the box offers the project's layer file
+// of the output folder's "isoline" folder; the chosen file's lines come
+// into the map's block clipped to the cut-out (a line from outside ends on
+// the window's edge).
+TEST_F(GeosaverProject, TheChosenTopographyLayerIsClippedToTheWindow) {
+    std::string out;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geoout", out, status));
+    out = FIXEDTEXT::trimRight(out);
+    const std::filesystem::path folder = std::filesystem::path(out) / "isoline";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream f(folder / "example.top");
+        f << "    2   1 -1.00000E+38   3   0   0                    road\n 4592500.0 5712500.0\n 4593000.0 5713000.0\n";
+        f << "    2   1 -1.00000E+38   4   0   0                    creek\n 4592000.0 5713000.0\n 4593000.0 5713000.0\n";
+    }
+    std::vector<std::vector<double>> lines;  // x0, y0, x1, y1, colour
+    ok();                                        // Piezometric heads
+    select(1053, position("h", "h_202007.01"));  // the heads of 1 July 2020
+    ok();
+    type(1108, "4592300");
+    type(1109, "4593700");
+    type(1111, "5712300");
+    type(1112, "5713700");
+    ok();
+    ok();             // the field: the heads
+    select(1106, 3);  // MGWL 3
+    ok();
+    cancel();         // no background
+    ok();             // the topography layer: the project's, as proposed
+    look([&] {
+        std::span<double> xs, ys;
+        int32_t size = 0, st = 0;
+        ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, st));
+        int32_t p = 0;
+        for (;;) {
+            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+            float value = 0.0f;
+            std::string text;
+            std::vector<double> x(8), y(8);
+            TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 8, st);
+            if (np == 0 || st > 0) break;
+            if (np == 2 && (first == 3 || first == 4) && kind == 0 && value < -1e37f)
+                lines.push_back({x[0], y[0], x[1], y[1], static_cast<double>(first)});
+        }
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    std::vector<double> w1(1500000), w2(1500000);
+    status = -1;
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames());
+    // The two lines of the layer: the road whole, the creek from the
+    // window's left edge x 4592300.
+    std::vector<double> road, creek;
+    for (const auto& l : lines) (l[4] == 3 ? road : creek) = l;
+    ASSERT_EQ(road.size(), 5u);
+    ASSERT_EQ(creek.size(), 5u);
+    EXPECT_NEAR(road[0], 4592500.0, 1e-6);
+    EXPECT_NEAR(road[3], 5713000.0, 1e-6);
+    EXPECT_NEAR(std::min(creek[0], creek[2]), 4592300.0, 1e-6);
+    EXPECT_NEAR(std::max(creek[0], creek[2]), 4593000.0, 1e-6);
+    EXPECT_NEAR(creek[1], 5713000.0, 1e-6);
+}
+
+}  // namespace

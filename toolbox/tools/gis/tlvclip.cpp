@@ -1,0 +1,453 @@
+#include "tlvclip.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "clipelem.h"
+#include "clipwriters.h"
+#include "fixedtext.h"
+#include "gis_files.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_filecopy.h"
+#include "tlv_isoblnap.h"
+#include "tlv_isoblnrd.h"
+#include "tlv_screen.h"
+#include "tlvroutine.h"
+#include "utilit90.h"
+
+namespace GIS {
+
+ClipState CLIPSTATE;
+
+void resetClipState() {
+    CLIPSTATE = ClipState{};
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder part (with its separator) and the name part of a path.
+std::string folderOf(const std::string& path) {
+    const size_t at = path.find_last_of(INSTALL.pathSeparator);
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+// The name without folder and extension, and the extension (without the
+// point; empty when the name has none).
+void splitName(const std::string& path, std::string& base, std::string& extension) {
+    const std::string name = afterSeparator(path);
+    const size_t dot = name.find_last_of('.');
+    base = dot == std::string::npos ? name : name.substr(0, dot);
+    extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string withLetter(const std::string& path, const std::string& letter) {
+    std::string base, extension;
+    splitName(path, base, extension);
+    return folderOf(path) + base + letter + (extension.empty() ? "" : "." + extension);
+}
+
+// Reads the cut-out file's areas into the block: each ring a slot of its
+// point count + 0.5 (negative for a hole) and its closed ring, cleaned of
+// points within 0.01; a slot of 0 ends the areas.
+void loadCutout(const std::string& cutout, const ClipArrays& a, int32_t& areas, int32_t& status) {
+    areas = 0;
+    size_t used = 0;
+    bool areaOpen = false;
+    const size_t room = std::min(a.blockX.size(), a.blockY.size());
+    std::string file = cutout;
+    for (;;) {
+        int32_t np = 0, pen = 0, colour = 0, style = 0, kind = 0;
+        float value = 0;
+        std::string text;
+        TLV::ISOBLNRD(file, np, pen, value, colour, style, kind, text, a.elementX.first(kClipPoints),
+                      a.elementY.first(kClipPoints), status);
+        if (status > 0) return;
+        TLV::LINEFILES.comments = 0;
+        if (np == 0 && FIXEDTEXT::isBlank(file)) {
+            a.blockX[used] = a.blockY[used] = 0.0;  // the end of the areas
+            return;
+        }
+        // A closed line "hole" right after an area (or its holes) is a hole
+        // of that area.
+        const bool hole = kind == 0 && np > 2 && areaOpen && FIXEDTEXT::trimRight(text) == "hole";
+        if (np > 0 && !hole) areaOpen = false;
+        if ((kind != 1 && !hole) || np <= 2) continue;
+        std::span<double> x = a.elementX, y = a.elementY;
+        int32_t n = dropNearDuplicates(x, y, np, 0.01);
+        if (x[static_cast<size_t>(n - 1)] != x[0] || y[static_cast<size_t>(n - 1)] != y[0]) {
+            if (n >= kClipPoints) {
+                std::string closing = "close";
+                TLV::ISOBLNRD(closing, np, pen, value, colour, style, kind, text, x, y, status);
+                return clipFailure("Tlvclip: a cut-out area of more than 32767 points.",
+                                   "Tlvclip: eine Ausschnittsfl\xE4" "che mit mehr als 32767 Punkten.", status);
+            }
+            x[static_cast<size_t>(n)] = x[0];
+            y[static_cast<size_t>(n)] = y[0];
+            ++n;
+        }
+        if (n < 3) continue;
+        if (used + static_cast<size_t>(n) + 2 > room) {  // the ring and the end slot
+            std::string closing = "close";
+            TLV::ISOBLNRD(closing, np, pen, value, colour, style, kind, text, x, y, status);
+            return clipFailure("Tlvclip: the cut-out areas exceed 700000 slots.",
+                               "Tlvclip: die Ausschnittsfl\xE4" "chen \xFC" "berschreiten 700000 Pl\xE4tze.", status);
+        }
+        // The ring's slot: its point count + 0.5, negative for a hole.
+        a.blockX[used] = a.blockY[used] = hole ? -(n + 0.5) : n + 0.5;
+        std::copy_n(x.begin(), n, a.blockX.begin() + static_cast<std::ptrdiff_t>(used + 1));
+        std::copy_n(y.begin(), n, a.blockY.begin() + static_cast<std::ptrdiff_t>(used + 1));
+        used += static_cast<size_t>(n) + 1;
+        if (!hole) ++areas;
+        areaOpen = true;
+    }
+}
+
+// The reader's comment lines handed to both comment lists.
+void handComments() {
+    TLV::LineFileTables& t = TLV::LINEFILES;
+    if (t.comments > 0) {
+        for (TLV::CommentList* list : {&insideComments(), &outsideComments()}) {
+            list->count = std::min(t.comments, 5);
+            for (int32_t k = 0; k < list->count; ++k) list->line[static_cast<size_t>(k)] = t.comment[static_cast<size_t>(k)];
+        }
+    }
+    t.comments = 0;
+}
+
+void closeWriter(void (*w)(std::string_view, int32_t, int32_t&, float, int32_t, int32_t, int32_t, std::string_view,
+                           std::span<const double>, std::span<const double>, int32_t&),
+                 int32_t& status) {
+    int32_t pen = 0;
+    w(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+}
+
+std::string numbered(const std::string& stem, char letter, int32_t number) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%05d", number);
+    return stem + letter + digits + ".tmp";
+}
+
+// Joins the numbered files of a list into the result through a list file
+// of include lines, then deletes them and the list file.
+void join(const std::vector<std::string>& files, const std::string& listFile, const std::string& result,
+          const ClipArrays& a, int32_t& status) {
+    {
+        std::ofstream list(listFile, std::ios::binary | std::ios::trunc);
+        for (const auto& f : files) list << '>' << f << "\r\n";
+        list.flush();
+        if (!list) {
+            nameMessage("TLVTOOLS", 20, listFile, status);
+            return;
+        }
+    }
+    TLV::ISOBLNRW(listFile, result, 0, 0, 0, 0, a.elementX, a.elementY, status);
+    if (status > 0) return;
+    int32_t removed = 0;
+    for (const auto& f : files) {
+        FILEDELETE(f, removed);
+        if (removed > 0) return nameMessage("TLVTOOLS", 20, f, status);
+    }
+    FILEDELETE(listFile, removed);
+    if (removed > 0) nameMessage("TLVTOOLS", 20, listFile, status);
+}
+
+void kept(std::vector<std::string>& message, const std::string& result) {
+    message.push_back(result + (english() ? " kept as it was" : " unver\xE4ndert"));
+}
+
+}  // namespace
+
+ClipArrays clipArraysIn(std::span<double> words) {
+    ClipArrays a;
+    size_t at = 0;
+    auto take = [&](int32_t n) {
+        const auto s = words.subspan(at, static_cast<size_t>(n));
+        at += static_cast<size_t>(n);
+        return s;
+    };
+    a.areaX = take(kClipPoints);
+    a.areaY = take(kClipPoints);
+    a.blockX = take(kClipBlockSlots);
+    a.blockY = take(kClipBlockSlots);
+    a.elementX = take(kClipPoints);
+    a.elementY = take(kClipPoints);
+    a.resultX = take(kClipPoints);
+    a.resultY = take(kClipPoints);
+    a.pieceX = take(kClipPoints);
+    a.pieceY = take(kClipPoints);
+    return a;
+}
+
+std::string clipResultName(const std::string& file, char letter) {
+    return withLetter(FIXEDTEXT::trimRight(file), std::string(1, letter));
+}
+
+void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, bool interactive, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        resetClipWriters();
+        CATERR("tlvclup");
+    };
+    if (!FIXEDTEXT::isBlank(cutout)) CLIPSTATE.cutout = FIXEDTEXT::trimRight(cutout);
+    std::string name = FIXEDTEXT::trimRight(file);
+    if (name.empty()) {
+        static const std::array<std::string, 1> kAll = {"*"};
+        std::string folder = TLV::projectFolderFor("isoline"), full;
+        const int32_t result = selectFile(false, folder, "", kAll, full, status);
+        if (result == 130) return fail();
+        if (result != 0) return;
+        name = full;
+        file = name;
+        if (name.size() >= 3 && FIXEDTEXT::lowerCopy(name.substr(name.size() - 3)) == "clp") {
+            TLV::DAFFIRM(english() ? "Clip files cannot be clipped." : "Clip-Dateien k\xF6nnen nicht geklippt werden.", 1);
+            return;
+        }
+    }
+    // The remainder file in the project's tmp folder.
+    std::string base, extension;
+    splitName(name, base, extension);
+    const std::string tmp = TLV::projectFolderFor("tmp");
+    std::error_code ec;
+    fs::create_directories(tmp, ec);
+    const std::string dotExtension = extension.empty() ? "" : "." + extension;
+    const std::string remainderName = tmp + base + "_tmp" + dotExtension;
+    const std::string stem = tmp + base + "_tmp";
+    std::string remainder = remainderName;
+    TLV::GEOCOPY(name, remainder, status);
+    if (status > 0) return fail();
+    // The cut-out areas.
+    int32_t areas = 0;
+    loadCutout(CLIPSTATE.cutout, arrays, areas, status);
+    if (status > 0) return fail();
+    CLIPPER_WRAPPER::CLIPPER clipper;
+    CLIPPER_WRAPPER::CREATE_CLIPPER(clipper, 0);
+    std::vector<std::string> insideFiles, errorFiles;
+    bool lastPassOutside = false;
+    size_t slot = 0;
+    for (int32_t areaNumber = 0; areaNumber < areas; ++areaNumber) {
+        // The outer ring and the holes that follow it in the block, one
+        // after the other in the area arrays.
+        ClipArea area;
+        size_t filled = 0;
+        for (bool first = true; slot < arrays.blockX.size(); first = false) {
+            const double header = arrays.blockX[slot];
+            if (!first && header >= 0.0) break;
+            const auto m = static_cast<int32_t>(std::fabs(header));
+            if (m < 1) break;
+            if (filled + static_cast<size_t>(m) > std::min(arrays.areaX.size(), arrays.areaY.size())) {
+                clipFailure("Tlvclip: a cut-out area of more than 32767 points.",
+                            "Tlvclip: eine Ausschnittsfl\xE4" "che mit mehr als 32767 Punkten.", status);
+                return fail();
+            }
+            std::copy_n(arrays.blockX.begin() + static_cast<std::ptrdiff_t>(slot + 1), m, arrays.areaX.begin() + static_cast<std::ptrdiff_t>(filled));
+            std::copy_n(arrays.blockY.begin() + static_cast<std::ptrdiff_t>(slot + 1), m, arrays.areaY.begin() + static_cast<std::ptrdiff_t>(filled));
+            const std::span<const double> rx = arrays.areaX.subspan(filled, static_cast<size_t>(m));
+            const std::span<const double> ry = arrays.areaY.subspan(filled, static_cast<size_t>(m));
+            if (first) {
+                area.m = m;
+                area.x = rx;
+                area.y = ry;
+            } else {
+                area.holeX.push_back(rx);
+                area.holeY.push_back(ry);
+            }
+            filled += static_cast<size_t>(m);
+            slot += static_cast<size_t>(m) + 1;
+        }
+        area.xmin = *std::min_element(area.x.begin(), area.x.end());
+        area.xmax = *std::max_element(area.x.begin(), area.x.end());
+        area.ymin = *std::min_element(area.y.begin(), area.y.end());
+        area.ymax = *std::max_element(area.y.begin(), area.y.end());
+        ClipPass pass;
+        pass.inside = stem + "i" + dotExtension;
+        pass.outside = stem + "a" + dotExtension;
+        pass.error = stem + "e" + dotExtension;
+        pass.layerIn = pass.layerOut = std::string(32, ' ');
+        std::string reading = remainder;
+        bool firstElement = remainder.size() >= 4 && FIXEDTEXT::lowerCopy(remainder.substr(remainder.size() - 4)) == ".lin";
+        while (!FIXEDTEXT::isBlank(reading)) {
+            ClipElement e;
+            TLV::ISOBLNRD(reading, e.np, e.pen, e.value, e.colour, e.style, e.kind, e.text,
+                          arrays.elementX.first(kClipPoints), arrays.elementY.first(kClipPoints), status);
+            if (status > 0) return fail();
+            handComments();
+            if (e.np == 0 && FIXEDTEXT::isBlank(reading)) break;
+            if (e.np <= 0) continue;
+            e.layer = TLV::BLOCK.layer;
+            if (firstElement) {
+                // The frame of the drawing, at the head of both files.
+                firstElement = false;
+                writeClipped(1, e, e.np, arrays.elementX, arrays.elementY, pass, status);
+                if (status > 0) return fail();
+                const bool inside = pass.insideWritten;
+                writeClipped(0, e, e.np, arrays.elementX, arrays.elementY, pass, status);
+                if (status > 0) return fail();
+                pass.insideWritten = inside;
+                pass.insideOpen = true;
+                continue;
+            }
+            CLIPELEM(e, area, clipper, arrays, pass, status);
+            if (status > 0) {
+                std::string closing = "close";
+                int32_t ignored = 0;
+                TLV::ISOBLNRD(closing, e.np, e.pen, e.value, e.colour, e.style, e.kind, e.text, arrays.elementX,
+                              arrays.elementY, ignored);
+                return fail();
+            }
+        }
+        lastPassOutside = pass.lastPassOutside;
+        if (pass.insideWritten) {
+            closeWriter(ISOBLNWI, status);
+            if (status > 0) return fail();
+            const std::string kept = numbered(stem, 'i', static_cast<int32_t>(insideFiles.size()) + 1);
+            FILRENAM(pass.inside, kept, status);
+            if (status > 0) return fail();
+            insideFiles.push_back(kept);
+        } else if (pass.insideOpen) {
+            int32_t ignored = 0;
+            closeWriter(ISOBLNWI, ignored);
+            FILEDELETE(pass.inside, ignored);
+        }
+        if (pass.outsideWritten) {
+            closeWriter(ISOBLNWA, status);
+            if (status > 0) return fail();
+            remainder = remainderName;
+            FILRENAM(pass.outside, remainder, status);
+            if (status > 0) return fail();
+        } else {
+            int32_t ignored = 0;
+            FILEDELETE(remainder, ignored);
+            remainder.clear();
+        }
+        if (pass.errorWritten) {
+            closeWriter(ISOBLNWE, status);
+            if (status > 0) return fail();
+            const std::string kept = numbered(stem, 'e', static_cast<int32_t>(errorFiles.size()) + 1);
+            FILRENAM(pass.error, kept, status);
+            if (status > 0) return fail();
+            errorFiles.push_back(kept);
+        }
+        if (remainder.empty()) break;
+    }
+    // The results beside the clipped file.
+    const std::string insideResult = clipResultName(name, 'i'), outsideResult = clipResultName(name, 'a'),
+                      errorResult = clipResultName(name, 'e');
+    std::vector<std::string> message{"Tlvclip"};
+    int32_t kind = 2;
+    if (!insideFiles.empty()) {
+        if (mayReplace(insideResult)) {
+            join(insideFiles, stem + "ico.tmp", insideResult, arrays, status);
+            if (status > 0) return fail();
+            message.push_back(savedText(insideResult));
+        } else {
+            kept(message, insideResult);
+            int32_t ignored = 0;
+            for (const auto& f : insideFiles) FILEDELETE(f, ignored);
+        }
+    }
+    if (lastPassOutside && !remainder.empty()) {
+        if (mayReplace(outsideResult)) {
+            TLV::GEOCOPY(remainder, outsideResult, status);
+            if (status > 0) return fail();
+            message.push_back(savedText(outsideResult));
+        } else {
+            kept(message, outsideResult);
+        }
+    }
+    if (!remainder.empty()) {
+        int32_t removed = 0;
+        FILEDELETE(remainder, removed);
+        if (removed > 0) {
+            nameMessage("TLVTOOLS", 20, remainder, status);
+            return fail();
+        }
+    }
+    if (!errorFiles.empty()) {
+        if (mayReplace(errorResult)) {
+            join(errorFiles, stem + "eco.tmp", errorResult, arrays, status);
+            if (status > 0) return fail();
+        } else {
+            int32_t ignored = 0;
+            for (const auto& f : errorFiles) FILEDELETE(f, ignored);
+        }
+        message.push_back("");
+        message.push_back(english() ? "Tlvclip finished with errors, see" : "Tlvclip endete mit Fehlern, siehe");
+        message.push_back(errorResult);
+        kind = 1;
+    }
+    if (message.size() == 1) {
+        message.push_back(english() ? "No data found" : "Keine Daten gefunden");
+        kind = 1;
+    }
+    if (interactive) TLV::GRWMESSG(message, static_cast<int32_t>(message.size()), kind);
+}
+
+void TLVCLIP(std::string& cutout, std::string& file, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tlvclip");
+    };
+    std::string cut = FIXEDTEXT::trimRight(cutout);
+    if (cut.empty()) {
+        static const std::array<std::string, 2> kFilters = {"clp", "*"};
+        std::string folder = TLV::projectFolderFor("isoline"), full;
+        const int32_t result = selectFile(false, folder, "", kFilters, full, status);
+        if (result == 130) return fail();
+        if (result != 0) return;
+        cut = full;
+    } else if (!fileExists(cut)) {
+        return;
+    }
+    std::string target = FIXEDTEXT::trimRight(file);
+    const bool interactive = target.empty();
+    if (!interactive && !fileExists(target)) return;
+    AREABOPN("tlvclip", status);
+    if (status > 0) return fail();
+    int64_t address = 0;
+    const std::span<double> words = AREA::chunkOf<double>(kClipWords, address);
+    if (!AREA::enoughSpace("TLVTOOLS", 10, status) || words.size() < static_cast<size_t>(kClipWords)) {
+        int32_t closing = 0;
+        AREABCLS("tlvclip", closing);
+        return fail();
+    }
+    const ClipArrays a = clipArraysIn(words);
+    std::string given = cut;
+    for (;;) {
+        TLVCLUP(target, given, a, interactive, status);
+        if (status > 0) break;
+        if (!interactive) break;
+        if (!TLV::DAFFIRM(english() ? "Do you want to clip another file in the same cutout?"
+                                    : "Eine weitere Datei im gleichen Ausschnitt klippen?",
+                          2))
+            break;
+        static const std::array<std::string, 1> kAll = {"*"};
+        std::string folder = target.empty() ? TLV::projectFolderFor("isoline") : folderOf(target), full;
+        const int32_t result = selectFile(false, folder, "", kAll, full, status);
+        if (result == 130) break;
+        if (result != 0 || full.empty()) break;
+        target = full;
+        given.clear();
+    }
+    int32_t closing = 0;
+    AREABCLS("tlvclip", closing);
+    if (status <= 0 && closing > 0) status = closing;
+    if (status > 0) return fail();
+}
+
+}  // namespace GIS
+
+VELDRA_SUBSYSTEM(clip_tool, GIS::resetClipState)

@@ -1,0 +1,105 @@
+// The parameter maps (Geopara): the model's input parameter tables as cell
+// maps. The services the map's parts share with the cross-section view and
+// the mining-progress tool: the shading of a grid's cells by colour class
+// and the test whether a later magnifier shows a point for all the shown
+// layers of a grid. (The tables are opened through TLV::DBOPENP,
+// tlv_dbase.h.)
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "grastate.h"
+
+#include "geosav.h"
+#include "geosav_rules.h"
+
+namespace SAVEDMAPS {
+
+// The colour classes of one grid (0 the global grid, m magnifier m): one
+// signed byte per cell and layer position, dimensions first x second x
+// layers, the first index running fastest; 0 leaves a cell unshaded.
+struct CellClasses {
+    std::span<const int8_t> classes;
+    int32_t grid = 0;
+    int32_t first = 0, second = 0, layers = 0;
+};
+
+// The tag of a shaded cell (12 characters): "<", the grid (layout kind 1 or
+// less: a blank and its code character 0-9, a-v; else two digits), the
+// column (3), row (3) and layer position (2), ">".
+std::string cellTag(int32_t layoutKind, int32_t grid, int32_t column, int32_t row, int32_t layer);
+
+// Shades every cell of the grid that lies wholly inside the window, for
+// each shown layer position whose class is not 0: a closed rectangle of
+// kind 1, width code -40 for class 5 and -20 otherwise, the class as its
+// colour and its cell tag as text; columns outermost, layers innermost.
+// Nothing for a grid without a shown layer or a magnifier without a code.
+// A full block: its status, "geopgsha" on the traceback.
+void GEOPGSHA(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position,
+              const CellClasses& cells, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax,
+              int32_t& status);
+
+// Whether the point (x, y) of grid g lies inside a magnifier numbered above
+// g (edges included) whose shown layers reach, in model layers, from the
+// lowest to the highest shown layer of g (a grid without a shown layer: any
+// magnifier with one).
+bool GEOPOTHR(int32_t g, double x, double y, const LayerFlags& flags);
+
+// The map cell table of a parameter map: the global grid's cells and then
+// those of every magnifier with a shown layer, each cell whose centre lies
+// strictly inside the window and is not covered by a later magnifier
+// (GEOPOTHR): its rectangle and the packed index of (grid, column, row,
+// layer 0), row 0.
+std::vector<TLV::VolumeRectangle> GEOPZUOR(double xmin, double xmax, double ymin, double ymax,
+                                           const LayerFlags& flags);
+
+// The grid of a parameter map: the inner lines of the global grid (its
+// outer lines are not drawn) and of every magnifier with a shown layer
+// (layer "grid" / "gitter"), the magnifiers' outlines in their colours
+// (layer "local grid refinement" / "lupe"), the column and row numbers
+// along the edges of each grid's visible part (layer "index"; none where a
+// later magnifier shows the same layers, none across a grid of a single
+// column or row), and the map cell table (GEOPZUOR); cells its count of
+// the cells of the table. A full block: its status, "geopgit".
+void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
+             double xmax, double ymin, double ymax, const LayerFlags& flags, int32_t& cells, int32_t& status);
+
+// The boundary nodes a parameter map marks: the project's boundary table
+// (the prefix and "rast.dbf", in the data folder, else in the shared one,
+// through TLV::DBOPENP), the kinds the user chooses ("Boundary condition
+// output of", 16 kinds and "All boundary conditions"), and for each node of
+// a chosen kind with a column above 0 a row of the array ascirand: the cell
+// key text (magnifier code, column and row in 3, layer in 2) and the label
+// (short name and kind letter; a pit lake with a water level "-", with
+// labelMode 24 also its balance class). A choice of kinds also asks the
+// marking colour (Cancel: 0). count the rows; no table: 0, status 0. An
+// unreadable number: TALVERON 20; "ascrdr" on the traceback.
+void ASCRDR(std::string_view prefix, int32_t& count, int32_t labelMode, int32_t& colour, int32_t& status);
+
+// The value labels of one grid of a parameter map: its label array (the
+// grid family asci: asci0, or asci and the magnifier's code), the label
+// colours when colourSwitch is set (one signed byte per cell and layer
+// position, first x second x layers; else colour 1), the label length (0:
+// no labels).
+struct GridLabels {
+    int32_t grid = 0;
+    int32_t first = 0, second = 0, layers = 0;
+    bool colourSwitch = false;
+    std::span<const int8_t> colours;
+    int32_t labelLength = 0;
+};
+// Writes the labels of every cell wholly inside the window for each shown
+// layer position, stacked from the cell's top (the k-th shown layer at k /
+// (shown + 1) of the cell's height below its top; a blank label keeps its
+// place): up to 30 characters in double quotes, longer ones as their first
+// 32. A magnifier's labels go into a layer of their own ("asci_" and its
+// code) where GEOVERTL asks for it, followed by the common layer "asci".
+// A failed read or a full block: its status, "geopasci".
+void GEOPASCI(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position,
+              const GridLabels& grid, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax,
+              int32_t& status);
+
+}  // namespace SAVEDMAPS
