@@ -53,21 +53,8 @@ constexpr const char* kFilterUpper = "fiok";
 // The well names of the run: 16 characters.
 constexpr size_t kNameSlot = 16;
 
-// A field of the record text, blank when the table has none.
 std::string field(const std::string& text, std::string_view name) {
-    const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
-    if (width <= 0 || at <= 0 || static_cast<size_t>(at - 1) >= text.size()) return {};
-    return text.substr(static_cast<size_t>(at - 1), static_cast<size_t>(width));
-}
-
-std::string_view nameField() {
-    return TLV::DBFIELDL(kName) > 0 ? kName : kExternalName;
-}
-
-// A template row: its comment begins with "muster" in any case.
-bool templateRow(const std::string& text) {
-    const std::string c = field(text, kComment);
-    return c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster";
+    return tableField(text, name);
 }
 
 bool exists(const std::string& path, bool& there, int32_t& status) {
@@ -85,6 +72,61 @@ constexpr std::array<int32_t, 8> kColours = {1, 2, 6, 7, 4, 3, 8, 89};
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// The tables' records.
+
+std::string tableField(const std::string& text, std::string_view name) {
+    const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
+    if (width <= 0 || at <= 0 || static_cast<size_t>(at - 1) >= text.size()) return {};
+    return text.substr(static_cast<size_t>(at - 1), static_cast<size_t>(width));
+}
+
+bool tableNumber(const std::string& text, std::string_view name, double& value) {
+    value = 0.0;
+    std::string t = tableField(text, name);
+    if (t.find_first_not_of(" *") == std::string::npos) return false;
+    int32_t flag = 0;
+    TLV::GEOREA8(t, value, flag);
+    if (flag == 0) return true;
+    value = 0.0;
+    return false;
+}
+
+std::string_view nameField() {
+    return TLV::DBFIELDL(kName) > 0 ? kName : kExternalName;
+}
+
+bool dbaseDate(std::string_view date, double& time) {
+    const std::string d = FIXEDTEXT::trimRight(date);
+    if (d.size() != 8 || d.find_first_not_of("0123456789") != std::string::npos) return false;
+    std::string text = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
+    float t = 0.0f;
+    TLV::GEODAT(text, t, 1);
+    time = t;
+    return true;
+}
+
+bool eachRecord(const std::string& table, const std::function<bool(const std::string& text)>& row,
+                int32_t& status) {
+    TLV::DBOPEN(table, status);
+    if (status != 0) return false;
+    std::string text;
+    bool end = false;
+    while (!end) {
+        TLV::DBREADL(text, end, status);
+        if (status != 0) return false;
+        if (text.empty()) continue;
+        const std::string c = tableField(text, kComment);
+        if (c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster") continue;
+        if (!row(text)) {
+            // The table stays open after a stop before its last record.
+            if (!end) TLV::DBCLOS(status);
+            return status == 0;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // The readings' index.
 
 ReadingsIndex& readingsIndex() {
@@ -100,9 +142,7 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
     names_.clear();
     rows_.clear();
     built_ = false;
-    TLV::DBOPEN(table, status);
-    if (status != 0) return false;
-    // The fields' places, looked up once.
+    // The fields' places, looked up once when the table is open.
     struct Place {
         size_t at = 0, width = 0;
         std::string of(const std::string& text) const {
@@ -113,21 +153,25 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
         const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
         return width > 0 && at > 0 ? Place{static_cast<size_t>(at - 1), static_cast<size_t>(width)} : Place{};
     };
-    const Place name = place(nameField()), date = place(kDate), time = place(kTime), head = place(kHead),
-                mark = place(kMark), comment = place(kComment), flow = place(kFlow), flowMark = place(kFlowMark),
-                density = place(kDensity), exponent = place(kExponent);
+    Place name, date, time, head, mark, flow, flowMark, density, exponent;
+    bool placed = false;
     // The slots of the names, sorted at the end.
     std::unordered_map<std::string, size_t> slots;
     std::vector<std::string> names;
     std::vector<std::vector<Row>> rows;
-    std::string text;
-    bool end = false;
-    while (!end) {
-        TLV::DBREADL(text, end, status);
-        if (status != 0) return false;
-        if (text.empty()) continue;
-        const std::string c = comment.of(text);
-        if (c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster") continue;
+    const bool read = eachRecord(table, [&](const std::string& text) {
+        if (!placed) {
+            placed = true;
+            name = place(nameField());
+            date = place(kDate);
+            time = place(kTime);
+            head = place(kHead);
+            mark = place(kMark);
+            flow = place(kFlow);
+            flowMark = place(kFlowMark);
+            density = place(kDensity);
+            exponent = place(kExponent);
+        }
         std::string well = FIXEDTEXT::trimRight(name.of(text));
         if (well.size() > kNameSlot && !warned_) {
             // A name longer than the run's slot matches no well.
@@ -153,7 +197,9 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
             rows.emplace_back();
         }
         rows[at->second].push_back(std::move(row));
-    }
+        return true;
+    }, status);
+    if (!read) return false;
     std::vector<size_t> order(names.size());
     for (size_t k = 0; k < order.size(); ++k) order[k] = k;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
@@ -197,15 +243,7 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
         GaugeReading r;
         r.mark = row.mark;
         if (calendar) {
-            // A dBase date: yyyymmdd.
-            const std::string d = FIXEDTEXT::trimRight(row.date);
-            if (d.size() >= 8 && d.find_first_not_of("0123456789") == std::string::npos) {
-                std::string text = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
-                float t = 0.0f;
-                TLV::GEODAT(text, t, 1);
-                r.timed = true;
-                r.time = t;
-            }
+            r.timed = dbaseDate(row.date, r.time);
         } else if (!FIXEDTEXT::isBlank(row.time)) {
             std::string text = row.time;
             double t = 0.0;
@@ -282,29 +320,20 @@ MeasuredAnswer& measuredAnswer() {
 bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status) {
     status = 0;
     lower = upper = 0.0;
-    TLV::DBOPEN(master, status);
-    if (status != 0) return false;
-    if (TLV::DBFIELDL(kFilterLower) <= 0) {
-        TLV::DBCLOS(status);
-        return false;
-    }
     const std::string name = FIXEDTEXT::trimRight(well);
-    std::string text;
-    bool end = false, found = false;
-    while (!end && !found) {
-        TLV::DBREADL(text, end, status);
-        if (status != 0) return false;
-        if (text.empty() || templateRow(text)) continue;
-        if (FIXEDTEXT::trimRight(field(text, nameField())) != name) continue;
+    bool found = false, fields = true;
+    const bool read = eachRecord(master, [&](const std::string& text) {
+        if (TLV::DBFIELDL(kFilterLower) <= 0) {
+            fields = false;
+            return false;
+        }
+        if (FIXEDTEXT::trimRight(field(text, nameField())) != name) return true;
         found = true;
-        int32_t flag = 0;
-        std::string lo = field(text, kFilterLower), hi = field(text, kFilterUpper);
-        TLV::GEOREA8(lo, lower, flag);
-        if (flag != 0) lower = 0.0;
-        TLV::GEOREA8(hi, upper, flag);
-        if (flag != 0) upper = 0.0;
-    }
-    if (!end) TLV::DBCLOS(status);
+        tableNumber(text, kFilterLower, lower);
+        tableNumber(text, kFilterUpper, upper);
+        return false;
+    }, status);
+    if (!read || !fields) return false;
     return found && (lower != 0.0 || upper != 0.0);
 }
 
@@ -551,32 +580,18 @@ struct MasterWell {
 // protection target.
 bool masterWells(const std::string& master, std::vector<MasterWell>& wells, int32_t& status) {
     wells.clear();
-    TLV::DBOPEN(master, status);
-    if (status != 0) return false;
-    std::string text;
-    bool end = false;
-    auto number = [&](std::string_view name) {
-        std::string t = field(text, name);
-        double v = 0.0;
-        int32_t flag = 0;
-        TLV::GEOREA8(t, v, flag);
-        return flag == 0 ? v : 0.0;
-    };
-    while (!end) {
-        TLV::DBREADL(text, end, status);
-        if (status != 0) return false;
-        if (text.empty() || templateRow(text)) continue;
+    return eachRecord(master, [&](const std::string& text) {
         const std::string kind = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(field(text, "namkop")));
-        if (kind == "dummy" || kind == "schutzziel") continue;
+        if (kind == "dummy" || kind == "schutzziel") return true;
         MasterWell w;
         w.name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(field(text, nameField())), 16);
-        w.aquiferLower = number("gwluk");
-        w.aquiferUpper = number("gwlok");
-        w.filterLower = number(kFilterLower);
-        w.filterUpper = number(kFilterUpper);
+        tableNumber(text, "gwluk", w.aquiferLower);
+        tableNumber(text, "gwlok", w.aquiferUpper);
+        tableNumber(text, kFilterLower, w.filterLower);
+        tableNumber(text, kFilterUpper, w.filterUpper);
         wells.push_back(w);
-    }
-    return true;
+        return true;
+    }, status);
 }
 
 // Colour and line type of the markers of well position 1 to 8.

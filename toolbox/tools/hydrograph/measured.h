@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,21 @@ struct GaugeReading {
     bool dense = false;  // the partial density of component 1, in the project's density unit
     double density = 0.0;
 };
+
+// The project tables of the hydrograph tools read the same way: every
+// record of the table in order, a template row (its comment beginning with
+// "muster" in any case) left out; row answers false to stop. A field of
+// the record text by name (blank when the table has none), a number of it
+// (0 for a blank field, the asterisks of a field without a value or one
+// that cannot be read: then also false), the name field ("name", else
+// "name_ext").
+bool eachRecord(const std::string& table, const std::function<bool(const std::string& text)>& row,
+                int32_t& status);
+std::string tableField(const std::string& text, std::string_view name);
+bool tableNumber(const std::string& text, std::string_view name, double& value);
+std::string_view nameField();
+// A dBase date (yyyymmdd) as model time; false for a text that is none.
+bool dbaseDate(std::string_view date, double& time);
 
 // The index of a readings table: every row of a well, whatever the order
 // of the table (a well in two blocks keeps both), names compared in full

@@ -12,6 +12,7 @@
 #include "fixedtext.h"
 #include "gangline_layout.h"
 #include "hydrograph_units.h"
+#include "measured.h"
 #include "pickers.h"
 #include "routine.h"
 #include "timegraph.h"
@@ -43,23 +44,16 @@ constexpr std::array<KindFields, 3> kFields = {{{"hb", "hm", nullptr, nullptr},
                                                 {"qb", "qm", nullptr, nullptr},
                                                 {"mig1b", "mig1m", "mig1eb", "mig1em"}}};
 
-// A field of the record text.
 std::string fieldText(const std::string& text, const char* name) {
-    const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
-    if (width <= 0 || at <= 0 || static_cast<size_t>(at - 1) >= text.size()) return {};
-    return text.substr(static_cast<size_t>(at - 1), static_cast<size_t>(width));
+    return tableField(text, name);
 }
 
-// A number of the record, 0 when the table has no such field, it is blank
-// or it cannot be read.
+// A number of the record, 0 when the table has no such field or it holds
+// no value.
 double number(const std::string& text, const char* name) {
-    if (name == nullptr) return 0.0;
-    std::string t = fieldText(text, name);
-    if (t.find_first_not_of(" *") == std::string::npos) return 0.0;
     double v = 0.0;
-    int32_t flag = 0;
-    TLV::GEOREA8(t, v, flag);
-    return flag == 0 ? v : 0.0;
+    if (name != nullptr) tableNumber(text, name, v);
+    return v;
 }
 
 // One object of the table: a run of records of one name, with the values
@@ -77,38 +71,20 @@ struct Object {
 
 bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& status) {
     out.clear();
-    TLV::DBOPEN(table, status);
-    if (status != 0) return false;
-    const char* nameField = TLV::DBFIELDL("name") > 0 ? "name" : "name_ext";
-    std::string text;
-    bool end = false;
-    while (!end) {
-        TLV::DBREADL(text, end, status);
-        if (status != 0) return false;
-        if (text.empty()) continue;
-        const std::string comment = fieldText(text, "com");
-        if (comment.size() >= 6 && comment.substr(0, 6) == "muster") continue;
-        const std::string name = FIXEDTEXT::fit(fieldText(text, nameField), 16);
-        if (FIXEDTEXT::isBlank(name) && out.empty()) continue;
+    bool full = false;
+    const bool read = eachRecord(table, [&](const std::string& text) {
+        const std::string name = FIXEDTEXT::fit(tableField(text, nameField()), 16);
+        if (FIXEDTEXT::isBlank(name) && out.empty()) return true;
         if (out.empty() || name != out.back().name) {
             if (out.size() == kMostObjects) {
-                CatValues v;
-                CATMESS("DEDADUR", 170, v.i(static_cast<int32_t>(kMostObjects)).a(FIXEDTEXT::fit(table, 64), 64),
-                        status);
-                if (status == 0) status = 4;
+                full = true;
                 return false;
             }
             out.push_back(Object{name, {false, false, false}, {}});
         }
         Object& o = out.back();
         Object::Point p;
-        const std::string date = FIXEDTEXT::trimRight(fieldText(text, "datum"));
-        if (date.size() == 8 && date.find_first_not_of("0123456789") == std::string::npos) {
-            std::string d = date.substr(6, 2) + "." + date.substr(4, 2) + "." + date.substr(0, 4);
-            float t = 0.0f;
-            TLV::GEODAT(d, t, 1);
-            p.time = t;
-        }
+        dbaseDate(fieldText(text, "datum"), p.time);
         const std::string mark = fieldText(text, "bew");
         p.mark = mark.empty() ? ' ' : mark[0];
         for (size_t k = 0; k < 3; ++k) {
@@ -122,6 +98,14 @@ bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& st
             }
         }
         o.points.push_back(p);
+        return true;
+    }, status);
+    if (!read) return false;
+    if (full) {
+        CatValues v;
+        CATMESS("DEDADUR", 170, v.i(static_cast<int32_t>(kMostObjects)).a(FIXEDTEXT::fit(table, 64), 64), status);
+        if (status == 0) status = 4;
+        return false;
     }
     return true;
 }
