@@ -84,8 +84,9 @@ void GEOPGSHA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
                 const int32_t c = cells.classes[at];
                 if (c == 0) continue;
                 const double x[5] = {left, right, right, left, left}, y[5] = {bottom, bottom, top, top, bottom};
-                TLV::ISOBLKWT(xs, ys, position, 5, c == 5 ? -40 : -20, -1.0e38f, c, 0, 1,
-                              cellTag(g.layoutKind, m, i, o, j), x, y, capacity, status);
+                TLV::ISOBLKWT(xs, ys, position,
+                              {5, c == 5 ? -40 : -20, -1.0e38f, c, 0, 1, std::string(cellTag(g.layoutKind, m, i, o, j))},
+                              x, y, capacity, status);
                 if (status > 0) return CATERR("geopgsha");
             }
         }
@@ -170,7 +171,7 @@ void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32
     std::string current;  // the layer of the elements being written
     auto put = [&](int32_t np, int32_t pen, float value, int32_t colour, int32_t type, int32_t kind,
                    std::string_view text, std::span<const double> x, std::span<const double> y) {
-        TLV::ISOBLKWT(xs, ys, position, np, pen, value, colour, type, kind, text, x, y, capacity, status);
+        TLV::ISOBLKWT(xs, ys, position, {np, pen, value, colour, type, kind, std::string(text)}, x, y, capacity, status);
         return status <= 0;
     };
     auto layer = [&](const char* name) {

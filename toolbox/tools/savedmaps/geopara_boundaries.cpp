@@ -216,7 +216,7 @@ void GEOPASCI(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
     if (array == 0 || X.size() < 2 || Y.size() < 2) return;
     auto put = [&](int32_t np, int32_t pen, float value, int32_t colour, int32_t kind, std::string_view text,
                    std::span<const double> x, std::span<const double> y) {
-        TLV::ISOBLKWT(xs, ys, position, np, pen, value, colour, 0, kind, text, x, y, capacity, status);
+        TLV::ISOBLKWT(xs, ys, position, {np, pen, value, colour, 0, kind, std::string(text)}, x, y, capacity, status);
         return status <= 0;
     };
     // A layer of its own for a magnifier where the common one will not do.
