@@ -255,7 +255,7 @@ bool TimeGraph::curve(std::span<const double> x, std::span<const double> y, int3
 bool TimeGraph::element(std::span<const double> x, std::span<const double> y, int32_t width, int32_t colour,
                         int32_t lineType, int32_t kind, std::string_view text) {
     const size_t n = std::min(x.size(), y.size());
-    TLV::ISOBLKWT(xs_, ys_, position_, static_cast<int32_t>(n), width, -1.0e38f, colour, lineType, kind, text,
+    TLV::ISOBLKWT(xs_, ys_, position_, {static_cast<int32_t>(n), width, -1.0e38f, colour, lineType, kind, std::string(text)},
                   x.first(n), y.first(n), capacity_, status_);
     return status_ == 0 || fail();
 }
