@@ -182,11 +182,11 @@ TEST_F(BoundaryMarks, ValueLabelsStackedInTheirCellsAndAMagnifiersOwnLayer) {
         std::vector<Label> out;
         int32_t p = 0, st = 0;
         for (;;) {
-            int32_t np = 0, pen = 0, colour = 0, type = 0, kind = 0;
-            float value = 0;
-            std::string text;
             std::vector<double> x(4), y(4);
-            TLV::ISOBLKRD(xs, ys, p, np, pen, value, colour, type, kind, text, x, y, 4, st);
+            TLV::BlockElement e;
+            TLV::ISOBLKRD(xs, ys, p, e, x, y, 4, st);
+            const int32_t np = e.np, pen = e.pen, colour = e.colour, kind = e.kind;
+            const std::string text = e.text;
             if (np == 0 || st > 0) break;
             EXPECT_EQ(kind, 3);
             EXPECT_EQ(pen, -1);

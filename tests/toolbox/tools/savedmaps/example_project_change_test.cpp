@@ -28,11 +28,11 @@ std::vector<std::string> elements(std::span<const double> xs, std::span<const do
     std::vector<std::string> out;
     int32_t p = 0, status = 0;
     for (;;) {
-        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-        float value = 0.0f;
-        std::string text;
         std::vector<double> x(4000), y(4000);
-        TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 4000, status);
+        TLV::BlockElement e;
+        TLV::ISOBLKRD(xs, ys, p, e, x, y, 4000, status);
+        const int32_t np = e.np, kind = e.kind;
+        const std::string text = e.text;
         if (np == 0 || status > 0) break;
         out.push_back(std::to_string(np) + " " + std::to_string(kind) + " " + FIXEDTEXT::trimRight(text));
     }
@@ -141,11 +141,11 @@ TEST_F(GeosaverProject, TheChosenTopographyLayerIsClippedToTheWindow) {
         ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, st));
         int32_t p = 0;
         for (;;) {
-            int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
-            float value = 0.0f;
-            std::string text;
             std::vector<double> x(8), y(8);
-            TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 8, st);
+            TLV::BlockElement e;
+            TLV::ISOBLKRD(xs, ys, p, e, x, y, 8, st);
+            const int32_t np = e.np, first = e.colour, kind = e.kind;
+            const float value = e.value;
             if (np == 0 || st > 0) break;
             if (np == 2 && (first == 3 || first == 4) && kind == 0 && value < -1e37f)
                 lines.push_back({x[0], y[0], x[1], y[1], static_cast<double>(first)});
