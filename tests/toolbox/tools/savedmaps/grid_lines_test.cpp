@@ -39,10 +39,11 @@ std::vector<Element> readBlock(const std::vector<double>& xs, const std::vector<
     int32_t p = 0, status = 0;
     for (;;) {
         Element e;
-        float value = 0.0f;
         e.x.assign(8, 0.0);
         e.y.assign(8, 0.0);
-        TLV::ISOBLKRD(xs, ys, p, e.np, e.pen, value, e.colour, e.lineType, e.kind, e.text, e.x, e.y, 8, status);
+        TLV::BlockElement h;
+        TLV::ISOBLKRD(xs, ys, p, h, e.x, e.y, 8, status);
+        e.np = h.np, e.pen = h.pen, e.colour = h.colour, e.lineType = h.type, e.kind = h.kind, e.text = h.text;
         if (e.np == 0 || status > 0) break;
         e.layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
         e.text = FIXEDTEXT::trimRight(e.text);

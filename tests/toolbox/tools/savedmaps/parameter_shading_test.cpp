@@ -66,11 +66,10 @@ class ParameterShading : public ToolProjectFixture {
         std::vector<Shade> out;
         int32_t p = 0, status = 0;
         for (;;) {
-            int32_t np = 0, pen = 0, colour = 0, type = 0, kind = 0;
-            float value = 0;
-            std::string text;
             std::vector<double> x(5), y(5);
-            TLV::ISOBLKRD(xs, ys, p, np, pen, value, colour, type, kind, text, x, y, 5, status);
+            TLV::BlockElement e;
+            TLV::ISOBLKRD(xs, ys, p, e, x, y, 5, status);
+            const int32_t np = e.np, pen = e.pen, colour = e.colour, kind = e.kind;
             if (np == 0 || status > 0) break;
             EXPECT_EQ(np, 5);
             EXPECT_EQ(x[0], x[4]);
@@ -252,11 +251,11 @@ TEST_F(ParameterShading, TheGridOfAParameterMapWithItsNumbersAndCells) {
         std::vector<std::string> layers;
         int32_t p = 0, st = 0;
         for (;;) {
-            int32_t np = 0, pen = 0, colour = 0, type = 0, kind = 0;
-            float value = 0;
-            std::string text;
             std::vector<double> x(5), y(5);
-            TLV::ISOBLKRD(xs, ys, p, np, pen, value, colour, type, kind, text, x, y, 5, st);
+            TLV::BlockElement e;
+            TLV::ISOBLKRD(xs, ys, p, e, x, y, 5, st);
+            const int32_t np = e.np, pen = e.pen, colour = e.colour;
+            const std::string text = e.text;
             if (np == 0 || st > 0) break;
             const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
             if (layers.empty() || layers.back() != layer) layers.push_back(layer);
