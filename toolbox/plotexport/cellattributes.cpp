@@ -1,6 +1,7 @@
 #include "cellattributes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "tlv_files.h"
 #include "tlv_dbase.h"
 #include "tlv_numbers.h"
+#include "tlv_settings.h"
 
 namespace SHAPE {
 
@@ -62,15 +64,21 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The table of a grid code among those the run opened.
+// The table of a grid code among those the run opened: par<c>.dbf for the
+// one-character code " c", para.dbf or pa00.dbf for " 0" and pa<code>.dbf
+// or para.d<code> for the other two-character codes.
 std::string tableOf(const std::string& code) {
     std::string cc = code;
     if (cc[0] == ' ') cc[0] = '0';
+    const bool narrow = TLVDATA.lupewidth == 1;
+    const std::string one = std::string("par") +
+                            static_cast<char>(std::tolower(static_cast<unsigned char>(code[1]))) + ".dbf";
     for (const std::string& path : TLV::openedTables().paths) {
         const std::string p = lower(FIXEDTEXT::trimRight(path));
-        if (cc == "00" ? endsWith(p, "para.dbf") || endsWith(p, "pa00.dbf")
-                       : endsWith(p, "pa" + cc + ".dbf") || endsWith(p, "para.d" + cc))
-            return FIXEDTEXT::trimRight(path);
+        const bool match = narrow ? code[0] == ' ' && endsWith(p, one)
+                           : cc == "00" ? endsWith(p, "para.dbf") || endsWith(p, "pa00.dbf")
+                                        : endsWith(p, "pa" + cc + ".dbf") || endsWith(p, "para.d" + cc);
+        if (match) return FIXEDTEXT::trimRight(path);
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "tlv_files.h"
 #include "tlv_numbers.h"
 #include "tlv_screen.h"
+#include "tlv_settings.h"
 
 namespace SHAPE {
 
@@ -173,11 +175,6 @@ constexpr CellColumn kBoundaryPlaces[] = {
     {{"LA", FTInteger, 4, 0}, 44, 4},     {{"KFK", FTDouble, 3, 1}, 48, 3},    {{"KEK", FTInteger, 3, 0}, 51, 3},
     {{"D_R", FTDouble, 4, 2}, 54, 4},     {{"FL", FTDouble, 8, 1}, 58, 8},     {{"SOHLE", FTDouble, 6, 1}, 66, 6},
 };
-const std::vector<Column> kCellColumns = [] {
-    std::vector<Column> c;
-    for (const CellColumn& p : kCellPlaces) c.push_back(p.column);
-    return c;
-}();
 
 // A shapefile and its table written under a temporary name beside the
 // target and put in place when complete.
@@ -260,23 +257,67 @@ class ShapeOutput {
     bool done_ = false;
 };
 
+// The magnifier characters of the one-character cell keys (value 0 to 31).
+constexpr std::string_view kMagnifiers = "0123456789abcdefghijklmnopqrstuv";
+
+// Whether the project's cell keys code the magnifier in one character.
+bool narrowKeys() {
+    return TLVDATA.lupewidth == 1;
+}
+
+// The columns of a cell table in the variant of the magnifier code width:
+// LUPE is N 2 for the two-character code; C 1 (parameter cells) or C 2
+// (boundary cells) for the one-character code.
+template <size_t N>
+std::vector<Column> cellColumns(const CellColumn (&places)[N], bool narrow, bool boundary) {
+    std::vector<Column> c;
+    for (const CellColumn& p : places) {
+        Column column = p.column;
+        if (narrow && std::string_view(column.name) == "LUPE") {
+            column.type = FTString;
+            column.width = boundary ? 2 : 1;
+        }
+        c.push_back(column);
+    }
+    return c;
+}
+
 // The parameter values of a cell from the parameter text behind column
 // 104 (blank: a cell without values keeps the plain columns only).
-// key: where the key's code, column, row and layer begin in the text.
+// key: where the key's code, column, row and layer begin in the text;
+// narrow: the one-character magnifier code (the code's second character).
 template <size_t N>
-void cellValues(ShapeOutput& out, int row, const std::string& rest, const CellColumn (&places)[N], size_t key) {
+void cellValues(ShapeOutput& out, int row, const std::string& rest, const CellColumn (&places)[N], size_t key,
+                bool narrow) {
     if (FIXEDTEXT::isBlank(rest)) return;
     int column = 9;
     int32_t lupe = 0, is = 0, jz = 0, mg = 0;
-    readInt(field(rest, key + 1, key + 2), lupe);
+    const std::string code = field(rest, key + 1, key + 2);
+    if (narrow) {
+        const size_t at = kMagnifiers.find(static_cast<char>(std::tolower(static_cast<unsigned char>(code[1]))));
+        lupe = at == std::string_view::npos ? 0 : static_cast<int32_t>(at);
+    } else {
+        readInt(code, lupe);
+    }
     readInt(field(rest, key + 3, key + 5), is);
     readInt(field(rest, key + 6, key + 8), jz);
     readInt(field(rest, key + 9, key + 10), mg);
     for (const CellColumn& p : places) {
         const int c = column++;
         if (p.width == 0) {
-            // The cell code: the magnifier, then IS x 100000 + JZ x 100 + MG.
-            out.integer(row, c, lupe * 100000000 + is * 100000 + jz * 100 + mg);
+            // The cell code: the magnifier, then IS x 100000 + JZ x 100 + MG;
+            // ten digits, beyond the range of a 32-bit integer from magnifier
+            // 22 on, so written as a number without decimals.
+            out.real(row, c, lupe * 100000000.0 + is * 100000.0 + jz * 100.0 + mg);
+            continue;
+        }
+        if (narrow && std::string_view(p.column.name) == "LUPE") {
+            // The code as its character: the key holds it at the code's
+            // second place.
+            if (FIXEDTEXT::isBlank(code))
+                out.empty(row, c);
+            else
+                out.text(row, c, FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(code)));
             continue;
         }
         const std::string t = field(rest, p.at + 1, p.at + p.width);
@@ -351,15 +392,16 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     in.seekg(0);
     const bool cells = kind == PLOTDEV::kArcAreas && !labelled && parameterCell(first);
     const bool boundaries = kind == PLOTDEV::kArcAreas && !labelled && boundaryCell(first);
+    const bool narrow = narrowKeys();
 
     // The table: plain, labelled (X, Y, PNAME and the attribute texts).
     std::vector<Column> columns = plainColumns(points);
     int32_t texts = 0;
     if (cells) {
         columns[2].decimals = 3;
-        for (const Column& cell : kCellColumns) columns.push_back(cell);
+        for (const Column& cell : cellColumns(kCellPlaces, narrow, false)) columns.push_back(cell);
     } else if (boundaries) {
-        for (const CellColumn& p : kBoundaryPlaces) columns.push_back(p.column);
+        for (const Column& cell : cellColumns(kBoundaryPlaces, narrow, true)) columns.push_back(cell);
     } else if (points) {
         columns.push_back({"X", FTDouble, 11, 3});
         columns.push_back({"Y", FTDouble, 11, 3});
@@ -412,8 +454,8 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
             else
                 out.empty(r, 7);
             out.text(r, 8, o.lz);
-            if (cells) return cellValues(out, r, o.rest, kCellPlaces, 22);
-            if (boundaries) return cellValues(out, r, o.rest, kBoundaryPlaces, 3);
+            if (cells) return cellValues(out, r, o.rest, kCellPlaces, 22, narrow);
+            if (boundaries) return cellValues(out, r, o.rest, kBoundaryPlaces, 3, narrow);
             if (!(points || labelled) || FIXEDTEXT::isBlank(o.rest)) return;
             double v = 0.0;
             if (readReal(field(o.rest, 1, 11), v)) out.real(r, 9, v);

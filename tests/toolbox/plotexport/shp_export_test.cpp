@@ -14,6 +14,7 @@
 #include "plot_readers.h"
 #include "shpplot.h"
 #include "tlv_dbase.h"
+#include "tlv_settings.h"
 #include "shpsettings.h"
 #include "utilit90.h"
 
@@ -279,30 +280,72 @@ void parameterTable(const std::string& path, bool swapped) {
     DBFClose(h);
 }
 
-// The cell key of a cell of the global grid.
-std::string cellKey(int is, int jz) {
+// The cell key of a cell: "<", the magnifier code (2), column, row, layer
+// 1, ">".
+std::string cellKey(int is, int jz, const char* code = " 0") {
     char k[16];
-    std::snprintf(k, sizeof k, "< 0%3d%3d%2d>", is, jz, 1);
+    std::snprintf(k, sizeof k, "<%2s%3d%3d%2d>", code, is, jz, 1);
     return k;
 }
+
+// The record length of a dBase table: bytes 11 and 12 of its header.
+int recordLength(const std::string& dbf) {
+    std::ifstream in(dbf, std::ios::binary);
+    unsigned char h[12] = {0};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    return h[10] | h[11] << 8;
+}
+
+// The magnifier code width of the tool box for one test, restored after.
+class KeyWidth {
+  public:
+    explicit KeyWidth(int32_t width) : saved_(TLVDATA.lupewidth) { TLVDATA.lupewidth = width; }
+    ~KeyWidth() { TLVDATA.lupewidth = saved_; }
+    KeyWidth(const KeyWidth&) = delete;
+    KeyWidth& operator=(const KeyWidth&) = delete;
+
+  private:
+    int32_t saved_;
+};
 
 // A parameter map: the layer "background" of one area a cell, its text
 // the cell key, saved as shapefiles: each cell's row carries the values of
 // its record in the grid's parameter table, read independently by
 // shapelib; a table whose record of a cell is another cell's is refused
-// with a message rather than giving the cell another cell's values.
+// with a message rather than giving the cell another cell's values. The
+// cell table comes in the variant of the magnifier code width: LUPE N 2
+// (record length 201) for two-character codes, C 1 (record length 200) for
+// one-character codes, whose grids' tables are par<c>.dbf; the cell code
+// IDX is the magnifier x 10^8 + IS x 10^5 + JZ x 100 + MG, ten digits for
+// magnifier "v" (31).
 TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
-    std::vector<Element> map = {frame(X0, X0 + 200.0, Y0, Y0 + 200.0), {0, 0, 0, 0, -1, kNone, "background", {}, {}}};
-    for (int jz = 1; jz <= 2; ++jz)
-        for (int is = 1; is <= 2; ++is) {
-            const double x = X0 + 100.0 * (is - 1), y = Y0 + 100.0 * (jz - 1);
-            map.push_back({5, 1, 3, 1, 1, kNone, cellKey(is, jz), {x, x + 100, x + 100, x, x}, {y, y, y + 100, y + 100, y}});
-        }
-    build(map);
-    for (const bool swapped : {false, true}) {
-        SCOPED_TRACE(swapped ? "swapped records" : "in order");
-        const std::string table = file("para.dbf");
-        parameterTable(table, swapped);
+    const struct {
+        int32_t width;
+        const char* code;
+        const char* table;
+        bool swapped;
+        char lupeType;
+        int lupeWidth, length;
+        const char* lupe;
+        double magnifier;
+    } cases[] = {{2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0},
+                 {2, " 0", "para.dbf", true, 'N', 2, 201, "0", 0.0},
+                 {1, " 0", "par0.dbf", false, 'C', 1, 200, "0", 0.0},
+                 {1, " v", "parv.dbf", false, 'C', 1, 200, "v", 31.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " code \"" + c.code + "\"" + (c.swapped ? ", swapped records" : ""));
+        KeyWidth width(c.width);
+        std::vector<Element> map = {frame(X0, X0 + 200.0, Y0, Y0 + 200.0),
+                                    {0, 0, 0, 0, -1, kNone, "background", {}, {}}};
+        for (int jz = 1; jz <= 2; ++jz)
+            for (int is = 1; is <= 2; ++is) {
+                const double x = X0 + 100.0 * (is - 1), y = Y0 + 100.0 * (jz - 1);
+                map.push_back({5, 1, 3, 1, 1, kNone, cellKey(is, jz, c.code), {x, x + 100, x + 100, x, x},
+                               {y, y, y + 100, y + 100, y}});
+            }
+        build(map);
+        const std::string table = file(c.table);
+        parameterTable(table, c.swapped);
         int32_t which = 0, found = 0, status = -1;
         TLV::DBOPENP(table, "", which, found, status);
         ASSERT_EQ(status, 0);
@@ -310,7 +353,7 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         TLV::DBCLOS(status);
         answer(false);
         const int32_t result = exportMap(TLV::kDeviceArcView, file("cells.shp"));
-        if (swapped) {
+        if (c.swapped) {
             EXPECT_GT(result, 0);
             EXPECT_TRUE(boxShown("I/O-error during read:")) << ::testing::PrintToString(boxTexts());
             continue;
@@ -318,18 +361,29 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         ASSERT_EQ(result, 0) << ::testing::PrintToString(boxTexts());
         const std::string cells = shapefileOf("background");
         ASSERT_FALSE(cells.empty());
-        DBFHandle out = DBFOpen((cells.substr(0, cells.size() - 3) + "dbf").c_str(), "rb");
+        const std::string dbf = cells.substr(0, cells.size() - 3) + "dbf";
+        EXPECT_EQ(recordLength(dbf), c.length);
+        DBFHandle out = DBFOpen(dbf.c_str(), "rb");
         DBFHandle in = DBFOpen(table.c_str(), "rb");
         ASSERT_NE(out, nullptr);
         ASSERT_NE(in, nullptr);
         ASSERT_EQ(DBFGetRecordCount(out), 4);
+        const int lupe = DBFGetFieldIndex(out, "LUPE");
+        ASSERT_GE(lupe, 0);
+        int lupeWidth = 0, decimals = 0;
+        EXPECT_EQ(DBFGetNativeFieldType(out, lupe), c.lupeType);
+        DBFGetFieldInfo(out, lupe, nullptr, &lupeWidth, &decimals);
+        EXPECT_EQ(lupeWidth, c.lupeWidth);
         for (int r = 0; r < 4; ++r) {
             const int is = DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IS"));
             const int jz = DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "JZ"));
-            SCOPED_TRACE(cellKey(is, jz));
-            EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "TEXT"))), cellKey(is, jz));
+            SCOPED_TRACE(cellKey(is, jz, c.code));
+            EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "TEXT"))),
+                      cellKey(is, jz, c.code));
+            EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, lupe)), c.lupe);
             EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "MG")), 1);
-            EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IDX")), is * 100000 + jz * 100 + 1);
+            EXPECT_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "IDX")),
+                      c.magnifier * 100000000.0 + is * 100000.0 + jz * 100.0 + 1.0);
             int k = -1;
             for (int t = 0; t < DBFGetRecordCount(in); ++t)
                 if (DBFReadIntegerAttribute(in, t, 0) == is && DBFReadIntegerAttribute(in, t, 1) == jz) k = t;
@@ -347,6 +401,7 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         }
         DBFClose(out);
         DBFClose(in);
+        fs::remove(table);
     }
 }
 
