@@ -10,6 +10,9 @@
 #include <shapefil.h>
 
 #include "failed_write.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "grvprim.h"
 #include "plot_export_fixture.h"
 #include "plot_readers.h"
 #include "shpplot.h"
@@ -506,6 +509,107 @@ TEST_F(ShapeExport, TheCellsOfABoundaryMapComeOncePerBoundaryRecord) {
     EXPECT_GT(exportMap(TLV::kDeviceArcView, file("none.shp")), 0);
     EXPECT_TRUE(boxShown("I/O-error during read:")) << ::testing::PrintToString(boxTexts());
     EXPECT_FALSE(fs::exists(file("none.shl")));
+}
+
+}  // namespace
+
+namespace {
+
+// The labelled points of the observation wells, drawn through the ArcView
+// device with their computed head as Z and the measured one among their
+// attribute texts, converted to a point shapefile: DIFF holds the computed
+// minus the measured head (by hand: 97.25 - 96.5 = 0.75 and 61.125 - 62 =
+// -0.875); a point whose first text is "<zu" carries it as TEXT and has
+// no difference, and so has a point whose measured text is not a number.
+// With three texts a point the measured head is the second; the first two
+// go to ASCI1 and ASCI2, DIFF (N 8.3) follows them.
+TEST_F(ShapeExport, TheObservationWellsCarryComputedMinusMeasured) {
+    PLOTDEV::ARCSET.extendedNames = true;
+    PLOTDEV::ARCSET.labelling = true;
+    TLV::DRAW.device = TLV::kDeviceArcView;
+    TLV::DRAW.plan = TLV::WorldWindow{X0, X0 + 1000.0, Y0, Y0 + 1000.0};
+    TLV::DRAW.page = TLV::DRAW.plan;
+    TLV::DRAW.plotScale = 10000;
+    TLV::setGraphicFileName(file("wells.arc"));
+    auto layers = std::make_shared<std::vector<PLOTDEV::BlockElement>>(
+        std::vector<PLOTDEV::BlockElement>{{"Observation wells", ""}});
+    auto at = std::make_shared<size_t>(0);
+    int32_t status = -1;
+    PLOTDEV::GRVLAYER(
+        [layers, at](PLOTDEV::BlockElement& e, int32_t&) {
+            if (*at >= layers->size()) return false;
+            e = (*layers)[(*at)++];
+            return true;
+        },
+        status);
+    ASSERT_EQ(status, 0);
+    TLV::GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(TLV::selectPlotLayer("Observation wells"));
+    const struct {
+        const char* name;
+        float z;
+        std::vector<std::string> texts;
+        const char* text;  // TEXT
+        const char* asci1;
+        bool difference;
+        double diff;
+    } wells[] = {{"GWM 1", 97.25f, {"upper aquifer", "96.5", "north"}, "", "upper aquifer", true, 0.75},
+                 {"GWM 2", 61.125f, {"lower aquifer", "62.0", "wells"}, "", "lower aquifer", true, -0.875},
+                 {"GWM 3", 80.0f, {"<zu", "inflow", "79.0"}, "<zu", "inflow", false, 0.0},
+                 {"GWM 4", 75.5f, {"dry", "n.a.", "south"}, "", "dry", false, 0.0}};
+    PLOTDEV::ArcObject& o = PLOTDEV::ARCDEV.object;
+    for (size_t k = 0; k < std::size(wells); ++k) {
+        o.value = wells[k].z;
+        o.labelName = FIXEDTEXT::fit(wells[k].name, 16);
+        o.labelX = X0 + 100.0 * static_cast<double>(k + 1);
+        o.labelY = Y0 + 200.0;
+        o.attributes = wells[k].texts;
+        PLOTDEV::GRVPP(X0 + 100.0 * static_cast<double>(k + 1), Y0 + 200.0);
+    }
+    TLV::GRASTP();
+    ASSERT_EQ(PLOTDEV::ARCDEV.status, 0);
+    PLOTDEV::ARCDEV.status = 0;
+    status = -1;
+    SHAPE::ARCSPOOL(file("wells.shp"), {}, {}, 0, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const std::string shp = shapefileOf("Observation wells");
+    ASSERT_FALSE(shp.empty());
+    SHPHandle points = SHPOpen(shp.c_str(), "rb");
+    DBFHandle table = DBFOpen((shp.substr(0, shp.size() - 3) + "dbf").c_str(), "rb");
+    ASSERT_NE(points, nullptr);
+    ASSERT_NE(table, nullptr);
+    int count = 0, type = 0;
+    SHPGetInfo(points, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(type, SHPT_POINT);
+    ASSERT_EQ(count, 4);
+    ASSERT_EQ(DBFGetRecordCount(table), 4);
+    const int diff = DBFGetFieldIndex(table, "DIFF");
+    ASSERT_GE(diff, 0);
+    EXPECT_EQ(diff, DBFGetFieldIndex(table, "ASCI2") + 1);
+    EXPECT_LT(DBFGetFieldIndex(table, "ASCI3"), 0);
+    int width = 0, decimals = 0;
+    EXPECT_EQ(DBFGetFieldInfo(table, diff, nullptr, &width, &decimals), FTDouble);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(decimals, 3);
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(wells[r].name);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(table, r, DBFGetFieldIndex(table, "PNAME"))), wells[r].name);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(table, r, DBFGetFieldIndex(table, "Z")), wells[r].z);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(table, r, DBFGetFieldIndex(table, "TEXT"))), wells[r].text);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(table, r, DBFGetFieldIndex(table, "ASCI1"))), wells[r].asci1);
+        if (wells[r].difference)
+            EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(table, r, diff), wells[r].diff);
+        else
+            EXPECT_TRUE(DBFIsAttributeNULL(table, r, diff)) << DBFReadStringAttribute(table, r, diff);
+        SHPObject* p = SHPReadObject(points, r);
+        ASSERT_NE(p, nullptr);
+        EXPECT_DOUBLE_EQ(p->padfX[0], X0 + 100.0 * (r + 1));
+        EXPECT_DOUBLE_EQ(p->padfY[0], Y0 + 200.0);
+        SHPDestroyObject(p);
+    }
+    SHPClose(points);
+    DBFClose(table);
 }
 
 }  // namespace
