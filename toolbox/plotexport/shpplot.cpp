@@ -16,6 +16,7 @@
 #include "grastate.h"
 #include "grvprim.h"
 #include "isoblk.h"
+#include "memory.h"
 #include "prjfile.h"
 #include "routine.h"
 #include "safefile.h"
@@ -78,6 +79,10 @@ struct TextObject {
     int32_t points = 0, id = 0, colour = 0, type = 0, kind = 0;
     std::string z, text, lz, layer, rest;
     std::vector<double> x, y;
+    // A cell given by its model layer number in place of Z (columns 12 to
+    // 23 without a decimal point).
+    bool layerCell = false;
+    int32_t modelLayer = 0;
 };
 
 // Reads the next object; false at the end of the file or at a header line
@@ -90,6 +95,9 @@ bool nextObject(std::ifstream& in, TextObject& o, bool& bad) {
     readInt(field(line, 6, 10), o.id);
     o.z = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(field(line, 11, 23)));
     if (o.z == "-1.00000E+38") o.z.clear();
+    o.layerCell = field(line, 12, 23).find('.') == std::string::npos;
+    o.modelLayer = 0;
+    if (o.layerCell) readInt(field(line, 12, 23), o.modelLayer);
     readInt(field(line, 24, 28), o.colour);
     readInt(field(line, 29, 33), o.type);
     readInt(field(line, 34, 38), o.kind);
@@ -390,12 +398,21 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     std::string first;
     std::getline(in, first);
     in.seekg(0);
-    const bool cells = kind == PLOTDEV::kArcAreas && !labelled && parameterCell(first);
+    const bool parameters = kind == PLOTDEV::kArcAreas && !labelled && parameterCell(first);
     const bool boundaries = kind == PLOTDEV::kArcAreas && !labelled && boundaryCell(first);
     const bool narrow = narrowKeys();
+    // The cells of a map of the layer "mgwl...": the parameter cell table
+    // from the elements of the work-area array "cpara" (one a model layer
+    // number), when the array exists.
+    const bool areas = kind == PLOTDEV::kArcAreas;
+    int32_t cpara = 0;
+    if (areas && !labelled && !parameters && !boundaries && first.size() >= 76 &&
+        field(first, 30, 71).find(':') != std::string::npos && first.compare(72, 4, "mgwl") == 0)
+        cpara = MEMNR("cpara");
 
     // The table: plain, labelled (X, Y, PNAME and the attribute texts).
     std::vector<Column> columns = plainColumns(points);
+    const bool cells = parameters || cpara > 0;
     int32_t texts = 0;
     if (cells) {
         columns[2].decimals = 3;
@@ -434,6 +451,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     int row = 0;
     std::string lastLayer(32, ' ');
     const auto wellColumn = static_cast<int>(columns.size()) - 1;
+    bool unreadable = false;
     while (nextObject(in, o, bad)) {
         if (!points && o.points < 1) continue;
         lastLayer = o.layer;
@@ -441,7 +459,8 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
             out.integer(r, 0, r + 1);
             out.text(r, 1, FIXEDTEXT::trimRight(o.layer));
             double z = 0.0;
-            if (!o.z.empty() && readReal(o.z, z))
+            const bool byLayer = areas && o.layerCell;
+            if (!byLayer && !o.z.empty() && readReal(o.z, z))
                 out.real(r, 2, z);
             else
                 out.empty(r, 2);
@@ -454,6 +473,25 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
             else
                 out.empty(r, 7);
             out.text(r, 8, o.lz);
+            if (byLayer && cpara > 0) {
+                // The cell's parameter text: the element of its model layer
+                // number, laid out as the parameter text behind column 104.
+                std::string element(81, ' ');
+                int32_t read = 0;
+                if (o.modelLayer < 1) {
+                    unreadable = true;
+                    return;
+                }
+                MEMRC1(cpara, element, o.modelLayer, o.modelLayer, read);
+                if (read > 0) {
+                    status = read;
+                    unreadable = true;
+                    return;
+                }
+                element.resize(81, ' ');
+                return cellValues(out, r, element, kCellPlaces, 22, narrow);
+            }
+            if (byLayer) return;
             if (cells) return cellValues(out, r, o.rest, kCellPlaces, 22, narrow);
             if (boundaries) return cellValues(out, r, o.rest, kBoundaryPlaces, 3, narrow);
             if (!(points || labelled) || FIXEDTEXT::isBlank(o.rest)) return;
@@ -501,6 +539,13 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
             return false;
         }
         writeRow(row++);
+        if (unreadable) {
+            // A cell whose parameter element cannot be read: no table with
+            // another cell's or no values.
+            if (status <= 0) settingsMessageFor(textFile, status);
+            failed(status);
+            return false;
+        }
     }
     in.close();
     if (bad) {

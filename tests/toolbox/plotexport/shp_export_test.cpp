@@ -13,6 +13,7 @@
 #include "graprim.h"
 #include "grastate.h"
 #include "grvprim.h"
+#include "memory.h"
 #include "plot_export_fixture.h"
 #include "plot_readers.h"
 #include "shpplot.h"
@@ -610,6 +611,152 @@ TEST_F(ShapeExport, TheObservationWellsCarryComputedMinusMeasured) {
     }
     SHPClose(points);
     DBFClose(table);
+}
+
+}  // namespace
+
+namespace {
+
+// A map of the layer "mgwl1" whose cell areas carry their model layer
+// number in place of Z: with the work-area array "cpara" (one parameter
+// text a model layer number) the areas get the parameter cell table, each
+// row the values of its element as written by hand below, the cell code
+// IDX from the element's cell; without the array the plain table with a
+// blank Z.
+TEST_F(ShapeExport, TheCellsOfAWaterTableMapTakeTheirParametersFromTheWorkArea) {
+    KeyWidth width(2);
+    PLOTDEV::ARCSET.extendedNames = true;
+    TLV::DRAW.device = TLV::kDeviceArcView;
+    TLV::DRAW.plan = TLV::WorldWindow{X0, X0 + 1000.0, Y0, Y0 + 1000.0};
+    TLV::DRAW.page = TLV::DRAW.plan;
+    TLV::DRAW.plotScale = 10000;
+    TLV::setGraphicFileName(file("mgwl.arc"));
+    int32_t status = -1;
+    bool given = false;
+    PLOTDEV::GRVLAYER(
+        [&given](PLOTDEV::BlockElement& e, int32_t&) {
+            if (given) return false;
+            e = {"mgwl1", ""};
+            given = true;
+            return true;
+        },
+        status);
+    ASSERT_EQ(status, 0);
+    TLV::GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    TLV::GRASTP();
+    int layer = -1;
+    for (int k = 0; k < TLV::DRAW.plotLayers.count; ++k)
+        if (FIXEDTEXT::trimRight(TLV::DRAW.plotLayers.names[static_cast<size_t>(k)]) == "mgwl1") layer = k;
+    ASSERT_GE(layer, 0);
+    // Two cells of one column and row, model layers 1 and 2 (columns 12 to
+    // 23 of the header), each a square of five points.
+    const std::string arc = file("mgwl_cells.arc");
+    const auto textFile = [&] {
+        std::string t;
+        for (int mg = 1; mg <= 2; ++mg) {
+            char h[128];
+            std::snprintf(h, sizeof h, "%5d%5d%13d%5d%5d%5d %-32s%1s%-32s", 5, mg, mg, 3, 1, 1, "GWL: 1", "F",
+                          "mgwl1");
+            t += std::string(h) + "\r\n";
+            const double x[] = {X0 + 400, X0 + 500, X0 + 500, X0 + 400, X0 + 400};
+            const double y[] = {Y0 + 600, Y0 + 600, Y0 + 700, Y0 + 700, Y0 + 600};
+            for (int p = 0; p < 5; ++p) {
+                char l[64];
+                std::snprintf(l, sizeof l, "%11.3f%12.3f", x[p], y[p]);
+                t += std::string(l) + "\r\n";
+            }
+        }
+        std::ofstream(arc, std::ios::binary) << t;
+        auto& f = PLOTDEV::ARCDEV.layers[static_cast<size_t>(layer)];
+        f.paths[PLOTDEV::kArcAreas - 1] = arc;
+        f.inUse[PLOTDEV::kArcAreas - 1] = true;
+        f.labelled[PLOTDEV::kArcAreas - 1] = false;
+        f.objects[PLOTDEV::kArcAreas - 1] = 2;
+        PLOTDEV::ARCDEV.status = 0;
+    };
+    const auto table = [&]() -> std::string {
+        const std::string shp = shapefileOf("mgwl1");
+        return shp.empty() ? shp : shp.substr(0, shp.size() - 3) + "dbf";
+    };
+
+    // Without "cpara": the plain table, Z blank.
+    textFile();
+    SHAPE::ARCSPOOL(file("mgwl.shp"), {}, {}, 0, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    {
+        const std::string dbf = table();
+        ASSERT_FALSE(dbf.empty());
+        DBFHandle h = DBFOpen(dbf.c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(DBFGetRecordCount(h), 2);
+        EXPECT_LT(DBFGetFieldIndex(h, "IDX"), 0);
+        for (int r = 0; r < 2; ++r) EXPECT_TRUE(DBFIsAttributeNULL(h, r, DBFGetFieldIndex(h, "Z")));
+        DBFClose(h);
+    }
+
+    // With "cpara": x, y (F11.3), code, column, row, layer, then zu, m1
+    // (7 each), kf1, ke1 (3 each), gwr (4), bil1 to bil3, gwl, boden (4).
+    int32_t index = 0;
+    MEMDEF("cpara", MEMORYMOD::kCharacter, 81, 2, 0, 0, 0, index, status);
+    ASSERT_EQ(status, 0);
+    const struct {
+        int mg;
+        double zu, m1, kf1;
+        int ke1;
+        double gwr;
+        const char *bil1, *bil2, *bil3, *gwl, *boden;
+    } values[] = {{1, 92.5, 12.25, 2.5, -4, 0.3, "A", "B", "C", "1", "S"},
+                  {2, 80.0, 8.5, 1.0, -3, 0.1, "D", "E", "F", "2", "T"}};
+    std::string elements[2];
+    for (int k = 0; k < 2; ++k) {
+        const auto& v = values[k];
+        char e[128];
+        std::snprintf(e, sizeof e, "%11.3f%11.3f%2s%3d%3d%2d%7.2f%7.2f%3.1f%3d%4.1f%4s%4s%4s%4s%4s", 4500450.0,
+                      5600650.0, " 0", 5, 7, v.mg, v.zu, v.m1, v.kf1, v.ke1, v.gwr, v.bil1, v.bil2, v.bil3, v.gwl,
+                      v.boden);
+        elements[k] = e;
+        elements[k].resize(81, ' ');
+    }
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(elements[k].size(), 81u);
+        MEMWC1(index, elements[k], k + 1, k + 1, status);
+        ASSERT_EQ(status, 0);
+    }
+    textFile();
+    SHAPE::ARCSPOOL(file("mgwl.shp"), {}, {}, 0, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const std::string dbf = table();
+    ASSERT_FALSE(dbf.empty());
+    EXPECT_EQ(recordLength(dbf), 201);
+    DBFHandle h = DBFOpen(dbf.c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(h), 2);
+    const struct {
+        int mg;
+        double zu, m1, kf1;
+        int ke1;
+        const char* bil1;
+        const char* boden;
+    } expected[] = {{1, 92.5, 12.25, 2.5, -4, "A", "S"}, {2, 80.0, 8.5, 1.0, -3, "D", "T"}};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        const auto at = [&](const char* name) { return DBFGetFieldIndex(h, name); };
+        EXPECT_TRUE(DBFIsAttributeNULL(h, r, at("Z")));
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, r, at("X")), 4500450.0);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, r, at("Y")), 5600650.0);
+        EXPECT_EQ(DBFReadIntegerAttribute(h, r, at("IS")), 5);
+        EXPECT_EQ(DBFReadIntegerAttribute(h, r, at("JZ")), 7);
+        EXPECT_EQ(DBFReadIntegerAttribute(h, r, at("MG")), expected[r].mg);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, r, at("IDX")), 5 * 100000.0 + 7 * 100.0 + expected[r].mg);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, r, at("ZU")), expected[r].zu);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, r, at("M1")), expected[r].m1);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, r, at("KF1")), expected[r].kf1);
+        EXPECT_EQ(DBFReadIntegerAttribute(h, r, at("KE1")), expected[r].ke1);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(h, r, at("BIL1"))), expected[r].bil1);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(h, r, at("BODEN"))), expected[r].boden);
+    }
+    DBFClose(h);
 }
 
 }  // namespace
