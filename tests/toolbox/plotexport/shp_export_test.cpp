@@ -456,6 +456,9 @@ void boundaryTable(const std::string& path) {
 // table; a cell without a boundary record is a message and a status, not
 // the end of the program.
 TEST_F(ShapeExport, TheCellsOfABoundaryMapComeOncePerBoundaryRecord) {
+    // One-character magnifier codes: LUPE C 2, the record length 188 as
+    // with two-character codes.
+    KeyWidth width(1);
     INSTALL.projectCode = FIXEDTEXT::fit("test", 8);
     std::ofstream(file("filname"), std::ios::app) << "geodbs   " << folder().string() << "\n";
     resetFilename();
@@ -478,6 +481,13 @@ TEST_F(ShapeExport, TheCellsOfABoundaryMapComeOncePerBoundaryRecord) {
     SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
     ASSERT_EQ(count, 4);
     ASSERT_EQ(DBFGetRecordCount(out), 4);
+    EXPECT_EQ(recordLength(cells.substr(0, cells.size() - 3) + "dbf"), 188);
+    const int lupe = DBFGetFieldIndex(out, "LUPE");
+    ASSERT_GE(lupe, 0);
+    int lupeWidth = 0;
+    EXPECT_EQ(DBFGetNativeFieldType(out, lupe), 'C');
+    DBFGetFieldInfo(out, lupe, nullptr, &lupeWidth, nullptr);
+    EXPECT_EQ(lupeWidth, 2);
     // Cell (1, 1) three times (B1, B3, B4), cell (2, 1) once (B2).
     const struct {
         const char* name;
@@ -495,6 +505,8 @@ TEST_F(ShapeExport, TheCellsOfABoundaryMapComeOncePerBoundaryRecord) {
         EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "QMIN")), expected[r].qmin);
         EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "HMAX")), expected[r].hmax);
         EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "LA")), expected[r].la);  // la + 0.5, cut
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "IDX")),
+                         expected[r].is * 100000.0 + 100.0 + 1.0);
         SHPObject* o = SHPReadObject(shp, r);
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->dfXMin, X0 + 100.0 * (expected[r].is - 1));
