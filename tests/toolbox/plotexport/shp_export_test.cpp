@@ -83,6 +83,30 @@ class ShapeExport : public PlotExportFixture {
         return "";
     }
 
+    // The ArcView device opened on the layers named, over a window of
+    // 1000 m from (X0, Y0), its plot file arc.
+    void openDevice(const std::string& arc, const std::vector<std::string>& layers) {
+        TLV::DRAW.device = TLV::kDeviceArcView;
+        TLV::DRAW.plan = TLV::WorldWindow{X0, X0 + 1000.0, Y0, Y0 + 1000.0};
+        TLV::DRAW.page = TLV::DRAW.plan;
+        TLV::DRAW.plotScale = 10000;
+        TLV::setGraphicFileName(file(arc));
+        auto list = std::make_shared<std::vector<PLOTDEV::BlockElement>>();
+        for (const std::string& name : layers) list->push_back({name, ""});
+        auto at = std::make_shared<size_t>(0);
+        int32_t status = -1;
+        PLOTDEV::GRVLAYER(
+            [list, at](PLOTDEV::BlockElement& e, int32_t&) {
+                if (*at >= list->size()) return false;
+                e = (*list)[(*at)++];
+                return true;
+            },
+            status);
+        ASSERT_EQ(status, 0);
+        TLV::GRAOPIWS(0, status);
+        ASSERT_EQ(status, 0);
+    }
+
   private:
     SHAPE::ShapeExportServices saved_;
 };
@@ -539,25 +563,8 @@ namespace {
 TEST_F(ShapeExport, TheObservationWellsCarryComputedMinusMeasured) {
     PLOTDEV::ARCSET.extendedNames = true;
     PLOTDEV::ARCSET.labelling = true;
-    TLV::DRAW.device = TLV::kDeviceArcView;
-    TLV::DRAW.plan = TLV::WorldWindow{X0, X0 + 1000.0, Y0, Y0 + 1000.0};
-    TLV::DRAW.page = TLV::DRAW.plan;
-    TLV::DRAW.plotScale = 10000;
-    TLV::setGraphicFileName(file("wells.arc"));
-    auto layers = std::make_shared<std::vector<PLOTDEV::BlockElement>>(
-        std::vector<PLOTDEV::BlockElement>{{"Observation wells", ""}});
-    auto at = std::make_shared<size_t>(0);
+    ASSERT_NO_FATAL_FAILURE(openDevice("wells.arc", {"Observation wells"}));
     int32_t status = -1;
-    PLOTDEV::GRVLAYER(
-        [layers, at](PLOTDEV::BlockElement& e, int32_t&) {
-            if (*at >= layers->size()) return false;
-            e = (*layers)[(*at)++];
-            return true;
-        },
-        status);
-    ASSERT_EQ(status, 0);
-    TLV::GRAOPIWS(0, status);
-    ASSERT_EQ(status, 0);
     ASSERT_TRUE(TLV::selectPlotLayer("Observation wells"));
     const struct {
         const char* name;
@@ -638,24 +645,8 @@ namespace {
 TEST_F(ShapeExport, TheCellsOfAWaterTableMapTakeTheirParametersFromTheWorkArea) {
     KeyWidth width(2);
     PLOTDEV::ARCSET.extendedNames = true;
-    TLV::DRAW.device = TLV::kDeviceArcView;
-    TLV::DRAW.plan = TLV::WorldWindow{X0, X0 + 1000.0, Y0, Y0 + 1000.0};
-    TLV::DRAW.page = TLV::DRAW.plan;
-    TLV::DRAW.plotScale = 10000;
-    TLV::setGraphicFileName(file("mgwl.arc"));
+    ASSERT_NO_FATAL_FAILURE(openDevice("mgwl.arc", {"mgwl1"}));
     int32_t status = -1;
-    bool given = false;
-    PLOTDEV::GRVLAYER(
-        [&given](PLOTDEV::BlockElement& e, int32_t&) {
-            if (given) return false;
-            e = {"mgwl1", ""};
-            given = true;
-            return true;
-        },
-        status);
-    ASSERT_EQ(status, 0);
-    TLV::GRAOPIWS(0, status);
-    ASSERT_EQ(status, 0);
     TLV::GRASTP();
     int layer = -1;
     for (int k = 0; k < TLV::DRAW.plotLayers.count; ++k)
