@@ -60,6 +60,34 @@ class LauncherFixture : public GraphicsFixture {
     }
     void ok() { press(PLATFORM::kOk); }
     void cancel() { press(PLATFORM::kCancel); }
+    // Presses the button of the next dialog that carries the label, as the
+    // user reads it ("yes", "no", "ja", "nein"): which button id that is
+    // differs between the question dialogs. A dialog without such a button
+    // fails the test and is closed.
+    void pressLabelled(const std::string& label) {
+        window().action([this, label] {
+            PLATFORM::Dialog* d = window().openNow;
+            if (d == nullptr) {
+                ADD_FAILURE() << "no dialog open to answer \"" << label << "\"";
+                return;
+            }
+            for (const auto& c : d->controls()) {
+                const auto kind = c.layout.kind;
+                if ((kind == PLATFORM::ControlKind::Button || kind == PLATFORM::ControlKind::DefaultButton) &&
+                    c.text == label) {
+                    PLATFORM::Dialog::Action a;
+                    a.kind = PLATFORM::Dialog::Action::Press;
+                    a.control = c.layout.id;
+                    d->userAction(a);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button \"" << label << "\" in the dialog " << d->templateId();
+            PLATFORM::Dialog::Action close;
+            close.kind = PLATFORM::Dialog::Action::Close;
+            d->userAction(close);
+        });
+    }
     // Escape or the close box.
     void escape() {
         PLATFORM::Dialog::Action a;

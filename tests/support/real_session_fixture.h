@@ -109,6 +109,22 @@ class RealSessionFixture : public LauncherFixture {
         }
         return w;
     }
+#ifdef TALVERON_PROGRAM
+    // Where the started program's output goes, beside the installation.
+    std::string programOutput() const { return (root_.parent_path() / "talveron.txt").string(); }
+    // The program started in the X server in the project, up to its main
+    // window with the tool list: that window, or 0 with why saying what
+    // did not come.
+    Window startTheExampleProgram(XServer& x, Process& program, std::string& why) {
+        program = Process({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                          project_.string(), programOutput());
+        if (!program.started()) {
+            why = "the program did not start";
+            return 0;
+        }
+        return mainWindowWithToolList(x, program, "Project: example", programOutput(), why);
+    }
+#endif
     // File, Exit until the program has ended (leaving the shown graphic and
     // the tool first): its exit code, -1 when it did not end in time.
     int exitThroughFileMenu(XServer& x, Window w, Process& program) {

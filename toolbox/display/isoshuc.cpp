@@ -117,8 +117,10 @@ void lineWithText(std::span<const double> x, std::span<const double> y, int32_t 
                   const std::string& text) {
     const float t = DRAW.labelLetterSize;
     if (type == 9) TLV::GRATXTH(0.75f * t);
+    // The label drawer draws no line of line type 9: an arrow's shaft is
+    // solid (its head is drawn by the caller).
     const std::array<std::string, 1> texts{text};
-    COMPOSE::GRALINB(x, y, n, type, colour, texts, colour, 1, VIEW.lineLabelReset);
+    COMPOSE::GRALINB(x, y, n, type == 9 ? 1 : type, colour, texts, colour, 1, VIEW.lineLabelReset);
     if (type == 9) TLV::GRATXTH(t);
 }
 
@@ -560,6 +562,7 @@ void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t&
                         lineByType(px, py, np, style, colour);
                     }
                 } else {
+                    if (style == 9) arrowHead(px, py, np, colour);
                     lineWithText(px, py, np, style, colour, label);
                 }
                 TLV::GRALPW(1.0f);

@@ -332,9 +332,15 @@ void plainLine(std::span<const double> x, std::span<const double> y, int32_t np,
 void textLine(Redraw& r, std::span<const double> x, std::span<const double> y, int32_t np, int32_t type,
               int32_t colour, const std::string& text) {
     const float t = DRAW.labelLetterSize;
-    if (type == 9) TLV::GRATXTH(0.75f * t);
+    // An arrow keeps its head and its solid shaft when it carries a text
+    // (flow arrows carry their speed): the label drawer draws no line of
+    // line type 9.
+    if (type == 9) {
+        arrowHead(x, y, np, colour);
+        TLV::GRATXTH(0.75f * t);
+    }
     const std::string texts[1] = {FIXEDTEXT::fit(text, 32)};
-    COMPOSE::GRALINB(x, y, np, type, colour, texts, colour, 1, r.lineLabelReset);
+    COMPOSE::GRALINB(x, y, np, type == 9 ? 1 : type, colour, texts, colour, 1, r.lineLabelReset);
     if (type == 9) TLV::GRATXTH(t);
 }
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fixedtext.h"
@@ -282,22 +281,29 @@ void GRWZUORD(double x, double y, std::string& text, std::array<int32_t, 5>& hit
     std::string result;
     if (count == 0) {
         result.clear();
-    } else if (count >= 2 || MOUSE.lastRow == 0) {
+    } else if (count >= 2 || MOUSE.lastRow == 0 || MOUSE.parameterTableFailed) {
         result = names();
     } else if (hits[0] == MOUSE.cacheIndex) {
         result = MOUSE.cacheText;
     } else {
-        MOUSE.cacheIndex = hits[0];
         std::string values(80, ' ');
         int32_t status = 0;
-        if (graphicsServices().readParameters != nullptr) {
+        if (graphicsServices().readParameters != nullptr)
             graphicsServices().readParameters(hits[0], MOUSE.lastRow, values, status);
-            // A parameter table that cannot be read ends the program.
-            if (status != 0) std::exit(1);
+        if (status != 0) {
+            // The reader has shown its message; a table that cannot be read
+            // would show it again on every move, so the rest of this map
+            // shows the names and the user's work goes on.
+            MOUSE.parameterTableFailed = true;
+            MOUSE.cacheIndex = 0;
+            MOUSE.cacheText.clear();
+            result = names();
+        } else {
+            MOUSE.cacheIndex = hits[0];
+            MOUSE.cacheText = values;
+            result = values;
+            if (FIXEDTEXT::isBlank(result)) result = names();
         }
-        MOUSE.cacheText = values;
-        result = values;
-        if (FIXEDTEXT::isBlank(result)) result = names();
     }
     text = FIXEDTEXT::fit(result, width);
 }

@@ -216,6 +216,9 @@ struct MouseReadout {
     // The finite-volume rectangles of a saved-results map while one is shown.
     bool volumesShown = false;
     std::vector<VolumeRectangle> volumes;
+    // The parameter table of the shown map could not be read: the read-out
+    // shows the names until the next map is laid out.
+    bool parameterTableFailed = false;
     // The section grid of the cross-section parameter view while shown.
     bool sectionGridShown = false;
     int32_t editorMode = 1, defaultEditorMode = 1;

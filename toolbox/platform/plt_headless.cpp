@@ -174,6 +174,9 @@ bool HeadlessWindow::nextDialogAction(Dialog& dialog) {
         Step s = std::move(script_.front());
         script_.pop_front();
         if (s.f) s.f();
+        // An action that answered the dialog itself leaves the next steps
+        // to the dialogs that follow.
+        if (dialog.ended()) return true;
     }
     if (script_.empty() || script_.front().kind != Step::DialogStep) return false;
     const Dialog::Action a = script_.front().dialogAction;

@@ -466,6 +466,54 @@ TEST_F(MapRedraw, LineTypesAndTheArrowHead) {
     EXPECT_TRUE(head);
 }
 
+// Flow arrows as the arrow layer holds them: two-point lines of type 9
+// that carry their speed as value and no text. On the screen the value
+// becomes a text along the line, and the arrow keeps its head and its
+// shaft: a 600-unit arrow from (2000, 5300) to (2600, 5300) and a 150-unit
+// one from (6300, 7200) to (6300, 7350) in colour 2 on a 10000-unit window
+// leave colour 2 on their shafts a tenth of the way along, (2060, 5300)
+// and (6300, 7215), and on the head's barb half-way between the base and
+// the tip, (2600 - a, 5300 + a / 2) with a = min(sqrt(w^2 + h^2) / 2,
+// 0.15 L); none past the tips or beside the shafts.
+TEST_F(MapRedraw, FlowArrowsWithTheirSpeedAreDrawnOnTheScreen) {
+    build({
+        {2, 1, 2, 9, 0, 0.0523f, "", {2000.0, 2600.0}, {5300.0, 5300.0}},
+        {2, 1, 2, 9, 0, 1.25f, "", {6300.0, 6300.0}, {7200.0, 7350.0}},
+    });
+    int32_t status = -1;
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), 0.0, 10000.0, 0.0, 10000.0, status);
+    ASSERT_EQ(status, 0);
+    const PLATFORM::Raster shown = raster();
+    auto inkNear = [&](double x, double y) {
+        int32_t px = 0, py = 0;
+        pixelOf(x, y, px, py);
+        int32_t found = 0;
+        for (int32_t j = py - 1; j <= py + 1; ++j)
+            for (int32_t i = px - 1; i <= px + 1; ++i)
+                if (i >= 0 && j >= 0 && i < shown.width() && j < shown.height() && shown.at(i, j) == colour(2))
+                    ++found;
+        return found;
+    };
+    EXPECT_GT(inkNear(2060.0, 5300.0), 0) << "the shaft of the long arrow";
+    EXPECT_GT(inkNear(6300.0, 7215.0), 0) << "the shaft of the short arrow";
+    const double w = DRAW.charWidth, h = DRAW.charHeight;
+    const double a = std::min(std::sqrt(w * w + h * h) / 2.0, 0.15 * 600.0);
+    EXPECT_GT(inkNear(2600.0 - a, 5300.0 + 0.5 * a), 0) << "the head of the long arrow";
+    // The frame's coordinate grid crosses the window in other colours:
+    // only the arrows' colour counts.
+    auto inkIn = [&](const Box& b) {
+        int32_t ax = 0, ay = 0, bx = 0, by = 0;
+        pixelOf(b.x0, b.y0, ax, ay);
+        pixelOf(b.x1, b.y1, bx, by);
+        return shown.count(colour(2), std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by));
+    };
+    for (const Box& empty : {Box{2750.0, 3200.0, 5200.0, 5400.0}, Box{2000.0, 2600.0, 5600.0, 5900.0},
+                             Box{6200.0, 6400.0, 7500.0, 7800.0}, Box{6500.0, 6800.0, 7200.0, 7350.0}})
+        EXPECT_EQ(inkIn(empty), 0) << empty.x0 << ".." << empty.x1 << ", " << empty.y0 << ".." << empty.y1;
+    savePicture("display", "flow_arrows_on_screen.png");
+}
+
 // The gauge label list file of plan.tlv is plan.pof: removed before the
 // labels are placed.
 TEST_F(MapRedraw, TheOldGaugeLabelListIsRemoved) {

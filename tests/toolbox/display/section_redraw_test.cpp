@@ -128,6 +128,24 @@ TEST_F(SectionRedraw, ScreenShowsTheStretchedHeights) {
     savePicture("display", "section_redraw.png");
 }
 
+// An arrow (line type 9) that carries a value keeps its shaft and head on
+// the screen beside its value text: the arrow from (320, 1230) to
+// (920, 1230) in colour 2 leaves colour 2 a tenth of the way along, at
+// (380, 1230), and on the head's barb half-way between its base and the
+// tip, (920 - a, 1230 + a / 2) with a = min(sqrt(w^2 + h^2) / 2, 0.15 L);
+// none past the tip or above the shaft.
+TEST_F(SectionRedraw, AnArrowWithItsValueKeepsShaftAndHead) {
+    build({{1, 2, 9, 0, 0.0523f, "", {320, 920}, {1230, 1230}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    const auto r = raster();
+    EXPECT_GT(count(r, 2, 377.0, 383.0, 1225.0, 1235.0), 0) << "the shaft";
+    const double w = DRAW.charWidth, h = DRAW.charHeight;
+    const double a = std::min(std::sqrt(w * w + h * h) / 2.0, 0.15 * 600.0);
+    EXPECT_GT(count(r, 2, 917.0 - a, 923.0 - a, 1225.0 + 0.5 * a, 1235.0 + 0.5 * a), 0) << "the head";
+    EXPECT_EQ(count(r, 2, 960.0, 1200.0, 1200.0, 1260.0), 0) << "past the tip";
+    EXPECT_EQ(count(r, 2, 320.0, 920.0, 1330.0, 1450.0), 0) << "above the shaft";
+}
+
 // The object file holds the block's coordinates unchanged: the line at
 // the stretched height 1000 and the area between 700 and 900.
 TEST_F(SectionRedraw, ObjectFileKeepsTheBlockCoordinates) {

@@ -2,6 +2,7 @@
 // scripted OK, Cancel, Escape, other buttons, out-of-range and unreadable
 // values, the templates of both languages and the fallbacks of dialogs that
 // cannot be created.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +70,46 @@ TEST_F(Dialogs, YesNoQuestionsAnswerNoToEscapeAndToADialogThatCannotOpen) {
     ASSERT_EQ(screen().boxes.size(), 1u);
     EXPECT_EQ(screen().boxes[0].kind, 2);
     EXPECT_EQ(FIXEDTEXT::trimRight(lastBox().back()), "Done.");
+}
+
+// The questions as the user reads them: the button labelled yes answers
+// yes whichever place the dialog gives it (left and default in one
+// dialog, left beside the default no in the other), one answer per
+// question when several questions follow each other.
+TEST_F(Dialogs, YesNoQuestionsAnsweredByTheButtonsLabels) {
+    struct Case {
+        int32_t mode;
+        int32_t language;
+        const char* first;
+        bool firstAnswer;
+        const char* second;
+        bool secondAnswer;
+    };
+    const Case cases[] = {
+        {2, 1, "yes", true, "no", false},   {2, 1, "no", false, "yes", true},
+        {2, 2, "ja", true, "nein", false},  {2, 2, "nein", false, "ja", true},
+        {3, 1, "yes", true, "no", false},   {3, 1, "no", false, "yes", true},
+        {3, 2, "ja", true, "nein", false},  {3, 2, "nein", false, "ja", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.first + " " + c.second);
+        INSTALL.language = c.language;
+        pressLabelled(c.first);
+        pressLabelled(c.second);
+        EXPECT_EQ(DAFFIRM("Do you want to see points", c.mode), c.firstAnswer);
+        EXPECT_EQ(DAFFIRM("Do you want to see values", c.mode), c.secondAnswer);
+        EXPECT_TRUE(window().scriptDone());
+    }
+    // A label the dialog does not have fails and closes the dialog: no.
+    INSTALL.language = 1;
+    bool answer = true;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            pressLabelled("ja");
+            answer = DAFFIRM("Do you want to see points", 3);
+        },
+        "no button \"ja\"");
+    EXPECT_FALSE(answer);
 }
 
 TEST_F(Dialogs, TwoButtonChoices) {

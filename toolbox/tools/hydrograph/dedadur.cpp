@@ -184,22 +184,27 @@ bool chooseSeries(const Range& r, std::vector<int32_t>& chosen, std::vector<std:
     return !chosen.empty();
 }
 
-// The partial densities of component c (1-based) of series i from
-// "geoeigt" (series, component, time).
-bool densities(const Run& run, int32_t i, int32_t c, std::vector<float>& out, int32_t& status) {
-    out.assign(static_cast<size_t>(run.n), -1.0e38f);
+// The density table of series i: components 1 to ncomp at every output
+// time, component fastest, from "geoeigt" (series, component, time);
+// components beyond those the array holds stay missing, nothing outside
+// the array is read.
+bool densityTable(const Run& run, int32_t i, int32_t ncomp, std::vector<float>& out, int32_t& status) {
+    ncomp = std::max(ncomp, 1);
+    out.assign(static_cast<size_t>(ncomp) * static_cast<size_t>(std::max(run.n, 0)), -1.0e38f);
     const int32_t index = MEMNR(ARR::geoeigt);
     if (index == 0) return true;
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, d1, d2, d3, d4, status);
     if (status != 0) return false;
-    if (i < 1 || i > d1 || c < 1 || c > d2) return true;
-    std::vector<float> all(static_cast<size_t>(d1) * static_cast<size_t>(std::max(d2, 1)) * static_cast<size_t>(std::max(d3, 1)));
+    if (i < 1 || i > d1 || d2 < 1) return true;
+    std::vector<float> all(static_cast<size_t>(d1) * static_cast<size_t>(d2) * static_cast<size_t>(std::max(d3, 1)));
     MEMRDR(index, all, status);
     if (status != 0) return false;
     for (int32_t t = 1; t <= std::min(run.n, std::max(d3, 1)); ++t)
-        out[static_cast<size_t>(t - 1)] =
-            all[static_cast<size_t>(i - 1) + static_cast<size_t>(d1) * (static_cast<size_t>(c - 1) + static_cast<size_t>(d2) * static_cast<size_t>(t - 1))];
+        for (int32_t c = 1; c <= std::min(ncomp, d2); ++c)
+            out[static_cast<size_t>(c - 1) + static_cast<size_t>(ncomp) * static_cast<size_t>(t - 1)] =
+                all[static_cast<size_t>(i - 1) +
+                    static_cast<size_t>(d1) * (static_cast<size_t>(c - 1) + static_cast<size_t>(d2) * static_cast<size_t>(t - 1))];
     return true;
 }
 
@@ -249,35 +254,34 @@ bool singleEntries(const Run& run, const Range& r, int32_t& status) {
         }
     }
     // The partial densities: with one component the chosen series in one
-    // graph; with more, the component is asked first and drawn for the
-    // chosen series.
+    // graph; with more, one graph per chosen series, in which the species
+    // builder asks the components to draw.
     while (true) {
-        int32_t component = 1;
-        if (run.nspec > 1) {
-            std::vector<std::string> components;
-            for (int32_t c = 1; c <= std::min(run.nspec, kMostSpecies); ++c) {
-                std::string legend, shortName, annotation;
-                TLV::GEOTRANS("rh" + std::string(1, "123456789abcdef"[c - 1]), legend, shortName, annotation, status);
-                if (status != 0) return false;
-                components.push_back(FIXEDTEXT::fit(legend, 24));
-            }
-            component = TLV::GETSELKT(en ? "Component" : "Komponente", components,
-                                      static_cast<int32_t>(components.size()), components.front());
-            if (component < 1) return true;
-        }
         int32_t picked = 0;
         if (!chooseSeries(r, chosen, names, picked)) return true;
+        if (run.nspec != 1) {
+            for (const int32_t i : chosen) {
+                std::vector<float> table;
+                if (!densityTable(run, i, run.nspec + run.nextra, table, status)) return false;
+                std::string shown;
+                if (!displayName(i, shown, status)) return false;
+                GEOGRAFR(shown, run.times, table, run.n, run.timeUnit, run.nspec, run.nextra,
+                         std::clamp(GNG.units.rhounit, 1, 6), status);
+                if (status != 0) return false;
+            }
+            continue;
+        }
         std::vector<std::vector<float>> columns;
         for (const int32_t i : chosen) {
             columns.emplace_back();
-            if (!densities(run, i, component, columns.back(), status)) return false;
+            if (!densityTable(run, i, 1, columns.back(), status)) return false;
         }
         GANGLIN(names, run.times, [&] {
             std::vector<float> t;
             for (const auto& c : columns) t.insert(t.end(), c.begin(), c.end());
             return t;
         }(), run.n, static_cast<int32_t>(columns.size()), 6 + std::clamp(GNG.units.rhounit, 1, 6), run.timeUnit,
-                GNG.units.hnoffset, status, component);
+                GNG.units.hnoffset, status, 1);
         if (status != 0) return false;
     }
 }

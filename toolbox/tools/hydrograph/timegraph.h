@@ -158,6 +158,19 @@ void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<con
               std::span<const float> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, float headOffset,
               bool depth, int32_t& status);
 
+// The partial-density graph of the same entry: densities holds
+// (nspec + nextra) values per output time, component fastest (the entry's
+// block of "geoeigt"); the species 1 to nspec are drawn, the further values
+// only widen the stride. With one species its graph is drawn once; with
+// more, the species dialog asks a range ("from" to "to") and each pass draws
+// it, until the dialog is cancelled. Values at most 1e-20 are gaps; a value
+// is drawn times the factor of the density unit code (1 to 6), the last
+// species of a run coupled with the geochemistry program (the output
+// folder's "input/<code>phre.dat" exists) as pH, -log10(value). The graph
+// lies in the subfolder "ganglinr". More than 15 species: DEDADUR 120.
+void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<const float> densities, int32_t n,
+              int32_t timeUnit, int32_t nspec, int32_t nextra, int32_t densityUnit, int32_t& status);
+
 // The shared flag of a head graph whose series are depths below the
 // surface (the heads of rivers' elements): its value axis reads "Tiefe in
 // m". The menu sets it for the one graph that needs it.

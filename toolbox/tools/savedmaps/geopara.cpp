@@ -296,6 +296,7 @@ void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32
     }
     // The map cell table, filled with exactly these cells.
     TLV::MOUSE.volumes = GEOPZUOR(xmin, xmax, ymin, ymax, flags);
+    TLV::MOUSE.parameterTableFailed = false;  // a new map reads its table afresh
     status = 0;
 }
 

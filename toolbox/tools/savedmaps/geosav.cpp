@@ -846,6 +846,7 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         // 8. The map cell table.
         TLV::MOUSE.volumes = GEOSZUORD(topology, flags, request.xmin, request.xmax, request.ymin, request.ymax,
                                        difference);
+        TLV::MOUSE.parameterTableFailed = false;  // a new map reads its table afresh
         // 9. and 10. The result name and the map.
         const std::string name = GEONAME(request.name1, request.name2, layer);
         const std::string lin = resultFile(output, name, ".lin");

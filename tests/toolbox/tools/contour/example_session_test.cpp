@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -156,8 +157,8 @@ class ExampleSession : public ExampleToolFixture {
     }
     // Then the map shown, saved to the graphic file through File, Save...,
     // and the tool's end: the tool run on that script.
-    void saveTheMapAndEnd(const std::string& name, int32_t& status) {
-        look([] {});
+    void saveTheMapAndEnd(const std::string& name, int32_t& status, const std::function<void()>& seen = [] {}) {
+        look(seen);
         window().menu(TLV::kMenuFile, 2);
         type(1052, name);
         ok();
@@ -548,11 +549,60 @@ TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
     setting("Color flow arrows", "2");
     scriptTheMapOfTheLowerAquifer();
     int32_t status = -1;
-    saveTheMapAndEnd("heads_arrows_20200701.tlv", status);
+    PLATFORM::Raster shown;
+    TLV::WorldWindow page;
+    saveTheMapAndEnd("heads_arrows_20200701.tlv", status, [&] {
+        shown = PLATFORM::snapshot();
+        page = TLV::DRAW.page;
+    });
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     EXPECT_TRUE(window().scriptDone());
 
     const LineFile arrows = readLineFile((project_ / "tmp" / "iso.arr").string());
+    // The arrows are on the screen: colour 2 within a pixel of the point a
+    // fifth of the way from the tail of every arrow inside the window, and
+    // of the arrows' colour nowhere farther than 6 pixels from an arrow.
+    ASSERT_EQ(shown.width(), 1024);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_arrows.png").string()));
+    auto pixel = [&](double x, double y) {
+        double wx = 0.0, wy = 0.0;
+        PLATFORM::toPixel(x - page.xmin, y - page.ymin, wx, wy);
+        return std::pair<int32_t, int32_t>{PLATFORM::pixelOf(wx), PLATFORM::pixelOf(wy)};
+    };
+    const PLATFORM::Pixel arrowInk = PLATFORM::paletteColour(TLV::screenSlot(2));
+    std::vector<std::array<double, 4>> shafts;
+    int32_t inked = 0, missing = 0;
+    for (size_t e = 1; e < arrows.elements.size(); ++e) {
+        const LineElement& a = arrows.elements[e];
+        if (a.np != 2) continue;
+        const auto [tx, ty] = pixel(a.x[0], a.y[0]);
+        const auto [hx, hy] = pixel(a.x[1], a.y[1]);
+        shafts.push_back({static_cast<double>(tx), static_cast<double>(ty), static_cast<double>(hx),
+                          static_cast<double>(hy)});
+        const auto [px, py] = pixel(a.x[0] + 0.2 * (a.x[1] - a.x[0]), a.y[0] + 0.2 * (a.y[1] - a.y[0]));
+        if (px < 2 || py < 2 || px >= shown.width() - 2 || py >= shown.height() - 2) continue;
+        bool ink = false;
+        for (int32_t j = py - 1; j <= py + 1; ++j)
+            for (int32_t i = px - 1; i <= px + 1; ++i) ink |= shown.at(i, j) == arrowInk;
+        (ink ? inked : missing) += 1;
+    }
+    EXPECT_GT(inked, 100);
+    EXPECT_LE(missing, inked / 20) << "arrows without ink on their shafts";
+    int32_t stray = 0;
+    for (int32_t j = 0; j < shown.height(); ++j)
+        for (int32_t i = 0; i < shown.width(); ++i) {
+            if (!(shown.at(i, j) == arrowInk)) continue;
+            double nearest = 1e30;
+            for (const auto& s : shafts) {
+                const double dx = s[2] - s[0], dy = s[3] - s[1], l2 = dx * dx + dy * dy;
+                const double t = l2 > 0.0 ? std::clamp(((i - s[0]) * dx + (j - s[1]) * dy) / l2, 0.0, 1.0) : 0.0;
+                nearest = std::min(nearest, std::hypot(i - (s[0] + t * dx), j - (s[1] + t * dy)));
+            }
+            if (nearest > 6.0) ++stray;
+        }
+    EXPECT_EQ(stray, 0) << "pixels of the arrows' colour away from every arrow";
     ASSERT_GE(arrows.elements.size(), 2u);
     EXPECT_EQ(FIXEDTEXT::trimRight(arrows.elements[0].text), "migration-v (m/d)");
     const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);

@@ -102,12 +102,10 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     ASSERT_GT(drawnPixels(expected), 20000);
     ASSERT_NE(expected, title) << "the map, not the title picture";
 
-    const std::string output = (root_.parent_path() / "talveron.txt").string();
-    Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
-                    project_.string(), output);
-    ASSERT_TRUE(program.started());
+    const std::string output = programOutput();
+    Process program;
     std::string why;
-    const Window w = mainWindowWithToolList(x, program, "Project: example", output, why);
+    const Window w = startTheExampleProgram(x, program, why);
     ASSERT_NE(w, 0u) << why;
     answerUpToTheMap(x, program);
     ASSERT_FALSE(HasFatalFailure());
@@ -185,12 +183,10 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
         EXPECT_TRUE(expected.count(name)) << name << " " << ::testing::PrintToString(boxTexts());
     for (const auto& entry : expected) fs::remove(folder / entry.first);
 
-    const std::string output = (root_.parent_path() / "talveron.txt").string();
-    Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
-                    project_.string(), output);
-    ASSERT_TRUE(program.started());
+    const std::string output = programOutput();
+    Process program;
     std::string why;
-    const Window w = mainWindowWithToolList(x, program, "Project: example", output, why);
+    const Window w = startTheExampleProgram(x, program, why);
     ASSERT_NE(w, 0u) << why;
     answerUpToTheMap(x, program);
     ASSERT_FALSE(HasFatalFailure());

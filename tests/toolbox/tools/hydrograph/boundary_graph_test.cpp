@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,123 @@ TEST_F(BoundaryGraph, NoValuesShowNothing) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(boxShown("No values found"));
     EXPECT_EQ(timegraphs::shown(), 0);
+}
+
+// The partial-density graph of an entry of three species and one further
+// value per time (component fastest). Species 2 and 3 chosen in mg/l: one
+// curve each in the colours of positions 1 and 2, the gap of species 2 (a
+// value of 0) joined across, two legend lines; the further value is never
+// drawn. The dialog is then cancelled.
+constexpr int32_t kSpeciesList = 1106;
+
+std::vector<float> speciesTable() {
+    // Per time: rh1, rh2, rh3, further value.
+    return {0.001f, 0.0025f, 1e-7f, 99.0f,  //
+            0.002f, 0.0f,    1e-6f, 99.0f,  //
+            0.003f, 0.0030f, 1e-5f, 99.0f,  //
+            0.004f, 0.0035f, 1e-4f, 99.0f};
+}
+
+std::vector<LineElement> elementsOf(const std::string& file, int32_t pen) {
+    std::vector<LineElement> out;
+    for (const auto& e : readLineFile(file).elements)
+        if (e.kind == 0 && e.pen == pen && e.np >= 2) out.push_back(e);
+    return out;
+}
+
+bool hasComment(const std::string& file, const std::string& text) {
+    for (const auto& c : readLineFile(file).comments)
+        if (c.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(BoundaryGraph, PartialDensitiesOfTheChosenSpecies) {
+    const std::vector<float> t = days(4), table = speciesTable(), kept = table;
+    const std::string file = (folder_ / "result" / "ganglinr" / "rnd_1.lin").string();
+    timegraphs::answers() = {file};
+    select(kSpeciesList, 2);
+    select(kSpeciesList, 3);
+    ok();
+    cancel();
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFR("rnd 1        ", t, table, 4, 4, 3, 1, 3, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(table, kept);
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(hasComment(file, "*ydim: Partial densities in mg/l")) << testing::PrintToString(readLineFile(file).comments);
+    const auto curves = elementsOf(file, 4);
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[0].colour, 2);
+    EXPECT_EQ(curves[1].colour, 4);
+    EXPECT_EQ(curves[0].style, 1);
+    EXPECT_EQ(curves[1].style, 1);
+    // rh2 in mg/l: 2.5, (gap), 3.0, 3.5 at days 1, 3, 4.
+    EXPECT_EQ(curves[0].x, (std::vector<double>{1, 3, 4}));
+    ASSERT_EQ(curves[0].y.size(), 3u);
+    const std::array<double, 3> rh2 = {2.5, 3.0, 3.5};
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(curves[0].y[k], rh2[k], 1e-4) << k;
+    // rh3 in mg/l: 1e-4, 1e-3, 1e-2, 1e-1.
+    ASSERT_EQ(curves[1].y.size(), 4u);
+    const std::array<double, 4> rh3 = {1e-4, 1e-3, 1e-2, 1e-1};
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(curves[1].y[k], rh3[k], 1e-7) << k;
+    for (const auto& c : curves)
+        for (const double y : c.y) EXPECT_LT(y, 50.0);  // the further value (99) is no species
+    const auto legends = elementsOf(file, 3);
+    ASSERT_EQ(legends.size(), 2u);
+    EXPECT_EQ(legends[0].colour, 2);
+    EXPECT_EQ(legends[1].colour, 4);
+}
+
+// A run coupled with the geochemistry program: the last species alone is
+// drawn as pH (1e-7 at 7) on the axis "pH-value"; one species alone names
+// the axis by its legend in the unit; values all 0 give the zero message
+// and the dialog again.
+TEST_F(BoundaryGraph, TheLastSpeciesOfACoupledRunIsPh) {
+    const std::vector<float> t = days(4), table = speciesTable();
+    // The marker file of a coupled run: "input/" of the output folder, the
+    // project code's first four characters ("proj1": "proj") before "phre.dat".
+    const fs::path input = projectFolder("geoout") / "input";
+    fs::create_directories(input);
+    std::ofstream(input / "projphre.dat") << "\n";
+    const std::string ph = (folder_ / "result" / "ganglinr" / "ph.lin").string();
+    const std::string one = (folder_ / "result" / "ganglinr" / "one.lin").string();
+    timegraphs::answers() = {ph, "", one, ""};
+    select(kSpeciesList, 3);
+    ok();
+    select(kSpeciesList, 1);
+    ok();
+    cancel();
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFR("rnd 1        ", t, table, 4, 4, 3, 1, 2, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 2);
+    ASSERT_TRUE(fs::exists(ph));
+    EXPECT_TRUE(hasComment(ph, "*ydim: pH-value"));
+    const auto p = elementsOf(ph, 4);
+    ASSERT_EQ(p.size(), 1u);
+    ASSERT_EQ(p[0].y.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(p[0].y[k], 7.0 - static_cast<double>(k), 1e-4) << k;
+    EXPECT_TRUE(elementsOf(ph, 3).empty());  // one species: no legend line
+    ASSERT_TRUE(fs::exists(one));
+    EXPECT_TRUE(hasComment(one, " in g/l"));
+    const auto o = elementsOf(one, 4);
+    ASSERT_EQ(o.size(), 1u);
+    ASSERT_EQ(o[0].y.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(o[0].y[k], 0.001 * static_cast<double>(k + 1), 1e-7) << k;
+
+    const std::vector<float> zeros(16, 0.0f);
+    select(kSpeciesList, 1);
+    ok();
+    cancel();
+    timegraphs::shown() = 0;
+    HYDROGRAPH::GEOGRAFR("rnd 1        ", t, zeros, 4, 4, 3, 1, 2, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("The partial density is zero"));
+    EXPECT_EQ(timegraphs::shown(), 0);
+    EXPECT_TRUE(window().scriptDone());
 }
 
 }  // namespace

@@ -271,4 +271,53 @@ TEST_F(LakeGraph, RiversAndGroupsHoldTheirColumns) {
     EXPECT_NE(std::bit_cast<uint32_t>(groups[1]) & 1u, 0u);
 }
 
+// The partial densities of a run of three components through the menu:
+// "geoeigt" (series, component, time) as the loader defines it, the
+// boundary condition chosen, then its components 1 to 3 in mg/l. Element
+// (i, c, t) holds 0.001 x (100 c + 10 i + t) kg/m3, so that component c of
+// entry 1 is drawn at 100 c + 10 + t mg/l: the builder got the entry's
+// block and no other entry's values.
+TEST_F(LakeGraph, ThePartialDensitiesOfAnEntryOfThreeComponents) {
+    constexpr int32_t kSeriesCount = 4, kComponentCount = 3;
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::geoeigt, MEMORYMOD::kReal, 4, kSeriesCount, kComponentCount, kTimes, 0, index, status);
+    ASSERT_EQ(status, 0);
+    std::vector<float> eig;
+    for (int32_t t = 1; t <= kTimes; ++t)
+        for (int32_t c = 1; c <= kComponentCount; ++c)
+            for (int32_t i = 1; i <= kSeriesCount; ++i) eig.push_back(0.001f * static_cast<float>(100 * c + 10 * i + t));
+    MEMWTR(index, eig, status);
+    ASSERT_EQ(status, 0);
+    HYDROGRAPH::GNG.ganghead[kComponents] = kComponentCount;
+    HYDROGRAPH::GNG.units.rhounit = 3;  // mg/l
+    const fs::path file = folder_ / "result" / "ganglinr" / "densities.lin";
+    timegraphs::answers() = {file.string(), ""};
+    select(1082, 1);  // boundary conditions
+    select(1082, 4);  // partial density
+    ok();
+    select(1169, 1);  // rnd 1
+    ok();
+    select(1106, 1);  // components rh1 to rh3
+    select(1106, 3);
+    ok();
+    cancel();  // no further components
+    cancel();  // no further entries
+    cancel();  // leave the kinds
+    HYDROGRAPH::TLVGSHUP(4, 1, kTimes, kComponentCount, 0, 1, "mg/l", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(file));
+    const auto curves = curvesOf(file);
+    ASSERT_EQ(curves.size(), 3u);
+    for (int32_t c = 1; c <= kComponentCount; ++c) {
+        const auto& e = curves[static_cast<size_t>(c - 1)];
+        ASSERT_EQ(e.y.size(), static_cast<size_t>(kTimes)) << c;
+        for (int32_t t = 1; t <= kTimes; ++t) {
+            EXPECT_NEAR(e.x[static_cast<size_t>(t - 1)], static_cast<double>(t), 1e-9) << c << " " << t;
+            EXPECT_NEAR(e.y[static_cast<size_t>(t - 1)], 100.0 * c + 10.0 + t, 1e-3) << c << " " << t;
+        }
+    }
+}
+
 }  // namespace

@@ -41,9 +41,9 @@ class SurveyWindow : public RealSessionFixture {
         select(1079, 8);
         ok();
         cancel();  // Maximum point distance for outer contour: none
-        ok();  // Do you want to see triangles? yes (the default)
-        ok();  // points: no (the default; the left button says yes)
-        ok();  // values: no
+        pressLabelled("yes");  // Do you want to see triangles?
+        pressLabelled("no");   // Do you want to see points
+        pressLabelled("no");   // Do you want to see values
     }
     // The files of a triangulation of the survey, removed before a session
     // so that each starts from the table alone.

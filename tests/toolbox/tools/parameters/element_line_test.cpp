@@ -3,7 +3,8 @@
 // width), its numbers laid out by position, the gwl code and the flows of
 // the saved run times the map's flow unit, checked against the values the
 // tables were written with; the tables chosen for each code width and
-// magnifier; a table out of order refused and held open until closed.
+// magnifier; a table out of order refused and held open until closed, and
+// in the mouse read-out of a map refused once, the names shown after it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "dbase_fixture.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "graprim.h"
 #include "isoparrd.h"
 #include "memory.h"
 #include "tlv_caterror.h"
@@ -180,6 +182,60 @@ TEST_F(ElementLine, ARecordOutOfOrderIsRefusedAndTheTableHeldUntilClosed) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(PARAMETERS::elementDisplay().openMagnifier, -1);
     EXPECT_NE(DBASE::TABLE.state, DBASE::kStateOpen);
+}
+
+TEST_F(ElementLine, AMapOverATableOutOfOrderShowsOneMessageAndThenTheNames) {
+    // Two cells of magnifier 5 in reverse order: record 1 holds (2, 1, 1),
+    // record 2 holds (1, 1, 1). The last record gives one column, so cell
+    // (1, 1, 1) is looked for in record 1 and (2, 1, 1) in record 2: both
+    // find another cell's record.
+    Table t{kFields, {}};
+    for (int is : {2, 1})
+        t.records.push_back(record(kFields, {std::to_string(is), "1", "1", "20.00", "4.00", "3.00", "2.50", "2.5",
+                                             "-4", "GW1"}));
+    writeBytes(data_ / "projpara.d05", dbtest::tableBytes(t));
+    PARAMETERS::elementDisplay().codeWidth = 2;
+    TLVDATA.magnifierCount = 31;
+    INSTALL.language = 1;
+    ERRORLOGMOD::reset();
+    TLV::useToolboxMessages();
+    TLV::graphicsServices().readParameters = &ISOPARRD;
+    openPixelScreen();
+    TLV::DRAW.labelLetterSize = 8.0f;
+    TLV::MOUSE.volumesShown = true;
+    // Pixel (100, 200) is the world point (100, 568), pixel (310, 458) the
+    // point (310, 310).
+    TLV::MOUSE.volumes = {{90.0, 110.0, 550.0, 580.0, key(5, 1, 1, 1), 1},
+                          {300.0, 320.0, 300.0, 320.0, key(5, 2, 1, 1), 2}};
+    window().move(100, 200);
+    window().move(310, 458);
+    window().move(101, 201);
+    window().click(310, 458);
+    double x = 0.0, y = 0.0;
+    TLV::GRAMAUS(x, y);
+    // The program goes on: the click comes back as the picked point.
+    EXPECT_DOUBLE_EQ(x, 310.0);
+    EXPECT_DOUBLE_EQ(y, 310.0);
+    EXPECT_FALSE(TLV::REQUESTS.exit);
+    const std::vector<std::string> boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find("is incorrectly sorted"), std::string::npos) << boxes[0];
+    // The read-out shows the names: magnifier in 2, is and jz in 3, mg in 2.
+    EXPECT_EQ(TLV::MOUSE.lastShown, FIXEDTEXT::fit("Finite volume:  5  2  1 1", 64));
+    std::string text;
+    std::array<int32_t, 5> hits{};
+    TLV::GRWZUORD(100.0, 568.0, text, hits, 64);
+    EXPECT_EQ(text, FIXEDTEXT::fit("Finite volume:  5  1  1 1", 64));
+    EXPECT_EQ(boxTexts().size(), 1u);
+    // A new map reads its table again, and the message comes once more.
+    TLV::MOUSE.parameterTableFailed = false;
+    std::string none(10, ' ');
+    int32_t status = 0;
+    ISOPARRD(0, 0, none, status);
+    ASSERT_EQ(status, 0);
+    TLV::GRWZUORD(310.0, 310.0, text, hits, 64);
+    EXPECT_EQ(text, FIXEDTEXT::fit("Finite volume:  5  2  1 1", 64));
+    EXPECT_EQ(boxTexts().size(), 2u);
 }
 
 }  // namespace

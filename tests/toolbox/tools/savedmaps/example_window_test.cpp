@@ -78,12 +78,10 @@ TEST_F(GeosaverWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     ASSERT_GT(drawnPixels(expected), 20000);
     ASSERT_NE(expected, title) << "the map, not the title picture";
 
-    const std::string output = (root_.parent_path() / "talveron.txt").string();
-    Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
-                    project_.string(), output);
-    ASSERT_TRUE(program.started());
+    const std::string output = programOutput();
+    Process program;
     std::string why;
-    const Window w = mainWindowWithToolList(x, program, "Project: example", output, why);
+    const Window w = startTheExampleProgram(x, program, why);
     ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answer(x, "Selection", 6, program)) << "the tool list";
     ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the kind";
