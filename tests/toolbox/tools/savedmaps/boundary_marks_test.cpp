@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "arrays.h"
+#include "block_walk.h"
 #include "dbase_fixture.h"
 #include "fixedtext.h"
 #include "geopara.h"
@@ -180,18 +181,14 @@ TEST_F(BoundaryMarks, ValueLabelsStackedInTheirCellsAndAMagnifiersOwnLayer) {
         SAVEDMAPS::GEOPASCI(xs, ys, 2000, position, {1, 2, 1, 1, true, colours, 5}, flags, 0, xmax, 0, 100, status);
         EXPECT_EQ(status, 0);
         std::vector<Label> out;
-        int32_t p = 0, st = 0;
-        for (;;) {
-            TLV::BlockElement element;
-            auto& [np, pen, value, colour, type, kind, text] = element;
-            std::vector<double> x(4), y(4);
-            TLV::ISOBLKRD(xs, ys, p, element, x, y, 4, st);
-            if (np == 0 || st > 0) break;
+        xtest::forEachBlockElement(xs, ys, 4, [&](const TLV::BlockElement& element, std::span<const double> x,
+                                                         std::span<const double> y) {
+            const auto& [np, pen, value, colour, type, kind, text] = element;
             EXPECT_EQ(kind, 3);
             EXPECT_EQ(pen, -1);
             out.push_back({FIXEDTEXT::trimRight(TLV::BLOCK.layer), FIXEDTEXT::trimRight(text), colour, x[0], x[1],
                            std::round(y[0] * 1000) / 1000});
-        }
+        });
         return out;
     };
     // Two shown layers: at a third and two thirds of the height below the

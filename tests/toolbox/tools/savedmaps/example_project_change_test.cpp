@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "block_walk.h"
 #include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "geosaver.h"
@@ -26,15 +27,11 @@ namespace {
 // The elements of a block: point count, kind and text of each.
 std::vector<std::string> elements(std::span<const double> xs, std::span<const double> ys) {
     std::vector<std::string> out;
-    int32_t p = 0, status = 0;
-    for (;;) {
-        TLV::BlockElement element;
-        auto& [np, pen, value, first, second, kind, text] = element;
-        std::vector<double> x(4000), y(4000);
-        TLV::ISOBLKRD(xs, ys, p, element, x, y, 4000, status);
-        if (np == 0 || status > 0) break;
+    xtest::forEachBlockElement(xs, ys, 4000, [&](const TLV::BlockElement& element, std::span<const double>,
+                                                     std::span<const double>) {
+        const auto& [np, pen, value, first, second, kind, text] = element;
         out.push_back(std::to_string(np) + " " + std::to_string(kind) + " " + FIXEDTEXT::trimRight(text));
-    }
+    });
     return out;
 }
 
@@ -138,16 +135,12 @@ TEST_F(GeosaverProject, TheChosenTopographyLayerIsClippedToTheWindow) {
         std::span<double> xs, ys;
         int32_t size = 0, st = 0;
         ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, st));
-        int32_t p = 0;
-        for (;;) {
-            TLV::BlockElement element;
-            auto& [np, pen, value, first, second, kind, text] = element;
-            std::vector<double> x(8), y(8);
-            TLV::ISOBLKRD(xs, ys, p, element, x, y, 8, st);
-            if (np == 0 || st > 0) break;
+        xtest::forEachBlockElement(xs, ys, 8, [&](const TLV::BlockElement& element, std::span<const double> x,
+                                                         std::span<const double> y) {
+            const auto& [np, pen, value, first, second, kind, text] = element;
             if (np == 2 && (first == 3 || first == 4) && kind == 0 && value < -1e37f)
                 lines.push_back({x[0], y[0], x[1], y[1], static_cast<double>(first)});
-        }
+        });
     });
     window().menu(TLV::kMenuFile, 4);  // Exit
     std::vector<double> w1(1500000), w2(1500000);

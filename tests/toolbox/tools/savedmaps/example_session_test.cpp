@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "block_walk.h"
 #include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "geosav.h"
@@ -117,23 +118,19 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
         std::span<double> xs, ys;
         int32_t size = 0, status = 0;
         ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
-        int32_t p = 0;
-        for (;;) {
-            TLV::BlockElement element;
-            auto& [np, pen, value, first, second, kind, text] = element;
-            std::vector<double> x(5), y(5);
-            TLV::ISOBLKRD(xs, ys, p, element, x, y, 5, status);
-            if (np == 0 || status > 0) break;
+        xtest::forEachBlockElement(xs, ys, 5, [&](const TLV::BlockElement& element, std::span<const double> x,
+                                                         std::span<const double> y) {
+            const auto& [np, pen, value, first, second, kind, text] = element;
             const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
             if (layer == "grid" || layer == "gitter") {
                 if (kind == 3 && np == 2)
                     numbers.push_back({(x[0] + x[1]) / 2, (y[0] + y[1]) / 2, std::hypot(x[1] - x[0], y[1] - y[0]),
                                        FIXEDTEXT::trimRight(text)});
                 if (kind == 0 && np == 2) gridLines.push_back({x[0], y[0], x[1], y[1], first});
-                continue;
+                return;
             }
             if (kind == 3 && np == 2) labels.push_back({(x[0] + x[1]) / 2, y[0], FIXEDTEXT::trimRight(text)});
-        }
+        });
     });
     const GRID::GridDescription& g = GRID::gridDescription();
     std::array<int32_t, 5> hits{};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "block_walk.h"
 #include "fixedtext.h"
 #include "geopara.h"
 #include "grastate.h"
@@ -64,19 +65,15 @@ class ParameterShading : public ToolProjectFixture {
         status_ = -1;
         GEOPGSHA(xs, ys, capacity, position, c, flags, xmin, xmax, ymin, ymax, status_);
         std::vector<Shade> out;
-        int32_t p = 0, status = 0;
-        for (;;) {
-            TLV::BlockElement element;
-            auto& [np, pen, value, colour, type, kind, text] = element;
-            std::vector<double> x(5), y(5);
-            TLV::ISOBLKRD(xs, ys, p, element, x, y, 5, status);
-            if (np == 0 || status > 0) break;
+        xtest::forEachBlockElement(xs, ys, 5, [&](const TLV::BlockElement& element, std::span<const double> x,
+                                                         std::span<const double> y) {
+            const auto& [np, pen, value, colour, type, kind, text] = element;
             EXPECT_EQ(np, 5);
             EXPECT_EQ(x[0], x[4]);
             EXPECT_EQ(y[0], y[4]);
             // An area hands its tag out apart from the text.
             out.push_back({pen, colour, kind, TLV::BLOCK.tag.substr(0, 12), x[0], x[1], y[0], y[2]});
-        }
+        });
         return out;
     }
     int32_t status_ = 0;
@@ -249,17 +246,13 @@ TEST_F(ParameterShading, TheGridOfAParameterMapWithItsNumbersAndCells) {
         };
         std::vector<Drawn> all;
         std::vector<std::string> layers;
-        int32_t p = 0, st = 0;
-        for (;;) {
-            TLV::BlockElement element;
-            auto& [np, pen, value, colour, type, kind, text] = element;
-            std::vector<double> x(5), y(5);
-            TLV::ISOBLKRD(xs, ys, p, element, x, y, 5, st);
-            if (np == 0 || st > 0) break;
+        xtest::forEachBlockElement(xs, ys, 5, [&](const TLV::BlockElement& element, std::span<const double> x,
+                                                         std::span<const double> y) {
+            const auto& [np, pen, value, colour, type, kind, text] = element;
             const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
             if (layers.empty() || layers.back() != layer) layers.push_back(layer);
             all.push_back({layer, FIXEDTEXT::trimRight(text), pen, colour, x[0], y[0], x[1], y[1]});
-        }
+        });
         const std::string grid = language == 1 ? "grid" : "gitter", lupe = language == 1 ? "local grid refinement" : "lupe";
         // The global grid's inner lines, its numbers; the magnifier's first
         // outline, its inner lines, its other outlines, its numbers.
