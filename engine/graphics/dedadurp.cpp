@@ -84,10 +84,12 @@ constexpr std::array<int32_t, 8> kSecond = {1, 1, 1, 1, 2, 2, 2, 2};
 
 }  // namespace
 
-void GEOGRAFR(std::string_view file, std::span<const int32_t> curves, std::span<const float> times,
-              std::span<const float> heads, std::span<const float> flows, int32_t n, int32_t T, int32_t kind,
+void GEOGRAFR(std::string_view file, std::span<const int32_t> curves, const BoundarySeries& series, int32_t kind,
               bool depth, std::span<double> x, std::span<double> y, bool& written, int32_t& status) {
     status = 0;
+    const std::span<const float> times = series.times, heads = series.heads, flows = series.flows;
+    const int32_t n = series.n;
+    int32_t T = series.T;
     T = std::min({T, static_cast<int32_t>(times.size()), static_cast<int32_t>(x.size()), static_cast<int32_t>(y.size())});
     if (T < 1 || curves.empty()) return;
     auto value = [&](std::span<const float> table, int32_t e, int32_t t) {
@@ -237,7 +239,7 @@ void GEOGANUP(std::string_view folder, std::span<const float> times, int32_t n, 
     }
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     const int32_t firstRiver = bc.ns + bc.nw + bc.nl + 1;
-    const std::span<const float> heads(GANGDATA::HRASAV.values), flows(GANGDATA::QRASAV.values);
+    const BoundarySeries series{times, GANGDATA::HRASAV.values, GANGDATA::QRASAV.values, {}, n, T, 0};
     const std::vector<BoundaryGraphEntry>& entries = GMASKE.entries;
     std::vector<char> done(entries.size(), 0);
     // The graph files written, each named in the protocol.
@@ -275,7 +277,7 @@ void GEOGANUP(std::string_view folder, std::span<const float> times, int32_t n, 
             const bool depth =
                 e.kind == 0 && std::all_of(curves.begin(), curves.end(), [&](int32_t c) { return c >= firstRiver; });
             const std::string file = stem + (e.kind == 0 ? "h.lin" : "q.lin");
-            GEOGRAFR(file, curves, times, heads, flows, n, T, e.kind, depth, x, y, wrote, status);
+            GEOGRAFR(file, curves, series, e.kind, depth, x, y, wrote, status);
             if (status != 0) return fail();
             if (wrote) writtenFiles.push_back(file);
         } else if (e.kind == 2) {
@@ -284,7 +286,7 @@ void GEOGANUP(std::string_view folder, std::span<const float> times, int32_t n, 
                 if (elementNames[static_cast<size_t>(el - 1)] != key) continue;
                 const std::array<int32_t, 1> curve = {el};
                 wrote = false;
-                GEOGRAFR(stem + ".lin", curve, times, heads, flows, n, T, 2, el >= firstRiver, x, y, wrote, status);
+                GEOGRAFR(stem + ".lin", curve, series, 2, el >= firstRiver, x, y, wrote, status);
                 if (status != 0) return fail();
                 if (wrote && std::find(writtenFiles.begin(), writtenFiles.end(), stem + ".lin") == writtenFiles.end())
                     writtenFiles.push_back(stem + ".lin");

@@ -116,11 +116,13 @@ std::string boundaryTableFolder() {
     return GANGTURN::markerFolder(base, INSTALL.projectCode, separator);
 }
 
-void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, std::span<const float> times,
-              std::span<const float> heads, std::span<const float> flows, std::span<const float> concentrations,
-              int32_t n, int32_t T, int32_t components, int32_t timeUnit, int32_t flowUnit, int32_t densityUnit,
-              int32_t state, int32_t& status) {
+void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const BoundarySeries& series,
+              const ModelTime& units, int32_t state, int32_t& status) {
     status = 0;
+    const std::span<const float> times = series.times, heads = series.heads, flows = series.flows,
+                                 concentrations = series.concentrations;
+    const int32_t n = series.n, T = series.T, components = series.components;
+    const int32_t timeUnit = units.timeUnit, flowUnit = units.flowUnit, densityUnit = units.densityUnit;
     auto fail = [&] {
         SAFEFILE::discard(g_table);
         CATERR("geotablr");
@@ -264,8 +266,8 @@ void GEOASCIUP(std::string_view file, std::span<const float> times, int32_t n, i
         MEMRC1(names, seriesNames[static_cast<size_t>(j - 1)], j, j, status);
         if (status != 0) return fail();
     }
-    const std::span<const float> heads(GANGDATA::HRASAV.values);
-    const std::span<const float> flows(GANGDATA::QRASAV.values);
+    const BoundarySeries series{times, GANGDATA::HRASAV.values, GANGDATA::QRASAV.values, concentrations, n, T,
+                                components};
     int32_t matches = 0;
     for (int32_t e = 1; e <= entries; ++e) {
         std::string entry(12, ' ');
@@ -293,15 +295,13 @@ void GEOASCIUP(std::string_view file, std::span<const float> times, int32_t n, i
             if (name != entry) continue;
             std::string original = seriesNames[static_cast<size_t>(j - 1)];
             const std::string shown = FIXEDTEXT::fit(GEORBNAME(original, MODEL_SPOOL.codeForm), 13);
-            GEOTABLR(file, shown, j, times, heads, flows, concentrations, n, T, components, MODEL_TIME.timeUnit,
-                     MODEL_TIME.flowUnit, MODEL_TIME.densityUnit, matches == 0 ? 0 : 1, status);
+            GEOTABLR(file, shown, j, series, MODEL_TIME, matches == 0 ? 0 : 1, status);
             if (status > 0) return fail();
             ++matches;
         }
     }
     if (matches >= 1) {
-        GEOTABLR(file, "", 0, times, heads, flows, concentrations, n, T, components, MODEL_TIME.timeUnit,
-                 MODEL_TIME.flowUnit, MODEL_TIME.densityUnit, 2, status);
+        GEOTABLR(file, "", 0, series, MODEL_TIME, 2, status);
         if (status > 0) return fail();
     }
 }

@@ -231,10 +231,12 @@ void draw(const Graph& g, std::span<const float> outputTimes, std::span<double> 
 }  // namespace
 
 void GEOGRAFG(std::string_view file, std::span<const WellCurve> groups, std::span<const int32_t> columns,
-              std::span<const float> times, std::span<const float> groupFlows, int32_t G, const WellSeries& flows,
-              int32_t T, int32_t flowUnit, std::span<double> x, std::span<double> y, bool& written, int32_t& status) {
-    Graph g{Variant::Groups, "geografg", file, groups.first(std::min<size_t>(groups.size(), 8)), columns, groupFlows, G,
-            &flows, 1, T, GRAPHFILES::flowFactor(flowUnit), "*ydim: Q in " + GRAPHFILES::flowText(flowUnit)};
+              std::span<const float> times, const GroupFlows& groupFlows, const WellSeries& flows, int32_t T,
+              std::span<double> x, std::span<double> y, bool& written, int32_t& status) {
+    const int32_t unit = MODEL_TIME.flowUnit;
+    Graph g{Variant::Groups, "geografg", file, groups.first(std::min<size_t>(groups.size(), 8)), columns,
+            groupFlows.values, groupFlows.groups, &flows, 1, T, GRAPHFILES::flowFactor(unit),
+            "*ydim: Q in " + GRAPHFILES::flowText(unit)};
     draw(g, times, x, y, written, status);
 }
 

@@ -213,7 +213,7 @@ void GEOMESUP(std::string_view folder, std::span<const float> times, int32_t T, 
             }
             if (curves.empty()) continue;
             const std::string file = graphs + stem + ".lin";
-            GEOGRAFG(file, curves, columns, times, groupFlows, G, flows, T, MODEL_TIME.flowUnit, x, y, written, status);
+            GEOGRAFG(file, curves, columns, times, GroupFlows{groupFlows, G}, flows, T, x, y, written, status);
             if (status != 0) return fail();
             if (written) writtenFiles.push_back(file);
         } else if (e.kind == 2) {
@@ -249,8 +249,7 @@ void GEOMESUP(std::string_view folder, std::span<const float> times, int32_t T, 
                     balance.assign(static_cast<size_t>(C + 1) * static_cast<size_t>(T), 0.0);
                     MEMRD3(MEMORYMOD::required(ARR::geobik, status), balance, 1, C + 1, k, k, 1, T, status);
                     if (status != 0) return fail();
-                    GEOGRAFK(file, stem, times, balance, T, MODEL_TIME.timeUnit, MODEL_TIME.flowUnit,
-                             MODEL_TIME.densityUnit, C, x, y, written, status);
+                    GEOGRAFK(file, stem, times, balance, T, MODEL_TIME, C, x, y, written, status);
                     if (status != 0) return fail();
                     done[i] = 1;
                     break;

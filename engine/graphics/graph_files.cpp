@@ -212,9 +212,10 @@ void GEOGRAFB(std::string_view file, std::string_view name, std::span<const floa
 }
 
 void GEOGRAFK(std::string_view file, std::string_view name, std::span<const float> times, std::span<double> values,
-              int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t densityUnit, int32_t c, std::span<double> x,
-              std::span<double> y, bool& written, int32_t& status) {
+              int32_t n, const ModelTime& units, int32_t c, std::span<double> x, std::span<double> y, bool& written,
+              int32_t& status) {
     status = 0;
+    const int32_t timeUnit = units.timeUnit, flowUnit = units.flowUnit, densityUnit = units.densityUnit;
     written = false;
     c = std::clamp(c, 0, 15);
     const size_t stride = static_cast<size_t>(c) + 1;

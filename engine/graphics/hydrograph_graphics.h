@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model_time.h"
+
 // ===========================================================================
 // The boundary hydrograph text table.
 
@@ -30,15 +32,22 @@ void GEOASCIP(int32_t& status);
 // The selection loop of GEOASCIP: every mask entry against every series
 // name, GEOTABLR for each match. n: series, T: output times.
 void GEOASCIUP(std::string_view file, std::span<const float> times, int32_t n, int32_t T, int32_t& status);
+// The series of the combined boundary list as the hydrograph reader loaded
+// them back: T output times, heads and flows of n series (series fastest),
+// and with transport the concentrations (series x components x times, empty
+// without components).
+struct BoundarySeries {
+    std::span<const float> times;
+    std::span<const float> heads, flows;
+    std::span<const float> concentrations;
+    int32_t n = 0, T = 0, components = 0;
+};
 // The table writer: state 0 opens the table (beside its target) and writes
 // the header line and the lines of the series j (1-based); state 1 writes
 // the lines of series j; state 2 puts the table in place. shown: the
-// 13-character display name. heads, flows: the series (series fastest);
-// concentrations: series x components x times, empty without components.
-void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, std::span<const float> times,
-              std::span<const float> heads, std::span<const float> flows, std::span<const float> concentrations,
-              int32_t n, int32_t T, int32_t components, int32_t timeUnit, int32_t flowUnit, int32_t densityUnit,
-              int32_t state, int32_t& status);
+// 13-character display name. units: the run's time, flow and density units.
+void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const BoundarySeries& series,
+              const ModelTime& units, int32_t state, int32_t& status);
 // Turns every "." of the line from column first (1-based) up to its trimmed
 // length into ","; length: that trimmed length.
 void POITOCOM(std::string& line, int32_t first, int32_t& length);
@@ -125,10 +134,11 @@ void GEOGRAFB(std::string_view file, std::string_view name, std::span<const floa
               std::span<const double> volumes, std::span<double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit,
               std::span<double> x, std::span<double> y, bool& written, int32_t& status);
 // The transport balance of one area: per time the volume flow and the mass
-// flows of c components ((c + 1) x n; mass flows below 1e-9 set to 0).
+// flows of c components ((c + 1) x n; mass flows below 1e-9 set to 0), in
+// the time, flow and density units of units.
 void GEOGRAFK(std::string_view file, std::string_view name, std::span<const float> times, std::span<double> values,
-              int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t densityUnit, int32_t c, std::span<double> x,
-              std::span<double> y, bool& written, int32_t& status);
+              int32_t n, const ModelTime& units, int32_t c, std::span<double> x, std::span<double> y, bool& written,
+              int32_t& status);
 
 // ===========================================================================
 // Hydrograph graph files of the boundary graph mask.
@@ -140,12 +150,11 @@ void DEDADURP(int32_t& status);
 // The mask walk of DEDADURP: groups the entries into graphs.
 void GEOGANUP(std::string_view folder, std::span<const float> times, int32_t n, int32_t T, std::span<double> x,
               std::span<double> y, int32_t& status);
-// One graph file of up to 8 series (1-based series numbers in curves):
-// kind 0 heads, 1 flows, 2 both; depth: a head graph of river elements.
-// heads and flows: the series tables (series fastest). written becomes true
-// when a file was written.
-void GEOGRAFR(std::string_view file, std::span<const int32_t> curves, std::span<const float> times,
-              std::span<const float> heads, std::span<const float> flows, int32_t n, int32_t T, int32_t kind,
+// One graph file of up to 8 series (1-based series numbers in curves) of
+// the boundary series: kind 0 heads, 1 flows, 2 both; depth: a head graph of
+// river elements. x, y: scratch of at least T values each. written becomes
+// true when a file was written.
+void GEOGRAFR(std::string_view file, std::span<const int32_t> curves, const BoundarySeries& series, int32_t kind,
               bool depth, std::span<double> x, std::span<double> y, bool& written, int32_t& status);
 
 // ===========================================================================
@@ -178,11 +187,17 @@ struct WellCurve {
     std::string name;
 };
 
-// Flows of up to 8 groups (columns of the group flow table, which holds G
-// flows per output time) with the measured flows of each group's well.
+// The group flow table: groups flows per output time.
+struct GroupFlows {
+    std::span<const float> values;
+    int32_t groups = 0;
+};
+
+// Flows of up to 8 groups (columns of the group flow table) with the
+// measured flows of each group's well, in the run's flow unit.
 void GEOGRAFG(std::string_view file, std::span<const WellCurve> groups, std::span<const int32_t> columns,
-              std::span<const float> times, std::span<const float> groupFlows, int32_t G, const WellSeries& flows,
-              int32_t T, int32_t flowUnit, std::span<double> x, std::span<double> y, bool& written, int32_t& status);
+              std::span<const float> times, const GroupFlows& groupFlows, const WellSeries& flows, int32_t T,
+              std::span<double> x, std::span<double> y, bool& written, int32_t& status);
 // Flows of up to 8 observation wells with their measured flows.
 void GEOGRAFQ(std::string_view file, std::span<const WellCurve> wells, std::span<const float> times,
               const WellSeries& flows, int32_t T, std::span<double> x, std::span<double> y, bool& written,

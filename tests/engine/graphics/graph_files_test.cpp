@@ -244,7 +244,11 @@ TEST_F(GraphFiles, TransportBalanceWithComponentLegendsAndMolarUnits) {
     INSTALL.language = 1;
     // The output folder, where a renaming table of the legends would lie.
     std::ofstream(path("filname")) << "geoout   " << tempDir().string() << "\n";
-    GEOGRAFK(path("pair.lin"), "pair", t, values, 3, 4, 1, 5, 11, x_, y_, written, status);
+    ModelTime units;
+    units.timeUnit = 4;
+    units.flowUnit = 1;
+    units.densityUnit = 5;
+    GEOGRAFK(path("pair.lin"), "pair", t, values, 3, units, 11, x_, y_, written, status);
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(written);
     const LineFile f = readLineFile(path("pair.lin"));
@@ -265,7 +269,8 @@ TEST_F(GraphFiles, TransportBalanceWithComponentLegendsAndMolarUnits) {
 
     // Without components only the volume flow.
     std::vector<double> volume = {0.1, 0.2, 0.3};
-    GEOGRAFK(path("water.lin"), "water", t, volume, 3, 4, 1, 1, 0, x_, y_, written, status);
+    units.densityUnit = 1;
+    GEOGRAFK(path("water.lin"), "water", t, volume, 3, units, 0, x_, y_, written, status);
     const LineFile g = readLineFile(path("water.lin"));
     EXPECT_EQ(g.comments.size(), 4u);
     EXPECT_EQ(switches(g), "yy");
