@@ -31,10 +31,9 @@ int32_t& controlCode(int32_t w) {
 
 }  // namespace
 
-void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const int32_t> volumes,
-            std::span<const float> radii, std::span<const float> lengths, std::span<float> conductances,
-            std::span<float> slopes, std::span<const double> h, std::span<const float> elevations,
-            std::span<float> depths, std::span<float> levels, std::span<float> exchanges, int32_t& status) {
+void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
+    const auto& [segments, total, volumes, radii, lengths, conductances, slopes, h, elevations, depths,
+                 levels, exchanges] = arrays;
     status = 0;
     auto fail = [&]() { CATERR("sovdrv"); };
     const int32_t W = static_cast<int32_t>(segments.size());

@@ -77,10 +77,9 @@ bool arcegmoInflow(int32_t j) {
 
 }  // namespace
 
-void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span<int32_t> volumes,
-            std::span<float> heads, std::span<float> flows, std::span<float> leakance, std::span<float> raveig,
-            std::span<const float> sovha, std::span<const float> bottom, std::span<const float> dz,
-            std::span<const float> previous, std::span<const float> factors, int32_t& status) {
+void RAVIED(const BoundaryStepArrays& arrays, int32_t& status) {
+    const auto& [kinds, rgvrkl, volumes, heads, flows, leakance, raveig, sovha, bottom, dz, previous,
+                 factors] = arrays;
     status = 0;
     GEOTIME(1, "ravied");
     auto fail = [&]() {
@@ -528,8 +527,19 @@ void RAVIER(CallbackFn callback, int32_t& status) {
         previous[jj] = jj < previousHeads.size() ? previousHeads[jj] : 0.0f;
         factors[jj] = jj < idFactors.size() ? idFactors[jj] : 1.0f;
     }
-    RAVIED(kinds.first(static_cast<size_t>(nb)), rgvrkl, volumes, heads, flows, leakance, raveig, sovha,
-           bottom.first(static_cast<size_t>(nfv)), dz.first(static_cast<size_t>(nfv)), previous, factors, status);
+    RAVIED({.kinds = kinds.first(static_cast<size_t>(nb)),
+            .rgvrkl = rgvrkl,
+            .volumes = volumes,
+            .heads = heads,
+            .flows = flows,
+            .leakance = leakance,
+            .raveig = raveig,
+            .sovha = sovha,
+            .bottom = bottom.first(static_cast<size_t>(nfv)),
+            .dz = dz.first(static_cast<size_t>(nfv)),
+            .previous = previous,
+            .factors = factors},
+           status);
     if (status != 0) return fail();
     AREABCLS("ravier", status);
     if (status != 0) fail();

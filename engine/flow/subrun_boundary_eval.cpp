@@ -28,12 +28,10 @@ int32_t passedLimit(double value, double lower, double upper) {
 
 }  // namespace
 
-void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::span<float> heads,
-            std::span<float> flows, std::span<const int32_t> volumes, std::span<float> H, std::span<float> F,
-            std::span<const float> conductance, std::span<double> balance, std::span<const double> d,
-            std::span<const double> rs, std::span<const int32_t> solind, std::span<const double> solad,
-            std::span<double> sovd, std::span<double> sovrs, std::span<const float> floor,
-            std::span<float> sovhr1, double t5, double t6, int32_t& code, int32_t& switches, int32_t& status) {
+void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& code, int32_t& switches,
+            int32_t& status) {
+    const auto& [solx, kinds, heads, flows, volumes, H, F, conductance, balance, d, rs, solind, solad, sovd,
+                 sovrs, floor, sovhr1] = a;
     status = 0;
     FlowCounts c = flowCounts(status);
     if (status != 0) return CATERR("sovlsr");

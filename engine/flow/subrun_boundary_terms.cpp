@@ -22,10 +22,9 @@
 
 using namespace SUBRUNWORK;
 
-void SOVLR(std::span<const int32_t> kinds, std::span<const int32_t> volumes, std::span<const float> heads,
-           std::span<const float> flows, std::span<const float> sovh, std::span<const float> bottom,
-           std::span<const float> thickness, std::span<const float> kf, std::span<const float> face,
-           std::span<float> conductance, double tStart, double tEnd, double tNow, double dt, int32_t& status) {
+void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, double tNow, double dt,
+           int32_t& status) {
+    const auto& [kinds, volumes, heads, flows, sovh, bottom, thickness, kf, face, conductance] = arrays;
     status = 0;
     const bool narrow = MODEL_SPOOL.m < 2 || MODEL_SPOOL.n < 2;
     MEMORYMOD::Binding bind(status);

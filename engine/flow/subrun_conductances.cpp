@@ -49,12 +49,9 @@ Lists lists(std::span<const int32_t> indst, int32_t v) {
 
 }  // namespace
 
-void SOVCRB(std::span<const double> head, std::span<double> conductance, std::span<const float> bottom,
-            std::span<const float> thickness, std::span<float> floor, std::span<float> kf,
-            std::span<const float> kfs, std::span<const float> kfv, std::span<const float> leak,
-            std::span<const float> fault, std::span<float> kfd, std::span<float> kfed, std::span<const float> ne,
-            std::span<const float> ns, std::span<const int32_t> indst, std::span<const int32_t> index,
-            std::span<const double> rho, int32_t nsub, int32_t& status) {
+void SOVCRB(const ConductanceArrays& a, int32_t nsub, int32_t& status) {
+    const auto& [head, conductance, bottom, thickness, floor, kf, kfs, kfv, leak, fault, kfd, kfed, ne, ns,
+                 indst, index, rho] = a;
     status = 0;
     int32_t countStatus = 0;
     const FlowCounts c = flowCounts(countStatus);
@@ -245,8 +242,24 @@ void runConductances(int32_t& status) {
         auto index = bind.view<const int32_t>(ARR::divindex);
         auto rho = bind.optional<const double>(ARR::trarho8);
         if (!holdsFlowCounts(bind, indst)) return false;
-        SOVCRB(head, conductance, bottom, thickness, floor, kf, kfs, kfv, leak, fault, kfd, kfed, ne, ns, indst,
-               index, rho, three ? 3 : 1, status);
+        SOVCRB({.head = head,
+                .conductance = conductance,
+                .bottom = bottom,
+                .thickness = thickness,
+                .floor = floor,
+                .kf = kf,
+                .kfs = kfs,
+                .kfv = kfv,
+                .leak = leak,
+                .fault = fault,
+                .kfd = kfd,
+                .kfed = kfed,
+                .ne = ne,
+                .ns = ns,
+                .indst = indst,
+                .index = index,
+                .rho = rho},
+               three ? 3 : 1, status);
         return status == 0;
     });
 }

@@ -92,6 +92,31 @@ RechargeFactors rechargeFactors();
 // Conductances between finite volumes
 // ===========================================================================
 
+// The arrays of the conductance step (SOVCRB): heads, the grid part of
+// "solad", bottoms, thicknesses, the head floor, conductivities, leakage,
+// faults, the contact conductivities "sovkfd" and non-Darcy factors
+// "sovkfed", porosities, the neighbour lists and densities, as SOVCRB
+// describes them.
+struct ConductanceArrays {
+    std::span<const double> head;
+    std::span<double> conductance;
+    std::span<const float> bottom;
+    std::span<const float> thickness;
+    std::span<float> floor;
+    std::span<float> kf;
+    std::span<const float> kfs;
+    std::span<const float> kfv;
+    std::span<const float> leak;
+    std::span<const float> fault;
+    std::span<float> kfd;
+    std::span<float> kfed;
+    std::span<const float> ne;
+    std::span<const float> ns;
+    std::span<const int32_t> indst;
+    std::span<const int32_t> index;
+    std::span<const double> rho;
+};
+
 // Conductances of all grid connections (grid part of "solad"), effective
 // conductivity of three sub-layers ("sovkf", written through kf), vertical
 // contact conductivity below each volume ("sovkfd"), non-Darcy factors
@@ -101,12 +126,7 @@ RechargeFactors rechargeFactors();
 // thickness "divdzm", kf "sovkf", kfs "pavkfs", kfv "pavkfv". leak may be
 // empty (no separating layers); rho empty without "trarho8". A volume of no
 // thickness or a conductivity of 0 gives a connection of 0. Status 0.
-void SOVCRB(std::span<const double> head, std::span<double> conductance, std::span<const float> bottom,
-            std::span<const float> thickness, std::span<float> floor, std::span<float> kf,
-            std::span<const float> kfs, std::span<const float> kfv, std::span<const float> leak,
-            std::span<const float> fault, std::span<float> kfd, std::span<float> kfed, std::span<const float> ne,
-            std::span<const float> ns, std::span<const int32_t> indst, std::span<const int32_t> index,
-            std::span<const double> rho, int32_t nsub, int32_t& status);
+void SOVCRB(const ConductanceArrays& a, int32_t nsub, int32_t& status);
 // The conductance step of a sub-step in its block "sovcrb": looks up the
 // arrays and runs SOVCRB. A failing look-up leaves its status (the caller
 // adds its own name).
@@ -156,6 +176,24 @@ void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status);
 // Diagonal, right-hand side and given heads
 // ===========================================================================
 
+// The arrays from which SOVDT builds the diagonal and right-hand side: the
+// connections "solind", the coefficients "sovd" and "sovrs", the conductances
+// "solad" (marked where a head is given), the given heads "sovhr1", the pipe
+// elevations and additions of the well connections, the density flows, and
+// the diagonal "sold" and right-hand side "solrs" written.
+struct SystemTermArrays {
+    std::span<const int32_t> solind;
+    std::span<const double> sovd;
+    std::span<const double> sovrs;
+    std::span<double> solad;
+    std::span<const float> sovhr1;
+    std::span<const float> pipeelev;
+    std::span<const float> pipeadd;
+    std::span<const float> rho;
+    std::span<double> sold;
+    std::span<double> solrs;
+};
+
 // The diagonal "sold" and right-hand side "solrs" of one solve: storage
 // terms divided by dtdiv, rate terms multiplied by dtmul, density flows of
 // connections mskip + 1 .. m, the copies "sovdm" and "sovrsm" before any
@@ -163,11 +201,8 @@ void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status);
 // couplings moved to the neighbours' right-hand sides (marked in solad).
 // pipeelev and pipeadd hold mW values ("bgvbso", "sovdrv"; empty when the
 // array does not exist); rho is "sovrho" or empty.
-void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::span<const double> sovrs,
-           std::span<double> solad, std::span<const float> sovhr1, std::span<const float> pipeelev,
-           std::span<const float> pipeadd, std::span<const float> rho, std::span<double> sold,
-           std::span<double> solrs, double dtdiv, double dtmul, int32_t m, int32_t n, int32_t nfix, int32_t mskip,
-           int32_t& status);
+void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int32_t n, int32_t nfix,
+           int32_t mskip, int32_t& status);
 // SOVDT in its block "sovdt" with the named arrays, dt for both times.
 void runSovdt(double dt, int32_t& status);
 
@@ -196,37 +231,73 @@ bool multigridChosen(int32_t n, bool finalPass, bool switchedOn);
 bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
                      int32_t& iterations, int32_t& status);
 
-// One non-linear iteration: solver choice and solve, then the level nodes,
-// waters, lake coupling, boundary evaluation and head evaluation.
+// What one non-linear iteration starts from:
 //  solind, solx   the named arrays (solx: start heads in, solution out)
 //  work           nW + nL doubles for the level-node step
 //  watersValue    passed to the waters evaluation
 //  t5, t6         the sub-step length (twice)
+//  nsub           sub-layers per volume (1 or 3)
+//  iteration      iteration number from 1
+struct SolveStepInput {
+    std::span<const int32_t> solind;
+    std::span<double> solx;
+    std::span<double> work;
+    double watersValue = 0.0;
+    double t5 = 0.0;
+    double t6 = 0.0;
+    int32_t nsub = 0;
+    int32_t iteration = 0;
+};
+
+// One non-linear iteration: solver choice and solve, then the level nodes,
+// waters, lake coupling, boundary evaluation and head evaluation, from the
+// input above.
 //  admissible     admissible head change (1e35 unlimited); 0 after a failed solve
 //  largest        out: largest head change
 //  tolerance      solver tolerance in; largest change after a failed solve
-//  nsub           sub-layers per volume (1 or 3)
-//  iteration      iteration number from 1
 //  switches       switch counter of boundary and lake conditions
 //  node           out: node of the largest change
 //  code           in/out: status code (above)
 //  solverIterations out
 //  lakeRepeats    counter of lake-level repeats
 //  status         error status
-void SOVLSG(std::span<const int32_t> solind, std::span<double> solx, std::span<double> work, double watersValue,
-            double t5, double t6, float& admissible, float& largest, float& tolerance, int32_t nsub,
-            int32_t iteration, int32_t& switches, int32_t& node, int32_t& code, int32_t& solverIterations,
-            int32_t& lakeRepeats, int32_t& status);
+void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, float& tolerance,
+            int32_t& switches, int32_t& node, int32_t& code, int32_t& solverIterations, int32_t& lakeRepeats,
+            int32_t& status);
+
+// The arrays of the boundary evaluation (see subrun_boundary_eval.cpp):
+// the solution solx; the boundary step's kinds ("ravhql"), heads and flows
+// ("ravhri", "ravvri"), volumes ("ravinr") and conductances ("sovlr"); H and
+// F: scratch of nB values for the well and lake levels and flows; balance:
+// scratch of n values; d and rs the diagonal and right-hand side before any
+// head was imposed; the connections and conductances of the system, the
+// coefficient arrays "sovd" and "sovrs", the head floor "divzmn" and the
+// given heads "sovhr1".
+struct BoundaryEvaluationArrays {
+    std::span<const double> solx;
+    std::span<const int32_t> kinds;
+    std::span<float> heads;
+    std::span<float> flows;
+    std::span<const int32_t> volumes;
+    std::span<float> H;
+    std::span<float> F;
+    std::span<const float> conductance;
+    std::span<double> balance;
+    std::span<const double> d;
+    std::span<const double> rs;
+    std::span<const int32_t> solind;
+    std::span<const double> solad;
+    std::span<double> sovd;
+    std::span<double> sovrs;
+    std::span<const float> floor;
+    std::span<float> sovhr1;
+};
 
 // Boundary evaluation after the solve: node balances, boundary heads and
 // flows, and switches between head control and flow limits (code 8). See
 // subrun_boundary_eval.cpp.
-void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::span<float> heads,
-            std::span<float> flows, std::span<const int32_t> volumes, std::span<float> H, std::span<float> F,
-            std::span<const float> conductance, std::span<double> balance, std::span<const double> d,
-            std::span<const double> rs, std::span<const int32_t> solind, std::span<const double> solad,
-            std::span<double> sovd, std::span<double> sovrs, std::span<const float> floor,
-            std::span<float> sovhr1, double t5, double t6, int32_t& code, int32_t& switches, int32_t& status);
+void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& code, int32_t& switches,
+            int32_t& status);
 
 // Arrays of the head evaluation (see subrun_heads.cpp).
 struct HeadArrays {
@@ -260,11 +331,27 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
 // (volume), "ravhri" (2 x nB heads), "ravvri" (2 x nB flows), "ravlri"
 // (leakance) from the records, series and heads at the start of the step.
 void RAVIER(CallbackFn callback, int32_t& status);
+// The arrays of RAVIED: kinds, volumes, heads (2 x nB), flows (2 x nB) and
+// leakances of the boundary step written from the boundary records
+// ("rgvrkl"), "raveig", the start heads "sovha", bottoms, thicknesses, the
+// previous step's values and the time factors.
+struct BoundaryStepArrays {
+    std::span<int32_t> kinds;
+    std::span<const int32_t> rgvrkl;
+    std::span<int32_t> volumes;
+    std::span<float> heads;
+    std::span<float> flows;
+    std::span<float> leakance;
+    std::span<float> raveig;
+    std::span<const float> sovha;
+    std::span<const float> bottom;
+    std::span<const float> dz;
+    std::span<const float> previous;
+    std::span<const float> factors;
+};
+
 // The worker of RAVIER.
-void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span<int32_t> volumes,
-            std::span<float> heads, std::span<float> flows, std::span<float> leakance, std::span<float> raveig,
-            std::span<const float> sovha, std::span<const float> bottom, std::span<const float> dz,
-            std::span<const float> previous, std::span<const float> factors, int32_t& status);
+void RAVIED(const BoundaryStepArrays& arrays, int32_t& status);
 
 // Values of the head or flow series of the boundary whose record is given,
 // at t1 and t2; -1e38 for both where the series gives none.
@@ -279,12 +366,26 @@ void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
 // Boundary conductances, boundary terms and seepage
 // ===========================================================================
 
+// The arrays of SOVLR: the boundary kinds, volumes, heads and flows of the
+// step, the heads "sovh", bottoms, thicknesses, conductivities and face
+// factors of the volumes, and the conductance written per boundary.
+struct FaceConductanceArrays {
+    std::span<const int32_t> kinds;
+    std::span<const int32_t> volumes;
+    std::span<const float> heads;
+    std::span<const float> flows;
+    std::span<const float> sovh;
+    std::span<const float> bottom;
+    std::span<const float> thickness;
+    std::span<const float> kf;
+    std::span<const float> face;
+    std::span<float> conductance;
+};
+
 // Conductance of boundaries of kinds 1 and 2 from the aquifer at the face
 // ("sovlr"); 0 for other kinds and volumes without a face factor.
-void SOVLR(std::span<const int32_t> kinds, std::span<const int32_t> volumes, std::span<const float> heads,
-           std::span<const float> flows, std::span<const float> sovh, std::span<const float> bottom,
-           std::span<const float> thickness, std::span<const float> kf, std::span<const float> face,
-           std::span<float> conductance, double tStart, double tEnd, double tNow, double dt, int32_t& status);
+void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, double tNow, double dt,
+           int32_t& status);
 
 // Arguments of SOVTKR in their order (arrays that do not exist are empty).
 struct SovtkrArguments {
@@ -317,14 +418,28 @@ void SOVTKR(const SovtkrArguments& a, int32_t& status);
 // Recharge
 // ===========================================================================
 
+// The arrays of the recharge step SOVGW: rate per area, areas, identification
+// factors (may be empty), heads, bottoms, ground levels, the flows written
+// ("sovq", "sovqgw"), node levels (may be empty) and the right-hand side.
+struct RechargeArrays {
+    std::span<const float> rate;
+    std::span<const float> area;
+    std::span<const float> idfactor;
+    std::span<const double> head;
+    std::span<const float> bottom;
+    std::span<const float> groundlevel;
+    std::span<float> flow;
+    std::span<float> flowgw;
+    std::span<const float> nodelevel;
+    std::span<double> rhs;
+};
+
 // Recharge flow per grid volume ("sovq", "sovqgw", column 2 of "sovrs" for
 // the grid nodes) from the rate per area, with time factors, identification
 // factors, dry and flooded volumes, the recharge balance and the leakage
 // step. idfactor and nodelevel may be empty.
-void SOVGW(std::span<const float> rate, std::span<const float> area, std::span<const float> idfactor,
-           std::span<const double> head, std::span<const float> bottom, std::span<const float> groundlevel,
-           std::span<float> flow, std::span<float> flowgw, std::span<const float> nodelevel, std::span<double> rhs,
-           double time, double dt, int32_t offset, bool norecharge, int32_t& status);
+void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset, bool norecharge,
+           int32_t& status);
 // The recharge step in its block "sovgw" with the named arrays.
 void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset, int32_t& status);
 
@@ -342,13 +457,28 @@ void SOVGWFI(std::span<const float> groundlevel, std::span<const int32_t> classe
 void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functions, std::span<const double> head,
              std::span<const float> thickness, double time, std::span<float> rate, std::span<float> lysimeter,
              int32_t& status);
+// The arrays of the soil-water balance SOVGWV: ground levels, recharge
+// classes and elements per volume, the element records of "vermosp"
+// (state), heads, thicknesses, the rate written, the class rows (nclass of
+// them) and a work table of nrows rows.
+struct SoilWaterArrays {
+    std::span<const float> groundlevel;
+    std::span<const int32_t> classes;
+    std::span<const int32_t> elements;
+    std::span<int32_t> state;
+    std::span<const double> head;
+    std::span<const float> thickness;
+    std::span<float> rate;
+    std::span<const int32_t> classrows;
+    int32_t nclass = 0;
+    std::span<float> worktable;
+    int32_t nrows = 0;
+};
+
 // The soil-water balance: every volume with a recharge class and a
 // recharge element (its number in "pavvsp") gets the recharge that the
 // recharge model computes on the element's record of "vermosp" (state).
-void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes,
-            std::span<const int32_t> elements, std::span<int32_t> state, std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
-            std::span<const int32_t> classrows, int32_t nclass, std::span<float> worktable, int32_t nrows,
-            float time, float dt, int32_t& status);
+void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status);
 // Column rule: only the highest-numbered volume with recharge in each
 // (refinement, column, row) keeps it; thin volumes get none.
 void SOVGWC(std::span<float> rate, std::span<const float> thickness, std::span<const int32_t> divizu);
@@ -362,22 +492,60 @@ void SOVGWD(std::span<float> rate, std::span<const double> head, std::span<const
 // Flow rates after the solution
 // ===========================================================================
 
+// The arrays of the flow rates of a sub-step: the system ("solad", "solx"),
+// the density flows ("sovrho", may be empty), recharge "sovq", the well and
+// lake flows ("sovvr", "sovvrl"), the neighbour lists, the boundary volumes
+// "ravinr" and lake elements "bgvinl" (may be empty), work of nL values,
+// the interval accumulators "sovrat", "sovratq", "arcegmq" (may be empty),
+// the channel flows "sovqk" (may be empty), "sovqnach" and "sovqvol".
+struct RateArrays {
+    std::span<const double> solad;
+    std::span<const double> solx;
+    std::span<const float> sovrho;
+    std::span<float> sovq;
+    std::span<const float> sovvr;
+    std::span<const float> sovvrl;
+    std::span<const int32_t> indst;
+    std::span<const int32_t> index;
+    std::span<const int32_t> ravinr;
+    std::span<int32_t> work;
+    std::span<const int32_t> bgvinl;
+    std::span<float> sovrat;
+    std::span<float> sovratq;
+    std::span<float> arcegmq;
+    std::span<const float> sovqk;
+    std::span<double> sovqnach;
+    std::span<double> sovqvol;
+};
+
 // Adds the sub-step's share dt / T of the flows to the interval
 // accumulators "sovrat", "sovratq", "sovqnach", "sovqvol", reports heads
 // below -500 m (SOLVER 80), and keeps the baseflow totals.
-void SOVRAT(std::span<const double> solad, std::span<const double> solx, std::span<const float> sovrho,
-            std::span<float> sovq, std::span<const float> sovvr, std::span<const float> sovvrl,
-            std::span<const int32_t> indst, std::span<const int32_t> index, std::span<const int32_t> ravinr,
-            std::span<int32_t> work, std::span<const int32_t> bgvinl, std::span<float> sovrat,
-            std::span<float> sovratq, std::span<float> arcegmq, std::span<const float> sovqk,
-            std::span<double> sovqnach, std::span<double> sovqvol, double dt, double T, bool first,
-            int32_t& status);
+void SOVRAT(const RateArrays& arrays, double dt, double T, bool first, int32_t& status);
 // SOVRAT in its block "sovrat" with the named arrays.
 void runRates(double dt, double T, int32_t& status);
 
 // ===========================================================================
 // Wells and waters per step, their series, the lake level relation
 // ===========================================================================
+
+// The arrays of SOVDRV, as it describes them: segments per well, their total,
+// and per segment volumes, radii, lengths, conductances, slopes, elevations,
+// depths, levels and exchanges; h the heads of the volumes.
+struct HorizontalWellArrays {
+    std::span<const int32_t> segments;
+    int32_t total = 0;
+    std::span<const int32_t> volumes;
+    std::span<const float> radii;
+    std::span<const float> lengths;
+    std::span<float> conductances;
+    std::span<float> slopes;
+    std::span<const double> h;
+    std::span<const float> elevations;
+    std::span<float> depths;
+    std::span<float> levels;
+    std::span<float> exchanges;
+};
 
 // Horizontal wells in the flow equations: every HDD well whose state in the
 // well and waters state list (FLOW_STATE.nodeStates) is not 1 gets a
@@ -392,10 +560,7 @@ void runRates(double dt, double T, int32_t& status);
 // segment. Writes the depths to "sovdrv", each treated well's level and
 // discharge to "sovhrm" and "sovvrm" and its level to its unknown in
 // "solx". Nothing is touched when no well is an HDD well.
-void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const int32_t> volumes,
-            std::span<const float> radii, std::span<const float> lengths, std::span<float> conductances,
-            std::span<float> slopes, std::span<const double> h, std::span<const float> elevations,
-            std::span<float> depths, std::span<float> levels, std::span<float> exchanges, int32_t& status);
+void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status);
 
 // The wells, surface waters and rivers of the coming flow step: the per-step
 // arrays ("brvhba", "sovhbl", "sovvbl", "brveig", "brvhrg", "brvvrg",

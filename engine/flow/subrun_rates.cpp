@@ -55,13 +55,9 @@ bool reportLowHeads(std::span<const double> solx, int32_t d, int32_t nV, int32_t
 
 }  // namespace
 
-void SOVRAT(std::span<const double> solad, std::span<const double> solx, std::span<const float> sovrho,
-            std::span<float> sovq, std::span<const float> sovvr, std::span<const float> sovvrl,
-            std::span<const int32_t> indst, std::span<const int32_t> index, std::span<const int32_t> ravinr,
-            std::span<int32_t> work, std::span<const int32_t> bgvinl, std::span<float> sovrat,
-            std::span<float> sovratq, std::span<float> arcegmq, std::span<const float> sovqk,
-            std::span<double> sovqnach, std::span<double> sovqvol, double dt, double T, bool first,
-            int32_t& status) {
+void SOVRAT(const RateArrays& arrays, double dt, double T, bool first, int32_t& status) {
+    const auto& [solad, solx, sovrho, sovq, sovvr, sovvrl, indst, index, ravinr, work, bgvinl, sovrat,
+                 sovratq, arcegmq, sovqk, sovqnach, sovqvol] = arrays;
     (void)work;
     status = 0;
     const FlowCounts c = flowCounts(status);
@@ -185,8 +181,24 @@ void runRates(double dt, double T, int32_t& status) {
         auto sovqvol = bind.view<double>(ARR::sovqvol);
         if (!holdsFlowCounts(bind, indst)) return false;
         auto work = chunk<int32_t>(std::max(c.nL, 1));
-        SOVRAT(solad, solx, sovrho, sovq, sovvr, sovvrl, indst, index, ravinr, work, bgvinl, sovrat, sovratq,
-               arcegmq, sovqk, sovqnach, sovqvol, dt, T, FLOW_STATE.firstSubStep, status);
+        SOVRAT({.solad = solad,
+                .solx = solx,
+                .sovrho = sovrho,
+                .sovq = sovq,
+                .sovvr = sovvr,
+                .sovvrl = sovvrl,
+                .indst = indst,
+                .index = index,
+                .ravinr = ravinr,
+                .work = work,
+                .bgvinl = bgvinl,
+                .sovrat = sovrat,
+                .sovratq = sovratq,
+                .arcegmq = arcegmq,
+                .sovqk = sovqk,
+                .sovqnach = sovqnach,
+                .sovqvol = sovqvol},
+               dt, T, FLOW_STATE.firstSubStep, status);
         return status == 0;
     });
 }

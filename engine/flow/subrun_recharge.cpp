@@ -74,10 +74,9 @@ double periodicFactor(std::span<const float> factors, double time, double dt) {
 
 }  // namespace
 
-void SOVGW(std::span<const float> rate, std::span<const float> area, std::span<const float> idfactor,
-           std::span<const double> head, std::span<const float> bottom, std::span<const float> groundlevel,
-           std::span<float> flow, std::span<float> flowgw, std::span<const float> nodelevel, std::span<double> rhs,
-           double time, double dt, int32_t offset, bool norecharge, int32_t& status) {
+void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset, bool norecharge,
+           int32_t& status) {
+    const auto& [rate, area, idfactor, head, bottom, groundlevel, flow, flowgw, nodelevel, rhs] = arrays;
     status = 0;
     const size_t N = flow.size();
     const size_t n = N + static_cast<size_t>(offset);
@@ -170,8 +169,17 @@ void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset
         auto flowgw = bind.view<float>(ARR::sovqgw);
         auto levels = BOUNDARY_COUNTS.nl >= 1 ? bind.optional<const float>(ARR::brvhba) : std::span<const float>{};
         if (!holdsFlowCounts(bind)) return false;
-        SOVGW(rate, area, idfactor, head, bottom, ground, flow, flowgw, levels, sovrs, time, dt, offset,
-              !own && !input, status);
+        SOVGW({.rate = rate,
+               .area = area,
+               .idfactor = idfactor,
+               .head = head,
+               .bottom = bottom,
+               .groundlevel = ground,
+               .flow = flow,
+               .flowgw = flowgw,
+               .nodelevel = levels,
+               .rhs = sovrs},
+              time, dt, offset, !own && !input, status);
         return status == 0;
     });
     if (status != 0) CATERR("sovgw");

@@ -135,10 +135,9 @@ void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functi
     }
 }
 
-void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes,
-            std::span<const int32_t> elements, std::span<int32_t> state, std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
-            std::span<const int32_t> classrows, int32_t nclass, std::span<float> worktable, int32_t nrows,
-            float time, float dt, int32_t& status) {
+void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status) {
+    const auto& [groundlevel, classes, elements, state, head, thickness, rate, classrows, nclass, worktable,
+                 nrows] = arrays;
     status = 0;
     FlowState& s = FLOW_STATE;
     if (BUILD_SERVICES.vermgwr == nullptr) {
@@ -334,8 +333,17 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
             auto work = chunk<float>(static_cast<int64_t>(rows.size()));
             if (!enoughSpace("SOVIER", status)) return false;
             std::copy(rows.begin(), rows.end(), work.begin());
-            SOVGWV(ground, classOf, elements, store, c.head, c.thickness, c.rate, classTable,
-                   static_cast<int32_t>(classTable.size() / 2), work, static_cast<int32_t>(rows.size() / 6),
+            SOVGWV({.groundlevel = ground,
+                    .classes = classOf,
+                    .elements = elements,
+                    .state = store,
+                    .head = c.head,
+                    .thickness = c.thickness,
+                    .rate = c.rate,
+                    .classrows = classTable,
+                    .nclass = static_cast<int32_t>(classTable.size() / 2),
+                    .worktable = work,
+                    .nrows = static_cast<int32_t>(rows.size() / 6)},
                    static_cast<float>(time), static_cast<float>(dt), status);
             return status == 0;
         });

@@ -45,8 +45,21 @@ bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& toleran
         if (multigrid) {
             SOLAMGCL(x, ad, d, rs, ind, n, m, tolerance, code, iterations, node, status);
         } else {
-            SOLUCG(x, ad, d, rs, ind, w[0], w[1], w[2], w[3], w[4], w[5], wc, n, m, tolerance, code, iterations,
-                   node, status);
+            SOLUCG({.x = x,
+                    .ad = ad,
+                    .d = d,
+                    .rs = rs,
+                    .ind = ind,
+                    .w1 = w[0],
+                    .w2 = w[1],
+                    .w3 = w[2],
+                    .w4 = w[3],
+                    .w5 = w[4],
+                    .w6 = w[5],
+                    .wc = wc,
+                    .n = n,
+                    .m = m},
+                   tolerance, code, iterations, node, status);
         }
         return status == 0;
     });
@@ -58,27 +71,29 @@ namespace {
 bool boundaryEvaluation(std::span<const int32_t> solind, std::span<const double> solx, const FlowCounts& c,
                         double t5, double t6, int32_t& switches, int32_t& status) {
     return inBlock("sovlsr", status, [&]() {
+        BoundaryEvaluationArrays a;
         MEMORYMOD::Binding bind(status);
-        auto kinds = bind.view<const int32_t>(ARR::ravhql);
-        auto heads = bind.view<float>(ARR::ravhri);
-        auto flows = bind.view<float>(ARR::ravvri);
-        auto volumes = bind.view<const int32_t>(ARR::ravinr);
-        auto conductance = bind.view<const float>(ARR::sovlr);
+        a.solx = solx;
+        a.kinds = bind.view<const int32_t>(ARR::ravhql);
+        a.heads = bind.view<float>(ARR::ravhri);
+        a.flows = bind.view<float>(ARR::ravvri);
+        a.volumes = bind.view<const int32_t>(ARR::ravinr);
+        a.conductance = bind.view<const float>(ARR::sovlr);
         const bool copies = exists(ARR::sovrsm);
-        auto d = bind.view<const double>(copies ? ARR::sovdm : ARR::sold);
-        auto rs = bind.view<const double>(copies ? ARR::sovrsm : ARR::solrs);
-        auto solad = bind.view<const double>(ARR::solad);
-        auto sovd = bind.view<double>(ARR::sovd);
-        auto sovrs = bind.view<double>(ARR::sovrs);
-        auto floor = bind.view<const float>(ARR::divzmn);
-        auto sovhr1 = bind.view<float>(ARR::sovhr1);
+        a.d = bind.view<const double>(copies ? ARR::sovdm : ARR::sold);
+        a.rs = bind.view<const double>(copies ? ARR::sovrsm : ARR::solrs);
+        a.solind = solind;
+        a.solad = bind.view<const double>(ARR::solad);
+        a.sovd = bind.view<double>(ARR::sovd);
+        a.sovrs = bind.view<double>(ARR::sovrs);
+        a.floor = bind.view<const float>(ARR::divzmn);
+        a.sovhr1 = bind.view<float>(ARR::sovhr1);
         if (!holdsFlowCounts(bind)) return false;
-        auto H = chunk<float>(c.nB);
-        auto F = chunk<float>(c.nB);
-        auto balance = chunk<double>(c.n);
+        a.H = chunk<float>(c.nB);
+        a.F = chunk<float>(c.nB);
+        a.balance = chunk<double>(c.n);
         if (!enoughSpace("SOVIER", status)) return false;
-        SOVLSR(solx, kinds, heads, flows, volumes, H, F, conductance, balance, d, rs, solind, solad, sovd, sovrs,
-               floor, sovhr1, t5, t6, FLOW_STATE.stepStatus, switches, status);
+        SOVLSR(a, t5, t6, FLOW_STATE.stepStatus, switches, status);
         return status == 0;
     });
 }
@@ -125,10 +140,10 @@ bool headEvaluation(std::span<double> solx, const FlowCounts& c, float admissibl
 
 }  // namespace
 
-void SOVLSG(std::span<const int32_t> solind, std::span<double> solx, std::span<double> work, double watersValue,
-            double t5, double t6, float& admissible, float& largest, float& tolerance, int32_t nsub,
-            int32_t iteration, int32_t& switches, int32_t& node, int32_t& code, int32_t& solverIterations,
-            int32_t& lakeRepeats, int32_t& status) {
+void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, float& tolerance,
+            int32_t& switches, int32_t& node, int32_t& code, int32_t& solverIterations, int32_t& lakeRepeats,
+            int32_t& status) {
+    const auto& [solind, solx, work, watersValue, t5, t6, nsub, iteration] = input;
     status = 0;
     FlowState& state = FLOW_STATE;
     auto fail = [&]() { CATERR("sovlsg"); };

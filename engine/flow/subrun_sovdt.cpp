@@ -27,11 +27,9 @@ constexpr double kUnmark = -1e20;
 
 }  // namespace
 
-void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::span<const double> sovrs,
-           std::span<double> solad, std::span<const float> sovhr1, std::span<const float> pipeelev,
-           std::span<const float> pipeadd, std::span<const float> rho, std::span<double> sold,
-           std::span<double> solrs, double dtdiv, double dtmul, int32_t m, int32_t n, int32_t nfix, int32_t mskip,
-           int32_t& status) {
+void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int32_t n, int32_t nfix,
+           int32_t mskip, int32_t& status) {
+    const auto& [solind, sovd, sovrs, solad, sovhr1, pipeelev, pipeadd, rho, sold, solrs] = a;
     status = 0;
     const size_t N = static_cast<size_t>(n);
     // 1. - 2.
@@ -150,8 +148,17 @@ void runSovdt(double dt, int32_t& status) {
         auto sold = bind.view<double>(ARR::sold);
         auto solrs = bind.view<double>(ARR::solrs);
         if (!holdsFlowCounts(bind)) return false;
-        SOVDT(solind, sovd, sovrs, solad, sovhr1, pipeelev, pipeadd, rho, sold, solrs, dt, dt, c.m, c.n,
-              c.nB + c.nW + c.nL, c.mW + c.mL, status);
+        SOVDT({.solind = solind,
+               .sovd = sovd,
+               .sovrs = sovrs,
+               .solad = solad,
+               .sovhr1 = sovhr1,
+               .pipeelev = pipeelev,
+               .pipeadd = pipeadd,
+               .rho = rho,
+               .sold = sold,
+               .solrs = solrs},
+              dt, dt, c.m, c.n, c.nB + c.nW + c.nL, c.mW + c.mL, status);
         return status == 0;
     });
 }

@@ -281,8 +281,15 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
                 if (!holdsFlowCounts(bind)) return false;
                 auto work = chunk<double>(std::max(c.nw(), 1));
                 if (!enoughSpace("SOVIER", status)) return false;
-                SOVLSG(solind, solx, work.first(static_cast<size_t>(c.nw())), tc, t5, t6, limit, largest, accuracy,
-                       nsub, within, switches, location, code, solverIterations, excess, status);
+                SOVLSG({.solind = solind,
+                        .solx = solx,
+                        .work = work.first(static_cast<size_t>(c.nw())),
+                        .watersValue = tc,
+                        .t5 = t5,
+                        .t6 = t6,
+                        .nsub = nsub,
+                        .iteration = within},
+                       limit, largest, accuracy, switches, location, code, solverIterations, excess, status);
                 return status == 0;
             }))
             return fail();

@@ -56,8 +56,19 @@ bool pipeTerms(const FlowCounts& c, std::span<const float> elevations, std::span
     if (!enoughSpace("SOVIER", status)) return false;
     const size_t wells = std::min(segments.size(), static_cast<size_t>(c.nW));
     const size_t nodes = std::min(solx.size(), static_cast<size_t>(c.nW + c.nL));
-    SOVDRV(segments.first(wells), c.mW, volumes, radii, lengths, conductances, slopes, solx.subspan(nodes),
-           elevations, depths, levels, exchanges, status);
+    SOVDRV({.segments = segments.first(wells),
+            .total = c.mW,
+            .volumes = volumes,
+            .radii = radii,
+            .lengths = lengths,
+            .conductances = conductances,
+            .slopes = slopes,
+            .h = solx.subspan(nodes),
+            .elevations = elevations,
+            .depths = depths,
+            .levels = levels,
+            .exchanges = exchanges},
+           status);
     return status == 0;
 }
 
@@ -194,8 +205,17 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
             auto face = bind.view<const float>(ARR::divlrf);
             auto conductance = bind.view<float>(ARR::sovlr);
             if (!holdsFlowCounts(bind)) return false;
-            SOVLR(kinds, volumes, heads, flows, sovh, bottom, thickness, kf, face, conductance, tStart, tEnd, tNow,
-                  dt, status);
+            SOVLR({.kinds = kinds,
+                   .volumes = volumes,
+                   .heads = heads,
+                   .flows = flows,
+                   .sovh = sovh,
+                   .bottom = bottom,
+                   .thickness = thickness,
+                   .kf = kf,
+                   .face = face,
+                   .conductance = conductance},
+                  tStart, tEnd, tNow, dt, status);
             return status == 0;
         });
         if (status != 0) return fail();

@@ -214,10 +214,9 @@ void writeEquationDump(std::string_view suffix, std::span<const double> d, std::
     if (status == 0) CONSOLE::writeFree("d, ad, rs, x saved");
 }
 
-void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
-            std::span<int32_t> ind, std::span<double> w1, std::span<double> w2, std::span<double> w3,
-            std::span<double> w4, std::span<double> w5, std::span<double> w6, std::span<double> wc, int32_t n,
-            int32_t m, float& tol, int32_t& code, int32_t& iter, int32_t& node, int32_t& status) {
+void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, int32_t& iter, int32_t& node,
+            int32_t& status) {
+    const auto& [x, ad, d, rs, ind, w1, w2, w3, w4, w5, w6, wc, n, m] = system;
     status = 0;
     readEquationSystem(x, ad, d, rs, ind, status);
     if (status != 0) {

@@ -58,6 +58,26 @@ void writeEquationDump(std::string_view suffix, std::span<const double> d, std::
                        std::span<const int32_t> ind, std::span<const double> rs, std::span<const double> x,
                        int32_t n, int32_t m, int32_t& status);
 
+// The system and work vectors of one conjugate-gradient solve: x, ad, d, rs,
+// ind buffers of n, m, n, n and 2 x m values; w1 .. w6 work vectors of n and
+// wc of m values.
+struct ConjugateGradientSystem {
+    std::span<double> x;
+    std::span<double> ad;
+    std::span<double> d;
+    std::span<double> rs;
+    std::span<int32_t> ind;
+    std::span<double> w1;
+    std::span<double> w2;
+    std::span<double> w3;
+    std::span<double> w4;
+    std::span<double> w5;
+    std::span<double> w6;
+    std::span<double> wc;
+    int32_t n = 0;
+    int32_t m = 0;
+};
+
 // Solves the system of one iteration by conjugate gradients (LINUCGD), the
 // nodes with given heads started at their heads (startGivenHeads).
 // x, ad, d, rs, ind: buffers of n, m, n, n and 2 x m values; w1 .. w6 work
@@ -71,7 +91,5 @@ void writeEquationDump(std::string_view suffix, std::span<const double> d, std::
 // SOLVER 40 (after the question whether to write "pivot.err"). When the run
 // is not unattended and the text dump switch is on, the user is asked
 // whether to dump the system. status: error status ("solucg").
-void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
-            std::span<int32_t> ind, std::span<double> w1, std::span<double> w2, std::span<double> w3,
-            std::span<double> w4, std::span<double> w5, std::span<double> w6, std::span<double> wc, int32_t n,
-            int32_t m, float& tol, int32_t& code, int32_t& iter, int32_t& node, int32_t& status);
+void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, int32_t& iter, int32_t& node,
+            int32_t& status);

@@ -265,8 +265,16 @@ class FlowDriver {
             float admissible = 1e35f, largest = 0.0f;
             float tolerance = FLOW_STATE.pass == 0 ? 0.01f : std::min(RUN.control.epsm, 0.0005f);
             int32_t node = 0, code = 0, solverIterations = 0;
-            SOVLSG(solind, solx, work, 0.0, dt, dt, admissible, largest, tolerance, nsub, iteration, switches,
-                   node, code, solverIterations, lakeRepeats, status);
+            SOVLSG({.solind = solind,
+                    .solx = solx,
+                    .work = work,
+                    .watersValue = 0.0,
+                    .t5 = dt,
+                    .t6 = dt,
+                    .nsub = nsub,
+                    .iteration = iteration},
+                   admissible, largest, tolerance, switches, node, code, solverIterations, lakeRepeats,
+                   status);
             int32_t closeStatus = 0;
             AREABCLS("sovtzt", closeStatus);
             iterations_ = iteration;
@@ -307,8 +315,15 @@ class FlowDriver {
         std::vector<double> work(1);
         float admissible = 1e35f, largest = 0.0f, tolerance = 1e-6f;
         int32_t node = 0, code = 0, solverIterations = 0, lakeRepeats = 0;
-        SOVLSG(solind, solx, work, 0.0, dt, dt, admissible, largest, tolerance, present("divdzm") ? 3 : 1, 1,
-               switches, node, code, solverIterations, lakeRepeats, status);
+        SOVLSG({.solind = solind,
+                .solx = solx,
+                .work = work,
+                .watersValue = 0.0,
+                .t5 = dt,
+                .t6 = dt,
+                .nsub = present("divdzm") ? 3 : 1,
+                .iteration = 1},
+               admissible, largest, tolerance, switches, node, code, solverIterations, lakeRepeats, status);
         EXPECT_EQ(status, 0);
         AREABCLS("sovtzt", status);
         return code;

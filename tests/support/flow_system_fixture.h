@@ -211,8 +211,21 @@ class FlowSystemFixture : public StoreFixture {
         std::vector<std::vector<double>> w(6, std::vector<double>(nn));
         DriverResult r;
         r.tol = tol;
-        SOLUCG(x, ad, d, rs, ind, w[0], w[1], w[2], w[3], w[4], w[5], wc, n, m, r.tol, r.code, r.iterations,
-               r.node, r.status);
+        SOLUCG({.x = x,
+                .ad = ad,
+                .d = d,
+                .rs = rs,
+                .ind = ind,
+                .w1 = w[0],
+                .w2 = w[1],
+                .w3 = w[2],
+                .w4 = w[3],
+                .w5 = w[4],
+                .w6 = w[5],
+                .wc = wc,
+                .n = n,
+                .m = m},
+               r.tol, r.code, r.iterations, r.node, r.status);
         r.x = x;
         r.x.resize(static_cast<size_t>(n));
         return r;

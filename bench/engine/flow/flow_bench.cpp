@@ -224,8 +224,15 @@ void BM_FlowAssemblyAndSolve(benchmark::State& state) {
         std::vector<double> work(1);
         float admissible = 1e35f, largest = 0.0f, tolerance = std::min(RUN.control.epsm, 0.0005f);
         int32_t switches = 0, node = 0, code = 0, iterations = 0, repeats = 0;
-        SOVLSG(solind, solx, work, 0.0, dt, dt, admissible, largest, tolerance, 1, 1, switches, node, code,
-               iterations, repeats, status);
+        SOVLSG({.solind = solind,
+                .solx = solx,
+                .work = work,
+                .watersValue = 0.0,
+                .t5 = dt,
+                .t6 = dt,
+                .nsub = 1,
+                .iteration = 1},
+               admissible, largest, tolerance, switches, node, code, iterations, repeats, status);
         AREABCLS("sovtzt", status);
         const auto t2 = std::chrono::steady_clock::now();
         state.SetIterationTime(seconds(t0, t2));

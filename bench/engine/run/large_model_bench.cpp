@@ -754,8 +754,21 @@ Solve conjugateGradients(const System& s, float tolerance) {
     Solve r;
     int32_t node = 0, status = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    SOLUCG(x, ad, d, rs, ind, w[0], w[1], w[2], w[3], w[4], w[5], wc, s.n, s.m, tolerance, r.code, r.iterations,
-           node, status);
+    SOLUCG({.x = x,
+            .ad = ad,
+            .d = d,
+            .rs = rs,
+            .ind = ind,
+            .w1 = w[0],
+            .w2 = w[1],
+            .w3 = w[2],
+            .w4 = w[3],
+            .w5 = w[4],
+            .w6 = w[5],
+            .wc = wc,
+            .n = s.n,
+            .m = s.m},
+           tolerance, r.code, r.iterations, node, status);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.heads = unstore(s);
     return r;

@@ -62,8 +62,19 @@ class HddWells : public BuildFixture {
         levels.assign(n, 0.0f);
         exchanges.assign(n, 0.0f);
         int32_t status = 0;
-        SOVDRV(segments, 2, volumes, radii, lengths, conductances, slopes, heads, elevations, depths, levels,
-               exchanges, status);
+        SOVDRV({.segments = segments,
+                .total = 2,
+                .volumes = volumes,
+                .radii = radii,
+                .lengths = lengths,
+                .conductances = conductances,
+                .slopes = slopes,
+                .h = heads,
+                .elevations = elevations,
+                .depths = depths,
+                .levels = levels,
+                .exchanges = exchanges},
+               status);
         return status;
     }
     double solx() {

@@ -34,7 +34,17 @@ class RechargeStep : public FlowFixture {
         flowgw.assign(4, 0.0f);
         rhs.assign(12, 9.0);
         int32_t status = 0;
-        SOVGW(rate, area, idfactor, head, bottom, ground, flow, flowgw, levels, rhs, t, dt, 0, none, status);
+        SOVGW({.rate = rate,
+               .area = area,
+               .idfactor = idfactor,
+               .head = head,
+               .bottom = bottom,
+               .groundlevel = ground,
+               .flow = flow,
+               .flowgw = flowgw,
+               .nodelevel = levels,
+               .rhs = rhs},
+              t, dt, 0, none, status);
         EXPECT_EQ(status, 0);
         for (size_t v = 0; v < 4; ++v) {
             EXPECT_EQ(flowgw[v], flow[v]);

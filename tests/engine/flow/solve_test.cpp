@@ -30,8 +30,15 @@ class SolveStep : public FlowFixture {
         auto solx = MEMORYMOD::lockView<double>("solx", status);
         std::vector<double> work(1);
         int32_t switches = 0, node = 0, code = 0, iterations = 0, repeats = 0;
-        SOVLSG(solind, solx, work, 0.0, 100.0, 100.0, admissible, largest, tolerance, 1, 1, switches, node, code,
-               iterations, repeats, status);
+        SOVLSG({.solind = solind,
+                .solx = solx,
+                .work = work,
+                .watersValue = 0.0,
+                .t5 = 100.0,
+                .t6 = 100.0,
+                .nsub = 1,
+                .iteration = 1},
+               admissible, largest, tolerance, switches, node, code, iterations, repeats, status);
         int32_t closeStatus = 0;
         AREABCLS("sovtzt", closeStatus);
         return code;
