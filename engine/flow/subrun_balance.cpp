@@ -271,12 +271,9 @@ bool leakyZone(std::span<const double> solh, std::span<const float> divz, std::s
 
 }  // namespace
 
-void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<const float> divz,
-            std::span<const float> thickness, std::span<const float> divdf, std::span<float> porosity,
-            std::span<const float> pavnes, std::span<const float> pavns, std::span<const float> pavs0,
-            std::span<const float> sovqk, std::span<double> sovvol, std::span<double> sovvols,
-            std::span<const double> sovqnach, std::span<const double> sovqvol, std::span<const double> trarho8,
-            int32_t subLayers, int32_t& status) {
+void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status) {
+    const auto& [solh, solha, divz, thickness, divdf, porosity, pavnes, pavns, pavs0, sovqk, sovvol, sovvols,
+                 sovqnach, sovqvol, trarho8] = arrays;
     status = 0;
     auto fail = [&]() { CATERR("sovbil"); };
     BalanceState& s = BALANCES;
@@ -477,8 +474,22 @@ void SOVBIL(int32_t subLayers, int32_t& status) {
     auto trarho8 = nt >= 1 ? bind.optional<const double>(ARR::trarho8) : std::span<const double>{};
     if (status != 0) return CATERR("sovbil");
     const size_t n = static_cast<size_t>(DIVIERDATA.nvol);
-    SOVBIL(solh.first(n), solha, divz, thickness, divdf, porosity, pavnes, pavns, pavs0, sovqk, sovvol, sovvols,
-           sovqnach, sovqvol, trarho8, subLayers, status);
+    SOVBIL({.solh = solh.first(n),
+            .solha = solha,
+            .divz = divz,
+            .thickness = thickness,
+            .divdf = divdf,
+            .porosity = porosity,
+            .pavnes = pavnes,
+            .pavns = pavns,
+            .pavs0 = pavs0,
+            .sovqk = sovqk,
+            .sovvol = sovvol,
+            .sovvols = sovvols,
+            .sovqnach = sovqnach,
+            .sovqvol = sovqvol,
+            .trarho8 = trarho8},
+           subLayers, status);
 }
 
 VELDRA_SUBSYSTEM(balances, resetBalances)

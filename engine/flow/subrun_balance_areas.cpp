@@ -64,11 +64,9 @@ bool startPlane() {
 
 }  // namespace
 
-void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
-            std::span<const float> sovratq, std::span<const int32_t> pavbin, std::span<double> heads,
-            std::span<const float> divz, std::span<const float> thickness, std::span<const float> divdf,
-            std::span<float> porosity, std::span<const float> pavs0, std::span<const double> trarho8,
-            std::span<double> rows, int32_t nba, int32_t& status) {
+void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
+    const auto& [divindst, divindex, sovrat, sovratq, pavbin, heads, divz, thickness, divdf, porosity, pavs0,
+                 trarho8, rows] = arrays;
     status = 0;
     auto fail = [&]() { CATERR("sovbik"); };
     const int32_t nv = static_cast<int32_t>(heads.size());
@@ -224,8 +222,20 @@ void SOVBIK(int32_t& status) {
     auto pavs0 = bind.view<const float>(ARR::pavs0);
     auto trarho8 = bind.optional<const double>(ARR::trarho8);
     if (status != 0) return CATERR("sovbik");
-    SOVBIK(divindst, divindex, sovrat, sovratq, pavbin, heads, divz, thickness, divdf, porosity, pavs0, trarho8,
-           rows, nba, status);
+    SOVBIK({.divindst = divindst,
+            .divindex = divindex,
+            .sovrat = sovrat,
+            .sovratq = sovratq,
+            .pavbin = pavbin,
+            .heads = heads,
+            .divz = divz,
+            .thickness = thickness,
+            .divdf = divdf,
+            .porosity = porosity,
+            .pavs0 = pavs0,
+            .trarho8 = trarho8,
+            .rows = rows},
+           nba, status);
 }
 
 void SOVBIB(int32_t& status) {

@@ -125,22 +125,59 @@ extern BalanceState BALANCES;
 // Returns the balances to their start (tests; part of resetFlowStep).
 void resetBalances();
 
+// The arrays of the water balance of one flow step, as SOVBIL below reads
+// and writes them: the end and start heads, bottoms, thicknesses, plan
+// areas, porosities, the sub-layer porosities and storage, the channel
+// flows, the transport volumes, the interval flows and densities.
+struct WaterBalanceArrays {
+    std::span<double> solh;
+    std::span<const double> solha;
+    std::span<const float> divz;
+    std::span<const float> thickness;
+    std::span<const float> divdf;
+    std::span<float> porosity;
+    std::span<const float> pavnes;
+    std::span<const float> pavns;
+    std::span<const float> pavs0;
+    std::span<const float> sovqk;
+    std::span<double> sovvol;
+    std::span<double> sovvols;
+    std::span<const double> sovqnach;
+    std::span<const double> sovqvol;
+    std::span<const double> trarho8;
+};
+
 // The water balance of one flow step (see subrun_balance.cpp). solh is
 // corrected in place by the volume-balance correction; porosity ("sovne" or
 // "pavne") is overwritten with the effective porosity at the end heads in
 // sub-layer mode 3. Empty spans stand for the arrays that do not take part
 // (pavnes outside mode 3, sovqk without the first GRIMEX switch, sovvol,
 // sovvols and trarho8 without transport).
-void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<const float> divz,
-            std::span<const float> thickness, std::span<const float> divdf, std::span<float> porosity,
-            std::span<const float> pavnes, std::span<const float> pavns, std::span<const float> pavs0,
-            std::span<const float> sovqk, std::span<double> sovvol, std::span<double> sovvols,
-            std::span<const double> sovqnach, std::span<const double> sovqvol, std::span<const double> trarho8,
-            int32_t subLayers, int32_t& status);
+void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status);
 
 // ===========================================================================
 // Balances of the balance areas
 // ===========================================================================
+
+// The arrays of the balances of the balance areas (SOVBIK below): the
+// neighbour lists, the interval flows "sovrat" and "sovratq", the areas
+// "pavbin", heads, bottoms, thicknesses, plan areas, porosities, storage,
+// densities and the rows written.
+struct AreaBalanceArrays {
+    std::span<const int32_t> divindst;
+    std::span<const int32_t> divindex;
+    std::span<const float> sovrat;
+    std::span<const float> sovratq;
+    std::span<const int32_t> pavbin;
+    std::span<double> heads;
+    std::span<const float> divz;
+    std::span<const float> thickness;
+    std::span<const float> divdf;
+    std::span<float> porosity;
+    std::span<const float> pavs0;
+    std::span<const double> trarho8;
+    std::span<double> rows;
+};
 
 // Per balance area a = 1 .. nba (the areas of "pavbin", up to three per
 // volume) and for the whole model (row nba + 1), a row of six values:
@@ -152,11 +189,7 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
 // array). heads (NV doubles), porosity (NV reals) and rows (6 (nba + 1)
 // doubles) are work space; pavbin and trarho8 are empty when the arrays do
 // not exist.
-void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
-            std::span<const float> sovratq, std::span<const int32_t> pavbin, std::span<double> heads,
-            std::span<const float> divz, std::span<const float> thickness, std::span<const float> divdf,
-            std::span<float> porosity, std::span<const float> pavs0, std::span<const double> trarho8,
-            std::span<double> rows, int32_t nba, int32_t& status);
+void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status);
 // Per pair p = 1 .. kb of "geoblki" (first area, second area) the flow from
 // its first area into its second (m3/s; connection flows of magnitude
 // 1e-10 or less count nothing), into plane 2 of "geobib96" and, at the

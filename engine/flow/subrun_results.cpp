@@ -219,10 +219,8 @@ void SOVNEFF(std::span<const float> head, std::span<const float> z, std::span<co
     }
 }
 
-void SOVVERD(std::span<float> scratch, std::span<float> sovh, std::span<float> kf, std::span<float> ne,
-             std::span<float> ns, std::span<const float> s0, std::span<const float> area, std::span<float> dz,
-             std::span<float> z, std::span<float> ground, std::span<const int32_t> divindst,
-             std::span<const int32_t> divindex, std::span<float> dkf, std::span<float> dnw, int32_t& status) {
+void SOVVERD(const CompactionArrays& arrays, int32_t& status) {
+    const auto& [scratch, sovh, kf, ne, ns, s0, area, dz, z, ground, divindst, divindex, dkf, dnw] = arrays;
     (void)s0;
     (void)area;
     status = 0;

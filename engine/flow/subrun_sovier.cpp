@@ -231,7 +231,21 @@ bool compaction(const StepCounts& c, int32_t& status) {
         auto dkf = bind.view<float>(ARR::sovdkf);
         auto dnw = bind.view<float>(ARR::sovdnw);
         if (!holdsFlowCounts(bind, records)) return false;
-        SOVVERD(scratch, sovh, kf, ne, ns, s0, area, dz, z, ground, records, entries, dkf, dnw, status);
+        SOVVERD({.scratch = scratch,
+                 .sovh = sovh,
+                 .kf = kf,
+                 .ne = ne,
+                 .ns = ns,
+                 .s0 = s0,
+                 .area = area,
+                 .dz = dz,
+                 .z = z,
+                 .ground = ground,
+                 .divindst = records,
+                 .divindex = entries,
+                 .dkf = dkf,
+                 .dnw = dnw},
+                status);
         return status == 0;
     });
 }
@@ -255,7 +269,21 @@ bool velocities(const StepCounts& c, int32_t& status) {
         auto vx = bind.view<float>(ARR::sovvx);
         auto vy = bind.view<float>(ARR::sovvy);
         if (!holdsFlowCounts(bind, records)) return false;
-        SOVVXY(kf, kfed, ne, ns, head, z, fault, density, records, entries, vx, vy, countX, countY, status);
+        SOVVXY({.kf = kf,
+                .kfed = kfed,
+                .ne = ne,
+                .ns = ns,
+                .head = head,
+                .z = z,
+                .fault = fault,
+                .density = density,
+                .divindst = records,
+                .divindex = entries,
+                .vx = vx,
+                .vy = vy,
+                .xCount = countX,
+                .yCount = countY},
+               status);
         if (c.nlay <= 1) return status == 0;
         auto rat = bind.view<const float>(ARR::sovrat);
         auto area = bind.view<const float>(ARR::divdf);

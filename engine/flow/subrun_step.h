@@ -273,30 +273,64 @@ void SOVQ(std::span<float> sovq, std::span<const int32_t> ravinr, std::span<cons
           std::span<const float> nodeFlows, std::span<const float> sovvrl, int32_t nn, int32_t nl,
           int32_t& status);
 
+// The arrays of the compaction SOVVERD below: scratch of NV reals, the
+// heads, conductivities, porosities, storage, plan areas, thicknesses,
+// bottoms and terrain of the volumes changed in place, the neighbour lists
+// and the changes of conductivity and porosity.
+struct CompactionArrays {
+    std::span<float> scratch;
+    std::span<float> sovh;
+    std::span<float> kf;
+    std::span<float> ne;
+    std::span<float> ns;
+    std::span<const float> s0;
+    std::span<const float> area;
+    std::span<float> dz;
+    std::span<float> z;
+    std::span<float> ground;
+    std::span<const int32_t> divindst;
+    std::span<const int32_t> divindex;
+    std::span<float> dkf;
+    std::span<float> dnw;
+};
+
 // Compaction of the ground around the short-time point during the first
 // 1800 s of model time (short-time mode): conductivity, porosities,
 // thickness and head of the volumes near the point, then bottoms and terrain
 // above them. scratch holds NV reals. A conductivity or porosity that would
 // fall below 0 ends the program after the report.
-void SOVVERD(std::span<float> scratch, std::span<float> sovh, std::span<float> kf, std::span<float> ne,
-             std::span<float> ns, std::span<const float> s0, std::span<const float> area, std::span<float> dz,
-             std::span<float> z, std::span<float> ground, std::span<const int32_t> divindst,
-             std::span<const int32_t> divindex, std::span<float> dkf, std::span<float> dnw, int32_t& status);
+void SOVVERD(const CompactionArrays& arrays, int32_t& status);
 
 // ===========================================================================
 // Flow velocities
 // ===========================================================================
+
+// The arrays of SOVVXY below: conductivities, non-Darcy factors, porosities,
+// heads, bottoms, faults, densities, the neighbour lists, and the velocities
+// and their counts written.
+struct VelocityArrays {
+    std::span<const float> kf;
+    std::span<const float> kfed;
+    std::span<const float> ne;
+    std::span<const float> ns;
+    std::span<const double> head;
+    std::span<const float> z;
+    std::span<const float> fault;
+    std::span<const float> density;
+    std::span<const int32_t> divindst;
+    std::span<const int32_t> divindex;
+    std::span<float> vx;
+    std::span<float> vy;
+    std::span<float> xCount;
+    std::span<float> yCount;
+};
 
 // Horizontal pore velocities of every volume: the mean over its x (y)
 // couplings of the velocity from the head difference, the harmonic mean of
 // kf / n over the half-widths (or "sovkfed" with "#darcy-"), the fault
 // factor and, without tracer mode, the densities. kfed and density may be
 // empty. xCount, yCount: NV work. Status always 0.
-void SOVVXY(std::span<const float> kf, std::span<const float> kfed, std::span<const float> ne,
-            std::span<const float> ns, std::span<const double> head, std::span<const float> z,
-            std::span<const float> fault, std::span<const float> density, std::span<const int32_t> divindst,
-            std::span<const int32_t> divindex, std::span<float> vx, std::span<float> vy, std::span<float> xCount,
-            std::span<float> yCount, int32_t& status);
+void SOVVXY(const VelocityArrays& arrays, int32_t& status);
 // Vertical pore velocity of every volume: the mean of the flows of its
 // vertical couplings divided by the smaller plan area and the porosity.
 // count: NV work. Status always 0.

@@ -25,11 +25,9 @@ float conductivityPerPorosity(size_t i, std::span<const float> kf, std::span<con
 
 }  // namespace
 
-void SOVVXY(std::span<const float> kf, std::span<const float> kfed, std::span<const float> ne,
-            std::span<const float> ns, std::span<const double> head, std::span<const float> z,
-            std::span<const float> fault, std::span<const float> density, std::span<const int32_t> divindst,
-            std::span<const int32_t> divindex, std::span<float> vx, std::span<float> vy, std::span<float> xCount,
-            std::span<float> yCount, int32_t& status) {
+void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
+    const auto& [kf, kfed, ne, ns, head, z, fault, density, divindst, divindex, vx, vy, xCount, yCount] =
+        arrays;
     status = 0;
     const size_t nv = vx.size();
     std::fill(vx.begin(), vx.end(), 0.0f);

@@ -573,7 +573,22 @@ TEST_F(EgmoSetUpTest, TheResultsOfAStep) {
     std::vector<double> h(1, 5.0), ha(1, 5.0), qn(1, 0.0), qv(1, 0.0);
     std::vector<float> z(1, 0.0f), T(1, 10.0f), A(1, 100.0f), ne1(1, 0.2f), ns1(1, 0.1f), s01(1, 1e-3f);
     clearOutput();
-    SOVBIL(h, ha, z, T, A, ne1, {}, ns1, s01, {}, {}, {}, qn, qv, {}, 1, status);
+    SOVBIL({.solh = h,
+            .solha = ha,
+            .divz = z,
+            .thickness = T,
+            .divdf = A,
+            .porosity = ne1,
+            .pavnes = {},
+            .pavns = ns1,
+            .pavs0 = s01,
+            .sovqk = {},
+            .sovvol = {},
+            .sovvols = {},
+            .sovqnach = qn,
+            .sovqvol = qv,
+            .trarho8 = {}},
+           1, status);
     EXPECT_NE(output().find("             Surface runoff+Interflow              : 1.64160E+04 m3/d"),
               std::string::npos)
         << output();

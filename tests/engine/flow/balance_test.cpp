@@ -130,7 +130,22 @@ class WaterBalance : public BuildFixture {
     };
     int32_t run(Volumes& v) {
         int32_t status = 0;
-        SOVBIL(v.h, v.ha, v.z, v.T, v.A, v.ne, {}, v.ns, v.s0, {}, {}, {}, v.qnach, v.qvol, {}, 1, status);
+        SOVBIL({.solh = v.h,
+                .solha = v.ha,
+                .divz = v.z,
+                .thickness = v.T,
+                .divdf = v.A,
+                .porosity = v.ne,
+                .pavnes = {},
+                .pavns = v.ns,
+                .pavs0 = v.s0,
+                .sovqk = {},
+                .sovvol = {},
+                .sovvols = {},
+                .sovqnach = v.qnach,
+                .sovqvol = v.qvol,
+                .trarho8 = {}},
+               1, status);
         return status;
     }
 };

@@ -26,7 +26,21 @@ class ResultsTest : public StepFixture {
         Velocities v{std::vector<float>(n), std::vector<float>(n)};
         std::vector<float> cx(n), cy(n);
         int32_t status = 7;
-        SOVVXY(k, {}, ne, ns, heads, z, fault, density, records_, entries_, v.vx, v.vy, cx, cy, status);
+        SOVVXY({.kf = k,
+                .kfed = {},
+                .ne = ne,
+                .ns = ns,
+                .head = heads,
+                .z = z,
+                .fault = fault,
+                .density = density,
+                .divindst = records_,
+                .divindex = entries_,
+                .vx = v.vx,
+                .vy = v.vy,
+                .xCount = cx,
+                .yCount = cy},
+               status);
         EXPECT_EQ(status, 0);
         return v;
     }
@@ -77,7 +91,21 @@ TEST_F(ResultsTest, ZeroPorosityOrConductivityGivesNoInfiniteVelocity) {
     std::vector<double> h{10.0, 9.0};
     std::vector<float> vx(2), vy(2), cx(2), cy(2), vz(2), cz(2), area{100.0f, 100.0f}, rat{1.0f};
     int32_t status = 0;
-    SOVVXY(kf, {}, ne, ns, h, z, fault, {}, records_, entries_, vx, vy, cx, cy, status);
+    SOVVXY({.kf = kf,
+            .kfed = {},
+            .ne = ne,
+            .ns = ns,
+            .head = h,
+            .z = z,
+            .fault = fault,
+            .density = {},
+            .divindst = records_,
+            .divindex = entries_,
+            .vx = vx,
+            .vy = vy,
+            .xCount = cx,
+            .yCount = cy},
+           status);
     EXPECT_EQ(vx, (std::vector<float>{0.0f, 0.0f}));
     SOVVZ(rat, ns, ne, area, records_, entries_, vz, cz, status);
     EXPECT_EQ(vz, (std::vector<float>{0.0f, 0.0f}));
@@ -242,7 +270,21 @@ TEST_F(ResultsTest, ShortTimeCompactionSettlesTheVolumesNearThePoint) {
         CURRENT_INTERVAL.t1 = t1;
         CURRENT_INTERVAL.t2 = t2;
         int32_t status = 7;
-        SOVVERD(scratch, sovh, kf, ne, ns, s0, area, dz, z, ground, records_, entries_, dkf, dnw, status);
+        SOVVERD({.scratch = scratch,
+                 .sovh = sovh,
+                 .kf = kf,
+                 .ne = ne,
+                 .ns = ns,
+                 .s0 = s0,
+                 .area = area,
+                 .dz = dz,
+                 .z = z,
+                 .ground = ground,
+                 .divindst = records_,
+                 .divindex = entries_,
+                 .dkf = dkf,
+                 .dnw = dnw},
+                status);
         EXPECT_EQ(status, 0) << output();
     };
     compaction(0.0f, 900.0f);
