@@ -80,17 +80,24 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
         if (X == 0.0 && Y == 0.0) Y = -1e38;
         const float k = BOUNDARY::realWord(word(w, 13));
         if (X > -5e37 && Y > -5e37) {
+            const HORIBRUNNEN::WellPipe pipe{static_cast<int32_t>(count),
+                                             part(volumes),
+                                             part(radii),
+                                             part(lengths),
+                                             part(conductances),
+                                             h,
+                                             part(elevations),
+                                             k,
+                                             part(depths),
+                                             part(levels),
+                                             part(exchanges),
+                                             part(slopes)};
             if (code == 2 || code == 6) {
-                HORIBRUNNEN::SOVHBR(static_cast<int32_t>(count), part(volumes), part(radii), part(lengths),
-                                    part(conductances), h, part(elevations), k, part(depths), part(levels),
-                                    part(exchanges), X, Y, part(slopes));
+                HORIBRUNNEN::SOVHBR(pipe, X, Y);
             } else if (code == 3 || code == 4 || code == 5 || code == 7) {
                 const double lower = BOUNDARY::realWord(word(w, 7)), upper = BOUNDARY::realWord(word(w, 8));
                 double target = std::min(upper, std::max(lower, Y));
-                HORIBRUNNEN::SOVHBV(static_cast<int32_t>(count), part(volumes), part(radii), part(lengths),
-                                    part(conductances), h, part(elevations), k, part(depths), part(levels),
-                                    part(exchanges), X, target, part(slopes), BOUNDARY::realWord(word(w, 12)),
-                                    status);
+                HORIBRUNNEN::SOVHBV(pipe, X, target, BOUNDARY::realWord(word(w, 12)), status);
                 if (status != 0) {
                     std::string name(12, ' ');
                     int32_t nameStatus = 0;

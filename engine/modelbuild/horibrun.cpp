@@ -181,10 +181,8 @@ float RHY(float d, float& y, float& area) {
     return p > 0.0 ? static_cast<float>(a / p) : 0.0f;
 }
 
-void SOVHBR(int32_t n, std::span<const int32_t> f, std::span<const float> r, std::span<const float> l,
-            std::span<float> c, std::span<const double> h, std::span<const float> z, float k,
-            std::span<float> y, std::span<float> w, std::span<float> e, double hb, double& total,
-            std::span<float> s) {
+void SOVHBR(const WellPipe& pipe, double hb, double& total) {
+    const auto& [n, f, r, l, c, h, z, k, y, w, e, s] = pipe;
     total = 0.0;
     if (n < 1) return;
     auto at = [](int32_t i) { return static_cast<size_t>(i - 1); };
@@ -254,14 +252,11 @@ void SOVHBR(int32_t n, std::span<const int32_t> f, std::span<const float> r, std
     total = E;
 }
 
-void SOVHBV(int32_t n, std::span<const int32_t> f, std::span<const float> r, std::span<const float> l,
-            std::span<float> c, std::span<const double> h, std::span<const float> z, float k,
-            std::span<float> y, std::span<float> w, std::span<float> e, double& level, double& target,
-            std::span<float> s, float lowest, int32_t& status) {
+void SOVHBV(const WellPipe& pipe, double& level, double& target, float lowest, int32_t& status) {
     status = 0;
     auto discharge = [&](double x) {
         double total = 0.0;
-        SOVHBR(n, f, r, l, c, h, z, k, y, w, e, x, total, s);
+        SOVHBR(pipe, x, total);
         return total;
     };
     auto forbidden = [&]() {
@@ -318,7 +313,7 @@ void SOVHBV(int32_t n, std::span<const int32_t> f, std::span<const float> r, std
         }
     }
     double total = 0.0;
-    SOVHBR(n, f, r, l, c, h, z, k, y, w, e, x, total, s);
+    SOVHBR(pipe, x, total);
     level = x;
     target = total;
 }

@@ -45,26 +45,33 @@ float REYNOLDS(float v, float d, float nu);
 // pipe (y becomes d).
 float RHY(float d, float& y, float& area);
 
+// The pipe of one well as the march reads and writes it: n segments; f the
+// volume of each segment; r radii; l segment lengths; c conductances (a
+// single segment above its aquifer head is dry: its conductance becomes 0);
+// h heads of all volumes; z pipe elevations; k roughness. Written: depth y,
+// level w, exchange e and slope s of each segment.
+struct WellPipe {
+    int32_t n = 0;
+    std::span<const int32_t> f;
+    std::span<const float> r, l;
+    std::span<float> c;
+    std::span<const double> h;
+    std::span<const float> z;
+    float k = 0.0f;
+    std::span<float> y, w, e, s;
+};
+
 // Single march along the pipe of one well, from its far end to the pump,
-// for the pump-end level hb. f: volume of each segment; r radii; l segment
-// lengths; c conductances (a single segment above its aquifer head is dry:
-// its conductance becomes 0); h heads of all volumes; z pipe elevations; k
-// roughness. Out: depth y, level w and exchange e of each segment, the
-// slope s of each segment and the total exchange total.
-void SOVHBR(int32_t n, std::span<const int32_t> f, std::span<const float> r, std::span<const float> l,
-            std::span<float> c, std::span<const double> h, std::span<const float> z, float k,
-            std::span<float> y, std::span<float> w, std::span<float> e, double hb, double& total,
-            std::span<float> s);
+// for the pump-end level hb: the segments' depths, levels, exchanges and
+// slopes and the total exchange total.
+void SOVHBR(const WellPipe& pipe, double hb, double& total);
 
 // The pump-end level at which SOVHBR delivers the discharge target, found by
 // stepping 0.02 m from level and then halving; never below lowest. level
-// becomes that level, target the discharge reached, and the outputs are
-// those of SOVHBR at it. More than 65536 steps or 32767 halvings: BRVIER
+// becomes that level, target the discharge reached, and the pipe's outputs
+// are those of SOVHBR at it. More than 65536 steps or 32767 halvings: BRVIER
 // 100.
-void SOVHBV(int32_t n, std::span<const int32_t> f, std::span<const float> r, std::span<const float> l,
-            std::span<float> c, std::span<const double> h, std::span<const float> z, float k,
-            std::span<float> y, std::span<float> w, std::span<float> e, double& level, double& target,
-            std::span<float> s, float lowest, int32_t& status);
+void SOVHBV(const WellPipe& pipe, double& level, double& target, float lowest, int32_t& status);
 
 }  // namespace HORIBRUNNEN
 

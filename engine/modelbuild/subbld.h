@@ -67,25 +67,33 @@ void DIVDX2(std::span<int32_t> index, std::span<int32_t> geogit, std::span<int32
 // ---------------------------------------------------------------------------
 // Cell blocks and the coupling matrix.
 
+// The look-up of cell blocks: the grid index "geogit", the subdivision
+// index "luigit" with maxcells cells per entry, the cache of the last block
+// asked for (fmax tmax lmax integers, kept with DIVIERDATA's cache key) and
+// the block extents fmax, tmax, lmax.
+struct CellBlockLookup {
+    std::span<const int32_t> geogit, luigit;
+    int32_t maxcells = 0;
+    std::span<int32_t> cache;
+    int32_t fmax = 0, tmax = 0, lmax = 0;
+};
+
 // The cell block of global cell (i, j, k): its volume numbers at the finest
 // resolution inside it, position (x, y, z) at (x - 1) + (y - 1) fmax +
 // (z - 1) fmax tmax of block, with extents ex, ey, ez; found is false when it
 // holds no volume. A repeated request for the same cell is answered from
-// cache (fmax tmax lmax integers, kept with DIVIERDATA's cache key).
-void DIVINDEX(int32_t i, int32_t j, int32_t k, std::span<const int32_t> geogit, std::span<const int32_t> luigit,
-              int32_t maxcells, std::span<int32_t> block, std::span<int32_t> cache, int32_t fmax, int32_t tmax,
-              int32_t lmax, int32_t& ex, int32_t& ey, int32_t& ez, bool& found);
+// the look-up's cache.
+void DIVINDEX(int32_t i, int32_t j, int32_t k, const CellBlockLookup& lookup, std::span<int32_t> block,
+              int32_t& ex, int32_t& ey, int32_t& ez, bool& found);
 
 // Builds the coupling matrix: defines "divindst", "divindex", "pavindst" and,
 // with subdivided cells, "divlnvf"; deletes "luigit"; writes the random-walk
 // index file for random-walk runs and, on request, the coupling-matrix
-// listing. own, neighbour and cache hold fmax tmax lmax integers; capacity
-// is the neighbour-list capacity 20 nvol + 6144; flags holds nvol bytes
-// when the subdivision factor is 2 or more.
-void DIVDX3(std::span<const int32_t> divizu, std::span<const int32_t> geogit, std::span<const int32_t> luigit,
-            int32_t maxcells, std::span<int32_t> own, std::span<int32_t> neighbour, std::span<int32_t> cache,
-            int32_t fmax, int32_t tmax, int32_t lmax, int32_t capacity, std::span<uint8_t> flags,
-            int32_t& status);
+// listing. own and neighbour hold fmax tmax lmax integers, as the look-up's
+// cache; capacity is the neighbour-list capacity 20 nvol + 6144; flags holds
+// nvol bytes when the subdivision factor is 2 or more.
+void DIVDX3(std::span<const int32_t> divizu, const CellBlockLookup& lookup, std::span<int32_t> own,
+            std::span<int32_t> neighbour, int32_t capacity, std::span<uint8_t> flags, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Geometry of the volumes.
@@ -158,17 +166,33 @@ void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
 // at the first failure.
 void PAVIER(int32_t& status);
 
+// The volume index, the neighbour lists and the scratch of PAVIED below.
+struct VolumeParameterArrays {
+    std::span<const int32_t> divizu;
+    std::span<int32_t> divindst;
+    std::span<int32_t> divindex;
+    std::span<int32_t> cells;
+    std::span<float> w1;
+    std::span<float> w2;
+    std::span<float> w3;
+    std::span<float> w4;
+    std::span<float> w5;
+    std::span<float> w6;
+    std::span<float> w7;
+    std::span<double> x;
+    std::span<double> y;
+    std::span<float> entries;
+    int32_t G = 0;
+    std::span<int32_t> drainage;
+};
+
 // Parameters per volume: conductivity, porosities, storage, leakage,
 // retardation, dispersivity, densities, initial heads, head extremes,
 // recharge rate, ground levels, fault factors, isoline topics, texts and
 // soil classes. cells holds 3 G words (G the largest grid's cell count),
 // w1 to w7 nvol reals, x and y nvol doubles, entries one real per forward
 // coupling entry, drainage 2 nvol integers.
-void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::span<int32_t> divindex,
-            std::span<int32_t> cells, std::span<float> w1, std::span<float> w2, std::span<float> w3,
-            std::span<float> w4, std::span<float> w5, std::span<float> w6, std::span<float> w7,
-            std::span<double> x, std::span<double> y, std::span<float> entries, int32_t G,
-            std::span<int32_t> drainage, int32_t& status);
+void PAVIED(const VolumeParameterArrays& arrays, int32_t& status);
 
 // Sub-layer conductivities "pavkfs", porosities "pavnes" and vertical
 // conductivity "pavkfv" from "pavkf", "pavne", "geokf2" and "geokf3"; the
@@ -297,9 +321,24 @@ void PAVGWBI(std::span<const float> ground, std::span<const int32_t> classes, st
              std::span<float> rates, int32_t& status);
 void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<float> head, std::span<float> dz,
              std::span<float> rates, double time, int32_t& status);
-void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32_t> elements,
-            std::span<float> head, std::span<float> dz, std::span<float> rates, std::span<int32_t> classTable,
-            int32_t V1, std::span<float> classRecords, int32_t V2, double time, float period, int32_t& status);
+
+// The arrays of PAVGWV: ground levels, recharge classes and elements,
+// heads, thicknesses and rates per volume, the class table (2 V1 integers)
+// and the class records (6 V2 reals).
+struct SoilWaterStartArrays {
+    std::span<float> ground;
+    std::span<int32_t> classes;
+    std::span<int32_t> elements;
+    std::span<float> head;
+    std::span<float> dz;
+    std::span<float> rates;
+    std::span<int32_t> classTable;
+    int32_t V1 = 0;
+    std::span<float> classRecords;
+    int32_t V2 = 0;
+};
+
+void PAVGWV(const SoilWaterStartArrays& arrays, double time, float period, int32_t& status);
 void PAVGWCI(std::span<int32_t> classes, std::span<float> rates, std::span<uint8_t> mask, int32_t columns,
              int32_t rows, std::span<const int32_t> divizu, std::span<float> dz, int32_t& status);
 void PAVGWC(std::span<float> rates, std::span<uint8_t> mask, int32_t columns, int32_t rows,

@@ -70,9 +70,9 @@ struct Block {
 
 }  // namespace
 
-void DIVINDEX(int32_t i, int32_t j, int32_t k, std::span<const int32_t> geogit, std::span<const int32_t> luigit,
-              int32_t maxcells, std::span<int32_t> block, std::span<int32_t> cache, int32_t fmax, int32_t tmax,
-              int32_t lmax, int32_t& ex, int32_t& ey, int32_t& ez, bool& found) {
+void DIVINDEX(int32_t i, int32_t j, int32_t k, const CellBlockLookup& lookup, std::span<int32_t> block,
+              int32_t& ex, int32_t& ey, int32_t& ez, bool& found) {
+    const auto& [geogit, luigit, maxcells, cache, fmax, tmax, lmax] = lookup;
     DivierData& d = DIVIERDATA;
     const size_t size = static_cast<size_t>(int64_t{fmax} * tmax * lmax);
     const int32_t key = packCell(0, i, j, k);
@@ -158,20 +158,19 @@ struct VolumeKind {
 
 class CouplingMatrix {
   public:
-    CouplingMatrix(std::span<const int32_t> divizu, std::span<const int32_t> geogit,
-                   std::span<const int32_t> luigit, int32_t maxcells, std::span<int32_t> own,
-                   std::span<int32_t> neighbour, std::span<int32_t> cache, int32_t fmax, int32_t tmax,
-                   int32_t lmax)
-        : divizu_(divizu),
-          geogit_(geogit),
-          luigit_(luigit),
-          maxcells_(maxcells),
+    CouplingMatrix(std::span<const int32_t> divizu, const CellBlockLookup& lookup, std::span<int32_t> own,
+                   std::span<int32_t> neighbour)
+        : lookup_(lookup),
+          divizu_(divizu),
+          geogit_(lookup.geogit),
+          luigit_(lookup.luigit),
+          maxcells_(lookup.maxcells),
           ownArray_(own),
           neighbourArray_(neighbour),
-          cache_(cache),
-          fmax_(fmax),
-          tmax_(tmax),
-          lmax_(lmax) {
+          cache_(lookup.cache),
+          fmax_(lookup.fmax),
+          tmax_(lookup.tmax),
+          lmax_(lookup.lmax) {
         const ModelSpool& g = MODEL_SPOOL;
         m_ = g.m;
         n_ = g.n;
@@ -305,14 +304,12 @@ class CouplingMatrix {
 
     Block ownBlock(int32_t i, int32_t j, int32_t k) {
         Block b{ownArray_.data(), fmax_, tmax_, lmax_};
-        DIVINDEX(i, j, k, geogit_, luigit_, maxcells_, ownArray_, cache_, fmax_, tmax_, lmax_, b.ex, b.ey, b.ez,
-                 found_);
+        DIVINDEX(i, j, k, lookup_, ownArray_, b.ex, b.ey, b.ez, found_);
         return b;
     }
     Block neighbourBlock(int32_t i, int32_t j, int32_t k) {
         Block b{neighbourArray_.data(), fmax_, tmax_, lmax_};
-        DIVINDEX(i, j, k, geogit_, luigit_, maxcells_, neighbourArray_, cache_, fmax_, tmax_, lmax_, b.ex, b.ey,
-                 b.ez, found_);
+        DIVINDEX(i, j, k, lookup_, neighbourArray_, b.ex, b.ey, b.ez, found_);
         return b;
     }
 
@@ -546,6 +543,7 @@ class CouplingMatrix {
         }
     }
 
+    const CellBlockLookup lookup_;
     std::span<const int32_t> divizu_, geogit_, luigit_;
     int32_t maxcells_;
     std::span<int32_t> ownArray_, neighbourArray_, cache_;
@@ -565,15 +563,13 @@ class CouplingMatrix {
 
 }  // namespace
 
-void DIVDX3(std::span<const int32_t> divizu, std::span<const int32_t> geogit, std::span<const int32_t> luigit,
-            int32_t maxcells, std::span<int32_t> own, std::span<int32_t> neighbour, std::span<int32_t> cache,
-            int32_t fmax, int32_t tmax, int32_t lmax, int32_t capacity, std::span<uint8_t> flags,
-            int32_t& status) {
+void DIVDX3(std::span<const int32_t> divizu, const CellBlockLookup& lookup, std::span<int32_t> own,
+            std::span<int32_t> neighbour, int32_t capacity, std::span<uint8_t> flags, int32_t& status) {
     status = 0;
     DivierData& d = DIVIERDATA;
     d.blockCacheKey = 0;  // the cache array is new with every call
     const int32_t N = static_cast<int32_t>(divizu.size());
-    CouplingMatrix matrix(divizu, geogit, luigit, maxcells, own, neighbour, cache, fmax, tmax, lmax);
+    CouplingMatrix matrix(divizu, lookup, own, neighbour);
     auto fail = [&]() {
         matrix.releaseLocal();
         CATERR("divdx3");

@@ -105,8 +105,8 @@ void DIVIER(int32_t& status) {
         if (R >= 2) flags = chunk<uint8_t>(d.nvol);
         if (!enoughSpace("DIVIER", status)) return false;
         const int32_t capacity = clampToInt(20 * int64_t{d.nvol} + 6144);
-        DIVDX3(divizu, geogit, luigit, d.maxcells, own, neighbour, cache, fmax, tmax, lmax, capacity, flags,
-               status);
+        DIVDX3(divizu, CellBlockLookup{geogit, luigit, d.maxcells, cache, fmax, tmax, lmax}, own, neighbour,
+               capacity, flags, status);
         return status == 0;
     });
     if (!ok) return fail();

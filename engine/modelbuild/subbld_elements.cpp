@@ -55,11 +55,9 @@ bool renew(std::vector<T>& table, size_t count, const T& fill, std::string_view 
 
 }  // namespace
 
-void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::span<int32_t> divindex,
-            std::span<int32_t> cells, std::span<float> w1, std::span<float> w2, std::span<float> w3,
-            std::span<float> w4, std::span<float> w5, std::span<float> w6, std::span<float> w7,
-            std::span<double> x, std::span<double> y, std::span<float> entries, int32_t G,
-            std::span<int32_t> drainage, int32_t& status) {
+void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
+    const auto& [divizu, divindst, divindex, cells, w1, w2, w3, w4, w5, w6, w7, x, y, entries, G, drainage] =
+        arrays;
     status = 0;
     const int32_t N = static_cast<int32_t>(divizu.size());
     const size_t n = divizu.size();

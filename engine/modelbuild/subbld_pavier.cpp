@@ -63,8 +63,23 @@ void PAVIER(int32_t& status) {
         auto entries = chunk<float>(E);
         auto drainage = chunk<int32_t>(2 * n);
         if (!enoughSpace("PAVIER", status)) return false;
-        PAVIED(divizu, divindst, divindex, cells, w[0], w[1], w[2], w[3], w[4], w[5], w[6], x, y, entries,
-               static_cast<int32_t>(G), drainage, status);
+        PAVIED({.divizu = divizu,
+                .divindst = divindst,
+                .divindex = divindex,
+                .cells = cells,
+                .w1 = w[0],
+                .w2 = w[1],
+                .w3 = w[2],
+                .w4 = w[3],
+                .w5 = w[4],
+                .w6 = w[5],
+                .w7 = w[6],
+                .x = x,
+                .y = y,
+                .entries = entries,
+                .G = static_cast<int32_t>(G),
+                .drainage = drainage},
+               status);
         return status == 0;
     });
     if (!ok) return fail();
@@ -305,8 +320,17 @@ void PAVIER(int32_t& status) {
                 auto classTable = chunk<int32_t>(2 * int64_t{V1});
                 auto classRecords = chunk<float>(6 * int64_t{V2});
                 if (!enoughSpace("PAVIER", status)) return false;
-                PAVGWV(ground, classes, elements, head, dz, rates, classTable, V1, classRecords, V2, start,
-                       86400.0f, status);
+                PAVGWV({.ground = ground,
+                        .classes = classes,
+                        .elements = elements,
+                        .head = head,
+                        .dz = dz,
+                        .rates = rates,
+                        .classTable = classTable,
+                        .V1 = V1,
+                        .classRecords = classRecords,
+                        .V2 = V2},
+                       start, 86400.0f, status);
                 return status == 0;
             });
         } else {

@@ -342,10 +342,8 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
     }
 }
 
-void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32_t> elements,
-            std::span<float> head, std::span<float> dz, std::span<float> rates, std::span<int32_t> classTable,
-            int32_t V1, std::span<float> classRecords, int32_t V2, double time, float period,
-            int32_t& status) {
+void PAVGWV(const SoilWaterStartArrays& arrays, double time, float period, int32_t& status) {
+    const auto& [ground, classes, elements, head, dz, rates, classTable, V1, classRecords, V2] = arrays;
     status = 0;
     const size_t n = static_cast<size_t>(DIVIERDATA.nvol);
     auto fail = [&]() { CATERR("pavgwv"); };

@@ -66,8 +66,8 @@ double numberAndCouple(int32_t n, int32_t& volumes) {
     std::vector<int32_t> index(static_cast<size_t>(DIVIERDATA.nvol));
     auto t2 = std::chrono::steady_clock::now();
     DIVDX2(index, geogit, luigit, maxcells, status);
-    DIVDX3(index, geogit, luigit, maxcells, own, neighbour, cache, 3, 3, 1, 20 * DIVIERDATA.nvol + 6144, {},
-           status);
+    DIVDX3(index, CellBlockLookup{geogit, luigit, maxcells, cache, 3, 3, 1}, own, neighbour,
+           20 * DIVIERDATA.nvol + 6144, {}, status);
     auto t3 = std::chrono::steady_clock::now();
     volumes = status == 0 ? DIVIERDATA.nvol : 0;
     return std::chrono::duration<double>(t1 - t0).count() + std::chrono::duration<double>(t3 - t2).count();

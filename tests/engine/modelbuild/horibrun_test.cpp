@@ -199,6 +199,8 @@ struct March {
     std::vector<double> h;
     float k = 0.001f;
     std::vector<float> y, w, e, s;
+    // The pipe over the march's own vectors.
+    WellPipe pipe() { return WellPipe{static_cast<int32_t>(f.size()), f, r, l, c, h, z, k, y, w, e, s}; }
     double run(double hb) {
         size_t n = f.size();
         y.assign(n, -1.0f);
@@ -206,7 +208,7 @@ struct March {
         e.assign(n, 0.0f);
         s.assign(n, 0.0f);
         double total = 0.0;
-        SOVHBR(static_cast<int32_t>(n), f, r, l, c, h, z, k, y, w, e, hb, total, s);
+        SOVHBR(pipe(), hb, total);
         return total;
     }
 };
@@ -247,7 +249,7 @@ TEST(HorizontalWellMarch, TheLevelSearchDeliversTheTargetDischarge) {
     m.run(11.5);
     double level = 11.5, target = -3e-3;
     int32_t status = 0;
-    SOVHBV(2, m.f, m.r, m.l, m.c, m.h, m.z, m.k, m.y, m.w, m.e, level, target, m.s, 9.0f, status);
+    SOVHBV(m.pipe(), level, target, 9.0f, status);
     ASSERT_EQ(status, 0);
     EXPECT_NEAR(target, -3e-3, 5e-8);
     // The pump level whose march gives the target.
@@ -261,7 +263,7 @@ TEST(HorizontalWellMarch, ATargetBeyondReachLeavesTheWellAtItsLowestLevel) {
     m.run(10.0);
     double level = 10.5, target = -1.0;  // far more than the aquifer gives
     int32_t status = 0;
-    SOVHBV(1, m.f, m.r, m.l, m.c, m.h, m.z, m.k, m.y, m.w, m.e, level, target, m.s, 10.2f, status);
+    SOVHBV(m.pipe(), level, target, 10.2f, status);
     ASSERT_EQ(status, 0);
     EXPECT_NEAR(level, 10.2, 1e-6);
     EXPECT_NEAR(target, 1e-3 * (10.2 - 11.0), 1e-7);
