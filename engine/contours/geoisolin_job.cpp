@@ -437,8 +437,7 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
             closeNodes();
             return fail();
         }
-        ISOWRT(job.cellValues, job.cells, job.geometry, 0, gx, gy, nodeValues, job.faultX, job.faultY, job.nodeCodes,
-               job.selection, scattered, options.extrapolateBoundary, job.divindst, job.divindex, status);
+        ISOWRT(job, scattered, options.extrapolateBoundary, status);
         int32_t closing = 0;
         AREABCLS("isodatr", closing);
         if (status > 0) {

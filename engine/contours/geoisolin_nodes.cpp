@@ -185,14 +185,18 @@ void ISOTOPO(std::span<const float> topology, std::span<CellRecord> cells, std::
     }
 }
 
-void ISOWRT(std::span<const float> values, std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
-            int32_t layer, std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues,
-            std::span<const uint8_t> faultX, std::span<const uint8_t> faultY, std::span<int32_t> nodeCodes,
-            const LayerSelection& selection, std::span<float> scattered, bool extrapolate,
-            std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t& status) {
+void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapolate, int32_t& status) {
     status = 0;
-    static_cast<void>(layer);
-    const size_t nx = gx.size(), ny = gy.size();
+    const std::span<const float> values = job.cellValues;
+    const std::span<const CellRecord> cells = job.cells;
+    const std::span<const CellGeometry> geometry = job.geometry;
+    const LayerSelection& selection = job.selection;
+    const size_t nx = static_cast<size_t>(std::max(job.nx, 0)), ny = static_cast<size_t>(std::max(job.ny, 0));
+    const std::span<const double> gx = job.gridX.first(nx), gy = job.gridY.first(ny);
+    const std::span<float> nodeValues = job.nodeValues.first(nx * ny);
+    const std::span<int32_t> nodeCodes = job.nodeCodes;
+    const std::span<const uint8_t> faultX = job.faultX, faultY = job.faultY;
+    const std::span<const int32_t> divindst = job.divindst, divindex = job.divindex;
     const size_t n = std::min({values.size(), cells.size(), geometry.size()});
     ScatteredValues used(scattered);
     for (size_t step = 0; step < n; ++step) {

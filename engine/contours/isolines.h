@@ -138,16 +138,14 @@ void GETGRID(double xmin, double xmax, double ymin, double ymax, int32_t& column
 // from the grid lines of the global grid and the refinements).
 void ISOTOPO(std::span<const float> topology, std::span<CellRecord> cells, std::span<CellGeometry> geometry,
              int32_t& status);
-// Puts the value of every selected cell on the node at its centre, fills
-// the empty nodes (ISOINT), redoes the nodes along the cell edges
-// (ISOINTER) and stores the cell values it used as "isodat" (4 doubles
-// each, as the tool box stores it: x, y, value, width). scattered: room for
-// 4 reals per cell.
-void ISOWRT(std::span<const float> values, std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
-            int32_t layer, std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues,
-            std::span<const uint8_t> faultX, std::span<const uint8_t> faultY, std::span<int32_t> nodeCodes,
-            const LayerSelection& selection, std::span<float> scattered, bool extrapolate,
-            std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t& status);
+// Puts the value of every selected cell of the job (its cell values,
+// cells, geometry and selection) on the node of its grid at the cell's
+// centre, fills the empty nodes (ISOINT, cut by the job's faults), redoes
+// the nodes along the cell edges (ISOINTER) and stores the cell values it
+// used as "isodat" (4 doubles each, as the tool box stores it: x, y, value,
+// width). Writes the job's node values (nx ny of them); the neighbour lists
+// are the job's. scattered: room for 4 reals per cell.
+void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapolate, int32_t& status);
 // Makes the nodes on the sides of every cell of the pass vary linearly
 // between its corners and side midpoints.
 void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double> gy,

@@ -153,12 +153,23 @@ TEST_F(ContourNodesTest, CellValuesGoOnTheNodesAtTheirCentres) {
     std::vector<uint8_t> none(21, 0);
     const std::vector<int32_t> divindst(24, 0), divindex(1, 0);
     j.selection.smallestLayer = 1;
+    // The job's grid of 7 x 3 nodes, without faults.
+    j.gridX = gx;
+    j.gridY = gy;
+    j.nx = 7;
+    j.ny = 3;
+    j.nodeValues = nodes;
+    j.nodeCodes = codes;
+    j.faultX = none;
+    j.faultY = none;
+    j.divindst = divindst;
+    j.divindex = divindex;
     auto place = [&](std::vector<float> values, bool reverse, int32_t code) {
         std::fill(nodes.begin(), nodes.end(), E);
         codes[8] = code;
         j.selection.reverseOrder = reverse;
-        ISOWRT(values, cells, geometry, 0, gx, gy, nodes, none, none, codes, j.selection, scattered, false, divindst,
-               divindex, status);
+        j.cellValues = values;
+        ISOWRT(j, scattered, false, status);
         EXPECT_EQ(status, 0) << output();
         return nodes;
     };

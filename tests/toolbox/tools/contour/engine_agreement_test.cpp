@@ -45,16 +45,23 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
                     tool.layerTable, GEOISOL::NodeValueOptions{0, 0, 0, false, false, true, 1, false, false}, status);
     ASSERT_EQ(status, 0);
 
-    // The engine's records of the same elements: the same tables.
-    const std::vector<CellRecord>& cells = engine.keys;
-    const std::vector<CellGeometry>& geometry = engine.geometry;
-    LayerSelection selection;
-    selection.smallestLayer = 1;
+    // The engine's job over the same elements and grid: the same tables.
+    ContourJobData job;
+    job.cellValues = engine.values;
+    job.cells = engine.keys;
+    job.geometry = engine.geometry;
+    job.selection.smallestLayer = 1;
+    job.gridX = engine.gx;
+    job.gridY = engine.gy;
+    job.nx = engine.nx();
+    job.ny = static_cast<int32_t>(engine.gy.size());
+    job.nodeValues = engine.nodes;
+    job.nodeCodes = engine.marks;
+    job.faultX = engine.px;
+    job.faultY = engine.py;
     std::vector<float> scattered(4 * engine.elements());
-    const std::vector<int32_t> none;
     status = -1;
-    ISOWRT(engine.values, cells, geometry, 0, engine.gx, engine.gy, engine.nodes, engine.px, engine.py,
-           engine.marks, selection, scattered, true, none, none, status);
+    ISOWRT(job, scattered, true, status);
     ASSERT_EQ(status, 0);
 
     // The element centres with a value, and the straight line between the
