@@ -223,8 +223,8 @@ void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status
         MOVITC(std::span<const int32_t>(&words[1], 1), keyB, 4);
         const float D = std::max(0.1f, ground - static_cast<float>(head[v]));
         float a1 = 0.0f, a2 = 0.0f;
-        const float r = BUILD_SERVICES.vermgwr(time, dt, rateA, rateB, p[5], keyA, keyB, words[2], D, element,
-                                               state, records, a1, a2, mode);
+        const float r = BUILD_SERVICES.vermgwr({time, dt, rateA, rateB, p[5], keyA, keyB, words[2], D},
+                                               element, state, records, a1, a2, mode);
         if (a1 - a2 > 0.0f || p[4] > 0.01f) rate[v] = std::isfinite(r) ? r : 0.0f;
     }
 }

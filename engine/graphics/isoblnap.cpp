@@ -191,8 +191,8 @@ void ISOBLNRW(std::string_view source, std::string_view target, double xmin, dou
             continue;
         }
         float value = e.value;
-        ISOCLIP(xmin, xmax, ymin, ymax, x, y, np, px, py, static_cast<int32_t>(px.size()), e.type, e.kind, value,
-                lastObject);
+        ISOCLIP({.xmin = xmin, .xmax = xmax, .ymin = ymin, .ymax = ymax}, x, y, np, px, py,
+                static_cast<int32_t>(px.size()), e.type, e.kind, value, lastObject);
         size_t at = 0;
         while (at < px.size() && px[at] > 0.0) {
             const auto m = static_cast<int32_t>(px[at]);

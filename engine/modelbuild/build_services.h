@@ -7,6 +7,23 @@
 #include <span>
 #include <string_view>
 
+// One flow step of one recharge element as the soil-water balance takes it:
+// model time and length of the step (s), precipitation and potential
+// evapotranspiration (mm/d), the mean annual recharge of the element's
+// class (mm/a), the upper and lower soil codes (4 characters), the land-use
+// class and the groundwater depth at the end of the step (m).
+struct RechargeElementStep {
+    double time = 0.0;
+    float length = 0.0f;
+    float precipitation = 0.0f;
+    float potentialEvapotranspiration = 0.0f;
+    float annualRecharge = 0.0f;
+    std::string_view upper;
+    std::string_view lower;
+    int32_t landUse = 0;
+    float depth = 0.0f;
+};
+
 // Services of later subsystems that the build calls: the couplings, the
 // identification
 // set-up (k sub-layer columns of kf and ne in "pidpar"), the layered
@@ -19,10 +36,8 @@
 struct BuildServices {
     void (*output)(int32_t& status) = nullptr;
     void (*pidset)(int32_t k, int32_t& status) = nullptr;
-    float (*vermgwr)(double time, float period, float climateA, float climateB, float parameter,
-                     std::string_view codeA, std::string_view codeB, int32_t code, float depth, int32_t element,
-                     std::span<int32_t> state, int32_t elements, float& resultA, float& resultB,
-                     int32_t& mode) = nullptr;
+    float (*vermgwr)(const RechargeElementStep& step, int32_t element, std::span<int32_t> state,
+                     int32_t elements, float& resultA, float& resultB, int32_t& mode) = nullptr;
     // The ArcEGMO coupling: the coupling table of the model (EGMOTAB, when
     // the user asks for it), and the assignment of the finite volumes to
     // the elementary areas of the "#efl" list with the first head sample

@@ -444,9 +444,9 @@ void PAVGWV(const SoilWaterStartArrays& arrays, double time, float period, int32
         MOVITC(std::span<const int32_t>(&words[1], 1), codeB, 4);
         const float depth = std::max(0.0f, ground[i] - head[i]);
         float resultA = 0.0f, resultB = 0.0f;
-        const float rate =
-            BUILD_SERVICES.vermgwr(time, period, climateA, climateB, record[5], codeA, codeB, words[2], depth,
-                                   elements[i], state, E, resultA, resultB, mode);
+        const float rate = BUILD_SERVICES.vermgwr(
+            {time, period, climateA, climateB, record[5], codeA, codeB, words[2], depth}, elements[i], state,
+            E, resultA, resultB, mode);
         rates[i] = std::isfinite(rate) ? rate : 0.0f;
     }
     progress.at(100.0f);

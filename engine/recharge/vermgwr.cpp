@@ -127,9 +127,9 @@ void VERMDAT(std::string_view date, std::string& next) {
     next = buffer;
 }
 
-float VERMGWR(double t, float dt, float P, float ETp, float annualRecharge, std::string_view upper,
-              std::string_view lower, int32_t landUse, float depth, int32_t record, std::span<int32_t> state,
-              int32_t records, float& meanThroughfall, float& meanEvapotranspiration, int32_t& mode) {
+float VERMGWR(const RechargeElementStep& step, int32_t record, std::span<int32_t> state, int32_t records,
+              float& meanThroughfall, float& meanEvapotranspiration, int32_t& mode) {
+    const auto& [t, dt, P, ETp, annualRecharge, upper, lower, landUse, depth] = step;
     VermoWork& w = VERMO_WORK;
     VermoSteps& s = VERMO_STEPS;
     meanThroughfall = 0.0f;

@@ -33,11 +33,14 @@
 #include <string>
 #include <string_view>
 
+#include "build_services.h"
+
 // ---------------------------------------------------------------------------
 // Day stepping.
 
-// Recharge of one element for one flow step: maps the step (model time t
-// and length dt, s) onto the calendar days it covers (the date of t up to,
+// Recharge of one element for one flow step (the record's time t and
+// length dt, P and ETp its precipitation and potential evapotranspiration,
+// the record in build_services.h): maps the step onto the calendar days it covers (the date of t up to,
 // not including, the date of t + dt; a step within one day covers that
 // day), runs the day model for every day not yet computed for the element,
 // keeps the element's state in its record (1-based, of the records of
@@ -55,9 +58,8 @@
 // throughfall and evapotranspiration of the day computed last) and
 // computes only the following days. A record number outside the records,
 // or no day to count, returns 0 and leaves the record as it was.
-float VERMGWR(double t, float dt, float P, float ETp, float annualRecharge, std::string_view upper,
-              std::string_view lower, int32_t landUse, float depth, int32_t record, std::span<int32_t> state,
-              int32_t records, float& meanThroughfall, float& meanEvapotranspiration, int32_t& mode);
+float VERMGWR(const RechargeElementStep& step, int32_t record, std::span<int32_t> state, int32_t records,
+              float& meanThroughfall, float& meanEvapotranspiration, int32_t& mode);
 
 // The calendar day after the date (dd.mm.yyyy) into next (dd.mm.yyyy).
 void VERMDAT(std::string_view date, std::string& next);

@@ -64,6 +64,14 @@ bool isoblnwtOpen();
 // Gives up an open file and returns the writer to its start state (tests).
 void resetIsoblnwt();
 
+// The window of the clipping of a line graphics element (bounds included).
+struct ClipWindow {
+    double xmin = 0.0;
+    double xmax = 0.0;
+    double ymin = 0.0;
+    double ymax = 0.0;
+};
+
 // Clips one element of np points to the window xmin..xmax, ymin..ymax and
 // returns the visible parts in xout, yout as a piece list (CLIPL): each
 // piece headed by its point count + 0.5, a 0 after the last. nmax is the
@@ -75,6 +83,6 @@ void resetIsoblnwt();
 // > 0: n pixels evenly from the first to the second point) stays whole when
 // every pixel lies inside, else becomes its pixels inside with value
 // -1e38. Other kinds leave xout and yout unchanged.
-void ISOCLIP(double xmin, double xmax, double ymin, double ymax, std::span<const double> x,
-             std::span<const double> y, int32_t np, std::span<double> xout, std::span<double> yout, int32_t nmax,
-             int32_t lineType, int32_t kind, float& value, std::string_view text);
+void ISOCLIP(const ClipWindow& window, std::span<const double> x, std::span<const double> y, int32_t np,
+             std::span<double> xout, std::span<double> yout, int32_t nmax, int32_t lineType, int32_t kind,
+             float& value, std::string_view text);

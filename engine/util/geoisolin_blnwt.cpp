@@ -265,9 +265,10 @@ VELDRA_SUBSYSTEM_AT(line_graphics_writer, resetIsoblnwt, kOpenFiles)
 
 // ---------------------------------------------------------------------------
 
-void ISOCLIP(double xmin, double xmax, double ymin, double ymax, std::span<const double> x,
-             std::span<const double> y, int32_t np, std::span<double> xout, std::span<double> yout, int32_t nmax,
-             int32_t lineType, int32_t kind, float& value, std::string_view text) {
+void ISOCLIP(const ClipWindow& window, std::span<const double> x, std::span<const double> y, int32_t np,
+             std::span<double> xout, std::span<double> yout, int32_t nmax, int32_t lineType, int32_t kind,
+             float& value, std::string_view text) {
+    const auto& [xmin, xmax, ymin, ymax] = window;
     np = std::clamp<int32_t>(np, 0, static_cast<int32_t>(std::min(x.size(), y.size())));
     const size_t cap = std::min({xout.size(), yout.size(), static_cast<size_t>(std::max(nmax, 0))});
     // A piece of points copied in order (as many as fit).

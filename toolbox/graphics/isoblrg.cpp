@@ -259,8 +259,8 @@ void ISOBLNRP(std::string_view file, std::string_view reference, int32_t& positi
             }
         } else {
             float clipped = value;
-            ISOCLIP(xmin, xmax, ymin, ymax, x, y, np, px, py, static_cast<int32_t>(px.size()), second, kind, clipped,
-                    lastLayer);
+            ISOCLIP({.xmin = xmin, .xmax = xmax, .ymin = ymin, .ymax = ymax}, x, y, np, px, py,
+                    static_cast<int32_t>(px.size()), second, kind, clipped, lastLayer);
             for (size_t at = 0; at < px.size() && px[at] > 0.0;) {
                 const auto m = static_cast<size_t>(px[at]);
                 if (m > 0) {

@@ -289,7 +289,7 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
             continue;
         }
         float clipped = e.value;
-        ISOCLIP(0.0, W, 0.0, 30000.0, std::span<const double>(bx).first(n),
+        ISOCLIP({.xmin = 0.0, .xmax = W, .ymin = 0.0, .ymax = 30000.0}, std::span<const double>(bx).first(n),
                 std::span<const double>(by).first(n), e.np, px, py, 32767, e.type, e.kind, clipped,
                 BLOCK.layer);
         for (size_t at = 0; at < px.size() && px[at] > 0.0;) {

@@ -346,8 +346,8 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
                 continue;
             }
             float clipped = value;
-            ISOCLIP(j.window[0], j.window[1], j.window[2], j.window[3], x.first(n), y.first(n), np, px, py, 32767,
-                    second, kind, clipped, j.lastLayer);
+            ISOCLIP({.xmin = j.window[0], .xmax = j.window[1], .ymin = j.window[2], .ymax = j.window[3]},
+                    x.first(n), y.first(n), np, px, py, 32767, second, kind, clipped, j.lastLayer);
             for (size_t at = 0; at < px.size() && px[at] > 0.0;) {
                 const auto m = static_cast<size_t>(px[at]);
                 if (m > 0 && !j.put(static_cast<int32_t>(m), pen, clipped, first, second, kind, text,

@@ -260,7 +260,8 @@ void ISOBLNRW(std::string_view source, std::string_view target, double xmin, dou
             continue;
         }
         float clipped = value;
-        ISOCLIP(xmin, xmax, ymin, ymax, x, y, np, px, py, static_cast<int32_t>(px.size()), second, kind, clipped, layer);
+        ISOCLIP({.xmin = xmin, .xmax = xmax, .ymin = ymin, .ymax = ymax}, x, y, np, px, py,
+                static_cast<int32_t>(px.size()), second, kind, clipped, layer);
         for (size_t at = 0; at < px.size() && px[at] > 0.0;) {
             const auto m = static_cast<size_t>(px[at]);
             if (m > 0 && !write(static_cast<int32_t>(m), clipped, std::span<const double>(px).subspan(at + 1, m),

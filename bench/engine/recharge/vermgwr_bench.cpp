@@ -38,18 +38,32 @@ void Recharge(benchmark::State& state) {
         for (int32_t d = 0; d < kDays; ++d)
             for (int32_t e = 1; e <= kElements; ++e) {
                 const size_t k = static_cast<size_t>(e % 4);
-                sum += VERMGWR(d * 86400.0, 86400.0f, d % 3 == 0 ? 6.0f : 0.0f, 2.5f, 150.0f, soils[k], soils[k],
-                               uses[k], 1.0f + 0.5f * static_cast<float>(e % 7), e, records, kElements, pn, eta,
-                               mode);
+                sum += VERMGWR({.time = d * 86400.0,
+                                .length = 86400.0f,
+                                .precipitation = d % 3 == 0 ? 6.0f : 0.0f,
+                                .potentialEvapotranspiration = 2.5f,
+                                .annualRecharge = 150.0f,
+                                .upper = soils[k],
+                                .lower = soils[k],
+                                .landUse = uses[k],
+                                .depth = 1.0f + 0.5f * static_cast<float>(e % 7)},
+                               e, records, kElements, pn, eta, mode);
             }
         auto t1 = std::chrono::steady_clock::now();
         // Hourly steps within the last day: every call reuses it.
         for (int32_t h = 1; h < 12; ++h)
             for (int32_t e = 1; e <= kElements; ++e) {
                 const size_t k = static_cast<size_t>(e % 4);
-                sum += VERMGWR((kDays - 1) * 86400.0 + h * 3600.0, 3600.0f, 0.0f, 2.5f, 150.0f, soils[k], soils[k],
-                               uses[k], 1.0f + 0.5f * static_cast<float>(e % 7), e, records, kElements, pn, eta,
-                               mode);
+                sum += VERMGWR({.time = (kDays - 1) * 86400.0 + h * 3600.0,
+                                .length = 3600.0f,
+                                .precipitation = 0.0f,
+                                .potentialEvapotranspiration = 2.5f,
+                                .annualRecharge = 150.0f,
+                                .upper = soils[k],
+                                .lower = soils[k],
+                                .landUse = uses[k],
+                                .depth = 1.0f + 0.5f * static_cast<float>(e % 7)},
+                               e, records, kElements, pn, eta, mode);
             }
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(sum);

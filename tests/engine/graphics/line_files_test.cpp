@@ -370,10 +370,10 @@ TEST_F(LineFiles, ClippingAPixelRow) {
     const std::array<double, 2> x = {0.0, 9.0}, y = {0.0, 0.0};
     std::vector<double> xo(40), yo(40);
     float value = 10.0f;
-    ISOCLIP(0.0, 9.0, -1.0, 1.0, x, y, 2, xo, yo, 40, -1, 2, value, " ");
+    ISOCLIP({.xmin = 0.0, .xmax = 9.0, .ymin = -1.0, .ymax = 1.0}, x, y, 2, xo, yo, 40, -1, 2, value, " ");
     EXPECT_EQ(xo[0], 2.5);
     EXPECT_EQ(value, 10.0f);
-    ISOCLIP(0.0, 4.5, -1.0, 1.0, x, y, 2, xo, yo, 40, -1, 2, value, " ");
+    ISOCLIP({.xmin = 0.0, .xmax = 4.5, .ymin = -1.0, .ymax = 1.0}, x, y, 2, xo, yo, 40, -1, 2, value, " ");
     EXPECT_EQ(xo[0], 5.5);  // the pixels 0 to 4
     EXPECT_EQ(xo[5], 4.0);
     EXPECT_EQ(value, -1e38f);

@@ -197,11 +197,12 @@ class SoilWaterBalance : public Recharge {
         int32_t element, elements, mode;
     };
     static std::vector<Call> calls;
-    static float model(double time, float period, float climateA, float climateB, float parameter,
-                       std::string_view codeA, std::string_view codeB, int32_t code, float depth,
-                       int32_t element, std::span<int32_t>, int32_t elements, float&, float&, int32_t& mode) {
-        calls.push_back({time, period, climateA, climateB, parameter, std::string(codeA), std::string(codeB),
-                         code, depth, element, elements, mode});
+    static float model(const RechargeElementStep& step, int32_t element, std::span<int32_t>, int32_t elements,
+                       float&, float&, int32_t& mode) {
+        calls.push_back({step.time, step.length, step.precipitation, step.potentialEvapotranspiration,
+                         step.annualRecharge, std::string(step.upper), std::string(step.lower), step.landUse,
+                         step.depth, element, elements, mode});
+        const float depth = step.depth;
         mode = 0;
         return 1e-9f * depth;
     }

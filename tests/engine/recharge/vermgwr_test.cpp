@@ -51,8 +51,16 @@ class DayStepping : public ::testing::Test {
     }
     // One call for record 1 (or the record given) of two.
     float step(double t, double dt, float depth, int32_t& mode, int32_t record = 1) {
-        return VERMGWR(t, static_cast<float>(dt), 4.0f, 2.0f, 150.0f, "Sl2", "mS", 2, depth, record, state_, 2,
-                       throughfall_, evapotranspiration_, mode);
+        return VERMGWR({.time = t,
+                        .length = static_cast<float>(dt),
+                        .precipitation = 4.0f,
+                        .potentialEvapotranspiration = 2.0f,
+                        .annualRecharge = 150.0f,
+                        .upper = "Sl2",
+                        .lower = "mS",
+                        .landUse = 2,
+                        .depth = depth},
+                       record, state_, 2, throughfall_, evapotranspiration_, mode);
     }
     VermoRecord record(int32_t k = 1) const {
         return loadVermoRecord(std::span<const int32_t>(state_).subspan((k - 1) * kVermoWords, kVermoWords));

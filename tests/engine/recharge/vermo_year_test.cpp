@@ -84,8 +84,16 @@ TEST_F(RechargeYear, TheBalanceOfEverySoilColumnClosesOverTheYear) {
             const double s = std::sin(std::numbers::pi * d / 366.0);
             const double etp = 0.3 + 3.0 * s * s;
             float pn = 0.0f, eta = 0.0f;
-            const float r = VERMGWR(d * kDay, static_cast<float>(kDay), static_cast<float>(p), static_cast<float>(etp),
-                                    c.annual, c.upper, c.lower, c.landUse, c.depth, 1, state, 1, pn, eta, mode);
+            const float r = VERMGWR({.time = d * kDay,
+                                     .length = static_cast<float>(kDay),
+                                     .precipitation = static_cast<float>(p),
+                                     .potentialEvapotranspiration = static_cast<float>(etp),
+                                     .annualRecharge = c.annual,
+                                     .upper = c.upper,
+                                     .lower = c.lower,
+                                     .landUse = c.landUse,
+                                     .depth = c.depth},
+                                    1, state, 1, pn, eta, mode);
             const VermoRecord now = loadVermoRecord(state);
             if (d == 0) {
                 before = storages(now);  // the first day starts the record
@@ -129,8 +137,16 @@ TEST_F(RechargeYear, ADrySoilDriesAsComputedByHand) {
     for (int32_t d = 0; d < 60; ++d) {
         SCOPED_TRACE(d);
         float pn = 0.0f, eta = 0.0f;
-        const float r = VERMGWR(d * kDay, static_cast<float>(kDay), 0.0f, static_cast<float>(etp), 0.0f, "mS", "mS", 3,
-                                5.0f, 1, state, 1, pn, eta, mode);
+        const float r = VERMGWR({.time = d * kDay,
+                                 .length = static_cast<float>(kDay),
+                                 .precipitation = 0.0f,
+                                 .potentialEvapotranspiration = static_cast<float>(etp),
+                                 .annualRecharge = 0.0f,
+                                 .upper = "mS",
+                                 .lower = "mS",
+                                 .landUse = 3,
+                                 .depth = 5.0f},
+                                1, state, 1, pn, eta, mode);
         const VermoRecord now = loadVermoRecord(state);
         const double w1 = s * std::pow(1.0 - etp / s, d + 6);
         EXPECT_EQ(r, 0.0f);
