@@ -274,7 +274,19 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     if (takesMultigrid(static_cast<int64_t>(nodes), cut, rules)) {
         rules.multigrid(d, g, pairs, b, W, tolerance, static_cast<int32_t>(nodes), l, iterations, result);
     } else if (rules.incompleteCholesky) {
-        LINUCG(d, g, pairs, b, W, work[0], work[1], work[2], work[3], work[4], c, static_cast<int32_t>(nodes), l,
+        LINUCG({.d = d,
+                .c = g,
+                .pairs = pairs,
+                .b = b,
+                .x = W,
+                .r = work[0],
+                .z = work[1],
+                .p = work[2],
+                .q = work[3],
+                .f = work[4],
+                .l = c,
+                .n = static_cast<int32_t>(nodes),
+                .m = l},
                tolerance, iterations, node, result);
     } else {
         const int32_t n = static_cast<int32_t>(nodes);

@@ -15,10 +15,9 @@ inline size_t second(std::span<const int32_t> pairs, int32_t e) {
 
 }  // namespace
 
-void LINUCG(std::span<double> d, std::span<double> c, std::span<const int32_t> pairs, std::span<double> b,
-            std::span<double> x, std::span<double> r, std::span<double> z, std::span<double> p, std::span<double> q,
-            std::span<double> f, std::span<double> l, int32_t n, int32_t m, float& tolerance, int32_t& passLimit,
-            int32_t& node, int32_t& status) {
+void LINUCG(const LinucgSystem& system, float& tolerance, int32_t& passLimit, int32_t& node,
+            int32_t& status) {
+    const auto& [d, c, pairs, b, x, r, z, p, q, f, l, n, m] = system;
     status = 0;
     const size_t N = static_cast<size_t>(std::max(n, 0));
     // 1. The couplings into the diagonal, negated.

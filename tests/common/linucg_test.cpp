@@ -61,7 +61,20 @@ struct Plate {
         l.assign(std::max<size_t>(c.size(), 1), 0.0);
     }
     void solve(float& tolerance, int32_t& passes, int32_t& node, int32_t& status) {
-        LINUCG(d, c, pairs, b, x, r, z, p, q, f, l, n, m, tolerance, passes, node, status);
+        LINUCG({.d = d,
+                .c = c,
+                .pairs = pairs,
+                .b = b,
+                .x = x,
+                .r = r,
+                .z = z,
+                .p = p,
+                .q = q,
+                .f = f,
+                .l = l,
+                .n = n,
+                .m = m},
+               tolerance, passes, node, status);
     }
     double line(size_t k) const {
         const double at = s[k % static_cast<size_t>(nx)];
@@ -147,7 +160,20 @@ TEST(Linucg, NoPassAnEmptyRowAndAVanishingPivot) {
         std::vector<int32_t> pairs;
         float tolerance = 1e-6f;
         int32_t passes = 10, node = 0, status = -1;
-        LINUCG(d, c, pairs, b, x, r, z, p, q, f, l, 2, 0, tolerance, passes, node, status);
+        LINUCG({.d = d,
+                .c = c,
+                .pairs = pairs,
+                .b = b,
+                .x = x,
+                .r = r,
+                .z = z,
+                .p = p,
+                .q = q,
+                .f = f,
+                .l = l,
+                .n = 2,
+                .m = 0},
+               tolerance, passes, node, status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(x[0], 7.0);
         EXPECT_EQ(x[1], 1e38);
@@ -158,7 +184,20 @@ TEST(Linucg, NoPassAnEmptyRowAndAVanishingPivot) {
         std::vector<int32_t> pairs{1, 2};
         float tolerance = 1e-6f;
         int32_t passes = 10, node = 0, status = -1;
-        LINUCG(d, c, pairs, b, x, r, z, p, q, f, l, 2, 1, tolerance, passes, node, status);
+        LINUCG({.d = d,
+                .c = c,
+                .pairs = pairs,
+                .b = b,
+                .x = x,
+                .r = r,
+                .z = z,
+                .p = p,
+                .q = q,
+                .f = f,
+                .l = l,
+                .n = 2,
+                .m = 1},
+               tolerance, passes, node, status);
         EXPECT_EQ(status, 4);
         EXPECT_EQ(node, 1);
         EXPECT_EQ(x[0], 1.0);

@@ -69,10 +69,10 @@ int32_t crossingOf(double x, double y, std::span<const double> ix, std::span<con
 }
 
 // The tracing of one closed piece; outside chooses the direction rule.
-void tracePiece(bool outside, bool& first, std::span<const double> sx, std::span<const double> sy,
-                std::span<uint8_t> used, int32_t ns, std::span<const double> cx, std::span<const double> cy,
-                int32_t nc, std::span<const double> ix, std::span<const double> iy, int32_t ni,
+void tracePiece(bool outside, bool& first, const RingCrossings& rings, std::span<uint8_t> used,
                 std::span<double> qx, std::span<double> qy, int32_t& nq) {
+    const auto& [sx, sy, ns, cx, cy, nc, ix, iy, crossings] = rings;
+    int32_t ni = crossings;
     nq = 0;
     const int32_t room = std::min<int32_t>(ns + nc / 2, static_cast<int32_t>(std::min(qx.size(), qy.size())));
     if (ns < 2 || nc < 2) return;
@@ -196,18 +196,14 @@ void LININNEN(int32_t& start, std::span<const double> x, std::span<const double>
     lineRun(true, start, x, y, n, px, py, m, qx, qy, nq);
 }
 
-void FLAAUSSN(bool& first, std::span<const double> sx, std::span<const double> sy, std::span<uint8_t> used,
-              int32_t ns, std::span<const double> cx, std::span<const double> cy, int32_t nc,
-              std::span<const double> ix, std::span<const double> iy, int32_t ni, std::span<double> qx,
+void FLAAUSSN(bool& first, const RingCrossings& rings, std::span<uint8_t> used, std::span<double> qx,
               std::span<double> qy, int32_t& nq) {
-    tracePiece(true, first, sx, sy, used, ns, cx, cy, nc, ix, iy, ni, qx, qy, nq);
+    tracePiece(true, first, rings, used, qx, qy, nq);
 }
 
-void FLAINNEN(bool& first, std::span<const double> sx, std::span<const double> sy, std::span<uint8_t> used,
-              int32_t ns, std::span<const double> cx, std::span<const double> cy, int32_t nc,
-              std::span<const double> ix, std::span<const double> iy, int32_t ni, std::span<double> qx,
+void FLAINNEN(bool& first, const RingCrossings& rings, std::span<uint8_t> used, std::span<double> qx,
               std::span<double> qy, int32_t& nq) {
-    tracePiece(false, first, sx, sy, used, ns, cx, cy, nc, ix, iy, ni, qx, qy, nq);
+    tracePiece(false, first, rings, used, qx, qy, nq);
 }
 
 bool INPOLYL(double x1, double x2, double y1, double y2, std::span<const double> px, std::span<const double> py,

@@ -39,24 +39,30 @@ void LININNEN(int32_t& start, std::span<const double> x, std::span<const double>
               std::span<const double> px, std::span<const double> py, int32_t m, std::span<double> qx,
               std::span<double> qy, int32_t& nq);
 
-// One closed piece of the subject polygon sx, sy (ns vertices, closed)
-// outside (FLAAUSSN) or inside (FLAINNEN) the clip polygon cx, cy (nc
-// vertices, closed), traced along both rings between their crossing points
-// ix, iy (ni points, each also a vertex of both rings with exactly its
-// coordinates). used holds one flag per crossing point and is kept from
+// A subject polygon sx, sy (ns vertices, closed), a clip polygon cx, cy (nc
+// vertices, closed) and their crossing points ix, iy (ni points, each also
+// a vertex of both rings with exactly its coordinates).
+struct RingCrossings {
+    std::span<const double> sx, sy;
+    int32_t ns = 0;
+    std::span<const double> cx, cy;
+    int32_t nc = 0;
+    std::span<const double> ix, iy;
+    int32_t ni = 0;
+};
+
+// One closed piece of the subject polygon outside (FLAAUSSN) or inside
+// (FLAINNEN) the clip polygon, traced along both rings between their
+// crossing points. used holds one flag per crossing point and is kept from
 // call to call; first is set by the caller before the first call and
 // cleared by it. nq: the piece's point count (its first point repeated at
 // its end), 0 when none is left, -1 when a crossing point is no vertex of
 // a ring or the piece would exceed ns + nc / 2 points or the room of qx, qy.
 // Without crossing points the whole subject is the one piece when its
 // first edge's point at 1 % lies on the wanted side.
-void FLAAUSSN(bool& first, std::span<const double> sx, std::span<const double> sy, std::span<uint8_t> used,
-              int32_t ns, std::span<const double> cx, std::span<const double> cy, int32_t nc,
-              std::span<const double> ix, std::span<const double> iy, int32_t ni, std::span<double> qx,
+void FLAAUSSN(bool& first, const RingCrossings& rings, std::span<uint8_t> used, std::span<double> qx,
               std::span<double> qy, int32_t& nq);
-void FLAINNEN(bool& first, std::span<const double> sx, std::span<const double> sy, std::span<uint8_t> used,
-              int32_t ns, std::span<const double> cx, std::span<const double> cy, int32_t nc,
-              std::span<const double> ix, std::span<const double> iy, int32_t ni, std::span<double> qx,
+void FLAINNEN(bool& first, const RingCrossings& rings, std::span<uint8_t> used, std::span<double> qx,
               std::span<double> qy, int32_t& nq);
 
 // True when the segment (x1, y1)-(x2, y2) runs into the polygon at its

@@ -111,44 +111,44 @@ TEST(ClipGeometry, PiecesOfTwoOverlappingSquares) {
     Pts qx(20), qy(20);
     int32_t nq = 0;
     bool first = true;
-    GIS::FLAINNEN(first, sx, sy, used, 7, cx, cy, 7, ix, iy, 2, qx, qy, nq);
+    GIS::FLAINNEN(first, {sx, sy, 7, cx, cy, 7, ix, iy, 2}, used, qx, qy, nq);
     ASSERT_EQ(nq, 5);
     EXPECT_EQ(Pts(qx.begin(), qx.begin() + 5), (Pts{2, 2, 1, 1, 2}));
     EXPECT_EQ(Pts(qy.begin(), qy.begin() + 5), (Pts{1, 2, 2, 1, 1}));
-    GIS::FLAINNEN(first, sx, sy, used, 7, cx, cy, 7, ix, iy, 2, qx, qy, nq);
+    GIS::FLAINNEN(first, {sx, sy, 7, cx, cy, 7, ix, iy, 2}, used, qx, qy, nq);
     EXPECT_EQ(nq, 0);
     first = true;
-    GIS::FLAAUSSN(first, sx, sy, used, 7, cx, cy, 7, ix, iy, 2, qx, qy, nq);
+    GIS::FLAAUSSN(first, {sx, sy, 7, cx, cy, 7, ix, iy, 2}, used, qx, qy, nq);
     ASSERT_EQ(nq, 7);
     EXPECT_EQ(Pts(qx.begin(), qx.begin() + 7), (Pts{2, 2, 0, 0, 1, 1, 2}));
     EXPECT_EQ(Pts(qy.begin(), qy.begin() + 7), (Pts{1, 0, 0, 2, 2, 1, 1}));
-    GIS::FLAAUSSN(first, sx, sy, used, 7, cx, cy, 7, ix, iy, 2, qx, qy, nq);
+    GIS::FLAAUSSN(first, {sx, sy, 7, cx, cy, 7, ix, iy, 2}, used, qx, qy, nq);
     EXPECT_EQ(nq, 0);
     // The pieces' areas add up to the subject's 4: 1 inside, 3 outside.
     {
         SCOPED_TRACE("no crossings, wholly inside");
         const Pts ax{4, 6, 6, 4, 4}, ay{4, 4, 6, 6, 4};
         first = true;
-        GIS::FLAINNEN(first, ax, ay, used, 5, kSqX, kSqY, 5, ix, iy, 0, qx, qy, nq);
+        GIS::FLAINNEN(first, {ax, ay, 5, kSqX, kSqY, 5, ix, iy, 0}, used, qx, qy, nq);
         EXPECT_EQ(nq, 5);
-        GIS::FLAINNEN(first, ax, ay, used, 5, kSqX, kSqY, 5, ix, iy, 0, qx, qy, nq);
+        GIS::FLAINNEN(first, {ax, ay, 5, kSqX, kSqY, 5, ix, iy, 0}, used, qx, qy, nq);
         EXPECT_EQ(nq, 0);
         first = true;
-        GIS::FLAAUSSN(first, ax, ay, used, 5, kSqX, kSqY, 5, ix, iy, 0, qx, qy, nq);
+        GIS::FLAAUSSN(first, {ax, ay, 5, kSqX, kSqY, 5, ix, iy, 0}, used, qx, qy, nq);
         EXPECT_EQ(nq, 0);
     }
     {
         SCOPED_TRACE("a crossing that is no vertex");
         const Pts bx{9}, by{9};
         first = true;
-        GIS::FLAINNEN(first, sx, sy, used, 7, cx, cy, 7, bx, by, 1, qx, qy, nq);
+        GIS::FLAINNEN(first, {sx, sy, 7, cx, cy, 7, bx, by, 1}, used, qx, qy, nq);
         EXPECT_EQ(nq, -1);
     }
     {
         SCOPED_TRACE("a piece beyond the room");
         Pts small(3);
         first = true;
-        GIS::FLAAUSSN(first, sx, sy, used, 7, cx, cy, 7, ix, iy, 2, small, small, nq);
+        GIS::FLAAUSSN(first, {sx, sy, 7, cx, cy, 7, ix, iy, 2}, used, small, small, nq);
         EXPECT_EQ(nq, -1);
     }
 }
