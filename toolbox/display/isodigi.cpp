@@ -9,6 +9,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "display_calls.h"
 #include "fixedtext.h"
 #include "graevent.h"
 #include "graline.h"
@@ -30,9 +31,11 @@ namespace DISPLAY {
 
 namespace {
 
-DigitiserServices SERVICES;
+DigitiserStandIns SERVICES;
 
-void resetDigitiser() { SERVICES = DigitiserServices{}; }
+void resetDigitiser() {
+    SERVICES = DigitiserStandIns{};
+}
 VELDRA_SUBSYSTEM(digitiser, resetDigitiser)
 
 using TLV::DRAW;
@@ -179,12 +182,23 @@ struct Digitiser {
     bool redraw(int32_t& status) {
         status = 0;
         if (plot == Plot::Map) {
-            auto hook = TLV::PLOT.plotKind[1] != 0 ? SERVICES.sectionRedraw : SERVICES.mapRedraw;
-            if (hook != nullptr) hook(g, view, status);
+            const bool section = TLV::PLOT.plotKind[1] != 0;
+            const auto standIn = section ? SERVICES.sectionRedraw : SERVICES.mapRedraw;
+            if (standIn != nullptr)
+                standIn(g, view, status);
+            else if (section)
+                digitiserSection(g, view, status);
+            else
+                digitiserMap(g, view, status);
         } else {
             mapAll(true);
-            auto hook = plot == Plot::Diagram ? SERVICES.diagramRedraw : SERVICES.timeGraphRedraw;
-            if (hook != nullptr) hook(g, full, zoomEntry(), status);
+            const auto standIn = plot == Plot::Diagram ? SERVICES.diagramRedraw : SERVICES.timeGraphRedraw;
+            if (standIn != nullptr)
+                standIn(g, full, zoomEntry(), status);
+            else if (plot == Plot::Diagram)
+                digitiserDiagram(g, full, zoomEntry(), status);
+            else
+                digitiserTimeGraph(g, full, zoomEntry(), status);
         }
         if (status > 0) {
             CATERR(trace);
@@ -739,7 +753,9 @@ void digitise(Plot plot, const char* trace, const DigitiserGraphic& g, std::span
 
 }  // namespace
 
-DigitiserServices& digitiserServices() { return SERVICES; }
+DigitiserStandIns& digitiserStandIns() {
+    return SERVICES;
+}
 
 void ISODIGI(const DigitiserGraphic& g, std::span<double> drawX, std::span<double> drawY, int32_t& fill,
              int32_t drawCapacity, std::span<double> snapX, std::span<double> snapY, std::span<uint8_t> snapFlags,

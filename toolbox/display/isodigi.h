@@ -37,13 +37,14 @@ struct DigitiserGraphic {
     std::span<const uint8_t> axisRecord;  // diagrams and time graphs
 };
 
-// The redraws of the shown graphic, filled by the display layer's redraw
-// routines when they are installed. An empty hook draws nothing (the
-// screen keeps what it shows) and succeeds. The map and section redraws
-// get the view window; the diagram and time-graph redraws the full extent
+// The redraws of the shown graphic: the map and section redraws
+// (digitiserMap, digitiserSection) get the view window; the diagram and
+// time-graph redraws (digitiserDiagram, digitiserTimeGraph) the full extent
 // and the six limits of the current zoom entry (x from, x to, y from,
 // y to, second-y from, second-y to) and set the axis mapping of the page.
-struct DigitiserServices {
+// The digitiser calls them directly; a test that watches or fails one puts
+// its stand-in here (the program sets none).
+struct DigitiserStandIns {
     void (*mapRedraw)(const DigitiserGraphic& g, const Window& view, int32_t& status) = nullptr;
     void (*sectionRedraw)(const DigitiserGraphic& g, const Window& view, int32_t& status) = nullptr;
     void (*diagramRedraw)(const DigitiserGraphic& g, const Window& full, const std::array<float, 6>& limits,
@@ -51,7 +52,7 @@ struct DigitiserServices {
     void (*timeGraphRedraw)(const DigitiserGraphic& g, const Window& full, const std::array<float, 6>& limits,
                             int32_t& status) = nullptr;
 };
-DigitiserServices& digitiserServices();
+DigitiserStandIns& digitiserStandIns();
 
 // snapFlags receives the selectable flag of every snap slot (255 for the
 // points of line and area lines in select mode). full is the graphic's

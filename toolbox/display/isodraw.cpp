@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "display_calls.h"
 #include "display_state.h"
 #include "fixedtext.h"
 #include "geoutil_text.h"
@@ -38,7 +39,7 @@ DrawRecord g_draw;
 
 void resetDrawRecord() {
     g_draw = DrawRecord{};
-    drawServices() = DrawServices{};
+    drawStandIns() = DrawStandIns{};
 }
 
 bool english() { return INSTALL.language == 1; }
@@ -151,8 +152,8 @@ bool timeGraphRecord(std::span<const std::byte> record) {
 
 }  // namespace
 
-DrawServices& drawServices() {
-    static DrawServices services;
+DrawStandIns& drawStandIns() {
+    static DrawStandIns services;
     return services;
 }
 
@@ -295,18 +296,16 @@ void ISODRAW(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& fill,
         writeHeaderAt(drawX, drawY, fill, pen, value, object.colour, object.type, object.kind, object.text);
 
         const int32_t axis = COMPOSE::PAGE.currentValueAxis;
-        const DrawServices& s = drawServices();
-        if (axis == 0 ? s.map == nullptr : (timeGraphRecord(axisRecord) ? s.timeGraph : s.diagram) == nullptr) {
-            int32_t shown = 0;
-            CATMESS("GRAPHIK", 370, CatValues{}, shown);
-            break;
-        }
+        const DrawStandIns& s = drawStandIns();
         if (axis == 0) {
-            s.map(g, drawing, fill, snap, snapCount, extent, {}, status);
+            const Digitiser d = s.map != nullptr ? s.map : drawOnMap;
+            d(g, drawing, fill, snap, snapCount, extent, {}, status);
         } else {
             GraphicArrays axes = g;
             axes.rasterX = {}, axes.rasterY = {}, axes.rasterCapacity = 0;
-            const Digitiser d = timeGraphRecord(axisRecord) ? s.timeGraph : s.diagram;
+            const bool timeGraph = timeGraphRecord(axisRecord);
+            const Digitiser standIn = timeGraph ? s.timeGraph : s.diagram;
+            const Digitiser d = standIn != nullptr ? standIn : timeGraph ? drawOnTimeGraph : drawOnDiagram;
             d(axes, drawing, fill, snap, snapCount, extent, axisRecord, status);
         }
         if (status > 0) return fail(status);

@@ -7,9 +7,8 @@
 // graphics file "<graphic>.drw" and appended to the shown graphic block as
 // its edit layer "*file: iso.edt", and the drawing block is emptied.
 //
-// The digitisers are reached through hooks (drawServices); an empty hook
-// shows that drawing is not available for the plot kind and ends the
-// drawing with nothing captured.
+// The drawing routine calls the digitiser of the plot kind directly
+// (drawOnMap, drawOnTimeGraph, drawOnDiagram).
 #pragma once
 
 #include <cstddef>
@@ -33,12 +32,14 @@ using Digitiser = void (*)(const GraphicArrays& g, const DrawingBlock& drawing, 
                            int32_t snapSlots, const Window& full, std::span<const std::byte> axisRecord,
                            int32_t& status);
 
-struct DrawServices {
-    Digitiser map = nullptr;            // ISODIGI
-    Digitiser timeGraph = nullptr;      // ISODIGIG
-    Digitiser diagram = nullptr;        // ISODIGID
+// Stand-ins of the digitisers for tests that script what a digitiser
+// captures; the program sets none.
+struct DrawStandIns {
+    Digitiser map = nullptr;        // for ISODIGI
+    Digitiser timeGraph = nullptr;  // for ISODIGIG
+    Digitiser diagram = nullptr;    // for ISODIGID
 };
-DrawServices& drawServices();
+DrawStandIns& drawStandIns();
 
 // The side file of a graphic: its trimmed name with the last three
 // characters (the extension) replaced by kind. False, and nothing built,

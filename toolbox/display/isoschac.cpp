@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
+#include "display_calls.h"
 #include "display_state.h"
 #include "fixedtext.h"
 #include "graprim.h"
@@ -13,12 +15,12 @@
 #include "isolab.h"
 #include "isolayers.h"
 #include "isoshuc.h"
+#include "isoshud.h"
 #include "memory.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "arrays.h"
 #include "tlv_axis.h"
 #include "tlv_numbers.h"
 #include "tlv_screen.h"
@@ -26,12 +28,14 @@
 
 namespace DISPLAY {
 
-LoopServices& loopServices() {
-    static LoopServices services;
+LoopStandIns& loopStandIns() {
+    static LoopStandIns services;
     return services;
 }
 
-void resetDisplayLoops() { loopServices() = LoopServices{}; }
+void resetDisplayLoops() {
+    loopStandIns() = LoopStandIns{};
+}
 
 VELDRA_SUBSYSTEM(display_loops, resetDisplayLoops)
 
@@ -141,13 +145,17 @@ void packTitles(std::string_view x, std::string_view y, std::string_view z, std:
 void handOver(int32_t action, LoopHandover& h, bool& leave, int32_t& status) {
     int32_t next = action;
     while (next == kEdit || next == kDraw) {
-        const auto hook = next == kEdit ? loopServices().edit : loopServices().draw;
+        const auto standIn = next == kEdit ? loopStandIns().edit : loopStandIns().draw;
         const int32_t was = next;
         next = 0;
         REQUESTS.promptField = 0;
-        if (hook == nullptr) continue;
         h.kept1 = 0;
-        hook(h, status);
+        if (standIn != nullptr)
+            standIn(h, status);
+        else if (was == kEdit)
+            editSectionOrDiagram(h, status);
+        else
+            loopDraw(h, status);
         if (status > 0) return;
         const int32_t left = REQUESTS.promptField.exchange(0);
         if (left == kReturn) leave = true;
@@ -345,15 +353,6 @@ void ISOSCHAD(const GraphicArrays& g, DiagramAxes& axes, int32_t& status) {
     TLV::BLOCK.graphicChanged = false;
     const bool second = !FIXEDTEXT::isBlank(zTitle);
     const bool yTitled = !FIXEDTEXT::isBlank(yTitle);
-    const auto redrawHook = second ? nullptr : loopServices().diagram;
-    if ((second && loopServices().diagramWithSecondAxis == nullptr) || (!second && redrawHook == nullptr)) {
-        CatValues values;
-        values.a("D", 4);
-        CATMESS("GRAPHIK", 310, values, status);
-        status = 1;
-        CATERR("isoschad");
-        return;
-    }
     // The title strip.
     const bool strip = arrayExists(ARR::isolab) || arrayExists(ARR::isoleg);
     DRAW.labelBlockSize = strip ? 100000 : 0;
@@ -415,10 +414,15 @@ void ISOSCHAD(const GraphicArrays& g, DiagramAxes& axes, int32_t& status) {
             std::array<double, 4> w = frame;
             const GraphicArrays g{name, xs, ys, blockSize, labelX, labelY, labelCapacity, x, y, capacity, {}, {}, 0};
             DiagramAxes a{lim[0], lim[1], sx, lim[2], lim[3], sy, lim[4], lim[5], sz, xTitle, yTitle, zTitle};
-            if (second)
-                loopServices().diagramWithSecondAxis(g, w, a, status);
+            const LoopStandIns& standIns = loopStandIns();
+            if (second && standIns.diagramWithSecondAxis != nullptr)
+                standIns.diagramWithSecondAxis(g, w, a, status);
+            else if (second)
+                ISOSHUD(g, w, a, status);
+            else if (standIns.diagram != nullptr)
+                standIns.diagram(g, w, a, status);
             else
-                redrawHook(g, w, a, status);
+                ISOSHUE(g, w, a, status);
             lim[0] = a.xmin, lim[1] = a.xmax, sx = a.xstep, lim[2] = a.ymin, lim[3] = a.ymax, sy = a.ystep;
             lim[4] = a.zmin, lim[5] = a.zmax, sz = a.zstep;
             if (status > 0) return fail();

@@ -42,11 +42,11 @@ struct LoopHandover {
     std::array<int32_t, 24> titles{};  // a diagram's axis titles, 8 words each
 };
 
-// The diagram redraws and the editor and drawing routine, called through
-// hooks. An empty diagram redraw makes the diagram loop end with "not
-// available" (GRAPHIK 310); an empty editor or drawing routine leaves the
-// graphic as it is and the loop redraws.
-struct LoopServices {
+// The loops call the diagram redraws (ISOSHUD with a second axis title,
+// ISOSHUE without), the editor (editSectionOrDiagram) and the drawing
+// routine (loopDraw) directly. A test that watches or fails one of them
+// puts its stand-in here; the program sets none.
+struct LoopStandIns {
     // The diagram with a second value axis (titles z not blank).
     void (*diagramWithSecondAxis)(const GraphicArrays& g, Window& frame, DiagramAxes& axes,
                                   int32_t& status) = nullptr;
@@ -55,7 +55,7 @@ struct LoopServices {
     void (*edit)(LoopHandover& handover, int32_t& status) = nullptr;  // the graphic editor
     void (*draw)(LoopHandover& handover, int32_t& status) = nullptr;  // the drawing routine
 };
-LoopServices& loopServices();
+LoopStandIns& loopStandIns();
 
 // The section display loop on the graphic g (its name, block, label block
 // and point work arrays; no raster). exaggeration from the graphic's

@@ -7,6 +7,7 @@
 #include "area.h"
 #include "arrays.h"
 #include "caterror.h"
+#include "display_calls.h"
 #include "display_state.h"
 #include "fixedtext.h"
 #include "graprim.h"
@@ -22,8 +23,8 @@
 
 namespace DISPLAY {
 
-TimeLoopServices& timeLoopServices() {
-    static TimeLoopServices services;
+TimeLoopStandIns& timeLoopStandIns() {
+    static TimeLoopStandIns services;
     return services;
 }
 
@@ -193,10 +194,15 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
         call.bufferX = bx, call.bufferY = by, call.bufferSize = bufferSize;
         call.scratch = scratch;
         call.page = {0.0, pageWidth, 0.0, 30000.0};
-        auto hook = drawing ? timeLoopServices().draw : timeLoopServices().edit;
+        const auto standIn = drawing ? timeLoopStandIns().draw : timeLoopStandIns().edit;
         REQUESTS.promptField = 0;
-        if (hook != nullptr) {
-            hook(call, status);
+        {
+            if (standIn != nullptr)
+                standIn(call, status);
+            else if (drawing)
+                timeGraphDraw(call, status);
+            else
+                editTimeGraph(call, status);
             if (status > 0) {
                 CATERR(own);
                 return false;
@@ -421,4 +427,4 @@ void viewTimePlot(COMPOSE::GraphicView& v, int32_t& status) {
 
 }  // namespace DISPLAY
 
-VELDRA_SUBSYSTEM(time_loops, [] { DISPLAY::timeLoopServices() = DISPLAY::TimeLoopServices{}; })
+VELDRA_SUBSYSTEM(time_loops, [] { DISPLAY::timeLoopStandIns() = DISPLAY::TimeLoopStandIns{}; })

@@ -48,14 +48,15 @@ struct TimeLoopCall {
     std::array<double, 4> page{};
 };
 
-// The editor and the drawing tool of the display layer, when the program
-// has them. Each leaves its view choice in REQUESTS.promptField. Empty: the
-// choice redraws the picture unchanged.
-struct TimeLoopServices {
-    void (*edit)(TimeLoopCall& call, int32_t& status) = nullptr;  // ISOEDIT
-    void (*draw)(TimeLoopCall& call, int32_t& status) = nullptr;  // ISODRAW
+// The time-graph loops call the editor (editTimeGraph, ISOEDIT) and the
+// drawing tool (timeGraphDraw, ISODRAW) directly; each leaves its view
+// choice in REQUESTS.promptField. A test that watches or fails one of them
+// puts its stand-in here; the program sets none.
+struct TimeLoopStandIns {
+    void (*edit)(TimeLoopCall& call, int32_t& status) = nullptr;  // for ISOEDIT
+    void (*draw)(TimeLoopCall& call, int32_t& status) = nullptr;  // for ISODRAW
 };
-TimeLoopServices& timeLoopServices();
+TimeLoopStandIns& timeLoopStandIns();
 
 // Kind G: the graphic g (its title, block, second block for the labels
 // and point buffers; no raster) with the axes (time origin and range,

@@ -4,18 +4,20 @@
 #include <cmath>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
+#include "display_calls.h"
 #include "fixedtext.h"
 #include "gralinb.h"
 #include "graline.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "isoblk.h"
+#include "isolab.h"
 #include "isolayers.h"
 #include "memory.h"
 #include "routine.h"
 #include "subsystem.h"
-#include "arrays.h"
 #include "tlv_axis.h"
 #include "tlv_isoblnrd.h"
 #include "tlv_isoblnsp.h"
@@ -25,7 +27,7 @@ namespace DISPLAY {
 
 namespace {
 
-MapLoopServices g_services;
+MapLoopStandIns g_services;
 // The second kept integer of the editor and the drawing routine: carried
 // from one call of the loop to the next.
 int32_t g_secondKept = 0;
@@ -100,8 +102,11 @@ bool labelAndLegend(std::string_view name, int32_t scale, int32_t& status) {
             if (status != 0) return false;
             return false;
         }
-    } else if (MEMNR(ARR::isoleg) == 0 && g_services.labels != nullptr) {
-        g_services.labels(name, scale, status);
+    } else if (MEMNR(ARR::isoleg) == 0) {
+        if (g_services.labels != nullptr)
+            g_services.labels(name, scale, status);
+        else
+            COMPOSE::ISOLAB(name, scale, status);
         if (status != 0) return false;
     }
     return MEMNR(ARR::isolab) != 0 || MEMNR(ARR::isoleg) != 0;
@@ -230,8 +235,11 @@ void ISOSCHAU(std::string_view name, std::span<double> px, std::span<double> py,
         for (int32_t code : {1, 4, 6, 8}) TLV::GRWSTATUS(code);
         if (VIEW.zoomDepth == 1) VIEW.pageFullView = true;
         call.view = VIEW.view;
-        if (g_services.redraw != nullptr) {
-            g_services.redraw(call, status);
+        {
+            if (g_services.redraw != nullptr)
+                g_services.redraw(call, status);
+            else
+                mapLoopRedraw(call, status);
             if (status != 0) {
                 failed();
                 return false;
@@ -362,11 +370,16 @@ void ISOSCHAU(std::string_view name, std::span<double> px, std::span<double> py,
                 case kActionDraw: {
                     int32_t next = action;
                     while (next == kActionEdit || next == kActionDraw) {
-                        auto routine = next == kActionEdit ? g_services.edit : g_services.draw;
+                        const auto standIn = next == kActionEdit ? g_services.edit : g_services.draw;
                         const bool editing = next == kActionEdit;
                         VIEW.action = kActionNone;
-                        if (routine != nullptr) {
-                            routine(call, status);
+                        {
+                            if (standIn != nullptr)
+                                standIn(call, status);
+                            else if (editing)
+                                editMap(call, status);
+                            else
+                                mapLoopDraw(call, status);
                             if (status != 0) return failed();
                         }
                         // The view from the history: the values of the map,
@@ -397,10 +410,12 @@ void mapViewer(COMPOSE::GraphicView& view, int32_t& status) {
              view.blockX, view.blockY, view.capacity, view.scratch1, view.scratch2, view.scratchLength, status);
 }
 
-MapLoopServices& mapLoopServices() { return g_services; }
+MapLoopStandIns& mapLoopStandIns() {
+    return g_services;
+}
 
 void resetMapLoop() {
-    g_services = MapLoopServices{};
+    g_services = MapLoopStandIns{};
     g_secondKept = 0;
 }
 

@@ -1,10 +1,11 @@
 // The map display loop: shows a map held in the graphic block on the
 // screen window and lets the user zoom by a dragged rectangle, zoom back
 // (ten levels), return to the full view, switch layers, edit, draw and
-// leave. The redraw, the graphic editor, the drawing routine and the
-// label-block reader are reached through the hooks of mapLoopServices();
-// a hook left empty means: nothing drawn (redraw, label block) or the
-// menu item does nothing (editor, drawing routine).
+// leave. The loop calls its redraw (mapLoopRedraw, ISOSHUK), the graphic
+// editor (editMap, ISOEDIT), the drawing routine (mapLoopDraw, ISODRAW) and
+// the label-block reader (COMPOSE::ISOLAB) directly; a test that watches or
+// fails one of them puts its stand-in into mapLoopStandIns() (the program
+// sets none).
 //
 // The zoom history keeps world coordinates of the map (the values of the
 // data), never page coordinates: whatever an editor or a redraw leaves in
@@ -38,14 +39,14 @@ struct MapLoopCall {
     int32_t* secondKept = nullptr;          // kept from call to call
 };
 
-struct MapLoopServices {
-    void (*redraw)(MapLoopCall& call, int32_t& status) = nullptr;     // ISOSHUK
-    void (*edit)(MapLoopCall& call, int32_t& status) = nullptr;       // ISOEDIT
-    void (*draw)(MapLoopCall& call, int32_t& status) = nullptr;       // ISODRAW
+struct MapLoopStandIns {
+    void (*redraw)(MapLoopCall& call, int32_t& status) = nullptr;  // for ISOSHUK
+    void (*edit)(MapLoopCall& call, int32_t& status) = nullptr;    // for ISOEDIT
+    void (*draw)(MapLoopCall& call, int32_t& status) = nullptr;    // for ISODRAW
     // Reads the graphic's label and legend files into isolab/isoleg.
-    void (*labels)(std::string_view name, int32_t scale, int32_t& status) = nullptr;  // ISOLAB
+    void (*labels)(std::string_view name, int32_t scale, int32_t& status) = nullptr;  // for ISOLAB
 };
-MapLoopServices& mapLoopServices();
+MapLoopStandIns& mapLoopStandIns();
 
 // Words of the loop's scratch arrays.
 inline constexpr int32_t kScratchWords = 100000;

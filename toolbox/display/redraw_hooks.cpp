@@ -1,32 +1,39 @@
 #include "redraw_hooks.h"
 
+#include "display_calls.h"
+#include "isoshug.h"
+#include "isoshuk.h"
 #include "subsystem.h"
 
 namespace DISPLAY {
 
 namespace {
-RedrawServices g_redraws;
-void resetRedraws() { g_redraws = RedrawServices{}; }
+RedrawStandIns g_redraws;
+void resetRedraws() {
+    g_redraws = RedrawStandIns{};
+}
 }  // namespace
 
-RedrawServices& redrawServices() { return g_redraws; }
+RedrawStandIns& redrawStandIns() {
+    return g_redraws;
+}
 
 void repaintMap(const GraphicArrays& g, Window& view, int32_t& status) {
     status = 0;
-    if (g_redraws.map == nullptr) return;
-    g_redraws.map(g, view, status);
+    if (g_redraws.map != nullptr) return g_redraws.map(g, view, status);
+    ISOSHUK(g, view, status);
 }
 
 void repaintDiagram(const GraphicArrays& g, Window& extent, DiagramAxes& axes, int32_t& status) {
     status = 0;
-    if (g_redraws.diagram == nullptr) return;
-    g_redraws.diagram(g, extent, axes, status);
+    if (g_redraws.diagram != nullptr) return g_redraws.diagram(g, extent, axes, status);
+    editorDiagram(g, extent, axes, status);
 }
 
 void repaintTimeGraph(const GraphicArrays& g, const Window& extent, const TimeAxes& axes, int32_t& status) {
     status = 0;
-    if (g_redraws.timeGraph == nullptr) return;
-    g_redraws.timeGraph(g, extent, axes, status);
+    if (g_redraws.timeGraph != nullptr) return g_redraws.timeGraph(g, extent, axes, status);
+    ISOSHUG(g, extent, axes, status);
 }
 
 }  // namespace DISPLAY

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "area.h"
+#include "display_calls.h"
 #include "display_install.h"
 #include "display_state.h"
 #include "graphic_block.h"
@@ -146,7 +147,7 @@ TEST_F(DigitiserRepaint, DiagramRepaintedThroughTheDiagramRedraw) {
     // The picture the diagram loop showed before the Draw menu.
     DRAW.device = kDeviceScreen;
     int32_t status = -1;
-    DISPLAY::digitiserServices().diagramRedraw(graphic(), full_, limits, status);
+    DISPLAY::digitiserDiagram(graphic(), full_, limits, status);
     ASSERT_EQ(status, 0);
     ASSERT_NEAR(COMPOSE::PAGE.xAxis.factor, 450.0, 1e-9);
     ASSERT_NEAR(COMPOSE::PAGE.yAxis.factor, 600.0, 1e-9);
@@ -185,7 +186,7 @@ TEST_F(DigitiserRepaint, TimeGraphRepaintedThroughTheTimeGraphRedraw) {
     VIEW.zoomDepth = 1;
     DRAW.device = kDeviceScreen;
     int32_t status = -1;
-    DISPLAY::digitiserServices().timeGraphRedraw(graphic(), full_, limits, status);
+    DISPLAY::digitiserTimeGraph(graphic(), full_, limits, status);
     ASSERT_EQ(status, 0);
     const auto px = [](double days) { return kX * days / 10.0; };
     const auto py = [](double level) { return kY * (level - 100.0) / 10.0; };
@@ -218,7 +219,7 @@ TEST_F(DigitiserRepaint, FailedRepaintEndsTheDigitiser) {
     title(64, "Q in m3/s");
     DRAW.device = kDeviceScreen;
     int32_t status = -1;
-    DISPLAY::digitiserServices().diagramRedraw(graphic(), full_, limits, status);
+    DISPLAY::digitiserDiagram(graphic(), full_, limits, status);
     ASSERT_EQ(status, 0);
     click(450.0 * 20, 600.0 * 10);
     menu(kZoomBack);
@@ -239,18 +240,18 @@ TEST_F(DigitiserRepaint, FailedRepaintEndsTheDigitiser) {
     EXPECT_EQ(names.back(), "isodigid");
 }
 
-// Start-up fills every repaint hook of the display layer's editors and
-// loops, so that none of them draws nothing.
-TEST_F(DigitiserRepaint, StartUpFillsEveryRepaintHook) {
-    EXPECT_NE(DISPLAY::loopServices().diagram, nullptr);
-    EXPECT_NE(DISPLAY::loopServices().diagramWithSecondAxis, nullptr);
-    EXPECT_NE(DISPLAY::redrawServices().map, nullptr);
-    EXPECT_NE(DISPLAY::redrawServices().diagram, nullptr);
-    EXPECT_NE(DISPLAY::redrawServices().timeGraph, nullptr);
-    EXPECT_NE(DISPLAY::digitiserServices().mapRedraw, nullptr);
-    EXPECT_NE(DISPLAY::digitiserServices().sectionRedraw, nullptr);
-    EXPECT_NE(DISPLAY::digitiserServices().diagramRedraw, nullptr);
-    EXPECT_NE(DISPLAY::digitiserServices().timeGraphRedraw, nullptr);
+// Start-up sets no stand-in: the editors, the loops and the digitiser call
+// the redraws themselves, so that none of them draws nothing.
+TEST_F(DigitiserRepaint, StartUpLeavesTheRepaintsToTheRedrawsThemselves) {
+    EXPECT_EQ(DISPLAY::loopStandIns().diagram, nullptr);
+    EXPECT_EQ(DISPLAY::loopStandIns().diagramWithSecondAxis, nullptr);
+    EXPECT_EQ(DISPLAY::redrawStandIns().map, nullptr);
+    EXPECT_EQ(DISPLAY::redrawStandIns().diagram, nullptr);
+    EXPECT_EQ(DISPLAY::redrawStandIns().timeGraph, nullptr);
+    EXPECT_EQ(DISPLAY::digitiserStandIns().mapRedraw, nullptr);
+    EXPECT_EQ(DISPLAY::digitiserStandIns().sectionRedraw, nullptr);
+    EXPECT_EQ(DISPLAY::digitiserStandIns().diagramRedraw, nullptr);
+    EXPECT_EQ(DISPLAY::digitiserStandIns().timeGraphRedraw, nullptr);
 }
 
 // The editors' repaint of a diagram draws the shown block for the limits

@@ -49,12 +49,22 @@ class Digitiser : public GraphicsFixture {
         for (size_t i = 0; i < 4; ++i) VIEW.zoom[i][0] = static_cast<float>(full_[i]);
         VIEW.zoomDepth = 1;
         REDRAWS = 0;
-        DISPLAY::digitiserServices().mapRedraw = [](const DISPLAY::DigitiserGraphic&, const DISPLAY::Window& v,
-                                                    int32_t& status) {
+        DISPLAY::digitiserStandIns().mapRedraw = [](const DISPLAY::DigitiserGraphic&,
+                                                    const DISPLAY::Window& v, int32_t& status) {
             ++REDRAWS;
             LAST_VIEW = v;
             status = 0;
         };
+        // The other repaints leave the screen as it is: these tests look at
+        // what the digitiser captures, not at the redraws' pictures.
+        DISPLAY::digitiserStandIns().sectionRedraw =
+            [](const DISPLAY::DigitiserGraphic&, const DISPLAY::Window&, int32_t& status) { status = 0; };
+        DISPLAY::digitiserStandIns().diagramRedraw = [](const DISPLAY::DigitiserGraphic&,
+                                                        const DISPLAY::Window&, const std::array<float, 6>&,
+                                                        int32_t& status) { status = 0; };
+        DISPLAY::digitiserStandIns().timeGraphRedraw = [](const DISPLAY::DigitiserGraphic&,
+                                                          const DISPLAY::Window&, const std::array<float, 6>&,
+                                                          int32_t& status) { status = 0; };
         MOUSE.editorMode = 1;
         PRIMITIVES.clock = ticks;
         PRIMITIVES.pause = noPause;
@@ -336,7 +346,7 @@ TEST_F(Digitiser, FullDrawingBlockFailsWithTheTraceback) {
 }
 
 TEST_F(Digitiser, FailingRedrawEndsWithItsStatus) {
-    DISPLAY::digitiserServices().mapRedraw = [](const DISPLAY::DigitiserGraphic&, const DISPLAY::Window&,
+    DISPLAY::digitiserStandIns().mapRedraw = [](const DISPLAY::DigitiserGraphic&, const DISPLAY::Window&,
                                                 int32_t& status) { status = 3; };
     templ(0, 1, 1, 1);
     menu(kZoomBack);
@@ -347,7 +357,7 @@ TEST_F(Digitiser, FailingRedrawEndsWithItsStatus) {
 
 TEST_F(Digitiser, SectionsAreRedrawnByTheSectionRedraw) {
     PLOT.plotKind = {0, 1, 0, 0, 0};
-    DISPLAY::digitiserServices().sectionRedraw = [](const DISPLAY::DigitiserGraphic&, const DISPLAY::Window&,
+    DISPLAY::digitiserStandIns().sectionRedraw = [](const DISPLAY::DigitiserGraphic&, const DISPLAY::Window&,
                                                     int32_t& status) {
         REDRAWS += 100;
         status = 0;
@@ -371,7 +381,7 @@ TEST_F(Digitiser, DiagramPointsStayAxisValuesAcrossAZoom) {
     for (size_t i = 0; i < 6; ++i) VIEW.zoom[i][0] = 0.0f;
     VIEW.zoom[1][0] = 500.0f;
     VIEW.zoom[3][0] = 180.0f;
-    DISPLAY::digitiserServices().diagramRedraw = [](const DISPLAY::DigitiserGraphic&, const DISPLAY::Window&,
+    DISPLAY::digitiserStandIns().diagramRedraw = [](const DISPLAY::DigitiserGraphic&, const DISPLAY::Window&,
                                                     const std::array<float, 6>& limits, int32_t& status) {
         ++REDRAWS;
         // The page opener: the zoomed x range spans 0..1000 plot units.

@@ -304,8 +304,8 @@ class DiagramLoop : public DisplayLoops {
     void SetUp() override {
         DisplayLoops::SetUp();
         calls().clear();
-        DISPLAY::loopServices().diagram = plainDiagram;
-        DISPLAY::loopServices().diagramWithSecondAxis = secondAxisDiagram;
+        DISPLAY::loopStandIns().diagram = plainDiagram;
+        DISPLAY::loopStandIns().diagramWithSecondAxis = secondAxisDiagram;
         int32_t position = 0, status = 0;
         // Without label lines: the page frame is 45,000 units wide.
         MEMDEL(MEMNR(ARR::isolab), status);
@@ -410,6 +410,8 @@ TEST_F(DiagramLoop, BlankYTitleKeepsYAndSecondAxisFollows) {
 // the full view and a click there ends the display.
 TEST_F(DiagramLoop, DrawsTheDiagramThroughTheRedrawsAndZooms) {
     DISPLAY::install();
+    // The loop's own redraws, without the fixture's stand-ins.
+    DISPLAY::loopStandIns() = DISPLAY::LoopStandIns{};
     int32_t position = 0, status = 0;
     // Behind the frame element of the fixture: the level line.
     position = 0;
@@ -470,11 +472,13 @@ TEST_F(DiagramLoop, DrawsTheDiagramThroughTheRedrawsAndZooms) {
     EXPECT_NEAR(COMPOSE::PAGE.xAxis.factor, 450.0, 1e-9);
 }
 
-// Without the diagram redraw the loop ends with "not available".
-TEST_F(DiagramLoop, WithoutTheRedrawTheDiagramIsNotAvailable) {
-    DISPLAY::loopServices().diagram = nullptr;
-    EXPECT_EQ(run("y", " "), 1);
-    EXPECT_EQ(traceback().back(), "isoschad");
+// Without a stand-in the loop draws the diagram through its own redraw
+// (ISOSHUE for a diagram without a second axis title): the frame of the
+// block on the screen, and a click at the full view ends the display.
+TEST_F(DiagramLoop, WithoutAStandInTheLoopDrawsThroughItsOwnRedraw) {
+    DISPLAY::loopStandIns().diagram = nullptr;
+    then([this] { clickWorld(20000.0, 15000.0); });
+    EXPECT_EQ(run("y", " "), 0);
     EXPECT_TRUE(calls().empty());
 }
 

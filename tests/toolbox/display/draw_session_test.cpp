@@ -82,7 +82,7 @@ class DrawSession : public OptionDialogFixture {
     }
     void TearDown() override {
         COMPOSE::resetViewerServices();
-        DISPLAY::redrawServices() = DISPLAY::RedrawServices{};
+        DISPLAY::redrawStandIns() = DISPLAY::RedrawStandIns{};
         OptionDialogFixture::TearDown();
     }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "display_calls.h"
 #include "display_install.h"
 #include "display_state.h"
 #include "fixedtext.h"
@@ -21,7 +23,6 @@
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "isoblp.h"
-#include "tlv_isoblnrd.h"
 #include "isograph.h"
 #include "isoschac.h"
 #include "isoschau.h"
@@ -29,7 +30,7 @@
 #include "optdlg_fixture.h"
 #include "pagestate.h"
 #include "plotdev_install.h"
-#include "arrays.h"
+#include "tlv_isoblnrd.h"
 #include "tlvviewu.h"
 
 namespace {
@@ -107,12 +108,12 @@ class EditorSession : public OptionDialogFixture {
         INSTALL.projectCode = "p1";
         PLOTDEV::install();
         DISPLAY::install();
-        g_editor = DISPLAY::mapLoopServices().edit;
-        ASSERT_NE(g_editor, nullptr);
-        DISPLAY::mapLoopServices().edit = recordingEditor;
-        g_sectionEditor = DISPLAY::loopServices().edit;
-        ASSERT_NE(g_sectionEditor, nullptr);
-        DISPLAY::loopServices().edit = recordingSectionEditor;
+        // The loops' editors, watched: each stand-in records and calls the
+        // editor the loop calls without one.
+        g_editor = &DISPLAY::editMap;
+        DISPLAY::mapLoopStandIns().edit = recordingEditor;
+        g_sectionEditor = &DISPLAY::editSectionOrDiagram;
+        DISPLAY::loopStandIns().edit = recordingSectionEditor;
         g_beforeEditor.clear();
         g_afterEditor.clear();
         PRIMITIVES.clock = clockTicks;
@@ -383,7 +384,8 @@ TEST_F(EditorSession, AWellAddedByDrawingIsDeletedByEditing) {
     const fs::path file = folder_ / "plan.tlv";
     writeMap(file);
     learnPixels(file, kPoints);
-    ASSERT_NE(DISPLAY::mapLoopServices().draw, nullptr);
+    // The map loop's Draw goes to the drawing routine itself.
+    ASSERT_EQ(DISPLAY::mapLoopStandIns().draw, nullptr);
 
     // Edit > Draw; yes to a layer of its own, named "drawn"; an
     // observation well "GWM 3" placed by a click and saved; drawing

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "display_calls.h"
 #include "display_install.h"
 #include "display_state.h"
 #include "dlgtemplates.h"
@@ -25,10 +26,10 @@
 #include "isoblk.h"
 #include "isoedit.h"
 #include "isoeditp.h"
+#include "isormd.h"
 #include "isoschac.h"
 #include "isoschag.h"
 #include "isoschau.h"
-#include "isormd.h"
 #include "optdlg_fixture.h"
 #include "pagestate.h"
 #include "redraw_hooks.h"
@@ -100,8 +101,8 @@ class GraphicEditor : public OptionDialogFixture {
         g_choices.clear();
         g_repaints = 0;
         g_repaintStatus = 0;
-        DISPLAY::redrawServices().map = mapRepaint;
-        DISPLAY::redrawServices().diagram = diagramRepaint;
+        DISPLAY::redrawStandIns().map = mapRepaint;
+        DISPLAY::redrawStandIns().diagram = diagramRepaint;
         DISPLAY::VIEW.zoomDepth = 1;
         const float full[6] = {0.0f, 1000.0f, 0.0f, 760.0f, 0.0f, 1.0f};
         for (size_t k = 0; k < 6; ++k) DISPLAY::VIEW.zoom[k][0] = full[k];
@@ -699,18 +700,19 @@ void timeRepaint(const DISPLAY::GraphicArrays&, const DISPLAY::Window&, const DI
     status = g_repaintStatus;
 }
 
-// The Edit hook of the time-graph loops as the program installs it: the
+// The Edit of the time-graph loops as the program calls it: the
 // editor gets the loop's block, its drawing block in the first two scratch
 // chunks and the time graph's record (word 4 zero), edits a curve in page
 // coordinates and stores it in data values.
-TEST_F(GraphicEditor, TheTimeLoopsEditHookReachesTheEditor) {
+TEST_F(GraphicEditor, TheTimeLoopsEditReachesTheEditor) {
     DISPLAY::install();
-    EXPECT_NE(DISPLAY::mapLoopServices().edit, nullptr);
-    EXPECT_NE(DISPLAY::loopServices().edit, nullptr);
-    ASSERT_NE(DISPLAY::timeLoopServices().edit, nullptr);
-    DISPLAY::redrawServices().map = mapRepaint;
-    DISPLAY::redrawServices().diagram = diagramRepaint;
-    DISPLAY::redrawServices().timeGraph = timeRepaint;
+    // Without stand-ins every loop's Edit goes to the editor itself.
+    EXPECT_EQ(DISPLAY::mapLoopStandIns().edit, nullptr);
+    EXPECT_EQ(DISPLAY::loopStandIns().edit, nullptr);
+    ASSERT_EQ(DISPLAY::timeLoopStandIns().edit, nullptr);
+    DISPLAY::redrawStandIns().map = mapRepaint;
+    DISPLAY::redrawStandIns().diagram = diagramRepaint;
+    DISPLAY::redrawStandIns().timeGraph = timeRepaint;
     setMapping(0.0f, 10.0f, 0.0f, 100.0f, 0.0f, 1.0f);
     COMPOSE::PAGE.currentValueAxis = 1;
     add(false, 1, -1e38f, 3, 1, 0, "", {1.0, 5.0, 9.0}, {50.0, 50.0, 50.0});
@@ -732,7 +734,7 @@ TEST_F(GraphicEditor, TheTimeLoopsEditHookReachesTheEditor) {
     clickAt(580.0, 460.0);  // t = 6, h = 60
     choose(8);
     int32_t status = -1;
-    DISPLAY::timeLoopServices().edit(call, status);
+    DISPLAY::editTimeGraph(call, status);
     ASSERT_EQ(status, 0);
     const auto shown = elements(xs_, ys_);
     ASSERT_EQ(shown.size(), 1u);
@@ -742,14 +744,14 @@ TEST_F(GraphicEditor, TheTimeLoopsEditHookReachesTheEditor) {
     EXPECT_EQ(call.drawingFill, 0);
 }
 
-// The Edit hook of the section and diagram loops as the program installs
-// it, on a diagram: the loop's packed axis titles are the axis record, the
+// The Edit of the section and diagram loops as the program calls it, on a
+// diagram: the loop's packed axis titles are the axis record, the
 // first two scratch arrays the drawing block, the next two the work
 // arrays; a line on the first value axis is stored in its data values.
-TEST_F(GraphicEditor, TheDiagramLoopsEditHookReachesTheEditor) {
+TEST_F(GraphicEditor, TheDiagramLoopsEditReachesTheEditor) {
     DISPLAY::install();
-    DISPLAY::redrawServices().map = mapRepaint;
-    DISPLAY::redrawServices().diagram = diagramRepaint;
+    DISPLAY::redrawStandIns().map = mapRepaint;
+    DISPLAY::redrawStandIns().diagram = diagramRepaint;
     setMapping(0.0f, 10.0f, 0.0f, 100.0f, 0.0f, 1.0f);
     COMPOSE::PAGE.currentValueAxis = 1;
     add(false, 1, -1e38f, 3, 1, 0, "", {1.0, 5.0, 9.0}, {50.0, 50.0, 50.0});
@@ -773,7 +775,7 @@ TEST_F(GraphicEditor, TheDiagramLoopsEditHookReachesTheEditor) {
     clickAt(580.0, 460.0);  // x = 6, head = 60
     choose(8);
     int32_t status = -1;
-    DISPLAY::loopServices().edit(h, status);
+    DISPLAY::editSectionOrDiagram(h, status);
     ASSERT_EQ(status, 0);
     const auto shown = elements(xs_, ys_);
     ASSERT_EQ(shown.size(), 1u);

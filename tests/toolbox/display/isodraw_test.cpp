@@ -114,7 +114,7 @@ class Drawing : public OptionDialogFixture {
             if (g_script.texts.front() != "=") text = g_script.texts.front();
             g_script.texts.pop_front();
         };
-        drawServices() = DrawServices{fakeMap, fakeTimeGraph, fakeDiagram};
+        drawStandIns() = DrawStandIns{fakeMap, fakeTimeGraph, fakeDiagram};
         for (auto* a : {&shownX_, &shownY_, &drawX_, &drawY_}) a->assign(4000, 0.0);
         for (auto* a : {&snapX_, &snapY_}) a->assign(200, 0.0);
         selectable_.assign(200, 0);
@@ -128,7 +128,7 @@ class Drawing : public OptionDialogFixture {
         graphic_ = (dir() / "plan.lin").string();
     }
     void TearDown() override {
-        drawServices() = DrawServices{};
+        drawStandIns() = DrawStandIns{};
         TLV::graphicsServices().getText = nullptr;
         COMPOSE::resetPageState();
         OptionDialogFixture::TearDown();
@@ -531,18 +531,22 @@ TEST_F(Drawing, SnapOverflowKeepsEarlierLines) {
     EXPECT_EQ(shown, 1u);
 }
 
-// Without a digitiser for the plot kind: said so, nothing captured, the
-// drawing ends normally.
-TEST_F(Drawing, NoDigitiserIsNotAvailable) {
-    drawServices() = DrawServices{};
+// Without a stand-in the drawing routine hands the object to the map's own
+// digitiser (ISODIGI), whose failure (here: no work area for its backup of
+// the shown block) it passes on with its own name; the shown block keeps
+// its one element.
+TEST_F(Drawing, WithoutAStandInTheMapsOwnDigitiserCaptures) {
+    drawStandIns() = DrawStandIns{};
     g_script.affirm = {false};
     ok();
-    int32_t status = 9;
+    int32_t status = 0;
     draw(status);
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(boxShown("Drawing is not available for this kind of graphic"));
+    EXPECT_GT(status, 0);
+    const auto names = traceback();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "isodigi");
+    EXPECT_EQ(names.back(), "isodraw");
     EXPECT_EQ(blockElements(shownX_, shownY_).size(), 1u);
-    EXPECT_FALSE(TLV::REQUESTS.draw);
 }
 
 // A drawing block without room for the next template: the drawing ends

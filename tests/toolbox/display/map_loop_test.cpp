@@ -97,8 +97,10 @@ class MapLoop : public GraphicsFixture {
         g_seen = Seen{};
         DISPLAY::resetMapLoop();
         DISPLAY::resetDisplayState();
-        auto& s = DISPLAY::mapLoopServices();
+        auto& s = DISPLAY::mapLoopStandIns();
         s.redraw = standInRedraw;
+        // The map has no label or legend files beside it: nothing to read.
+        s.labels = [](std::string_view, int32_t, int32_t& st) { st = 0; };
         s.edit = [](DISPLAY::MapLoopCall& c, int32_t& st) {
             g_seen.calls.push_back("edit");
             // What an editor may leave behind: page coordinates of its own.
@@ -311,7 +313,7 @@ TEST_F(MapLoop, YesToTheFinishQuestionLeaves) {
 TEST_F(MapLoop, ARectangleBeyondTheMapIsCutToItsRightEdgeOnly) {
     // The stand-in page ends at the map's edge, so a drag cannot pass it;
     // the zoom history keeps what GRAREC returned, the view is cut.
-    DISPLAY::mapLoopServices().redraw = [](DISPLAY::MapLoopCall& c, int32_t& st) {
+    DISPLAY::mapLoopStandIns().redraw = [](DISPLAY::MapLoopCall& c, int32_t& st) {
         standInRedraw(c, st);
         // A page wider than the map, as a label strip beside it makes it.
         DRAW.page.xmax = c.view[0] + 2.0 * (c.view[1] - c.view[0]);

@@ -70,8 +70,8 @@ class ObservationWellEditing : public OptionDialogFixture {
         REQUESTS.edit = true;
         g_choices.clear();
         g_repaints = 0;
-        DISPLAY::redrawServices().map = mapRepaint;
-        DISPLAY::redrawServices().diagram = diagramRepaint;
+        DISPLAY::redrawStandIns().map = mapRepaint;
+        DISPLAY::redrawStandIns().diagram = diagramRepaint;
         DISPLAY::VIEW.zoomDepth = 1;
         shown_.assign(400, 0.0);
         shownY_.assign(400, 0.0);

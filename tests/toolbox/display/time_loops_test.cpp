@@ -65,11 +65,11 @@ class TimeLoops : public PageFixture {
         ASSERT_EQ(st, 0);
         setGraphicFileName(file("well.tlv"));
         DRAW.device = kDeviceScreen;
-        DISPLAY::timeLoopServices() = DISPLAY::TimeLoopServices{};
+        DISPLAY::timeLoopStandIns() = DISPLAY::TimeLoopStandIns{};
         g_edits = 0;
     }
     void TearDown() override {
-        DISPLAY::timeLoopServices() = DISPLAY::TimeLoopServices{};
+        DISPLAY::timeLoopStandIns() = DISPLAY::TimeLoopStandIns{};
         PageFixture::TearDown();
     }
     // The pixel of a page point of the last drawing.
@@ -217,7 +217,7 @@ TEST_F(TimeLoops, TimePlotKeepsItsTimeRangeWithoutTheCalendarUnit) {
 }
 
 TEST_F(TimeLoops, TheEditorGetsTheRedrawRecordAndItsChoiceReturns) {
-    DISPLAY::timeLoopServices().edit = [](DISPLAY::TimeLoopCall& c, int32_t& st) {
+    DISPLAY::timeLoopStandIns().edit = [](DISPLAY::TimeLoopCall& c, int32_t& st) {
         g_record = c.record;
         EXPECT_EQ(c.capacity, 2000);
         EXPECT_EQ(c.scratch[3].size(), 32767u);

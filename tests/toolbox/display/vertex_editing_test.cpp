@@ -87,9 +87,9 @@ class VertexEditing : public OptionDialogFixture {
         g_choices.clear();
         g_repaints = 0;
         g_repaintStatus = 0;
-        DISPLAY::redrawServices().map = mapRepaint;
-        DISPLAY::redrawServices().diagram = diagramRepaint;
-        DISPLAY::redrawServices().timeGraph = timeRepaint;
+        DISPLAY::redrawStandIns().map = mapRepaint;
+        DISPLAY::redrawStandIns().diagram = diagramRepaint;
+        DISPLAY::redrawStandIns().timeGraph = timeRepaint;
         // The full view of the map: 0..1000 x 0..760.
         DISPLAY::VIEW.zoomDepth = 1;
         setZoom(0, {0.0f, 1000.0f, 0.0f, 760.0f, 0.0f, 1.0f});

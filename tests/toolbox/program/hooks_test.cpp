@@ -7,15 +7,17 @@
 // arguments), which installAll() must have put there, and each hook whose
 // routine is not built yet with the work that builds it and what the empty
 // hook does meanwhile; those stay empty and are printed. A hook added to a
-// table fails the size checks below until it is listed here.
+// table fails the size checks below until it is listed here. Inside one
+// library a routine calls another directly: the display layer's stand-in
+// tables, there for tests alone, are checked to stay empty.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "isoparrd.h"
 #include "contrlfile.h"
 #include "dialog.h"
 #include "geoisol_services.h"
@@ -24,21 +26,21 @@
 #include "greprim.h"
 #include "grhprim.h"
 #include "hook_list.h"
-#include "isodigi.h"
-#include "isodraw.h"
-#include "isograph.h"
-#include "isolab.h"
 #include "isoarrow.h"
 #include "isobln.h"
 #include "isodatm.h"
 #include "isodemo.h"
-#include "isorwalk.h"
-#include "isowalk.h"
+#include "isodigi.h"
+#include "isodraw.h"
+#include "isograph.h"
+#include "isolab.h"
+#include "isoline.h"
+#include "isoparrd.h"
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
 #include "isorebrd.h"
-#include "isoline.h"
+#include "isorwalk.h"
 #include "isoschac.h"
 #include "isoschag.h"
 #include "isoschau.h"
@@ -46,6 +48,7 @@
 #include "isoshud.h"
 #include "isoshug.h"
 #include "isoshuk.h"
+#include "isowalk.h"
 #include "linework_hooks.h"
 #include "modstruct.h"
 #include "redraw_hooks.h"
@@ -66,19 +69,27 @@ static_assert(sizeof(TLV::GraphicsServices) == 20 * kHook + sizeof(std::array<co
 static_assert(sizeof(TLV::TitleServices) == 2 * kHook, "a hook of TitleServices is not listed below");
 static_assert(sizeof(COMPOSE::ViewerServices) == 5 * kHook, "a hook of ViewerServices is not listed below");
 static_assert(sizeof(COMPOSE::LineWorkHooks) == 3 * kHook, "a hook of LineWorkHooks is not listed below");
-static_assert(sizeof(DISPLAY::RedrawServices) == 3 * kHook, "a hook of RedrawServices is not listed below");
-static_assert(sizeof(DISPLAY::TimeDrawServices) == 1 * kHook, "a hook of TimeDrawServices is not listed below");
-static_assert(sizeof(DISPLAY::TimeLoopServices) == 2 * kHook, "a hook of TimeLoopServices is not listed below");
-static_assert(sizeof(DISPLAY::DigitiserServices) == 4 * kHook, "a hook of DigitiserServices is not listed below");
-static_assert(sizeof(DISPLAY::MapLoopServices) == 4 * kHook, "a hook of MapLoopServices is not listed below");
-static_assert(sizeof(DISPLAY::DrawServices) == 3 * kHook, "a hook of DrawServices is not listed below");
+static_assert(sizeof(DISPLAY::TimeDrawServices) == 1 * kHook,
+              "a hook of TimeDrawServices is not listed below");
 static_assert(sizeof(DISPLAY::SectionRedrawServices) == 1 * kHook, "a hook of SectionRedrawServices is not listed below");
 static_assert(sizeof(DISPLAY::MapRedrawServices) == 3 * sizeof(std::function<void()>),
               "a hook of MapRedrawServices is not listed below");
-static_assert(sizeof(DISPLAY::LoopServices) == 4 * kHook, "a hook of LoopServices is not listed below");
 static_assert(sizeof(GEOISOL::OverlayServices) == 10 * kHook, "a hook of OverlayServices is not listed below");
 static_assert(sizeof(GEOISOL::ToolServices) == 8 * kHook, "a hook of ToolServices is not listed below");
 static_assert(sizeof(SHAPE::ShapeExportServices) == 1 * kHook, "a hook of ShapeExportServices is not listed below");
+// The display layer calls its own redraws, editor, drawing routine and
+// digitisers directly; its stand-in tables are for tests alone. A stand-in
+// added to a table fails these size checks until it is listed below.
+static_assert(sizeof(DISPLAY::RedrawStandIns) == 3 * kHook,
+              "a stand-in of RedrawStandIns is not listed below");
+static_assert(sizeof(DISPLAY::TimeLoopStandIns) == 2 * kHook,
+              "a stand-in of TimeLoopStandIns is not listed below");
+static_assert(sizeof(DISPLAY::DigitiserStandIns) == 4 * kHook,
+              "a stand-in of DigitiserStandIns is not listed below");
+static_assert(sizeof(DISPLAY::MapLoopStandIns) == 4 * kHook,
+              "a stand-in of MapLoopStandIns is not listed below");
+static_assert(sizeof(DISPLAY::DrawStandIns) == 3 * kHook, "a stand-in of DrawStandIns is not listed below");
+static_assert(sizeof(DISPLAY::LoopStandIns) == 4 * kHook, "a stand-in of LoopStandIns is not listed below");
 
 using HOOKLIST::adapted;
 using HOOKLIST::built;
@@ -92,15 +103,9 @@ std::vector<Hook> hooks() {
     const TLV::TitleServices& title = TLV::titleServices();
     const COMPOSE::ViewerServices& viewer = COMPOSE::viewerServices();
     const COMPOSE::LineWorkHooks& line = COMPOSE::lineWorkHooks();
-    const DISPLAY::RedrawServices& redraw = DISPLAY::redrawServices();
     const DISPLAY::TimeDrawServices& timeDraw = DISPLAY::timeDrawServices();
-    const DISPLAY::TimeLoopServices& timeLoop = DISPLAY::timeLoopServices();
-    const DISPLAY::DigitiserServices& digitiser = DISPLAY::digitiserServices();
-    const DISPLAY::MapLoopServices& mapLoop = DISPLAY::mapLoopServices();
-    const DISPLAY::DrawServices& draw = DISPLAY::drawServices();
     const DISPLAY::SectionRedrawServices& section = DISPLAY::sectionRedrawServices();
     const DISPLAY::MapRedrawServices& mapRedraw = DISPLAY::mapRedrawServices();
-    const DISPLAY::LoopServices& loop = DISPLAY::loopServices();
     const GEOISOL::OverlayServices& overlay = GEOISOL::overlayServices();
     const GEOISOL::ToolServices& tool = GEOISOL::toolServices();
     const SHAPE::ShapeExportServices& shape = SHAPE::shapeExportServices();
@@ -117,8 +122,10 @@ std::vector<Hook> hooks() {
                 "issue 99, Geopara_xs section element under the mouse (empty: none)"),
         waiting("graphicsServices.chooseSectionField", g.chooseSectionField,
                 "issue 99, Geopara_xs label field (empty: none)"),
-        built("graphicsServices.editModeMenu", g.editModeMenu, &OPTDLG::GETEDIT2, "OPTDLG::GETEDIT2 (option dialogs)"),
-        built("graphicsServices.drawModeMenu", g.drawModeMenu, &OPTDLG::GETDRAW2, "OPTDLG::GETDRAW2 (option dialogs)"),
+        built("graphicsServices.editModeMenu", g.editModeMenu, &OPTDLG::GETEDIT2,
+              "OPTDLG::GETEDIT2 (option dialogs)"),
+        built("graphicsServices.drawModeMenu", g.drawModeMenu, &OPTDLG::GETDRAW2,
+              "OPTDLG::GETDRAW2 (option dialogs)"),
         built("graphicsServices.contourModeMenu", g.contourModeMenu, &OPTDLG::GETCONTR,
               "OPTDLG::GETCONTR (option dialogs)"),
         built("graphicsServices.deleteModeMenu", g.deleteModeMenu, &OPTDLG::GETDELET,
@@ -135,55 +142,42 @@ std::vector<Hook> hooks() {
                 "PLOTEXPORT: EPS, HP-GL/2 and DXF exports of maps and sections (plot export)"),
         adapted("graphicsServices.diagramExport", g.diagramExport,
                 "PLOTEXPORT: EPS, HP-GL/2 and object-file exports of diagrams and time graphs (plot export)"),
-        adapted("graphicsServices.devices[ArcView]", g.devices[TLV::kDeviceArcView], "the GRV driver (plot files)"),
+        adapted("graphicsServices.devices[ArcView]", g.devices[TLV::kDeviceArcView],
+                "the GRV driver (plot files)"),
         vacant("graphicsServices.devices[screen]", g.devices[TLV::kDeviceScreen],
                "the screen is the drawing interface's own device"),
-        adapted("graphicsServices.devices[HP-GL/2]", g.devices[TLV::kDeviceHpgl], "the GRH driver (plot files)"),
+        adapted("graphicsServices.devices[HP-GL/2]", g.devices[TLV::kDeviceHpgl],
+                "the GRH driver (plot files)"),
         adapted("graphicsServices.devices[EPS]", g.devices[TLV::kDeviceEps], "the GRE driver (plot files)"),
         vacant("graphicsServices.devices[object file]", g.devices[TLV::kDeviceObject],
                "the object file is the drawing interface's own device"),
         adapted("graphicsServices.devices[DXF]", g.devices[TLV::kDeviceDxf], "the GRD driver (plot files)"),
         adapted("graphicsServices.devices[DGN]", g.devices[TLV::kDeviceDgn], "the GRN driver (plot files)"),
-        adapted("graphicsServices.unsetLabelCorners", g.unsetLabelCorners, "the page state (plot composition)"),
+        adapted("graphicsServices.unsetLabelCorners", g.unsetLabelCorners,
+                "the page state (plot composition)"),
         adapted("graphicsServices.pageWindowX", g.pageWindowX, "the page state (plot composition)"),
 
-        built("titleServices.compose", title.compose, &COMPOSE::ISOTITRP, "COMPOSE::ISOTITRP (plot composition)"),
+        built("titleServices.compose", title.compose, &COMPOSE::ISOTITRP,
+              "COMPOSE::ISOTITRP (plot composition)"),
         built("titleServices.show", title.show, &COMPOSE::ISOGRAPH, "COMPOSE::ISOGRAPH (plot composition)"),
 
         built("viewerServices.map", viewer.map, &DISPLAY::mapViewer, "DISPLAY::mapViewer (ISOSCHAU)"),
-        built("viewerServices.section", viewer.section, &DISPLAY::sectionViewer, "DISPLAY::sectionViewer (ISOSCHAC)"),
-        built("viewerServices.timeGraph", viewer.timeGraph, &DISPLAY::viewTimeGraph, "DISPLAY::viewTimeGraph (ISOSCHAG)"),
-        built("viewerServices.timePlot", viewer.timePlot, &DISPLAY::viewTimePlot, "DISPLAY::viewTimePlot (ISOSCHAP)"),
-        built("viewerServices.diagram", viewer.diagram, &DISPLAY::diagramViewer, "DISPLAY::diagramViewer (ISOSCHAD)"),
+        built("viewerServices.section", viewer.section, &DISPLAY::sectionViewer,
+              "DISPLAY::sectionViewer (ISOSCHAC)"),
+        built("viewerServices.timeGraph", viewer.timeGraph, &DISPLAY::viewTimeGraph,
+              "DISPLAY::viewTimeGraph (ISOSCHAG)"),
+        built("viewerServices.timePlot", viewer.timePlot, &DISPLAY::viewTimePlot,
+              "DISPLAY::viewTimePlot (ISOSCHAP)"),
+        built("viewerServices.diagram", viewer.diagram, &DISPLAY::diagramViewer,
+              "DISPLAY::diagramViewer (ISOSCHAD)"),
 
         built("lineWorkHooks.labelledLine", line.labelledLine, &COMPOSE::singleTextLine,
               "COMPOSE::singleTextLine (GRALINB with one text)"),
         built("lineWorkHooks.areaLabel", line.areaLabel, &COMPOSE::GRAPTXT, "COMPOSE::GRAPTXT"),
         built("lineWorkHooks.fillRectangle", line.fillRectangle, &COMPOSE::GRAFIL, "COMPOSE::GRAFIL"),
 
-        built("redrawServices.map", redraw.map, &DISPLAY::ISOSHUK, "DISPLAY::ISOSHUK"),
-        adapted("redrawServices.diagram", redraw.diagram, "DISPLAY::ISOSHUD, or ISOSHUE without a second axis title"),
-        built("redrawServices.timeGraph", redraw.timeGraph, &DISPLAY::ISOSHUG, "DISPLAY::ISOSHUG"),
-
         waiting("timeDrawServices.placeLabels", timeDraw.placeLabels,
                 "issue 83, gauge label placement ISOBLNPU (empty: no labels beside their points)"),
-
-        adapted("timeLoopServices.edit", timeLoop.edit, "DISPLAY::ISOEDIT"),
-        adapted("timeLoopServices.draw", timeLoop.draw, "DISPLAY::ISODRAW"),
-
-        adapted("digitiserServices.mapRedraw", digitiser.mapRedraw, "DISPLAY::ISOSHUK"),
-        adapted("digitiserServices.sectionRedraw", digitiser.sectionRedraw, "DISPLAY::ISOSHUC"),
-        adapted("digitiserServices.diagramRedraw", digitiser.diagramRedraw, "DISPLAY::ISOSHUD or ISOSHUE"),
-        adapted("digitiserServices.timeGraphRedraw", digitiser.timeGraphRedraw, "DISPLAY::ISOSHUG"),
-
-        adapted("mapLoopServices.redraw", mapLoop.redraw, "DISPLAY::ISOSHUK"),
-        adapted("mapLoopServices.edit", mapLoop.edit, "DISPLAY::ISOEDIT"),
-        adapted("mapLoopServices.draw", mapLoop.draw, "DISPLAY::ISODRAW"),
-        built("mapLoopServices.labels", mapLoop.labels, &COMPOSE::ISOLAB, "COMPOSE::ISOLAB"),
-
-        adapted("drawServices.map", draw.map, "DISPLAY::ISODIGI"),
-        adapted("drawServices.timeGraph", draw.timeGraph, "DISPLAY::ISODIGIG"),
-        adapted("drawServices.diagram", draw.diagram, "DISPLAY::ISODIGID"),
 
         waiting("sectionRedrawServices.labelPlacement", section.labelPlacement,
                 "issue 83, gauge label placement ISOBLNPU (empty: the points keep their symbols, no labels)"),
@@ -195,31 +189,35 @@ std::vector<Hook> hooks() {
         waiting("mapRedrawServices.parameterOverlay", mapRedraw.parameterOverlay,
                 "issue 81, the parameter label list of the parameter editor (empty: none drawn)"),
 
-        built("loopServices.diagramWithSecondAxis", loop.diagramWithSecondAxis, &DISPLAY::ISOSHUD, "DISPLAY::ISOSHUD"),
-        built("loopServices.diagram", loop.diagram, &DISPLAY::ISOSHUE, "DISPLAY::ISOSHUE"),
-        adapted("loopServices.edit", loop.edit, "DISPLAY::ISOEDIT"),
-        adapted("loopServices.draw", loop.draw, "DISPLAY::ISODRAW"),
-
-        built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD, "GEOISOL::ISOREBRD (contour tool)"),
+        built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD,
+              "GEOISOL::ISOREBRD (contour tool)"),
         built("overlayServices.isoreb", overlay.isoreb, &GEOISOL::ISOREB, "GEOISOL::ISOREB (contour tool)"),
         built("overlayServices.isobln", overlay.isobln, &GEOISOL::ISOBLN, "GEOISOL::ISOBLN (contour tool)"),
-        built("overlayServices.isowalk", overlay.isowalk, &GEOISOL::ISOWALK, "GEOISOL::ISOWALK (contour tool)"),
-        built("overlayServices.isorwalk", overlay.isorwalk, &GEOISOL::ISORWALK, "GEOISOL::ISORWALK (contour tool)"),
-        built("overlayServices.isoarrow", overlay.isoarrow, &GEOISOL::ISOARROW, "GEOISOL::ISOARROW (contour tool)"),
+        built("overlayServices.isowalk", overlay.isowalk, &GEOISOL::ISOWALK,
+              "GEOISOL::ISOWALK (contour tool)"),
+        built("overlayServices.isorwalk", overlay.isorwalk, &GEOISOL::ISORWALK,
+              "GEOISOL::ISORWALK (contour tool)"),
+        built("overlayServices.isoarrow", overlay.isoarrow, &GEOISOL::ISOARROW,
+              "GEOISOL::ISOARROW (contour tool)"),
         built("overlayServices.isopew", overlay.isopew, &GEOISOL::ISOPEW, "GEOISOL::ISOPEW (contour tool)"),
-        built("overlayServices.isopewi", overlay.isopewi, &GEOISOL::ISOPEWI, "GEOISOL::ISOPEWI (contour tool)"),
-        built("overlayServices.isopegfl", overlay.isopegfl, &GEOISOL::ISOPEGFL, "GEOISOL::ISOPEGFL (contour tool)"),
-        built("overlayServices.isodemo", overlay.isodemo, &GEOISOL::ISODEMO, "GEOISOL::ISODEMO (contour tool)"),
+        built("overlayServices.isopewi", overlay.isopewi, &GEOISOL::ISOPEWI,
+              "GEOISOL::ISOPEWI (contour tool)"),
+        built("overlayServices.isopegfl", overlay.isopegfl, &GEOISOL::ISOPEGFL,
+              "GEOISOL::ISOPEGFL (contour tool)"),
+        built("overlayServices.isodemo", overlay.isodemo, &GEOISOL::ISODEMO,
+              "GEOISOL::ISODEMO (contour tool)"),
 
         built("toolServices.contourConstruction", tool.contourConstruction, &GEOISOL::constructionPass,
               "GEOISOL::constructionPass (contour tool)"),
-        built("toolServices.saveAndExport", tool.saveAndExport, &GEOISOL::savePass, "GEOISOL::savePass (contour tool)"),
+        built("toolServices.saveAndExport", tool.saveAndExport, &GEOISOL::savePass,
+              "GEOISOL::savePass (contour tool)"),
         waiting("toolServices.geocut", tool.geocut,
                 "issue 97, vertical sections GEOCUT (empty: \"not available\", no section)"),
         waiting("toolServices.isopcut", tool.isopcut,
                 "issue 95, section trace reader ISOPCUT (empty: no trace)"),
         built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),
-        built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT, "CONTRLFILE::TIME_UNIT (parameters)"),
+        built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT,
+              "CONTRLFILE::TIME_UNIT (parameters)"),
         built("shapeExportServices.projectEpsg", shape.projectEpsg, &CONTRLFILE::GETEPSG,
               "CONTRLFILE::GETEPSG (parameters)"),
         built("toolServices.simRunTime", tool.simRunTime, &CONTRLFILE::SIMRUNTIME,
@@ -258,6 +256,46 @@ TEST(ToolboxHooks, InstallingTwiceChangesNothing) {
         EXPECT_EQ(second[k].filled, first[k].filled) << first[k].name;
         EXPECT_EQ(second[k].right, first[k].right) << first[k].name;
     }
+}
+
+// The display layer's stand-ins, by name, each with whether it is empty.
+std::vector<std::pair<std::string, bool>> displayStandIns() {
+    const DISPLAY::RedrawStandIns& redraw = DISPLAY::redrawStandIns();
+    const DISPLAY::TimeLoopStandIns& timeLoop = DISPLAY::timeLoopStandIns();
+    const DISPLAY::DigitiserStandIns& digitiser = DISPLAY::digitiserStandIns();
+    const DISPLAY::MapLoopStandIns& mapLoop = DISPLAY::mapLoopStandIns();
+    const DISPLAY::DrawStandIns& draw = DISPLAY::drawStandIns();
+    const DISPLAY::LoopStandIns& loop = DISPLAY::loopStandIns();
+    return {
+        {"redrawStandIns.map", redraw.map == nullptr},
+        {"redrawStandIns.diagram", redraw.diagram == nullptr},
+        {"redrawStandIns.timeGraph", redraw.timeGraph == nullptr},
+        {"timeLoopStandIns.edit", timeLoop.edit == nullptr},
+        {"timeLoopStandIns.draw", timeLoop.draw == nullptr},
+        {"digitiserStandIns.mapRedraw", digitiser.mapRedraw == nullptr},
+        {"digitiserStandIns.sectionRedraw", digitiser.sectionRedraw == nullptr},
+        {"digitiserStandIns.diagramRedraw", digitiser.diagramRedraw == nullptr},
+        {"digitiserStandIns.timeGraphRedraw", digitiser.timeGraphRedraw == nullptr},
+        {"mapLoopStandIns.redraw", mapLoop.redraw == nullptr},
+        {"mapLoopStandIns.edit", mapLoop.edit == nullptr},
+        {"mapLoopStandIns.draw", mapLoop.draw == nullptr},
+        {"mapLoopStandIns.labels", mapLoop.labels == nullptr},
+        {"drawStandIns.map", draw.map == nullptr},
+        {"drawStandIns.timeGraph", draw.timeGraph == nullptr},
+        {"drawStandIns.diagram", draw.diagram == nullptr},
+        {"loopStandIns.diagramWithSecondAxis", loop.diagramWithSecondAxis == nullptr},
+        {"loopStandIns.diagram", loop.diagram == nullptr},
+        {"loopStandIns.edit", loop.edit == nullptr},
+        {"loopStandIns.draw", loop.draw == nullptr},
+    };
+}
+
+// Inside the display layer a routine calls another directly: start-up puts
+// nothing into the layer's stand-in tables, so that every redraw, editor,
+// drawing routine and digitiser the program calls is the layer's own.
+TEST(ToolboxHooks, TheDisplayLayerCallsItsOwnRoutinesDirectly) {
+    TLV::installAll();
+    for (const auto& [name, empty] : displayStandIns()) EXPECT_TRUE(empty) << name << " is set at start-up";
 }
 
 }  // namespace
