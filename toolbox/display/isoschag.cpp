@@ -196,21 +196,19 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
         call.page = {0.0, pageWidth, 0.0, 30000.0};
         const auto standIn = drawing ? timeLoopStandIns().draw : timeLoopStandIns().edit;
         REQUESTS.promptField = 0;
-        {
-            if (standIn != nullptr)
-                standIn(call, status);
-            else if (drawing)
-                timeGraphDraw(call, status);
-            else
-                editTimeGraph(call, status);
-            if (status > 0) {
-                CATERR(own);
-                return false;
-            }
-            // A drawing stored into the graphic changes it as an edit does:
-            // the viewer then offers to save it.
-            edited = edited || TLV::BLOCK.graphicChanged || VIEW.drawingStored;
+        if (standIn != nullptr)
+            standIn(call, status);
+        else if (drawing)
+            timeGraphDraw(call, status);
+        else
+            editTimeGraph(call, status);
+        if (status > 0) {
+            CATERR(own);
+            return false;
         }
+        // A drawing stored into the graphic changes it as an edit does: the
+        // viewer then offers to save it.
+        edited = edited || TLV::BLOCK.graphicChanged || VIEW.drawingStored;
         level = VIEW.zoomDepth;
         if (plot) {
             level = std::clamp(level, 1, DisplayState::kZoomLevels);

@@ -235,15 +235,13 @@ void ISOSCHAU(std::string_view name, std::span<double> px, std::span<double> py,
         for (int32_t code : {1, 4, 6, 8}) TLV::GRWSTATUS(code);
         if (VIEW.zoomDepth == 1) VIEW.pageFullView = true;
         call.view = VIEW.view;
-        {
-            if (g_services.redraw != nullptr)
-                g_services.redraw(call, status);
-            else
-                mapLoopRedraw(call, status);
-            if (status != 0) {
-                failed();
-                return false;
-            }
+        if (g_services.redraw != nullptr)
+            g_services.redraw(call, status);
+        else
+            mapLoopRedraw(call, status);
+        if (status != 0) {
+            failed();
+            return false;
         }
         TLV::GRWSTATUS(2);
         if (!object) TLV::GRWSTATUS(3);
@@ -373,15 +371,13 @@ void ISOSCHAU(std::string_view name, std::span<double> px, std::span<double> py,
                         const auto standIn = next == kActionEdit ? g_services.edit : g_services.draw;
                         const bool editing = next == kActionEdit;
                         VIEW.action = kActionNone;
-                        {
-                            if (standIn != nullptr)
-                                standIn(call, status);
-                            else if (editing)
-                                editMap(call, status);
-                            else
-                                mapLoopDraw(call, status);
-                            if (status != 0) return failed();
-                        }
+                        if (standIn != nullptr)
+                            standIn(call, status);
+                        else if (editing)
+                            editMap(call, status);
+                        else
+                            mapLoopDraw(call, status);
+                        if (status != 0) return failed();
                         // The view from the history: the values of the map,
                         // whatever page coordinates the routine left behind.
                         VIEW.view = clamped(historyEntry(VIEW.zoomDepth));
