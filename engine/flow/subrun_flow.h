@@ -331,6 +331,7 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
 // (volume), "ravhri" (2 x nB heads), "ravvri" (2 x nB flows), "ravlri"
 // (leakance) from the records, series and heads at the start of the step.
 void RAVIER(CallbackFn callback, int32_t& status);
+
 // The arrays of RAVIED: kinds, volumes, heads (2 x nB), flows (2 x nB) and
 // leakances of the boundary step written from the boundary records
 // ("rgvrkl"), "raveig", the start heads "sovha", bottoms, thicknesses, the
@@ -457,6 +458,7 @@ void SOVGWFI(std::span<const float> groundlevel, std::span<const int32_t> classe
 void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functions, std::span<const double> head,
              std::span<const float> thickness, double time, std::span<float> rate, std::span<float> lysimeter,
              int32_t& status);
+
 // The arrays of the soil-water balance SOVGWV: ground levels, recharge
 // classes and elements per volume, the element records of "vermosp"
 // (state), heads, thicknesses, the rate written, the class rows (nclass of
