@@ -260,11 +260,14 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         for (size_t b = 0; b < 3; ++b) {
             w.textColumn(kBil1 + b, at, [&](size_t t, std::string_view& v) {
                 thread_local std::string name;
-                name = "    ";
                 const int32_t a = c.balance[3 * cell(t) + b];
-                if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size())
+                if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size()) {
+                    name = "    ";
                     MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
-                v = name;
+                    v = name;
+                } else {
+                    v = "    ";
+                }
                 return true;
             });
         }

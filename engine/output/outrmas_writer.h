@@ -300,7 +300,7 @@ void Columns::realColumn(size_t k, std::span<const Place> places, Value&& value)
         char* f = place.record + offset;
         const uint64_t bits = std::bit_cast<uint64_t>(v);
         if (repeat_ && last != nullptr && bits == lastBits) {
-            std::memcpy(f, last, static_cast<size_t>(w));
+            DBFIELDS::copyField(f, last, w);
         } else if (DBFIELDS::putNumber(f, w, decimals, v)) {
             last = f;
             lastBits = bits;
@@ -322,7 +322,7 @@ void Columns::integerColumn(size_t k, std::span<const Place> places, Value&& val
         if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
         char* f = place.record + offset;
         if (repeat_ && last != nullptr && v == lastValue) {
-            std::memcpy(f, last, static_cast<size_t>(w));
+            DBFIELDS::copyField(f, last, w);
         } else if (DBFIELDS::putInteger(f, w, v)) {
             last = f;
             lastValue = v;
@@ -360,7 +360,7 @@ void Columns::scientificColumn(size_t k, std::span<const Place> places, Value&& 
         const uint64_t bits = std::bit_cast<uint64_t>(v);
         if (repeat_ && last != nullptr && bits == lastBits) {
             for (size_t c = k; c <= k + 1 && c < width_.size(); ++c)
-                if (width_[c] >= 1) std::memcpy(field(c), last + offset_[c], static_cast<size_t>(width_[c]));
+                if (width_[c] >= 1) DBFIELDS::copyField(field(c), last + offset_[c], width_[c]);
             continue;
         }
         double mantissa = 0.0;

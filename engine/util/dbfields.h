@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,29 @@ namespace DBFIELDS {
 // width bytes at field (blank-filled to its left). False, with the field
 // filled with "*", when the text does not fit.
 bool putNumber(char* field, int32_t width, int32_t decimals, double value);
+
+// Copies a field of width bytes (a value formed once and repeated in
+// another record); up to 16 bytes in fixed-size moves that need no library
+// call.
+inline void copyField(char* to, const char* from, int32_t width) {
+    if (width > 16) {
+        std::memcpy(to, from, static_cast<size_t>(width));
+    } else if (width >= 8) {
+        uint64_t a = 0, b = 0;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + width - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + width - 8, &b, 8);
+    } else if (width >= 4) {
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + width - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + width - 4, &b, 4);
+    } else {
+        for (int32_t k = 0; k < width; ++k) to[k] = from[k];
+    }
+}
 
 // Writes the integer right-aligned; false (stars) when it does not fit.
 bool putInteger(char* field, int32_t width, int64_t value);
