@@ -176,16 +176,37 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         const std::span<const Columns::Place> at(places);
         Columns& w = sink.columns();
         const auto cell = [&](size_t t) { return visits[t].p; };
+        // The values of the chunk's cells in record order, taken from the
+        // arrays in tight loops first: the cells of one layer of the chunk
+        // lie side by side, the layers a whole layer apart, and a loop that
+        // only copies has the next layers' loads under way while it waits.
+        thread_local std::vector<float> gathered[26];
+        thread_local std::vector<double> stored;
+        size_t slot = 0;
+        auto local = [&](std::span<const float> array) -> std::span<const float> {
+            std::vector<float>& into = gathered[slot++];
+            into.resize(visits.size());
+            for (size_t t = 0; t < visits.size(); ++t) into[t] = array[visits[t].p];
+            return into;
+        };
+        const std::span<const float> zb = local(c.zb), m1 = local(c.m1), ground = local(c.g), kf = local(c.kf),
+                                     leak = local(c.leak), ne = local(c.ne), ns = local(c.ns), s0 = local(c.s0),
+                                     stx = local(c.stx), sty = local(c.sty), stz = local(c.stz), h = local(c.h),
+                                     vx = local(c.vx), vy = local(c.vy), vz = local(c.vz);
+        std::array<std::span<const float>, 10> flow;
+        for (size_t q = 0; q < flows.size(); ++q) flow[q] = local(flows[q]);
+        stored.resize(visits.size());
+        for (size_t t = 0; t < visits.size(); ++t) stored[t] = cell(t) < storage.size() ? storage[cell(t)] : 0.0;
         auto real = [&](size_t column, auto&& value) { w.realColumn(column, at, value); };
         auto floats = [&](size_t column, std::span<const float> array) {
             w.realColumn(column, at, [&](size_t t, double& v) {
-                v = array[cell(t)];
+                v = array[t];
                 return true;
             });
         };
         auto nonZero = [&](size_t column, std::span<const float> array) {
             w.realColumn(column, at, [&](size_t t, double& v) {
-                const float value = array[cell(t)];
+                const float value = array[t];
                 v = value;
                 return value != 0.0f;
             });
@@ -193,7 +214,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         auto integers = [&](size_t column, auto&& value) { w.integerColumn(column, at, value); };
         auto scientific = [&](size_t column, std::span<const float> array, bool skipZero) {
             w.scientificColumn(column, at, [&](size_t t, double& v) {
-                const float value = array[cell(t)];
+                const float value = array[t];
                 v = value;
                 return !skipZero || value != 0.0f;
             });
@@ -209,8 +230,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             return true;
         });
         real(kYm, [&](size_t t, double& v) {
-            const size_t p = cell(t);
-            v = section ? c.zb[p] + 0.5 * c.m1[p] : c.y[static_cast<size_t>(visits[t].j - 1)];
+            v = section ? zb[t] + 0.5 * m1[t] : c.y[static_cast<size_t>(visits[t].j - 1)];
             return true;
         });
         if (MODEL_SPOOL.pa00) {
@@ -236,18 +256,18 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             v = visits[t].l;
             return true;
         });
-        floats(kZu, c.zb);
-        floats(kM1, c.m1);
+        floats(kZu, zb);
+        floats(kM1, m1);
         real(kZo, [&](size_t t, double& v) {
-            v = c.zb[cell(t)] + c.m1[cell(t)];
+            v = zb[t] + m1[t];
             return true;
         });
-        floats(kGel, c.g);
-        scientific(kKf1, c.kf, false);
-        scientific(kLeak, c.leak, true);
-        floats(kNe, c.ne);
-        floats(kNs, c.ns);
-        floats(kS0, c.s0);
+        floats(kGel, ground);
+        scientific(kKf1, kf, false);
+        scientific(kLeak, leak, true);
+        floats(kNe, ne);
+        floats(kNs, ns);
+        floats(kS0, s0);
         if (withIgwf)
             integers(kIgwf, [&](size_t t, int32_t& v) {
                 v = c.igwf[cell(t)];
@@ -283,42 +303,40 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             v = c.kop[cell(t)];
             return true;
         });
-        scientific(kStx, c.stx, false);
-        scientific(kSty, c.sty, false);
-        scientific(kStz, c.stz, false);
-        floats(kH, c.h);
+        scientific(kStx, stx, false);
+        scientific(kSty, sty, false);
+        scientific(kStz, stz, false);
+        floats(kH, h);
         real(kGwn, [&](size_t t, double& v) {
-            const size_t p = cell(t);
+            const float qgn = flow[0][t];
             const double area = static_cast<double>(c.dx[static_cast<size_t>(visits[t].i - 1)]) *
                                 c.dy[static_cast<size_t>(visits[t].j - 1)];
-            if (c.qgn[p] == 0.0f || area <= 0.0 || rateFactor <= 0.0f) return false;
-            v = 1.0e9 * (c.qgn[p] / rateFactor) / area;
+            if (qgn == 0.0f || area <= 0.0 || rateFactor <= 0.0f) return false;
+            v = 1.0e9 * (qgn / rateFactor) / area;
             return true;
         });
-        for (size_t q = 0; q < flows.size(); ++q) nonZero(kQgn + q, flows[q]);
+        for (size_t q = 0; q < flows.size(); ++q) nonZero(kQgn + q, flow[q]);
         real(kQbil, [&](size_t t, double& v) {
-            const size_t p = cell(t);
             double balance = 0.0;
             for (size_t q = 0; q < flows.size(); ++q) {
-                const float value = flows[q][p];
+                const float value = flow[q][t];
                 balance += q < 4 ? value : -static_cast<double>(value);
             }
             v = balance;
             return true;
         });
         real(kVorrat, [&](size_t t, double& v) {
-            const size_t p = cell(t);
-            v = p < storage.size() ? storage[p] : 0.0;
+            v = stored[t];
             return true;
         });
-        for (const auto& [column, velocity] : {std::pair{kVx, c.vx}, std::pair{kVy, c.vy}, std::pair{kVz, c.vz}}) {
+        for (const auto& [column, velocity] : {std::pair{kVx, vx}, std::pair{kVy, vy}, std::pair{kVz, vz}}) {
             real(column, [&](size_t t, double& v) {
-                v = velocity[cell(t)] * 86400.0;
+                v = velocity[t] * 86400.0;
                 return true;
             });
         }
         real(kGwfa, [&](size_t t, double& v) {
-            v = static_cast<double>(c.g[cell(t)]) - c.h[cell(t)];
+            v = static_cast<double>(ground[t]) - h[t];
             return true;
         });
         for (int32_t s = 1; s <= n; ++s) {
