@@ -13,6 +13,7 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -291,24 +292,28 @@ void writeLupe(Columns& w, size_t k, int32_t magnifier);
 template <class Value>
 void Columns::realColumn(size_t k, std::span<const Place> places, Value&& value) {
     if (k >= width_.size() || width_[k] < 1) return;
-    const int32_t offset = offset_[k], w = width_[k], decimals = d_[k].decimals;
-    const char* last = nullptr;
-    uint64_t lastBits = 0;
-    for (const Place& place : places) {
-        double v = 0.0;
-        if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
-        char* f = place.record + offset;
-        const uint64_t bits = std::bit_cast<uint64_t>(v);
-        if (repeat_ && last != nullptr && bits == lastBits) {
-            DBFIELDS::copyField(f, last, w);
-        } else if (DBFIELDS::putNumber(f, w, decimals, v)) {
-            last = f;
-            lastBits = bits;
-        } else {
-            row_ = place.row;
-            if (wanted(k)) report(k, realText(v));
+    const int32_t offset = offset_[k], w = width_[k];
+    // The loop is made for the column's decimals, with its powers and
+    // divisions constant.
+    DBFIELDS::withDecimals(std::clamp(d_[k].decimals, 0, 15), [&](auto decimals) {
+        const char* last = nullptr;
+        uint64_t lastBits = 0;
+        for (const Place& place : places) {
+            double v = 0.0;
+            if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
+            char* f = place.record + offset;
+            const uint64_t bits = std::bit_cast<uint64_t>(v);
+            if (repeat_ && last != nullptr && bits == lastBits) {
+                DBFIELDS::copyField(f, last, w);
+            } else if (DBFIELDS::putNumberInline(f, w, decimals, v)) {
+                last = f;
+                lastBits = bits;
+            } else {
+                row_ = place.row;
+                if (wanted(k)) report(k, realText(v));
+            }
         }
-    }
+    });
 }
 
 template <class Value>

@@ -65,68 +65,6 @@ uint64_t digitsEndingAt(char* end, uint64_t v, int32_t count) {
     return v;
 }
 
-// Fields up to this width take the short path of putNumber.
-constexpr int32_t kShortField = 16;
-
-// Blanks width (1 to 16) bytes in two fixed-size stores that overlap.
-inline void blankShort(char* field, int32_t width) {
-    constexpr uint64_t kBlanks = 0x2020202020202020ull;
-    if (width >= 8) {
-        std::memcpy(field, &kBlanks, 8);
-        std::memcpy(field + width - 8, &kBlanks, 8);
-    } else if (width >= 4) {
-        std::memcpy(field, &kBlanks, 4);
-        std::memcpy(field + width - 4, &kBlanks, 4);
-    } else {
-        for (int32_t k = 0; k < width; ++k) field[k] = ' ';
-    }
-}
-
-// The number of decimal digits of v (1 for 0).
-inline int32_t digitCount32(uint32_t v) {
-    const int32_t bits = 32 - std::countl_zero(v | 1);
-    const int32_t n = (bits * 1233) >> 12;
-    return std::max(n + (v >= kIntegerPowers[n] ? 1 : 0), 1);
-}
-
-// v / 10^d for d from 0 to 9 without a division: v times the reciprocal
-// 2^64 / 10^d rounded up, of which the high 64 bits are the quotient (its
-// error is below v 2^-64 < 2^-32, less than the least distance 10^-9 of
-// v / 10^d from the next integer above it).
-inline uint32_t dividedByPower(uint32_t v, int32_t d) {
-    // (2^64 - 1) / 10^d + 1 is 2^64 / 10^d rounded up, as 10^d does not
-    // divide 2^64.
-    static constexpr auto kReciprocals = [] {
-        std::array<uint64_t, 10> r{};
-        for (size_t k = 1; k < r.size(); ++k) r[k] = ~uint64_t{0} / kIntegerPowers[k] + 1;
-        return r;
-    }();
-    if (d == 0) return v;
-    return static_cast<uint32_t>((static_cast<unsigned __int128>(v) * kReciprocals[static_cast<size_t>(d)]) >> 64);
-}
-
-// Writes the count (at most 10) last digits of v, leading zeros where v
-// has fewer, so that the last ends just before end: four digits at a step,
-// each step's two pairs apart from the next step's division.
-inline void digits32(char* end, uint32_t v, int32_t count) {
-    for (; count >= 4; count -= 4) {
-        const uint32_t q = v / 10000, r = v - q * 10000;
-        const uint32_t high = r / 100, low = r - high * 100;
-        end -= 4;
-        std::memcpy(end, kPairs + 2 * high, 2);
-        std::memcpy(end + 2, kPairs + 2 * low, 2);
-        v = q;
-    }
-    if (count >= 2) {
-        const uint32_t q = v / 100;
-        end -= 2;
-        std::memcpy(end, kPairs + 2 * (v - q * 100), 2);
-        v = q;
-        count -= 2;
-    }
-    if (count == 1) *--end = static_cast<char>('0' + v % 10);
-}
-
 bool place(char* field, int32_t width, const char* text, size_t length) {
     const size_t w = static_cast<size_t>(std::max(width, 0));
     if (length > w) {
@@ -147,40 +85,10 @@ bool putNumber(char* field, int32_t width, int32_t decimals, double value) {
     // |scaled| 2^-53: where its fraction is that close to one half, the
     // rounding of the exact value is taken from the exact decimal
     // conversion instead.
+    const int written = putShortNumber(field, width, decimals, value);
+    if (written >= 0) return written == 1;
     const double scaled = value * kPowers[decimals];
     const double magnitude = std::fabs(scaled);
-    if (magnitude < 4.0e9 && width <= kShortField && decimals <= 9) {
-        // The common field of a result table: at most ten digits, which
-        // fit 32 bits also after the rounding up, at most nine of them
-        // decimals, a field of at most 16 bytes, blanked in fixed-size
-        // stores that need no library call.
-        const uint32_t whole = static_cast<uint32_t>(magnitude);
-        const double fraction = magnitude - static_cast<double>(whole);
-        if (std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-70) {
-            const uint32_t rounded = whole + (fraction > 0.5 ? 1u : 0u);
-            // The decimals and the integral digits are two independent
-            // conversions, each four digits at a step.
-            const uint32_t integral = dividedByPower(rounded, decimals);
-            const int32_t integralDigits = digitCount32(integral);
-            // A negative value keeps its sign also where it rounds to 0.
-            const bool negative = std::signbit(value);
-            const int32_t length = integralDigits + (decimals > 0 ? decimals + 1 : 0) + (negative ? 1 : 0);
-            if (length > width) {
-                std::memset(field, '*', static_cast<size_t>(std::max(width, 0)));
-                return false;
-            }
-            blankShort(field, width);
-            char* at = field + width;
-            if (decimals > 0) {
-                digits32(at, rounded - integral * static_cast<uint32_t>(kIntegerPowers[decimals]), decimals);
-                at -= decimals;
-                *--at = '.';
-            }
-            digits32(at, integral, integralDigits);
-            if (negative) at[-integralDigits - 1] = '-';
-            return true;
-        }
-    }
     if (std::isfinite(scaled) && magnitude < 0x1p52) {
         // Below 2^52 the integer part is the truncation, which needs no
         // call of the library's floor.
