@@ -345,7 +345,11 @@ void Columns::textColumn(size_t k, std::span<const Place> places, Value&& value)
     for (const Place& place : places) {
         std::string_view v;
         if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
-        if (!DBFIELDS::putText(place.record + offset, w, v)) {
+        // A text as wide as its field (the names of the balance areas) is
+        // copied in fixed-size moves.
+        if (v.size() == static_cast<size_t>(w)) {
+            DBFIELDS::copyField(place.record + offset, v.data(), w);
+        } else if (!DBFIELDS::putText(place.record + offset, w, v)) {
             row_ = place.row;
             if (wanted(k)) report(k, FIXEDTEXT::trimRight(v));
         }
