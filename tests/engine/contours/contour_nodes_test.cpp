@@ -34,6 +34,20 @@ class ContourNodesTest : public ContourFixture {
         EXPECT_EQ(status, 0) << output();
         return z;
     }
+
+    // The job of a layer of three cells of 10 m in a row (centres at 5, 15
+    // and 25 m), every cell chosen, for the cell values on the nodes.
+    ContourJobData& threeCells(ContourJob& topic) {
+        model(3, 1, 0.0, 0.0, 10.0, [](double x, double) { return x; });
+        topic = topicOfLayer("nodes", 0.0f, 0.0f, 0.0f);
+        ContourJobData& j = job(topic);
+        int32_t status = 0;
+        ISOTOPO(topology, cells, geometry, status);
+        EXPECT_EQ(status, 0) << output();
+        for (CellRecord& c : cells) c.layer = -1;
+        j.selection.smallestLayer = 1;
+        return j;
+    }
 };
 
 TEST_F(ContourNodesTest, RowsAndColumnsAreFilledByStraightLines) {
@@ -139,12 +153,9 @@ TEST_F(ContourNodesTest, CellSidesVaryLinearly) {
 // as 0; a node of a pit lake takes no cell value; the values used are
 // stored as "isodat".
 TEST_F(ContourNodesTest, CellValuesGoOnTheNodesAtTheirCentres) {
-    model(3, 1, 0.0, 0.0, 10.0, [](double x, double) { return x; });
-    ContourJob topic = topicOfLayer("nodes", 0.0f, 0.0f, 0.0f);
-    ContourJobData& j = job(topic);
+    ContourJob topic;
+    ContourJobData& j = threeCells(topic);
     int32_t status = 0;
-    ISOTOPO(topology, cells, geometry, status);
-    for (CellRecord& c : cells) c.layer = -1;
     // Cell 2 moved onto cell 1's centre: both reach one node.
     geometry[1].x = geometry[0].x;
     std::vector<double> gx = {0, 5, 10, 15, 20, 25, 30}, gy = {0, 5, 10};
@@ -152,7 +163,6 @@ TEST_F(ContourNodesTest, CellValuesGoOnTheNodesAtTheirCentres) {
     std::vector<int32_t> codes(21, 0);
     std::vector<uint8_t> none(21, 0);
     const std::vector<int32_t> divindst(24, 0), divindex(1, 0);
-    j.selection.smallestLayer = 1;
     auto place = [&](std::vector<float> values, bool reverse, int32_t code) {
         std::fill(nodes.begin(), nodes.end(), E);
         codes[8] = code;
@@ -181,14 +191,10 @@ TEST_F(ContourNodesTest, CellValuesGoOnTheNodesAtTheirCentres) {
 // used gives its value to that entry instead of a new one, also when it
 // sets a node of its own; a centre farther away is an entry of its own.
 TEST_F(ContourNodesTest, ValuesUsedAtOneCentreAreOneEntry) {
-    model(3, 1, 0.0, 0.0, 10.0, [](double x, double) { return x; });
-    ContourJob topic = topicOfLayer("nodes", 0.0f, 0.0f, 0.0f);
-    ContourJobData& j = job(topic);
+    ContourJob topic;
+    ContourJobData& j = threeCells(topic);
     int32_t status = 0;
-    ISOTOPO(topology, cells, geometry, status);
-    for (CellRecord& c : cells) c.layer = -1;
     const std::vector<int32_t> divindst(24, 0), divindex(1, 0);
-    j.selection.smallestLayer = 1;
     struct Case {
         double secondX;  // the centre of cell 2, on a grid line of its own
         int32_t entries;
