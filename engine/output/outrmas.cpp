@@ -44,6 +44,18 @@ enum Column {
     kQgn, kQra, kQbr, kQwa, kQxm, kQxp, kQym, kQyp, kQzu, kQzo, kQbil, kVorrat, kVx, kVy, kVz, kGwfa, kRh
 };
 
+// Whether the 20 characters of a cell's comment are all blank (most are):
+// in three word-sized compares.
+bool blankComment(const char* text) {
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    uint64_t a = 0, b = 0;
+    uint32_t c = 0;
+    std::memcpy(&a, text, 8);
+    std::memcpy(&b, text + 8, 8);
+    std::memcpy(&c, text + 16, 4);
+    return a == kBlanks && b == kBlanks && c == static_cast<uint32_t>(kBlanks);
+}
+
 // The field-definition list of the element table for n components: the
 // definitions 1 to 50, then RH1 ... RHn, IDX and COM. IGWF is left unset
 // (no column) without the field igwf; ZEIT becomes DATUM in calendar
@@ -351,7 +363,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         });
         w.textColumn(kRh + static_cast<size_t>(n) + 1, at, [&](size_t t, std::string_view& v) {
             v = std::string_view(c.comments.data() + 20 * cell(t), 20);
-            return v.find_last_not_of(' ') != std::string_view::npos;
+            return !blankComment(v.data());
         });
     };
     auto shapes = [&](size_t chunk) {
