@@ -131,9 +131,14 @@ class ScatteredValues {
     }
 
     const Slot* find(int64_t k) const {
+        // Most of the neighbouring buckets of a cell hold no entry: a bit
+        // a key hash, kept small enough to stay in the cache, turns most of
+        // them away before the table is looked at.
+        const size_t h = spread(k);
+        if ((present_[(h >> 6) % present_.size()] >> (h & 63) & 1u) == 0) return nullptr;
         if (slots_.empty()) return nullptr;
         const size_t mask = slots_.size() - 1;
-        for (size_t at = spread(k) & mask;; at = (at + 1) & mask) {
+        for (size_t at = h & mask;; at = (at + 1) & mask) {
             const Slot& slot = slots_[at];
             if (slot.first < 0) return nullptr;
             if (slot.key == k) return &slot;
@@ -143,6 +148,8 @@ class ScatteredValues {
     void append(int64_t k, int32_t e) {
         if (2 * (used_ + 1) > slots_.size()) grow();
         next_.push_back(-1);
+        const size_t h = spread(k);
+        present_[(h >> 6) % present_.size()] |= uint64_t{1} << (h & 63);
         const size_t mask = slots_.size() - 1;
         for (size_t at = spread(k) & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
@@ -176,6 +183,7 @@ class ScatteredValues {
     std::vector<Slot> slots_;
     size_t used_ = 0;
     std::vector<int32_t> next_;  // the next entry of the same bucket, -1 at its end
+    std::vector<uint64_t> present_ = std::vector<uint64_t>(size_t{1} << 14, 0);  // 2^20 bits
 };
 
 }  // namespace
