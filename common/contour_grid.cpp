@@ -56,9 +56,15 @@ class LineList {
         if (!(lo_ < c && c < hi_)) return true;
         // A line within the tolerance of c is also nearer than it to one of
         // the two lines around c: the line that the last candidate matched
-        // (the next cell's edge is mostly this cell's) settles most
-        // candidates without a search.
-        if (hint_ < taken_.size() && std::fabs(c - taken_[hint_]) < kLineTolerance) return true;
+        // and the one after it (the cells come in order, and a cell's left
+        // edge is mostly the last cell's right one) settle most candidates
+        // without a search.
+        for (size_t at = hint_; at < hint_ + 2 && at < taken_.size(); ++at) {
+            if (std::fabs(c - taken_[at]) < kLineTolerance) {
+                hint_ = at;
+                return true;
+            }
+        }
         const auto above = std::lower_bound(taken_.begin(), taken_.end(), c);
         if (above != taken_.end() && std::fabs(c - *above) < kLineTolerance) {
             hint_ = static_cast<size_t>(above - taken_.begin());
