@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -36,8 +35,10 @@ namespace {
 
 // The acceptance of candidate grid lines: inside (lo, hi) and at least
 // kLineTolerance from every line taken so far (the two outer lines
-// included). The lines taken are also held in order in a set, so that the
-// test looks at the two nearest only.
+// included). The lines taken are also held in order, so that the test
+// looks at the two nearest only: a sorted array, as the lines are a few
+// thousand at most and most candidates repeat a line already taken (the
+// shared edges of neighbouring cells).
 class LineList {
   public:
     LineList(std::span<double> work, double lo, double hi) : work_(work), lo_(lo), hi_(hi) {}
@@ -46,20 +47,37 @@ class LineList {
         work_[0] = first;
         work_[1] = second;
         count_ = 2;
-        taken_.insert(first);
-        taken_.insert(second);
+        take(first);
+        take(second);
     }
 
     // False when the list is full and the message made the status positive.
     bool offer(double c, int32_t& status) {
         if (!(lo_ < c && c < hi_)) return true;
-        const auto above = taken_.lower_bound(c);
-        if (above != taken_.end() && std::fabs(c - *above) < kLineTolerance) return true;
-        if (above != taken_.begin() && std::fabs(c - *std::prev(above)) < kLineTolerance) return true;
+        // A line within the tolerance of c is also nearer than it to one of
+        // the two lines around c: the line that the last candidate matched
+        // and the one after it (the cells come in order, and a cell's left
+        // edge is mostly the last cell's right one) settle most candidates
+        // without a search.
+        for (size_t at = hint_; at < hint_ + 2 && at < taken_.size(); ++at) {
+            if (std::fabs(c - taken_[at]) < kLineTolerance) {
+                hint_ = at;
+                return true;
+            }
+        }
+        const auto above = std::lower_bound(taken_.begin(), taken_.end(), c);
+        if (above != taken_.end() && std::fabs(c - *above) < kLineTolerance) {
+            hint_ = static_cast<size_t>(above - taken_.begin());
+            return true;
+        }
+        if (above != taken_.begin() && std::fabs(c - *std::prev(above)) < kLineTolerance) {
+            hint_ = static_cast<size_t>(above - taken_.begin()) - 1;
+            return true;
+        }
         if (static_cast<size_t>(count_) < work_.size()) {
             work_[static_cast<size_t>(count_)] = c;
             ++count_;
-            taken_.insert(c);
+            hint_ = static_cast<size_t>(taken_.insert(above, c) - taken_.begin());
             return true;
         }
         CatValues v;
@@ -71,10 +89,13 @@ class LineList {
     int32_t count() const { return count_; }
 
   private:
+    void take(double c) { taken_.insert(std::upper_bound(taken_.begin(), taken_.end(), c), c); }
+
     std::span<double> work_;
     double lo_, hi_;
     int32_t count_ = 0;
-    std::multiset<double> taken_;
+    std::vector<double> taken_;
+    size_t hint_ = 0;
 };
 
 // Whether segment P -> Q, shifted by s along the edge, crosses the edge

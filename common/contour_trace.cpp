@@ -169,11 +169,22 @@ float shiftLevel(float level, std::span<const float> nodes) {
     const float step = r;
     for (int32_t k = 0; V + r == V && k < 1000; ++k) r += step;
     const float reach = 1001.0f * std::fabs(r) + 1e-4f;
+    // The nodes within reach (which includes the nearness of 1e-4) are few:
+    // each block of nodes is first tested as a whole in a loop without
+    // branches, and only a block that holds one is looked at node by node.
+    constexpr size_t kBlock = 64;
     bool near = false;
     std::vector<float> close;
-    for (float v : nodes) {
-        if (std::fabs(v - V) < 1e-4f) near = true;
-        if (std::fabs(v - V) <= reach) close.push_back(v);
+    for (size_t b = 0; b < nodes.size(); b += kBlock) {
+        const size_t e = std::min(nodes.size(), b + kBlock);
+        bool any = false;
+        for (size_t k = b; k < e; ++k) any |= std::fabs(nodes[k] - V) <= reach;
+        if (!any) continue;
+        for (size_t k = b; k < e; ++k) {
+            const float d = std::fabs(nodes[k] - V);
+            if (d < 1e-4f) near = true;
+            if (d <= reach) close.push_back(nodes[k]);
+        }
     }
     if (!near) return level;
     std::sort(close.begin(), close.end());

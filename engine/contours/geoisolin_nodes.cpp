@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "area.h"
@@ -82,6 +81,9 @@ int32_t globalLayer(const CellRecord& cell) {
 // within |dx| + |dy| < 0.1 of a cell centre (computed from the stored
 // single-precision coordinates). The lookup through buckets of 0.1 m gives
 // the first such entry, as a search through all entries in order would.
+// The buckets are an open-addressing table of their keys, each bucket a
+// chain of its entries through next_: a layer of a million cells makes no
+// allocation per cell.
 class ScatteredValues {
   public:
     explicit ScatteredValues(std::span<float> store) : store_(store) {}
@@ -91,9 +93,9 @@ class ScatteredValues {
         const int64_t bx = bucket(x), by = bucket(y);
         for (int64_t dx = -1; dx <= 1; ++dx) {
             for (int64_t dy = -1; dy <= 1; ++dy) {
-                const auto it = buckets_.find(key(bx + dx, by + dy));
-                if (it == buckets_.end()) continue;
-                for (int32_t e : it->second) {
+                const Slot* slot = find(key(bx + dx, by + dy));
+                if (slot == nullptr) continue;
+                for (int32_t e = slot->first; e >= 0; e = next_[static_cast<size_t>(e)]) {
                     const double ex = store_[4 * static_cast<size_t>(e)];
                     const double ey = store_[4 * static_cast<size_t>(e) + 1];
                     if (std::fabs(ex - x) + std::fabs(ey - y) < 0.1 && (found < 0 || e < found)) found = e;
@@ -110,17 +112,78 @@ class ScatteredValues {
         entry[1] = static_cast<float>(y);
         entry[2] = value;
         entry[3] = width;
-        buckets_[key(bucket(entry[0]), bucket(entry[1]))].push_back(count_);
+        append(key(bucket(entry[0]), bucket(entry[1])), count_);
         ++count_;
     }
     int32_t count() const { return count_; }
 
   private:
+    struct Slot {
+        int64_t key = 0;
+        int32_t first = -1, last = -1;  // -1: the slot is free
+    };
+
     static int64_t bucket(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v / 0.1)) : 0; }
     static int64_t key(int64_t bx, int64_t by) { return bx * 1000003 + by; }
+    static size_t spread(int64_t k) {
+        uint64_t h = static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+
+    const Slot* find(int64_t k) const {
+        // Most of the neighbouring buckets of a cell hold no entry: a bit
+        // a key hash, kept small enough to stay in the cache, turns most of
+        // them away before the table is looked at.
+        const size_t h = spread(k);
+        if ((present_[(h >> 6) % present_.size()] >> (h & 63) & 1u) == 0) return nullptr;
+        if (slots_.empty()) return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = h & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.first < 0) return nullptr;
+            if (slot.key == k) return &slot;
+        }
+    }
+
+    void append(int64_t k, int32_t e) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        next_.push_back(-1);
+        const size_t h = spread(k);
+        present_[(h >> 6) % present_.size()] |= uint64_t{1} << (h & 63);
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = spread(k) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.first < 0) {
+                slot = Slot{k, e, e};
+                ++used_;
+                return;
+            }
+            if (slot.key == k) {
+                next_[static_cast<size_t>(slot.last)] = e;
+                slot.last = e;
+                return;
+            }
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.first < 0) continue;
+            size_t at = spread(slot.key) & mask;
+            while (slots_[at].first >= 0) at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
+    }
+
     std::span<float> store_;
     int32_t count_ = 0;
-    std::unordered_map<int64_t, std::vector<int32_t>> buckets_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+    std::vector<int32_t> next_;  // the next entry of the same bucket, -1 at its end
+    std::vector<uint64_t> present_ = std::vector<uint64_t>(size_t{1} << 14, 0);  // 2^20 bits
 };
 
 }  // namespace

@@ -44,6 +44,18 @@ enum Column {
     kQgn, kQra, kQbr, kQwa, kQxm, kQxp, kQym, kQyp, kQzu, kQzo, kQbil, kVorrat, kVx, kVy, kVz, kGwfa, kRh
 };
 
+// Whether the 20 characters of a cell's comment are all blank (most are):
+// in three word-sized compares.
+bool blankComment(const char* text) {
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    uint64_t a = 0, b = 0;
+    uint32_t c = 0;
+    std::memcpy(&a, text, 8);
+    std::memcpy(&b, text + 8, 8);
+    std::memcpy(&c, text + 16, 4);
+    return a == kBlanks && b == kBlanks && c == static_cast<uint32_t>(kBlanks);
+}
+
 // The field-definition list of the element table for n components: the
 // definitions 1 to 50, then RH1 ... RHn, IDX and COM. IGWF is left unset
 // (no column) without the field igwf; ZEIT becomes DATUM in calendar
@@ -158,62 +170,200 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     };
     const std::array<std::span<const float>, 10> flows = {c.qgn, c.qra, c.qbr, c.qwa, c.qxm,
                                                           c.qxp, c.qym, c.qyp, c.qzu, c.qzo};
+    // A chunk is formed column by column: the records of the chunk in the
+    // order of the arrays (layer by layer), then each column over them.
+    struct Visit {
+        size_t p;
+        int32_t i, j, l;
+    };
     auto format = [&](size_t chunk, RowSink& sink) {
+        thread_local std::vector<Visit> visits;
+        thread_local std::vector<Columns::Place> places;
+        visits.clear();
+        places.clear();
         eachRecordByLayer(chunk, [&](int32_t i, int32_t j, int32_t l, size_t p, int64_t r) {
-            Columns& w = sink.begin(r);
-            // The date column takes the date yyyymmdd as a number, as
-            // shapelib writes a date field; the time column the label.
-            w.integer(kZeit, time);
-            w.real(kXm, c.x[static_cast<size_t>(i - 1)]);
-            w.real(kYm, section ? c.zb[p] + 0.5 * c.m1[p] : c.y[static_cast<size_t>(j - 1)]);
-            writeLupe(w, kLupe, k);
-            w.integer(kIs, i);
-            w.integer(kJz, j);
-            w.integer(kMg, l);
-            w.real(kZu, c.zb[p]);
-            w.real(kM1, c.m1[p]);
-            w.real(kZo, c.zb[p] + c.m1[p]);
-            w.real(kGel, c.g[p]);
-            w.scientific(kKf1, c.kf[p]);
-            if (c.leak[p] != 0.0f) w.scientific(kLeak, c.leak[p]);
-            w.real(kNe, c.ne[p]);
-            w.real(kNs, c.ns[p]);
-            w.real(kS0, c.s0[p]);
-            if (withIgwf && c.igwf[p] != 0) w.integer(kIgwf, c.igwf[p]);
-            if (c.isotherm[p] != 0) w.integer(kIsoth, c.isotherm[p]);
-            for (size_t b = 0; b < 3; ++b) {
-                std::string name = "    ";
-                const int32_t a = c.balance[3 * p + b];
-                if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size())
+            visits.push_back(Visit{p, i, j, l});
+            places.push_back(sink.place(r));
+        });
+        const std::span<const Columns::Place> at(places);
+        Columns& w = sink.columns();
+        const auto cell = [&](size_t t) { return visits[t].p; };
+        // The values of the chunk's cells in record order, taken from the
+        // arrays in tight loops first: the cells of one layer of the chunk
+        // lie side by side, the layers a whole layer apart, and a loop that
+        // only copies has the next layers' loads under way while it waits.
+        thread_local std::vector<float> gathered[26];
+        thread_local std::vector<double> stored;
+        size_t slot = 0;
+        auto local = [&](std::span<const float> array) -> std::span<const float> {
+            std::vector<float>& into = gathered[slot++];
+            into.resize(visits.size());
+            for (size_t t = 0; t < visits.size(); ++t) into[t] = array[visits[t].p];
+            return into;
+        };
+        const std::span<const float> zb = local(c.zb), m1 = local(c.m1), ground = local(c.g), kf = local(c.kf),
+                                     leak = local(c.leak), ne = local(c.ne), ns = local(c.ns), s0 = local(c.s0),
+                                     stx = local(c.stx), sty = local(c.sty), stz = local(c.stz), h = local(c.h),
+                                     vx = local(c.vx), vy = local(c.vy), vz = local(c.vz);
+        std::array<std::span<const float>, 10> flow;
+        for (size_t q = 0; q < flows.size(); ++q) flow[q] = local(flows[q]);
+        stored.resize(visits.size());
+        for (size_t t = 0; t < visits.size(); ++t) stored[t] = cell(t) < storage.size() ? storage[cell(t)] : 0.0;
+        auto real = [&](size_t column, auto&& value) { w.realColumn(column, at, value); };
+        auto floats = [&](size_t column, std::span<const float> array) {
+            w.realColumn(column, at, [&](size_t t, double& v) {
+                v = array[t];
+                return true;
+            });
+        };
+        auto nonZero = [&](size_t column, std::span<const float> array) {
+            w.realColumn(column, at, [&](size_t t, double& v) {
+                const float value = array[t];
+                v = value;
+                return value != 0.0f;
+            });
+        };
+        auto integers = [&](size_t column, auto&& value) { w.integerColumn(column, at, value); };
+        auto scientific = [&](size_t column, std::span<const float> array, bool skipZero) {
+            w.scientificColumn(column, at, [&](size_t t, double& v) {
+                const float value = array[t];
+                v = value;
+                return !skipZero || value != 0.0f;
+            });
+        };
+        // The date column takes the date yyyymmdd as a number, as
+        // shapelib writes a date field; the time column the label.
+        integers(kZeit, [&](size_t, int32_t& v) {
+            v = time;
+            return true;
+        });
+        real(kXm, [&](size_t t, double& v) {
+            v = c.x[static_cast<size_t>(visits[t].i - 1)];
+            return true;
+        });
+        real(kYm, [&](size_t t, double& v) {
+            v = section ? zb[t] + 0.5 * m1[t] : c.y[static_cast<size_t>(visits[t].j - 1)];
+            return true;
+        });
+        if (MODEL_SPOOL.pa00) {
+            integers(kLupe, [&](size_t, int32_t& v) {
+                v = k;
+                return true;
+            });
+        } else if (k >= 1 && k < static_cast<int32_t>(kMagnifierLetters.size())) {
+            w.textColumn(kLupe, at, [&](size_t, std::string_view& v) {
+                v = kMagnifierLetters.substr(static_cast<size_t>(k), 1);
+                return true;
+            });
+        }
+        integers(kIs, [&](size_t t, int32_t& v) {
+            v = visits[t].i;
+            return true;
+        });
+        integers(kJz, [&](size_t t, int32_t& v) {
+            v = visits[t].j;
+            return true;
+        });
+        integers(kMg, [&](size_t t, int32_t& v) {
+            v = visits[t].l;
+            return true;
+        });
+        floats(kZu, zb);
+        floats(kM1, m1);
+        real(kZo, [&](size_t t, double& v) {
+            v = zb[t] + m1[t];
+            return true;
+        });
+        floats(kGel, ground);
+        scientific(kKf1, kf, false);
+        scientific(kLeak, leak, true);
+        floats(kNe, ne);
+        floats(kNs, ns);
+        floats(kS0, s0);
+        if (withIgwf)
+            integers(kIgwf, [&](size_t t, int32_t& v) {
+                v = c.igwf[cell(t)];
+                return v != 0;
+            });
+        integers(kIsoth, [&](size_t t, int32_t& v) {
+            v = c.isotherm[cell(t)];
+            return v != 0;
+        });
+        for (size_t b = 0; b < 3; ++b) {
+            w.textColumn(kBil1 + b, at, [&](size_t t, std::string_view& v) {
+                thread_local std::string name;
+                const int32_t a = c.balance[3 * cell(t) + b];
+                if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size()) {
+                    name = "    ";
                     MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
-                w.text(kBil1 + b, name);
-            }
-            if (c.lnvf[p] != ' ') w.text(kLnvf, std::string_view(&c.lnvf[p], 1));
-            const std::string_view gwl(c.gwl.data() + 4 * p, 4);
-            if (gwl != "    ") w.text(kGwl, gwl);
-            w.integer(kKop, c.kop[p]);
-            w.scientific(kStx, c.stx[p]);
-            w.scientific(kSty, c.sty[p]);
-            w.scientific(kStz, c.stz[p]);
-            w.real(kH, c.h[p]);
-            const double area = static_cast<double>(c.dx[static_cast<size_t>(i - 1)]) * c.dy[static_cast<size_t>(j - 1)];
-            if (c.qgn[p] != 0.0f && area > 0.0 && rateFactor > 0.0f) w.real(kGwn, 1.0e9 * (c.qgn[p] / rateFactor) / area);
+                    v = name;
+                } else {
+                    v = "    ";
+                }
+                return true;
+            });
+        }
+        w.textColumn(kLnvf, at, [&](size_t t, std::string_view& v) {
+            v = std::string_view(&c.lnvf[cell(t)], 1);
+            return v[0] != ' ';
+        });
+        w.textColumn(kGwl, at, [&](size_t t, std::string_view& v) {
+            v = std::string_view(c.gwl.data() + 4 * cell(t), 4);
+            return v != "    ";
+        });
+        integers(kKop, [&](size_t t, int32_t& v) {
+            v = c.kop[cell(t)];
+            return true;
+        });
+        scientific(kStx, stx, false);
+        scientific(kSty, sty, false);
+        scientific(kStz, stz, false);
+        floats(kH, h);
+        real(kGwn, [&](size_t t, double& v) {
+            const float qgn = flow[0][t];
+            const double area = static_cast<double>(c.dx[static_cast<size_t>(visits[t].i - 1)]) *
+                                c.dy[static_cast<size_t>(visits[t].j - 1)];
+            if (qgn == 0.0f || area <= 0.0 || rateFactor <= 0.0f) return false;
+            v = 1.0e9 * (qgn / rateFactor) / area;
+            return true;
+        });
+        for (size_t q = 0; q < flows.size(); ++q) nonZero(kQgn + q, flow[q]);
+        real(kQbil, [&](size_t t, double& v) {
             double balance = 0.0;
             for (size_t q = 0; q < flows.size(); ++q) {
-                const float value = flows[q][p];
-                if (value != 0.0f) w.real(kQgn + q, value);
+                const float value = flow[q][t];
                 balance += q < 4 ? value : -static_cast<double>(value);
             }
-            w.real(kQbil, balance);
-            w.real(kVorrat, p < storage.size() ? storage[p] : 0.0);
-            w.real(kVx, c.vx[p] * 86400.0);
-            w.real(kVy, c.vy[p] * 86400.0);
-            w.real(kVz, c.vz[p] * 86400.0);
-            w.real(kGwfa, static_cast<double>(c.g[p]) - c.h[p]);
-            for (int32_t s = 1; s <= n; ++s) w.real(kRh + static_cast<size_t>(s - 1), c.components[p + cells * static_cast<size_t>(s - 1)]);
-            w.real(kRh + static_cast<size_t>(n), cellIndex(Cell{k, i, j, l}));
-            const std::string_view comment(c.comments.data() + 20 * p, 20);
-            if (comment.find_last_not_of(' ') != std::string_view::npos) w.text(kRh + static_cast<size_t>(n) + 1, comment);
+            v = balance;
+            return true;
+        });
+        real(kVorrat, [&](size_t t, double& v) {
+            v = stored[t];
+            return true;
+        });
+        for (const auto& [column, velocity] : {std::pair{kVx, vx}, std::pair{kVy, vy}, std::pair{kVz, vz}}) {
+            real(column, [&](size_t t, double& v) {
+                v = velocity[t] * 86400.0;
+                return true;
+            });
+        }
+        real(kGwfa, [&](size_t t, double& v) {
+            v = static_cast<double>(ground[t]) - h[t];
+            return true;
+        });
+        for (int32_t s = 1; s <= n; ++s) {
+            real(kRh + static_cast<size_t>(s - 1), [&](size_t t, double& v) {
+                v = c.components[cell(t) + cells * static_cast<size_t>(s - 1)];
+                return true;
+            });
+        }
+        real(kRh + static_cast<size_t>(n), [&](size_t t, double& v) {
+            v = cellIndex(Cell{k, visits[t].i, visits[t].j, visits[t].l});
+            return true;
+        });
+        w.textColumn(kRh + static_cast<size_t>(n) + 1, at, [&](size_t t, std::string_view& v) {
+            v = std::string_view(c.comments.data() + 20 * cell(t), 20);
+            return !blankComment(v.data());
         });
     };
     auto shapes = [&](size_t chunk) {

@@ -333,10 +333,15 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
             if (work[c].error != 0) halt.store(true, std::memory_order_relaxed);
         }
     };
-    // One processor is left to the shapes; a former that could not be
-    // started finds the chunks taken by the others.
-    const size_t processors = std::max<size_t>(2, PARALLEL::cores());
-    const int32_t formers = static_cast<int32_t>(std::min<size_t>(processors - 1, chunks));
+    // The shapes take about a fifth of the work of forming the records: on
+    // a few processors the formers take them all and the shapes share one,
+    // on many one processor is left to the shapes, which then take the
+    // longest. A former that could not be started finds the chunks taken by
+    // the others.
+    constexpr size_t kSharedWithTheShapes = 4;
+    const size_t processors = std::max<size_t>(1, PARALLEL::cores());
+    const size_t wanted = processors <= kSharedWithTheShapes ? processors : processors - 1;
+    const int32_t formers = static_cast<int32_t>(std::min<size_t>(wanted, chunks));
     PARALLEL::forParts(static_cast<size_t>(formers), formers, [&](int32_t, size_t, size_t) { former(); });
     // Reported in record order, as one thread meets them.
     for (size_t c = 0; c < chunks; ++c) {

@@ -13,7 +13,10 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -22,6 +25,8 @@
 #include <vector>
 
 #include "dbfields.h"
+#include "fixedtext.h"
+#include "output_internal.h"
 #include "output_files.h"
 
 namespace OUTRMASWORK {
@@ -90,6 +95,27 @@ class Columns {
     void text(size_t k, std::string_view value);
     // A mantissa (one decimal) and exponent pair of columns, k and k + 1.
     void scientific(size_t k, double value);
+
+    // Whole columns of a block of records, formed one column after the
+    // other (the format of a column and the array it reads stay the same
+    // over the block): a record's fields (without its deletion flag) and
+    // its row (0-based, for the report of a value that does not fit).
+    struct Place {
+        char* record = nullptr;
+        int32_t row = 0;
+    };
+    // Forms column k of every record places[t] from value(t, v): a value
+    // for which it returns false leaves the field blank. The same as real,
+    // integer, text and scientific record by record, in the order of
+    // places.
+    template <class Value>
+    void realColumn(size_t k, std::span<const Place> places, Value&& value);
+    template <class Value>
+    void integerColumn(size_t k, std::span<const Place> places, Value&& value);
+    template <class Value>
+    void textColumn(size_t k, std::span<const Place> places, Value&& value);
+    template <class Value>
+    void scientificColumn(size_t k, std::span<const Place> places, Value&& value);
 
   private:
     // Where a column's value was last written, and its bits.
@@ -214,6 +240,12 @@ class RowSink {
   public:
     // The columns of row r (0-based, in the chunk), blank.
     Columns& begin(int64_t r);
+    // For a chunk formed column by column: the fields of row r, blank,
+    // and the columns that form them (Columns::realColumn and the like).
+    Columns::Place place(int64_t r) const {
+        return Columns::Place{block_ + static_cast<size_t>(r - first_) * bytes_ + 1, static_cast<int32_t>(r)};
+    }
+    Columns& columns() { return columns_; }
 
   private:
     friend void writeInChunks(ResultFile&, std::span<const int64_t>,
@@ -256,5 +288,99 @@ void conductanceFields(double value, double& mantissa, int32_t& exponent);
 // Writes the LUPE column of a cell: the number in the pa00 layout, else
 // its magnifier letter (blank for the global grid).
 void writeLupe(Columns& w, size_t k, int32_t magnifier);
+
+template <class Value>
+void Columns::realColumn(size_t k, std::span<const Place> places, Value&& value) {
+    if (k >= width_.size() || width_[k] < 1) return;
+    const int32_t offset = offset_[k], w = width_[k];
+    // The loop is made for the column's decimals, with its powers and
+    // divisions constant.
+    DBFIELDS::withDecimals(std::clamp(d_[k].decimals, 0, 15), [&](auto decimals) {
+        const char* last = nullptr;
+        uint64_t lastBits = 0;
+        for (const Place& place : places) {
+            double v = 0.0;
+            if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
+            char* f = place.record + offset;
+            const uint64_t bits = std::bit_cast<uint64_t>(v);
+            if (repeat_ && last != nullptr && bits == lastBits) {
+                DBFIELDS::copyField(f, last, w);
+            } else if (DBFIELDS::putNumberInline(f, w, decimals, v)) {
+                last = f;
+                lastBits = bits;
+            } else {
+                row_ = place.row;
+                if (wanted(k)) report(k, realText(v));
+            }
+        }
+    });
+}
+
+template <class Value>
+void Columns::integerColumn(size_t k, std::span<const Place> places, Value&& value) {
+    if (k >= width_.size() || width_[k] < 1) return;
+    const int32_t offset = offset_[k], w = width_[k];
+    const char* last = nullptr;
+    int32_t lastValue = 0;
+    for (const Place& place : places) {
+        int32_t v = 0;
+        if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
+        char* f = place.record + offset;
+        if (repeat_ && last != nullptr && v == lastValue) {
+            DBFIELDS::copyField(f, last, w);
+        } else if (DBFIELDS::putInteger(f, w, v)) {
+            last = f;
+            lastValue = v;
+        } else {
+            row_ = place.row;
+            if (wanted(k)) report(k, std::to_string(v));
+        }
+    }
+}
+
+template <class Value>
+void Columns::textColumn(size_t k, std::span<const Place> places, Value&& value) {
+    if (k >= width_.size() || width_[k] < 1) return;
+    const int32_t offset = offset_[k], w = width_[k];
+    for (const Place& place : places) {
+        std::string_view v;
+        if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
+        // A text as wide as its field (the names of the balance areas) is
+        // copied in fixed-size moves.
+        if (v.size() == static_cast<size_t>(w)) {
+            DBFIELDS::copyField(place.record + offset, v.data(), w);
+        } else if (!DBFIELDS::putText(place.record + offset, w, v)) {
+            row_ = place.row;
+            if (wanted(k)) report(k, FIXEDTEXT::trimRight(v));
+        }
+    }
+}
+
+template <class Value>
+void Columns::scientificColumn(size_t k, std::span<const Place> places, Value&& value) {
+    if (k >= width_.size()) return;
+    const char* last = nullptr;
+    uint64_t lastBits = 0;
+    for (const Place& place : places) {
+        double v = 0.0;
+        if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
+        record_ = place.record;
+        row_ = place.row;
+        const uint64_t bits = std::bit_cast<uint64_t>(v);
+        if (repeat_ && last != nullptr && bits == lastBits) {
+            for (size_t c = k; c <= k + 1 && c < width_.size(); ++c)
+                if (width_[c] >= 1) DBFIELDS::copyField(field(c), last + offset_[c], width_[c]);
+            continue;
+        }
+        double mantissa = 0.0;
+        int32_t exponent = 0;
+        OUTPUTWORK::mantissaExponent(v, mantissa, exponent);
+        const bool fits = putReal(k, mantissa);
+        if (putInteger(k + 1, exponent) && fits) {
+            last = place.record;
+            lastBits = bits;
+        }
+    }
+}
 
 }  // namespace OUTRMASWORK

@@ -1,6 +1,7 @@
 #include "dbfields.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -84,6 +85,8 @@ bool putNumber(char* field, int32_t width, int32_t decimals, double value) {
     // |scaled| 2^-53: where its fraction is that close to one half, the
     // rounding of the exact value is taken from the exact decimal
     // conversion instead.
+    const int written = putShortNumber(field, width, decimals, value);
+    if (written >= 0) return written == 1;
     const double scaled = value * kPowers[decimals];
     const double magnitude = std::fabs(scaled);
     if (std::isfinite(scaled) && magnitude < 0x1p52) {

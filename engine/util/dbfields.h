@@ -12,11 +12,17 @@
 // with blanks.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dbopen.h"
@@ -27,6 +33,172 @@ namespace DBFIELDS {
 // width bytes at field (blank-filled to its left). False, with the field
 // filled with "*", when the text does not fit.
 bool putNumber(char* field, int32_t width, int32_t decimals, double value);
+
+// Copies a field of width bytes (a value formed once and repeated in
+// another record); up to 16 bytes in fixed-size moves that need no library
+// call.
+inline void copyField(char* to, const char* from, int32_t width) {
+    if (width > 16) {
+        std::memcpy(to, from, static_cast<size_t>(width));
+    } else if (width >= 8) {
+        uint64_t a = 0, b = 0;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + width - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + width - 8, &b, 8);
+    } else if (width >= 4) {
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + width - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + width - 4, &b, 4);
+    } else {
+        for (int32_t k = 0; k < width; ++k) to[k] = from[k];
+    }
+}
+
+// The short form of putNumber, inline for loops that format one column of
+// many records: a value with at most ten digits (which fit 32 bits also
+// after rounding up), at most nine of them decimals, in a field of at most
+// 16 bytes. Decimals is an int32_t, or a std::integral_constant of one
+// (withDecimals), with which the powers and divisions become constants.
+// Returns 1 when written, 0 when the text does not fit (the field then holds
+// stars), -1 for any other value, which putNumber then writes.
+namespace SHORTFORM {
+
+inline constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+inline constexpr uint32_t kPowers[] = {1u,      10u,      100u,      1000u,      10000u,
+                                       100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
+inline constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The number of decimal digits of v (1 for 0): from its bit length (times
+// log10 2, at most one too low), then one comparison.
+inline int32_t digitCount(uint32_t v) {
+    const int32_t bits = 32 - std::countl_zero(v | 1);
+    const int32_t n = (bits * 1233) >> 12;
+    return std::max(n + (v >= kPowers[n] ? 1 : 0), 1);
+}
+
+// v / 10^d without a division: v times 2^64 / 10^d rounded up, of which
+// the high 64 bits are the quotient (the error is below v 2^-64 < 2^-32,
+// less than the least distance 10^-9 of v / 10^d from the next integer
+// above it). (2^64 - 1) / 10^d + 1 is that reciprocal, as 10^d does not
+// divide 2^64.
+inline uint32_t dividedByPower(uint32_t v, int32_t d) {
+    static constexpr auto kReciprocals = [] {
+        std::array<uint64_t, 10> r{};
+        for (size_t k = 1; k < r.size(); ++k) r[k] = ~uint64_t{0} / kPowers[k] + 1;
+        return r;
+    }();
+    if (d == 0) return v;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(v) * kReciprocals[static_cast<size_t>(d)]) >> 64);
+}
+
+// Writes the count (at most 10) last digits of v, leading zeros where v
+// has fewer, so that the last ends just before end: four digits at a step,
+// each step's two pairs apart from the next step's division.
+inline void digits(char* end, uint32_t v, int32_t count) {
+    for (; count >= 4; count -= 4) {
+        const uint32_t q = v / 10000, r = v - q * 10000;
+        const uint32_t high = r / 100, low = r - high * 100;
+        end -= 4;
+        std::memcpy(end, kPairs + 2 * high, 2);
+        std::memcpy(end + 2, kPairs + 2 * low, 2);
+        v = q;
+    }
+    if (count >= 2) {
+        const uint32_t q = v / 100;
+        end -= 2;
+        std::memcpy(end, kPairs + 2 * (v - q * 100), 2);
+        v = q;
+        count -= 2;
+    }
+    if (count == 1) *--end = static_cast<char>('0' + v % 10);
+}
+
+// Blanks width (at most 16) bytes in two fixed-size stores that overlap.
+inline void blank(char* field, int32_t width) {
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    if (width >= 8) {
+        std::memcpy(field, &kBlanks, 8);
+        std::memcpy(field + width - 8, &kBlanks, 8);
+    } else if (width >= 4) {
+        std::memcpy(field, &kBlanks, 4);
+        std::memcpy(field + width - 4, &kBlanks, 4);
+    } else {
+        for (int32_t k = 0; k < width; ++k) field[k] = ' ';
+    }
+}
+
+}  // namespace SHORTFORM
+
+template <class Decimals>
+inline int putShortNumber(char* field, int32_t width, Decimals decimals, double value) {
+    const int32_t d = decimals;
+    if (d < 0 || d > 9 || width > 16) return -1;
+    // As putNumber: the value times 10^d, rounded to the nearest integer, is
+    // the field's digits; where the product's fraction is within its
+    // rounding error of one half, putNumber decides from the exact value.
+    const double magnitude = std::fabs(value * SHORTFORM::kScales[d]);
+    if (!(magnitude < 4.0e9)) return -1;
+    const uint32_t whole = static_cast<uint32_t>(magnitude);
+    const double fraction = magnitude - static_cast<double>(whole);
+    if (!(std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-70)) return -1;
+    const uint32_t rounded = whole + (fraction > 0.5 ? 1u : 0u);
+    uint32_t integral = 0;
+    if constexpr (std::is_same_v<Decimals, int32_t>) {
+        integral = SHORTFORM::dividedByPower(rounded, d);
+    } else {
+        integral = rounded / SHORTFORM::kPowers[Decimals::value];
+    }
+    const int32_t integralDigits = SHORTFORM::digitCount(integral);
+    // A negative value keeps its sign also where it rounds to 0.
+    const bool negative = std::signbit(value);
+    const int32_t length = integralDigits + (d > 0 ? d + 1 : 0) + (negative ? 1 : 0);
+    if (length > width) {
+        std::memset(field, '*', static_cast<size_t>(std::max(width, 0)));
+        return 0;
+    }
+    SHORTFORM::blank(field, width);
+    char* at = field + width;
+    if (d > 0) {
+        SHORTFORM::digits(at, rounded - integral * SHORTFORM::kPowers[d], d);
+        at -= d;
+        *--at = '.';
+    }
+    SHORTFORM::digits(at, integral, integralDigits);
+    if (negative) at[-integralDigits - 1] = '-';
+    return 1;
+}
+
+// Calls body(decimals) with decimals 0 to 9 as a std::integral_constant,
+// any other as an int32_t.
+template <class Body>
+inline void withDecimals(int32_t decimals, Body&& body) {
+    switch (decimals) {
+        case 0: return body(std::integral_constant<int32_t, 0>{});
+        case 1: return body(std::integral_constant<int32_t, 1>{});
+        case 2: return body(std::integral_constant<int32_t, 2>{});
+        case 3: return body(std::integral_constant<int32_t, 3>{});
+        case 4: return body(std::integral_constant<int32_t, 4>{});
+        case 5: return body(std::integral_constant<int32_t, 5>{});
+        case 6: return body(std::integral_constant<int32_t, 6>{});
+        case 7: return body(std::integral_constant<int32_t, 7>{});
+        case 8: return body(std::integral_constant<int32_t, 8>{});
+        case 9: return body(std::integral_constant<int32_t, 9>{});
+        default: return body(decimals);
+    }
+}
+
+// putNumber, its short form inline.
+template <class Decimals>
+inline bool putNumberInline(char* field, int32_t width, Decimals decimals, double value) {
+    const int written = putShortNumber(field, width, decimals, value);
+    return written >= 0 ? written == 1 : putNumber(field, width, static_cast<int32_t>(decimals), value);
+}
 
 // Writes the integer right-aligned; false (stars) when it does not fit.
 bool putInteger(char* field, int32_t width, int64_t value);

@@ -103,16 +103,76 @@ void resetGeotrans();
 // any other mode unpacks key. Narrow mode: column bits 0-9, row 10-19, layer
 // 20-26, magnifier 27-31; wide mode: 0-8, 9-17, 18-24, 25-31. Parts wider
 // than their fields are cut.
-void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer);
+inline void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer);
 // Packed sub-cell index: first sub-index bits 0-3, second 4-7, cell number
 // from bit 8 up to the top field (bits 27-31 narrow, 25-31 wide).
-void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second);
+inline void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second);
 // The same in a given layout, for a program that chooses it by a switch of
 // its own.
-void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
-             int32_t& row, int32_t& layer);
-void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
-             int32_t& second);
+inline void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+                    int32_t& row, int32_t& layer);
+inline void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
+                    int32_t& second);
+
+// The packed indices are unpacked for every volume in the passes of the
+// model build: they are defined here, inline.
+namespace GRIDKEYS {
+// Bit layout of the packed indices in a magnifier code mode.
+struct KeyLayout {
+    int fieldBits;  // width of column and row fields
+    int topShift;   // first bit of the magnifier (top) field
+};
+inline KeyLayout keyLayout(MagnifierMode mode) {
+    return mode == MagnifierMode::Wide ? KeyLayout{9, 25} : KeyLayout{10, 27};
+}
+}  // namespace GRIDKEYS
+
+inline void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer) {
+    INDEXPK(RUN.magnifierMode, mode, key, magnifier, column, row, layer);
+}
+
+inline void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+                    int32_t& row, int32_t& layer) {
+    const GRIDKEYS::KeyLayout k = GRIDKEYS::keyLayout(layout);
+    const uint32_t fieldMask = (1u << k.fieldBits) - 1;
+    if (mode == 1) {
+        const uint32_t bits = (static_cast<uint32_t>(column) & fieldMask) |
+                              ((static_cast<uint32_t>(row) & fieldMask) << k.fieldBits) |
+                              ((static_cast<uint32_t>(layer) & 0x7Fu) << (2 * k.fieldBits)) |
+                              (static_cast<uint32_t>(magnifier) << k.topShift);
+        key = static_cast<int32_t>(bits);
+        return;
+    }
+    // Unsigned fields: a key with its top bit set holds a large magnifier,
+    // not a negative one.
+    const uint32_t bits = static_cast<uint32_t>(key);
+    column = static_cast<int32_t>(bits & fieldMask);
+    row = static_cast<int32_t>((bits >> k.fieldBits) & fieldMask);
+    layer = static_cast<int32_t>((bits >> (2 * k.fieldBits)) & 0x7Fu);
+    magnifier = static_cast<int32_t>(bits >> k.topShift);
+}
+
+inline void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second) {
+    INDEXPX(RUN.magnifierMode, mode, key, top, cell, first, second);
+}
+
+inline void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
+                    int32_t& second) {
+    const GRIDKEYS::KeyLayout k = GRIDKEYS::keyLayout(layout);
+    const uint32_t cellMask = (1u << (k.topShift - 8)) - 1;
+    if (mode == 1) {
+        const uint32_t bits =
+            (static_cast<uint32_t>(first) & 0xFu) | ((static_cast<uint32_t>(second) & 0xFu) << 4) |
+            ((static_cast<uint32_t>(cell) & cellMask) << 8) | (static_cast<uint32_t>(top) << k.topShift);
+        key = static_cast<int32_t>(bits);
+        return;
+    }
+    const uint32_t bits = static_cast<uint32_t>(key);
+    first = static_cast<int32_t>(bits & 0xFu);
+    second = static_cast<int32_t>((bits >> 4) & 0xFu);
+    cell = static_cast<int32_t>((bits >> 8) & cellMask);
+    top = static_cast<int32_t>(bits >> k.topShift);
+}
 // Cell index in a double: key = 1e8 a + 1e5 b + 1e2 c + d (mode 1), or back.
 void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int32_t& d);
 // Parses the magnifier field of an input table. status 0: magnifier and its

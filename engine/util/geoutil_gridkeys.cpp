@@ -35,14 +35,6 @@
 
 namespace {
 
-// Bit layout of the packed indices in the current magnifier code mode.
-struct KeyLayout {
-    int fieldBits;  // width of column and row fields
-    int topShift;   // first bit of the magnifier (top) field
-};
-KeyLayout keyLayout(MagnifierMode mode) {
-    return mode == MagnifierMode::Wide ? KeyLayout{9, 25} : KeyLayout{10, 27};
-}
 
 constexpr std::string_view kNarrowDigits = "0123456789abcdefghijklmnopqrstuv";
 
@@ -135,53 +127,6 @@ std::string boundaryWide(const std::string& name) {
 std::string cellName(int32_t packed, int32_t width) {
     bool magnifierSubCell = false;
     return volumeName(packed, width, magnifierSubCell);
-}
-
-void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer) {
-    INDEXPK(RUN.magnifierMode, mode, key, magnifier, column, row, layer);
-}
-
-void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
-             int32_t& row, int32_t& layer) {
-    const KeyLayout k = keyLayout(layout);
-    const uint32_t fieldMask = (1u << k.fieldBits) - 1;
-    if (mode == 1) {
-        const uint32_t bits = (static_cast<uint32_t>(column) & fieldMask) |
-                              ((static_cast<uint32_t>(row) & fieldMask) << k.fieldBits) |
-                              ((static_cast<uint32_t>(layer) & 0x7Fu) << (2 * k.fieldBits)) |
-                              (static_cast<uint32_t>(magnifier) << k.topShift);
-        key = static_cast<int32_t>(bits);
-        return;
-    }
-    // Unsigned fields: a key with its top bit set holds a large magnifier,
-    // not a negative one.
-    const uint32_t bits = static_cast<uint32_t>(key);
-    column = static_cast<int32_t>(bits & fieldMask);
-    row = static_cast<int32_t>((bits >> k.fieldBits) & fieldMask);
-    layer = static_cast<int32_t>((bits >> (2 * k.fieldBits)) & 0x7Fu);
-    magnifier = static_cast<int32_t>(bits >> k.topShift);
-}
-
-void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second) {
-    INDEXPX(RUN.magnifierMode, mode, key, top, cell, first, second);
-}
-
-void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
-             int32_t& second) {
-    const KeyLayout k = keyLayout(layout);
-    const uint32_t cellMask = (1u << (k.topShift - 8)) - 1;
-    if (mode == 1) {
-        const uint32_t bits =
-            (static_cast<uint32_t>(first) & 0xFu) | ((static_cast<uint32_t>(second) & 0xFu) << 4) |
-            ((static_cast<uint32_t>(cell) & cellMask) << 8) | (static_cast<uint32_t>(top) << k.topShift);
-        key = static_cast<int32_t>(bits);
-        return;
-    }
-    const uint32_t bits = static_cast<uint32_t>(key);
-    first = static_cast<int32_t>(bits & 0xFu);
-    second = static_cast<int32_t>((bits >> 4) & 0xFu);
-    cell = static_cast<int32_t>((bits >> 8) & cellMask);
-    top = static_cast<int32_t>(bits >> k.topShift);
 }
 
 void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int32_t& d) {

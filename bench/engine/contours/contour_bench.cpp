@@ -228,6 +228,9 @@ void BM_ContourLayer(benchmark::State& state) {
     state.counters["plain_ns/node"] = 1e9 * plain / static_cast<double>(nodes);
     state.counters["plain_segments"] = segments;
     state.counters["ratio_to_plain"] = jobSeconds / static_cast<double>(jobs) / plain;
+    // The figures of a shared machine are read with its load.
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
     // Seconds per grid node, shown in nanoseconds.
     state.counters["ns/node"] = benchmark::Counter(static_cast<double>(nodes) * 1e-9,
                                                    benchmark::Counter::kIsIterationInvariantRate |

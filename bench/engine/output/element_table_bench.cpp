@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -205,6 +206,12 @@ void BM_ElementTable(benchmark::State& state) {
             "disk %.2f s\n",
             megabytes, kRounds, writer, plain, writer / plain, writer / plain <= 1.5 ? "yes" : "NO", sync);
         std::printf("  the writer's processor time (all its threads, the median): %.2f s\n", median(processor));
+        // The figures of a shared machine are read with its load.
+        double load[1] = {0.0};
+        if (getloadavg(load, 1) == 1) {
+            state.counters["load"] = load[0];
+            std::printf("  load average of the machine: %.1f\n", load[0]);
+        }
         for (int round = 0; round < kRounds; ++round)
             std::printf("  round %d: writer %.3f s, plain write %.3f s\n", round + 1,
                         writers[static_cast<size_t>(round)], plains[static_cast<size_t>(round)]);

@@ -34,6 +34,20 @@ class ContourNodesTest : public ContourFixture {
         EXPECT_EQ(status, 0) << output();
         return z;
     }
+
+    // The job of a layer of three cells of 10 m in a row (centres at 5, 15
+    // and 25 m), every cell chosen, for the cell values on the nodes.
+    ContourJobData& threeCells(ContourJob& topic) {
+        model(3, 1, 0.0, 0.0, 10.0, [](double x, double) { return x; });
+        topic = topicOfLayer("nodes", 0.0f, 0.0f, 0.0f);
+        ContourJobData& j = job(topic);
+        int32_t status = 0;
+        ISOTOPO(topology, cells, geometry, status);
+        EXPECT_EQ(status, 0) << output();
+        for (CellRecord& c : cells) c.layer = -1;
+        j.selection.smallestLayer = 1;
+        return j;
+    }
 };
 
 TEST_F(ContourNodesTest, RowsAndColumnsAreFilledByStraightLines) {
@@ -139,12 +153,9 @@ TEST_F(ContourNodesTest, CellSidesVaryLinearly) {
 // as 0; a node of a pit lake takes no cell value; the values used are
 // stored as "isodat".
 TEST_F(ContourNodesTest, CellValuesGoOnTheNodesAtTheirCentres) {
-    model(3, 1, 0.0, 0.0, 10.0, [](double x, double) { return x; });
-    ContourJob topic = topicOfLayer("nodes", 0.0f, 0.0f, 0.0f);
-    ContourJobData& j = job(topic);
+    ContourJob topic;
+    ContourJobData& j = threeCells(topic);
     int32_t status = 0;
-    ISOTOPO(topology, cells, geometry, status);
-    for (CellRecord& c : cells) c.layer = -1;
     // Cell 2 moved onto cell 1's centre: both reach one node.
     geometry[1].x = geometry[0].x;
     std::vector<double> gx = {0, 5, 10, 15, 20, 25, 30}, gy = {0, 5, 10};
@@ -152,7 +163,6 @@ TEST_F(ContourNodesTest, CellValuesGoOnTheNodesAtTheirCentres) {
     std::vector<int32_t> codes(21, 0);
     std::vector<uint8_t> none(21, 0);
     const std::vector<int32_t> divindst(24, 0), divindex(1, 0);
-    j.selection.smallestLayer = 1;
     // The job's grid of 7 x 3 nodes, without faults.
     j.gridX = gx;
     j.gridY = gy;
@@ -186,6 +196,49 @@ TEST_F(ContourNodesTest, CellValuesGoOnTheNodesAtTheirCentres) {
     MEMDIM(isodat, length, d1, d2, d3, d4, status);
     EXPECT_EQ(d1, 4);
     EXPECT_EQ(d2, 1) << "only cell 3 gave its value";
+}
+
+// A cell whose centre lies within 0.1 m (|dx| + |dy|) of a value already
+// used gives its value to that entry instead of a new one, also when it
+// sets a node of its own; a centre farther away is an entry of its own.
+TEST_F(ContourNodesTest, ValuesUsedAtOneCentreAreOneEntry) {
+    ContourJob topic;
+    ContourJobData& j = threeCells(topic);
+    int32_t status = 0;
+    const std::vector<int32_t> divindst(24, 0), divindex(1, 0);
+    struct Case {
+        double secondX;  // the centre of cell 2, on a grid line of its own
+        int32_t entries;
+        float firstValue;
+    };
+    for (const Case& c : {Case{5.06, 2, 2.0f}, Case{5.12, 3, 1.0f}}) {
+        geometry[1].x = c.secondX;
+        std::vector<double> gx = {0, 5, c.secondX, 10, 15, 20, 25, 30}, gy = {0, 5, 10};
+        std::vector<float> nodes(24, E), scattered(12, 0.0f);
+        std::vector<int32_t> codes(24, 0);
+        std::vector<uint8_t> none(24, 0);
+        std::vector<float> values = {1.0f, 2.0f, 3.0f};
+        j.cellValues = values;
+        j.gridX = gx;
+        j.gridY = gy;
+        j.nx = 8;
+        j.ny = 3;
+        j.nodeValues = nodes;
+        j.nodeCodes = codes;
+        j.faultX = none;
+        j.faultY = none;
+        j.divindst = divindst;
+        j.divindex = divindex;
+        ISOWRT(j, scattered, false, status);
+        ASSERT_EQ(status, 0) << output();
+        EXPECT_EQ(nodes[9], 1.0f) << c.secondX;
+        EXPECT_EQ(nodes[10], 2.0f) << c.secondX;
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(MEMNR(ARR::isodat), length, d1, d2, d3, d4, status);
+        EXPECT_EQ(d2, c.entries) << c.secondX;
+        EXPECT_EQ(scattered[2], c.firstValue) << c.secondX;
+        EXPECT_FLOAT_EQ(scattered[0], 5.0f) << c.secondX;
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "output.h"
 #include "output_fixture.h"
 #include "output_internal.h"
+#include "outrmas.h"
 #include "run_program.h"
 
 namespace {
@@ -504,6 +505,54 @@ TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {
     EXPECT_EQ(traceback().back(), "outdbr");
     EXPECT_EQ(AREA::state().depth, depth);
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
+}
+
+// The text columns of the element table: a comment that holds a character
+// anywhere among its 20 (also only in its last) is written, a blank one
+// leaves COM empty; the GWL and LNVF codes likewise, and a balance-area name
+// fills its column. Three cells in a row, read back by shapelib.
+TEST_F(Outdbr, TextColumnsOfTheElementTable) {
+    constexpr size_t n = 3;
+    const std::vector<float> widths(n, 10.0f), one(1, 10.0f), zero(n, 0.0f), thick(n, 2.0f), unit(n, 1.0f);
+    const std::vector<double> x = {5.0, 15.0, 25.0}, y = {5.0}, storage(n, 0.0);
+    std::vector<int32_t> balance(3 * n, 0), none(n, 0);
+    balance[3 * 2 + 1] = 1;  // the third cell's second area: "east"
+    const std::vector<int32_t> areaNames = {packed("east")};
+    std::string gwl(4 * n, ' '), lnvf(n, ' '), comments(20 * n, ' ');
+    gwl.replace(4, 2, "ab");
+    lnvf[2] = 'L';
+    comments[20 + 19] = 'x';
+    comments.replace(40, 4, "note");
+    const std::vector<int8_t> kop(n, 1);
+    OUTRMAS::ElementCells c;
+    c.dx = widths, c.dy = one, c.x = x, c.y = y, c.zb = zero, c.m1 = thick, c.g = thick, c.balance = balance,
+    c.h = unit;
+    c.qgn = c.qra = c.qbr = c.qwa = c.qxm = c.qxp = c.qym = c.qyp = c.qzu = c.qzo = zero;
+    c.vx = c.vy = c.vz = zero, c.kf = unit, c.leak = zero, c.ne = unit, c.ns = unit, c.s0 = unit;
+    c.isotherm = none, c.areaNames = areaNames, c.igwf = none, c.gwl = gwl, c.kop = kop;
+    c.stx = c.sty = c.stz = unit, c.lnvf = lnvf, c.comments = comments;
+    MODEL_SPOOL.m = 3;
+    MODEL_SPOOL.n = 1;
+    MODEL_SPOOL.l = 1;
+    const std::string file = (tempDir() / "cells.dbf").string();
+    int32_t status = -1;
+    OUTRMAS::OUTRPARA(7, c, file, 0, 3, 1, 1, false, storage, 86400.0f, status);
+    ASSERT_EQ(status, 0) << output();
+    const Table t = read(file);
+    ASSERT_EQ(t.rows.size(), n);
+    ASSERT_EQ(t.shapes, 3);
+    const char* com[n] = {"", "x", "note"};
+    const char* codes[n] = {"", "ab", ""};
+    const char* flags[n] = {"", "", "L"};
+    const char* areas[n] = {"", "", "east"};
+    for (size_t r = 0; r < n; ++r) {
+        EXPECT_EQ(t.rows[r].at("COM"), com[r]) << r;
+        EXPECT_EQ(t.rows[r].at("GWL"), codes[r]) << r;
+        EXPECT_EQ(t.rows[r].at("LNVF"), flags[r]) << r;
+        EXPECT_EQ(t.rows[r].at("BIL2"), areas[r]) << r;
+        EXPECT_EQ(t.rows[r].at("BIL1"), "") << r;
+        EXPECT_EQ(t.rows[r].at("IS"), std::to_string(r + 1)) << r;
+    }
 }
 
 // The tables are made in a staging folder and renamed into the time

@@ -20,6 +20,14 @@ std::string number(int32_t width, int32_t decimals, double value, bool* fits = n
     return field;
 }
 
+// The same through the inline form that the column loops of the result
+// tables use, its decimals a constant of the loop.
+std::string inlineNumber(int32_t width, int32_t decimals, double value) {
+    std::string field(static_cast<size_t>(width), '?');
+    DBFIELDS::withDecimals(decimals, [&](auto d) { DBFIELDS::putNumberInline(field.data(), width, d, value); });
+    return field;
+}
+
 std::string printed(int32_t width, int32_t decimals, double value) {
     char text[600];
     std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
@@ -46,6 +54,7 @@ TEST(DbFields, NumbersAreThoseOfTheFormattedWrite) {
             const std::string expected = printed(1, decimals, v);
             const int32_t width = static_cast<int32_t>(expected.size());
             ASSERT_EQ(number(width + 2, decimals, v), "  " + expected) << v << " " << decimals;
+            ASSERT_EQ(inlineNumber(width + 2, decimals, v), "  " + expected) << v << " " << decimals;
         }
     }
 }
@@ -68,6 +77,18 @@ TEST(DbFields, OverflowFillsTheFieldWithStars) {
         {9, 3, 12345.678, "12345.678", true},
         {5, 0, std::numeric_limits<double>::infinity(), "  inf", true},
         {11, 6, 1e300, "***********", false},
+        // Around the bounds of the short form: ten digits, 32 bits after
+        // rounding up, a 16-byte field, a sign that rounds to zero.
+        {10, 0, 3999999999.7, "4000000000", true},
+        {10, 0, 4294967295.7, "4294967296", true},
+        {16, 9, 3.9999999996, "     4.000000000", true},
+        {16, 9, -3.9999999996, "    -4.000000000", true},
+        {17, 9, 4294967.2955, "4294967.295500000", true},
+        {16, 9, 4294967.2955, "****************", false},
+        {2, 0, -0.4, "-0", true},
+        {1, 0, -0.4, "*", false},
+        {3, 1, -0.04, "***", false},
+        {4, 1, -0.04, "-0.0", true},
     };
     for (const Case& c : cases) {
         bool fits = false;
@@ -78,6 +99,7 @@ TEST(DbFields, OverflowFillsTheFieldWithStars) {
         } else {
             EXPECT_EQ(field, std::string(static_cast<size_t>(c.width), '*')) << c.value;
         }
+        EXPECT_EQ(inlineNumber(c.width, c.decimals, c.value), field) << c.value;
     }
 }
 
