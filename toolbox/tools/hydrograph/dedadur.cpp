@@ -255,10 +255,21 @@ bool singleEntries(const Run& run, const Range& r, int32_t& status) {
     }
     // The partial densities: with one component the chosen series in one
     // graph; with more, one graph per chosen series, in which the species
-    // builder asks the components to draw.
+    // builder asks the components to draw. A run of further values alone
+    // (no component) draws each chosen series' head-and-flow graph.
     while (true) {
         int32_t picked = 0;
         if (!chooseSeries(r, chosen, names, picked)) return true;
+        if (run.nspec < 1) {
+            for (const int32_t i : chosen) {
+                std::string shown;
+                if (!displayName(i, shown, status)) return false;
+                GEOGRAFR(shown, run.times, column(GNG.gnghra, i, run.n), column(GNG.gngqra, i, run.n), run.n,
+                         run.timeUnit, run.flowUnit, GNG.units.hnoffset, false, status);
+                if (status != 0) return false;
+            }
+            continue;
+        }
         if (run.nspec != 1) {
             for (const int32_t i : chosen) {
                 std::vector<float> table;
@@ -624,9 +635,17 @@ void DEDADUR(int32_t& status) {
         if (from < 1) return;
         if (from == 1) {
             if (!graphicBlock(status)) return fail();
-            PEGGANG(status);
-            if (status != 0) fail();
-            return;
+            // The gauge selection and its graphs; with units chosen the
+            // selection comes again after the graphs, until none is chosen.
+            while (true) {
+                int32_t mode = 0;
+                PEGINP(mode, status);
+                if (status != 0) return fail();
+                if (mode > 2) return;
+                PEGGANG(status);
+                if (status != 0) return fail();
+                if (mode == 1) return;
+            }
         }
     }
     std::string path;

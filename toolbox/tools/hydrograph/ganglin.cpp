@@ -93,7 +93,7 @@ void GANGLIN(std::span<const std::string> names, std::span<const float> times, s
     if (!g.ok()) return;
     if (count < 1 || n < 1) return g.noValues();
     const std::string first = FIXEDTEXT::fit(names[0], 16);
-    if (!g.name(first, "", kind <= 6 ? "gangline" : "ganglinr", 16)) return;
+    if (!g.name(first, "", kind <= 6 ? "gangline" : "ganglinr", 16, 0, kNoLabels)) return;
     // The time range: first and last output time, on a calendar axis the
     // earliest and latest valid one.
     float t0 = times[0], t1 = times[static_cast<size_t>(n - 1)];

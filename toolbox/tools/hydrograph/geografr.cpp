@@ -236,7 +236,9 @@ void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<con
         }
         TimeGraph g("geografr", status);
         if (!g.ok()) return;
-        if (!g.name(name, en ? "Boundary condition " : "Randbedingung ", "ganglinr", 13)) return;
+        // The labels are those of the entry's head-and-flow graph.
+        if (!g.name(name, en ? "Boundary condition " : "Randbedingung ", "ganglinr", 13, 0, {true, "gangline", false}))
+            return;
         g.axis(times[0], times[static_cast<size_t>(n - 1)], timeUnit);
         std::string yText;
         if (from == to && isPh(from)) {

@@ -106,7 +106,7 @@ bool dbaseDate(std::string_view date, double& time) {
 }
 
 bool eachRecord(const std::string& table, const std::function<bool(const std::string& text)>& row,
-                int32_t& status) {
+                int32_t& status, bool templates) {
     TLV::DBOPEN(table, status);
     if (status != 0) return false;
     std::string text;
@@ -116,7 +116,7 @@ bool eachRecord(const std::string& table, const std::function<bool(const std::st
         if (status != 0) return false;
         if (text.empty()) continue;
         const std::string c = tableField(text, kComment);
-        if (c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster") continue;
+        if (!templates && c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster") continue;
         if (!row(text)) {
             // The table stays open after a stop before its last record.
             if (!end) TLV::DBCLOS(status);
@@ -407,7 +407,8 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     TimeGraph g(routine, status);
     if (!g.ok()) return;
     if (ng < 1 || nt < 1) return g.noValues();
-    if (!g.name(FIXEDTEXT::fit(names[0], 16), "", densities ? "ganglinr" : "gangline", 16)) return;
+    if (!g.name(FIXEDTEXT::fit(names[0], 16), "", densities ? "ganglinr" : "gangline", 16, 0, kNoLabels))
+        return;
     g.axis(times[0], times[static_cast<size_t>(nt - 1)], timeUnit);
     const TimeAxis& axis = g.axis();
     // The values drawn: a copy; a stored head below -5000 standing for
@@ -570,28 +571,19 @@ void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, 
 
 namespace {
 
-// A well of the master table with its ranges.
-struct MasterWell {
-    std::string name;  // 16 characters
-    double aquiferLower = 0.0, aquiferUpper = 0.0, filterLower = 0.0, filterUpper = 0.0;
-};
+// The kind mark of a master record: "dummy", "schutzziel" or another
+// text, in lower case.
+std::string kindMark(const std::string& text) {
+    std::string kind = field(text, "namkop");
+    kind = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(kind.substr(0, std::min<size_t>(12, kind.size()))));
+    return kind;
+}
 
-// The wells of the master table: no template, no hidden dummy, no
-// protection target.
-bool masterWells(const std::string& master, std::vector<MasterWell>& wells, int32_t& status) {
-    wells.clear();
-    return eachRecord(master, [&](const std::string& text) {
-        const std::string kind = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(field(text, "namkop")));
-        if (kind == "dummy" || kind == "schutzziel") return true;
-        MasterWell w;
-        w.name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(field(text, nameField())), 16);
-        tableNumber(text, "gwluk", w.aquiferLower);
-        tableNumber(text, "gwlok", w.aquiferUpper);
-        tableNumber(text, kFilterLower, w.filterLower);
-        tableNumber(text, kFilterUpper, w.filterUpper);
-        wells.push_back(w);
-        return true;
-    }, status);
+// The aquifer unit of a master record: its first four characters, "ohne"
+// for a blank one.
+std::string unitOf(const std::string& code) {
+    const std::string u = FIXEDTEXT::trimRight(code.substr(0, std::min<size_t>(4, code.size())));
+    return u.empty() ? std::string("ohne") : FIXEDTEXT::fit(u, 4);
 }
 
 // Colour and line type of the markers of well position 1 to 8.
@@ -599,6 +591,102 @@ constexpr std::array<std::pair<int32_t, int32_t>, 8> kMarkerPens = {
     {{1, 21}, {2, 22}, {4, 23}, {7, 25}, {1, 11}, {2, 12}, {4, 13}, {7, 15}}};
 
 }  // namespace
+
+GaugeSelection& gaugeSelection() {
+    static GaugeSelection selection;
+    return selection;
+}
+
+void PEGINP(int32_t& mode, int32_t& status) {
+    status = 0;
+    const bool en = english();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("peginp");
+    };
+    GaugeTables tables;
+    if (!gaugeTables(tables, status)) return fail();
+    if (tables.readings.empty()) {
+        CatValues none;
+        CATMESS("DEDADUR", 50, none, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    GaugeSelection& selection = gaugeSelection();
+    mode = 1;
+    std::vector<Gauge> gauges;
+    if (!tables.master.empty()) {
+        // The first pass: the dummy question at the first dummy, the units
+        // of every record but the hidden dummies (templates included).
+        std::vector<std::string> units;
+        if (!eachRecord(tables.master, [&](const std::string& text) {
+                const std::string kind = kindMark(text);
+                if (kind == "dummy") {
+                    if (!selection.dummyAsked) {
+                        selection.dummyAsked = true;
+                        selection.showDummies = TLV::DAFFIRM(
+                            en ? "Do you want to see dummies?" : "Wollen Sie Dummy-Messstellen anzeigen?", 2);
+                    }
+                    if (!selection.showDummies) return true;
+                }
+                if (TLV::DBFIELDL("gwstock") <= 0) return true;
+                std::string code = FIXEDTEXT::trimRight(field(text, "gwstock"));
+                if (code.empty()) code = "ohne";
+                if (std::find(units.begin(), units.end(), code) == units.end()) units.push_back(code);
+                return true;
+            }, status, true))
+            return fail();
+        std::sort(units.begin(), units.end());
+        bool all = units.size() <= 1;
+        if (!all) {
+            if (!selection.unitAsked) {
+                selection.unitAsked = true;
+                selection.allUnits = !TLV::DAFFIRM(en ? "Do you want to use Gwstock?" : "Wollen Sie Gwstock benutzen?", 2);
+            }
+            all = selection.allUnits;
+        }
+        std::vector<std::string> chosen;
+        if (!all) {
+            mode = 2;
+            std::vector<std::string> shown;
+            for (const auto& u : units) shown.push_back(FIXEDTEXT::fit(u, std::max<size_t>(10, u.size())));
+            std::vector<std::string> picked(units.size(), std::string(shown.front().size(), ' '));
+            int32_t count = 0;
+            TLV::GETSELDB(en ? "Available Gwstock:" : "Verf\xFCgbare Gwstock:", shown, static_cast<int32_t>(shown.size()),
+                          picked, count);
+            if (count <= 0) {
+                mode = 3;
+                status = 0;
+                return;
+            }
+            for (int32_t k = 0; k < std::min(count, static_cast<int32_t>(picked.size())); ++k)
+                chosen.push_back(unitOf(picked[static_cast<size_t>(k)]));
+        }
+        // The second pass: the gauges kept.
+        if (!eachRecord(tables.master, [&](const std::string& text) {
+                const std::string kind = kindMark(text);
+                if ((kind == "dummy" && !selection.showDummies) || kind == "schutzziel") return true;
+                Gauge g;
+                g.name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(field(text, nameField())), 16);
+                g.unit = unitOf(field(text, "gwstock"));
+                if (!all && std::find(chosen.begin(), chosen.end(), g.unit) == chosen.end()) return true;
+                tableNumber(text, "gwluk", g.aquiferLower);
+                tableNumber(text, "gwlok", g.aquiferUpper);
+                tableNumber(text, kFilterLower, g.filterLower);
+                tableNumber(text, kFilterUpper, g.filterUpper);
+                gauges.push_back(g);
+                return true;
+            }, status))
+            return fail();
+    }
+    if (tables.master.empty()) {
+        std::vector<std::string> names;
+        if (!readingsIndex().wells(tables.readings, names, status)) return fail();
+        for (const auto& n : names) gauges.push_back({FIXEDTEXT::fit(n, 16), "ohne"});
+    }
+    selection.gauges = std::move(gauges);
+    selection.built = true;
+}
 
 void PEGGANG(int32_t& status) {
     status = 0;
@@ -615,13 +703,13 @@ void PEGGANG(int32_t& status) {
         if (status == 0) status = 4;
         return fail();
     }
-    std::vector<MasterWell> wells;
-    if (!tables.master.empty() && !masterWells(tables.master, wells, status)) return fail();
-    if (wells.empty()) {
-        std::vector<std::string> names;
-        if (!readingsIndex().wells(tables.readings, names, status)) return fail();
-        for (const auto& n : names) wells.push_back({FIXEDTEXT::fit(n, 16)});
+    if (!gaugeSelection().built) {
+        int32_t mode = 0;
+        PEGINP(mode, status);
+        if (status != 0) return fail();
+        if (mode > 2) return;
     }
+    const std::vector<Gauge>& wells = gaugeSelection().gauges;
     float offset = 0.0f;
     TLV::GETVALUE(en ? "Output in m HN (m NHN - 0,xx):" : "Ausgabe in m HN (m NHN - 0,xx):", 0.0f, 0.5f, offset);
     if (!(offset > 0.0f)) offset = 0.0f;
@@ -660,7 +748,7 @@ void PEGGANG(int32_t& status) {
             TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
             continue;
         }
-        const MasterWell& first = wells[static_cast<size_t>(chosen.front() - 1)];
+        const Gauge& first = wells[static_cast<size_t>(chosen.front() - 1)];
         const bool one = chosen.size() == 1;
         if (one) {
             for (const auto& [a, b] : {std::pair{first.aquiferLower, first.aquiferUpper},
@@ -678,7 +766,7 @@ void PEGGANG(int32_t& status) {
         }
         TimeGraph g("peggang", status);
         if (!g.ok()) return;
-        if (!g.name(first.name, "", "gangline", 16)) return;
+        if (!g.name(first.name, "", "gangline", 16, 0, kNoLabels)) return;
         g.axis(t0, t1, 6);
         const std::string axisText = std::string(en ? "Water level in " : "Wasserstand in ") + (offset > 0.0f ? "m HN" : "m NHN");
         if (!g.frames(axisText, l1, h1)) return;
@@ -733,4 +821,5 @@ void PEGGANG(int32_t& status) {
 VELDRA_SUBSYSTEM(toolbox_measured_values, [] {
     HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
     HYDROGRAPH::readingsIndex().reset();
+    HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
 })

@@ -39,8 +39,9 @@ struct GaugeReading {
 // (0 for a blank field, the asterisks of a field without a value or one
 // that cannot be read: then also false), the name field ("name", else
 // "name_ext").
+// With templates, the template rows are walked too.
 bool eachRecord(const std::string& table, const std::function<bool(const std::string& text)>& row,
-                int32_t& status);
+                int32_t& status, bool templates = false);
 std::string tableField(const std::string& text, std::string_view name);
 bool tableNumber(const std::string& text, std::string_view name, double& value);
 std::string_view nameField();
@@ -135,12 +136,39 @@ void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, 
               std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
               int32_t& status);
 
+// The gauges of the measured values alone, as the gauge selection keeps
+// them: the wells of the master table in table order without templates,
+// hidden dummies and protection targets, of the chosen aquifer units
+// ("gwstock", its first four characters; "ohne" for none). The questions
+// whether dummies are shown and whether the units are chosen are asked once
+// per program run, the unit choice itself at every selection while units
+// are chosen.
+struct Gauge {
+    std::string name;  // 16 characters
+    std::string unit;  // 4 characters
+    double aquiferLower = 0.0, aquiferUpper = 0.0, filterLower = 0.0, filterUpper = 0.0;
+};
+struct GaugeSelection {
+    bool built = false;
+    std::vector<Gauge> gauges;
+    bool dummyAsked = false, showDummies = false, unitAsked = false, allUnits = false;
+};
+GaugeSelection& gaugeSelection();
+
+// The gauge selection: mode 1 all units (one unit or none, or the user
+// takes all), 2 the units the user chose (the selection can be made again
+// after the graphs), 3 no unit chosen (the gauges stay as they were).
+// Without a master table the gauges are the wells of the readings table.
+// Without a readings table: DEDADUR 50.
+void PEGINP(int32_t& mode, int32_t& status);
+
 // The measured values alone (Dedadur's first choice "Measured values"):
 // the heads of up to eight wells of the master table (the wells of the
 // readings table without one) picked again and again, each well's
 // readings as its markers (with their marks) joined by a line, for one
 // well its aquifer and filter ranges as bars; until the user picks none.
-// Without a readings table: DEDADUR 50.
+// The wells are those of the last gauge selection (PEGINP, made here when
+// none was made). Without a readings table: DEDADUR 50.
 void PEGGANG(int32_t& status);
 
 }  // namespace HYDROGRAPH

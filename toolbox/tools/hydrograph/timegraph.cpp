@@ -147,7 +147,7 @@ bool TimeGraph::fail() {
 }
 
 bool TimeGraph::name(std::string_view name, std::string_view word, std::string_view subfolder, size_t nameLength,
-                     size_t baseLength) {
+                     size_t baseLength, const GraphLabels& labels) {
     // 4. The name's texts.
     TLV::GEOTRANS(name, legend_, short_, annotation_, status_);
     if (status_ != 0) return fail();
@@ -176,15 +176,30 @@ bool TimeGraph::name(std::string_view name, std::string_view word, std::string_v
     if (folder.empty() || folder.back() != separator) folder += separator;
     std::string base = graphBaseName(FIXEDTEXT::isBlank(short_) ? name : std::string_view(short_), nameLength);
     if (baseLength > 0 && base.size() > baseLength) base.resize(baseLength);
-    file_ = folder + std::string(subfolder) + separator + uniqueBaseName(base, object) + ".lin";
+    const std::string unique = uniqueBaseName(base, object);
+    file_ = folder + std::string(subfolder) + separator + unique + ".lin";
+    labels_ = false;
+    if (!labels.lookedUp) {
+        // A graph without labels shows none: the label and legend lines an
+        // earlier graph looked up would be drawn beside this one.
+        for (const std::string_view array : {ARR::isolab, ARR::isoleg}) {
+            if (const int32_t index = MEMNR(array); index != 0) {
+                MEMDEL(index, status_);
+                if (status_ != 0) return fail();
+            }
+        }
+        return true;
+    }
     // 7. The label lines, looked up for the kind of graph shown.
+    const std::string labelFile =
+        labels.subfolder.empty() ? file_ : folder + std::string(labels.subfolder) + separator + unique + ".lin";
     TLV::PLOT.plotKind = {0, 0, 1, 0, 0};
-    COMPOSE::ISOLAB(file_, 100000, status_);
+    COMPOSE::ISOLAB(labelFile, 100000, status_);
     if (status_ != 0) return fail();
     const int32_t lab = MEMNR(ARR::isolab);
     labels_ = lab != 0;
     if (labels_) {
-        title_ = std::string(64, ' ');
+        if (!labels.keepTitle) title_ = std::string(64, ' ');
         auto put = [&](int32_t line, const std::string& text) {
             std::string l(72, ' ');
             MEMRC1(lab, l, line, line, status_);

@@ -50,6 +50,20 @@ inline constexpr int32_t kMostCurves = 8;
 inline constexpr int32_t kMostSpecies = 15;
 inline constexpr int32_t kMostPoints = 32767;
 
+// Where a graph looks its label lines up, as its builder does: under its
+// own file, under the file of the same base name in another subfolder (the
+// partial densities of a boundary condition take the labels of its
+// head-and-flow graph), or not at all (the generic graph, the observation
+// wells, the measured values, Vivedede's graphs: labels stay off, the title
+// stays, and no label of an earlier graph shows). A lake's graph keeps its
+// title with labels on.
+struct GraphLabels {
+    bool lookedUp = true;
+    std::string_view subfolder;  // empty: the graph's own
+    bool keepTitle = false;
+};
+inline constexpr GraphLabels kNoLabels{false, {}, false};
+
 class TimeGraph {
   public:
     // Steps 1 to 3: the block's capacity, the builder's work-area block
@@ -71,8 +85,9 @@ class TimeGraph {
     // label file.
     // The base name is taken from the first nameLength characters and kept
     // to baseLength (both the same but for the balance classes).
+    // The label lines are looked up as labels says.
     bool name(std::string_view name, std::string_view word, std::string_view subfolder, size_t nameLength,
-              size_t baseLength = 0);
+              size_t baseLength = 0, const GraphLabels& labels = GraphLabels{});
     // With an empty word a name that the renaming table lacks gives a blank
     // title.
     // The title and the graph file, as name() made them.

@@ -633,8 +633,9 @@ TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
     timegraphs::answers() = {saved.string(), ""};
     select(1082, 1);  // measured values
     ok();
-    cancel();         // no height offset
-    select(1169, 1);  // GWM 1
+    pressLabelled("no");  // the wells of every aquifer unit
+    cancel();             // no height offset
+    select(1169, 1);      // GWM 1
     ok();
     cancel();  // no further wells
     const LineFile f = oneGraph(saved);
@@ -665,6 +666,66 @@ TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
     EXPECT_NEAR(bars[0]->y[2], ranges[1], 1e-5);
     EXPECT_NEAR(bars[1]->y[0], ranges[2], 1e-5);
     EXPECT_NEAR(bars[1]->y[2], ranges[3], 1e-5);
+}
+
+// The measured values of the wells of a chosen aquifer unit: the master
+// table's units ("gwstock" of exampest.dbf, read here with shapelib) are
+// offered sorted, the wells of the chosen one alone are offered for the
+// graph, and after the graphs the unit choice comes again until none is
+// chosen. The question whether units are chosen is asked once per program
+// run.
+TEST_F(DedadurExample, TheWellsOfAChosenAquiferUnit) {
+    std::vector<std::pair<std::string, std::string>> units;  // unit, well
+    {
+        DBFHandle t = DBFOpen((gaugeTables() / "exampest.dbf").c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        for (int r = 0; r < DBFGetRecordCount(t); ++r)
+            units.emplace_back(FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, DBFGetFieldIndex(t, "GWSTOCK"))),
+                               FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, DBFGetFieldIndex(t, "NAME_EXT"))));
+        DBFClose(t);
+    }
+    std::sort(units.begin(), units.end());
+    ASSERT_EQ(units.size(), 2u);
+    ASSERT_NE(units[0].first, units[1].first);
+    const fs::path saved = project_ / "result" / "gangline" / "by_unit.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    std::vector<std::string> offeredUnits, offeredWells, offeredAgain;
+    select(1082, 1);  // measured values
+    ok();
+    pressLabelled("yes");  // choose the units
+    look([&] { offeredUnits = window().openNow->items(1169); });
+    select(1169, 2);  // the second unit in order
+    ok();
+    cancel();  // no height offset
+    look([&] { offeredWells = window().openNow->items(1169); });
+    select(1169, 1);
+    ok();
+    cancel();  // no further wells
+    look([&] { offeredAgain = window().openNow->items(1169); });
+    cancel();  // no further unit: the end
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(offeredUnits.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) EXPECT_EQ(FIXEDTEXT::trimRight(offeredUnits[k]), units[k].first) << k;
+    ASSERT_EQ(offeredWells.size(), 1u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(offeredWells[0]), units[1].second);
+    EXPECT_EQ(offeredAgain.size(), 2u);
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(saved));
+    std::vector<double> x, h;
+    readingsOf(units[1].second, x, h);
+    ASSERT_GE(x.size(), 2u);
+    const LineFile f = readLineFile(saved.string());
+    bool drawn = false;
+    for (const auto& e : f.elements)
+        if (e.kind == 0 && e.np == static_cast<int32_t>(x.size()) && e.colour == 1 && e.style == 1) {
+            drawn = true;
+            for (size_t k = 0; k < x.size(); ++k) EXPECT_NEAR(e.y[k], h[k], 1e-5) << k;
+        }
+    EXPECT_TRUE(drawn);
 }
 
 // The balance over all in the time-graph display itself (the headless

@@ -267,3 +267,104 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gauge selection of the measured values alone on a master table
+// written by shapelib: hidden dummies (their mark in any case) and
+// protection targets are no gauges, a template row is none either but
+// offers its unit, a shown dummy is an ordinary gauge; the aquifer units
+// are offered sorted with "ohne" for a blank one, and a chosen unit keeps
+// the gauges whose unit's first four characters are its own. The two
+// questions are asked once per program run.
+struct MasterRow {
+    std::string name, kind, unit, comment;
+};
+
+void writeMaster(const fs::path& file, const std::vector<MasterRow>& rows) {
+    DBFHandle t = DBFCreate(file.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 16, 0);
+    DBFAddField(t, "NAMKOP", FTString, 12, 0);
+    DBFAddField(t, "GWSTOCK", FTString, 12, 0);
+    DBFAddField(t, "FIUK", FTDouble, 8, 2);
+    DBFAddField(t, "FIOK", FTDouble, 8, 2);
+    DBFAddField(t, "COM", FTString, 20, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int k = static_cast<int>(r);
+        DBFWriteStringAttribute(t, k, 0, rows[r].name.c_str());
+        DBFWriteStringAttribute(t, k, 1, rows[r].kind.c_str());
+        DBFWriteStringAttribute(t, k, 2, rows[r].unit.c_str());
+        DBFWriteDoubleAttribute(t, k, 3, 1.0);
+        DBFWriteDoubleAttribute(t, k, 4, 2.0);
+        DBFWriteStringAttribute(t, k, 5, rows[r].comment.c_str());
+    }
+    DBFClose(t);
+}
+
+class GaugeSelection : public GaugeReadings {
+  protected:
+    void SetUp() override {
+        GaugeReadings::SetUp();
+        INSTALL.language = 1;
+        HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
+        writeMaster(folder_ / "database" / "projpest.dbf",
+                    {{"A", "", "sand-1", ""},
+                     {"D1", "DUMMY", "sand-2", ""},
+                     {"S", "schutzziel", "kies", ""},
+                     {"T", "", "ton", "muster"},
+                     {"B", "", "", ""},
+                     {"D2", "Dummy", "sand-1", ""},
+                     {"E", "dummy2", "sand-2", ""}});
+    }
+    std::vector<std::string> gauges() const {
+        std::vector<std::string> names;
+        for (const auto& g : HYDROGRAPH::gaugeSelection().gauges) names.push_back(FIXEDTEXT::trimRight(g.name));
+        return names;
+    }
+};
+
+TEST_F(GaugeSelection, DummiesProtectionTargetsAndAquiferUnits) {
+    // Dummies hidden, all units: the questions once, then none.
+    pressLabelled("no");  // no dummies
+    pressLabelled("no");  // all units
+    int32_t mode = 0, status = 0;
+    HYDROGRAPH::PEGINP(mode, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(gauges(), (std::vector<std::string>{"A", "B", "E"}));
+    const size_t dialogs = window().shownDialogs.size();
+    HYDROGRAPH::PEGINP(mode, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(window().shownDialogs.size(), dialogs);
+    EXPECT_EQ(mode, 1);
+
+    // A new program run: dummies shown, units chosen. The units of the
+    // dummies, the protection target and the template are offered.
+    HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
+    std::vector<std::string> offered;
+    pressLabelled("yes");  // dummies shown
+    pressLabelled("yes");  // choose units
+    look([&] { offered = window().openNow->items(1169); });
+    select(1169, 3);  // "sand-1"
+    ok();
+    HYDROGRAPH::PEGINP(mode, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    std::vector<std::string> trimmed;
+    for (const auto& o : offered) trimmed.push_back(FIXEDTEXT::trimRight(o));
+    EXPECT_EQ(trimmed, (std::vector<std::string>{"kies", "ohne", "sand-1", "sand-2", "ton"}));
+    EXPECT_EQ(mode, 2);
+    // "sand" is the unit's first four characters: sand-1 and sand-2 alike.
+    EXPECT_EQ(gauges(), (std::vector<std::string>{"A", "D1", "D2", "E"}));
+
+    // No unit chosen: mode 3, the gauges stay.
+    cancel();
+    HYDROGRAPH::PEGINP(mode, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(gauges(), (std::vector<std::string>{"A", "D1", "D2", "E"}));
+}
+
+}  // namespace

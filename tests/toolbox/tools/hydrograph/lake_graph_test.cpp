@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "fixedtext.h"
 #include "gangline_layout.h"
 #include "hydrograph_data.h"
+#include "isoblk.h"
 #include "line_file_reader.h"
 #include "memory.h"
 #include "hydrograph_graph_fixture.h"
@@ -318,6 +320,99 @@ TEST_F(LakeGraph, ThePartialDensitiesOfAnEntryOfThreeComponents) {
             EXPECT_NEAR(e.y[static_cast<size_t>(t - 1)], 100.0 * c + 10.0 + t, 1e-3) << c << " " << t;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run of one further value per series and no component: the output
+// menu offers "Partial density", and choosing it for the boundary
+// condition draws its head-and-flow graph (as a run without species has
+// no partial densities to draw): heads on the first axis, flows on the
+// second, under its name in "gangline", with the label lines beside that
+// name (its title then blank). The generic graph of the same entry's heads
+// follows.
+class FurtherValuesOnly : public LakeGraph {
+  protected:
+    void SetUp() override {
+        LakeGraph::SetUp();
+        auto& g = HYDROGRAPH::GNG;
+        for (auto* s : {&g.gnghra, &g.gngqra}) {
+            s->extent = {4, kTimes, 0, 0};
+            s->values.assign(4 * kTimes, -1.0e38f);
+            s->allocated = true;
+        }
+        for (int32_t t = 1; t <= kTimes; ++t) {
+            g.gnghra.at(1, t) = 50.0f + 0.5f * static_cast<float>(t);
+            g.gngqra.at(1, t) = 0.25f * static_cast<float>(t);  // bit 0 clear: no step
+        }
+        int32_t index = 0, status = 0;
+        MEMDEF(ARR::geoeigt, MEMORYMOD::kReal, 4, 4, 1, kTimes, 0, index, status);
+        ASSERT_EQ(status, 0);
+        HYDROGRAPH::GNG.ganghead[kComponents] = 0;
+        HYDROGRAPH::GNG.ganghead[kExtraValues] = 1;
+    }
+};
+
+std::vector<std::string> labelLines() {
+    std::vector<std::string> l(21, "n                                      |");
+    for (const int32_t k : {1, 5, 14, 17, 19, 21}) l[static_cast<size_t>(k - 1)] = "+--------------------------------------+";
+    l[7] = "n ?                                    |";  // line 8 takes the legend
+    return l;
+}
+
+TEST_F(FurtherValuesOnly, PartialDensityDrawsTheHeadAndFlowGraph) {
+    INSTALL.language = 1;
+    const fs::path own = folder_ / "result" / "gangline" / "rnd_1.lin";
+    const fs::path generic = folder_ / "result" / "gangline" / "generic.lin";
+    {
+        // The label file beside the graph file of the output folder.
+        fs::create_directories(projectFolder("geoout") / "gangline");
+        std::ofstream lab(projectFolder("geoout") / "gangline" / "rnd_1____1_1.lab");  // the display name, blanks as "_"
+        for (const auto& line : labelLines()) lab << line << "\r\n";
+    }
+    timegraphs::answers() = {own.string(), "", generic.string(), ""};
+    std::vector<std::string> outputs;
+    select(1082, 1);  // boundary conditions
+    look([&] { outputs = window().openNow->items(1082); });
+    select(1082, 4);  // partial density
+    ok();
+    std::string firstTitle;
+    select(1169, 1);  // rnd 1
+    ok();
+    look([&] { firstTitle = TLV::BLOCK.title; });
+    cancel();  // no further entries
+    select(1082, 1);  // boundary conditions
+    select(1082, 1);  // heads
+    select(1169, 1);  // rnd 1
+    ok();
+    cancel();
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::TLVGSHUP(4, 1, kTimes, 0, 1, 1, "mg/l", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(outputs.size(), 4u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(outputs[3]), "Partial density");
+    EXPECT_EQ(timegraphs::shown(), 2);
+    ASSERT_TRUE(fs::exists(own));
+    const LineFile lf = readLineFile(own.string());
+    bool zdim = false;
+    for (const auto& c : lf.comments) zdim = zdim || c.find("*zdim: Q in m{3}/s") != std::string::npos;
+    EXPECT_TRUE(zdim) << testing::PrintToString(lf.comments);
+    EXPECT_TRUE(FIXEDTEXT::isBlank(firstTitle)) << "the label lines beside the file are on: the title is blank: " << firstTitle;
+    const auto curves = curvesOf(own);
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[0].colour, 4);  // the heads
+    EXPECT_EQ(curves[1].colour, 2);  // the flows
+    for (int32_t t = 1; t <= kTimes; ++t) {
+        EXPECT_NEAR(curves[0].x[static_cast<size_t>(t - 1)], t, 1e-9);
+        EXPECT_NEAR(curves[0].y[static_cast<size_t>(t - 1)], 50.0 + 0.5 * t, 1e-5);
+        EXPECT_NEAR(curves[1].y[static_cast<size_t>(t - 1)], 0.25 * t, 1e-7);
+    }
+    // The generic graph: no label lines (the earlier graph's are gone).
+    ASSERT_TRUE(fs::exists(generic));
 }
 
 }  // namespace
