@@ -357,7 +357,7 @@ bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
 // The observation wells of the run with measured values: the heads
 // (GEOGRAFM) or the discharges (GEOGRAFQ) of up to eight picked wells with
 // their readings, until the user picks none.
-bool measuredGraphs(const Run& run, int32_t& status) {
+bool measuredGraphs(const Run& run, std::string& densityUnit, int32_t& status) {
     const GANGLINE::Header& h = GNG.ganghead;
     const int32_t M = h[GANGLINE::kWells];
     const bool en = english();
@@ -381,15 +381,29 @@ bool measuredGraphs(const Run& run, int32_t& status) {
     // The partial densities of the first component: series 1 of "geopemt"
     // (well, series, component, time).
     std::vector<float> pem;
-    int32_t pemWells = 0, pemComponents = 0, pemTimes = 0;
+    int32_t pemWells = 0, pemSeries = 0, pemComponents = 0, pemTimes = 0;
     if (const int32_t index = MEMNR(ARR::geopemt); index != 0 && run.nspec >= 1) {
-        int32_t length = 0, d2 = 0;
-        MEMDIM(index, length, pemWells, d2, pemComponents, pemTimes, status);
+        int32_t length = 0;
+        MEMDIM(index, length, pemWells, pemSeries, pemComponents, pemTimes, status);
         if (status != 0) return false;
-        pem.resize(static_cast<size_t>(pemWells) * std::max(d2, 1) * std::max(pemComponents, 1) * std::max(pemTimes, 1));
+        pem.resize(static_cast<size_t>(pemWells) * std::max(pemSeries, 1) * std::max(pemComponents, 1) *
+                   std::max(pemTimes, 1));
         MEMRDR(index, pem, status);
         if (status != 0) return false;
     }
+    // Series s (1 or 2) of component c of well w at output time t; missing
+    // beyond the array.
+    auto pemAt = [&](int32_t w, int32_t s, int32_t c, int32_t t) {
+        if (w < 1 || w > pemWells || s < 1 || s > pemSeries || c < 1 || c > std::max(pemComponents, 1) || t < 1 ||
+            t > std::max(pemTimes, 1))
+            return -1.0e38f;
+        return pem[static_cast<size_t>(w - 1) +
+                   static_cast<size_t>(pemWells) *
+                       (static_cast<size_t>(s - 1) +
+                        static_cast<size_t>(pemSeries) * (static_cast<size_t>(c - 1) +
+                                                          static_cast<size_t>(std::max(pemComponents, 1)) *
+                                                              static_cast<size_t>(t - 1)))];
+    };
     const bool densities = !pem.empty() && pemWells >= M;
     if (densities) outputs.push_back(FIXEDTEXT::fit(en ? "Partial density" : "Partialdichte", 20));
     while (true) {
@@ -418,10 +432,7 @@ bool measuredGraphs(const Run& run, int32_t& status) {
                 chosen.push_back(names.wells[static_cast<size_t>(w - 1)].name);
                 for (int32_t t = 1; t <= run.n; ++t) {
                     if (density) {
-                        values.push_back(t <= pemTimes ? pem[static_cast<size_t>(w - 1) + static_cast<size_t>(pemWells) * 2 *
-                                                                                       static_cast<size_t>(std::max(pemComponents, 1)) *
-                                                                                       static_cast<size_t>(t - 1)]
-                                                       : -1.0e38f);
+                        values.push_back(pemAt(w, 1, 1, t));
                     } else {
                         values.push_back(t <= series.extent[2] ? series.at(w, 1, t) : -1.0e38f);
                     }
@@ -431,6 +442,25 @@ bool measuredGraphs(const Run& run, int32_t& status) {
             }
             if (chosen.empty()) continue;
             int32_t shown = static_cast<int32_t>(chosen.size());
+            if (density && run.nspec >= 2) {
+                // Several components: one graph per chosen well, in which
+                // the user picks its series.
+                const int32_t ncomp = run.nspec + std::max(run.nextra, 0);
+                for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
+                    const int32_t w = positions[static_cast<size_t>(l)];
+                    if (w < 1 || w > M) continue;
+                    std::vector<float> first, second;
+                    for (int32_t t = 1; t <= run.n; ++t)
+                        for (int32_t c = 1; c <= ncomp; ++c) {
+                            first.push_back(pemAt(w, 1, c, t));
+                            second.push_back(pemAt(w, 2, c, t));
+                        }
+                    GEOGRAFP(names.wells[static_cast<size_t>(w - 1)].name, run.times, first, second, run.n,
+                             run.timeUnit, run.nspec, run.nextra, densityUnit, status);
+                    if (status != 0) return false;
+                }
+                continue;
+            }
             if (density) {
                 ranges.assign(ranges.size(), 1.0e38f);
                 GEOGRAFN(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.rhounit, status);
@@ -615,7 +645,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
                 done = riverOrGroupFlows(run, kinds[static_cast<size_t>(chosen - 1)] == kRivers, status);
                 break;
             case kMeasured:
-                done = measuredGraphs(run, status);
+                done = measuredGraphs(run, density, status);
                 break;
         }
         if (!done) return fail();

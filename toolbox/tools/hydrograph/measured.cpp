@@ -44,8 +44,8 @@ constexpr const char* kHead = "h";
 constexpr const char* kMark = "bew";
 constexpr const char* kFlow = "q";
 constexpr const char* kFlowMark = "bq";
-constexpr const char* kDensity = "mig1";
-constexpr const char* kExponent = "mig1e";
+// The measured components: "mig1" to "mig15" with their exponents.
+constexpr int32_t kMostComponentFields = 15;
 constexpr const char* kComment = "com";
 constexpr const char* kFilterLower = "fiuk";
 constexpr const char* kFilterUpper = "fiok";
@@ -153,7 +153,10 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
         const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
         return width > 0 && at > 0 ? Place{static_cast<size_t>(at - 1), static_cast<size_t>(width)} : Place{};
     };
-    Place name, date, time, head, mark, flow, flowMark, density, exponent;
+    Place name, date, time, head, mark, flow, flowMark;
+    // The components' values, exponents and marks, up to the last
+    // component whose value field the table holds.
+    std::vector<std::array<Place, 3>> components;
     bool placed = false;
     // The slots of the names, sorted at the end.
     std::unordered_map<std::string, size_t> slots;
@@ -169,8 +172,11 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
             mark = place(kMark);
             flow = place(kFlow);
             flowMark = place(kFlowMark);
-            density = place(kDensity);
-            exponent = place(kExponent);
+            for (int32_t k = 1; k <= kMostComponentFields; ++k) {
+                const std::string mig = "mig" + std::to_string(k);
+                components.push_back({place(mig), place(mig + "e"), place("bm" + std::to_string(k))});
+            }
+            while (!components.empty() && components.back()[0].width == 0) components.pop_back();
         }
         std::string well = FIXEDTEXT::trimRight(name.of(text));
         if (well.size() > kNameSlot && !warned_) {
@@ -187,8 +193,11 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
         const std::string m = mark.of(text);
         row.mark = m.empty() ? ' ' : m[0];
         row.flow = flow.of(text);
-        row.density = density.of(text);
-        row.exponent = exponent.of(text);
+        for (const auto& c : components) {
+            row.components.push_back(c[0].of(text));
+            row.components.push_back(c[1].of(text));
+            row.components.push_back(c[2].of(text));
+        }
         const std::string fm = flowMark.of(text);
         row.flowMark = fm.empty() || fm[0] == '0' ? ' ' : fm[0];
         const auto [at, added] = slots.try_emplace(well, names.size());
@@ -264,11 +273,23 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
         r.headed = number(row.head, r.head);
         r.flowed = number(row.flow, r.flow);
         r.flowMark = row.flowMark;
-        double power = 0.0;
-        r.dense = number(row.density, r.density);
-        if (r.dense && number(row.exponent, power) && power != 0.0)
-            r.density *= static_cast<double>(std::pow(10.0f, static_cast<int32_t>(power)));
-        if (r.headed || r.flowed || r.dense) out.push_back(r);
+        bool anyComponent = false;
+        for (size_t k = 0; k + 2 < row.components.size(); k += 3) {
+            GaugeReading::Component c;
+            double power = 0.0;
+            c.present = number(row.components[k], c.value);
+            if (c.present && number(row.components[k + 1], power) && power != 0.0)
+                c.value *= static_cast<double>(std::pow(10.0f, static_cast<int32_t>(power)));
+            const std::string& m = row.components[k + 2];
+            c.mark = m.empty() ? ' ' : m[0];
+            anyComponent = anyComponent || c.present;
+            r.components.push_back(c);
+        }
+        if (!r.components.empty()) {
+            r.dense = r.components[0].present;
+            r.density = r.components[0].value;
+        }
+        if (r.headed || r.flowed || anyComponent) out.push_back(r);
     }
     return true;
 }
@@ -317,6 +338,30 @@ MeasuredAnswer& measuredAnswer() {
     return answer;
 }
 
+bool askMeasured(int32_t& status) {
+    status = 0;
+    MeasuredAnswer& answer = measuredAnswer();
+    if (answer.asked) return true;
+    answer.asked = true;
+    if (!gaugeTables(answer.tables, status)) return false;
+    if (!answer.tables.readings.empty())
+        answer.shown =
+            TLV::DAFFIRM(english() ? "Do you want to see measurements" : "Sollen Messwerte gezeigt werden", 2);
+    return true;
+}
+
+bool measuredDensityFactor(double unitFactor, double& factor, int32_t& status) {
+    int32_t code = 1, read = 0;
+    std::string text;
+    CONTRLFILE::RHO_MASS_UNIT(code, text, read);
+    if (read > 0) {
+        status = read;
+        return false;
+    }
+    factor = unitFactor / HYDROUNITS::density(code).factor;
+    return true;
+}
+
 bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status) {
     status = 0;
     lower = upper = 0.0;
@@ -359,16 +404,7 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     const HYDROUNITS::Unit unit = densities ? HYDROUNITS::density(unitCode) : HYDROUNITS::flow(unitCode);
     // The readings' discharges and densities are in the project's units.
     double measuredFactor = 1.0;
-    if (densities) {
-        int32_t code = 1, read = 0;
-        std::string text;
-        CONTRLFILE::RHO_MASS_UNIT(code, text, read);
-        if (read > 0) {
-            status = read;
-            return fail();
-        }
-        measuredFactor = unit.factor / HYDROUNITS::density(code).factor;
-    }
+    if (densities && !measuredDensityFactor(unit.factor, measuredFactor, status)) return fail();
     if (flows) {
         float factor = 1.0f;
         std::string text;
@@ -397,13 +433,8 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     nt = std::min(nt, static_cast<int32_t>(times.size()));
     if (ng >= 1) nt = std::min(nt, static_cast<int32_t>(heads.size() / static_cast<size_t>(ng)));
     // The question of measured values, once per program run.
-    MeasuredAnswer& answer = measuredAnswer();
-    if (!answer.asked) {
-        answer.asked = true;
-        if (!gaugeTables(answer.tables, status)) return fail();
-        if (!answer.tables.readings.empty())
-            answer.shown = TLV::DAFFIRM(en ? "Do you want to see measurements" : "Sollen Messwerte gezeigt werden", 2);
-    }
+    const MeasuredAnswer& answer = measuredAnswer();
+    if (!askMeasured(status)) return fail();
     TimeGraph g(routine, status);
     if (!g.ok()) return;
     if (ng < 1 || nt < 1) return g.noValues();

@@ -30,6 +30,15 @@ struct GaugeReading {
     char flowMark = ' ';
     bool dense = false;  // the partial density of component 1, in the project's density unit
     double density = 0.0;
+    // The measured values of the components 1 to 15 the table holds
+    // ("mig<k>" times ten to the power of "mig<k>e", in the project's
+    // density unit) and their marks ("bm<k>", first character).
+    struct Component {
+        bool present = false;
+        double value = 0.0;
+        char mark = ' ';
+    };
+    std::vector<Component> components;
 };
 
 // The project tables of the hydrograph tools read the same way: every
@@ -72,7 +81,8 @@ class ReadingsIndex {
     bool current(const std::string& table, int32_t& status);
     bool build(const std::string& table, int32_t& status);
     struct Row {
-        std::string date, time, head, flow, density, exponent;
+        std::string date, time, head, flow;
+        std::vector<std::string> components;  // value, exponent, mark of each component
         char mark = ' ', flowMark = ' ';
     };
     std::string table_;
@@ -104,6 +114,31 @@ struct MeasuredAnswer {
     GaugeTables tables;
 };
 MeasuredAnswer& measuredAnswer();
+// Asks the question when it was not asked in this program run; false
+// (status set) when the gauge tables cannot be looked for.
+bool askMeasured(int32_t& status);
+// The factor that takes a measured partial density of the project's
+// density unit (the control table's, kg/m3 without one) to the density unit
+// of unitFactor (per kg/m3).
+bool measuredDensityFactor(double unitFactor, double& factor, int32_t& status);
+
+// The partial-density graphs of one observation well of a run of nrho
+// partial densities and nakt further components (nrho + nakt at most 30;
+// more: DEDADUR 180 and no graph, status 0): densities and second hold
+// (nrho + nakt) values per output time, series fastest (kg/m3 for the
+// densities; a value at most 1e-37 is none); the second set only widens
+// the range. A dialog asks a range of the well's series (rh1 ... rhf, then
+// rm1 ... rmf; the last density "pH" in a run coupled with the geochemistry
+// program, drawn as -log10); each pass draws the chosen ones in the density
+// unit (the further components as stored), each in the pen and line type
+// of its position, with the well's measured values of each chosen
+// component when they are shown, until the dialog is cancelled, no density
+// is chosen or all series were shown together. A blank density unit is
+// asked for and handed back (cancelled: TALVERON 100). In the subfolder
+// "ganglinr".
+void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<const float> densities,
+              std::span<const float> second, int32_t nt, int32_t timeUnit, int32_t nrho, int32_t nakt,
+              std::string& densityUnit, int32_t& status);
 
 // The discharge graph of up to 8 observation wells of a run: as GEOGRAFM
 // with the computed discharges (m3/s, nt x count) in the flow unit, and

@@ -186,6 +186,11 @@ void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<con
 void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<const float> densities, int32_t n,
               int32_t timeUnit, int32_t nspec, int32_t nextra, int32_t densityUnit, int32_t& status);
 
+// Whether the run is coupled with the geochemistry program: the file
+// "input/<code>phre.dat" of the output folder (the first four characters of
+// the project code in lower case) exists; its last species is then pH.
+bool coupledRun();
+
 // The shared flag of a head graph whose series are depths below the
 // surface (the heads of rivers' elements): its value axis reads "Tiefe in
 // m". The menu sets it for the one graph that needs it.

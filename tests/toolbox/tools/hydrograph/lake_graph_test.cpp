@@ -416,3 +416,75 @@ TEST_F(FurtherValuesOnly, PartialDensityDrawsTheHeadAndFlowGraph) {
 }
 
 }  // namespace
+
+namespace {
+
+// The observation wells of a run of two components and one further value
+// through the menu: "geopemt" (well, series, component, time) as the
+// loader defines it, both wells picked under "Partial density", one graph
+// each, in which the two components are chosen. Element (w, s, c, t) holds
+// 0.001 x (100 c + 10 w + t) kg/m3 for series 1 (series 2 a tenth of it),
+// so that component c of well w is drawn at 100 c + 10 w + t mg/l: each
+// graph got its well's block and no other well's values.
+TEST_F(LakeGraph, TheComponentsOfEachPickedObservationWell) {
+    constexpr int32_t kWellCount = 2, kComponentCount = 2, kExtra = 1;
+    auto& g = HYDROGRAPH::GNG;
+    g.ganghead[kWells] = kWellCount;
+    g.ganghead[kComponents] = kComponentCount;
+    g.ganghead[kExtraValues] = kExtra;
+    g.units.rhounit = 3;
+    g.gngpnam = {FIXEDTEXT::fit("P1", 16), FIXEDTEXT::fit("P2", 16)};
+    g.gngpeg.extent = {kWellCount, 2, kTimes, 0};
+    g.gngpeg.values.assign(static_cast<size_t>(kWellCount) * 2 * kTimes, 10.0f);
+    g.gngpeg.allocated = true;
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::geopemt, MEMORYMOD::kReal, 4, kWellCount, 2, kComponentCount + kExtra, kTimes, index, status);
+    ASSERT_EQ(status, 0);
+    std::vector<float> pem;
+    for (int32_t t = 1; t <= kTimes; ++t)
+        for (int32_t c = 1; c <= kComponentCount + kExtra; ++c)
+            for (int32_t s = 1; s <= 2; ++s)
+                for (int32_t w = 1; w <= kWellCount; ++w)
+                    pem.push_back(0.001f * static_cast<float>(100 * c + 10 * w + t) / (s == 1 ? 1.0f : 10.0f));
+    MEMWTR(index, pem, status);
+    ASSERT_EQ(status, 0);
+    const fs::path p1 = folder_ / "result" / "ganglinr" / "p1.lin", p2 = folder_ / "result" / "ganglinr" / "p2.lin";
+    timegraphs::answers() = {p1.string(), "", p2.string(), ""};
+    select(1082, 4);  // measured values
+    ok();
+    select(1082, 2);  // partial density
+    ok();
+    select(1169, 1);  // P1
+    select(1169, 1);  // P2
+    ok();
+    for (int32_t w = 1; w <= kWellCount; ++w) {
+        select(1106, 1);  // rh1 to rh2
+        select(1106, 2);
+        ok();
+        cancel();  // no further series of this well
+    }
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    HYDROGRAPH::TLVGSHUP(4, 1, kTimes, kComponentCount, kExtra, 1, "mg/l", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 2);
+    for (int32_t w = 1; w <= kWellCount; ++w) {
+        SCOPED_TRACE(w);
+        const fs::path& file = w == 1 ? p1 : p2;
+        ASSERT_TRUE(fs::exists(file));
+        std::vector<LineElement> curves;
+        for (const auto& e : readLineFile(file.string()).elements)
+            if (e.kind == 0 && e.pen == 4 && e.np >= 2) curves.push_back(e);
+        ASSERT_EQ(curves.size(), static_cast<size_t>(kComponentCount));
+        for (int32_t c = 1; c <= kComponentCount; ++c) {
+            const auto& e = curves[static_cast<size_t>(c - 1)];
+            EXPECT_EQ(e.colour, c);  // the pen of its list position
+            ASSERT_EQ(e.y.size(), static_cast<size_t>(kTimes)) << c;
+            for (int32_t t = 1; t <= kTimes; ++t)
+                EXPECT_NEAR(e.y[static_cast<size_t>(t - 1)], 100.0 * c + 10.0 * w + t, 1e-3) << c << " " << t;
+        }
+    }
+}
+
+}  // namespace
