@@ -37,18 +37,6 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// The slots of the graphic block.
-constexpr int32_t kGraphicBlock = 1000000;
-
-// The graphic block the graphs are drawn in.
-bool graphicBlock(int32_t& status) {
-    int32_t block = 0;
-    if (MEMNR(ARR::isoxgraf) == 0) MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
-    if (status == 0 && MEMNR(ARR::isoygraf) == 0)
-        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
-    return status == 0;
-}
-
 // The balance areas of the run as the menu names them, the numbers of
 // "geobln" and "over_all" for the last area, the whole model; then the
 // balance classes by their keys in "geoblkn".

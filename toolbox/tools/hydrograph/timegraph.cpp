@@ -106,6 +106,15 @@ void forgetGraphNames() {
     givenNames().clear();
 }
 
+bool graphicBlock(int32_t& status) {
+    status = 0;
+    int32_t block = 0;
+    if (MEMNR(ARR::isoxgraf) == 0) MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlockSlots, 0, 0, 0, block, status);
+    if (status == 0 && MEMNR(ARR::isoygraf) == 0)
+        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlockSlots, 0, 0, 0, block, status);
+    return status == 0;
+}
+
 TimeGraph::TimeGraph(std::string_view routine, int32_t& status) : routine_(routine), status_(status) {
     status_ = 0;
     // 1. The capacity of the block.

@@ -50,6 +50,12 @@ inline constexpr int32_t kMostCurves = 8;
 inline constexpr int32_t kMostSpecies = 15;
 inline constexpr int32_t kMostPoints = 32767;
 
+// The graphic block the graphs are drawn in ("isoxgraf", "isoygraf"),
+// made when the program has none yet: every tool that draws time graphs
+// makes it before its first graph.
+inline constexpr int32_t kGraphicBlockSlots = 1000000;
+bool graphicBlock(int32_t& status);
+
 // Where a graph looks its label lines up, as its builder does: under its
 // own file, under the file of the same base name in another subfolder (the
 // partial densities of a boundary condition take the labels of its

@@ -209,6 +209,7 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
                      1);
         return;
     }
+    if (!graphicBlock(status)) return fail();
     std::vector<std::string> choice;
     for (const auto& s : shown) choice.push_back(FIXEDTEXT::fit(s, 32));
     while (true) {

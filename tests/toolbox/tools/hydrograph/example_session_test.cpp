@@ -38,6 +38,7 @@
 #include "plt_window.h"
 #include "routine.h"
 #include "time_graph_services.h"
+#include "vivedede.h"
 #include "whole_run_project.h"
 
 namespace {
@@ -726,6 +727,108 @@ TEST_F(DedadurExample, TheWellsOfAChosenAquiferUnit) {
             for (size_t k = 0; k < x.size(); ++k) EXPECT_NEAR(e.y[k], h[k], 1e-5) << k;
         }
     EXPECT_TRUE(drawn);
+}
+
+// The example's run with the result tables of its observation points:
+// the control table's hydrograph entry "#gangli" set to "s_all" (written
+// here with shapelib) before the engine runs.
+bool allHydrographTables(const fs::path& project, std::string& error) {
+    const fs::path table = project / "talveron" / "example" / "data" / "example.dbf";
+    DBFHandle t = DBFOpen(table.c_str(), "r+b");
+    if (t == nullptr) {
+        error = "the control table cannot be opened: " + table.string();
+        return false;
+    }
+    const int keyword = DBFGetFieldIndex(t, "KEYWORD"), unit = DBFGetFieldIndex(t, "UNIT");
+    bool set = false;
+    for (int r = 0; keyword >= 0 && unit >= 0 && r < DBFGetRecordCount(t); ++r)
+        if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, keyword)) == "#gangli")
+            set = DBFWriteStringAttribute(t, r, unit, "s_all") != 0;
+    DBFClose(t);
+    if (!set) error = "no hydrograph entry in the control table";
+    return set;
+}
+
+class VivededeExample : public DedadurExample {
+  protected:
+    void SetUp() override {
+        DedadurExample::SetUp();
+        std::string error;
+        const fs::path run = EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "example_run_tables",
+                                                    allHydrographTables, error);
+        ASSERT_FALSE(run.empty()) << error;
+        fs::remove_all(project_);
+        project_ = EXAMPLERUN::runProject(run, root_, error);
+        ASSERT_FALSE(project_.empty()) << error;
+        enter(project_);
+    }
+};
+
+// Tool Vivedede on the result table of the observation wells that the
+// engine wrote at the end of the example's run (examess.dbf): the curve of
+// "GWM 1" holds the table's heads HB at its dates, both read here with
+// shapelib, and those are the heads of the engine's own graph of the well
+// (gangline/gwm_h.lin) at the same dates, to the table's two decimals.
+TEST_F(VivededeExample, TheCurveOfAWellIsItsColumnOfTheEnginesTable) {
+    const fs::path table = project_ / "result" / "exammess.dbf";
+    ASSERT_TRUE(fs::exists(table));
+    std::vector<double> x, h;
+    {
+        DBFHandle t = DBFOpen(table.c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        const int name = DBFGetFieldIndex(t, "NAME_EXT"), date = DBFGetFieldIndex(t, "DATUM"),
+                  head = DBFGetFieldIndex(t, "HB");
+        ASSERT_GE(head, 0);
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1" || DBFIsAttributeNULL(t, r, head))
+                continue;
+            const std::string d = DBFReadStringAttribute(t, r, date);
+            x.push_back(86400.0 * static_cast<double>(lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                                                                   std::stoi(d.substr(6, 2))) -
+                                                      lineFileDays(2000, 1, 1)));
+            h.push_back(DBFReadDoubleAttribute(t, r, head));
+        }
+        DBFClose(t);
+    }
+    ASSERT_GE(x.size(), 3u);
+    const fs::path saved = project_ / "result" / "gangline" / "gwm1_tables.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    cancel();         // no head offset
+    select(1082, 3);  // the densities in mg/l, the current choice
+    select(1082, 1);  // the heads, the current choice
+    select(1169, 1);  // GWM 1
+    ok();
+    cancel();  // no further objects: the end of the tool
+    int32_t status = 0;
+    HYDROGRAPH::VIVEDEDE("", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_TRUE(fs::exists(saved));
+    const LineFile ours = readLineFile(saved.string());
+    const LineElement* curve = nullptr;
+    for (const auto& e : ours.elements)
+        if (e.kind == 0 && e.pen == 3 && e.np == static_cast<int32_t>(x.size())) curve = &e;
+    ASSERT_NE(curve, nullptr);
+    for (size_t k = 0; k < x.size(); ++k) {
+        EXPECT_NEAR(curve->x[k], x[k], 43200.0) << k;
+        EXPECT_NEAR(curve->y[k], h[k], 1e-4) << k;
+    }
+    // The engine's graph of the well at the same dates.
+    const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_h.lin").string(), true);
+    const LineElement* computed = nullptr;
+    for (const auto& e : engines.elements)
+        if (e.kind == 0 && e.pen == 3 && e.colour == 1 && e.np > 2) computed = &e;
+    ASSERT_NE(computed, nullptr);
+    size_t matched = 0;
+    for (size_t k = 0; k < x.size(); ++k)
+        for (size_t j = 0; j < computed->x.size(); ++j)
+            if (std::fabs(computed->x[j] - x[k]) < 43200.0) {
+                EXPECT_NEAR(h[k], computed->y[j], 0.0051) << k;
+                ++matched;
+                break;
+            }
+    EXPECT_GE(matched, x.size() / 2) << "the table's dates are the run's output times";
 }
 
 // The balance over all in the time-graph display itself (the headless
