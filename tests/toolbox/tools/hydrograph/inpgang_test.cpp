@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "inpgang.h"
 #include "memory.h"
 #include "tool_project_fixture.h"
+#include "tlv_hydrograph.h"
 #include "tlv_settings.h"
 
 namespace {
@@ -535,6 +537,98 @@ TEST_F(Inpgang, ACancelledWaitLoadsNothing) {
     HYDROGRAPH::waitHooks().goOn = nullptr;
     EXPECT_EQ(load(), 0);
     EXPECT_TRUE(GNG.loaded);
+}
+
+}  // namespace
+
+namespace {
+
+std::string wholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The comparison run of the two-run graphs, a family of the layout in the
+// folder "other" beside the current run: one object's series read whole by
+// kind and name (series in the current run's display form, the balance
+// over all, a balance area by its number, the observation well, the river),
+// every value its ramp's; a name it lacks is no failure; the current run's
+// loaded data stays as it was; the turn is given back. A run of 30,001
+// output times is read whole.
+TEST_F(Inpgang, TheComparisonRunsSeriesOfOneObject) {
+    Family current;
+    write(current);
+    ASSERT_EQ(load(), 0);
+    const std::vector<float> heads = GNG.gnghra.values;
+    const fs::path other = folder_ / "other" / "save";
+    fs::create_directories(other);
+    Family f;
+    f.T = 5;
+    write(f);
+    for (const char* ext : {"inf", "nam", "tim", "hra", "qra", "qfl", "bil", "peg"})
+        fs::rename(file(ext), other / (std::string("gangline.") + ext));
+    write(current);
+    const std::string path = (other / "gangline.inf").string();
+    auto& c = HYDROGRAPH::comparison();
+    struct Case {
+        int32_t kind;
+        std::string name;
+        int32_t found;
+    };
+    // The display form of "knd  2  1 1 " (the magnifier code " " of
+    // format 1 shown as a blank).
+    std::string stored = f.names[1];
+    const std::string shown = TLV::GEORBNAME(stored, GNG.ganghead[kNameFormat]);
+    for (const Case& k : {Case{1, shown, 2}, Case{2, shown, 2}, Case{1, "nicht da", 0}, Case{4, "over_all", 2},
+                         Case{4, "1001", 1}, Case{6, "pegel eins", 1}, Case{7, "rnd  1  1 1", 1}}) {
+        SCOPED_TRACE(k.kind);
+        SCOPED_TRACE(k.name);
+        int32_t status = 0;
+        HYDROGRAPH::INPGANGC(path, k.kind, k.name, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(c.found, k.found);
+        EXPECT_EQ(c.ntim, f.T);
+        ASSERT_EQ(c.time.size(), static_cast<size_t>(f.T));
+        for (int32_t t = 1; t <= f.T; ++t) EXPECT_EQ(c.time[static_cast<size_t>(t - 1)], static_cast<float>(Family::day(t)));
+        if (k.found == 0) continue;
+        for (int32_t t = 1; t <= f.T; ++t) {
+            const size_t at = static_cast<size_t>(t - 1);
+            if (k.kind <= 3) {
+                EXPECT_EQ(c.val1[at], Family::head(k.found, t));
+                EXPECT_EQ(c.val2[at], Family::flow(k.found, t));
+                EXPECT_LT(c.val3[at], -1.0e37f);  // no component asked
+            } else if (k.kind == 4) {
+                ASSERT_EQ(c.bal.size(), 6 * static_cast<size_t>(f.T));
+                for (int32_t term = 1; term <= 6; ++term)
+                    EXPECT_EQ(c.bal[6 * at + static_cast<size_t>(term - 1)], Family::balance(term, k.found, t));
+            } else if (k.kind == 6) {
+                EXPECT_EQ(c.val1[at], 50.0f + static_cast<float>(t));
+            } else if (k.kind == 7) {
+                EXPECT_EQ(c.val2[at], static_cast<float>(3 * t));
+            }
+        }
+    }
+    EXPECT_EQ(GNG.gnghra.values, heads);
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+
+    // 30,001 output times: all of them. The times' record, longer than
+    // 32768 bytes, is laid out in parts of 32768 bytes, the last padded.
+    f.T = 30001;
+    write(f);
+    {
+        std::string tim = wholeFile(file("tim"));
+        tim.resize((tim.size() + 32767) / 32768 * 32768, '\0');
+        put(file("tim"), tim);
+    }
+    for (const char* ext : {"inf", "nam", "tim", "hra", "qra", "qfl", "bil", "peg"})
+        fs::rename(file(ext), other / (std::string("gangline.") + ext));
+    int32_t status = 0;
+    HYDROGRAPH::INPGANGC(path, 1, shown, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.ntim, 30001);
+    ASSERT_EQ(c.val1.size(), 30001u);
+    EXPECT_EQ(c.val1.back(), Family::head(2, 30001));
+    EXPECT_EQ(c.time.back(), static_cast<float>(Family::day(30001)));
 }
 
 }  // namespace
