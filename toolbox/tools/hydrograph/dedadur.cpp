@@ -2,6 +2,7 @@
 #include "dedadur.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,17 @@ struct Run {
     int32_t timeUnit = 0, flowUnit = 0, n = 0, nspec = 0, nextra = 0;
     int32_t nBC = 0, nFW = 0, nSW = 0, lakes = 0, nOther = 0;
     std::vector<float> times;
+    // The comparison run of the two-run menu (none in the menu of a saved
+    // run): the graphs that can show it take it.
+    const ComparisonRun* other = nullptr;
+    // The comparison run for the series of an object kind (1 boundary
+    // conditions, 2 filter wells, 3 surface waters, 7 rivers, 8 groups).
+    std::optional<ComparisonRun> otherOf(int32_t objectKind) const {
+        if (other == nullptr) return std::nullopt;
+        ComparisonRun c = *other;
+        c.objectKind = objectKind;
+        return c;
+    }
 };
 
 // The series of one kind, first to last (1-based positions in "georbn").
@@ -145,11 +157,18 @@ bool displayName(int32_t i, std::string& shown, int32_t& status) {
 
 // The generic graph of the chosen columns.
 bool generic(const Run& run, const std::vector<std::string>& names, const std::vector<std::vector<float>>& columns,
-             int32_t kind, int32_t& status) {
+             int32_t kind, int32_t objectKind, const std::vector<int32_t>& chosen, int32_t& status) {
     std::vector<float> table;
     for (const auto& c : columns) table.insert(table.end(), c.begin(), c.end());
+    std::optional<ComparisonRun> other = run.otherOf(objectKind);
+    // The comparison run looks the series up by their display names.
+    for (size_t u = 0; other && u < chosen.size(); ++u) {
+        std::string shown;
+        if (!displayName(chosen[u], shown, status)) return false;
+        other->keys.push_back(shown);
+    }
     GANGLIN(names, run.times, table, run.n, static_cast<int32_t>(columns.size()), kind, run.timeUnit,
-            GNG.units.hnoffset, status);
+            GNG.units.hnoffset, status, 1, other ? &*other : nullptr);
     return status == 0;
 }
 
@@ -200,13 +219,16 @@ bool densityTable(const Run& run, int32_t i, int32_t ncomp, std::vector<float>& 
 // waters. False after a failure of a builder (status set).
 bool singleEntries(const Run& run, const Range& r, int32_t& status) {
     const bool en = english();
-    std::vector<std::string> outputs = {en ? "Piecometric head" : "Spiegelh\xF6he", en ? "Volume flow" : "Volumenstrom",
-                                        en ? "h and Q" : "h und Q"};
-    if (run.nspec + run.nextra >= 1) outputs.push_back(en ? "Partial density" : "Partialdichte");
+    // Two runs: heads, flows and partial densities only.
+    std::vector<std::string> outputs = {en ? "Piecometric head" : "Spiegelh\xF6he", en ? "Volume flow" : "Volumenstrom"};
+    if (run.other == nullptr) outputs.push_back(en ? "h and Q" : "h und Q");
+    if (run.nspec + run.nextra >= 1)
+        outputs.push_back(en ? (run.other != nullptr && r.waters ? "Partialdensity" : "Partial density") : "Partialdichte");
     for (auto& o : outputs) o = FIXEDTEXT::fit(o, 20);
-    const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
-                                         outputs.front());
+    int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
+                                   outputs.front());
     if (output < 1) return true;
+    if (run.other != nullptr && output == 3) output = 4;
     const int32_t depthFrom = run.nBC + run.nFW + run.lakes;
     std::vector<int32_t> chosen;
     std::vector<std::string> names;
@@ -221,7 +243,7 @@ bool singleEntries(const Run& run, const Range& r, int32_t& status) {
                 depth = depth || (r.waters && i > depthFrom);
             }
             if (output == 1) depthAxis() = depth;
-            const bool drawn = generic(run, names, columns, output == 1 ? 0 : run.flowUnit, status);
+            const bool drawn = generic(run, names, columns, output == 1 ? 0 : run.flowUnit, r.number, chosen, status);
             depthAxis() = false;
             if (!drawn) return false;
         }
@@ -275,13 +297,8 @@ bool singleEntries(const Run& run, const Range& r, int32_t& status) {
             columns.emplace_back();
             if (!densityTable(run, i, 1, columns.back(), status)) return false;
         }
-        GANGLIN(names, run.times, [&] {
-            std::vector<float> t;
-            for (const auto& c : columns) t.insert(t.end(), c.begin(), c.end());
-            return t;
-        }(), run.n, static_cast<int32_t>(columns.size()), 6 + std::clamp(GNG.units.rhounit, 1, 6), run.timeUnit,
-                GNG.units.hnoffset, status, 1);
-        if (status != 0) return false;
+        if (!generic(run, names, columns, 6 + std::clamp(GNG.units.rhounit, 1, 6), r.number, chosen, status))
+            return false;
     }
 }
 
@@ -336,8 +353,17 @@ bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
             }
         }
         if (names.empty()) continue;
+        std::optional<ComparisonRun> other = run.otherOf(rivers ? 7 : 8);
+        // A river by the display name of its series, a group by its name.
+        for (int32_t l = 0; other && l < std::min(count, kMostCurves); ++l) {
+            const int32_t k = positions[static_cast<size_t>(l)];
+            if (k < 1 || k > last) continue;
+            std::string key = FIXEDTEXT::fit(picked[static_cast<size_t>(l)], 16);
+            if (rivers && !displayName(k, key, status)) return false;
+            other->keys.push_back(key);
+        }
         GANGLIN(names, run.times, table, run.n, static_cast<int32_t>(names.size()), run.flowUnit, run.timeUnit,
-                GNG.units.hnoffset, status);
+                GNG.units.hnoffset, status, 1, other ? &*other : nullptr);
         if (status != 0) return false;
     }
 }
@@ -519,14 +545,19 @@ int32_t densityIndexOf(std::string_view text) {
     return 0;
 }
 
-void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int32_t nextra, int32_t npair,
-              std::string_view densityUnit, int32_t& status) {
+namespace {
+
+// The hydrograph menu of the current run, of two runs with the comparison
+// run.
+void hydrographMenu(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int32_t nextra, int32_t npair,
+                    std::string_view densityUnit, const ComparisonRun* other, int32_t& status) {
     status = 0;
     std::string density(densityUnit);
     GANGLINE::Header& h = GNG.ganghead;
+    const char* routine = other != nullptr ? "tlcgshup" : "tlvgshup";
     auto fail = [&] {
         depthAxis() = false;
-        CATERR("tlvgshup");
+        CATERR(routine);
     };
     depthAxis() = false;
     // The label and legend lines of an earlier graph.
@@ -537,6 +568,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
         }
     }
     Run run;
+    run.other = other;
     run.timeUnit = timeUnit;
     run.flowUnit = flowUnit;
     run.n = std::max(n, 0);
@@ -589,7 +621,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
         {kRivers, h[GANGLINE::kRiverNodes] >= 1, "Rivers", "Flie\xDFgew\xE4sser"},
         {kBalances, true, "Balances", "Bilanzen"},
         {kLakeHeads, lakes, "Limnology (h and Q)", "Limnologie (h und Q)"},
-        {kLakeFlows, lakes, "Limnology (Q only)", "Limnologie (nur Q)"},
+        {kLakeFlows, lakes && other == nullptr, "Limnology (Q only)", "Limnologie (nur Q)"},
         {kMeasured, h[GANGLINE::kWells] >= 1, "Measured values", "Messwerte"},
     };
     std::vector<std::string> items;
@@ -638,6 +670,22 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
         }
         if (!done) return fail();
     }
+}
+
+}  // namespace
+
+void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int32_t nextra, int32_t npair,
+              std::string_view densityUnit, int32_t& status) {
+    hydrographMenu(timeUnit, flowUnit, n, nspec, nextra, npair, densityUnit, nullptr, status);
+}
+
+void TLCGSHUP(std::string_view comparisonPath, std::string_view comparisonName, int32_t timeUnit, int32_t flowUnit,
+              int32_t n, int32_t nspec, int32_t nextra, int32_t npair, std::string_view densityUnit,
+              int32_t& status) {
+    ComparisonRun other;
+    other.path = FIXEDTEXT::trimRight(comparisonPath);
+    other.name = FIXEDTEXT::trimRight(comparisonName);
+    hydrographMenu(timeUnit, flowUnit, n, nspec, nextra, npair, densityUnit, &other, status);
 }
 
 void DEDADUR(int32_t& status) {

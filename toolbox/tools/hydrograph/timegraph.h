@@ -225,9 +225,30 @@ ValueUnit valueUnit(int32_t kind, float headOffset);
 // nothing shown, status 0. More than kMostCurves curves: DEDADUR 130.
 // A density graph names its component (1 to 15) by the renaming table's
 // key "rh1" ... "rhf" on its value axis.
+// With a comparison run, every curve is drawn beside the same object's
+// series of that run (INPGANGC, the object kind 1 boundary conditions, 2
+// filter wells, 3 surface waters, 7 rivers, 8 groups), dashed (width 3,
+// line type 2) at its own output times, each with a legend entry of the
+// run's name; both runs' curves break where a value is missing (a 0 is a
+// value), both runs' flows hold their steps, heads of both lose the head
+// offset, and the value range covers both (the time range the current
+// run's). The current run's curves take the pens 1 to 8, line type 1.
+struct ComparisonRun {
+    std::string path;     // any file of its hydrograph family (its gangline.inf)
+    std::string name;     // the legend text of its curves
+    int32_t objectKind = 1;
+    // The objects' names as the comparison input looks them up, by curve
+    // (series in the display form of the run's header word 15); the
+    // curve's name where none is given.
+    std::vector<std::string> keys;
+};
 void GANGLIN(std::span<const std::string> names, std::span<const float> times, std::span<const float> values,
              int32_t n, int32_t count, int32_t kind, int32_t timeUnit, float headOffset, int32_t& status,
-             int32_t component = 1);
+             int32_t component = 1, const ComparisonRun* other = nullptr);
+// The generic graph of two runs: GANGLIN with the comparison run.
+void GANGLINC(std::span<const std::string> names, std::span<const float> times, std::span<const float> values,
+              int32_t n, int32_t count, int32_t kind, int32_t timeUnit, float headOffset, const ComparisonRun& other,
+              int32_t& status);
 
 // The points of curve column u (0-based) as GANGLIN draws them: x on the
 // axis, y the value (less the head offset for heads) times the kind's

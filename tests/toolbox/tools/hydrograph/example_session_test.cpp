@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "display_install.h"
 #include "example_run.h"
 #include "fixedtext.h"
+#include "gangline_layout.h"
+#include "inpgang.h"
+#include "timegraph.h"
 #include "grastate.h"
 #include "hydrograph_data.h"
 #include "isograph.h"
@@ -829,6 +833,182 @@ TEST_F(VivededeExample, TheCurveOfAWellIsItsColumnOfTheEnginesTable) {
                 break;
             }
     EXPECT_GE(matched, x.size() / 2) << "the table's dates are the run's output times";
+}
+
+// The example without pumping: the overlay of the regression case
+// example-idle (its values table gives the wells the operating count 0)
+// laid over the copy before the engine runs.
+bool withoutPumping(const fs::path& project, std::string& error) {
+    const fs::path overlay = fs::path(EXAMPLE_PROJECT).parent_path() / "tests" / "regression" / "example-idle" / "idle";
+    std::error_code ec;
+    fs::copy(overlay, project, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) error = "the overlay of the run without pumping cannot be laid: " + ec.message();
+    return !ec;
+}
+
+// The two-run hydrograph menu on the example's run (current) and the same
+// run without pumping (comparison), both made by the engine; the menu's
+// test driver loads the current run as Dedadur does and calls it.
+class TwoRunsExample : public DedadurExample {
+  protected:
+    void SetUp() override {
+        DedadurExample::SetUp();
+        std::string error;
+        idle_ = EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "example_run_idle", withoutPumping, error);
+        ASSERT_FALSE(idle_.empty()) << error;
+    }
+    // The answers of the current run's load: no head offset, the run's
+    // flow unit, the density unit and all dates as offered.
+    void loadAnswers(const std::string& header) {
+        cancel();
+        select(1082, wordAt(header, 20));
+        if (wordAt(header, 4) > 0) cancel();
+        if (wordAt(header, 16) == 6) cancel();
+    }
+    // The current run loaded, then the menu as scripted.
+    void runMenu(int32_t& status) {
+        std::string path;
+        ASSERT_TRUE(HYDROGRAPH::savedRunHeader(path, status));
+        HYDROGRAPH::INPGANG(path, false, false, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        ASSERT_TRUE(HYDROGRAPH::GNG.loaded);
+        ASSERT_TRUE(HYDROGRAPH::graphicBlock(status));
+        const auto& h = HYDROGRAPH::GNG.ganghead;
+        HYDROGRAPH::TLCGSHUP((idle_ / "save" / "gangline.inf").string(), "idle", h[GANGLINE::kTimeUnit],
+                             h[GANGLINE::kFlowUnit], h[GANGLINE::kTimesWritten], h[GANGLINE::kComponents],
+                             h[GANGLINE::kExtraValues], 0, "mg/l", status);
+    }
+    // Series s (1-based) of a run's hydrograph file of N series at its T
+    // output times.
+    static std::vector<float> seriesOf(const std::string& file, int32_t N, int32_t T, int32_t s) {
+        std::vector<float> v;
+        for (int32_t t = 1; t <= T; ++t) {
+            float x = 0.0f;
+            std::memcpy(&x, file.data() + 4 * (static_cast<size_t>(t - 1) * N + static_cast<size_t>(s - 1)), 4);
+            v.push_back(x);
+        }
+        return v;
+    }
+    fs::path idle_;
+};
+
+// The curves of a saved graph by colour and line type, pieces of one curve
+// joined (the save breaks a curve where it touches its range), and the
+// texts of its legend entries by colour and line type.
+struct GraphCurves {
+    std::map<std::pair<int32_t, int32_t>, LineElement> curves;
+    std::map<std::pair<int32_t, int32_t>, std::string> legends;
+};
+GraphCurves curvesOf(const fs::path& saved) {
+    GraphCurves g;
+    for (const auto& e : readLineFile(saved.string()).elements) {
+        if (e.kind != 0 || e.np < 2) continue;
+        if (!FIXEDTEXT::isBlank(e.text)) {
+            g.legends[{e.colour, e.style}] = FIXEDTEXT::trimRight(e.text);
+            continue;
+        }
+        LineElement& c = g.curves[{e.colour, e.style}];
+        const size_t skip = !c.x.empty() && c.x.back() == e.x.front() ? 1 : 0;
+        c.x.insert(c.x.end(), e.x.begin() + static_cast<std::ptrdiff_t>(skip), e.x.end());
+        c.y.insert(c.y.end(), e.y.begin() + static_cast<std::ptrdiff_t>(skip), e.y.end());
+    }
+    return g;
+}
+
+// The heads of the boundary condition next to the well field ("spl") and
+// of the first two pumped wells: the solid curves are the current run's
+// series of gangline.hra, the dashed one the run without pumping's, both
+// read here byte by byte, and the gap between them at every output time is
+// the drawdown of the two runs' files (the pumped run's heads lie below the
+// idle run's). The run without pumping keeps no heads of its idle wells:
+// their graph has the current run's curves and the comparison run's legend
+// entries only.
+TEST_F(TwoRunsExample, HeadsBesideTheRunWithoutPumping) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t N = wordAt(header, 0), T = wordAt(header, 12);
+    ASSERT_EQ(wholerun::readFile(idle_ / "save" / "gangline.inf"), header);
+    const std::string names = wholerun::readFile(project_ / "save" / "gangline.nam");
+    std::vector<int32_t> wells;  // the series of the wells "brn..."
+    int32_t seep = 0;             // the series of "spl..."
+    for (int32_t i = 1; i <= N; ++i) {
+        std::string name = names.substr(12 * static_cast<size_t>(i - 1), 4);
+        std::reverse(name.begin(), name.end());
+        if (name.substr(0, 3) == "brn" && wells.size() < 2) wells.push_back(i);
+        if (name.substr(0, 3) == "spl" && seep == 0) seep = i;
+    }
+    ASSERT_EQ(wells.size(), 2u);
+    ASSERT_GT(seep, 0);
+    const Kinds kinds = kindsOfRun(header);
+    const fs::path folder = project_ / "result" / "gangline";
+    fs::create_directories(folder);
+    const fs::path boundary = folder / "two_runs_spl.lin", pumped = folder / "two_runs_wells.lin";
+    timegraphs::answers() = {boundary.string(), "", pumped.string(), ""};
+    loadAnswers(header);
+    CHOOSE(1082, kinds.boundary);
+    CHOOSE(1082, 1);  // heads
+    type(1168, "spl*");
+    select(1169, 1);
+    ok();
+    cancel();  // no further boundary conditions
+    CHOOSE(1082, kinds.filterWells);
+    CHOOSE(1082, 1);  // heads
+    type(1168, "brn*");
+    select(1169, 1);
+    select(1169, 1);
+    ok();
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 2);
+    const std::string hra = wholerun::readFile(project_ / "save" / "gangline.hra");
+    const std::string idle = wholerun::readFile(idle_ / "save" / "gangline.hra");
+
+    ASSERT_TRUE(fs::exists(boundary));
+    {
+        const GraphCurves g = curvesOf(boundary);
+        const std::vector<float> current = seriesOf(hra, N, T, seep), other = seriesOf(idle, N, T, seep);
+        ASSERT_EQ(g.curves.count({1, 1}), 1u);
+        ASSERT_EQ(g.curves.count({1, 2}), 1u);
+        const LineElement& a = g.curves.at({1, 1});
+        const LineElement& b = g.curves.at({1, 2});
+        ASSERT_EQ(a.y.size(), static_cast<size_t>(T));
+        ASSERT_EQ(b.y.size(), static_cast<size_t>(T));
+        double deepest = 0.0;
+        for (int32_t t = 0; t < T; ++t) {
+            const size_t k = static_cast<size_t>(t);
+            EXPECT_NEAR(a.y[k], current[k], 1e-5 * std::max(1.0, std::fabs(static_cast<double>(current[k])))) << t;
+            EXPECT_NEAR(b.y[k], other[k], 1e-5 * std::max(1.0, std::fabs(static_cast<double>(other[k])))) << t;
+            EXPECT_NEAR(a.x[k], b.x[k], 1e-6 * std::max(1.0, std::fabs(a.x[k]))) << t;
+            EXPECT_NEAR(b.y[k] - a.y[k], static_cast<double>(other[k]) - current[k], 2e-4) << t;
+            deepest = std::max(deepest, b.y[k] - a.y[k]);
+        }
+        EXPECT_GT(deepest, 0.01) << "pumping draws the heads down";
+        EXPECT_EQ(g.legends.at({1, 2}), "idle");
+    }
+
+    ASSERT_TRUE(fs::exists(pumped));
+    {
+        const GraphCurves g = curvesOf(pumped);
+        for (size_t u = 0; u < 2; ++u) {
+            SCOPED_TRACE(u);
+            const int32_t pen = static_cast<int32_t>(u) + 1;
+            const std::vector<float> current = seriesOf(hra, N, T, wells[u]), other = seriesOf(idle, N, T, wells[u]);
+            for (const float h : other) EXPECT_LT(h, -5.0e37f);  // no heads of an idle well
+            ASSERT_EQ(g.curves.count({pen, 1}), 1u);
+            const LineElement& a = g.curves.at({pen, 1});
+            ASSERT_EQ(a.y.size(), static_cast<size_t>(T));
+            for (int32_t t = 0; t < T; ++t)
+                EXPECT_NEAR(a.y[static_cast<size_t>(t)], current[static_cast<size_t>(t)],
+                            1e-5 * std::max(1.0, std::fabs(static_cast<double>(current[static_cast<size_t>(t)]))));
+            EXPECT_EQ(g.curves.count({pen, 2}), 0u);
+            ASSERT_EQ(g.legends.count({pen, 2}), 1u);
+            EXPECT_EQ(g.legends.at({pen, 2}), "idle");
+        }
+    }
 }
 
 // The balance over all in the time-graph display itself (the headless

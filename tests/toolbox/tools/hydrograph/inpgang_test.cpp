@@ -29,7 +29,11 @@
 #include "hydrograph_data.h"
 #include "inpgang.h"
 #include "memory.h"
+#include "time_graph_services.h"
+#include "timegraph.h"
 #include "tool_project_fixture.h"
+#include "fixedtext.h"
+#include "line_file_reader.h"
 #include "tlv_hydrograph.h"
 #include "tlv_settings.h"
 
@@ -629,6 +633,90 @@ TEST_F(Inpgang, TheComparisonRunsSeriesOfOneObject) {
     ASSERT_EQ(c.val1.size(), 30001u);
     EXPECT_EQ(c.val1.back(), Family::head(2, 30001));
     EXPECT_EQ(c.time.back(), static_cast<float>(Family::day(30001)));
+}
+
+}  // namespace
+
+namespace {
+
+// The generic graph of two runs on a comparison family of five output
+// times (the current run has three of them): the current run's curve
+// solid in pen 1, broken where its value is missing; the comparison run's
+// curve of the same series dashed in pen 1 at its own times, broken at its
+// missing value, its head of 0 a value; both lowered by the head offset;
+// a curve whose name the comparison run lacks has neither dashed curve
+// nor comparison legend.
+TEST_F(Inpgang, TheGenericGraphOfTwoRuns) {
+    int32_t status = 0;
+    timegraphs::graphicBlock(200000, status);
+    ASSERT_EQ(status, 0);
+    timegraphs::install();
+    HYDROGRAPH::forgetGraphNames();
+    Family current;
+    write(current);
+    ASSERT_EQ(load(), 0);
+    const fs::path other = folder_ / "other" / "save";
+    fs::create_directories(other);
+    Family f;
+    f.T = 5;
+    write(f);
+    {
+        // Series 2 at t = 3 missing, at t = 4 a head of 0.
+        std::string hra = wholeFile(file("hra"));
+        const float missing = -1.0e38f, zero = 0.0f;
+        std::memcpy(hra.data() + 4 * (2 * f.N + 1), &missing, 4);
+        std::memcpy(hra.data() + 4 * (3 * f.N + 1), &zero, 4);
+        put(file("hra"), hra);
+    }
+    for (const char* ext : {"inf", "nam", "tim", "hra", "qra", "qfl", "bil", "peg"})
+        fs::rename(file(ext), other / (std::string("gangline.") + ext));
+    write(current);
+    // The current run's times: days 1, 3, 5 here; heads of "knd" with a gap
+    // at day 3 and of a series the comparison run lacks.
+    const std::vector<float> times = {static_cast<float>(Family::day(1)), static_cast<float>(Family::day(3)),
+                                      static_cast<float>(Family::day(5))};
+    std::string stored = f.names[1];
+    HYDROGRAPH::ComparisonRun run;
+    run.path = (other / "gangline.inf").string();
+    run.name = "base";
+    run.objectKind = 1;
+    run.keys = {TLV::GEORBNAME(stored, GNG.ganghead[kNameFormat]), "nicht da"};
+    const std::vector<std::string> names = {FIXEDTEXT::fit("knd 2", 16), FIXEDTEXT::fit("lost", 16)};
+    const fs::path saved = folder_ / "save" / "two.lin";
+    timegraphs::answers() = {saved.string(), ""};
+    std::vector<float> column = {10.0f, -1.0e38f, 12.0f, 20.0f, 21.0f, 22.0f};
+    HYDROGRAPH::GANGLINC(names, times, column, 3, 2, 0, 4, 0.5f, run, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    timegraphs::remove();
+    ASSERT_TRUE(fs::exists(saved));
+    std::vector<LineElement> solid, dashed;
+    std::vector<std::string> legends;
+    for (const auto& e : readLineFile(saved.string()).elements) {
+        if (e.kind != 0 || e.np < 2) continue;
+        if (!FIXEDTEXT::isBlank(e.text)) {
+            legends.push_back(FIXEDTEXT::trimRight(e.text));
+        } else if (e.style == 1 && e.colour == 1) {
+            solid.push_back(e);
+        } else if (e.style == 2) {
+            dashed.push_back(e);
+        }
+    }
+    // The current run's first curve: a lone point before the gap is no
+    // curve; the second curve is the lost series (pen 2, not counted here).
+    ASSERT_EQ(solid.size(), 0u) << "the gap leaves runs of one point";
+    // The comparison curve: days 1, 2 (before its gap) and 4, 5 (the 0 a
+    // value), the heads less the offset.
+    ASSERT_EQ(dashed.size(), 2u);
+    EXPECT_EQ(dashed[0].x, (std::vector<double>{1, 2}));
+    EXPECT_NEAR(dashed[0].y[0], Family::head(2, 1) - 0.5, 1e-5);
+    EXPECT_NEAR(dashed[0].y[1], Family::head(2, 2) - 0.5, 1e-5);
+    EXPECT_EQ(dashed[1].x, (std::vector<double>{4, 5}));
+    EXPECT_NEAR(dashed[1].y[0], -0.5, 1e-6);
+    EXPECT_NEAR(dashed[1].y[1], Family::head(2, 5) - 0.5, 1e-5);
+    for (const auto& e : dashed) EXPECT_EQ(e.colour, 1);
+    // Legends: "knd 2" has no solid curve, so only "base" for it; "lost"
+    // and no comparison legend for it.
+    EXPECT_EQ(legends, (std::vector<std::string>{"base", "lost"}));
 }
 
 }  // namespace
