@@ -63,7 +63,8 @@ std::vector<std::string> balanceNames(int32_t areas, int32_t classes, int32_t& s
 
 // The balance graphs of a range of balance areas and classes, from copies
 // of the loaded balances.
-bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, std::string& densityUnit, int32_t& status) {
+bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, std::string& densityUnit, const ComparisonRun* other,
+                   int32_t& status) {
     const GANGLINE::Header& h = GNG.ganghead;
     const int32_t areas = h[GANGLINE::kAreas], classes = h[GANGLINE::kKeyedAreas], C = h[GANGLINE::kComponents];
     const std::vector<std::string> names = balanceNames(areas, classes, status);
@@ -96,7 +97,7 @@ bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, std::string& d
                     volumes[static_cast<size_t>(t)] = bir[at];
                     for (size_t k = 0; k < 5; ++k) flows[static_cast<size_t>(t) * 5 + k] = bir[at + 1 + k];
                 }
-                GEOGRAFB(name, times, volumes, flows, n, timeUnit, flowUnit, status);
+                GEOGRAFB(name, times, volumes, flows, n, timeUnit, flowUnit, status, other);
             } else if (a > areaNames && !bik.empty()) {
                 const size_t stride = static_cast<size_t>(C) + 1, c = static_cast<size_t>(a - areaNames - 1);
                 std::vector<double> values(stride * n);
@@ -654,7 +655,7 @@ void hydrographMenu(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec
                                      status);
                 break;
             case kBalances:
-                done = balanceGraphs(timeUnit, flowUnit, run.n, density, status);
+                done = balanceGraphs(timeUnit, flowUnit, run.n, density, other, status);
                 break;
             case kLakeHeads:
             case kLakeFlows:

@@ -83,6 +83,9 @@ class TimeGraph {
     TimeGraph& operator=(const TimeGraph&) = delete;
     bool ok() const { return ok_; }
 
+    // A text before the base name of the graph file (the two graphs of a
+    // balance of two runs, "v" and "q"), set before name().
+    void prefix(std::string text) { prefix_ = std::move(text); }
     // Steps 4 to 7: the legend, short name and annotation of the name; the
     // title by the balance rule with the word ("Balance " / "Bilanz ");
     // the graph file in the subfolder of the output folder with a base name
@@ -139,7 +142,7 @@ class TimeGraph {
     bool ok_ = false, open_ = false, labels_ = false;
     std::span<double> xs_, ys_;
     int32_t capacity_ = 0, position_ = 0;
-    std::string legend_, short_, annotation_, title_, file_;
+    std::string legend_, short_, annotation_, title_, file_, prefix_;
     TimeAxis axis_;
 };
 
@@ -148,8 +151,16 @@ class TimeGraph {
 // for the whole model), the output times, the volumes (m3) and the flows
 // (5 x n, m3/s, term fastest). The recharge's step flag (bit 0 of its
 // stored single-precision value) draws a step.
+// With a comparison run (the two-run menu), two graphs: the volume graph
+// ("v" before the base name) and the flow graph ("q"), each with the
+// current run's curves solid and the same balance of the comparison run
+// (INPGANGC, its own output times) dashed, every legend entry twice (the
+// balance or term, the comparison run's name); a comparison run without the
+// balance adds its legend entries only.
+struct ComparisonRun;
 void GEOGRAFB(std::string_view name, std::span<const float> times, std::span<const double> volumes,
-              std::span<const double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t& status);
+              std::span<const double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t& status,
+              const ComparisonRun* other = nullptr);
 
 // The points of the balance graph's curves, as GEOGRAFB draws them: the
 // volume curve (|V| / 1e6) and flow term j (1 to 5, scaled by the flow

@@ -1011,6 +1011,71 @@ TEST_F(TwoRunsExample, HeadsBesideTheRunWithoutPumping) {
     }
 }
 
+// The balance over all of both runs: the volume graph holds |V| / 10^6 of
+// each run's gangline.bil (8-byte balances, the whole model the last
+// area), read here byte by byte, the current run solid and the run without
+// pumping dashed; in the flow graph the filter wells' term is drawn for the
+// current run (its wells pump) and not for the idle run, whose term is 0
+// throughout; the recharge is the same in both runs.
+TEST_F(TwoRunsExample, TheBalanceOverAllOfBothRuns) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t areas = wordAt(header, 24), T = wordAt(header, 12);
+    ASSERT_EQ(wordAt(header, 64) & 1, 1);  // 8-byte balances
+    const fs::path folder = project_ / "result" / "ganglinb";
+    fs::create_directories(folder);
+    const fs::path volume = folder / "v_two.lin", flows = folder / "q_two.lin";
+    timegraphs::answers() = {volume.string(), "", flows.string(), ""};
+    loadAnswers(header);
+    CHOOSE(1082, kindsOfRun(header).balances);
+    select(1106, areas);  // over all
+    ok();
+    cancel();  // no further balances
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 2);
+    // Term k (0 the volume) of the whole model at output time t of a run.
+    auto term = [&](const std::string& bil, int32_t t, int32_t k) {
+        double v = 0.0;
+        std::memcpy(&v, bil.data() + 8 * (6 * (static_cast<size_t>(t) * areas + static_cast<size_t>(areas - 1)) +
+                                          static_cast<size_t>(k)),
+                    8);
+        return v;
+    };
+    const std::string current = wholerun::readFile(project_ / "save" / "gangline.bil");
+    const std::string idle = wholerun::readFile(idle_ / "save" / "gangline.bil");
+    ASSERT_EQ(current.size(), 8 * 6 * static_cast<size_t>(areas) * static_cast<size_t>(T));
+    ASSERT_EQ(idle.size(), current.size());
+    ASSERT_TRUE(fs::exists(volume));
+    {
+        const GraphCurves g = curvesOf(volume);
+        for (const auto& [style, bil] : {std::pair{1, &current}, std::pair{2, &idle}}) {
+            SCOPED_TRACE(style);
+            ASSERT_EQ(g.curves.count({4, style}), 1u);
+            const LineElement& c = g.curves.at({4, style});
+            ASSERT_EQ(c.y.size(), static_cast<size_t>(T));
+            for (int32_t t = 1; t < T; ++t) {
+                const double v = std::fabs(term(*bil, t, 0)) / 1.0e6;
+                EXPECT_NEAR(c.y[static_cast<size_t>(t)], v, 1e-6 * std::max(1.0, v)) << t;
+            }
+        }
+        EXPECT_EQ(g.legends.at({4, 2}), "idle");
+    }
+    ASSERT_TRUE(fs::exists(flows));
+    {
+        const GraphCurves g = curvesOf(flows);
+        for (int32_t t = 0; t < T; ++t) EXPECT_EQ(term(idle, t, 4), 0.0) << t;
+        EXPECT_EQ(g.curves.count({7, 1}), 1u) << "the pumping wells' term";
+        EXPECT_EQ(g.curves.count({7, 2}), 0u) << "no pumping, no curve";
+        EXPECT_EQ(g.legends.count({7, 2}), 1u);
+        ASSERT_EQ(g.curves.count({3, 1}), 1u);
+        ASSERT_EQ(g.curves.count({3, 2}), 1u);
+    }
+}
+
 // The balance over all in the time-graph display itself (the headless
 // window): its picture, kept for a person to look at, holds the drawn
 // curves; File, Exit leaves the graph.
