@@ -480,9 +480,10 @@ bool measuredGraphs(const Run& run, std::string& densityUnit, int32_t& status) {
                 ranges.assign(ranges.size(), 1.0e38f);
                 GEOGRAFN(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.rhounit, status);
             } else if (flows) {
-                GEOGRAFQ(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, run.flowUnit, status);
+                GEOGRAFQ(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, run.flowUnit, status, run.other);
             } else {
-                GEOGRAFM(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.hnoffset, status);
+                GEOGRAFM(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.hnoffset, status,
+                         run.other);
             }
             if (status != 0) return false;
             // A protection target: back to the output choice.

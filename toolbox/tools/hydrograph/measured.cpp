@@ -14,6 +14,7 @@
 #include "contrlfile.h"
 #include "gangline_layout.h"
 #include "hydrograph_units.h"
+#include "inpgang.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "timegraph.h"
@@ -392,11 +393,13 @@ namespace {
 enum class WellKind { Heads, Flows, Densities };
 void wellGraph(WellKind kind, std::span<const std::string> names, std::span<const float> times,
                std::span<const float> heads, std::span<const float> ranges, int32_t& count, int32_t nt,
-               int32_t timeUnit, int32_t unitCode, float headOffset, int32_t& status) {
+               int32_t timeUnit, int32_t unitCode, float headOffset, int32_t& status,
+               const ComparisonRun* other = nullptr) {
     status = 0;
     const bool en = english();
     const bool flows = kind == WellKind::Flows, densities = kind == WellKind::Densities;
-    const char* routine = flows ? "geografq" : densities ? "geografn" : "geografm";
+    const char* routine = flows ? (other != nullptr ? "gecgrafq" : "geografq")
+                                : densities ? "geografn" : (other != nullptr ? "gecgrafm" : "geografm");
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR(routine);
@@ -453,12 +456,33 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
         if (std::fabs(a) < 1.0e37f) lo = std::min(lo, (a - shift) * scale);
         if (std::fabs(b) < 1.0e37f) hi = std::max(hi, (b - shift) * scale);
     }
-    for (float& v : drawn) {
-        if (!(v > -5.0e37f)) continue;
+    // A stored value as drawn: a head below -5000 stands for that head plus
+    // 10000; the same for both runs.
+    auto decode = [&](float& v) {
+        if (!(v > -5.0e37f)) return false;
         if (kind == WellKind::Heads && v < -5000.0f) v += 10000.0f;
         v = (v - shift) * scale;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
+        return true;
+    };
+    for (float& v : drawn) decode(v);
+    // The comparison run's series of every well (its own output times).
+    std::vector<std::vector<float>> otherTimes(static_cast<size_t>(std::max(ng, 0))),
+        otherValues(static_cast<size_t>(std::max(ng, 0)));
+    std::vector<bool> otherThere(static_cast<size_t>(std::max(ng, 0)), false);
+    for (int32_t w = 0; other != nullptr && w < ng; ++w) {
+        ComparisonSeries& c = comparison();
+        c.component = 0;
+        INPGANGC(other->path, 6, FIXEDTEXT::trimRight(names[static_cast<size_t>(w)]), status);
+        if (status != 0) return fail();
+        if (c.found == 0) continue;
+        otherThere[static_cast<size_t>(w)] = true;
+        otherTimes[static_cast<size_t>(w)] = c.time;
+        std::vector<float>& v = otherValues[static_cast<size_t>(w)];
+        v = flows ? c.val2 : c.val1;
+        v.resize(c.time.size(), -1.0e38f);
+        for (float& x : v) decode(x);
     }
     if (!(hi > -5.0e37f)) return g.noValues();
     // The readings of the wells, read before the frame so that the frame
@@ -521,6 +545,17 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
         for (const Curve& c : runs)
             if (!g.element(c.x, c.y, 3, colour, 1, 0, " ")) return;
         if (!legend(colour, 1, 0, FIXEDTEXT::fit(names[static_cast<size_t>(w)], 16))) return;
+        // The comparison run's curve of the well, dashed in its colour, and
+        // its legend entry; none for a well that run lacks.
+        if (otherThere[static_cast<size_t>(w)]) {
+            const auto& t2 = otherTimes[static_cast<size_t>(w)];
+            const std::vector<Curve> dashed = seriesRuns(axis, t2, otherValues[static_cast<size_t>(w)],
+                                                         static_cast<int32_t>(t2.size()), 1.0, false, status);
+            if (status != 0) return fail();
+            for (const Curve& c : dashed)
+                if (!g.element(c.x, c.y, 3, colour, 2, 0, " ")) return;
+            if (!legend(colour, 2, 0, FIXEDTEXT::trimRight(other->name))) return;
+        }
         if (!answer.shown) continue;
         // The readings: a marked one as its mark, the others as a line
         // with markers; readings without time make a protection target.
@@ -580,14 +615,14 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
 
 void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
               std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
-              int32_t& status) {
-    wellGraph(WellKind::Heads, names, times, heads, ranges, count, nt, timeUnit, 1, headOffset, status);
+              int32_t& status, const ComparisonRun* other) {
+    wellGraph(WellKind::Heads, names, times, heads, ranges, count, nt, timeUnit, 1, headOffset, status, other);
 }
 
 void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
               std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
-              int32_t& status) {
-    wellGraph(WellKind::Flows, names, times, flows, ranges, count, nt, timeUnit, flowUnit, 0.0f, status);
+              int32_t& status, const ComparisonRun* other) {
+    wellGraph(WellKind::Flows, names, times, flows, ranges, count, nt, timeUnit, flowUnit, 0.0f, status, other);
 }
 
 void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> densities,

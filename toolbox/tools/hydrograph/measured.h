@@ -144,9 +144,14 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
 // with the computed discharges (m3/s, nt x count) in the flow unit, and
 // the readings' discharges (the project's discharge unit) and their marks;
 // no filter bar.
+// With a comparison run (the two-run menu) GEOGRAFM and GEOGRAFQ draw each
+// well's series of that run too (INPGANGC, its own output times), dashed in
+// the well's colour with a legend entry of the run's name, decoded as the
+// current run's; a well that run lacks gets nothing of it.
+struct ComparisonRun;
 void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
               std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
-              int32_t& status);
+              int32_t& status, const ComparisonRun* other = nullptr);
 
 // The partial-density graph of component 1 at up to 8 observation wells
 // of a run: as GEOGRAFM with the computed densities (kg/m3, nt x count) in
@@ -169,7 +174,7 @@ void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, 
 // "gangline".
 void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
               std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
-              int32_t& status);
+              int32_t& status, const ComparisonRun* other = nullptr);
 
 // The gauges of the measured values alone, as the gauge selection keeps
 // them: the wells of the master table in table order without templates,

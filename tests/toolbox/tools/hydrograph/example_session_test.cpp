@@ -899,7 +899,8 @@ struct GraphCurves {
     std::map<std::pair<int32_t, int32_t>, LineElement> curves;
     std::map<std::pair<int32_t, int32_t>, std::string> legends;
 };
-GraphCurves curvesOf(const fs::path& saved) {
+// (width: the curves' line width alone, 0 any)
+GraphCurves curvesOf(const fs::path& saved, int32_t width = 0) {
     GraphCurves g;
     for (const auto& e : readLineFile(saved.string()).elements) {
         if (e.kind != 0 || e.np < 2) continue;
@@ -907,6 +908,7 @@ GraphCurves curvesOf(const fs::path& saved) {
             g.legends[{e.colour, e.style}] = FIXEDTEXT::trimRight(e.text);
             continue;
         }
+        if (width != 0 && e.pen != width) continue;
         LineElement& c = g.curves[{e.colour, e.style}];
         const size_t skip = !c.x.empty() && c.x.back() == e.x.front() ? 1 : 0;
         c.x.insert(c.x.end(), e.x.begin() + static_cast<std::ptrdiff_t>(skip), e.x.end());
@@ -1073,6 +1075,77 @@ TEST_F(TwoRunsExample, TheBalanceOverAllOfBothRuns) {
         EXPECT_EQ(g.legends.count({7, 2}), 1u);
         ASSERT_EQ(g.curves.count({3, 1}), 1u);
         ASSERT_EQ(g.curves.count({3, 2}), 1u);
+    }
+}
+
+// The heads of the observation well "GWM 1" in both runs with its
+// readings: the solid curve is the current run's series of gangline.peg
+// (value 1 of the well), the dashed one the run without pumping's, both
+// read here byte by byte, the gap between them the drawdown the pumping
+// causes at the well, and the readings of exampebe.dbf (read with
+// shapelib) its markers.
+TEST_F(TwoRunsExample, AnObservationWellInBothRunsWithItsReadings) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t T = wordAt(header, 12), M = wordAt(header, 40);
+    ASSERT_GE(M, 1);
+    const fs::path saved = project_ / "result" / "gangline" / "gwm1_two_runs.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    loadAnswers(header);
+    CHOOSE(1082, kindsOfRun(header).measured);
+    select(1082, 1);  // the heads
+    select(1169, 1);  // GWM 1
+    ok();
+    ok();      // measured values shown
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_TRUE(fs::exists(saved));
+    auto well = [&](const fs::path& run) {
+        const std::string peg = wholerun::readFile(run / "save" / "gangline.peg");
+        std::vector<float> v;
+        for (int32_t t = 0; t < T; ++t) {
+            float x = 0.0f;
+            std::memcpy(&x, peg.data() + 4 * (2 * static_cast<size_t>(M) * static_cast<size_t>(t)), 4);
+            v.push_back(x);
+        }
+        return v;
+    };
+    const std::vector<float> current = well(project_), quiet = well(idle_);
+    const GraphCurves g = curvesOf(saved, 3);  // the computed curves, not the readings' line
+    ASSERT_EQ(g.curves.count({1, 1}), 1u);
+    ASSERT_EQ(g.curves.count({1, 2}), 1u);
+    const LineElement& a = g.curves.at({1, 1});
+    const LineElement& b = g.curves.at({1, 2});
+    ASSERT_EQ(a.y.size(), static_cast<size_t>(T));
+    ASSERT_EQ(b.y.size(), static_cast<size_t>(T));
+    double deepest = 0.0;
+    for (int32_t t = 0; t < T; ++t) {
+        const size_t k = static_cast<size_t>(t);
+        EXPECT_NEAR(a.y[k], current[k], 1e-4) << t;
+        EXPECT_NEAR(b.y[k], quiet[k], 1e-4) << t;
+        EXPECT_NEAR(b.y[k] - a.y[k], static_cast<double>(quiet[k]) - current[k], 2e-4) << t;
+        deepest = std::max(deepest, b.y[k] - a.y[k]);
+    }
+    EXPECT_GT(deepest, 0.01) << "the pumping draws the observation well down";
+    EXPECT_EQ(g.legends.at({1, 2}), "idle");
+    std::vector<double> x, h;
+    readingsOf("GWM 1", x, h);
+    ASSERT_GE(x.size(), 2u);
+    // Every reading is a marker point (the save may cut the markers into
+    // pieces where they touch the range).
+    std::vector<std::pair<double, double>> markers;
+    for (const auto& e : readLineFile(saved.string()).elements)
+        if (e.kind == 2 && e.style == 15 && e.np >= 2)
+            for (size_t k = 0; k < e.x.size(); ++k) markers.emplace_back(e.x[k], e.y[k]);
+    for (size_t k = 0; k < h.size(); ++k) {
+        bool found = false;
+        for (const auto& [mx, my] : markers) found = found || (std::fabs(mx - x[k]) < 43200.0 && std::fabs(my - h[k]) < 1e-5);
+        EXPECT_TRUE(found) << k;
     }
 }
 
