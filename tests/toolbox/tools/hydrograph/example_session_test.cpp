@@ -1149,6 +1149,36 @@ TEST_F(TwoRunsExample, AnObservationWellInBothRunsWithItsReadings) {
     }
 }
 
+// The heads of both observation wells (GWM 2 amid the well field) in both
+// runs in the time-graph display itself (the headless window): its
+// picture, kept for a person to look at, holds the drawn curves.
+TEST_F(TwoRunsExample, AnObservationWellOfBothRunsInTheDisplay) {
+    DISPLAY::install();
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    loadAnswers(header);
+    CHOOSE(1082, kindsOfRun(header).measured);
+    select(1082, 1);  // the heads
+    select(1169, 1);  // GWM 1
+    select(1169, 1);  // GWM 2
+    ok();
+    ok();  // measured values shown
+    PLATFORM::Raster shown;
+    window().action([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the graph
+    cancel();                          // no further wells
+    cancel();                          // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_GT(shown.width(), 0);
+    EXPECT_GT(drawnPixels(shown), 2000);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "two_runs_observation_wells.png").string()));
+}
+
 // The balance over all in the time-graph display itself (the headless
 // window): its picture, kept for a person to look at, holds the drawn
 // curves; File, Exit leaves the graph.
