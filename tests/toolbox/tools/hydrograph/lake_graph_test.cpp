@@ -488,3 +488,51 @@ TEST_F(LakeGraph, TheComponentsOfEachPickedObservationWell) {
 }
 
 }  // namespace
+
+namespace {
+
+// The development of a lake in the two-run menu, on records of 5 values:
+// "Limnology (h and Q)" (the flows-only kind is not offered with two runs)
+// draws the current run's lake, whose net loss (Zehrung) is the record's
+// own field 4, precipitation and evaporation together (0.02 - 0.01 m3/s
+// here), not the feed-in of field 5 (0.05 m3/s).
+TEST_F(LakeGraph, TheNetLossOfARecordOfFiveValuesInTheTwoRunMenu) {
+    INSTALL.language = 1;
+    lakeTable(5);
+    const fs::path file = folder_ / "result" / "ganglinb" / "two_runs_lake.lin";
+    timegraphs::answers() = {file.string(), ""};
+    std::vector<std::string> kinds;
+    look([&] { kinds = window().openNow->items(1082); });
+    select(1082, 4);  // limnology (h and Q)
+    ok();
+    select(1165, 1);  // lake sa
+    ok();
+    cancel();  // no classes
+    cancel();  // no further lakes
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::TLCGSHUP((folder_ / "other" / "gangline.inf").string(), "base", 4, 1, kTimes, 0, 0, 1, "mg/l",
+                         status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    std::vector<std::string> shown;
+    for (const auto& k : kinds) shown.push_back(FIXEDTEXT::trimRight(k));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Boundary conditions", "Surface waters", "Balances",
+                                               "Limnology (h and Q)"}));
+    ASSERT_TRUE(fs::exists(file));
+    bool netLoss = false;
+    int32_t feedIn = 0;
+    for (const auto& c : curvesOf(file)) {
+        bool loss = c.y.size() == static_cast<size_t>(kTimes), feed = loss;
+        for (const double y : c.y) {
+            loss = loss && std::fabs(y - 0.01) < 1e-9;
+            feed = feed && std::fabs(y - 0.05) < 1e-9;
+        }
+        netLoss = netLoss || loss;
+        feedIn += feed ? 1 : 0;
+    }
+    EXPECT_TRUE(netLoss);
+    EXPECT_EQ(feedIn, 1);
+}
+
+}  // namespace
