@@ -203,29 +203,20 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
             if (!answer.shown) continue;
             // The measured values: a marked one as its mark (off the line
             // but for "<"), the others joined and marked, in pen 1.
-            Curve line;
+            std::vector<MeasuredPoint> points;
             for (const GaugeReading& r : readings) {
                 double v = 0.0;
                 char mark = ' ';
                 if (!measured(r, k, v, mark)) continue;
-                const double x = axis.dates ? r.time - axis.origin : r.time;  // a time field counts in the axis' unit
-                if (mark != ' ') {
-                    const std::array<double, 1> px = {x}, py = {v};
-                    if (!g.element(px, py, 1, 1, 15, 2, std::string(1, mark))) return;
-                    if (mark != '<') continue;
-                }
-                line.x.push_back(x);
-                line.y.push_back(v);
+                // A time field counts in the axis' unit.
+                points.push_back({axis.dates ? r.time - axis.origin : r.time, v, mark});
             }
-            if (line.x.size() > static_cast<size_t>(kMostPoints)) {
-                CatValues none;
-                CATMESS("DEDADUR", 40, none, status);
-                if (status == 0) status = 4;
-                return fail();
-            }
-            if (!line.x.empty() &&
-                (!g.element(line.x, line.y, 1, 1, 2, 0, " ") || !g.element(line.x, line.y, 1, 1, 15, 2, " ")))
+            bool drawnLine = false;
+            if (!drawReadings(g, points, 1, true, drawnLine, status)) {
+                // A failure of the block is on the traceback already.
+                if (g.ok()) fail();
                 return;
+            }
         }
         if (!g.show()) return;
         if (i1 == 1 && i2 == m) return;

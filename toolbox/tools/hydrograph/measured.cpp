@@ -386,6 +386,32 @@ bool filterRange(const std::string& master, std::string_view well, double& lower
 // ---------------------------------------------------------------------------
 // The head graph.
 
+bool drawReadings(TimeGraph& g, std::span<const MeasuredPoint> points, int32_t colour, bool lessOnLine,
+                  bool& drawnLine, int32_t& status) {
+    drawnLine = false;
+    Curve line;
+    for (const MeasuredPoint& p : points) {
+        if (p.mark != ' ') {
+            const std::array<double, 1> px = {p.x}, py = {p.y};
+            if (!g.element(px, py, 1, colour, 15, 2, std::string(1, p.mark))) return false;
+            if (!(lessOnLine && p.mark == '<')) continue;
+        }
+        line.x.push_back(p.x);
+        line.y.push_back(p.y);
+    }
+    if (line.x.size() > static_cast<size_t>(kMostPoints)) {
+        CatValues none;
+        CATMESS("DEDADUR", 40, none, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    if (line.x.empty()) return true;
+    if (!g.element(line.x, line.y, 1, colour, 2, 0, " ") || !g.element(line.x, line.y, 1, colour, 15, 2, " "))
+        return false;
+    drawnLine = true;
+    return true;
+}
+
 namespace {
 
 // The graph of GEOGRAFM (heads), GEOGRAFQ (flows) or GEOGRAFN (partial
@@ -559,7 +585,7 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
         if (!answer.shown) continue;
         // The readings: a marked one as its mark, the others as a line
         // with markers; readings without time make a protection target.
-        Curve line;
+        std::vector<MeasuredPoint> points;
         bool untimed = false;
         double targetHead = 0.0;
         for (const GaugeReading& r : readings[static_cast<size_t>(w)]) {
@@ -571,24 +597,15 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
                 untimed = true;
                 continue;
             }
-            const double x = axis.dates ? r.time - axis.origin : r.time;
-            if (mark != ' ') {
-                const std::array<double, 1> px = {x}, py = {v};
-                if (!g.element(px, py, 1, colour, 15, 2, std::string(1, mark))) return;
-                continue;
-            }
-            line.x.push_back(x);
-            line.y.push_back(v);
+            points.push_back({axis.dates ? r.time - axis.origin : r.time, v, mark});
         }
-        if (line.x.size() > static_cast<size_t>(kMostPoints)) {
-            CatValues none;
-            CATMESS("DEDADUR", 40, none, status);
-            if (status == 0) status = 4;
-            return fail();
+        bool drawnLine = false;
+        if (!drawReadings(g, points, colour, false, drawnLine, status)) {
+            // A failure of the block is on the traceback already.
+            if (g.ok()) fail();
+            return;
         }
-        if (!line.x.empty()) {
-            if (!g.element(line.x, line.y, 1, colour, 2, 0, " ") || !g.element(line.x, line.y, 1, colour, 15, 2, " "))
-                return;
+        if (drawnLine) {
             measuredLine = true;
         } else if (untimed && kind == WellKind::Heads) {
             const std::array<double, 2> px = {x1, x2}, py = {targetHead, targetHead};
@@ -658,6 +675,21 @@ constexpr std::array<std::pair<int32_t, int32_t>, 8> kMarkerPens = {
 
 }  // namespace
 
+namespace {
+
+// The gauge tables of the measured values alone, which need the readings
+// table: without it DEDADUR 50.
+bool readingsTables(GaugeTables& tables, int32_t& status) {
+    if (!gaugeTables(tables, status)) return false;
+    if (!tables.readings.empty()) return true;
+    CatValues none;
+    CATMESS("DEDADUR", 50, none, status);
+    if (status == 0) status = 4;
+    return false;
+}
+
+}  // namespace
+
 GaugeSelection& gaugeSelection() {
     static GaugeSelection selection;
     return selection;
@@ -671,13 +703,7 @@ void PEGINP(int32_t& mode, int32_t& status) {
         CATERR("peginp");
     };
     GaugeTables tables;
-    if (!gaugeTables(tables, status)) return fail();
-    if (tables.readings.empty()) {
-        CatValues none;
-        CATMESS("DEDADUR", 50, none, status);
-        if (status == 0) status = 4;
-        return fail();
-    }
+    if (!readingsTables(tables, status)) return fail();
     GaugeSelection& selection = gaugeSelection();
     mode = 1;
     std::vector<Gauge> gauges;
@@ -762,13 +788,7 @@ void PEGGANG(int32_t& status) {
         CATERR("peggang");
     };
     GaugeTables tables;
-    if (!gaugeTables(tables, status)) return fail();
-    if (tables.readings.empty()) {
-        CatValues none;
-        CATMESS("DEDADUR", 50, none, status);
-        if (status == 0) status = 4;
-        return fail();
-    }
+    if (!readingsTables(tables, status)) return fail();
     if (!gaugeSelection().built) {
         int32_t mode = 0;
         PEGINP(mode, status);

@@ -122,6 +122,19 @@ bool askMeasured(int32_t& status);
 // of unitFactor (per kg/m3).
 bool measuredDensityFactor(double unitFactor, double& factor, int32_t& status);
 
+// The measured values of a well in a time graph: a marked one as its mark
+// (with lessOnLine a "<" on the line too), the others joined by a dashed
+// line with markers, in the colour; drawnLine tells whether the line was
+// drawn. False after a failure (status set; DEDADUR 40 for more points
+// than a curve holds).
+struct MeasuredPoint {
+    double x = 0.0, y = 0.0;
+    char mark = ' ';
+};
+class TimeGraph;
+bool drawReadings(TimeGraph& g, std::span<const MeasuredPoint> points, int32_t colour, bool lessOnLine,
+                  bool& drawnLine, int32_t& status);
+
 // The partial-density graphs of one observation well of a run of nrho
 // partial densities and nakt further components (nrho + nakt at most 30;
 // more: DEDADUR 180 and no graph, status 0): densities and second hold

@@ -92,22 +92,42 @@ int64_t peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-void BM_LoadLargeRun(benchmark::State& state) {
-    SUBSYSTEM::resetAll();
-    TLV::useToolboxStore();
-    TLV::useToolboxMessages();
-    CATINI("talveron", false);
+// The tool box of a benchmark: its store, messages and headless window,
+// the laid run as its project and a work area of 256 megabytes; all gone
+// at the end.
+struct Session {
     PLATFORM::HeadlessWindow window;
-    PLATFORM::install(&window);
-    LAUNCHER::install();
-    const fs::path project = layRun();
-    TLV::setCatalogueFolder(project.string() + "/");
-    INSTALL.projectCode = "bench";
-    int32_t words = 0, status = 0;
-    AREAOD(256, words, status);
-    MEMOPN(words, status);
+    fs::path project;
     std::string header;
-    HYDROGRAPH::savedRunHeader(header, status);
+    int32_t status = 0;
+    Session() {
+        SUBSYSTEM::resetAll();
+        TLV::useToolboxStore();
+        TLV::useToolboxMessages();
+        CATINI("talveron", false);
+        PLATFORM::install(&window);
+        LAUNCHER::install();
+        project = layRun();
+        TLV::setCatalogueFolder(project.string() + "/");
+        INSTALL.projectCode = "bench";
+        int32_t words = 0;
+        AREAOD(256, words, status);
+        MEMOPN(words, status);
+        HYDROGRAPH::savedRunHeader(header, status);
+    }
+    ~Session() {
+        MEMCLS(status);
+        TLV::AREAOD_FREE(status);
+        PLATFORM::install(nullptr);
+        std::error_code ec;
+        fs::remove_all(project.parent_path().parent_path(), ec);
+    }
+};
+
+void BM_LoadLargeRun(benchmark::State& state) {
+    Session session;
+    int32_t& status = session.status;
+    const std::string& header = session.header;
     const int64_t before = peakKilobytes();
     int64_t allocations = 0;
     for (auto _ : state) {
@@ -126,11 +146,6 @@ void BM_LoadLargeRun(benchmark::State& state) {
     state.counters["peak_growth_over_series_MB"] = static_cast<double>(peakKilobytes() - before) / 1024.0 - seriesMB;
     state.counters["series_per_s"] =
         benchmark::Counter(static_cast<double>(kSeries), benchmark::Counter::kIsIterationInvariantRate);
-    MEMCLS(status);
-    TLV::AREAOD_FREE(status);
-    PLATFORM::install(nullptr);
-    std::error_code ec;
-    fs::remove_all(project.parent_path().parent_path(), ec);
 }
 
 BENCHMARK(BM_LoadLargeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -141,24 +156,12 @@ BENCHMARK(BM_LoadLargeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 // graph does (each object's series taken from every record of the run's
 // files). Prints the comparison objects read per second.
 void BM_ComparisonOfTwoLargeRuns(benchmark::State& state) {
-    SUBSYSTEM::resetAll();
-    TLV::useToolboxStore();
-    TLV::useToolboxMessages();
-    CATINI("talveron", false);
-    PLATFORM::HeadlessWindow window;
-    PLATFORM::install(&window);
-    LAUNCHER::install();
-    const fs::path project = layRun();
-    const fs::path other = project.parent_path() / "other";
+    Session session;
+    int32_t& status = session.status;
+    const fs::path other = session.project.parent_path() / "other";
     fs::create_directories(other);
-    fs::copy(project / "save", other / "save", fs::copy_options::recursive);
-    TLV::setCatalogueFolder(project.string() + "/");
-    INSTALL.projectCode = "bench";
-    int32_t words = 0, status = 0;
-    AREAOD(256, words, status);
-    MEMOPN(words, status);
-    std::string header;
-    HYDROGRAPH::savedRunHeader(header, status);
+    fs::copy(session.project / "save", other / "save", fs::copy_options::recursive);
+    std::string header = session.header;
     HYDROGRAPH::INPGANG(header, false, false, status);
     if (status != 0 || !HYDROGRAPH::GNG.loaded) state.SkipWithError("the load of the current run failed");
     const std::string path = (other / "save" / "gangline.inf").string();
@@ -177,11 +180,6 @@ void BM_ComparisonOfTwoLargeRuns(benchmark::State& state) {
         }
     }
     state.counters["objects_per_s"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
-    MEMCLS(status);
-    TLV::AREAOD_FREE(status);
-    PLATFORM::install(nullptr);
-    std::error_code ec;
-    fs::remove_all(project.parent_path().parent_path(), ec);
 }
 
 BENCHMARK(BM_ComparisonOfTwoLargeRuns)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -917,6 +917,32 @@ GraphCurves curvesOf(const fs::path& saved, int32_t width = 0) {
     return g;
 }
 
+// The solid curve of pen and the dashed one against the current run's and
+// the comparison run's series at their common output times, and their
+// gap against the files' drawdown (tolerances of the saved single-precision
+// points); the deepest drawdown drawn.
+double expectBothRuns(const GraphCurves& g, int32_t pen, const std::vector<float>& current,
+                      const std::vector<float>& other) {
+    const size_t T = current.size();
+    if (g.curves.count({pen, 1}) != 1 || g.curves.count({pen, 2}) != 1) {
+        ADD_FAILURE() << "no solid and dashed curve of pen " << pen;
+        return 0.0;
+    }
+    const LineElement& a = g.curves.at({pen, 1});
+    const LineElement& b = g.curves.at({pen, 2});
+    EXPECT_EQ(a.y.size(), T);
+    EXPECT_EQ(b.y.size(), T);
+    double deepest = 0.0;
+    for (size_t k = 0; k < std::min({T, a.y.size(), b.y.size()}); ++k) {
+        EXPECT_NEAR(a.y[k], current[k], 1e-4) << k;
+        EXPECT_NEAR(b.y[k], other[k], 1e-4) << k;
+        EXPECT_NEAR(a.x[k], b.x[k], 1e-6 * std::max(1.0, std::fabs(a.x[k]))) << k;
+        EXPECT_NEAR(b.y[k] - a.y[k], static_cast<double>(other[k]) - current[k], 2e-4) << k;
+        deepest = std::max(deepest, b.y[k] - a.y[k]);
+    }
+    return deepest;
+}
+
 // The heads of the boundary condition next to the well field ("spl") and
 // of the first two pumped wells: the solid curves are the current run's
 // series of gangline.hra, the dashed one the run without pumping's, both
@@ -972,23 +998,8 @@ TEST_F(TwoRunsExample, HeadsBesideTheRunWithoutPumping) {
     ASSERT_TRUE(fs::exists(boundary));
     {
         const GraphCurves g = curvesOf(boundary);
-        const std::vector<float> current = seriesOf(hra, N, T, seep), other = seriesOf(idle, N, T, seep);
-        ASSERT_EQ(g.curves.count({1, 1}), 1u);
-        ASSERT_EQ(g.curves.count({1, 2}), 1u);
-        const LineElement& a = g.curves.at({1, 1});
-        const LineElement& b = g.curves.at({1, 2});
-        ASSERT_EQ(a.y.size(), static_cast<size_t>(T));
-        ASSERT_EQ(b.y.size(), static_cast<size_t>(T));
-        double deepest = 0.0;
-        for (int32_t t = 0; t < T; ++t) {
-            const size_t k = static_cast<size_t>(t);
-            EXPECT_NEAR(a.y[k], current[k], 1e-5 * std::max(1.0, std::fabs(static_cast<double>(current[k])))) << t;
-            EXPECT_NEAR(b.y[k], other[k], 1e-5 * std::max(1.0, std::fabs(static_cast<double>(other[k])))) << t;
-            EXPECT_NEAR(a.x[k], b.x[k], 1e-6 * std::max(1.0, std::fabs(a.x[k]))) << t;
-            EXPECT_NEAR(b.y[k] - a.y[k], static_cast<double>(other[k]) - current[k], 2e-4) << t;
-            deepest = std::max(deepest, b.y[k] - a.y[k]);
-        }
-        EXPECT_GT(deepest, 0.01) << "pumping draws the heads down";
+        EXPECT_GT(expectBothRuns(g, 1, seriesOf(hra, N, T, seep), seriesOf(idle, N, T, seep)), 0.01)
+            << "pumping draws the heads down";
         EXPECT_EQ(g.legends.at({1, 2}), "idle");
     }
 
@@ -1117,21 +1128,7 @@ TEST_F(TwoRunsExample, AnObservationWellInBothRunsWithItsReadings) {
     };
     const std::vector<float> current = well(project_), quiet = well(idle_);
     const GraphCurves g = curvesOf(saved, 3);  // the computed curves, not the readings' line
-    ASSERT_EQ(g.curves.count({1, 1}), 1u);
-    ASSERT_EQ(g.curves.count({1, 2}), 1u);
-    const LineElement& a = g.curves.at({1, 1});
-    const LineElement& b = g.curves.at({1, 2});
-    ASSERT_EQ(a.y.size(), static_cast<size_t>(T));
-    ASSERT_EQ(b.y.size(), static_cast<size_t>(T));
-    double deepest = 0.0;
-    for (int32_t t = 0; t < T; ++t) {
-        const size_t k = static_cast<size_t>(t);
-        EXPECT_NEAR(a.y[k], current[k], 1e-4) << t;
-        EXPECT_NEAR(b.y[k], quiet[k], 1e-4) << t;
-        EXPECT_NEAR(b.y[k] - a.y[k], static_cast<double>(quiet[k]) - current[k], 2e-4) << t;
-        deepest = std::max(deepest, b.y[k] - a.y[k]);
-    }
-    EXPECT_GT(deepest, 0.01) << "the pumping draws the observation well down";
+    EXPECT_GT(expectBothRuns(g, 1, current, quiet), 0.01) << "the pumping draws the observation well down";
     EXPECT_EQ(g.legends.at({1, 2}), "idle");
     std::vector<double> x, h;
     readingsOf("GWM 1", x, h);
