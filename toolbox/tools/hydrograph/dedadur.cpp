@@ -391,8 +391,11 @@ bool measuredGraphs(const Run& run, std::string& densityUnit, int32_t& status) {
         names.wells.push_back(well);
     }
     const bool discharges = GNG.gngpeq.allocated;
-    std::vector<std::string> outputs = {FIXEDTEXT::fit(en ? "Piecometric head" : "Spiegelh\xF6he", 20)};
-    if (discharges) outputs.push_back(FIXEDTEXT::fit(en ? "Volume flow" : "Volumenstrom", 20));
+    // The outputs of the observation wells; the two-run menu words two of
+    // them its own way.
+    const bool two = run.other != nullptr;
+    std::vector<std::string> outputs = {FIXEDTEXT::fit(en ? "Piezometric head" : "Spiegelh\xF6he", 20)};
+    if (discharges) outputs.push_back(FIXEDTEXT::fit(en ? (two ? "Volume stream" : "Volume flux") : "Volumenstrom", 20));
     // The partial densities of the first component: series 1 of "geopemt"
     // (well, series, component, time).
     std::vector<float> pem;
@@ -420,7 +423,8 @@ bool measuredGraphs(const Run& run, std::string& densityUnit, int32_t& status) {
                                                               static_cast<size_t>(t - 1)))];
     };
     const bool densities = !pem.empty() && pemWells >= M;
-    if (densities) outputs.push_back(FIXEDTEXT::fit(en ? "Partial density" : "Partialdichte", 20));
+    if (densities)
+        outputs.push_back(FIXEDTEXT::fit(en ? (two ? "Partialdensity" : "Partial density") : "Partialdichte", 20));
     while (true) {
         const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
                                              outputs.front());
