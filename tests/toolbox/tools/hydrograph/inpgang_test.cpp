@@ -720,3 +720,70 @@ TEST_F(Inpgang, TheGenericGraphOfTwoRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// More kinds of the comparison run: a series' densities of a chosen
+// component (gangline.eig, series fastest), a lake's values by its
+// balance-group name (records of 7 values), a name in the two-digit display
+// form of the current run's header.
+TEST_F(Inpgang, TheComparisonRunsDensitiesLakesAndNameForms) {
+    Family current;
+    write(current);
+    ASSERT_EQ(load(), 0);
+    const fs::path other = folder_ / "other" / "save";
+    fs::create_directories(other);
+    Family f;
+    f.T = 4;
+    f.C = 2;
+    f.P = 1;
+    f.variant = 7;
+    write(f);
+    auto density = [](int32_t i, int32_t c, int32_t t) { return 0.001f * static_cast<float>(100 * c + 10 * i + t); };
+    {
+        std::string eig;
+        for (int32_t t = 1; t <= f.T; ++t)
+            for (int32_t c = 1; c <= f.C; ++c)
+                for (int32_t i = 1; i <= f.N; ++i) append(eig, density(i, c, t));
+        put(file("eig"), eig);
+    }
+    for (const char* ext : {"inf", "nam", "tim", "hra", "qra", "qfl", "bil", "peg", "eig", "bgn"})
+        fs::rename(file(ext), other / (std::string("gangline.") + ext));
+    write(current);
+    const std::string path = (other / "gangline.inf").string();
+    auto& c = HYDROGRAPH::comparison();
+    int32_t status = 0;
+
+    // Densities of component 2 of series 2.
+    std::string stored = f.names[1];
+    c.component = 2;
+    HYDROGRAPH::INPGANGC(path, 3, TLV::GEORBNAME(stored, GNG.ganghead[kNameFormat]), status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.found, 2);
+    ASSERT_EQ(c.val3.size(), static_cast<size_t>(f.T));
+    for (int32_t t = 1; t <= f.T; ++t) EXPECT_EQ(c.val3[static_cast<size_t>(t - 1)], density(2, 2, t)) << t;
+
+    // The lake of the balance group "bilanz01": its record's values.
+    c.component = 0;
+    HYDROGRAPH::INPGANGC(path, 5, "bilanz01", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.found, 1);
+    const int32_t nv = f.variant + f.L + 1 + 2 * f.P;
+    ASSERT_EQ(c.lakeValues, nv);
+    ASSERT_EQ(c.lake.size(), static_cast<size_t>(nv * f.T));
+    for (int32_t t = 1; t <= f.T; ++t)
+        for (int32_t v = 1; v <= nv; ++v)
+            EXPECT_EQ(c.lake[static_cast<size_t>(nv * (t - 1) + v - 1)], Family::lake(v, 1, t)) << v << " " << t;
+
+    // The two-digit form of the names: the display form of a current run
+    // whose header asks for it finds the same series.
+    GNG.ganghead[kNameFormat] = 2;
+    stored = f.names[1];
+    const std::string twoDigits = TLV::GEORBNAME(stored, 2);
+    HYDROGRAPH::INPGANGC(path, 1, twoDigits, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(c.found, 2) << twoDigits;
+    for (int32_t t = 1; t <= f.T; ++t) EXPECT_EQ(c.val1[static_cast<size_t>(t - 1)], Family::head(2, t));
+}
+
+}  // namespace
