@@ -426,8 +426,10 @@ bool measuredGraphs(const Run& run, std::string& densityUnit, int32_t& status) {
     if (densities)
         outputs.push_back(FIXEDTEXT::fit(en ? (two ? "Partialdensity" : "Partial density") : "Partialdichte", 20));
     while (true) {
-        const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
-                                             outputs.front());
+        // The heads alone are taken without the choice.
+        const int32_t output = outputs.size() == 1 ? 1
+                                                   : TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs,
+                                                                   static_cast<int32_t>(outputs.size()), outputs.front());
         if (output < 1) return true;
         const bool flows = output == 2 && discharges, density = output == static_cast<int32_t>(outputs.size()) && densities;
         const Series<float>& series = flows ? GNG.gngpeq : GNG.gngpeg;

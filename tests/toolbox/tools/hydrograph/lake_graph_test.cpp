@@ -536,3 +536,41 @@ TEST_F(LakeGraph, TheNetLossOfARecordOfFiveValuesInTheTwoRunMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run whose observation wells have heads only (no discharges, no
+// components): the measured values' kind goes straight to the choice of
+// wells, without the output choice, and draws their heads.
+TEST_F(LakeGraph, ObservationWellsOfHeadsAloneNeedNoOutputChoice) {
+    auto& g = HYDROGRAPH::GNG;
+    g.ganghead[kWells] = 2;
+    g.gngpnam = {FIXEDTEXT::fit("P1", 16), FIXEDTEXT::fit("P2", 16)};
+    g.gngpeg.extent = {2, 2, kTimes, 0};
+    g.gngpeg.values.assign(2 * 2 * kTimes, 0.0f);
+    g.gngpeg.allocated = true;
+    for (int32_t t = 1; t <= kTimes; ++t) g.gngpeg.at(2, 1, t) = 40.0f + static_cast<float>(t);
+    const fs::path file = folder_ / "result" / "gangline" / "p2.lin";
+    timegraphs::answers() = {file.string(), ""};
+    select(1082, 4);  // measured values
+    ok();
+    select(1169, 2);  // P2
+    ok();
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(file));
+    bool drawn = false;
+    for (const auto& e : readLineFile(file.string()).elements) {
+        if (e.kind != 0 || e.np != kTimes || !FIXEDTEXT::isBlank(e.text)) continue;
+        drawn = true;
+        for (int32_t t = 1; t <= kTimes; ++t) EXPECT_NEAR(e.y[static_cast<size_t>(t - 1)], 40.0 + t, 1e-5);
+    }
+    EXPECT_TRUE(drawn);
+}
+
+}  // namespace
