@@ -787,3 +787,67 @@ TEST_F(Inpgang, TheComparisonRunsDensitiesLakesAndNameForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The comparison run's boundary/well groups and balance classes, a family
+// laid out here: two series, one balance area and the whole model, two
+// balance classes of one component ("klasse-a", "klasse-b"), two groups
+// ("gruppe1", "gruppe2"); group g's flow at t is 10 g + t, class k's
+// volume flow 100 k + t and its mass flow 1000 k + t.
+TEST_F(Inpgang, TheComparisonRunsGroupsAndClasses) {
+    Family current;
+    write(current);
+    ASSERT_EQ(load(), 0);
+    const fs::path other = folder_ / "other" / "save";
+    fs::create_directories(other);
+    constexpr int32_t N = 2, T = 3, A1 = 2, K = 2, G = 2, C = 1;
+    const std::string stem = (other / "gangline.").string();
+    std::string inf;
+    for (const int32_t w : {N, C, 0, T, 4, 1, A1, N, 0, 0, 0, K, G, 0, 0, 1, -1, 16}) append(inf, w);
+    put(stem + "inf", inf);
+    std::string nam = packed("rnd  1  1 1 ") + packed("rnd  2  1 1 ");
+    append(nam, int32_t{1001});
+    nam += packed("klasse-a    ") + packed("klasse-b    ") + packed("gruppe1 ") + packed("gruppe2 ");
+    put(stem + "nam", nam);
+    std::string tim, hra, qgr, bib, bil;
+    for (int32_t t = 1; t <= T; ++t) {
+        append(tim, static_cast<float>(Family::day(t)));
+        for (int32_t i = 1; i <= N; ++i) append(hra, Family::head(i, t));
+        for (int32_t g = 1; g <= G; ++g) append(qgr, static_cast<float>(10 * g + t));
+        for (int32_t k = 1; k <= K; ++k) {
+            append(bib, static_cast<double>(100 * k + t));
+            append(bib, static_cast<double>(1000 * k + t));
+        }
+        for (int32_t a = 1; a <= A1; ++a)
+            for (int32_t term = 1; term <= 6; ++term) append(bil, Family::balance(term, a, t));
+    }
+    put(stem + "tim", tim);
+    put(stem + "hra", hra);
+    put(stem + "qra", hra);
+    put(stem + "qgr", qgr);
+    put(stem + "bib", bib);
+    put(stem + "bil", bil);
+    const std::string path = stem + "inf";
+    auto& c = HYDROGRAPH::comparison();
+    int32_t status = 0;
+    HYDROGRAPH::INPGANGC(path, 8, "gruppe2", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.found, 2);
+    ASSERT_EQ(c.val2.size(), static_cast<size_t>(T));
+    for (int32_t t = 1; t <= T; ++t) EXPECT_EQ(c.val2[static_cast<size_t>(t - 1)], static_cast<float>(20 + t));
+    HYDROGRAPH::INPGANGC(path, 4, "klasse-b", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.found, 2);
+    EXPECT_FALSE(c.area);
+    ASSERT_EQ(c.bal.size(), 2 * static_cast<size_t>(T));
+    for (int32_t t = 1; t <= T; ++t) {
+        EXPECT_EQ(c.bal[2 * static_cast<size_t>(t - 1)], 200.0 + t);
+        EXPECT_EQ(c.bal[2 * static_cast<size_t>(t - 1) + 1], 2000.0 + t);
+    }
+    HYDROGRAPH::INPGANGC(path, 8, "gruppe3", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(c.found, 0);
+}
+
+}  // namespace
