@@ -73,9 +73,10 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
     if (FIXEDTEXT::isBlank(densityUnit)) {
         std::vector<std::string> units;
         for (int32_t c = 1; c <= 6; ++c)
-            units.push_back(FIXEDTEXT::fit(c == 1 ? std::string("kg/m3") : std::string(HYDROUNITS::density(c).text), 10));
-        const int32_t chosen = TLV::GETSELKT(en ? "Dimension partial density" : "Dimension Partialdichte", units, 6,
-                                             FIXEDTEXT::fit("mg/l", 10));
+            units.push_back(
+                FIXEDTEXT::fit(c == 1 ? std::string("kg/m3") : std::string(HYDROUNITS::density(c).text), 10));
+        const int32_t chosen = TLV::GETSELKT(en ? "Dimension partial density" : "Dimension Partialdichte",
+                                             units, 6, FIXEDTEXT::fit("mg/l", 10));
         if (chosen < 0) {
             CatValues none;
             CATMESS("TALVERON", 100, none, status);
@@ -108,7 +109,8 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
             list.push_back(FIXEDTEXT::fit(ph && k == nrho ? std::string("pH") : seriesKey(k, nrho), 10));
         int32_t i2 = 0;
         const int32_t i1 = TLV::GETSELK2(
-            (en ? "Select partial densities for " : "W\xE4hlen Sie die Partialdichten f\xFCr ") + trimmed + ":",
+            (en ? "Select partial densities for " : "W\xE4hlen Sie die Partialdichten f\xFCr ") + trimmed +
+                ":",
             en ? "to" : "bis", list, m, list.front(), i2);
         if (i1 < 0) return;
         if (i2 == 0) i2 = i1;
@@ -141,7 +143,8 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
         const TimeAxis& axis = g.axis();
         std::vector<GaugeReading> readings;
         if (answer.shown) {
-            if (!readingsIndex().readings(answer.tables.readings, name, axis.dates, readings, status)) return fail();
+            if (!readingsIndex().readings(answer.tables.readings, name, axis.dates, readings, status))
+                return fail();
         }
         // A measured value of series k, in the unit of the computed one.
         auto measured = [&](const GaugeReading& r, int32_t k, double& v, char& mark) {
@@ -190,13 +193,15 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
                 if (!g.curve(c.x, c.y, penOf(k), lineTypeOf(k))) return;
             if (!runs.empty() && i2 > 1 && j <= kMostCurves) {
                 std::string legend, shortName, annotation;
-                TLV::GEOTRANS(FIXEDTEXT::fit(list[static_cast<size_t>(k - 1)], 6), legend, shortName, annotation,
-                              status);
+                TLV::GEOTRANS(FIXEDTEXT::fit(list[static_cast<size_t>(k - 1)], 6), legend, shortName,
+                              annotation, status);
                 if (status != 0) return fail();
                 const double d = (axis.x1 - axis.x0) / 100.0;
                 const std::array<double, 2> lx = {axis.x0 + d, axis.x1 - d};
-                const std::array<double, 2> ly = {static_cast<double>(hi) - 0.1, static_cast<double>(hi) - 0.1};
-                if (!g.tag('r') || !g.element(lx, ly, 3, penOf(k), lineTypeOf(k), 0, FIXEDTEXT::fit(legend, 24)) ||
+                const std::array<double, 2> ly = {static_cast<double>(hi) - 0.1,
+                                                  static_cast<double>(hi) - 0.1};
+                if (!g.tag('r') ||
+                    !g.element(lx, ly, 3, penOf(k), lineTypeOf(k), 0, FIXEDTEXT::fit(legend, 24)) ||
                     !g.tag('y'))
                     return;
             }

@@ -7,8 +7,8 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
-#include "geoutil.h"
 #include "gangline_layout.h"
+#include "geoutil.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
 #include "memory.h"
@@ -94,7 +94,9 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
         turn.giveBack();
         fail();
     };
-    const std::string info = FIXEDTEXT::trimRight(path).substr(0, std::max<size_t>(FIXEDTEXT::trimRight(path).size(), 3) - 3) + "inf";
+    const std::string info =
+        FIXEDTEXT::trimRight(path).substr(0, std::max<size_t>(FIXEDTEXT::trimRight(path).size(), 3) - 3) +
+        "inf";
     FamilyHeader family;
     if (!readFamilyHeader(info, "DEDADUR", family, status)) {
         if (status == 0) status = 4;
@@ -127,7 +129,9 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
         if (!load.record4("nam", L, 1, status)) return failGivingBack();
         MOVITC(load.words, names, static_cast<int32_t>(4 * L));
     }
-    auto section = [&](int64_t at, int64_t chars) { return std::string_view(names).substr(static_cast<size_t>(at), static_cast<size_t>(chars)); };
+    auto section = [&](int64_t at, int64_t chars) {
+        return std::string_view(names).substr(static_cast<size_t>(at), static_cast<size_t>(chars));
+    };
     const int64_t areasAt = 12 * int64_t{N}, wellsAt = areasAt + 4 * int64_t{A};
     const int64_t keysAt = wellsAt + 4 * int64_t{wellWords} * M, groupsAt = keysAt + 12 * int64_t{K};
     const int64_t namesAt = groupsAt + 4 * int64_t{groupWords} * P;
@@ -149,7 +153,8 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
             break;
         case 6:
             for (int32_t j = 1; j <= M && c.found == 0; ++j)
-                if (trimmed(section(wellsAt + 4 * int64_t{wellWords} * (j - 1), 4 * wellWords)) == wanted) c.found = j;
+                if (trimmed(section(wellsAt + 4 * int64_t{wellWords} * (j - 1), 4 * wellWords)) == wanted)
+                    c.found = j;
             break;
         case 4:
             if (wanted == "over_all") {
@@ -159,7 +164,8 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
             }
             for (int32_t a = 1; a <= A && c.found == 0; ++a)
                 if (trimmed(section(areasAt + 4 * int64_t{a - 1}, 4)) == wanted ||
-                    std::to_string(load.words.empty() ? 0 : load.words[static_cast<size_t>(3 * N + a - 1)]) == wanted) {
+                    std::to_string(load.words.empty() ? 0 : load.words[static_cast<size_t>(3 * N + a - 1)]) ==
+                        wanted) {
                     c.found = a;
                     c.area = true;
                 }
@@ -168,7 +174,8 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
             break;
         case 5:
             for (int32_t p = 1; p <= P && c.found == 0; ++p)
-                if (trimmed(section(groupsAt + 4 * int64_t{groupWords} * (p - 1), 4 * groupWords)) == wanted) c.found = p;
+                if (trimmed(section(groupsAt + 4 * int64_t{groupWords} * (p - 1), 4 * groupWords)) == wanted)
+                    c.found = p;
             // A group selects the column of its number among the lakes.
             if (c.found > h[kWaters]) c.found = 0;
             break;
@@ -187,7 +194,8 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
     if (T > 0) {
         if (h[kTimeUnit] != 6) {
             if (!load.record4("tim", T, 1, status)) return failGivingBack();
-            for (int32_t i = 0; i < T; ++i) c.time[static_cast<size_t>(i)] = load.real(static_cast<size_t>(i));
+            for (int32_t i = 0; i < T; ++i)
+                c.time[static_cast<size_t>(i)] = load.real(static_cast<size_t>(i));
         } else {
             const int64_t n = 3 * int64_t{T};
             if (!load.record4("tim", n, 1, status)) return failGivingBack();
@@ -213,10 +221,13 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
             case 1:
             case 2:
             case 3:
-                if (!load.column4("hra", N, f - 1, c.val1, status) || !load.column4("qra", N, f - 1, c.val2, status))
+                if (!load.column4("hra", N, f - 1, c.val1, status) ||
+                    !load.column4("qra", N, f - 1, c.val2, status))
                     return failGivingBack();
-                if (c.component > 0 && c.component <= h[kComponents] && fileExists(companion(info, "eig"), failed) &&
-                    !load.column4("eig", int64_t{N} * h[kComponents], int64_t{c.component - 1} * N + f - 1, c.val3, status))
+                if (c.component > 0 && c.component <= h[kComponents] &&
+                    fileExists(companion(info, "eig"), failed) &&
+                    !load.column4("eig", int64_t{N} * h[kComponents], int64_t{c.component - 1} * N + f - 1,
+                                  c.val3, status))
                     return failGivingBack();
                 break;
             case 7:
@@ -227,11 +238,13 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
                 break;
             case 6: {
                 if (!load.column4("peg", 2 * int64_t{M}, f - 1, c.val1, status)) return failGivingBack();
-                if (fileExists(companion(info, "peq"), failed) && !load.column4("peq", 2 * int64_t{M}, f - 1, c.val2, status))
+                if (fileExists(companion(info, "peq"), failed) &&
+                    !load.column4("peq", 2 * int64_t{M}, f - 1, c.val2, status))
                     return failGivingBack();
                 const int32_t C = h[kComponents] + h[kExtraValues];
                 if (C > 0 && c.component > 0 && c.component <= C &&
-                    !load.column4("pem", 2 * int64_t{M} * C, f - 1 + (2 * int64_t{c.component} - 2) * M, c.val3, status))
+                    !load.column4("pem", 2 * int64_t{M} * C, f - 1 + (2 * int64_t{c.component} - 2) * M,
+                                  c.val3, status))
                     return failGivingBack();
                 break;
             }
@@ -249,12 +262,20 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
                 break;
             }
             case 5: {
-                const int32_t nv = (N - h[kNodesAndWells] - h[kWaters]) + 2 * P + h[kWaters] + h[kGroupVariant];
+                const int32_t nv =
+                    (N - h[kNodesAndWells] - h[kWaters]) + 2 * P + h[kWaters] + h[kGroupVariant];
                 c.lakeValues = nv;
                 const int64_t n = int64_t{nv} * h[kWaters];
+                // Every record checked against the file before the values
+                // are taken.
+                const bool doubles = (h[kDoubleBalances] & 1) != 0;
+                if (!holdsRecords(companion(info, groupExtension(h[kGroupVariant])), n, doubles ? 8 : 4, T,
+                                  status))
+                    return failGivingBack();
                 c.lake.assign(static_cast<size_t>(nv) * c.ntim, -1.0e38);
                 for (int32_t r = 1; r <= T; ++r) {
-                    if (!load.record8(groupExtension(h[kGroupVariant]), n, r, status)) return failGivingBack();
+                    if (!load.record8(groupExtension(h[kGroupVariant]), n, r, status))
+                        return failGivingBack();
                     std::copy_n(load.values.begin() + static_cast<ptrdiff_t>(nv) * (f - 1), nv,
                                 c.lake.begin() + static_cast<ptrdiff_t>(nv) * (r - 1));
                 }
@@ -272,4 +293,5 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
 
 }  // namespace HYDROGRAPH
 
-VELDRA_SUBSYSTEM(toolbox_hydrograph_comparison, [] { HYDROGRAPH::comparison() = HYDROGRAPH::ComparisonSeries{}; })
+VELDRA_SUBSYSTEM(toolbox_hydrograph_comparison,
+                 [] { HYDROGRAPH::comparison() = HYDROGRAPH::ComparisonSeries{}; })
