@@ -848,6 +848,17 @@ TEST_F(Inpgang, TheComparisonRunsGroupsAndClasses) {
     HYDROGRAPH::INPGANGC(path, 8, "gruppe3", status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(c.found, 0);
+
+    // A truncated file of the comparison run: its message and a positive
+    // status, "inpgangc" on the traceback, no value read past its end, the
+    // turn given back.
+    put(stem + "qgr", qgr.substr(0, qgr.size() - 4));
+    screen().boxes.clear();
+    HYDROGRAPH::INPGANGC(path, 8, "gruppe2", status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("I/O-Error file")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(traceback().back(), "inpgangc");
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
 }
 
 }  // namespace
