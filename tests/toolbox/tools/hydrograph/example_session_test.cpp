@@ -1024,6 +1024,50 @@ TEST_F(TwoRunsExample, HeadsBesideTheRunWithoutPumping) {
     }
 }
 
+// The partial density of the tracer at the boundary condition "spl" in
+// both runs, in mg/l: the solid and the dashed curve are the two runs'
+// series of gangline.eig (component 1, kg/m3) times 1000.
+TEST_F(TwoRunsExample, ThePartialDensityOfBothRuns) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t N = wordAt(header, 0), T = wordAt(header, 12);
+    ASSERT_EQ(wordAt(header, 4), 1);  // one component
+    const std::string names = wholerun::readFile(project_ / "save" / "gangline.nam");
+    int32_t seep = 0;
+    for (int32_t i = 1; i <= N && seep == 0; ++i) {
+        std::string name = names.substr(12 * static_cast<size_t>(i - 1), 4);
+        std::reverse(name.begin(), name.end());
+        if (name.substr(0, 3) == "spl") seep = i;
+    }
+    ASSERT_GT(seep, 0);
+    const fs::path saved = project_ / "result" / "ganglinr" / "two_runs_spl_rho.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    loadAnswers(header);
+    CHOOSE(1082, kindsOfRun(header).boundary);
+    CHOOSE(1082, 3);  // partial density
+    type(1168, "spl*");
+    select(1169, 1);
+    ok();
+    cancel();  // no further boundary conditions
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_TRUE(fs::exists(saved));
+    auto mgPerLitre = [&](const fs::path& run) {
+        std::vector<float> v = seriesOf(wholerun::readFile(run / "save" / "gangline.eig"), N, T, seep);
+        for (float& x : v) x *= 1000.0f;
+        return v;
+    };
+    const GraphCurves g = curvesOf(saved);
+    const std::vector<float> current = mgPerLitre(project_), other = mgPerLitre(idle_);
+    ASSERT_GT(current.front(), 0.0f);
+    expectBothRuns(g, 1, current, other);
+    EXPECT_EQ(g.legends.at({1, 2}), "idle");
+}
+
 // The balance over all of both runs: the volume graph holds |V| / 10^6 of
 // each run's gangline.bil (8-byte balances, the whole model the last
 // area), read here byte by byte, the current run solid and the run without
