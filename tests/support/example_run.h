@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -21,22 +22,27 @@
 
 namespace EXAMPLERUN {
 
-// The folder of the example's finished run; empty after a failure, with
-// its reason in error.
-inline std::filesystem::path exampleRun(const std::string& program, const std::string& project, std::string& error) {
+// The folder of a finished run of the example project, once changed by
+// edit (in the copy, before the run; none for the example itself) and kept
+// under its own name beside the program; empty after a failure, with its
+// reason in error.
+inline std::filesystem::path variantRun(const std::string& program, const std::string& project,
+                                        const std::string& name,
+                                        const std::function<bool(const std::filesystem::path&, std::string&)>& edit,
+                                        std::string& error) {
     namespace fs = std::filesystem;
     error.clear();
     const fs::path base = fs::path(program).parent_path();
-    const fs::path folder = base / "example_run", scratch = base / "example_run.new";
+    const fs::path folder = base / name, scratch = base / (name + ".new");
     std::error_code ec;
     const auto size = fs::file_size(program, ec);
     const auto time = fs::last_write_time(program, ec).time_since_epoch().count();
     std::ostringstream stamp;
     stamp << size << ' ' << time;
     // One process at a time looks and, when needed, runs.
-    const int lock = ::open((base / "example_run.lock").c_str(), O_CREAT | O_RDWR, 0644);
+    const int lock = ::open((base / (name + ".lock")).c_str(), O_CREAT | O_RDWR, 0644);
     if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
-        error = "the lock of the example run cannot be taken";
+        error = "the lock of the run " + name + " cannot be taken";
         if (lock >= 0) ::close(lock);
         return {};
     }
@@ -46,30 +52,43 @@ inline std::filesystem::path exampleRun(const std::string& program, const std::s
         fs::remove_all(scratch, ec);
         fs::remove_all(folder, ec);
         EXAMPLEPROJECT::copyProjectFiles(project, scratch);
-        if (regression::runProgram({program, "run"}, scratch, scratch / "console.txt", error) != 0) {
+        if ((edit && !edit(scratch, error)) ||
+            regression::runProgram({program, "run"}, scratch, scratch / "console.txt", error) != 0) {
+            if (error.empty()) error = "the run " + name + " failed";
             ::close(lock);
             return {};
         }
         std::ofstream(scratch / "engine.stamp") << stamp.str() << '\n';
         fs::rename(scratch, folder, ec);
-        if (ec) error = "the example run cannot be put in place: " + ec.message();
+        if (ec) error = "the run " + name + " cannot be put in place: " + ec.message();
     }
     ::close(lock);
     return error.empty() ? folder : fs::path();
 }
 
-// The example's finished run copied as the project "example" into the
-// installation folder root, for a tool that writes into its project (the
-// run's folder stays read-only); empty after a failure, with its reason.
-inline std::filesystem::path exampleProject(const std::string& program, const std::string& project,
-                                            const std::filesystem::path& root, std::string& error) {
-    const std::filesystem::path run = exampleRun(program, project, error);
+// The folder of the example's finished run; empty after a failure, with
+// its reason in error.
+inline std::filesystem::path exampleRun(const std::string& program, const std::string& project, std::string& error) {
+    return variantRun(program, project, "example_run", nullptr, error);
+}
+
+// A finished run copied as the project "example" into the installation
+// folder root, for a tool that writes into its project (the run's folder
+// stays read-only); empty after a failure, with its reason.
+inline std::filesystem::path runProject(const std::filesystem::path& run, const std::filesystem::path& root,
+                                        std::string& error) {
     if (run.empty()) return {};
     const std::filesystem::path copy = root / "example";
     std::error_code ec;
     std::filesystem::copy(run, copy, std::filesystem::copy_options::recursive, ec);
-    if (ec) error = "the example run cannot be copied: " + ec.message();
+    if (ec) error = "the run cannot be copied: " + ec.message();
     return ec ? std::filesystem::path() : copy;
+}
+
+// The example's finished run copied as the project "example".
+inline std::filesystem::path exampleProject(const std::string& program, const std::string& project,
+                                            const std::filesystem::path& root, std::string& error) {
+    return runProject(exampleRun(program, project, error), root, error);
 }
 
 }  // namespace EXAMPLERUN

@@ -2,6 +2,7 @@
 #include "dedadur.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,18 +38,6 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// The slots of the graphic block.
-constexpr int32_t kGraphicBlock = 1000000;
-
-// The graphic block the graphs are drawn in.
-bool graphicBlock(int32_t& status) {
-    int32_t block = 0;
-    if (MEMNR(ARR::isoxgraf) == 0) MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
-    if (status == 0 && MEMNR(ARR::isoygraf) == 0)
-        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, block, status);
-    return status == 0;
-}
-
 // The balance areas of the run as the menu names them, the numbers of
 // "geobln" and "over_all" for the last area, the whole model; then the
 // balance classes by their keys in "geoblkn".
@@ -74,7 +63,8 @@ std::vector<std::string> balanceNames(int32_t areas, int32_t classes, int32_t& s
 
 // The balance graphs of a range of balance areas and classes, from copies
 // of the loaded balances.
-bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, std::string& densityUnit, int32_t& status) {
+bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, std::string& densityUnit, const ComparisonRun* other,
+                   int32_t& status) {
     const GANGLINE::Header& h = GNG.ganghead;
     const int32_t areas = h[GANGLINE::kAreas], classes = h[GANGLINE::kKeyedAreas], C = h[GANGLINE::kComponents];
     const std::vector<std::string> names = balanceNames(areas, classes, status);
@@ -107,7 +97,7 @@ bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, std::string& d
                     volumes[static_cast<size_t>(t)] = bir[at];
                     for (size_t k = 0; k < 5; ++k) flows[static_cast<size_t>(t) * 5 + k] = bir[at + 1 + k];
                 }
-                GEOGRAFB(name, times, volumes, flows, n, timeUnit, flowUnit, status);
+                GEOGRAFB(name, times, volumes, flows, n, timeUnit, flowUnit, status, other);
             } else if (a > areaNames && !bik.empty()) {
                 const size_t stride = static_cast<size_t>(C) + 1, c = static_cast<size_t>(a - areaNames - 1);
                 std::vector<double> values(stride * n);
@@ -129,6 +119,17 @@ struct Run {
     int32_t timeUnit = 0, flowUnit = 0, n = 0, nspec = 0, nextra = 0;
     int32_t nBC = 0, nFW = 0, nSW = 0, lakes = 0, nOther = 0;
     std::vector<float> times;
+    // The comparison run of the two-run menu (none in the menu of a saved
+    // run): the graphs that can show it take it.
+    const ComparisonRun* other = nullptr;
+    // The comparison run for the series of an object kind (1 boundary
+    // conditions, 2 filter wells, 3 surface waters, 7 rivers, 8 groups).
+    std::optional<ComparisonRun> otherOf(int32_t objectKind) const {
+        if (other == nullptr) return std::nullopt;
+        ComparisonRun c = *other;
+        c.objectKind = objectKind;
+        return c;
+    }
 };
 
 // The series of one kind, first to last (1-based positions in "georbn").
@@ -157,11 +158,18 @@ bool displayName(int32_t i, std::string& shown, int32_t& status) {
 
 // The generic graph of the chosen columns.
 bool generic(const Run& run, const std::vector<std::string>& names, const std::vector<std::vector<float>>& columns,
-             int32_t kind, int32_t& status) {
+             int32_t kind, int32_t objectKind, const std::vector<int32_t>& chosen, int32_t& status) {
     std::vector<float> table;
     for (const auto& c : columns) table.insert(table.end(), c.begin(), c.end());
+    std::optional<ComparisonRun> other = run.otherOf(objectKind);
+    // The comparison run looks the series up by their display names.
+    for (size_t u = 0; other && u < chosen.size(); ++u) {
+        std::string shown;
+        if (!displayName(chosen[u], shown, status)) return false;
+        other->keys.push_back(shown);
+    }
     GANGLIN(names, run.times, table, run.n, static_cast<int32_t>(columns.size()), kind, run.timeUnit,
-            GNG.units.hnoffset, status);
+            GNG.units.hnoffset, status, 1, other ? &*other : nullptr);
     return status == 0;
 }
 
@@ -212,13 +220,16 @@ bool densityTable(const Run& run, int32_t i, int32_t ncomp, std::vector<float>& 
 // waters. False after a failure of a builder (status set).
 bool singleEntries(const Run& run, const Range& r, int32_t& status) {
     const bool en = english();
-    std::vector<std::string> outputs = {en ? "Piecometric head" : "Spiegelh\xF6he", en ? "Volume flow" : "Volumenstrom",
-                                        en ? "h and Q" : "h und Q"};
-    if (run.nspec + run.nextra >= 1) outputs.push_back(en ? "Partial density" : "Partialdichte");
+    // Two runs: heads, flows and partial densities only.
+    std::vector<std::string> outputs = {en ? "Piecometric head" : "Spiegelh\xF6he", en ? "Volume flow" : "Volumenstrom"};
+    if (run.other == nullptr) outputs.push_back(en ? "h and Q" : "h und Q");
+    if (run.nspec + run.nextra >= 1)
+        outputs.push_back(en ? (run.other != nullptr && r.waters ? "Partialdensity" : "Partial density") : "Partialdichte");
     for (auto& o : outputs) o = FIXEDTEXT::fit(o, 20);
-    const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
-                                         outputs.front());
+    int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
+                                   outputs.front());
     if (output < 1) return true;
+    if (run.other != nullptr && output == 3) output = 4;
     const int32_t depthFrom = run.nBC + run.nFW + run.lakes;
     std::vector<int32_t> chosen;
     std::vector<std::string> names;
@@ -233,7 +244,7 @@ bool singleEntries(const Run& run, const Range& r, int32_t& status) {
                 depth = depth || (r.waters && i > depthFrom);
             }
             if (output == 1) depthAxis() = depth;
-            const bool drawn = generic(run, names, columns, output == 1 ? 0 : run.flowUnit, status);
+            const bool drawn = generic(run, names, columns, output == 1 ? 0 : run.flowUnit, r.number, chosen, status);
             depthAxis() = false;
             if (!drawn) return false;
         }
@@ -255,10 +266,21 @@ bool singleEntries(const Run& run, const Range& r, int32_t& status) {
     }
     // The partial densities: with one component the chosen series in one
     // graph; with more, one graph per chosen series, in which the species
-    // builder asks the components to draw.
+    // builder asks the components to draw. A run of further values alone
+    // (no component) draws each chosen series' head-and-flow graph.
     while (true) {
         int32_t picked = 0;
         if (!chooseSeries(r, chosen, names, picked)) return true;
+        if (run.nspec < 1) {
+            for (const int32_t i : chosen) {
+                std::string shown;
+                if (!displayName(i, shown, status)) return false;
+                GEOGRAFR(shown, run.times, column(GNG.gnghra, i, run.n), column(GNG.gngqra, i, run.n), run.n,
+                         run.timeUnit, run.flowUnit, GNG.units.hnoffset, false, status);
+                if (status != 0) return false;
+            }
+            continue;
+        }
         if (run.nspec != 1) {
             for (const int32_t i : chosen) {
                 std::vector<float> table;
@@ -276,13 +298,8 @@ bool singleEntries(const Run& run, const Range& r, int32_t& status) {
             columns.emplace_back();
             if (!densityTable(run, i, 1, columns.back(), status)) return false;
         }
-        GANGLIN(names, run.times, [&] {
-            std::vector<float> t;
-            for (const auto& c : columns) t.insert(t.end(), c.begin(), c.end());
-            return t;
-        }(), run.n, static_cast<int32_t>(columns.size()), 6 + std::clamp(GNG.units.rhounit, 1, 6), run.timeUnit,
-                GNG.units.hnoffset, status, 1);
-        if (status != 0) return false;
+        if (!generic(run, names, columns, 6 + std::clamp(GNG.units.rhounit, 1, 6), r.number, chosen, status))
+            return false;
     }
 }
 
@@ -337,8 +354,17 @@ bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
             }
         }
         if (names.empty()) continue;
+        std::optional<ComparisonRun> other = run.otherOf(rivers ? 7 : 8);
+        // A river by the display name of its series, a group by its name.
+        for (int32_t l = 0; other && l < std::min(count, kMostCurves); ++l) {
+            const int32_t k = positions[static_cast<size_t>(l)];
+            if (k < 1 || k > last) continue;
+            std::string key = FIXEDTEXT::fit(picked[static_cast<size_t>(l)], 16);
+            if (rivers && !displayName(k, key, status)) return false;
+            other->keys.push_back(key);
+        }
         GANGLIN(names, run.times, table, run.n, static_cast<int32_t>(names.size()), run.flowUnit, run.timeUnit,
-                GNG.units.hnoffset, status);
+                GNG.units.hnoffset, status, 1, other ? &*other : nullptr);
         if (status != 0) return false;
     }
 }
@@ -346,7 +372,7 @@ bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
 // The observation wells of the run with measured values: the heads
 // (GEOGRAFM) or the discharges (GEOGRAFQ) of up to eight picked wells with
 // their readings, until the user picks none.
-bool measuredGraphs(const Run& run, int32_t& status) {
+bool measuredGraphs(const Run& run, std::string& densityUnit, int32_t& status) {
     const GANGLINE::Header& h = GNG.ganghead;
     const int32_t M = h[GANGLINE::kWells];
     const bool en = english();
@@ -365,25 +391,45 @@ bool measuredGraphs(const Run& run, int32_t& status) {
         names.wells.push_back(well);
     }
     const bool discharges = GNG.gngpeq.allocated;
-    std::vector<std::string> outputs = {FIXEDTEXT::fit(en ? "Piecometric head" : "Spiegelh\xF6he", 20)};
-    if (discharges) outputs.push_back(FIXEDTEXT::fit(en ? "Volume flow" : "Volumenstrom", 20));
+    // The outputs of the observation wells; the two-run menu words two of
+    // them its own way.
+    const bool two = run.other != nullptr;
+    std::vector<std::string> outputs = {FIXEDTEXT::fit(en ? "Piezometric head" : "Spiegelh\xF6he", 20)};
+    if (discharges) outputs.push_back(FIXEDTEXT::fit(en ? (two ? "Volume stream" : "Volume flux") : "Volumenstrom", 20));
     // The partial densities of the first component: series 1 of "geopemt"
     // (well, series, component, time).
     std::vector<float> pem;
-    int32_t pemWells = 0, pemComponents = 0, pemTimes = 0;
+    int32_t pemWells = 0, pemSeries = 0, pemComponents = 0, pemTimes = 0;
     if (const int32_t index = MEMNR(ARR::geopemt); index != 0 && run.nspec >= 1) {
-        int32_t length = 0, d2 = 0;
-        MEMDIM(index, length, pemWells, d2, pemComponents, pemTimes, status);
+        int32_t length = 0;
+        MEMDIM(index, length, pemWells, pemSeries, pemComponents, pemTimes, status);
         if (status != 0) return false;
-        pem.resize(static_cast<size_t>(pemWells) * std::max(d2, 1) * std::max(pemComponents, 1) * std::max(pemTimes, 1));
+        pem.resize(static_cast<size_t>(pemWells) * std::max(pemSeries, 1) * std::max(pemComponents, 1) *
+                   std::max(pemTimes, 1));
         MEMRDR(index, pem, status);
         if (status != 0) return false;
     }
+    // Series s (1 or 2) of component c of well w at output time t; missing
+    // beyond the array.
+    auto pemAt = [&](int32_t w, int32_t s, int32_t c, int32_t t) {
+        if (w < 1 || w > pemWells || s < 1 || s > pemSeries || c < 1 || c > std::max(pemComponents, 1) || t < 1 ||
+            t > std::max(pemTimes, 1))
+            return -1.0e38f;
+        return pem[static_cast<size_t>(w - 1) +
+                   static_cast<size_t>(pemWells) *
+                       (static_cast<size_t>(s - 1) +
+                        static_cast<size_t>(pemSeries) * (static_cast<size_t>(c - 1) +
+                                                          static_cast<size_t>(std::max(pemComponents, 1)) *
+                                                              static_cast<size_t>(t - 1)))];
+    };
     const bool densities = !pem.empty() && pemWells >= M;
-    if (densities) outputs.push_back(FIXEDTEXT::fit(en ? "Partial density" : "Partialdichte", 20));
+    if (densities)
+        outputs.push_back(FIXEDTEXT::fit(en ? (two ? "Partialdensity" : "Partial density") : "Partialdichte", 20));
     while (true) {
-        const int32_t output = TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs, static_cast<int32_t>(outputs.size()),
-                                             outputs.front());
+        // The heads alone are taken without the choice.
+        const int32_t output = outputs.size() == 1 ? 1
+                                                   : TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs,
+                                                                   static_cast<int32_t>(outputs.size()), outputs.front());
         if (output < 1) return true;
         const bool flows = output == 2 && discharges, density = output == static_cast<int32_t>(outputs.size()) && densities;
         const Series<float>& series = flows ? GNG.gngpeq : GNG.gngpeg;
@@ -407,10 +453,7 @@ bool measuredGraphs(const Run& run, int32_t& status) {
                 chosen.push_back(names.wells[static_cast<size_t>(w - 1)].name);
                 for (int32_t t = 1; t <= run.n; ++t) {
                     if (density) {
-                        values.push_back(t <= pemTimes ? pem[static_cast<size_t>(w - 1) + static_cast<size_t>(pemWells) * 2 *
-                                                                                       static_cast<size_t>(std::max(pemComponents, 1)) *
-                                                                                       static_cast<size_t>(t - 1)]
-                                                       : -1.0e38f);
+                        values.push_back(pemAt(w, 1, 1, t));
                     } else {
                         values.push_back(t <= series.extent[2] ? series.at(w, 1, t) : -1.0e38f);
                     }
@@ -420,13 +463,33 @@ bool measuredGraphs(const Run& run, int32_t& status) {
             }
             if (chosen.empty()) continue;
             int32_t shown = static_cast<int32_t>(chosen.size());
+            if (density && run.nspec >= 2) {
+                // Several components: one graph per chosen well, in which
+                // the user picks its series.
+                const int32_t ncomp = run.nspec + std::max(run.nextra, 0);
+                for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
+                    const int32_t w = positions[static_cast<size_t>(l)];
+                    if (w < 1 || w > M) continue;
+                    std::vector<float> first, second;
+                    for (int32_t t = 1; t <= run.n; ++t)
+                        for (int32_t c = 1; c <= ncomp; ++c) {
+                            first.push_back(pemAt(w, 1, c, t));
+                            second.push_back(pemAt(w, 2, c, t));
+                        }
+                    GEOGRAFP(names.wells[static_cast<size_t>(w - 1)].name, run.times, first, second, run.n,
+                             run.timeUnit, run.nspec, run.nextra, densityUnit, status);
+                    if (status != 0) return false;
+                }
+                continue;
+            }
             if (density) {
                 ranges.assign(ranges.size(), 1.0e38f);
                 GEOGRAFN(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.rhounit, status);
             } else if (flows) {
-                GEOGRAFQ(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, run.flowUnit, status);
+                GEOGRAFQ(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, run.flowUnit, status, run.other);
             } else {
-                GEOGRAFM(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.hnoffset, status);
+                GEOGRAFM(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.hnoffset, status,
+                         run.other);
             }
             if (status != 0) return false;
             // A protection target: back to the output choice.
@@ -490,14 +553,19 @@ int32_t densityIndexOf(std::string_view text) {
     return 0;
 }
 
-void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int32_t nextra, int32_t npair,
-              std::string_view densityUnit, int32_t& status) {
+namespace {
+
+// The hydrograph menu of the current run, of two runs with the comparison
+// run.
+void hydrographMenu(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int32_t nextra, int32_t npair,
+                    std::string_view densityUnit, const ComparisonRun* other, int32_t& status) {
     status = 0;
     std::string density(densityUnit);
     GANGLINE::Header& h = GNG.ganghead;
+    const char* routine = other != nullptr ? "tlcgshup" : "tlvgshup";
     auto fail = [&] {
         depthAxis() = false;
-        CATERR("tlvgshup");
+        CATERR(routine);
     };
     depthAxis() = false;
     // The label and legend lines of an earlier graph.
@@ -508,6 +576,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
         }
     }
     Run run;
+    run.other = other;
     run.timeUnit = timeUnit;
     run.flowUnit = flowUnit;
     run.n = std::max(n, 0);
@@ -560,7 +629,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
         {kRivers, h[GANGLINE::kRiverNodes] >= 1, "Rivers", "Flie\xDFgew\xE4sser"},
         {kBalances, true, "Balances", "Bilanzen"},
         {kLakeHeads, lakes, "Limnology (h and Q)", "Limnologie (h und Q)"},
-        {kLakeFlows, lakes, "Limnology (Q only)", "Limnologie (nur Q)"},
+        {kLakeFlows, lakes && other == nullptr, "Limnology (Q only)", "Limnologie (nur Q)"},
         {kMeasured, h[GANGLINE::kWells] >= 1, "Measured values", "Messwerte"},
     };
     std::vector<std::string> items;
@@ -593,7 +662,7 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
                                      status);
                 break;
             case kBalances:
-                done = balanceGraphs(timeUnit, flowUnit, run.n, density, status);
+                done = balanceGraphs(timeUnit, flowUnit, run.n, density, other, status);
                 break;
             case kLakeHeads:
             case kLakeFlows:
@@ -604,11 +673,27 @@ void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int3
                 done = riverOrGroupFlows(run, kinds[static_cast<size_t>(chosen - 1)] == kRivers, status);
                 break;
             case kMeasured:
-                done = measuredGraphs(run, status);
+                done = measuredGraphs(run, density, status);
                 break;
         }
         if (!done) return fail();
     }
+}
+
+}  // namespace
+
+void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int32_t nextra, int32_t npair,
+              std::string_view densityUnit, int32_t& status) {
+    hydrographMenu(timeUnit, flowUnit, n, nspec, nextra, npair, densityUnit, nullptr, status);
+}
+
+void TLCGSHUP(std::string_view comparisonPath, std::string_view comparisonName, int32_t timeUnit, int32_t flowUnit,
+              int32_t n, int32_t nspec, int32_t nextra, int32_t npair, std::string_view densityUnit,
+              int32_t& status) {
+    ComparisonRun other;
+    other.path = FIXEDTEXT::trimRight(comparisonPath);
+    other.name = FIXEDTEXT::trimRight(comparisonName);
+    hydrographMenu(timeUnit, flowUnit, n, nspec, nextra, npair, densityUnit, &other, status);
 }
 
 void DEDADUR(int32_t& status) {
@@ -624,9 +709,17 @@ void DEDADUR(int32_t& status) {
         if (from < 1) return;
         if (from == 1) {
             if (!graphicBlock(status)) return fail();
-            PEGGANG(status);
-            if (status != 0) fail();
-            return;
+            // The gauge selection and its graphs; with units chosen the
+            // selection comes again after the graphs, until none is chosen.
+            while (true) {
+                int32_t mode = 0;
+                PEGINP(mode, status);
+                if (status != 0) return fail();
+                if (mode > 2) return;
+                PEGGANG(status);
+                if (status != 0) return fail();
+                if (mode == 1) return;
+            }
         }
     }
     std::string path;

@@ -19,6 +19,17 @@ void DEDADUR(int32_t& status);
 void TLVGSHUP(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec, int32_t nextra, int32_t npair,
               std::string_view densityUnit, int32_t& status);
 
+// The hydrograph menu of two runs (the variant comparison): the same kinds
+// of the loaded (current) run, its graphs of heads, flows, single-component
+// densities, rivers, groups, balances and observation wells drawn beside
+// the same objects of the comparison run (comparisonPath: its
+// gangline.inf; comparisonName: the legend text of its curves), the other
+// graphs of the current run alone; no "h and Q" and no flows-only
+// limnology. The work-area block is the caller's ("tlcgshup").
+void TLCGSHUP(std::string_view comparisonPath, std::string_view comparisonName, int32_t timeUnit, int32_t flowUnit,
+              int32_t n, int32_t nspec, int32_t nextra, int32_t npair, std::string_view densityUnit,
+              int32_t& status);
+
 // The partial-density unit of the program run (blank until a branch sets
 // it) and its index 1 to 6 in the unit list, derived from the text when
 // the saved-run branch set the text (0 for a text that is no unit).

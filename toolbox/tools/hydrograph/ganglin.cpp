@@ -8,7 +8,9 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "gangline_layout.h"
 #include "hydrograph_units.h"
+#include "inpgang.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "timegraph.h"
@@ -76,24 +78,75 @@ Curve genericCurve(const TimeAxis& axis, std::span<const float> times, std::span
     return c;
 }
 
+namespace {
+
+// The comparison run's series of the object of a curve for the value kind
+// (heads, flows, the first component's densities); false after a failure
+// of the comparison input (status set), empty when the run lacks it.
+bool comparisonSeries(const ComparisonRun& other, std::string_view name, int32_t kind, std::vector<float>& times,
+                      std::vector<float>& values, int32_t& status) {
+    times.clear();
+    values.clear();
+    ComparisonSeries& c = comparison();
+    c.component = kind >= 7 ? 1 : 0;
+    INPGANGC(other.path, other.objectKind, name, status);
+    if (status != 0) return false;
+    if (c.found == 0) return true;
+    times = c.time;
+    values = kind <= 0 ? c.val1 : kind <= 6 ? c.val2 : c.val3;
+    values.resize(times.size(), GANGLINE::noValue());
+    return true;
+}
+
+// The runs of a curve over its output times, broken where a value is
+// missing (a 0 is a value), with the flows' steps: the curve of one run in
+// a graph of two.
+std::vector<Curve> brokenCurves(const TimeAxis& axis, std::span<const float> times, std::span<const float> column,
+                                int32_t n, int32_t kind, float headOffset, int32_t& status) {
+    std::vector<Curve> runs;
+    int32_t start = 0;
+    while (start < n) {
+        while (start < n && !(column[static_cast<size_t>(start)] > -5.0e37f)) ++start;
+        int32_t end = start;
+        while (end < n && column[static_cast<size_t>(end)] > -5.0e37f) ++end;
+        if (end - start >= 2) {
+            runs.push_back(genericCurve(axis, times.subspan(static_cast<size_t>(start)),
+                                        column.subspan(static_cast<size_t>(start)), end - start, kind, headOffset,
+                                        status));
+            if (status != 0) return {};
+        }
+        start = end;
+    }
+    return runs;
+}
+
+}  // namespace
+
+void GANGLINC(std::span<const std::string> names, std::span<const float> times, std::span<const float> values,
+              int32_t n, int32_t count, int32_t kind, int32_t timeUnit, float headOffset, const ComparisonRun& other,
+              int32_t& status) {
+    GANGLIN(names, times, values, n, count, kind, timeUnit, headOffset, status, 1, &other);
+}
+
 void GANGLIN(std::span<const std::string> names, std::span<const float> times, std::span<const float> values,
              int32_t n, int32_t count, int32_t kind, int32_t timeUnit, float headOffset, int32_t& status,
-             int32_t component) {
+             int32_t component, const ComparisonRun* other) {
     status = 0;
+    const char* routine = other != nullptr ? "ganglinc" : "ganglin";
     if (count > kMostCurves) {
         CatValues v;
         CATMESS("DEDADUR", 130, v.i(count), status);
         if (status == 0) status = 4;
-        return CATERR("ganglin");
+        return CATERR(routine);
     }
     count = std::min(count, static_cast<int32_t>(names.size()));
     n = std::min(n, static_cast<int32_t>(times.size()));
     if (count >= 1 && n >= 1) n = std::min(n, static_cast<int32_t>(values.size() / static_cast<size_t>(count)));
-    TimeGraph g("ganglin", status);
+    TimeGraph g(routine, status);
     if (!g.ok()) return;
     if (count < 1 || n < 1) return g.noValues();
     const std::string first = FIXEDTEXT::fit(names[0], 16);
-    if (!g.name(first, "", kind <= 6 ? "gangline" : "ganglinr", 16)) return;
+    if (!g.name(first, "", kind <= 6 ? "gangline" : "ganglinr", 16, 0, kNoLabels)) return;
     // The time range: first and last output time, on a calendar axis the
     // earliest and latest valid one.
     float t0 = times[0], t1 = times[static_cast<size_t>(n - 1)];
@@ -121,7 +174,24 @@ void GANGLIN(std::span<const std::string> names, std::span<const float> times, s
             vMax = std::max(vMax, w);
         }
     }
-    if (vMax < -5.0e37 || (kind >= 5 && vMax == 0.0)) return g.noValues();
+    // The comparison run's series of every curve widen the range.
+    std::vector<std::vector<float>> otherTimes(static_cast<size_t>(count)), otherValues(static_cast<size_t>(count));
+    if (other != nullptr) {
+        for (int32_t u = 0; u < count; ++u) {
+            auto& t2 = otherTimes[static_cast<size_t>(u)];
+            auto& v2 = otherValues[static_cast<size_t>(u)];
+            const std::string& key = static_cast<size_t>(u) < other->keys.size() ? other->keys[static_cast<size_t>(u)]
+                                                                                 : names[static_cast<size_t>(u)];
+            if (!comparisonSeries(*other, key, kind, t2, v2, status)) return CATERR(routine);
+            for (const float v : v2) {
+                if (!(v > -1.0e35f)) continue;
+                const double w = (kind <= 0 ? static_cast<double>(v - headOffset) : static_cast<double>(v)) * unit.factor;
+                vMin = std::min(vMin, w);
+                vMax = std::max(vMax, w);
+            }
+        }
+    }
+    if (vMax < -5.0e37 || ((other != nullptr ? kind >= 7 : kind >= 5) && vMax == 0.0)) return g.noValues();
     // The value axis's text, in the 32 characters of its header line.
     std::string axisText;
     if (kind <= 0) {
@@ -132,7 +202,7 @@ void GANGLIN(std::span<const std::string> names, std::span<const float> times, s
         std::string legend, shortName, annotation;
         const std::string key = "rh" + std::string(1, "123456789abcdef"[std::clamp(component, 1, 15) - 1]);
         TLV::GEOTRANS(key, legend, shortName, annotation, status);
-        if (status != 0) return CATERR("ganglin");
+        if (status != 0) return CATERR(routine);
         const std::string substance = FIXEDTEXT::trimRight(legend);
         axisText = substance == key || substance.empty() ? unit.text : substance + " in " + unit.text;
     }
@@ -151,7 +221,7 @@ void GANGLIN(std::span<const std::string> names, std::span<const float> times, s
     // The header texts of the renaming table's entry "header".
     std::string header1, shortName, header2;
     TLV::GEOTRANS("header", header1, shortName, header2, status);
-    if (status != 0) return CATERR("ganglin");
+    if (status != 0) return CATERR(routine);
     if (FIXEDTEXT::trimRight(header1) == "header") header1.clear();
     const TimeAxis& axis = g.axis();
     const double x1 = axis.dates ? axis.x0 + kInset : axis.x(static_cast<float>(static_cast<double>(t0) + kInset));
@@ -176,14 +246,34 @@ void GANGLIN(std::span<const std::string> names, std::span<const float> times, s
     for (int32_t u = 0; u < count; ++u) {
         const std::span<const float> column =
             values.subspan(static_cast<size_t>(u) * static_cast<size_t>(n), static_cast<size_t>(n));
-        const Curve c = genericCurve(axis, times, column, n, kind, headOffset, status);
-        if (status != 0) return CATERR("ganglin");
-        if (c.x.size() < 2) continue;
-        const size_t k = static_cast<size_t>(u) % kPens.size();
-        if (!g.curve(c.x, c.y, kPens[k], kLineTypes[k])) return;
-        const std::string name = FIXEDTEXT::trimRight(names[static_cast<size_t>(u)].substr(
-            0, std::min<size_t>(13, names[static_cast<size_t>(u)].size())));
-        if (!g.legendEntry(x1, x2, vMax - 0.1, kPens[k], kLineTypes[k], name)) return;
+        const std::string& full = names[static_cast<size_t>(u)];
+        if (other == nullptr) {
+            const Curve c = genericCurve(axis, times, column, n, kind, headOffset, status);
+            if (status != 0) return CATERR(routine);
+            if (c.x.size() < 2) continue;
+            const size_t k = static_cast<size_t>(u) % kPens.size();
+            if (!g.curve(c.x, c.y, kPens[k], kLineTypes[k])) return;
+            const std::string name = FIXEDTEXT::trimRight(full.substr(0, std::min<size_t>(13, full.size())));
+            if (!g.legendEntry(x1, x2, vMax - 0.1, kPens[k], kLineTypes[k], name)) return;
+            continue;
+        }
+        // Two runs: the current run solid in pen u, the comparison run
+        // dashed in the same pen, both broken at missing values.
+        const int32_t pen = u % kMostCurves + 1;
+        const std::vector<Curve> runs = brokenCurves(axis, times, column, n, kind, headOffset, status);
+        if (status != 0) return CATERR(routine);
+        for (const Curve& c : runs)
+            if (!g.element(c.x, c.y, 1, pen, 1, 0, " ")) return;
+        if (!runs.empty() && !g.legendEntry(x1, x2, vMax - 0.1, pen, 1, FIXEDTEXT::trimRight(full))) return;
+        const auto& t2 = otherTimes[static_cast<size_t>(u)];
+        const auto& v2 = otherValues[static_cast<size_t>(u)];
+        if (t2.empty()) continue;
+        const std::vector<Curve> dashed =
+            brokenCurves(axis, t2, v2, static_cast<int32_t>(t2.size()), kind, headOffset, status);
+        if (status != 0) return CATERR(routine);
+        for (const Curve& c : dashed)
+            if (!g.element(c.x, c.y, 3, pen, 2, 0, " ")) return;
+        if (!g.legendEntry(x1, x2, vMax - 0.1, pen, 2, FIXEDTEXT::trimRight(other->name))) return;
     }
     g.show();
 }

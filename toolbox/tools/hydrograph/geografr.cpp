@@ -36,6 +36,8 @@ std::string speciesKey(int32_t k) {
     return std::string("rh") + "123456789abcdef"[k - 1];
 }
 
+}  // namespace
+
 // Whether the run is coupled with the geochemistry program: the file
 // "input/<code>phre.dat" of the output folder (the first four characters
 // of the project code in lower case) exists. The file is not opened.
@@ -48,8 +50,6 @@ bool coupledRun() {
     std::error_code e;
     return std::filesystem::exists(folder + "input" + INSTALL.pathSeparator + code + "phre.dat", e);
 }
-
-}  // namespace
 
 std::vector<Curve> seriesRuns(const TimeAxis& axis, std::span<const float> times, std::span<const float> values,
                               int32_t n, double factor, bool steps, int32_t& status) {
@@ -236,7 +236,9 @@ void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<con
         }
         TimeGraph g("geografr", status);
         if (!g.ok()) return;
-        if (!g.name(name, en ? "Boundary condition " : "Randbedingung ", "ganglinr", 13)) return;
+        // The labels are those of the entry's head-and-flow graph.
+        if (!g.name(name, en ? "Boundary condition " : "Randbedingung ", "ganglinr", 13, 0, {true, "gangline", false}))
+            return;
         g.axis(times[0], times[static_cast<size_t>(n - 1)], timeUnit);
         std::string yText;
         if (from == to && isPh(from)) {

@@ -154,7 +154,8 @@ void classGraphs(bool heads, std::string_view name, std::span<const float> times
         if (picked.empty()) return;
         TimeGraph g(routine, status);
         if (!g.ok()) return;
-        if (!g.name(name, en ? "Temporal development lake " : "Zeitliche Entwicklung Gew\xE4sser ", "ganglinb", 16))
+        if (!g.name(name, en ? "Temporal development lake " : "Zeitliche Entwicklung Gew\xE4sser ", "ganglinb", 16, 0,
+                    {true, {}, true}))
             return;
         g.axis(times[0], times[static_cast<size_t>(lake.n - 1)], run.timeUnit);
         float lo = 1.0e38f, hi = -1.0e38f, step = 0.0f;
@@ -229,7 +230,7 @@ void lakeGraph(bool heads, std::string_view name, std::span<const float> times, 
     lake.exchange.assign(exchange.begin(), exchange.begin() + static_cast<ptrdiff_t>(lake.width) * std::max(n, 0));
     TimeGraph g(routine, status);
     if (!g.ok()) return;
-    if (!g.name(name, en ? "Temporal development lake " : "Zeitliche Entwicklung Gew\xE4sser ", "ganglinb", 16)) return;
+    if (!g.name(name, en ? "Temporal development lake " : "Zeitliche Entwicklung Gew\xE4sser ", "ganglinb", 16, 0, {true, {}, true})) return;
     // One output time draws no curve: the message, and no class graphs.
     if (n < 2) return g.noValues();
     // The partners' names.

@@ -257,22 +257,8 @@ bool readNames(Load& load, int32_t& status) {
     return true;
 }
 
-// The river series: the series of the first part whose first three
-// characters some series of the third part shares.
 int32_t riverSeries(const Load& load) {
-    const Header& h = load.h;
-    if (load.nr() <= 0) return 0;
-    int32_t count = 0;
-    for (int32_t i = 1; i <= h[kNodesAndWells]; ++i) {
-        const std::string_view a = std::string_view(load.names).substr(12 * static_cast<size_t>(i - 1), 3);
-        for (int32_t k = h[kNodesAndWells] + h[kWaters] + 1; k <= h[kSeries]; ++k) {
-            if (std::string_view(load.names).substr(12 * static_cast<size_t>(k - 1), 3) == a) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
+    return riverSeriesOf(load.h, load.names);
 }
 
 // The output times: all of them, or the range of dates the user chooses.
@@ -376,6 +362,44 @@ bool readWells(Load& load, std::string_view extension, Series<float>& series, Se
 
 }  // namespace
 
+int32_t riverSeriesOf(const GANGLINE::Header& h, std::string_view names) {
+    if (h[kSeries] - h[kNodesAndWells] - h[kWaters] <= 0 || names.size() < 12 * static_cast<size_t>(h[kSeries]))
+        return 0;
+    int32_t count = 0;
+    for (int32_t i = 1; i <= h[kNodesAndWells]; ++i) {
+        const std::string_view a = names.substr(12 * static_cast<size_t>(i - 1), 3);
+        for (int32_t k = h[kNodesAndWells] + h[kWaters] + 1; k <= h[kSeries]; ++k) {
+            if (names.substr(12 * static_cast<size_t>(k - 1), 3) == a) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+bool lakeVariant(const std::string& path, GANGLINE::Header& h, int32_t& status) {
+    if (h[kBalanceGroups] <= 0) return true;
+    int32_t variant = 0;
+    for (const int32_t v : {7, 6, 5}) {
+        const std::string lake = companion(path, groupExtension(v));
+        bool failed = false;
+        const bool there = fileExists(lake, failed);
+        if (failed) {
+            fileMessage("DEDADUR", 20, lake, status);
+            if (status == 0) status = 4;
+            return false;
+        }
+        if (there) {
+            variant = v;
+            break;
+        }
+    }
+    h[kGroupVariant] = variant;
+    if (variant == 0) h[kBalanceGroups] = 0;
+    return true;
+}
+
 std::string_view flowUnitText(int32_t unit) {
     return unit >= 1 && unit <= 6 ? kFlowUnits[static_cast<size_t>(unit - 1)] : std::string_view();
 }
@@ -397,17 +421,15 @@ bool savedRunHeader(std::string& path, int32_t& status) {
     return true;
 }
 
-void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
-    status = 0;
-    GNG.loaded = false;
-    auto fail = [&] { CATERR("inpgang"); };
-
-    // 1. The turn on the files, given back on every way out.
+HydrographTurn::HydrographTurn() : turn_(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE) {
     std::string home;
     TLV::GIBCWD(home);
-    const std::string folder = GANGTURN::markerFolder(home, INSTALL.projectCode, INSTALL.pathSeparator);
-    GANGTURN::Turn turn(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
-    bool cancelled = false;
+    folder_ = GANGTURN::markerFolder(home, INSTALL.projectCode, INSTALL.pathSeparator);
+}
+
+bool HydrographTurn::take(bool& cancelled, int32_t& status) {
+    status = 0;
+    cancelled = false;
     auto notice = [&](bool leftBehind, int32_t, int32_t& shown) {
         shown = 0;
         // An engine that ended while it held its turn holds nothing.
@@ -423,24 +445,39 @@ void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
         }
     };
     const GANGTURN::WaitSettings wait{waitHooks().stepMilliseconds, std::numeric_limits<double>::infinity()};
-    if (!turn.take(folder, wait, notice, status)) {
-        if (cancelled) {
-            status = 0;
-            return;
-        }
-        if (status == 0) {
-            fileMessage("TALVERON", 30, turn.marker(), status);
-            if (status == 0) status = 4;
-        }
+    if (turn_.take(folder_, wait, notice, status)) return true;
+    if (cancelled) {
+        status = 0;
+        return false;
+    }
+    if (status == 0) {
+        fileMessage("TALVERON", 30, turn_.marker(), status);
+        if (status == 0) status = 4;
+    }
+    return false;
+}
+
+bool HydrographTurn::giveBack() {
+    int32_t released = 0;
+    if (turn_.giveBack(released)) return true;
+    int32_t shown = 0;
+    fileMessage("TALVERON", 30, turn_.marker(), shown);
+    return false;
+}
+
+void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
+    status = 0;
+    GNG.loaded = false;
+    auto fail = [&] { CATERR("inpgang"); };
+
+    // 1. The turn on the files, given back on every way out.
+    HydrographTurn turn;
+    bool cancelled = false;
+    if (!turn.take(cancelled, status)) {
+        if (cancelled) return;
         return fail();
     }
-    auto giveBack = [&] {
-        int32_t released = 0;
-        if (turn.giveBack(released)) return true;
-        int32_t shown = 0;
-        fileMessage("TALVERON", 30, turn.marker(), shown);
-        return false;
-    };
+    auto giveBack = [&] { return turn.giveBack(); };
 
     // 2. The header.
     bool failed = false;
@@ -493,24 +530,9 @@ void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
     }
 
     // 4. The lake file present.
-    if (h[kBalanceGroups] > 0) {
-        int32_t variant = 0;
-        for (const int32_t v : {7, 6, 5}) {
-            const std::string lake = companion(path, groupExtension(v));
-            const bool there = fileExists(lake, failed);
-            if (failed) {
-                fileMessage("DEDADUR", 20, lake, status);
-                if (status == 0) status = 4;
-                giveBack();
-                return fail();
-            }
-            if (there) {
-                variant = v;
-                break;
-            }
-        }
-        h[kGroupVariant] = variant;
-        if (variant == 0) h[kBalanceGroups] = 0;
+    if (!lakeVariant(path, h, status)) {
+        giveBack();
+        return fail();
     }
 
     // 5. The work chunk for the largest record, counted in doubles so that

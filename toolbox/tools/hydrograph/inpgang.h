@@ -19,6 +19,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "gangline_layout.h"
+#include "gangturn.h"
 
 namespace HYDROGRAPH {
 
@@ -37,6 +42,63 @@ void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status);
 // values.
 void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& path, bool sheets, bool lakes,
               int32_t& status);
+
+// The turn of one load on the project's hydrograph files (gangturn.h, the
+// tool box's side, the marker folder of the working folder and the project
+// code): taken before the files are read, given back after them. A wait
+// the user cancels: false with cancelled set and status 0; a marker that
+// cannot be made or removed: TALVERON 30.
+class HydrographTurn {
+  public:
+    HydrographTurn();
+    bool take(bool& cancelled, int32_t& status);
+    bool giveBack();
+
+  private:
+    GANGTURN::Turn turn_;
+    std::string folder_;
+};
+
+// The river series of a family: the series of its first part (boundary
+// conditions and wells) whose first three characters a series of its last
+// part shares; names: the series names, 12 characters each.
+int32_t riverSeriesOf(const GANGLINE::Header& h, std::string_view names);
+// The lake file of a family whose header counts balance groups: header word
+// 13 the number of values per lake record of the file present (7, 6 or 5
+// for "bgn", "bgk", "big"), and no balance groups when there is none.
+bool lakeVariant(const std::string& path, GANGLINE::Header& h, int32_t& status);
+
+// The comparison run of the two-run graphs: the series of one object of a
+// second saved run, looked up by kind and name and read whole (all output
+// times) by INPGANGC, in its own arrays; the current run's loaded data is
+// not touched.
+struct ComparisonSeries {
+    GANGLINE::Header head{};  // the comparison run's header
+    int32_t component = 0;    // set by the caller: the component of a density (0 none)
+    int32_t found = 0;        // the object's position, 0 when the name is not found
+    bool area = false;        // kind 4: a balance area (else a balance class)
+    int32_t ntim = 0;         // output times read
+    std::vector<float> time;  // model seconds of the output times
+    // Heads (kinds 1 to 3) or first measured values (6); flows, river or
+    // group flows (7, 8) or second measured values; densities (no value
+    // throughout when none are read).
+    std::vector<float> val1, val2, val3;
+    std::vector<double> bal;   // kind 4: 6 terms per time of an area, 2 values per time of a class
+    std::vector<double> lake;  // kind 5: lakeValues values per time of the lake found
+    int32_t lakeValues = 0;
+};
+ComparisonSeries& comparison();
+
+// path: any file of the comparison run's family (its last three characters
+// give way to each extension); kind: 1, 2, 3 a series (heads, flows,
+// densities), 4 a balance area ("over_all" the whole model, else its
+// number) or class (its key), 5 a lake's values by its balance-group name,
+// 6 an observation well, 7 a river, 8 a boundary/well group; name: the
+// object's name, series in the display form of the current run (GEORBNAME
+// with its header word 15). Takes its turn on the files as INPGANG does.
+// Not found: status 0 and found 0. A failure: its message, "inpgangc" on
+// the traceback.
+void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_t& status);
 
 // The header file of the current project's saved run: the save folder of
 // "geosav" with "save" and "gangline.inf".

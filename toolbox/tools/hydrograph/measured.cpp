@@ -14,6 +14,7 @@
 #include "contrlfile.h"
 #include "gangline_layout.h"
 #include "hydrograph_units.h"
+#include "inpgang.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "timegraph.h"
@@ -44,8 +45,8 @@ constexpr const char* kHead = "h";
 constexpr const char* kMark = "bew";
 constexpr const char* kFlow = "q";
 constexpr const char* kFlowMark = "bq";
-constexpr const char* kDensity = "mig1";
-constexpr const char* kExponent = "mig1e";
+// The measured components: "mig1" to "mig15" with their exponents.
+constexpr int32_t kMostComponentFields = 15;
 constexpr const char* kComment = "com";
 constexpr const char* kFilterLower = "fiuk";
 constexpr const char* kFilterUpper = "fiok";
@@ -106,7 +107,7 @@ bool dbaseDate(std::string_view date, double& time) {
 }
 
 bool eachRecord(const std::string& table, const std::function<bool(const std::string& text)>& row,
-                int32_t& status) {
+                int32_t& status, bool templates) {
     TLV::DBOPEN(table, status);
     if (status != 0) return false;
     std::string text;
@@ -116,7 +117,7 @@ bool eachRecord(const std::string& table, const std::function<bool(const std::st
         if (status != 0) return false;
         if (text.empty()) continue;
         const std::string c = tableField(text, kComment);
-        if (c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster") continue;
+        if (!templates && c.size() >= 6 && FIXEDTEXT::lowerCopy(c.substr(0, 6)) == "muster") continue;
         if (!row(text)) {
             // The table stays open after a stop before its last record.
             if (!end) TLV::DBCLOS(status);
@@ -153,7 +154,10 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
         const int32_t width = TLV::DBFIELDL(name), at = TLV::DBPOSITION(name);
         return width > 0 && at > 0 ? Place{static_cast<size_t>(at - 1), static_cast<size_t>(width)} : Place{};
     };
-    Place name, date, time, head, mark, flow, flowMark, density, exponent;
+    Place name, date, time, head, mark, flow, flowMark;
+    // The components' values, exponents and marks, up to the last
+    // component whose value field the table holds.
+    std::vector<std::array<Place, 3>> components;
     bool placed = false;
     // The slots of the names, sorted at the end.
     std::unordered_map<std::string, size_t> slots;
@@ -169,8 +173,11 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
             mark = place(kMark);
             flow = place(kFlow);
             flowMark = place(kFlowMark);
-            density = place(kDensity);
-            exponent = place(kExponent);
+            for (int32_t k = 1; k <= kMostComponentFields; ++k) {
+                const std::string mig = "mig" + std::to_string(k);
+                components.push_back({place(mig), place(mig + "e"), place("bm" + std::to_string(k))});
+            }
+            while (!components.empty() && components.back()[0].width == 0) components.pop_back();
         }
         std::string well = FIXEDTEXT::trimRight(name.of(text));
         if (well.size() > kNameSlot && !warned_) {
@@ -187,8 +194,11 @@ bool ReadingsIndex::build(const std::string& table, int32_t& status) {
         const std::string m = mark.of(text);
         row.mark = m.empty() ? ' ' : m[0];
         row.flow = flow.of(text);
-        row.density = density.of(text);
-        row.exponent = exponent.of(text);
+        for (const auto& c : components) {
+            row.components.push_back(c[0].of(text));
+            row.components.push_back(c[1].of(text));
+            row.components.push_back(c[2].of(text));
+        }
         const std::string fm = flowMark.of(text);
         row.flowMark = fm.empty() || fm[0] == '0' ? ' ' : fm[0];
         const auto [at, added] = slots.try_emplace(well, names.size());
@@ -264,11 +274,23 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
         r.headed = number(row.head, r.head);
         r.flowed = number(row.flow, r.flow);
         r.flowMark = row.flowMark;
-        double power = 0.0;
-        r.dense = number(row.density, r.density);
-        if (r.dense && number(row.exponent, power) && power != 0.0)
-            r.density *= static_cast<double>(std::pow(10.0f, static_cast<int32_t>(power)));
-        if (r.headed || r.flowed || r.dense) out.push_back(r);
+        bool anyComponent = false;
+        for (size_t k = 0; k + 2 < row.components.size(); k += 3) {
+            GaugeReading::Component c;
+            double power = 0.0;
+            c.present = number(row.components[k], c.value);
+            if (c.present && number(row.components[k + 1], power) && power != 0.0)
+                c.value *= static_cast<double>(std::pow(10.0f, static_cast<int32_t>(power)));
+            const std::string& m = row.components[k + 2];
+            c.mark = m.empty() ? ' ' : m[0];
+            anyComponent = anyComponent || c.present;
+            r.components.push_back(c);
+        }
+        if (!r.components.empty()) {
+            r.dense = r.components[0].present;
+            r.density = r.components[0].value;
+        }
+        if (r.headed || r.flowed || anyComponent) out.push_back(r);
     }
     return true;
 }
@@ -317,6 +339,30 @@ MeasuredAnswer& measuredAnswer() {
     return answer;
 }
 
+bool askMeasured(int32_t& status) {
+    status = 0;
+    MeasuredAnswer& answer = measuredAnswer();
+    if (answer.asked) return true;
+    answer.asked = true;
+    if (!gaugeTables(answer.tables, status)) return false;
+    if (!answer.tables.readings.empty())
+        answer.shown =
+            TLV::DAFFIRM(english() ? "Do you want to see measurements" : "Sollen Messwerte gezeigt werden", 2);
+    return true;
+}
+
+bool measuredDensityFactor(double unitFactor, double& factor, int32_t& status) {
+    int32_t code = 1, read = 0;
+    std::string text;
+    CONTRLFILE::RHO_MASS_UNIT(code, text, read);
+    if (read > 0) {
+        status = read;
+        return false;
+    }
+    factor = unitFactor / HYDROUNITS::density(code).factor;
+    return true;
+}
+
 bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status) {
     status = 0;
     lower = upper = 0.0;
@@ -340,6 +386,32 @@ bool filterRange(const std::string& master, std::string_view well, double& lower
 // ---------------------------------------------------------------------------
 // The head graph.
 
+bool drawReadings(TimeGraph& g, std::span<const MeasuredPoint> points, int32_t colour, bool lessOnLine,
+                  bool& drawnLine, int32_t& status) {
+    drawnLine = false;
+    Curve line;
+    for (const MeasuredPoint& p : points) {
+        if (p.mark != ' ') {
+            const std::array<double, 1> px = {p.x}, py = {p.y};
+            if (!g.element(px, py, 1, colour, 15, 2, std::string(1, p.mark))) return false;
+            if (!(lessOnLine && p.mark == '<')) continue;
+        }
+        line.x.push_back(p.x);
+        line.y.push_back(p.y);
+    }
+    if (line.x.size() > static_cast<size_t>(kMostPoints)) {
+        CatValues none;
+        CATMESS("DEDADUR", 40, none, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    if (line.x.empty()) return true;
+    if (!g.element(line.x, line.y, 1, colour, 2, 0, " ") || !g.element(line.x, line.y, 1, colour, 15, 2, " "))
+        return false;
+    drawnLine = true;
+    return true;
+}
+
 namespace {
 
 // The graph of GEOGRAFM (heads), GEOGRAFQ (flows) or GEOGRAFN (partial
@@ -347,11 +419,13 @@ namespace {
 enum class WellKind { Heads, Flows, Densities };
 void wellGraph(WellKind kind, std::span<const std::string> names, std::span<const float> times,
                std::span<const float> heads, std::span<const float> ranges, int32_t& count, int32_t nt,
-               int32_t timeUnit, int32_t unitCode, float headOffset, int32_t& status) {
+               int32_t timeUnit, int32_t unitCode, float headOffset, int32_t& status,
+               const ComparisonRun* other = nullptr) {
     status = 0;
     const bool en = english();
     const bool flows = kind == WellKind::Flows, densities = kind == WellKind::Densities;
-    const char* routine = flows ? "geografq" : densities ? "geografn" : "geografm";
+    const char* routine = flows ? (other != nullptr ? "gecgrafq" : "geografq")
+                                : densities ? "geografn" : (other != nullptr ? "gecgrafm" : "geografm");
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR(routine);
@@ -359,16 +433,7 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     const HYDROUNITS::Unit unit = densities ? HYDROUNITS::density(unitCode) : HYDROUNITS::flow(unitCode);
     // The readings' discharges and densities are in the project's units.
     double measuredFactor = 1.0;
-    if (densities) {
-        int32_t code = 1, read = 0;
-        std::string text;
-        CONTRLFILE::RHO_MASS_UNIT(code, text, read);
-        if (read > 0) {
-            status = read;
-            return fail();
-        }
-        measuredFactor = unit.factor / HYDROUNITS::density(code).factor;
-    }
+    if (densities && !measuredDensityFactor(unit.factor, measuredFactor, status)) return fail();
     if (flows) {
         float factor = 1.0f;
         std::string text;
@@ -397,17 +462,13 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     nt = std::min(nt, static_cast<int32_t>(times.size()));
     if (ng >= 1) nt = std::min(nt, static_cast<int32_t>(heads.size() / static_cast<size_t>(ng)));
     // The question of measured values, once per program run.
-    MeasuredAnswer& answer = measuredAnswer();
-    if (!answer.asked) {
-        answer.asked = true;
-        if (!gaugeTables(answer.tables, status)) return fail();
-        if (!answer.tables.readings.empty())
-            answer.shown = TLV::DAFFIRM(en ? "Do you want to see measurements" : "Sollen Messwerte gezeigt werden", 2);
-    }
+    const MeasuredAnswer& answer = measuredAnswer();
+    if (!askMeasured(status)) return fail();
     TimeGraph g(routine, status);
     if (!g.ok()) return;
     if (ng < 1 || nt < 1) return g.noValues();
-    if (!g.name(FIXEDTEXT::fit(names[0], 16), "", densities ? "ganglinr" : "gangline", 16)) return;
+    if (!g.name(FIXEDTEXT::fit(names[0], 16), "", densities ? "ganglinr" : "gangline", 16, 0, kNoLabels))
+        return;
     g.axis(times[0], times[static_cast<size_t>(nt - 1)], timeUnit);
     const TimeAxis& axis = g.axis();
     // The values drawn: a copy; a stored head below -5000 standing for
@@ -421,12 +482,33 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
         if (std::fabs(a) < 1.0e37f) lo = std::min(lo, (a - shift) * scale);
         if (std::fabs(b) < 1.0e37f) hi = std::max(hi, (b - shift) * scale);
     }
-    for (float& v : drawn) {
-        if (!(v > -5.0e37f)) continue;
+    // A stored value as drawn: a head below -5000 stands for that head plus
+    // 10000; the same for both runs.
+    auto decode = [&](float& v) {
+        if (!(v > -5.0e37f)) return false;
         if (kind == WellKind::Heads && v < -5000.0f) v += 10000.0f;
         v = (v - shift) * scale;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
+        return true;
+    };
+    for (float& v : drawn) decode(v);
+    // The comparison run's series of every well (its own output times).
+    std::vector<std::vector<float>> otherTimes(static_cast<size_t>(std::max(ng, 0))),
+        otherValues(static_cast<size_t>(std::max(ng, 0)));
+    std::vector<bool> otherThere(static_cast<size_t>(std::max(ng, 0)), false);
+    for (int32_t w = 0; other != nullptr && w < ng; ++w) {
+        ComparisonSeries& c = comparison();
+        c.component = 0;
+        INPGANGC(other->path, 6, FIXEDTEXT::trimRight(names[static_cast<size_t>(w)]), status);
+        if (status != 0) return fail();
+        if (c.found == 0) continue;
+        otherThere[static_cast<size_t>(w)] = true;
+        otherTimes[static_cast<size_t>(w)] = c.time;
+        std::vector<float>& v = otherValues[static_cast<size_t>(w)];
+        v = flows ? c.val2 : c.val1;
+        v.resize(c.time.size(), -1.0e38f);
+        for (float& x : v) decode(x);
     }
     if (!(hi > -5.0e37f)) return g.noValues();
     // The readings of the wells, read before the frame so that the frame
@@ -489,10 +571,21 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
         for (const Curve& c : runs)
             if (!g.element(c.x, c.y, 3, colour, 1, 0, " ")) return;
         if (!legend(colour, 1, 0, FIXEDTEXT::fit(names[static_cast<size_t>(w)], 16))) return;
+        // The comparison run's curve of the well, dashed in its colour, and
+        // its legend entry; none for a well that run lacks.
+        if (otherThere[static_cast<size_t>(w)]) {
+            const auto& t2 = otherTimes[static_cast<size_t>(w)];
+            const std::vector<Curve> dashed = seriesRuns(axis, t2, otherValues[static_cast<size_t>(w)],
+                                                         static_cast<int32_t>(t2.size()), 1.0, false, status);
+            if (status != 0) return fail();
+            for (const Curve& c : dashed)
+                if (!g.element(c.x, c.y, 3, colour, 2, 0, " ")) return;
+            if (!legend(colour, 2, 0, FIXEDTEXT::trimRight(other->name))) return;
+        }
         if (!answer.shown) continue;
         // The readings: a marked one as its mark, the others as a line
         // with markers; readings without time make a protection target.
-        Curve line;
+        std::vector<MeasuredPoint> points;
         bool untimed = false;
         double targetHead = 0.0;
         for (const GaugeReading& r : readings[static_cast<size_t>(w)]) {
@@ -504,24 +597,15 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
                 untimed = true;
                 continue;
             }
-            const double x = axis.dates ? r.time - axis.origin : r.time;
-            if (mark != ' ') {
-                const std::array<double, 1> px = {x}, py = {v};
-                if (!g.element(px, py, 1, colour, 15, 2, std::string(1, mark))) return;
-                continue;
-            }
-            line.x.push_back(x);
-            line.y.push_back(v);
+            points.push_back({axis.dates ? r.time - axis.origin : r.time, v, mark});
         }
-        if (line.x.size() > static_cast<size_t>(kMostPoints)) {
-            CatValues none;
-            CATMESS("DEDADUR", 40, none, status);
-            if (status == 0) status = 4;
-            return fail();
+        bool drawnLine = false;
+        if (!drawReadings(g, points, colour, false, drawnLine, status)) {
+            // A failure of the block is on the traceback already.
+            if (g.ok()) fail();
+            return;
         }
-        if (!line.x.empty()) {
-            if (!g.element(line.x, line.y, 1, colour, 2, 0, " ") || !g.element(line.x, line.y, 1, colour, 15, 2, " "))
-                return;
+        if (drawnLine) {
             measuredLine = true;
         } else if (untimed && kind == WellKind::Heads) {
             const std::array<double, 2> px = {x1, x2}, py = {targetHead, targetHead};
@@ -548,14 +632,14 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
 
 void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
               std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
-              int32_t& status) {
-    wellGraph(WellKind::Heads, names, times, heads, ranges, count, nt, timeUnit, 1, headOffset, status);
+              int32_t& status, const ComparisonRun* other) {
+    wellGraph(WellKind::Heads, names, times, heads, ranges, count, nt, timeUnit, 1, headOffset, status, other);
 }
 
 void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
               std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
-              int32_t& status) {
-    wellGraph(WellKind::Flows, names, times, flows, ranges, count, nt, timeUnit, flowUnit, 0.0f, status);
+              int32_t& status, const ComparisonRun* other) {
+    wellGraph(WellKind::Flows, names, times, flows, ranges, count, nt, timeUnit, flowUnit, 0.0f, status, other);
 }
 
 void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> densities,
@@ -570,28 +654,19 @@ void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, 
 
 namespace {
 
-// A well of the master table with its ranges.
-struct MasterWell {
-    std::string name;  // 16 characters
-    double aquiferLower = 0.0, aquiferUpper = 0.0, filterLower = 0.0, filterUpper = 0.0;
-};
+// The kind mark of a master record: "dummy", "schutzziel" or another
+// text, in lower case.
+std::string kindMark(const std::string& text) {
+    std::string kind = field(text, "namkop");
+    kind = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(kind.substr(0, std::min<size_t>(12, kind.size()))));
+    return kind;
+}
 
-// The wells of the master table: no template, no hidden dummy, no
-// protection target.
-bool masterWells(const std::string& master, std::vector<MasterWell>& wells, int32_t& status) {
-    wells.clear();
-    return eachRecord(master, [&](const std::string& text) {
-        const std::string kind = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(field(text, "namkop")));
-        if (kind == "dummy" || kind == "schutzziel") return true;
-        MasterWell w;
-        w.name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(field(text, nameField())), 16);
-        tableNumber(text, "gwluk", w.aquiferLower);
-        tableNumber(text, "gwlok", w.aquiferUpper);
-        tableNumber(text, kFilterLower, w.filterLower);
-        tableNumber(text, kFilterUpper, w.filterUpper);
-        wells.push_back(w);
-        return true;
-    }, status);
+// The aquifer unit of a master record: its first four characters, "ohne"
+// for a blank one.
+std::string unitOf(const std::string& code) {
+    const std::string u = FIXEDTEXT::trimRight(code.substr(0, std::min<size_t>(4, code.size())));
+    return u.empty() ? std::string("ohne") : FIXEDTEXT::fit(u, 4);
 }
 
 // Colour and line type of the markers of well position 1 to 8.
@@ -599,6 +674,111 @@ constexpr std::array<std::pair<int32_t, int32_t>, 8> kMarkerPens = {
     {{1, 21}, {2, 22}, {4, 23}, {7, 25}, {1, 11}, {2, 12}, {4, 13}, {7, 15}}};
 
 }  // namespace
+
+namespace {
+
+// The gauge tables of the measured values alone, which need the readings
+// table: without it DEDADUR 50.
+bool readingsTables(GaugeTables& tables, int32_t& status) {
+    if (!gaugeTables(tables, status)) return false;
+    if (!tables.readings.empty()) return true;
+    CatValues none;
+    CATMESS("DEDADUR", 50, none, status);
+    if (status == 0) status = 4;
+    return false;
+}
+
+}  // namespace
+
+GaugeSelection& gaugeSelection() {
+    static GaugeSelection selection;
+    return selection;
+}
+
+void PEGINP(int32_t& mode, int32_t& status) {
+    status = 0;
+    const bool en = english();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("peginp");
+    };
+    GaugeTables tables;
+    if (!readingsTables(tables, status)) return fail();
+    GaugeSelection& selection = gaugeSelection();
+    mode = 1;
+    std::vector<Gauge> gauges;
+    if (!tables.master.empty()) {
+        // The first pass: the dummy question at the first dummy, the units
+        // of every record but the hidden dummies (templates included).
+        std::vector<std::string> units;
+        if (!eachRecord(tables.master, [&](const std::string& text) {
+                const std::string kind = kindMark(text);
+                if (kind == "dummy") {
+                    if (!selection.dummyAsked) {
+                        selection.dummyAsked = true;
+                        selection.showDummies = TLV::DAFFIRM(
+                            en ? "Do you want to see dummies?" : "Wollen Sie Dummy-Messstellen anzeigen?", 2);
+                    }
+                    if (!selection.showDummies) return true;
+                }
+                if (TLV::DBFIELDL("gwstock") <= 0) return true;
+                std::string code = FIXEDTEXT::trimRight(field(text, "gwstock"));
+                if (code.empty()) code = "ohne";
+                if (std::find(units.begin(), units.end(), code) == units.end()) units.push_back(code);
+                return true;
+            }, status, true))
+            return fail();
+        std::sort(units.begin(), units.end());
+        bool all = units.size() <= 1;
+        if (!all) {
+            if (!selection.unitAsked) {
+                selection.unitAsked = true;
+                selection.allUnits = !TLV::DAFFIRM(en ? "Do you want to use Gwstock?" : "Wollen Sie Gwstock benutzen?", 2);
+            }
+            all = selection.allUnits;
+        }
+        std::vector<std::string> chosen;
+        if (!all) {
+            mode = 2;
+            std::vector<std::string> shown;
+            for (const auto& u : units) shown.push_back(FIXEDTEXT::fit(u, std::max<size_t>(10, u.size())));
+            std::vector<std::string> picked(units.size(), std::string(shown.front().size(), ' '));
+            int32_t count = 0;
+            TLV::GETSELDB(en ? "Available Gwstock:" : "Verf\xFCgbare Gwstock:", shown, static_cast<int32_t>(shown.size()),
+                          picked, count);
+            if (count <= 0) {
+                mode = 3;
+                status = 0;
+                return;
+            }
+            for (int32_t k = 0; k < std::min(count, static_cast<int32_t>(picked.size())); ++k)
+                chosen.push_back(unitOf(picked[static_cast<size_t>(k)]));
+        }
+        // The second pass: the gauges kept.
+        if (!eachRecord(tables.master, [&](const std::string& text) {
+                const std::string kind = kindMark(text);
+                if ((kind == "dummy" && !selection.showDummies) || kind == "schutzziel") return true;
+                Gauge g;
+                g.name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(field(text, nameField())), 16);
+                g.unit = unitOf(field(text, "gwstock"));
+                if (!all && std::find(chosen.begin(), chosen.end(), g.unit) == chosen.end()) return true;
+                tableNumber(text, "gwluk", g.aquiferLower);
+                tableNumber(text, "gwlok", g.aquiferUpper);
+                tableNumber(text, kFilterLower, g.filterLower);
+                tableNumber(text, kFilterUpper, g.filterUpper);
+                gauges.push_back(g);
+                return true;
+            }, status))
+            return fail();
+    }
+    if (tables.master.empty()) {
+        std::vector<std::string> names;
+        if (!readingsIndex().wells(tables.readings, names, status)) return fail();
+        for (const auto& n : names) gauges.push_back({FIXEDTEXT::fit(n, 16), "ohne"});
+    }
+    selection.gauges = std::move(gauges);
+    selection.built = true;
+}
 
 void PEGGANG(int32_t& status) {
     status = 0;
@@ -608,20 +788,14 @@ void PEGGANG(int32_t& status) {
         CATERR("peggang");
     };
     GaugeTables tables;
-    if (!gaugeTables(tables, status)) return fail();
-    if (tables.readings.empty()) {
-        CatValues none;
-        CATMESS("DEDADUR", 50, none, status);
-        if (status == 0) status = 4;
-        return fail();
+    if (!readingsTables(tables, status)) return fail();
+    if (!gaugeSelection().built) {
+        int32_t mode = 0;
+        PEGINP(mode, status);
+        if (status != 0) return fail();
+        if (mode > 2) return;
     }
-    std::vector<MasterWell> wells;
-    if (!tables.master.empty() && !masterWells(tables.master, wells, status)) return fail();
-    if (wells.empty()) {
-        std::vector<std::string> names;
-        if (!readingsIndex().wells(tables.readings, names, status)) return fail();
-        for (const auto& n : names) wells.push_back({FIXEDTEXT::fit(n, 16)});
-    }
+    const std::vector<Gauge>& wells = gaugeSelection().gauges;
     float offset = 0.0f;
     TLV::GETVALUE(en ? "Output in m HN (m NHN - 0,xx):" : "Ausgabe in m HN (m NHN - 0,xx):", 0.0f, 0.5f, offset);
     if (!(offset > 0.0f)) offset = 0.0f;
@@ -660,7 +834,7 @@ void PEGGANG(int32_t& status) {
             TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
             continue;
         }
-        const MasterWell& first = wells[static_cast<size_t>(chosen.front() - 1)];
+        const Gauge& first = wells[static_cast<size_t>(chosen.front() - 1)];
         const bool one = chosen.size() == 1;
         if (one) {
             for (const auto& [a, b] : {std::pair{first.aquiferLower, first.aquiferUpper},
@@ -678,7 +852,7 @@ void PEGGANG(int32_t& status) {
         }
         TimeGraph g("peggang", status);
         if (!g.ok()) return;
-        if (!g.name(first.name, "", "gangline", 16)) return;
+        if (!g.name(first.name, "", "gangline", 16, 0, kNoLabels)) return;
         g.axis(t0, t1, 6);
         const std::string axisText = std::string(en ? "Water level in " : "Wasserstand in ") + (offset > 0.0f ? "m HN" : "m NHN");
         if (!g.frames(axisText, l1, h1)) return;
@@ -733,4 +907,5 @@ void PEGGANG(int32_t& status) {
 VELDRA_SUBSYSTEM(toolbox_measured_values, [] {
     HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
     HYDROGRAPH::readingsIndex().reset();
+    HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
 })

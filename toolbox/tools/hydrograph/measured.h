@@ -30,6 +30,15 @@ struct GaugeReading {
     char flowMark = ' ';
     bool dense = false;  // the partial density of component 1, in the project's density unit
     double density = 0.0;
+    // The measured values of the components 1 to 15 the table holds
+    // ("mig<k>" times ten to the power of "mig<k>e", in the project's
+    // density unit) and their marks ("bm<k>", first character).
+    struct Component {
+        bool present = false;
+        double value = 0.0;
+        char mark = ' ';
+    };
+    std::vector<Component> components;
 };
 
 // The project tables of the hydrograph tools read the same way: every
@@ -39,8 +48,9 @@ struct GaugeReading {
 // (0 for a blank field, the asterisks of a field without a value or one
 // that cannot be read: then also false), the name field ("name", else
 // "name_ext").
+// With templates, the template rows are walked too.
 bool eachRecord(const std::string& table, const std::function<bool(const std::string& text)>& row,
-                int32_t& status);
+                int32_t& status, bool templates = false);
 std::string tableField(const std::string& text, std::string_view name);
 bool tableNumber(const std::string& text, std::string_view name, double& value);
 std::string_view nameField();
@@ -71,7 +81,8 @@ class ReadingsIndex {
     bool current(const std::string& table, int32_t& status);
     bool build(const std::string& table, int32_t& status);
     struct Row {
-        std::string date, time, head, flow, density, exponent;
+        std::string date, time, head, flow;
+        std::vector<std::string> components;  // value, exponent, mark of each component
         char mark = ' ', flowMark = ' ';
     };
     std::string table_;
@@ -103,14 +114,57 @@ struct MeasuredAnswer {
     GaugeTables tables;
 };
 MeasuredAnswer& measuredAnswer();
+// Asks the question when it was not asked in this program run; false
+// (status set) when the gauge tables cannot be looked for.
+bool askMeasured(int32_t& status);
+// The factor that takes a measured partial density of the project's
+// density unit (the control table's, kg/m3 without one) to the density unit
+// of unitFactor (per kg/m3).
+bool measuredDensityFactor(double unitFactor, double& factor, int32_t& status);
+
+// The measured values of a well in a time graph: a marked one as its mark
+// (with lessOnLine a "<" on the line too), the others joined by a dashed
+// line with markers, in the colour; drawnLine tells whether the line was
+// drawn. False after a failure (status set; DEDADUR 40 for more points
+// than a curve holds).
+struct MeasuredPoint {
+    double x = 0.0, y = 0.0;
+    char mark = ' ';
+};
+class TimeGraph;
+bool drawReadings(TimeGraph& g, std::span<const MeasuredPoint> points, int32_t colour, bool lessOnLine,
+                  bool& drawnLine, int32_t& status);
+
+// The partial-density graphs of one observation well of a run of nrho
+// partial densities and nakt further components (nrho + nakt at most 30;
+// more: DEDADUR 180 and no graph, status 0): densities and second hold
+// (nrho + nakt) values per output time, series fastest (kg/m3 for the
+// densities; a value at most 1e-37 is none); the second set only widens
+// the range. A dialog asks a range of the well's series (rh1 ... rhf, then
+// rm1 ... rmf; the last density "pH" in a run coupled with the geochemistry
+// program, drawn as -log10); each pass draws the chosen ones in the density
+// unit (the further components as stored), each in the pen and line type
+// of its position, with the well's measured values of each chosen
+// component when they are shown, until the dialog is cancelled, no density
+// is chosen or all series were shown together. A blank density unit is
+// asked for and handed back (cancelled: TALVERON 100). In the subfolder
+// "ganglinr".
+void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<const float> densities,
+              std::span<const float> second, int32_t nt, int32_t timeUnit, int32_t nrho, int32_t nakt,
+              std::string& densityUnit, int32_t& status);
 
 // The discharge graph of up to 8 observation wells of a run: as GEOGRAFM
 // with the computed discharges (m3/s, nt x count) in the flow unit, and
 // the readings' discharges (the project's discharge unit) and their marks;
 // no filter bar.
+// With a comparison run (the two-run menu) GEOGRAFM and GEOGRAFQ draw each
+// well's series of that run too (INPGANGC, its own output times), dashed in
+// the well's colour with a legend entry of the run's name, decoded as the
+// current run's; a well that run lacks gets nothing of it.
+struct ComparisonRun;
 void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, std::span<const float> flows,
               std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
-              int32_t& status);
+              int32_t& status, const ComparisonRun* other = nullptr);
 
 // The partial-density graph of component 1 at up to 8 observation wells
 // of a run: as GEOGRAFM with the computed densities (kg/m3, nt x count) in
@@ -133,14 +187,41 @@ void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, 
 // "gangline".
 void GEOGRAFM(std::span<const std::string> names, std::span<const float> times, std::span<const float> heads,
               std::span<const float> ranges, int32_t& count, int32_t nt, int32_t timeUnit, float headOffset,
-              int32_t& status);
+              int32_t& status, const ComparisonRun* other = nullptr);
+
+// The gauges of the measured values alone, as the gauge selection keeps
+// them: the wells of the master table in table order without templates,
+// hidden dummies and protection targets, of the chosen aquifer units
+// ("gwstock", its first four characters; "ohne" for none). The questions
+// whether dummies are shown and whether the units are chosen are asked once
+// per program run, the unit choice itself at every selection while units
+// are chosen.
+struct Gauge {
+    std::string name;  // 16 characters
+    std::string unit;  // 4 characters
+    double aquiferLower = 0.0, aquiferUpper = 0.0, filterLower = 0.0, filterUpper = 0.0;
+};
+struct GaugeSelection {
+    bool built = false;
+    std::vector<Gauge> gauges;
+    bool dummyAsked = false, showDummies = false, unitAsked = false, allUnits = false;
+};
+GaugeSelection& gaugeSelection();
+
+// The gauge selection: mode 1 all units (one unit or none, or the user
+// takes all), 2 the units the user chose (the selection can be made again
+// after the graphs), 3 no unit chosen (the gauges stay as they were).
+// Without a master table the gauges are the wells of the readings table.
+// Without a readings table: DEDADUR 50.
+void PEGINP(int32_t& mode, int32_t& status);
 
 // The measured values alone (Dedadur's first choice "Measured values"):
 // the heads of up to eight wells of the master table (the wells of the
 // readings table without one) picked again and again, each well's
 // readings as its markers (with their marks) joined by a line, for one
 // well its aquifer and filter ranges as bars; until the user picks none.
-// Without a readings table: DEDADUR 50.
+// The wells are those of the last gauge selection (PEGINP, made here when
+// none was made). Without a readings table: DEDADUR 50.
 void PEGGANG(int32_t& status);
 
 }  // namespace HYDROGRAPH

@@ -12,6 +12,7 @@
 #include "fixedtext.h"
 #include "grastate.h"
 #include "hydrograph_units.h"
+#include "inpgang.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "isolab.h"
@@ -106,6 +107,15 @@ void forgetGraphNames() {
     givenNames().clear();
 }
 
+bool graphicBlock(int32_t& status) {
+    status = 0;
+    int32_t block = 0;
+    if (MEMNR(ARR::isoxgraf) == 0) MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlockSlots, 0, 0, 0, block, status);
+    if (status == 0 && MEMNR(ARR::isoygraf) == 0)
+        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlockSlots, 0, 0, 0, block, status);
+    return status == 0;
+}
+
 TimeGraph::TimeGraph(std::string_view routine, int32_t& status) : routine_(routine), status_(status) {
     status_ = 0;
     // 1. The capacity of the block.
@@ -147,7 +157,7 @@ bool TimeGraph::fail() {
 }
 
 bool TimeGraph::name(std::string_view name, std::string_view word, std::string_view subfolder, size_t nameLength,
-                     size_t baseLength) {
+                     size_t baseLength, const GraphLabels& labels) {
     // 4. The name's texts.
     TLV::GEOTRANS(name, legend_, short_, annotation_, status_);
     if (status_ != 0) return fail();
@@ -176,15 +186,31 @@ bool TimeGraph::name(std::string_view name, std::string_view word, std::string_v
     if (folder.empty() || folder.back() != separator) folder += separator;
     std::string base = graphBaseName(FIXEDTEXT::isBlank(short_) ? name : std::string_view(short_), nameLength);
     if (baseLength > 0 && base.size() > baseLength) base.resize(baseLength);
-    file_ = folder + std::string(subfolder) + separator + uniqueBaseName(base, object) + ".lin";
+    base = prefix_ + base;
+    const std::string unique = uniqueBaseName(base, prefix_ + object);
+    file_ = folder + std::string(subfolder) + separator + unique + ".lin";
+    labels_ = false;
+    if (!labels.lookedUp) {
+        // A graph without labels shows none: the label and legend lines an
+        // earlier graph looked up would be drawn beside this one.
+        for (const std::string_view array : {ARR::isolab, ARR::isoleg}) {
+            if (const int32_t index = MEMNR(array); index != 0) {
+                MEMDEL(index, status_);
+                if (status_ != 0) return fail();
+            }
+        }
+        return true;
+    }
     // 7. The label lines, looked up for the kind of graph shown.
+    const std::string labelFile =
+        labels.subfolder.empty() ? file_ : folder + std::string(labels.subfolder) + separator + unique + ".lin";
     TLV::PLOT.plotKind = {0, 0, 1, 0, 0};
-    COMPOSE::ISOLAB(file_, 100000, status_);
+    COMPOSE::ISOLAB(labelFile, 100000, status_);
     if (status_ != 0) return fail();
     const int32_t lab = MEMNR(ARR::isolab);
     labels_ = lab != 0;
     if (labels_) {
-        title_ = std::string(64, ' ');
+        if (!labels.keepTitle) title_ = std::string(64, ' ');
         auto put = [&](int32_t line, const std::string& text) {
             std::string l(72, ' ');
             MEMRC1(lab, l, line, line, status_);
@@ -341,10 +367,112 @@ Curve flowCurve(const TimeAxis& axis, std::span<const float> times, std::span<co
     return c;
 }
 
+namespace {
+
+constexpr std::array<int32_t, 5> kTermColours = {1, 3, 2, 7, 6};
+
+// The balance graphs of two runs: the volume graph and the flow graph,
+// each with the current run's curves solid and the comparison run's
+// dashed (the same balance of that run, at its own output times).
+void twoRunBalance(std::string_view name, std::span<const float> times, std::span<const double> volumes,
+                   std::span<const double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit,
+                   const ComparisonRun& other, int32_t& status) {
+    const bool en = english();
+    auto fail = [&] { CATERR("gecgrafb"); };
+    // The same balance of the comparison run: its volumes and its five
+    // terms per output time.
+    ComparisonSeries& c = comparison();
+    c.component = 0;
+    INPGANGC(other.path, 4, FIXEDTEXT::trimRight(name), status);
+    if (status != 0) return fail();
+    const bool there = c.found > 0 && c.area;
+    const std::vector<float> times2 = there ? c.time : std::vector<float>{};
+    const int32_t n2 = static_cast<int32_t>(times2.size());
+    std::vector<double> volumes2, flows2;
+    for (int32_t i = 0; there && i < n2; ++i) {
+        volumes2.push_back(c.bal[6 * static_cast<size_t>(i)]);
+        for (size_t k = 1; k <= 5; ++k) flows2.push_back(c.bal[6 * static_cast<size_t>(i) + k]);
+    }
+    const HYDROUNITS::Unit unit = HYDROUNITS::flow(flowUnit);
+    double vMin = 1.0e38, vMax = -1.0e38, qMin = 1.0e38, qMax = -1.0e38;
+    auto ranges = [&](std::span<const double> v, std::span<const double> q, int32_t m) {
+        for (int32_t i = 0; i < m; ++i) {
+            vMin = std::min(vMin, std::fabs(v[static_cast<size_t>(i)]));
+            vMax = std::max(vMax, std::fabs(v[static_cast<size_t>(i)]));
+            for (size_t k = 0; k < 5; ++k) {
+                double f = q[static_cast<size_t>(i) * 5 + k];
+                if (std::fabs(f) < 1.0e-9) f = 0.0;
+                qMin = std::min(qMin, f);
+                qMax = std::max(qMax, f);
+            }
+        }
+    };
+    ranges(volumes, flows, n);
+    ranges(volumes2, flows2, n2);
+    const std::string shownName = FIXEDTEXT::trimRight(name), otherName = FIXEDTEXT::trimRight(other.name);
+    // Both legend entries of a curve, at the height y.
+    auto legends = [&](TimeGraph& g, double y, int32_t colour, const std::string& text) {
+        const TimeAxis& a = g.axis();
+        const double x1 = a.dates ? a.x0 + 864.0 : a.x(static_cast<float>(static_cast<double>(times[0]) + 864.0));
+        const double x2 = a.dates ? a.x1 - 864.0
+                                  : a.x(static_cast<float>(static_cast<double>(times[static_cast<size_t>(n - 1)]) - 864.0));
+        return g.legendEntry(x1, x2, y, colour, 1, text) && g.legendEntry(x1, x2, y, colour, 2, otherName);
+    };
+    if (vMax > -5.0e37 && n >= 1) {
+        TimeGraph g("gecgrafb", status);
+        if (!g.ok()) return;
+        g.prefix("v");
+        if (!g.name(name, en ? "Balance " : "Bilanz ", "ganglinb", 13)) return;
+        g.axis(times[0], times[static_cast<size_t>(n - 1)], timeUnit);
+        if (!g.frames("V in 10{6} m{3}", vMin / 1.0e6, vMax / 1.0e6) || !g.tag('y')) return;
+        const Curve a = volumeCurve(g.axis(), times, volumes, n);
+        if (!g.curve(a.x, a.y, 4, 1)) return;
+        if (there) {
+            const Curve b = volumeCurve(g.axis(), times2, volumes2, n2);
+            if (!g.curve(b.x, b.y, 4, 2)) return;
+        }
+        if (!legends(g, vMax / 1.0e6 - 0.1, 4, shownName) || !g.show()) return;
+    }
+    if (!(qMax > -5.0e37) || n < 1) {
+        TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
+        return;
+    }
+    TimeGraph g("gecgrafb", status);
+    if (!g.ok()) return;
+    g.prefix("q");
+    if (!g.name(name, en ? "Balance " : "Bilanz ", "ganglinb", 13)) return;
+    g.axis(times[0], times[static_cast<size_t>(n - 1)], timeUnit);
+    if (!g.frames("Q in " + std::string(unit.text), qMin * unit.factor, qMax * unit.factor) || !g.tag('y')) return;
+    static constexpr std::array<const char*, 5> kEnglish = {"Flow over limits", "Regenaration", "Boundary conditions",
+                                                             "Filter wells", "Lakes"};
+    static constexpr std::array<const char*, 5> kGerman = {"Begrenzung", "GWN", "Randbedingungen", "Filterbrunnen",
+                                                            "Gew\xE4sser"};
+    for (int32_t j = 1; j <= 5; ++j) {
+        const size_t k = static_cast<size_t>(j - 1);
+        const Curve a = flowCurve(g.axis(), times, flows, n, j, unit.factor, status);
+        if (status != 0) return fail();
+        if (!a.x.empty() && !g.curve(a.x, a.y, kTermColours[k], 1)) return;
+    }
+    for (int32_t j = 1; j <= 5; ++j) {
+        const size_t k = static_cast<size_t>(j - 1);
+        if (there) {
+            const Curve b = flowCurve(g.axis(), times2, flows2, n2, j, unit.factor, status);
+            if (status != 0) return fail();
+            if (!b.x.empty() && !g.curve(b.x, b.y, kTermColours[k], 2)) return;
+        }
+        if (!legends(g, qMax * unit.factor - 0.1, kTermColours[k], en ? kEnglish[k] : kGerman[k])) return;
+    }
+    g.show();
+}
+
+}  // namespace
+
 void GEOGRAFB(std::string_view name, std::span<const float> times, std::span<const double> volumes,
-              std::span<const double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t& status) {
+              std::span<const double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t& status,
+              const ComparisonRun* other) {
     n = std::min({n, static_cast<int32_t>(times.size()), static_cast<int32_t>(volumes.size()),
                   static_cast<int32_t>(flows.size() / 5)});
+    if (other != nullptr) return twoRunBalance(name, times, volumes, flows, n, timeUnit, flowUnit, *other, status);
     TimeGraph g("geografb", status);
     if (!g.ok()) return;
     if (!g.name(name, english() ? "Balance " : "Bilanz ", "ganglinb", 13)) return;

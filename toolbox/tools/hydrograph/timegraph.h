@@ -50,6 +50,26 @@ inline constexpr int32_t kMostCurves = 8;
 inline constexpr int32_t kMostSpecies = 15;
 inline constexpr int32_t kMostPoints = 32767;
 
+// The graphic block the graphs are drawn in ("isoxgraf", "isoygraf"),
+// made when the program has none yet: every tool that draws time graphs
+// makes it before its first graph.
+inline constexpr int32_t kGraphicBlockSlots = 1000000;
+bool graphicBlock(int32_t& status);
+
+// Where a graph looks its label lines up, as its builder does: under its
+// own file, under the file of the same base name in another subfolder (the
+// partial densities of a boundary condition take the labels of its
+// head-and-flow graph), or not at all (the generic graph, the observation
+// wells, the measured values, Vivedede's graphs: labels stay off, the title
+// stays, and no label of an earlier graph shows). A lake's graph keeps its
+// title with labels on.
+struct GraphLabels {
+    bool lookedUp = true;
+    std::string_view subfolder;  // empty: the graph's own
+    bool keepTitle = false;
+};
+inline constexpr GraphLabels kNoLabels{false, {}, false};
+
 class TimeGraph {
   public:
     // Steps 1 to 3: the block's capacity, the builder's work-area block
@@ -63,6 +83,9 @@ class TimeGraph {
     TimeGraph& operator=(const TimeGraph&) = delete;
     bool ok() const { return ok_; }
 
+    // A text before the base name of the graph file (the two graphs of a
+    // balance of two runs, "v" and "q"), set before name().
+    void prefix(std::string text) { prefix_ = std::move(text); }
     // Steps 4 to 7: the legend, short name and annotation of the name; the
     // title by the balance rule with the word ("Balance " / "Bilanz ");
     // the graph file in the subfolder of the output folder with a base name
@@ -71,8 +94,9 @@ class TimeGraph {
     // label file.
     // The base name is taken from the first nameLength characters and kept
     // to baseLength (both the same but for the balance classes).
+    // The label lines are looked up as labels says.
     bool name(std::string_view name, std::string_view word, std::string_view subfolder, size_t nameLength,
-              size_t baseLength = 0);
+              size_t baseLength = 0, const GraphLabels& labels = GraphLabels{});
     // With an empty word a name that the renaming table lacks gives a blank
     // title.
     // The title and the graph file, as name() made them.
@@ -118,7 +142,7 @@ class TimeGraph {
     bool ok_ = false, open_ = false, labels_ = false;
     std::span<double> xs_, ys_;
     int32_t capacity_ = 0, position_ = 0;
-    std::string legend_, short_, annotation_, title_, file_;
+    std::string legend_, short_, annotation_, title_, file_, prefix_;
     TimeAxis axis_;
 };
 
@@ -127,8 +151,16 @@ class TimeGraph {
 // for the whole model), the output times, the volumes (m3) and the flows
 // (5 x n, m3/s, term fastest). The recharge's step flag (bit 0 of its
 // stored single-precision value) draws a step.
+// With a comparison run (the two-run menu), two graphs: the volume graph
+// ("v" before the base name) and the flow graph ("q"), each with the
+// current run's curves solid and the same balance of the comparison run
+// (INPGANGC, its own output times) dashed, every legend entry twice (the
+// balance or term, the comparison run's name); a comparison run without the
+// balance adds its legend entries only.
+struct ComparisonRun;
 void GEOGRAFB(std::string_view name, std::span<const float> times, std::span<const double> volumes,
-              std::span<const double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t& status);
+              std::span<const double> flows, int32_t n, int32_t timeUnit, int32_t flowUnit, int32_t& status,
+              const ComparisonRun* other = nullptr);
 
 // The points of the balance graph's curves, as GEOGRAFB draws them: the
 // volume curve (|V| / 1e6) and flow term j (1 to 5, scaled by the flow
@@ -171,6 +203,11 @@ void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<con
 void GEOGRAFR(std::string_view name, std::span<const float> times, std::span<const float> densities, int32_t n,
               int32_t timeUnit, int32_t nspec, int32_t nextra, int32_t densityUnit, int32_t& status);
 
+// Whether the run is coupled with the geochemistry program: the file
+// "input/<code>phre.dat" of the output folder (the first four characters of
+// the project code in lower case) exists; its last species is then pH.
+bool coupledRun();
+
 // The shared flag of a head graph whose series are depths below the
 // surface (the heads of rivers' elements): its value axis reads "Tiefe in
 // m". The menu sets it for the one graph that needs it.
@@ -199,9 +236,30 @@ ValueUnit valueUnit(int32_t kind, float headOffset);
 // nothing shown, status 0. More than kMostCurves curves: DEDADUR 130.
 // A density graph names its component (1 to 15) by the renaming table's
 // key "rh1" ... "rhf" on its value axis.
+// With a comparison run, every curve is drawn beside the same object's
+// series of that run (INPGANGC, the object kind 1 boundary conditions, 2
+// filter wells, 3 surface waters, 7 rivers, 8 groups), dashed (width 3,
+// line type 2) at its own output times, each with a legend entry of the
+// run's name; both runs' curves break where a value is missing (a 0 is a
+// value), both runs' flows hold their steps, heads of both lose the head
+// offset, and the value range covers both (the time range the current
+// run's). The current run's curves take the pens 1 to 8, line type 1.
+struct ComparisonRun {
+    std::string path;     // any file of its hydrograph family (its gangline.inf)
+    std::string name;     // the legend text of its curves
+    int32_t objectKind = 1;
+    // The objects' names as the comparison input looks them up, by curve
+    // (series in the display form of the run's header word 15); the
+    // curve's name where none is given.
+    std::vector<std::string> keys;
+};
 void GANGLIN(std::span<const std::string> names, std::span<const float> times, std::span<const float> values,
              int32_t n, int32_t count, int32_t kind, int32_t timeUnit, float headOffset, int32_t& status,
-             int32_t component = 1);
+             int32_t component = 1, const ComparisonRun* other = nullptr);
+// The generic graph of two runs: GANGLIN with the comparison run.
+void GANGLINC(std::span<const std::string> names, std::span<const float> times, std::span<const float> values,
+              int32_t n, int32_t count, int32_t kind, int32_t timeUnit, float headOffset, const ComparisonRun& other,
+              int32_t& status);
 
 // The points of curve column u (0-based) as GANGLIN draws them: x on the
 // axis, y the value (less the head offset for heads) times the kind's

@@ -135,7 +135,8 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const std::strin
         g.noValues();
         return true;
     }
-    if (!g.name(picked.front()->name, "", kind == kDensities ? "ganglinr" : "gangline", 16)) return false;
+    if (!g.name(picked.front()->name, "", kind == kDensities ? "ganglinr" : "gangline", 16, 0, kNoLabels))
+        return false;
     g.axis(t0, t1, 6);
     float l1 = lo, h1 = hi, step = 0.0f;
     TLV::GEOSCA(l1, h1, step);
@@ -208,6 +209,7 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
                      1);
         return;
     }
+    if (!graphicBlock(status)) return fail();
     std::vector<std::string> choice;
     for (const auto& s : shown) choice.push_back(FIXEDTEXT::fit(s, 32));
     while (true) {

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,8 @@
 #include "caterror.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
+#include "gangline_layout.h"
+#include "tlv_hydrograph.h"
 #include "launcher_install.h"
 #include "memory.h"
 #include "plt_headless.h"
@@ -58,7 +61,15 @@ fs::path layRun() {
     std::string inf;
     for (const int32_t w : {kSeries, 0, 0, kTimes, 4, 1, 0, kSeries, 0, 0, 0, 0, 0, 0, 0, 1, -1, 16}) append(inf, w);
     std::ofstream(stem + "inf", std::ios::binary) << inf;
-    const std::string nam(12 * static_cast<size_t>(kSeries), ' ');
+    // The names "b0000001" ... of 12 characters, four to a word, the first
+    // in the word's most significant byte.
+    std::string nam;
+    for (int32_t i = 1; i <= kSeries; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "b%07d    ", i);
+        for (size_t at = 0; at < 12; at += 4)
+            for (size_t k = 0; k < 4; ++k) nam.push_back(text[at + 3 - k]);
+    }
     std::ofstream(stem + "nam", std::ios::binary) << nam;
     std::string tim;
     for (int32_t t = 1; t <= kTimes; ++t) append(tim, 86400.0f * static_cast<float>(t));
@@ -81,22 +92,42 @@ int64_t peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-void BM_LoadLargeRun(benchmark::State& state) {
-    SUBSYSTEM::resetAll();
-    TLV::useToolboxStore();
-    TLV::useToolboxMessages();
-    CATINI("talveron", false);
+// The tool box of a benchmark: its store, messages and headless window,
+// the laid run as its project and a work area of 256 megabytes; all gone
+// at the end.
+struct Session {
     PLATFORM::HeadlessWindow window;
-    PLATFORM::install(&window);
-    LAUNCHER::install();
-    const fs::path project = layRun();
-    TLV::setCatalogueFolder(project.string() + "/");
-    INSTALL.projectCode = "bench";
-    int32_t words = 0, status = 0;
-    AREAOD(256, words, status);
-    MEMOPN(words, status);
+    fs::path project;
     std::string header;
-    HYDROGRAPH::savedRunHeader(header, status);
+    int32_t status = 0;
+    Session() {
+        SUBSYSTEM::resetAll();
+        TLV::useToolboxStore();
+        TLV::useToolboxMessages();
+        CATINI("talveron", false);
+        PLATFORM::install(&window);
+        LAUNCHER::install();
+        project = layRun();
+        TLV::setCatalogueFolder(project.string() + "/");
+        INSTALL.projectCode = "bench";
+        int32_t words = 0;
+        AREAOD(256, words, status);
+        MEMOPN(words, status);
+        HYDROGRAPH::savedRunHeader(header, status);
+    }
+    ~Session() {
+        MEMCLS(status);
+        TLV::AREAOD_FREE(status);
+        PLATFORM::install(nullptr);
+        std::error_code ec;
+        fs::remove_all(project.parent_path().parent_path(), ec);
+    }
+};
+
+void BM_LoadLargeRun(benchmark::State& state) {
+    Session session;
+    int32_t& status = session.status;
+    const std::string& header = session.header;
     const int64_t before = peakKilobytes();
     int64_t allocations = 0;
     for (auto _ : state) {
@@ -115,13 +146,42 @@ void BM_LoadLargeRun(benchmark::State& state) {
     state.counters["peak_growth_over_series_MB"] = static_cast<double>(peakKilobytes() - before) / 1024.0 - seriesMB;
     state.counters["series_per_s"] =
         benchmark::Counter(static_cast<double>(kSeries), benchmark::Counter::kIsIterationInvariantRate);
-    MEMCLS(status);
-    TLV::AREAOD_FREE(status);
-    PLATFORM::install(nullptr);
-    std::error_code ec;
-    fs::remove_all(project.parent_path().parent_path(), ec);
 }
 
 BENCHMARK(BM_LoadLargeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The two-run graphs at the same size: the current run loaded once, then
+// the comparison run (a second run of 10,000 series over 1,000 output
+// times) read for the eight curves of one graph, as the two-run generic
+// graph does (each object's series taken from every record of the run's
+// files). Prints the comparison objects read per second.
+void BM_ComparisonOfTwoLargeRuns(benchmark::State& state) {
+    Session session;
+    int32_t& status = session.status;
+    const fs::path other = session.project.parent_path() / "other";
+    fs::create_directories(other);
+    fs::copy(session.project / "save", other / "save", fs::copy_options::recursive);
+    std::string header = session.header;
+    HYDROGRAPH::INPGANG(header, false, false, status);
+    if (status != 0 || !HYDROGRAPH::GNG.loaded) state.SkipWithError("the load of the current run failed");
+    const std::string path = (other / "save" / "gangline.inf").string();
+    int64_t objects = 0;
+    for (auto _ : state) {
+        for (int32_t u = 1; u <= 8; ++u) {
+            // The series' name in the display form the menu hands over.
+            char text[16];
+            std::snprintf(text, sizeof text, "b%07d    ", 1250 * u);
+            std::string stored(text, 12);
+            const std::string name = TLV::GEORBNAME(stored, HYDROGRAPH::GNG.ganghead[GANGLINE::kNameFormat]);
+            HYDROGRAPH::INPGANGC(path, 1, name, status);
+            if (status != 0 || HYDROGRAPH::comparison().found != 1250 * u)
+                state.SkipWithError("the comparison series was not read");
+            ++objects;
+        }
+    }
+    state.counters["objects_per_s"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ComparisonOfTwoLargeRuns)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "arrays.h"
 #include "fixedtext.h"
 #include "grastate.h"
+#include "isoblk.h"
 #include "isograph.h"
 #include "line_file_reader.h"
 #include "memory.h"
@@ -227,6 +228,43 @@ TEST_F(BoundaryGraph, TheLastSpeciesOfACoupledRunIsPh) {
     EXPECT_TRUE(boxShown("The partial density is zero"));
     EXPECT_EQ(timegraphs::shown(), 0);
     EXPECT_TRUE(window().scriptDone());
+}
+
+// The partial-density graph of an entry lies in "ganglinr" and takes the
+// label lines of the entry's head-and-flow graph in "gangline": a label
+// file beside that graph switches the labels on (the title blank), one
+// beside the density graph's own file does not.
+TEST_F(BoundaryGraph, PartialDensitiesTakeTheLabelsOfTheHeadAndFlowGraph) {
+    INSTALL.language = 1;
+    std::vector<std::string> label(21, "n                                      |");
+    for (const int32_t k : {1, 5, 14, 17, 19, 21}) label[static_cast<size_t>(k - 1)] = "+--------------------------------------+";
+    struct Case {
+        const char* labelFolder;
+        bool titled;
+    };
+    for (const Case c : {Case{"ganglinr", true}, Case{"gangline", false}}) {
+        SCOPED_TRACE(c.labelFolder);
+        // The label files beside the graph files of the output folder.
+        const fs::path out = projectFolder("geoout");
+        for (const char* sub : {"gangline", "ganglinr"}) {
+            fs::create_directories(out / sub);
+            fs::remove(out / sub / "rnd_1.lab");
+        }
+        {
+            std::ofstream lab(out / c.labelFolder / "rnd_1.lab");
+            for (const auto& line : label) lab << line << "\r\n";
+        }
+        const std::vector<float> t = days(4), table = {0.001f, 0.002f, 0.003f, 0.004f};
+        const std::string file = (folder_ / "result" / "ganglinr" / "rnd_1.lin").string();
+        fs::remove(file);
+        timegraphs::answers() = {file};
+        int32_t status = 0;
+        HYDROGRAPH::GEOGRAFR("rnd 1        ", t, table, 4, 4, 1, 0, 3, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(FIXEDTEXT::trimRight(TLV::BLOCK.title) == "Boundary condition rnd 1", c.titled) << TLV::BLOCK.title;
+        ASSERT_EQ(elementsOf(file, 4).size(), 1u);
+    }
 }
 
 }  // namespace

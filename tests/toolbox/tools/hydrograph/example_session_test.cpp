@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "display_install.h"
 #include "example_run.h"
 #include "fixedtext.h"
+#include "gangline_layout.h"
+#include "inpgang.h"
+#include "timegraph.h"
 #include "grastate.h"
 #include "hydrograph_data.h"
 #include "isograph.h"
@@ -38,6 +42,7 @@
 #include "plt_window.h"
 #include "routine.h"
 #include "time_graph_services.h"
+#include "vivedede.h"
 #include "whole_run_project.h"
 
 namespace {
@@ -633,8 +638,9 @@ TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
     timegraphs::answers() = {saved.string(), ""};
     select(1082, 1);  // measured values
     ok();
-    cancel();         // no height offset
-    select(1169, 1);  // GWM 1
+    pressLabelled("no");  // the wells of every aquifer unit
+    cancel();             // no height offset
+    select(1169, 1);      // GWM 1
     ok();
     cancel();  // no further wells
     const LineFile f = oneGraph(saved);
@@ -665,6 +671,553 @@ TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
     EXPECT_NEAR(bars[0]->y[2], ranges[1], 1e-5);
     EXPECT_NEAR(bars[1]->y[0], ranges[2], 1e-5);
     EXPECT_NEAR(bars[1]->y[2], ranges[3], 1e-5);
+}
+
+// The measured values of the wells of a chosen aquifer unit: the master
+// table's units ("gwstock" of exampest.dbf, read here with shapelib) are
+// offered sorted, the wells of the chosen one alone are offered for the
+// graph, and after the graphs the unit choice comes again until none is
+// chosen. The question whether units are chosen is asked once per program
+// run.
+TEST_F(DedadurExample, TheWellsOfAChosenAquiferUnit) {
+    std::vector<std::pair<std::string, std::string>> units;  // unit, well
+    {
+        DBFHandle t = DBFOpen((gaugeTables() / "exampest.dbf").c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        for (int r = 0; r < DBFGetRecordCount(t); ++r)
+            units.emplace_back(FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, DBFGetFieldIndex(t, "GWSTOCK"))),
+                               FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, DBFGetFieldIndex(t, "NAME_EXT"))));
+        DBFClose(t);
+    }
+    std::sort(units.begin(), units.end());
+    ASSERT_EQ(units.size(), 2u);
+    ASSERT_NE(units[0].first, units[1].first);
+    const fs::path saved = project_ / "result" / "gangline" / "by_unit.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    std::vector<std::string> offeredUnits, offeredWells, offeredAgain;
+    select(1082, 1);  // measured values
+    ok();
+    pressLabelled("yes");  // choose the units
+    look([&] { offeredUnits = window().openNow->items(1169); });
+    select(1169, 2);  // the second unit in order
+    ok();
+    cancel();  // no height offset
+    look([&] { offeredWells = window().openNow->items(1169); });
+    select(1169, 1);
+    ok();
+    cancel();  // no further wells
+    look([&] { offeredAgain = window().openNow->items(1169); });
+    cancel();  // no further unit: the end
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(offeredUnits.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) EXPECT_EQ(FIXEDTEXT::trimRight(offeredUnits[k]), units[k].first) << k;
+    ASSERT_EQ(offeredWells.size(), 1u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(offeredWells[0]), units[1].second);
+    EXPECT_EQ(offeredAgain.size(), 2u);
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(saved));
+    std::vector<double> x, h;
+    readingsOf(units[1].second, x, h);
+    ASSERT_GE(x.size(), 2u);
+    const LineFile f = readLineFile(saved.string());
+    bool drawn = false;
+    for (const auto& e : f.elements)
+        if (e.kind == 0 && e.np == static_cast<int32_t>(x.size()) && e.colour == 1 && e.style == 1) {
+            drawn = true;
+            for (size_t k = 0; k < x.size(); ++k) EXPECT_NEAR(e.y[k], h[k], 1e-5) << k;
+        }
+    EXPECT_TRUE(drawn);
+}
+
+// The example's run with the result tables of its observation points:
+// the control table's hydrograph entry "#gangli" set to "s_all" (written
+// here with shapelib) before the engine runs.
+bool allHydrographTables(const fs::path& project, std::string& error) {
+    const fs::path table = project / "talveron" / "example" / "data" / "example.dbf";
+    DBFHandle t = DBFOpen(table.c_str(), "r+b");
+    if (t == nullptr) {
+        error = "the control table cannot be opened: " + table.string();
+        return false;
+    }
+    const int keyword = DBFGetFieldIndex(t, "KEYWORD"), unit = DBFGetFieldIndex(t, "UNIT");
+    bool set = false;
+    for (int r = 0; keyword >= 0 && unit >= 0 && r < DBFGetRecordCount(t); ++r)
+        if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, keyword)) == "#gangli")
+            set = DBFWriteStringAttribute(t, r, unit, "s_all") != 0;
+    DBFClose(t);
+    if (!set) error = "no hydrograph entry in the control table";
+    return set;
+}
+
+class VivededeExample : public DedadurExample {
+  protected:
+    void SetUp() override {
+        DedadurExample::SetUp();
+        std::string error;
+        const fs::path run = EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "example_run_tables",
+                                                    allHydrographTables, error);
+        ASSERT_FALSE(run.empty()) << error;
+        fs::remove_all(project_);
+        project_ = EXAMPLERUN::runProject(run, root_, error);
+        ASSERT_FALSE(project_.empty()) << error;
+        enter(project_);
+    }
+};
+
+// Tool Vivedede on the result table of the observation wells that the
+// engine wrote at the end of the example's run (examess.dbf): the curve of
+// "GWM 1" holds the table's heads HB at its dates, both read here with
+// shapelib, and those are the heads of the engine's own graph of the well
+// (gangline/gwm_h.lin) at the same dates, to the table's two decimals.
+TEST_F(VivededeExample, TheCurveOfAWellIsItsColumnOfTheEnginesTable) {
+    const fs::path table = project_ / "result" / "exammess.dbf";
+    ASSERT_TRUE(fs::exists(table));
+    std::vector<double> x, h;
+    {
+        DBFHandle t = DBFOpen(table.c_str(), "rb");
+        ASSERT_NE(t, nullptr);
+        const int name = DBFGetFieldIndex(t, "NAME_EXT"), date = DBFGetFieldIndex(t, "DATUM"),
+                  head = DBFGetFieldIndex(t, "HB");
+        ASSERT_GE(head, 0);
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != "GWM 1" || DBFIsAttributeNULL(t, r, head))
+                continue;
+            const std::string d = DBFReadStringAttribute(t, r, date);
+            x.push_back(86400.0 * static_cast<double>(lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                                                                   std::stoi(d.substr(6, 2))) -
+                                                      lineFileDays(2000, 1, 1)));
+            h.push_back(DBFReadDoubleAttribute(t, r, head));
+        }
+        DBFClose(t);
+    }
+    ASSERT_GE(x.size(), 3u);
+    const fs::path saved = project_ / "result" / "gangline" / "gwm1_tables.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    cancel();         // no head offset
+    select(1082, 3);  // the densities in mg/l, the current choice
+    select(1082, 1);  // the heads, the current choice
+    select(1169, 1);  // GWM 1
+    ok();
+    cancel();  // no further objects: the end of the tool
+    int32_t status = 0;
+    HYDROGRAPH::VIVEDEDE("", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_TRUE(fs::exists(saved));
+    const LineFile ours = readLineFile(saved.string());
+    const LineElement* curve = nullptr;
+    for (const auto& e : ours.elements)
+        if (e.kind == 0 && e.pen == 3 && e.np == static_cast<int32_t>(x.size())) curve = &e;
+    ASSERT_NE(curve, nullptr);
+    for (size_t k = 0; k < x.size(); ++k) {
+        EXPECT_NEAR(curve->x[k], x[k], 43200.0) << k;
+        EXPECT_NEAR(curve->y[k], h[k], 1e-4) << k;
+    }
+    // The engine's graph of the well at the same dates.
+    const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_h.lin").string(), true);
+    const LineElement* computed = nullptr;
+    for (const auto& e : engines.elements)
+        if (e.kind == 0 && e.pen == 3 && e.colour == 1 && e.np > 2) computed = &e;
+    ASSERT_NE(computed, nullptr);
+    size_t matched = 0;
+    for (size_t k = 0; k < x.size(); ++k)
+        for (size_t j = 0; j < computed->x.size(); ++j)
+            if (std::fabs(computed->x[j] - x[k]) < 43200.0) {
+                EXPECT_NEAR(h[k], computed->y[j], 0.0051) << k;
+                ++matched;
+                break;
+            }
+    EXPECT_GE(matched, x.size() / 2) << "the table's dates are the run's output times";
+}
+
+// The example without pumping: the overlay of the regression case
+// example-idle (its values table gives the wells the operating count 0)
+// laid over the copy before the engine runs.
+bool withoutPumping(const fs::path& project, std::string& error) {
+    const fs::path overlay = fs::path(EXAMPLE_PROJECT).parent_path() / "tests" / "regression" / "example-idle" / "idle";
+    std::error_code ec;
+    fs::copy(overlay, project, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) error = "the overlay of the run without pumping cannot be laid: " + ec.message();
+    return !ec;
+}
+
+// The two-run hydrograph menu on the example's run (current) and the same
+// run without pumping (comparison), both made by the engine; the menu's
+// test driver loads the current run as Dedadur does and calls it.
+class TwoRunsExample : public DedadurExample {
+  protected:
+    void SetUp() override {
+        DedadurExample::SetUp();
+        std::string error;
+        idle_ = EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "example_run_idle", withoutPumping, error);
+        ASSERT_FALSE(idle_.empty()) << error;
+    }
+    // The answers of the current run's load: no head offset, the run's
+    // flow unit, the density unit and all dates as offered.
+    void loadAnswers(const std::string& header) {
+        cancel();
+        select(1082, wordAt(header, 20));
+        if (wordAt(header, 4) > 0) cancel();
+        if (wordAt(header, 16) == 6) cancel();
+    }
+    // The current run loaded, then the menu as scripted.
+    void runMenu(int32_t& status) {
+        std::string path;
+        ASSERT_TRUE(HYDROGRAPH::savedRunHeader(path, status));
+        HYDROGRAPH::INPGANG(path, false, false, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        ASSERT_TRUE(HYDROGRAPH::GNG.loaded);
+        ASSERT_TRUE(HYDROGRAPH::graphicBlock(status));
+        const auto& h = HYDROGRAPH::GNG.ganghead;
+        HYDROGRAPH::TLCGSHUP((idle_ / "save" / "gangline.inf").string(), "idle", h[GANGLINE::kTimeUnit],
+                             h[GANGLINE::kFlowUnit], h[GANGLINE::kTimesWritten], h[GANGLINE::kComponents],
+                             h[GANGLINE::kExtraValues], 0, "mg/l", status);
+    }
+    // Series s (1-based) of a run's hydrograph file of N series at its T
+    // output times.
+    static std::vector<float> seriesOf(const std::string& file, int32_t N, int32_t T, int32_t s) {
+        std::vector<float> v;
+        for (int32_t t = 1; t <= T; ++t) {
+            float x = 0.0f;
+            std::memcpy(&x, file.data() + 4 * (static_cast<size_t>(t - 1) * N + static_cast<size_t>(s - 1)), 4);
+            v.push_back(x);
+        }
+        return v;
+    }
+    fs::path idle_;
+};
+
+// The curves of a saved graph by colour and line type, pieces of one curve
+// joined (the save breaks a curve where it touches its range), and the
+// texts of its legend entries by colour and line type.
+struct GraphCurves {
+    std::map<std::pair<int32_t, int32_t>, LineElement> curves;
+    std::map<std::pair<int32_t, int32_t>, std::string> legends;
+};
+// (width: the curves' line width alone, 0 any)
+GraphCurves curvesOf(const fs::path& saved, int32_t width = 0) {
+    GraphCurves g;
+    for (const auto& e : readLineFile(saved.string()).elements) {
+        if (e.kind != 0 || e.np < 2) continue;
+        if (!FIXEDTEXT::isBlank(e.text)) {
+            g.legends[{e.colour, e.style}] = FIXEDTEXT::trimRight(e.text);
+            continue;
+        }
+        if (width != 0 && e.pen != width) continue;
+        LineElement& c = g.curves[{e.colour, e.style}];
+        const size_t skip = !c.x.empty() && c.x.back() == e.x.front() ? 1 : 0;
+        c.x.insert(c.x.end(), e.x.begin() + static_cast<std::ptrdiff_t>(skip), e.x.end());
+        c.y.insert(c.y.end(), e.y.begin() + static_cast<std::ptrdiff_t>(skip), e.y.end());
+    }
+    return g;
+}
+
+// The solid curve of pen and the dashed one against the current run's and
+// the comparison run's series at their common output times, and their
+// gap against the files' drawdown (tolerances of the saved single-precision
+// points); the deepest drawdown drawn.
+double expectBothRuns(const GraphCurves& g, int32_t pen, const std::vector<float>& current,
+                      const std::vector<float>& other) {
+    const size_t T = current.size();
+    if (g.curves.count({pen, 1}) != 1 || g.curves.count({pen, 2}) != 1) {
+        ADD_FAILURE() << "no solid and dashed curve of pen " << pen;
+        return 0.0;
+    }
+    const LineElement& a = g.curves.at({pen, 1});
+    const LineElement& b = g.curves.at({pen, 2});
+    EXPECT_EQ(a.y.size(), T);
+    EXPECT_EQ(b.y.size(), T);
+    double deepest = 0.0;
+    for (size_t k = 0; k < std::min({T, a.y.size(), b.y.size()}); ++k) {
+        EXPECT_NEAR(a.y[k], current[k], 1e-4) << k;
+        EXPECT_NEAR(b.y[k], other[k], 1e-4) << k;
+        EXPECT_NEAR(a.x[k], b.x[k], 1e-6 * std::max(1.0, std::fabs(a.x[k]))) << k;
+        EXPECT_NEAR(b.y[k] - a.y[k], static_cast<double>(other[k]) - current[k], 2e-4) << k;
+        deepest = std::max(deepest, b.y[k] - a.y[k]);
+    }
+    return deepest;
+}
+
+// The heads of the boundary condition next to the well field ("spl") and
+// of the first two pumped wells: the solid curves are the current run's
+// series of gangline.hra, the dashed one the run without pumping's, both
+// read here byte by byte, and the gap between them at every output time is
+// the drawdown of the two runs' files (the pumped run's heads lie below the
+// idle run's). The run without pumping keeps no heads of its idle wells:
+// their graph has the current run's curves and the comparison run's legend
+// entries only.
+TEST_F(TwoRunsExample, HeadsBesideTheRunWithoutPumping) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t N = wordAt(header, 0), T = wordAt(header, 12);
+    ASSERT_EQ(wholerun::readFile(idle_ / "save" / "gangline.inf"), header);
+    const std::string names = wholerun::readFile(project_ / "save" / "gangline.nam");
+    std::vector<int32_t> wells;  // the series of the wells "brn..."
+    int32_t seep = 0;             // the series of "spl..."
+    for (int32_t i = 1; i <= N; ++i) {
+        std::string name = names.substr(12 * static_cast<size_t>(i - 1), 4);
+        std::reverse(name.begin(), name.end());
+        if (name.substr(0, 3) == "brn" && wells.size() < 2) wells.push_back(i);
+        if (name.substr(0, 3) == "spl" && seep == 0) seep = i;
+    }
+    ASSERT_EQ(wells.size(), 2u);
+    ASSERT_GT(seep, 0);
+    const Kinds kinds = kindsOfRun(header);
+    const fs::path folder = project_ / "result" / "gangline";
+    fs::create_directories(folder);
+    const fs::path boundary = folder / "two_runs_spl.lin", pumped = folder / "two_runs_wells.lin";
+    timegraphs::answers() = {boundary.string(), "", pumped.string(), ""};
+    loadAnswers(header);
+    CHOOSE(1082, kinds.boundary);
+    CHOOSE(1082, 1);  // heads
+    type(1168, "spl*");
+    select(1169, 1);
+    ok();
+    cancel();  // no further boundary conditions
+    CHOOSE(1082, kinds.filterWells);
+    CHOOSE(1082, 1);  // heads
+    type(1168, "brn*");
+    select(1169, 1);
+    select(1169, 1);
+    ok();
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 2);
+    const std::string hra = wholerun::readFile(project_ / "save" / "gangline.hra");
+    const std::string idle = wholerun::readFile(idle_ / "save" / "gangline.hra");
+
+    ASSERT_TRUE(fs::exists(boundary));
+    {
+        const GraphCurves g = curvesOf(boundary);
+        EXPECT_GT(expectBothRuns(g, 1, seriesOf(hra, N, T, seep), seriesOf(idle, N, T, seep)), 0.01)
+            << "pumping draws the heads down";
+        EXPECT_EQ(g.legends.at({1, 2}), "idle");
+    }
+
+    ASSERT_TRUE(fs::exists(pumped));
+    {
+        const GraphCurves g = curvesOf(pumped);
+        for (size_t u = 0; u < 2; ++u) {
+            SCOPED_TRACE(u);
+            const int32_t pen = static_cast<int32_t>(u) + 1;
+            const std::vector<float> current = seriesOf(hra, N, T, wells[u]), other = seriesOf(idle, N, T, wells[u]);
+            for (const float h : other) EXPECT_LT(h, -5.0e37f);  // no heads of an idle well
+            ASSERT_EQ(g.curves.count({pen, 1}), 1u);
+            const LineElement& a = g.curves.at({pen, 1});
+            ASSERT_EQ(a.y.size(), static_cast<size_t>(T));
+            for (int32_t t = 0; t < T; ++t)
+                EXPECT_NEAR(a.y[static_cast<size_t>(t)], current[static_cast<size_t>(t)],
+                            1e-5 * std::max(1.0, std::fabs(static_cast<double>(current[static_cast<size_t>(t)]))));
+            EXPECT_EQ(g.curves.count({pen, 2}), 0u);
+            ASSERT_EQ(g.legends.count({pen, 2}), 1u);
+            EXPECT_EQ(g.legends.at({pen, 2}), "idle");
+        }
+    }
+}
+
+// The partial density of the tracer at the boundary condition "spl" in
+// both runs, in mg/l: the solid and the dashed curve are the two runs'
+// series of gangline.eig (component 1, kg/m3) times 1000.
+TEST_F(TwoRunsExample, ThePartialDensityOfBothRuns) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t N = wordAt(header, 0), T = wordAt(header, 12);
+    ASSERT_EQ(wordAt(header, 4), 1);  // one component
+    const std::string names = wholerun::readFile(project_ / "save" / "gangline.nam");
+    int32_t seep = 0;
+    for (int32_t i = 1; i <= N && seep == 0; ++i) {
+        std::string name = names.substr(12 * static_cast<size_t>(i - 1), 4);
+        std::reverse(name.begin(), name.end());
+        if (name.substr(0, 3) == "spl") seep = i;
+    }
+    ASSERT_GT(seep, 0);
+    const fs::path saved = project_ / "result" / "ganglinr" / "two_runs_spl_rho.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    loadAnswers(header);
+    CHOOSE(1082, kindsOfRun(header).boundary);
+    CHOOSE(1082, 3);  // partial density
+    type(1168, "spl*");
+    select(1169, 1);
+    ok();
+    cancel();  // no further boundary conditions
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_TRUE(fs::exists(saved));
+    auto mgPerLitre = [&](const fs::path& run) {
+        std::vector<float> v = seriesOf(wholerun::readFile(run / "save" / "gangline.eig"), N, T, seep);
+        for (float& x : v) x *= 1000.0f;
+        return v;
+    };
+    const GraphCurves g = curvesOf(saved);
+    const std::vector<float> current = mgPerLitre(project_), other = mgPerLitre(idle_);
+    ASSERT_GT(current.front(), 0.0f);
+    expectBothRuns(g, 1, current, other);
+    EXPECT_EQ(g.legends.at({1, 2}), "idle");
+}
+
+// The balance over all of both runs: the volume graph holds |V| / 10^6 of
+// each run's gangline.bil (8-byte balances, the whole model the last
+// area), read here byte by byte, the current run solid and the run without
+// pumping dashed; in the flow graph the filter wells' term is drawn for the
+// current run (its wells pump) and not for the idle run, whose term is 0
+// throughout; the recharge is the same in both runs.
+TEST_F(TwoRunsExample, TheBalanceOverAllOfBothRuns) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t areas = wordAt(header, 24), T = wordAt(header, 12);
+    ASSERT_EQ(wordAt(header, 64) & 1, 1);  // 8-byte balances
+    const fs::path folder = project_ / "result" / "ganglinb";
+    fs::create_directories(folder);
+    const fs::path volume = folder / "v_two.lin", flows = folder / "q_two.lin";
+    timegraphs::answers() = {volume.string(), "", flows.string(), ""};
+    loadAnswers(header);
+    CHOOSE(1082, kindsOfRun(header).balances);
+    select(1106, areas);  // over all
+    ok();
+    cancel();  // no further balances
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 2);
+    // Term k (0 the volume) of the whole model at output time t of a run.
+    auto term = [&](const std::string& bil, int32_t t, int32_t k) {
+        double v = 0.0;
+        std::memcpy(&v, bil.data() + 8 * (6 * (static_cast<size_t>(t) * areas + static_cast<size_t>(areas - 1)) +
+                                          static_cast<size_t>(k)),
+                    8);
+        return v;
+    };
+    const std::string current = wholerun::readFile(project_ / "save" / "gangline.bil");
+    const std::string idle = wholerun::readFile(idle_ / "save" / "gangline.bil");
+    ASSERT_EQ(current.size(), 8 * 6 * static_cast<size_t>(areas) * static_cast<size_t>(T));
+    ASSERT_EQ(idle.size(), current.size());
+    ASSERT_TRUE(fs::exists(volume));
+    {
+        const GraphCurves g = curvesOf(volume);
+        for (const auto& [style, bil] : {std::pair{1, &current}, std::pair{2, &idle}}) {
+            SCOPED_TRACE(style);
+            ASSERT_EQ(g.curves.count({4, style}), 1u);
+            const LineElement& c = g.curves.at({4, style});
+            ASSERT_EQ(c.y.size(), static_cast<size_t>(T));
+            for (int32_t t = 1; t < T; ++t) {
+                const double v = std::fabs(term(*bil, t, 0)) / 1.0e6;
+                EXPECT_NEAR(c.y[static_cast<size_t>(t)], v, 1e-6 * std::max(1.0, v)) << t;
+            }
+        }
+        EXPECT_EQ(g.legends.at({4, 2}), "idle");
+    }
+    ASSERT_TRUE(fs::exists(flows));
+    {
+        const GraphCurves g = curvesOf(flows);
+        for (int32_t t = 0; t < T; ++t) EXPECT_EQ(term(idle, t, 4), 0.0) << t;
+        EXPECT_EQ(g.curves.count({7, 1}), 1u) << "the pumping wells' term";
+        EXPECT_EQ(g.curves.count({7, 2}), 0u) << "no pumping, no curve";
+        EXPECT_EQ(g.legends.count({7, 2}), 1u);
+        ASSERT_EQ(g.curves.count({3, 1}), 1u);
+        ASSERT_EQ(g.curves.count({3, 2}), 1u);
+    }
+}
+
+// The heads of the observation well "GWM 1" in both runs with its
+// readings: the solid curve is the current run's series of gangline.peg
+// (value 1 of the well), the dashed one the run without pumping's, both
+// read here byte by byte, the gap between them the drawdown the pumping
+// causes at the well, and the readings of exampebe.dbf (read with
+// shapelib) its markers.
+TEST_F(TwoRunsExample, AnObservationWellInBothRunsWithItsReadings) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t T = wordAt(header, 12), M = wordAt(header, 40);
+    ASSERT_GE(M, 1);
+    const fs::path saved = project_ / "result" / "gangline" / "gwm1_two_runs.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    loadAnswers(header);
+    CHOOSE(1082, kindsOfRun(header).measured);
+    select(1082, 1);  // the heads
+    select(1169, 1);  // GWM 1
+    ok();
+    ok();      // measured values shown
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_TRUE(fs::exists(saved));
+    auto well = [&](const fs::path& run) {
+        const std::string peg = wholerun::readFile(run / "save" / "gangline.peg");
+        std::vector<float> v;
+        for (int32_t t = 0; t < T; ++t) {
+            float x = 0.0f;
+            std::memcpy(&x, peg.data() + 4 * (2 * static_cast<size_t>(M) * static_cast<size_t>(t)), 4);
+            v.push_back(x);
+        }
+        return v;
+    };
+    const std::vector<float> current = well(project_), quiet = well(idle_);
+    const GraphCurves g = curvesOf(saved, 3);  // the computed curves, not the readings' line
+    EXPECT_GT(expectBothRuns(g, 1, current, quiet), 0.01) << "the pumping draws the observation well down";
+    EXPECT_EQ(g.legends.at({1, 2}), "idle");
+    std::vector<double> x, h;
+    readingsOf("GWM 1", x, h);
+    ASSERT_GE(x.size(), 2u);
+    // Every reading is a marker point (the save may cut the markers into
+    // pieces where they touch the range).
+    std::vector<std::pair<double, double>> markers;
+    for (const auto& e : readLineFile(saved.string()).elements)
+        if (e.kind == 2 && e.style == 15 && e.np >= 2)
+            for (size_t k = 0; k < e.x.size(); ++k) markers.emplace_back(e.x[k], e.y[k]);
+    for (size_t k = 0; k < h.size(); ++k) {
+        bool found = false;
+        for (const auto& [mx, my] : markers) found = found || (std::fabs(mx - x[k]) < 43200.0 && std::fabs(my - h[k]) < 1e-5);
+        EXPECT_TRUE(found) << k;
+    }
+}
+
+// The heads of both observation wells (GWM 2 amid the well field) in both
+// runs in the time-graph display itself (the headless window): its
+// picture, kept for a person to look at, holds the drawn curves.
+TEST_F(TwoRunsExample, AnObservationWellOfBothRunsInTheDisplay) {
+    DISPLAY::install();
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    loadAnswers(header);
+    CHOOSE(1082, kindsOfRun(header).measured);
+    select(1082, 1);  // the heads
+    select(1169, 1);  // GWM 1
+    select(1169, 1);  // GWM 2
+    ok();
+    ok();  // measured values shown
+    PLATFORM::Raster shown;
+    window().action([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the graph
+    cancel();                          // no further wells
+    cancel();                          // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_GT(shown.width(), 0);
+    EXPECT_GT(drawnPixels(shown), 2000);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "two_runs_observation_wells.png").string()));
 }
 
 // The balance over all in the time-graph display itself (the headless

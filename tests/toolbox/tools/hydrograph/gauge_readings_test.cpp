@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fixedtext.h"
+#include "hydrograph_units.h"
 #include "line_file_reader.h"
 #include "measured.h"
 #include "hydrograph_graph_fixture.h"
@@ -221,7 +222,7 @@ TEST_F(GaugeReadings, TheDischargeGraphDrawsTheMeasuredDischarges) {
 // curve shows the value as the unit's factor gives (kg/m3 and g/l alike,
 // mg/l x 1000, ug/l x 10^6, mmol/l the stored value, mol/l x 0.001), and a
 // reading of mig1 2.5 with mig1e -3 (kg/m3 without a control table) the
-// same.
+// same; so does the builder of several components.
 TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
     DBFHandle t = DBFCreate(table_.c_str());
     ASSERT_NE(t, nullptr);
@@ -263,7 +264,296 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
         for (const double y : computed->y) EXPECT_NEAR(y, expected, 1e-5 * expected);
         ASSERT_NE(measured, nullptr);
         for (const double y : measured->y) EXPECT_NEAR(y, expected, 1e-5 * expected);
+
+        // The builder of several components: the same density as the
+        // first of two, alone, in the unit given by its text.
+        const fs::path several = folder_ / "result" / "ganglinr" / ("rhos" + std::to_string(unit) + ".lin");
+        timegraphs::answers() = {several.string(), ""};
+        const std::vector<float> two(8, 0.0025f);
+        std::string text = FIXEDTEXT::fit(HYDROUNITS::density(unit).text, 8);
+        select(1106, 1);
+        ok();
+        cancel();
+        HYDROGRAPH::forgetGraphNames();
+        HYDROGRAPH::GEOGRAFP(names[0], times, two, {}, 4, 4, 2, 0, text, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        ASSERT_TRUE(fs::exists(several));
+        const LineFile g = readLineFile(several.string());
+        const LineElement* curve = nullptr;
+        const LineElement* reading = nullptr;
+        for (const auto& e : g.elements) {
+            if (e.kind == 0 && e.pen == 4 && e.np == 4) curve = &e;
+            if (e.kind == 2 && e.style == 15 && e.np == 2 && FIXEDTEXT::isBlank(e.text)) reading = &e;
+        }
+        ASSERT_NE(curve, nullptr);
+        for (const double y : curve->y) EXPECT_NEAR(y, expected, 1e-5 * expected);
+        ASSERT_NE(reading, nullptr);
+        for (const double y : reading->y) EXPECT_NEAR(y, expected, 1e-5 * expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The gauge selection of the measured values alone on a master table
+// written by shapelib: hidden dummies (their mark in any case) and
+// protection targets are no gauges, a template row is none either but
+// offers its unit, a shown dummy is an ordinary gauge; the aquifer units
+// are offered sorted with "ohne" for a blank one, and a chosen unit keeps
+// the gauges whose unit's first four characters are its own. The two
+// questions are asked once per program run.
+struct MasterRow {
+    std::string name, kind, unit, comment;
+};
+
+void writeMaster(const fs::path& file, const std::vector<MasterRow>& rows) {
+    DBFHandle t = DBFCreate(file.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 16, 0);
+    DBFAddField(t, "NAMKOP", FTString, 12, 0);
+    DBFAddField(t, "GWSTOCK", FTString, 12, 0);
+    DBFAddField(t, "FIUK", FTDouble, 8, 2);
+    DBFAddField(t, "FIOK", FTDouble, 8, 2);
+    DBFAddField(t, "COM", FTString, 20, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int k = static_cast<int>(r);
+        DBFWriteStringAttribute(t, k, 0, rows[r].name.c_str());
+        DBFWriteStringAttribute(t, k, 1, rows[r].kind.c_str());
+        DBFWriteStringAttribute(t, k, 2, rows[r].unit.c_str());
+        DBFWriteDoubleAttribute(t, k, 3, 1.0);
+        DBFWriteDoubleAttribute(t, k, 4, 2.0);
+        DBFWriteStringAttribute(t, k, 5, rows[r].comment.c_str());
+    }
+    DBFClose(t);
+}
+
+class GaugeSelection : public GaugeReadings {
+  protected:
+    void SetUp() override {
+        GaugeReadings::SetUp();
+        INSTALL.language = 1;
+        HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
+        writeMaster(folder_ / "database" / "projpest.dbf",
+                    {{"A", "", "sand-1", ""},
+                     {"D1", "DUMMY", "sand-2", ""},
+                     {"S", "schutzziel", "kies", ""},
+                     {"T", "", "ton", "muster"},
+                     {"B", "", "", ""},
+                     {"D2", "Dummy", "sand-1", ""},
+                     {"E", "dummy2", "sand-2", ""}});
+    }
+    std::vector<std::string> gauges() const {
+        std::vector<std::string> names;
+        for (const auto& g : HYDROGRAPH::gaugeSelection().gauges) names.push_back(FIXEDTEXT::trimRight(g.name));
+        return names;
+    }
+};
+
+TEST_F(GaugeSelection, DummiesProtectionTargetsAndAquiferUnits) {
+    // Dummies hidden, all units: the questions once, then none.
+    pressLabelled("no");  // no dummies
+    pressLabelled("no");  // all units
+    int32_t mode = 0, status = 0;
+    HYDROGRAPH::PEGINP(mode, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(gauges(), (std::vector<std::string>{"A", "B", "E"}));
+    const size_t dialogs = window().shownDialogs.size();
+    HYDROGRAPH::PEGINP(mode, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(window().shownDialogs.size(), dialogs);
+    EXPECT_EQ(mode, 1);
+
+    // A new program run: dummies shown, units chosen. The units of the
+    // dummies, the protection target and the template are offered.
+    HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
+    std::vector<std::string> offered;
+    pressLabelled("yes");  // dummies shown
+    pressLabelled("yes");  // choose units
+    look([&] { offered = window().openNow->items(1169); });
+    select(1169, 3);  // "sand-1"
+    ok();
+    HYDROGRAPH::PEGINP(mode, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    std::vector<std::string> trimmed;
+    for (const auto& o : offered) trimmed.push_back(FIXEDTEXT::trimRight(o));
+    EXPECT_EQ(trimmed, (std::vector<std::string>{"kies", "ohne", "sand-1", "sand-2", "ton"}));
+    EXPECT_EQ(mode, 2);
+    // "sand" is the unit's first four characters: sand-1 and sand-2 alike.
+    EXPECT_EQ(gauges(), (std::vector<std::string>{"A", "D1", "D2", "E"}));
+
+    // No unit chosen: mode 3, the gauges stay.
+    cancel();
+    HYDROGRAPH::PEGINP(mode, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(gauges(), (std::vector<std::string>{"A", "D1", "D2", "E"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The partial-density graphs of one well of a run of three densities and
+// two further components (series fastest per output time): the series
+// list rh1, rh2, rh3, rm1, rm2; the range rh2 to rm1 draws three curves in
+// the pens of their positions 2, 3, 4 (line type 1) with a legend entry
+// each, rh2 in mg/l (a 0 is a gap, joined across), rm1 as stored; the
+// well's measured rh2 (mig2 x 10^mig2e in kg/m3) in mg/l as a line with
+// markers, a reading marked "x" as its mark beside the line, one marked "<"
+// as its mark and on the line. Then rh1 alone names the axis by its key;
+// the further components alone end the graphs.
+constexpr int32_t kSeriesList = 1106;
+
+void writeComponentReadings(const fs::path& file) {
+    DBFHandle t = DBFCreate(file.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 16, 0);
+    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
+    DBFAddField(t, "MIG1", FTDouble, 8, 3);
+    DBFAddField(t, "MIG1E", FTInteger, 3, 0);
+    DBFAddField(t, "MIG2", FTDouble, 8, 3);
+    DBFAddField(t, "MIG2E", FTInteger, 3, 0);
+    DBFAddField(t, "BM2", FTString, 1, 0);
+    const struct {
+        double time, mig2;
+        const char* mark;
+    } rows[] = {{1, 3.5, ""}, {2, 4.0, "x"}, {3, 4.5, "<"}};
+    int k = 0;
+    for (const auto& r : rows) {
+        DBFWriteStringAttribute(t, k, 0, "P1");
+        DBFWriteDoubleAttribute(t, k, 1, r.time);
+        DBFWriteNULLAttribute(t, k, 2);
+        DBFWriteNULLAttribute(t, k, 3);
+        DBFWriteDoubleAttribute(t, k, 4, r.mig2);
+        DBFWriteIntegerAttribute(t, k, 5, -3);
+        DBFWriteStringAttribute(t, k, 6, r.mark);
+        ++k;
+    }
+    DBFClose(t);
+}
+
+// Per output time t (0 to 3): rh1, rh2, rh3, rm1, rm2.
+std::vector<float> wellSeries() {
+    std::vector<float> v;
+    for (int32_t t = 0; t < 4; ++t) {
+        const float x = static_cast<float>(t);
+        v.insert(v.end(), {0.001f, t == 1 ? 0.0f : 0.002f + 0.001f * x, 0.003f, 5.0f + x, 6.0f});
+    }
+    return v;
+}
+
+std::vector<LineElement> lineElements(const LineFile& f, int32_t width) {
+    std::vector<LineElement> out;
+    for (const auto& e : f.elements)
+        if (e.kind == 0 && e.pen == width && e.np >= 2 && FIXEDTEXT::isBlank(e.text)) out.push_back(e);
+    return out;
+}
+
+// The legend entries: two points of width 3 with the series' legend text.
+std::vector<std::string> legendsOf(const LineFile& f) {
+    std::vector<std::string> out;
+    for (const auto& e : f.elements)
+        if (e.kind == 0 && e.pen == 3 && e.np == 2 && !FIXEDTEXT::isBlank(e.text)) out.push_back(FIXEDTEXT::trimRight(e.text));
+    return out;
+}
+
+bool axisLine(const LineFile& f, const std::string& text) {
+    for (const auto& c : f.comments)
+        if (FIXEDTEXT::trimRight(c) == text) return true;
+    return false;
+}
+
+TEST_F(GaugeReadings, TheSeriesOfAWellOfSeveralComponents) {
+    INSTALL.language = 1;
+    writeComponentReadings(table_);
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<float> series = wellSeries(), none(series.size(), 0.0f), kept = series;
+    const fs::path range = folder_ / "result" / "ganglinr" / "range.lin";
+    const fs::path alone = folder_ / "result" / "ganglinr" / "alone.lin";
+    timegraphs::answers() = {range.string(), "", alone.string(), ""};
+    ok();  // measured values shown
+    std::vector<std::string> offered;
+    look([&] { offered = window().openNow->items(kSeriesList); });
+    select(kSeriesList, 2);
+    select(kSeriesList, 4);
+    ok();
+    select(kSeriesList, 1);
+    ok();
+    select(kSeriesList, 4);
+    select(kSeriesList, 5);
+    ok();
+    std::string unit = "mg/l";
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFP(FIXEDTEXT::fit("P1", 16), times, series, none, 4, 4, 3, 2, unit, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(series, kept);
+    EXPECT_EQ(timegraphs::shown(), 2);
+    std::vector<std::string> names;
+    for (const auto& o : offered) names.push_back(FIXEDTEXT::trimRight(o));
+    EXPECT_EQ(names, (std::vector<std::string>{"rh1", "rh2", "rh3", "rm1", "rm2"}));
+
+    ASSERT_TRUE(fs::exists(range));
+    const LineFile f = readLineFile(range.string());
+    EXPECT_TRUE(axisLine(f, "*ydim: Partial density  in mg/l")) << testing::PrintToString(f.comments);
+    const auto curves = lineElements(f, 4);
+    ASSERT_EQ(curves.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(curves[k].colour, static_cast<int32_t>(k) + 2) << k;
+        EXPECT_EQ(curves[k].style, 1) << k;
+    }
+    EXPECT_EQ(curves[0].x, (std::vector<double>{0, 2, 3}));  // the 0 at day 1 joined across
+    EXPECT_NEAR(curves[0].y[0], 2.0, 1e-4);
+    EXPECT_NEAR(curves[0].y[1], 4.0, 1e-4);
+    EXPECT_NEAR(curves[0].y[2], 5.0, 1e-4);
+    for (const double y : curves[1].y) EXPECT_NEAR(y, 3.0, 1e-4);
+    ASSERT_EQ(curves[2].y.size(), 4u);
+    for (size_t t = 0; t < 4; ++t) EXPECT_NEAR(curves[2].y[t], 5.0 + static_cast<double>(t), 1e-5);  // as stored
+    EXPECT_EQ(legendsOf(f), (std::vector<std::string>{"rh2", "rh3", "rm1"}));
+    // The measured rh2: the unmarked and the "<" reading on the line.
+    const auto measured = lineElements(f, 1);
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_EQ(measured[0].x, (std::vector<double>{1, 3}));
+    EXPECT_NEAR(measured[0].y[0], 3.5, 1e-5);
+    EXPECT_NEAR(measured[0].y[1], 4.5, 1e-5);
+    std::vector<std::string> marks;
+    for (const auto& e : f.elements)
+        if (e.kind == 2 && e.np == 1 && !FIXEDTEXT::isBlank(e.text)) {
+            marks.push_back(FIXEDTEXT::trimRight(e.text));
+            EXPECT_NEAR(e.y[0], marks.back() == "x" ? 4.0 : 4.5, 1e-5);
+        }
+    EXPECT_EQ(marks, (std::vector<std::string>{"x", "<"}));
+
+    ASSERT_TRUE(fs::exists(alone));
+    const LineFile a = readLineFile(alone.string());
+    EXPECT_TRUE(axisLine(a, "*ydim: rh1 in mg/l")) << testing::PrintToString(a.comments);
+    ASSERT_EQ(lineElements(a, 4).size(), 1u);
+    EXPECT_TRUE(legendsOf(a).empty());
+}
+
+// More series than a well's choice holds (31): the message, no graph, and
+// the caller goes on; a cancelled unit dialog (no unit chosen yet) is the
+// user's abort.
+TEST_F(GaugeReadings, TooManySeriesAndACancelledUnit) {
+    INSTALL.language = 1;
+    const std::vector<float> times = {0.0f, 86400.0f};
+    const std::vector<float> series(2 * 31, 0.001f);
+    std::string unit = "mg/l";
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFP(FIXEDTEXT::fit("P1", 16), times, series, series, 2, 4, 15, 16, unit, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("31 series are more than one well's choice holds (30)")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(timegraphs::shown(), 0);
+    std::string blank(8, ' ');
+    cancel();
+    HYDROGRAPH::GEOGRAFP(FIXEDTEXT::fit("P1", 16), times, std::span(series).first(4), {}, 2, 4, 2, 0, blank, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("user abort")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
 }
 
 }  // namespace

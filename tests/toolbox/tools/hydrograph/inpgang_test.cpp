@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -28,7 +29,12 @@
 #include "hydrograph_data.h"
 #include "inpgang.h"
 #include "memory.h"
+#include "time_graph_services.h"
+#include "timegraph.h"
 #include "tool_project_fixture.h"
+#include "fixedtext.h"
+#include "line_file_reader.h"
+#include "tlv_hydrograph.h"
 #include "tlv_settings.h"
 
 namespace {
@@ -535,6 +541,324 @@ TEST_F(Inpgang, ACancelledWaitLoadsNothing) {
     HYDROGRAPH::waitHooks().goOn = nullptr;
     EXPECT_EQ(load(), 0);
     EXPECT_TRUE(GNG.loaded);
+}
+
+}  // namespace
+
+namespace {
+
+std::string wholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The comparison run of the two-run graphs, a family of the layout in the
+// folder "other" beside the current run: one object's series read whole by
+// kind and name (series in the current run's display form, the balance
+// over all, a balance area by its number, the observation well, the river),
+// every value its ramp's; a name it lacks is no failure; the current run's
+// loaded data stays as it was; the turn is given back. A run of 30,001
+// output times is read whole.
+TEST_F(Inpgang, TheComparisonRunsSeriesOfOneObject) {
+    Family current;
+    write(current);
+    ASSERT_EQ(load(), 0);
+    const std::vector<float> heads = GNG.gnghra.values;
+    const fs::path other = folder_ / "other" / "save";
+    fs::create_directories(other);
+    Family f;
+    f.T = 5;
+    write(f);
+    for (const char* ext : {"inf", "nam", "tim", "hra", "qra", "qfl", "bil", "peg"})
+        fs::rename(file(ext), other / (std::string("gangline.") + ext));
+    write(current);
+    const std::string path = (other / "gangline.inf").string();
+    auto& c = HYDROGRAPH::comparison();
+    struct Case {
+        int32_t kind;
+        std::string name;
+        int32_t found;
+    };
+    // The display form of "knd  2  1 1 " (the magnifier code " " of
+    // format 1 shown as a blank).
+    std::string stored = f.names[1];
+    const std::string shown = TLV::GEORBNAME(stored, GNG.ganghead[kNameFormat]);
+    for (const Case& k : {Case{1, shown, 2}, Case{2, shown, 2}, Case{1, "nicht da", 0}, Case{4, "over_all", 2},
+                         Case{4, "1001", 1}, Case{6, "pegel eins", 1}, Case{7, "rnd  1  1 1", 1}}) {
+        SCOPED_TRACE(k.kind);
+        SCOPED_TRACE(k.name);
+        int32_t status = 0;
+        HYDROGRAPH::INPGANGC(path, k.kind, k.name, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(c.found, k.found);
+        EXPECT_EQ(c.ntim, f.T);
+        ASSERT_EQ(c.time.size(), static_cast<size_t>(f.T));
+        for (int32_t t = 1; t <= f.T; ++t) EXPECT_EQ(c.time[static_cast<size_t>(t - 1)], static_cast<float>(Family::day(t)));
+        if (k.found == 0) continue;
+        for (int32_t t = 1; t <= f.T; ++t) {
+            const size_t at = static_cast<size_t>(t - 1);
+            if (k.kind <= 3) {
+                EXPECT_EQ(c.val1[at], Family::head(k.found, t));
+                EXPECT_EQ(c.val2[at], Family::flow(k.found, t));
+                EXPECT_LT(c.val3[at], -1.0e37f);  // no component asked
+            } else if (k.kind == 4) {
+                ASSERT_EQ(c.bal.size(), 6 * static_cast<size_t>(f.T));
+                for (int32_t term = 1; term <= 6; ++term)
+                    EXPECT_EQ(c.bal[6 * at + static_cast<size_t>(term - 1)], Family::balance(term, k.found, t));
+            } else if (k.kind == 6) {
+                EXPECT_EQ(c.val1[at], 50.0f + static_cast<float>(t));
+            } else if (k.kind == 7) {
+                EXPECT_EQ(c.val2[at], static_cast<float>(3 * t));
+            }
+        }
+    }
+    EXPECT_EQ(GNG.gnghra.values, heads);
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+
+    // 30,001 output times: all of them. The times' record, longer than
+    // 32768 bytes, is laid out in parts of 32768 bytes, the last padded.
+    f.T = 30001;
+    write(f);
+    {
+        std::string tim = wholeFile(file("tim"));
+        tim.resize((tim.size() + 32767) / 32768 * 32768, '\0');
+        put(file("tim"), tim);
+    }
+    for (const char* ext : {"inf", "nam", "tim", "hra", "qra", "qfl", "bil", "peg"})
+        fs::rename(file(ext), other / (std::string("gangline.") + ext));
+    int32_t status = 0;
+    HYDROGRAPH::INPGANGC(path, 1, shown, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.ntim, 30001);
+    ASSERT_EQ(c.val1.size(), 30001u);
+    EXPECT_EQ(c.val1.back(), Family::head(2, 30001));
+    EXPECT_EQ(c.time.back(), static_cast<float>(Family::day(30001)));
+}
+
+}  // namespace
+
+namespace {
+
+// The generic graph of two runs on a comparison family of five output
+// times (the current run has three of them): the current run's curve
+// solid in pen 1, broken where its value is missing; the comparison run's
+// curve of the same series dashed in pen 1 at its own times, broken at its
+// missing value, its head of 0 a value; both lowered by the head offset;
+// a curve whose name the comparison run lacks has neither dashed curve
+// nor comparison legend.
+TEST_F(Inpgang, TheGenericGraphOfTwoRuns) {
+    int32_t status = 0;
+    timegraphs::graphicBlock(200000, status);
+    ASSERT_EQ(status, 0);
+    timegraphs::install();
+    HYDROGRAPH::forgetGraphNames();
+    Family current;
+    write(current);
+    ASSERT_EQ(load(), 0);
+    const fs::path other = folder_ / "other" / "save";
+    fs::create_directories(other);
+    Family f;
+    f.T = 5;
+    write(f);
+    {
+        // Series 2 at t = 3 missing, at t = 4 a head of 0.
+        std::string hra = wholeFile(file("hra"));
+        const float missing = -1.0e38f, zero = 0.0f;
+        std::memcpy(hra.data() + 4 * (2 * f.N + 1), &missing, 4);
+        std::memcpy(hra.data() + 4 * (3 * f.N + 1), &zero, 4);
+        put(file("hra"), hra);
+    }
+    for (const char* ext : {"inf", "nam", "tim", "hra", "qra", "qfl", "bil", "peg"})
+        fs::rename(file(ext), other / (std::string("gangline.") + ext));
+    write(current);
+    // The current run's times: days 1, 3, 5 here; heads of "knd" with a gap
+    // at day 3 and of a series the comparison run lacks.
+    const std::vector<float> times = {static_cast<float>(Family::day(1)), static_cast<float>(Family::day(3)),
+                                      static_cast<float>(Family::day(5))};
+    std::string stored = f.names[1];
+    HYDROGRAPH::ComparisonRun run;
+    run.path = (other / "gangline.inf").string();
+    run.name = "base";
+    run.objectKind = 1;
+    run.keys = {TLV::GEORBNAME(stored, GNG.ganghead[kNameFormat]), "nicht da"};
+    const std::vector<std::string> names = {FIXEDTEXT::fit("knd 2", 16), FIXEDTEXT::fit("lost", 16)};
+    const fs::path saved = folder_ / "save" / "two.lin";
+    timegraphs::answers() = {saved.string(), ""};
+    std::vector<float> column = {10.0f, -1.0e38f, 12.0f, 20.0f, 21.0f, 22.0f};
+    HYDROGRAPH::GANGLINC(names, times, column, 3, 2, 0, 4, 0.5f, run, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    timegraphs::remove();
+    ASSERT_TRUE(fs::exists(saved));
+    std::vector<LineElement> solid, dashed;
+    std::vector<std::string> legends;
+    for (const auto& e : readLineFile(saved.string()).elements) {
+        if (e.kind != 0 || e.np < 2) continue;
+        if (!FIXEDTEXT::isBlank(e.text)) {
+            legends.push_back(FIXEDTEXT::trimRight(e.text));
+        } else if (e.style == 1 && e.colour == 1) {
+            solid.push_back(e);
+        } else if (e.style == 2) {
+            dashed.push_back(e);
+        }
+    }
+    // The current run's first curve: a lone point before the gap is no
+    // curve; the second curve is the lost series (pen 2, not counted here).
+    ASSERT_EQ(solid.size(), 0u) << "the gap leaves runs of one point";
+    // The comparison curve: days 1, 2 (before its gap) and 4, 5 (the 0 a
+    // value), the heads less the offset.
+    ASSERT_EQ(dashed.size(), 2u);
+    EXPECT_EQ(dashed[0].x, (std::vector<double>{1, 2}));
+    EXPECT_NEAR(dashed[0].y[0], Family::head(2, 1) - 0.5, 1e-5);
+    EXPECT_NEAR(dashed[0].y[1], Family::head(2, 2) - 0.5, 1e-5);
+    EXPECT_EQ(dashed[1].x, (std::vector<double>{4, 5}));
+    EXPECT_NEAR(dashed[1].y[0], -0.5, 1e-6);
+    EXPECT_NEAR(dashed[1].y[1], Family::head(2, 5) - 0.5, 1e-5);
+    for (const auto& e : dashed) EXPECT_EQ(e.colour, 1);
+    // Legends: "knd 2" has no solid curve, so only "base" for it; "lost"
+    // and no comparison legend for it.
+    EXPECT_EQ(legends, (std::vector<std::string>{"base", "lost"}));
+}
+
+}  // namespace
+
+namespace {
+
+// More kinds of the comparison run: a series' densities of a chosen
+// component (gangline.eig, series fastest), a lake's values by its
+// balance-group name (records of 7 values), a name in the two-digit display
+// form of the current run's header.
+TEST_F(Inpgang, TheComparisonRunsDensitiesLakesAndNameForms) {
+    Family current;
+    write(current);
+    ASSERT_EQ(load(), 0);
+    const fs::path other = folder_ / "other" / "save";
+    fs::create_directories(other);
+    Family f;
+    f.T = 4;
+    f.C = 2;
+    f.P = 1;
+    f.variant = 7;
+    write(f);
+    auto density = [](int32_t i, int32_t c, int32_t t) { return 0.001f * static_cast<float>(100 * c + 10 * i + t); };
+    {
+        std::string eig;
+        for (int32_t t = 1; t <= f.T; ++t)
+            for (int32_t c = 1; c <= f.C; ++c)
+                for (int32_t i = 1; i <= f.N; ++i) append(eig, density(i, c, t));
+        put(file("eig"), eig);
+    }
+    for (const char* ext : {"inf", "nam", "tim", "hra", "qra", "qfl", "bil", "peg", "eig", "bgn"})
+        fs::rename(file(ext), other / (std::string("gangline.") + ext));
+    write(current);
+    const std::string path = (other / "gangline.inf").string();
+    auto& c = HYDROGRAPH::comparison();
+    int32_t status = 0;
+
+    // Densities of component 2 of series 2.
+    std::string stored = f.names[1];
+    c.component = 2;
+    HYDROGRAPH::INPGANGC(path, 3, TLV::GEORBNAME(stored, GNG.ganghead[kNameFormat]), status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.found, 2);
+    ASSERT_EQ(c.val3.size(), static_cast<size_t>(f.T));
+    for (int32_t t = 1; t <= f.T; ++t) EXPECT_EQ(c.val3[static_cast<size_t>(t - 1)], density(2, 2, t)) << t;
+
+    // The lake of the balance group "bilanz01": its record's values.
+    c.component = 0;
+    HYDROGRAPH::INPGANGC(path, 5, "bilanz01", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.found, 1);
+    const int32_t nv = f.variant + f.L + 1 + 2 * f.P;
+    ASSERT_EQ(c.lakeValues, nv);
+    ASSERT_EQ(c.lake.size(), static_cast<size_t>(nv * f.T));
+    for (int32_t t = 1; t <= f.T; ++t)
+        for (int32_t v = 1; v <= nv; ++v)
+            EXPECT_EQ(c.lake[static_cast<size_t>(nv * (t - 1) + v - 1)], Family::lake(v, 1, t)) << v << " " << t;
+
+    // The two-digit form of the names: the display form of a current run
+    // whose header asks for it finds the same series.
+    GNG.ganghead[kNameFormat] = 2;
+    stored = f.names[1];
+    const std::string twoDigits = TLV::GEORBNAME(stored, 2);
+    HYDROGRAPH::INPGANGC(path, 1, twoDigits, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(c.found, 2) << twoDigits;
+    for (int32_t t = 1; t <= f.T; ++t) EXPECT_EQ(c.val1[static_cast<size_t>(t - 1)], Family::head(2, t));
+}
+
+}  // namespace
+
+namespace {
+
+// The comparison run's boundary/well groups and balance classes, a family
+// laid out here: two series, one balance area and the whole model, two
+// balance classes of one component ("klasse-a", "klasse-b"), two groups
+// ("gruppe1", "gruppe2"); group g's flow at t is 10 g + t, class k's
+// volume flow 100 k + t and its mass flow 1000 k + t.
+TEST_F(Inpgang, TheComparisonRunsGroupsAndClasses) {
+    Family current;
+    write(current);
+    ASSERT_EQ(load(), 0);
+    const fs::path other = folder_ / "other" / "save";
+    fs::create_directories(other);
+    constexpr int32_t N = 2, T = 3, A1 = 2, K = 2, G = 2, C = 1;
+    const std::string stem = (other / "gangline.").string();
+    std::string inf;
+    for (const int32_t w : {N, C, 0, T, 4, 1, A1, N, 0, 0, 0, K, G, 0, 0, 1, -1, 16}) append(inf, w);
+    put(stem + "inf", inf);
+    std::string nam = packed("rnd  1  1 1 ") + packed("rnd  2  1 1 ");
+    append(nam, int32_t{1001});
+    nam += packed("klasse-a    ") + packed("klasse-b    ") + packed("gruppe1 ") + packed("gruppe2 ");
+    put(stem + "nam", nam);
+    std::string tim, hra, qgr, bib, bil;
+    for (int32_t t = 1; t <= T; ++t) {
+        append(tim, static_cast<float>(Family::day(t)));
+        for (int32_t i = 1; i <= N; ++i) append(hra, Family::head(i, t));
+        for (int32_t g = 1; g <= G; ++g) append(qgr, static_cast<float>(10 * g + t));
+        for (int32_t k = 1; k <= K; ++k) {
+            append(bib, static_cast<double>(100 * k + t));
+            append(bib, static_cast<double>(1000 * k + t));
+        }
+        for (int32_t a = 1; a <= A1; ++a)
+            for (int32_t term = 1; term <= 6; ++term) append(bil, Family::balance(term, a, t));
+    }
+    put(stem + "tim", tim);
+    put(stem + "hra", hra);
+    put(stem + "qra", hra);
+    put(stem + "qgr", qgr);
+    put(stem + "bib", bib);
+    put(stem + "bil", bil);
+    const std::string path = stem + "inf";
+    auto& c = HYDROGRAPH::comparison();
+    int32_t status = 0;
+    HYDROGRAPH::INPGANGC(path, 8, "gruppe2", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.found, 2);
+    ASSERT_EQ(c.val2.size(), static_cast<size_t>(T));
+    for (int32_t t = 1; t <= T; ++t) EXPECT_EQ(c.val2[static_cast<size_t>(t - 1)], static_cast<float>(20 + t));
+    HYDROGRAPH::INPGANGC(path, 4, "klasse-b", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(c.found, 2);
+    EXPECT_FALSE(c.area);
+    ASSERT_EQ(c.bal.size(), 2 * static_cast<size_t>(T));
+    for (int32_t t = 1; t <= T; ++t) {
+        EXPECT_EQ(c.bal[2 * static_cast<size_t>(t - 1)], 200.0 + t);
+        EXPECT_EQ(c.bal[2 * static_cast<size_t>(t - 1) + 1], 2000.0 + t);
+    }
+    HYDROGRAPH::INPGANGC(path, 8, "gruppe3", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(c.found, 0);
+
+    // A truncated file of the comparison run: its message and a positive
+    // status, "inpgangc" on the traceback, no value read past its end, the
+    // turn given back.
+    put(stem + "qgr", qgr.substr(0, qgr.size() - 4));
+    screen().boxes.clear();
+    HYDROGRAPH::INPGANGC(path, 8, "gruppe2", status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("I/O-Error file")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(traceback().back(), "inpgangc");
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "fixedtext.h"
 #include "gangline_layout.h"
 #include "hydrograph_data.h"
+#include "isoblk.h"
 #include "line_file_reader.h"
 #include "memory.h"
 #include "hydrograph_graph_fixture.h"
@@ -318,6 +320,257 @@ TEST_F(LakeGraph, ThePartialDensitiesOfAnEntryOfThreeComponents) {
             EXPECT_NEAR(e.y[static_cast<size_t>(t - 1)], 100.0 * c + 10.0 + t, 1e-3) << c << " " << t;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run of one further value per series and no component: the output
+// menu offers "Partial density", and choosing it for the boundary
+// condition draws its head-and-flow graph (as a run without species has
+// no partial densities to draw): heads on the first axis, flows on the
+// second, under its name in "gangline", with the label lines beside that
+// name (its title then blank). The generic graph of the same entry's heads
+// follows.
+class FurtherValuesOnly : public LakeGraph {
+  protected:
+    void SetUp() override {
+        LakeGraph::SetUp();
+        auto& g = HYDROGRAPH::GNG;
+        for (auto* s : {&g.gnghra, &g.gngqra}) {
+            s->extent = {4, kTimes, 0, 0};
+            s->values.assign(4 * kTimes, -1.0e38f);
+            s->allocated = true;
+        }
+        for (int32_t t = 1; t <= kTimes; ++t) {
+            g.gnghra.at(1, t) = 50.0f + 0.5f * static_cast<float>(t);
+            g.gngqra.at(1, t) = 0.25f * static_cast<float>(t);  // bit 0 clear: no step
+        }
+        int32_t index = 0, status = 0;
+        MEMDEF(ARR::geoeigt, MEMORYMOD::kReal, 4, 4, 1, kTimes, 0, index, status);
+        ASSERT_EQ(status, 0);
+        HYDROGRAPH::GNG.ganghead[kComponents] = 0;
+        HYDROGRAPH::GNG.ganghead[kExtraValues] = 1;
+    }
+};
+
+std::vector<std::string> labelLines() {
+    std::vector<std::string> l(21, "n                                      |");
+    for (const int32_t k : {1, 5, 14, 17, 19, 21}) l[static_cast<size_t>(k - 1)] = "+--------------------------------------+";
+    l[7] = "n ?                                    |";  // line 8 takes the legend
+    return l;
+}
+
+TEST_F(FurtherValuesOnly, PartialDensityDrawsTheHeadAndFlowGraph) {
+    INSTALL.language = 1;
+    const fs::path own = folder_ / "result" / "gangline" / "rnd_1.lin";
+    const fs::path generic = folder_ / "result" / "gangline" / "generic.lin";
+    {
+        // The label file beside the graph file of the output folder.
+        fs::create_directories(projectFolder("geoout") / "gangline");
+        std::ofstream lab(projectFolder("geoout") / "gangline" / "rnd_1____1_1.lab");  // the display name, blanks as "_"
+        for (const auto& line : labelLines()) lab << line << "\r\n";
+    }
+    timegraphs::answers() = {own.string(), "", generic.string(), ""};
+    std::vector<std::string> outputs;
+    select(1082, 1);  // boundary conditions
+    look([&] { outputs = window().openNow->items(1082); });
+    select(1082, 4);  // partial density
+    ok();
+    std::string firstTitle;
+    select(1169, 1);  // rnd 1
+    ok();
+    look([&] { firstTitle = TLV::BLOCK.title; });
+    cancel();  // no further entries
+    select(1082, 1);  // boundary conditions
+    select(1082, 1);  // heads
+    select(1169, 1);  // rnd 1
+    ok();
+    cancel();
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::TLVGSHUP(4, 1, kTimes, 0, 1, 1, "mg/l", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(outputs.size(), 4u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(outputs[3]), "Partial density");
+    EXPECT_EQ(timegraphs::shown(), 2);
+    ASSERT_TRUE(fs::exists(own));
+    const LineFile lf = readLineFile(own.string());
+    bool zdim = false;
+    for (const auto& c : lf.comments) zdim = zdim || c.find("*zdim: Q in m{3}/s") != std::string::npos;
+    EXPECT_TRUE(zdim) << testing::PrintToString(lf.comments);
+    EXPECT_TRUE(FIXEDTEXT::isBlank(firstTitle)) << "the label lines beside the file are on: the title is blank: " << firstTitle;
+    const auto curves = curvesOf(own);
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[0].colour, 4);  // the heads
+    EXPECT_EQ(curves[1].colour, 2);  // the flows
+    for (int32_t t = 1; t <= kTimes; ++t) {
+        EXPECT_NEAR(curves[0].x[static_cast<size_t>(t - 1)], t, 1e-9);
+        EXPECT_NEAR(curves[0].y[static_cast<size_t>(t - 1)], 50.0 + 0.5 * t, 1e-5);
+        EXPECT_NEAR(curves[1].y[static_cast<size_t>(t - 1)], 0.25 * t, 1e-7);
+    }
+    // The generic graph: no label lines (the earlier graph's are gone).
+    ASSERT_TRUE(fs::exists(generic));
+}
+
+}  // namespace
+
+namespace {
+
+// The observation wells of a run of two components and one further value
+// through the menu: "geopemt" (well, series, component, time) as the
+// loader defines it, both wells picked under "Partial density", one graph
+// each, in which the two components are chosen. Element (w, s, c, t) holds
+// 0.001 x (100 c + 10 w + t) kg/m3 for series 1 (series 2 a tenth of it),
+// so that component c of well w is drawn at 100 c + 10 w + t mg/l: each
+// graph got its well's block and no other well's values.
+TEST_F(LakeGraph, TheComponentsOfEachPickedObservationWell) {
+    constexpr int32_t kWellCount = 2, kComponentCount = 2, kExtra = 1;
+    auto& g = HYDROGRAPH::GNG;
+    g.ganghead[kWells] = kWellCount;
+    g.ganghead[kComponents] = kComponentCount;
+    g.ganghead[kExtraValues] = kExtra;
+    g.units.rhounit = 3;
+    g.gngpnam = {FIXEDTEXT::fit("P1", 16), FIXEDTEXT::fit("P2", 16)};
+    g.gngpeg.extent = {kWellCount, 2, kTimes, 0};
+    g.gngpeg.values.assign(static_cast<size_t>(kWellCount) * 2 * kTimes, 10.0f);
+    g.gngpeg.allocated = true;
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::geopemt, MEMORYMOD::kReal, 4, kWellCount, 2, kComponentCount + kExtra, kTimes, index, status);
+    ASSERT_EQ(status, 0);
+    std::vector<float> pem;
+    for (int32_t t = 1; t <= kTimes; ++t)
+        for (int32_t c = 1; c <= kComponentCount + kExtra; ++c)
+            for (int32_t s = 1; s <= 2; ++s)
+                for (int32_t w = 1; w <= kWellCount; ++w)
+                    pem.push_back(0.001f * static_cast<float>(100 * c + 10 * w + t) / (s == 1 ? 1.0f : 10.0f));
+    MEMWTR(index, pem, status);
+    ASSERT_EQ(status, 0);
+    const fs::path p1 = folder_ / "result" / "ganglinr" / "p1.lin", p2 = folder_ / "result" / "ganglinr" / "p2.lin";
+    timegraphs::answers() = {p1.string(), "", p2.string(), ""};
+    select(1082, 4);  // measured values
+    ok();
+    select(1082, 2);  // partial density
+    ok();
+    select(1169, 1);  // P1
+    select(1169, 1);  // P2
+    ok();
+    for (int32_t w = 1; w <= kWellCount; ++w) {
+        select(1106, 1);  // rh1 to rh2
+        select(1106, 2);
+        ok();
+        cancel();  // no further series of this well
+    }
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    HYDROGRAPH::TLVGSHUP(4, 1, kTimes, kComponentCount, kExtra, 1, "mg/l", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 2);
+    for (int32_t w = 1; w <= kWellCount; ++w) {
+        SCOPED_TRACE(w);
+        const fs::path& file = w == 1 ? p1 : p2;
+        ASSERT_TRUE(fs::exists(file));
+        std::vector<LineElement> curves;
+        for (const auto& e : readLineFile(file.string()).elements)
+            if (e.kind == 0 && e.pen == 4 && e.np >= 2) curves.push_back(e);
+        ASSERT_EQ(curves.size(), static_cast<size_t>(kComponentCount));
+        for (int32_t c = 1; c <= kComponentCount; ++c) {
+            const auto& e = curves[static_cast<size_t>(c - 1)];
+            EXPECT_EQ(e.colour, c);  // the pen of its list position
+            ASSERT_EQ(e.y.size(), static_cast<size_t>(kTimes)) << c;
+            for (int32_t t = 1; t <= kTimes; ++t)
+                EXPECT_NEAR(e.y[static_cast<size_t>(t - 1)], 100.0 * c + 10.0 * w + t, 1e-3) << c << " " << t;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The development of a lake in the two-run menu, on records of 5 values:
+// "Limnology (h and Q)" (the flows-only kind is not offered with two runs)
+// draws the current run's lake, whose net loss (Zehrung) is the record's
+// own field 4, precipitation and evaporation together (0.02 - 0.01 m3/s
+// here), not the feed-in of field 5 (0.05 m3/s).
+TEST_F(LakeGraph, TheNetLossOfARecordOfFiveValuesInTheTwoRunMenu) {
+    INSTALL.language = 1;
+    lakeTable(5);
+    const fs::path file = folder_ / "result" / "ganglinb" / "two_runs_lake.lin";
+    timegraphs::answers() = {file.string(), ""};
+    std::vector<std::string> kinds;
+    look([&] { kinds = window().openNow->items(1082); });
+    select(1082, 4);  // limnology (h and Q)
+    ok();
+    select(1165, 1);  // lake sa
+    ok();
+    cancel();  // no classes
+    cancel();  // no further lakes
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::TLCGSHUP((folder_ / "other" / "gangline.inf").string(), "base", 4, 1, kTimes, 0, 0, 1, "mg/l",
+                         status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    std::vector<std::string> shown;
+    for (const auto& k : kinds) shown.push_back(FIXEDTEXT::trimRight(k));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Boundary conditions", "Surface waters", "Balances",
+                                               "Limnology (h and Q)"}));
+    ASSERT_TRUE(fs::exists(file));
+    bool netLoss = false;
+    int32_t feedIn = 0;
+    for (const auto& c : curvesOf(file)) {
+        bool loss = c.y.size() == static_cast<size_t>(kTimes), feed = loss;
+        for (const double y : c.y) {
+            loss = loss && std::fabs(y - 0.01) < 1e-9;
+            feed = feed && std::fabs(y - 0.05) < 1e-9;
+        }
+        netLoss = netLoss || loss;
+        feedIn += feed ? 1 : 0;
+    }
+    EXPECT_TRUE(netLoss);
+    EXPECT_EQ(feedIn, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A run whose observation wells have heads only (no discharges, no
+// components): the measured values' kind goes straight to the choice of
+// wells, without the output choice, and draws their heads.
+TEST_F(LakeGraph, ObservationWellsOfHeadsAloneNeedNoOutputChoice) {
+    auto& g = HYDROGRAPH::GNG;
+    g.ganghead[kWells] = 2;
+    g.gngpnam = {FIXEDTEXT::fit("P1", 16), FIXEDTEXT::fit("P2", 16)};
+    g.gngpeg.extent = {2, 2, kTimes, 0};
+    g.gngpeg.values.assign(2 * 2 * kTimes, 0.0f);
+    g.gngpeg.allocated = true;
+    for (int32_t t = 1; t <= kTimes; ++t) g.gngpeg.at(2, 1, t) = 40.0f + static_cast<float>(t);
+    const fs::path file = folder_ / "result" / "gangline" / "p2.lin";
+    timegraphs::answers() = {file.string(), ""};
+    select(1082, 4);  // measured values
+    ok();
+    select(1169, 2);  // P2
+    ok();
+    cancel();  // no further wells
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(file));
+    bool drawn = false;
+    for (const auto& e : readLineFile(file.string()).elements) {
+        if (e.kind != 0 || e.np != kTimes || !FIXEDTEXT::isBlank(e.text)) continue;
+        drawn = true;
+        for (int32_t t = 1; t <= kTimes; ++t) EXPECT_NEAR(e.y[static_cast<size_t>(t - 1)], 40.0 + t, 1e-5);
+    }
+    EXPECT_TRUE(drawn);
 }
 
 }  // namespace
