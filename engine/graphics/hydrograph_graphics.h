@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hydrograph_table.h"
+
 // ===========================================================================
 // The boundary hydrograph text table.
 
@@ -39,9 +41,8 @@ void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, std::spa
               std::span<const float> heads, std::span<const float> flows, std::span<const float> concentrations,
               int32_t n, int32_t T, int32_t components, int32_t timeUnit, int32_t flowUnit, int32_t densityUnit,
               int32_t state, int32_t& status);
-// Turns every "." of the line from column first (1-based) up to its trimmed
-// length into ","; length: that trimmed length.
-void POITOCOM(std::string& line, int32_t first, int32_t& length);
+// POITOCOM, the decimal-comma conversion of a line, is that of the table
+// rows of both programs (hydrograph_table.h).
 // The folder of "boundary.txt": the folder of the last "path(" item of the
 // file-name table, cut after "talveron" when it holds that word (else the
 // working folder cut the same way), the project code and "gangline", with
