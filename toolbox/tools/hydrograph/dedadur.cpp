@@ -1,5 +1,6 @@
 // Tool 1, Dedadur, and the hydrograph menu of a saved run.
 #include "dedadur.h"
+#include "duriruzu.h"
 
 #include <algorithm>
 #include <string>
@@ -646,6 +647,7 @@ void install() {
     TLV::registerTool("Dedadur", [](const TLV::ToolArguments&, int32_t& status) { DEDADUR(status); });
     TLV::registerTool("Tlvgprep", [](const TLV::ToolArguments& a, int32_t& status) { TLVGPREP(a.file, status); });
     TLV::registerTool("Vivedede", [](const TLV::ToolArguments& a, int32_t& status) { VIVEDEDE(a.file, status); });
+    installTables();
 }
 
 }  // namespace HYDROGRAPH

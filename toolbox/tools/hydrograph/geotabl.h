@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "safefile.h"
 
@@ -138,5 +139,55 @@ void GEOTABLB(std::string_view name, std::span<const float> times, std::span<con
 // second). An extended table gets no second header.
 void GEOTABLK(std::string_view name, std::span<const float> times, std::span<const double> values, int32_t rows,
               int32_t timeKind, int32_t flowUnit, int32_t components, int32_t mode, int32_t& status);
+
+// The table of a measured series (an observation well): computed and
+// measured head (a flagged head, stored 10000 below, with "*" in the bew
+// cell), computed and measured flow of "gngpeq" (iser), computed and
+// measured partial densities (nrho) and further solute values (nspec);
+// rhocalc and rhomeas hold nrho + nspec values per time. No line for a
+// time without a computed head. A series whose heads are 1e10 or more is a
+// flow series (flows times 1e20).
+void GEOTABLP(std::string_view name, std::span<const float> times, std::span<const float> hcalc,
+              std::span<const float> hmeas, std::span<const float> rhocalc, std::span<const float> rhomeas,
+              int32_t ntimes, int32_t timeunit, int32_t flowunit, int32_t nrho, int32_t nspec, int32_t mode,
+              bool withmeas, bool withflow, int32_t iser, int32_t& status);
+// The tables of the observation wells (numbers of GNG.gngpnam) into one
+// file, with one measured flag for all of them; false after a failure.
+bool measuredSeriesTables(std::span<const int32_t> wells, std::span<const float> times, int32_t nt, int32_t timeKind,
+                          int32_t flowUnit, int32_t nDens, int32_t nFurther, int32_t& status);
+// The table of a group series (GNG.gnggval, igrp): computed and measured
+// flow per time, no line without a computed flow.
+void GEOTABLGP(std::string_view name, std::span<const float> times, int32_t ntimes, int32_t timeunit,
+               int32_t flowunit, int32_t mode, int32_t igrp, int32_t& status);
+// The table of a surface water with its solute masses ("tramares", water
+// k): level, discharge, volume and mass inflow and outflow. One file per
+// water, "gangline/<name>.txt", replaced without a question.
+void GEOTABLRES(std::string_view name, std::span<const float> times, std::span<const float> levels,
+                std::span<const float> discharges, int32_t count, int32_t timeKind, int32_t flowUnit, int32_t water,
+                int32_t& status);
+
+// The sections of a lake's column of the limnology values (GNG.gnglake,
+// version by header word 13): the area (version 7, else zeros), the leading
+// values (5 or 6 per time) and the exchange values (exchangeCount per time).
+struct LakeSections {
+    std::vector<double> area, leading, exchange;
+    int32_t exchangeCount = 0;
+};
+void lakeSections(int32_t lake, int32_t nt, LakeSections& sections);
+// The water balance of a lake: "ganglinb/<name>.lim", one line per output
+// time at which the lake exists (date, day, [area], volume, level, inflow,
+// precipitation and evaporation, outflow, the exchanges with the active
+// series and layers, their sums and the balance error in m3). A: the
+// surface waters, B: the further series, L: the layers (balance groups), N
+// the times; offset: the exchange series are georbn offset+1 to offset+A+B.
+void GEOTABLIM(std::string_view name, std::span<const float> times, std::span<const double> areas,
+               std::span<const double> records, std::span<const double> exchanges, int32_t A, int32_t B, int32_t L,
+               int32_t N, int32_t offset, int32_t flowUnit, float hnoffset, int32_t& status);
+
+// The tables of the observation wells or lakes that a list file names
+// (chosen in the project's folder, "dbf"): status 0 after a list, negative
+// when the choice was cancelled, positive after a failure.
+void PROCESSGANGP(int32_t nDens, int32_t nFurther, int32_t nGroups, int32_t nt, int32_t timeKind, int32_t flowUnit,
+                  std::span<const float> times, int32_t& status);
 
 }  // namespace HYDROGRAPH
