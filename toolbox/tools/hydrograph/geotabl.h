@@ -92,6 +92,10 @@ std::string timeCell(float time, int32_t kind, int32_t decimals);
 // A fixed-point text of minimal width with the decimals ("-0.000" shows as
 // "0.000").
 std::string fixedText(double value, int32_t decimals);
+// The same for a value that comes from single-precision numbers: rounded
+// to the 7 significant digits they hold first, so that 0.0025 kg/m3 shows
+// as 2.5 mg/l and not as the 2.4999999 of its binary form.
+std::string singleText(double value, int32_t decimals);
 // The proposed file name of an object: its first 64 characters trimmed,
 // every character outside the kept ones replaced by "_" (kept: all but
 // blank and "/" when keep is empty).

@@ -200,6 +200,15 @@ std::string fixedText(double value, int32_t decimals) {
     return t;
 }
 
+std::string singleText(double value, int32_t decimals) {
+    if (value != 0.0 && std::isfinite(value)) {
+        const int32_t digits = 7 - 1 - static_cast<int32_t>(std::floor(std::log10(std::fabs(value))));
+        const double scale = std::pow(10.0, digits);
+        value = std::round(value * scale) / scale;
+    }
+    return fixedText(value, decimals);
+}
+
 std::string timeCell(float time, int32_t kind, int32_t decimals) {
     if (kind > 5) {
         std::string date(10, ' ');
@@ -207,7 +216,7 @@ std::string timeCell(float time, int32_t kind, int32_t decimals) {
         TLV::GEODAT(date, t, 0);
         return FIXEDTEXT::fit(date, 10);
     }
-    return fixedText(static_cast<double>(time) / timeDivisor(kind), decimals);
+    return singleText(static_cast<double>(time) / timeDivisor(kind), decimals);
 }
 
 std::string proposedName(std::string_view name, std::string_view keep) {

@@ -192,20 +192,20 @@ void GEOTABLP(std::string_view name, std::span<const float> times, std::span<con
             const bool bothHeads = present(stored) && stored != 0.0f;
             const bool rowFlow = std::fabs(dates && bothHeads ? stored : hc) >= 1.0e10f;
             if (!rowFlow) {
-                line += timeCell(times[static_cast<size_t>(i - 1)], timeunit, 3) + ";" + fixedText(hc - hn, 3) + ";";
-                line += hmThere ? fixedText(hm - hn, 3) + ";" + (flagged ? "*" : " ") + ";" : std::string(";;");
+                line += timeCell(times[static_cast<size_t>(i - 1)], timeunit, 3) + ";" + singleText(hc - hn, 3) + ";";
+                line += hmThere ? singleText(hm - hn, 3) + ";" + (flagged ? "*" : " ") + ";" : std::string(";;");
                 const float qc = flowAt(1, i), qm = flowAt(2, i);
-                line += withflow && present(qc) ? fixedText(qc * f, 8) + ";" : std::string(";");
+                line += withflow && present(qc) ? singleText(qc * f, 8) + ";" : std::string(";");
                 bool qmThere = withflow && present(qm);
                 if (qmThere && !dates && qm == 0.0f && !hmThere) qmThere = false;
-                line += qmThere ? fixedText(qm * f, 8) + ";" + (qm * f == 0.0 ? "0" : " ") + ";" : std::string(";;");
+                line += qmThere ? singleText(qm * f, 8) + ";" + (qm * f == 0.0 ? "0" : " ") + ";" : std::string(";;");
             } else {
                 const bool wide = !dates && withmeas &&
                                   ((!withflow && present(stored) && stored != 0.0f) || (withflow && !hmThere));
                 const int32_t d = wide ? 8 : 3;
                 line += timeCell(times[static_cast<size_t>(i - 1)], timeunit, wide ? 8 : 3) + ";";
-                line += fixedText(hc * 1.0e-20 * f, d) + ";";
-                line += withmeas && present(stored) && stored != 0.0f ? fixedText(stored * 1.0e-20 * f, d) + ";" : ";";
+                line += singleText(hc * 1.0e-20 * f, d) + ";";
+                line += withmeas && present(stored) && stored != 0.0f ? singleText(stored * 1.0e-20 * f, d) + ";" : ";";
                 line += ";;;;";
             }
             for (int32_t k = 1; k <= nrho; ++k) {
@@ -309,8 +309,8 @@ void GEOTABLGP(std::string_view name, std::span<const float> times, int32_t ntim
             const float qc = g.at(igrp, 1, i), qm = g.at(igrp, 2, i);
             if (!present(qc)) continue;
             std::string line = cell1 + ";" + timeCell(times[static_cast<size_t>(i - 1)], timeunit, 4) + ";" +
-                               fixedText(qc * f, 4) + ";";
-            line += present(qm) ? fixedText(qm * f, 4) + ";" + (qm * f == 0.0 ? "0" : " ") + ";" : std::string(";;");
+                               singleText(qc * f, 4) + ";";
+            line += present(qm) ? singleText(qm * f, 4) + ";" + (qm * f == 0.0 ? "0" : " ") + ";" : std::string(";;");
             decimalLine(line, dates ? 2 : 1);
             if (!writeTableLine(g_groups, line, kRoutine, status)) return;
         }

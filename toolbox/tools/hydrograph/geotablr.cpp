@@ -101,11 +101,11 @@ void GEOTABLR(std::string_view name, std::span<const float> times, std::span<con
             // No value: empty cells under every title.
             line += std::string(static_cast<size_t>(2 + 2 * t.pairs + (t.columns.ph ? 1 : 0)), ';');
         } else {
-            line += fixedText(r.head - GNG.units.hnoffset, 3) + ";" + fixedText(r.flow, 6) + ";";
+            line += singleText(r.head - GNG.units.hnoffset, 3) + ";" + singleText(r.flow, 6) + ";";
             for (int32_t k = 0; k < t.pairs; ++k)
-                line += fixedText(r.mass[static_cast<size_t>(k)], 7) + ";" +
-                        fixedText(r.density[static_cast<size_t>(k)], 7) + ";";
-            if (t.columns.ph) line += fixedText(r.pH, 7) + ";";
+                line += singleText(r.mass[static_cast<size_t>(k)], 7) + ";" +
+                        singleText(r.density[static_cast<size_t>(k)], 7) + ";";
+            if (t.columns.ph) line += singleText(r.pH, 7) + ";";
         }
         decimalLine(line, timeKind > 5 ? 2 : 1);
         if (!writeTableLine(t.file, line, kRoutine, status)) return;
@@ -140,7 +140,7 @@ void GEOTABLF(std::string_view name, std::span<const float> times, std::span<con
             if (q <= HYDROTABLE::kMissing) continue;
             const double shownFlow = std::fabs(static_cast<double>(q)) < 1.0e-9 ? 0.0 : q * factor;
             std::string line = shown + ";" + timeCell(at < times.size() ? times[at] : 0.0f, timeKind, 3) + ";" +
-                               fixedText(shownFlow, 6) + ";";
+                               singleText(shownFlow, 6) + ";";
             decimalLine(line, dates ? 2 : 1);
             if (!writeTableLine(g_flows, line, kRoutine, status)) return;
         }

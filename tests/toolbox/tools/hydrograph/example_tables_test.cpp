@@ -8,6 +8,7 @@
 // terms of "gangline.bil" read here byte by byte, the measured heads
 // against the readings of "exampebe.dbf" as GDAL reads them.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -403,6 +404,55 @@ TEST_F(DuriruzuExample, AnExistingTableIsExtendedOrReplacedAndNeverLost) {
         });
         EXPECT_TRUE(boxShown("I/O-error during write"));
     }
+}
+
+TEST_F(DuriruzuExample, AListFileWritesTheTablesOfTheWellsItNames) {
+    const int32_t wells = wordAt(header_, 40), N = wordAt(header_, 0), areas = wordAt(header_, 24);
+    ASSERT_GE(wells, 2);
+    // The wells' names in gangline.nam after the series names and the
+    // balance areas, 16 characters each.
+    const std::string nam = wholerun::readFile(project_ / "save" / "gangline.nam");
+    std::vector<std::string> wellNames;
+    for (int32_t k = 0; k < wells; ++k) {
+        std::string name = nam.substr(12 * static_cast<size_t>(N) + 4 * static_cast<size_t>(areas - 1) + 16 * static_cast<size_t>(k), 16);
+        for (size_t w = 0; w < 16; w += 4)
+            std::reverse(name.begin() + static_cast<std::ptrdiff_t>(w), name.begin() + static_cast<std::ptrdiff_t>(w + 4));
+        wellNames.push_back(FIXEDTEXT::trimRight(name));
+    }
+    // The list: a template row, both wells (the second in other letter
+    // case) and a name the run does not have.
+    const fs::path list = project_ / "gangp.dbf";
+    {
+        DBFHandle t = DBFCreate(list.c_str());
+        ASSERT_NE(t, nullptr);
+        DBFAddField(t, "NAME", FTString, 16, 0);
+        DBFAddField(t, "COM", FTString, 10, 0);
+        const std::vector<std::pair<std::string, std::string>> rows = {
+            {"template", "MUSTER"}, {"nowhere", ""}, {wellNames[0], ""}, {FIXEDTEXT::lowerCopy(wellNames[1]), "x"}};
+        for (size_t r = 0; r < rows.size(); ++r) {
+            DBFWriteStringAttribute(t, static_cast<int>(r), 0, rows[r].first.c_str());
+            DBFWriteStringAttribute(t, static_cast<int>(r), 1, rows[r].second.c_str());
+        }
+        DBFClose(t);
+    }
+    loaderAnswers(true);
+    kind("Output according to gangp");
+    type(1052, "gangp.dbf");
+    ok();
+    saveAs("listed.txt");
+    cancel();  // no further list
+    cancel();  // leave the kinds
+    run();
+    const auto rows = csvRows(tables("gangline") / "listed.txt");
+    expectSameCells(rows);
+    // One header, then the rows of the two wells in the order of the list.
+    std::vector<std::string> order;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_NE(rows[r][0], "Name");
+        if (order.empty() || order.back() != rows[r][0]) order.push_back(rows[r][0]);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{wellNames[0], wellNames[1]}));
+    EXPECT_EQ(rows.size(), 1u + 2u * static_cast<size_t>(wordAt(header_, 12)));
 }
 
 }  // namespace
