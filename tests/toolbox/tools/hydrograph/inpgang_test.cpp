@@ -537,4 +537,67 @@ TEST_F(Inpgang, ACancelledWaitLoadsNothing) {
     EXPECT_TRUE(GNG.loaded);
 }
 
+// The table tool's loader keeps the measured heads as stored (a flagged
+// head 10000 below its value, for the table to mark it) and reports its
+// read through the flag; Dedadur's loader shifts them back.
+TEST_F(Inpgang, TheTableToolKeepsTheFlaggedHeadsAsStored) {
+    write(Family{});
+    forgetArrays();
+    std::string path = info_;
+    int32_t flag = 0, status = -1;
+    HYDROGRAPH::INPGASCI(path, flag, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(GNG.gngpeg.at(1, 2, 2), 9.5f - 10000.0f);
+    EXPECT_EQ(GNG.gngpeg.at(1, 2, 3), 43.0f);
+    EXPECT_FALSE(GNG.gnggflg);
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+    // Without balance classes no class names stay.
+    EXPECT_EQ(MEMNR(ARR::geoblkn), 0);
+}
+
+// The solute masses of the waters of a transport run go to "tramares"
+// (4 values, waters, components, times); a file of records of another size
+// than the header gives is refused with its message, and without the file
+// the array is not made.
+TEST_F(Inpgang, TheTableToolReadsTheSoluteMassesOfTheWaters) {
+    Family f;
+    f.C = 1;
+    auto lay = [&](int64_t valuesPerRecord) {
+        write(f);
+        std::string eig, pem, res;
+        for (int32_t t = 1; t <= f.T; ++t) {
+            for (int32_t i = 1; i <= f.N; ++i) append(eig, 0.001f * static_cast<float>(i));
+            for (int32_t k = 1; k <= 2 * f.M; ++k) append(pem, 0.0f);
+            for (int64_t v = 1; v <= valuesPerRecord; ++v) append(res, static_cast<float>(10 * t + v));
+        }
+        put(file("eig"), eig);
+        put(file("pem"), pem);
+        fs::remove(file("res"));
+        if (valuesPerRecord > 0) put(file("res"), res);
+        forgetArrays();
+        const int32_t masses = MEMNR(ARR::tramares);
+        int32_t deleted = 0;
+        if (masses != 0) MEMDEL(masses, deleted);
+        std::string path = info_;
+        int32_t flag = 0, status = -1;
+        screen().boxes.clear();
+        HYDROGRAPH::INPGASCI(path, flag, status);
+        return status;
+    };
+    // One water, one component: four values per output time.
+    ASSERT_EQ(lay(4), 0);
+    const std::vector<float> masses = arrayOf<float>(ARR::tramares);
+    ASSERT_EQ(masses.size(), static_cast<size_t>(4 * f.T));
+    for (int32_t t = 1; t <= f.T; ++t)
+        for (int32_t v = 1; v <= 4; ++v)
+            EXPECT_EQ(masses[static_cast<size_t>((v - 1) + 4 * (t - 1))], static_cast<float>(10 * t + v));
+    ASSERT_EQ(lay(0), 0);
+    EXPECT_EQ(MEMNR(ARR::tramares), 0);
+    EXPECT_GT(lay(6), 0);
+    EXPECT_TRUE(boxShown("I/O-Error file")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(traceback().back(), "inpgasci");
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+}
+
 }  // namespace
