@@ -108,6 +108,9 @@ bool geochemistryRun(bool& coupled, int32_t& status);
 // Turns the points of a finished line into commas (the setting on) after
 // the separator number fields (1: after the name, 2: after the date).
 void decimalLine(std::string& line, int32_t fields);
+// The same from the column first (1-based) on; the line is cut to its
+// trimmed length.
+void decimalFrom(std::string& line, int32_t first);
 
 // ---------------------------------------------------------------------------
 // The writers.

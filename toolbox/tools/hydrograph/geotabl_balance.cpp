@@ -119,9 +119,7 @@ void GEOTABLB(std::string_view name, std::span<const float> times, std::span<con
             if (dates) {
                 decimalLine(line, 2);
             } else {
-                int32_t length = 0;
-                POITOCOM(line, 2, length);
-                line.resize(static_cast<size_t>(length));
+                decimalFrom(line, 2);
             }
             if (!writeTableLine(g_balances, line, kRoutine, status)) return;
         }

@@ -61,13 +61,8 @@ std::FILE* TableFile::handle() const {
 
 bool tableFolder(std::string_view subfolder, std::string& folder, int32_t& status) {
     status = 0;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geoout", folder, sp, blk, status);
-    if (status != 0) return false;
-    folder = FIXEDTEXT::trimRight(folder);
-    const char separator = INSTALL.pathSeparator;
-    if (folder.empty() || folder.back() != separator) folder += separator;
-    folder += std::string(subfolder) + separator;
+    if (!TLV::folderOf("geoout", folder, status)) return false;
+    folder += std::string(subfolder) + INSTALL.pathSeparator;
     return true;
 }
 
@@ -231,10 +226,7 @@ std::string proposedName(std::string_view name, std::string_view keep) {
 bool geochemistryRun(bool& coupled, int32_t& status) {
     coupled = false;
     std::string out;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geoout", out, sp, blk, status);
-    if (status != 0) return false;
-    out = FIXEDTEXT::trimRight(out);
+    if (!TLV::folderOf("geoout", out, status)) return false;
     const char separator = INSTALL.pathSeparator;
     while (!out.empty() && out.back() == separator) out.pop_back();
     // The project prefix is lower-cased; the folder keeps its case.
@@ -256,8 +248,12 @@ void decimalLine(std::string& line, int32_t fields) {
         }
         at = p + 1;
     }
+    decimalFrom(line, static_cast<int32_t>(at) + 1);
+}
+
+void decimalFrom(std::string& line, int32_t first) {
     int32_t length = 0;
-    POITOCOM(line, static_cast<int32_t>(at) + 1, length);
+    POITOCOM(line, first, length);
     line.resize(static_cast<size_t>(length));
 }
 

@@ -379,9 +379,7 @@ void GEOTABLRES(std::string_view name, std::span<const float> times, std::span<c
         if (dates) {
             decimalLine(line, 2);
         } else {
-            int32_t length = 0;
-            POITOCOM(line, 1, length);
-            line.resize(static_cast<size_t>(length));
+            decimalFrom(line, 1);
         }
         if (!writeTableLine(table, line, kRoutine, status)) return;
     }
