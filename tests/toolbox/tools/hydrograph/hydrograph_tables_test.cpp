@@ -274,4 +274,52 @@ TEST_F(HydrographTables, LakeBalanceErrorsOfEveryLakeFileVersion) {
     }
 }
 
+TEST_F(HydrographTables, SurfaceWatersCarryTheirSoluteMasses) {
+    HYDROTABLE::decimalComma() = true;
+    GNG.units.hnoffset = 0.25f;
+    // Two waters, one component, two times: the second water's volume
+    // and mass inflow and outflow.
+    std::vector<float> masses(4 * 2 * 1 * 2, 0.0f);
+    for (int32_t t = 1; t <= 2; ++t)
+        for (int32_t v = 1; v <= 4; ++v) masses[static_cast<size_t>((v - 1) + 4 * (1 + 2 * (t - 1)))] = 0.5f * v * t;
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::tramares, MEMORYMOD::kReal, 4, 4, 2, 1, 2, index, status);
+    ASSERT_EQ(status, 0);
+    MEMWTR(index, masses, status);
+    ASSERT_EQ(status, 0);
+    const std::vector<float> times = {365.0f * 86400.0f, 366.0f * 86400.0f}, levels = {102.5f, kNone},
+                             discharges = {5.0e-10f, 0.1f};
+    HYDROGRAPH::GEOTABLRES("see 2/a", times, levels, discharges, 2, 4, 6, 2, status);
+    ASSERT_EQ(status, 0);
+    // The file after the name, "/" and blanks replaced; no file choice.
+    const auto lines = linesOf(table("gangline", "see_2_a.txt"));
+    ASSERT_EQ(lines.size(), 3u);
+    // The unit labels keep their blanks inside the titles.
+    EXPECT_EQ(lines[0], "Name;Time;h (m HN);q l/s     ;qzu l/s     ;mzu (kg/d)  ;qab l/s     ;mab (kg/d)  ;");
+    // l/s: the volumes times 1000, the masses per day; a discharge below
+    // 1e-9 is 0; the decimal comma also in the name in a table of times.
+    EXPECT_EQ(lines[1], "see 2/a;       365,;   102,250; 0,00000E+00; 0,50000E+03; 0,86400E+05; 0,15000E+04; 0,17280E+06;");
+    // No level: empty cells, not the 0 less the offset.
+    EXPECT_EQ(lines[2], "see 2/a;       366,;;;;;;;");
+    for (const auto& l : lines) EXPECT_EQ(cells(l).size(), cells(lines[0]).size()) << l;
+}
+
+TEST_F(HydrographTables, GroupSeriesShowTheirComputedAndMeasuredFlows) {
+    GNG.gnggval = HYDROGRAPH::Series<float>{};
+    GNG.gnggval.extent = {1, 2, 3, 0};
+    GNG.gnggval.values = {0.01f, 0.0f, 0.02f, kNone, kNone, 0.5f};
+    GNG.gnggval.allocated = true;
+    const std::vector<float> times = {86400.0f, 172800.0f, 259200.0f};
+    saveAs("group.txt");
+    int32_t status = -1;
+    HYDROGRAPH::GEOTABLGP("group one", times, 3, 4, 1, 0, 1, status);
+    ASSERT_EQ(status, 0);
+    const auto lines = linesOf(table("gangline", "group.txt"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Name;Time;qc(m{3}/s  );qm(m{3}/s  );qbew;");
+    EXPECT_EQ(lines[1], "group one;1.0000;0.0100;0.0000;0;");
+    EXPECT_EQ(lines[2], "group one;2.0000;0.0200;;;");
+    for (const auto& l : lines) EXPECT_EQ(cells(l).size(), cells(lines[0]).size()) << l;
+}
+
 }  // namespace
