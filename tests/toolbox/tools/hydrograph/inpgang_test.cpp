@@ -28,6 +28,7 @@
 #include "hydrograph_data.h"
 #include "inpgang.h"
 #include "memory.h"
+#include "messstellen_points.h"
 #include "tool_project_fixture.h"
 #include "tlv_settings.h"
 
@@ -597,6 +598,83 @@ TEST_F(Inpgang, TheTableToolReadsTheSoluteMassesOfTheWaters) {
     EXPECT_GT(lay(6), 0);
     EXPECT_TRUE(boxShown("I/O-Error file")) << testing::PrintToString(boxTexts());
     EXPECT_EQ(traceback().back(), "inpgasci");
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+}
+
+// Two observation wells, of which the master records make the second the
+// measured series of a well group: the table tool's loader splits it off
+// with its flows of gangline.peq, the first stays the only well. Without
+// gangline.peq the group has no measured flows: a message, no split.
+TEST_F(Inpgang, TheTableToolSplitsOffTheMeasuredSeriesOfGroups) {
+    Family f;
+    write(f);
+    // The same family with two wells and one group.
+    const int32_t M = 2, G = 1;
+    Header h = f.header();
+    h[kWells] = M;
+    h[kGroups] = G;
+    std::string inf;
+    for (const int32_t w : h) append(inf, w);
+    put(file("inf"), inf);
+    std::string nam;
+    for (const auto& n : f.names) nam += packed(n);
+    append(nam, int32_t{1001});
+    nam += packed("pegel eins      ") + packed("gruppe zwei     ") + packed("grp1    ");
+    put(file("nam"), nam);
+    std::string peg, peq, qgr;
+    for (int32_t t = 1; t <= f.T; ++t) {
+        for (const float v : {50.0f + t, 60.0f + t, 40.0f + t, 0.0f}) append(peg, v);
+        for (const float v : {0.1f * t, 0.2f * t, 0.3f * t, 0.4f * t}) append(peq, v);
+        append(qgr, 0.5f * t);
+    }
+    put(file("peg"), peg);
+    put(file("qgr"), qgr);
+    {
+        int32_t status = 0;
+        MESSSTELLEN::ALLOCPEGSTAMM(M, status);
+        MESSSTELLEN::PEGSTAMM.record[0].name = "pegel eins      ";
+        MESSSTELLEN::PEGSTAMM.record[1].name = "gruppe zwei     ";
+        MESSSTELLEN::PEGSTAMM.record[1].kind = -3;
+        MESSSTELLEN::PEGSTAMM.record[1].volumes[0] = 1;
+        MESSSTELLEN::PEGTYPE2PEGST((folder_ / "save" / "pegstamm").string(), status);
+        ASSERT_EQ(status, 0);
+        MESSSTELLEN::resetPoints();
+    }
+    auto loadTables = [&] {
+        forgetArrays();
+        for (const char* name : {ARR::geogroun, ARR::geoqgr}) {
+            const int32_t index = MEMNR(name);
+            int32_t deleted = 0;
+            if (index != 0) MEMDEL(index, deleted);
+        }
+        std::string path = info_;
+        int32_t flag = 0, status = -1;
+        screen().boxes.clear();
+        HYDROGRAPH::INPGASCI(path, flag, status);
+        return status;
+    };
+    put(file("peq"), peq);
+    ASSERT_EQ(loadTables(), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(GNG.gnggflg);
+    EXPECT_EQ(GNG.gnggix, std::vector<int32_t>{2});
+    ASSERT_EQ(GNG.gnggnam.size(), 1u);
+    EXPECT_EQ(GNG.gnggnam[0], "gruppe zwei     ");
+    EXPECT_EQ(GNG.ganghead[kWells], 1);
+    ASSERT_EQ(GNG.gngpnam.size(), 1u);
+    EXPECT_EQ(GNG.gngpnam[0], "pegel eins      ");
+    for (int32_t t = 1; t <= f.T; ++t) {
+        // The group's values are the second well's of gangline.peq.
+        EXPECT_EQ(GNG.gnggval.at(1, 1, t), 0.2f * t);
+        EXPECT_EQ(GNG.gnggval.at(1, 2, t), 0.4f * t);
+        // The well that stays keeps its own values.
+        EXPECT_EQ(GNG.gngpeg.at(1, 1, t), 50.0f + t);
+        EXPECT_EQ(GNG.gngpeg.at(1, 2, t), 40.0f + t);
+        EXPECT_EQ(GNG.gngpeq.at(1, 1, t), 0.1f * t);
+    }
+    fs::remove(file("peq"));
+    EXPECT_GT(loadTables(), 0);
+    EXPECT_TRUE(boxShown("without measured flows")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(GNG.gnggflg);
     EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
 }
 
