@@ -812,6 +812,9 @@ void readFamily(std::span<int32_t> words, std::span<double> values, std::string&
     if (nt >= 1 && h[kWells] > 0) {
         TLV::GEOWORK(english() ? "Read measurements" : "Lese Messwerte", 80.0f);
         if (!readWells(load, "peg", GNG.gngpeg, GNG.gngpegmm, !variant.tables, status)) return fail();
+        // The flows of an earlier run are no flows of this one.
+        GNG.gngpeq = Series<float>{};
+        GNG.gngpeqmm = Series<float>{};
         bool failed = false;
         if (fileExists(companion(path, "peq"), failed) &&
             !readWells(load, "peq", GNG.gngpeq, GNG.gngpeqmm, false, status))
