@@ -50,9 +50,11 @@ void PROCESSGANGP(int32_t nDens, int32_t nFurther, int32_t nGroups, int32_t nt, 
         return;
     }
     if (picked == 130) {
+        // The box cannot be shown: the menu must not ask again and again.
         CatValues v;
         CATMESS("TALVERON", 130, v, status);
         if (status > 0) return fail();
+        status = -1;
         return;
     }
     if (picked > 0) {
