@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "gangturn.h"
 #include "geoutil.h"
 #include "hydrograph_data.h"
+#include "geotabl.h"
 #include "inpgang.h"
 #include "memory.h"
 #include "messstellen_points.h"
@@ -676,6 +678,77 @@ TEST_F(Inpgang, TheTableToolSplitsOffTheMeasuredSeriesOfGroups) {
     EXPECT_TRUE(boxShown("without measured flows")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(GNG.gnggflg);
     EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+}
+
+// The lake tables through the real reader: the table tool's loader reads
+// the lake file of each version, the menu's sections of a lake's column go
+// to the lake table writer, and the table's balance error is the volume's
+// change less the interval times the net inflow, computed here from the
+// values the family holds (100 t + 10 w + v).
+TEST_F(Inpgang, LakeTablesOfTheThreeVersionsThroughTheReader) {
+    for (const int32_t variant : {5, 6, 7}) {
+        SCOPED_TRACE(variant);
+        for (const int32_t v : {5, 6, 7}) fs::remove(file(std::string(groupExtension(v))));
+        Family f;
+        f.P = 2;
+        f.variant = variant;
+        write(f);
+        forgetArrays();
+        int32_t status = 0;
+        for (const char* name : {ARR::geobilgn, ARR::tramares}) {
+            const int32_t kept = MEMNR(name);
+            if (kept != 0) MEMDEL(kept, status);
+        }
+        std::string path = info_;
+        int32_t flag = 0;
+        HYDROGRAPH::INPGASCI(path, flag, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(GNG.gnglake.allocated);
+        HYDROGRAPH::LakeSections lake;
+        HYDROGRAPH::lakeSections(1, f.T, lake);
+        // One water and one river series, two balance groups.
+        ASSERT_EQ(lake.exchangeCount, 1 + 1 + 2 * f.P);
+        const std::vector<float> times = arrayOf<float>(ARR::geotg);
+        HYDROGRAPH::GEOTABLIM("see", times, lake.area, lake.leading, lake.exchange, 1, 1, f.P, f.T, 2, 1, 0.0f, status);
+        ASSERT_EQ(status, 0);
+        fs::path table;
+        for (const auto& e : fs::recursive_directory_iterator(folder_))
+            if (e.path().filename() == "see.lim") table = e.path();
+        ASSERT_FALSE(table.empty());
+        std::vector<std::vector<std::string>> rows;
+        {
+            std::ifstream in(table);
+            for (std::string line; std::getline(in, line);) {
+                std::vector<std::string> cells(1);
+                for (const char c : line) {
+                    if (c == ';') {
+                        cells.emplace_back();
+                    } else {
+                        cells.back() += c;
+                    }
+                }
+                rows.push_back(cells);
+            }
+        }
+        ASSERT_EQ(rows.size(), static_cast<size_t>(f.T) + 1);
+        const auto error = std::find(rows[0].begin(), rows[0].end(), "error(m3)");
+        ASSERT_NE(error, rows[0].end());
+        const size_t e = static_cast<size_t>(error - rows[0].begin());
+        for (const auto& r : rows) EXPECT_EQ(r.size(), rows[0].size());
+        // The values of the lake's column: the area (version 7), then the
+        // water's own values, the two exchange series, the groups' pairs.
+        const int32_t skip = variant == 7 ? 1 : 0, lead = variant == 5 ? 5 : 6;
+        auto value = [&](int32_t v, int32_t t) { return Family::lake(skip + v, 1, t); };
+        for (int32_t t = 2; t <= f.T; ++t) {
+            double R = value(3, t) + (variant == 5 ? 0.0 : value(4, t)) - value(variant == 5 ? 4 : 5, t) + value(lead, t);
+            R -= value(lead + 1, t) + value(lead + 2, t);
+            for (int32_t g = 0; g < f.P; ++g) R += value(lead + 3 + 2 * g, t) - value(lead + 4 + 2 * g, t);
+            const double expected = value(1, t) - value(1, t - 1) - 86400.0 * R;
+            std::string cell = rows[static_cast<size_t>(t)][e];
+            std::replace(cell.begin(), cell.end(), ',', '.');  // the decimal comma
+            EXPECT_NEAR(std::stod(cell), expected, 1.0e-5 * std::fabs(expected)) << t;
+        }
+    }
 }
 
 }  // namespace
