@@ -455,4 +455,44 @@ TEST_F(DuriruzuExample, AListFileWritesTheTablesOfTheWellsItNames) {
     EXPECT_EQ(rows.size(), 1u + 2u * static_cast<size_t>(wordAt(header_, 12)));
 }
 
+TEST_F(DuriruzuExample, TheRiverTablesHoldTheFlowsOfTheHydrographFile) {
+    const int32_t T = wordAt(header_, 12), rivers = wordAt(header_, 56);
+    ASSERT_GE(rivers, 2);
+    // The river flows as the engine wrote them: per output time one record
+    // of one value per river series.
+    const std::string qfl = wholerun::readFile(project_ / "save" / "gangline.qfl");
+    ASSERT_EQ(qfl.size() % (4 * static_cast<size_t>(T)), 0u);
+    const size_t perTime = qfl.size() / (4 * static_cast<size_t>(T));
+    ASSERT_GE(perTime, static_cast<size_t>(rivers));
+    auto flow = [&](int32_t k, int32_t t) {
+        float v = 0.0f;
+        std::memcpy(&v, qfl.data() + 4 * ((k - 1) + perTime * static_cast<size_t>(t - 1)), 4);
+        return v;
+    };
+    loaderAnswers(false);
+    kind("Rivers");
+    range(1, rivers);
+    saveAs("rivers.txt");
+    cancel();
+    cancel();
+    run();
+    const auto rows = csvRows(tables("gangline") / "rivers.txt");
+    expectSameCells(rows);
+    ASSERT_EQ(rows[0], (std::vector<std::string>{"Name", "Date", "q (m3/d  )", ""}));
+    // The rows in the order of the rivers and times, a time without a flow
+    // left out; the flow in m3/d, 0 below 1e-9 m3/s.
+    size_t r = 1;
+    for (int32_t k = 1; k <= rivers; ++k) {
+        for (int32_t t = 1; t <= T; ++t) {
+            const float q = flow(k, t);
+            if (q <= HYDROTABLE::kMissing) continue;
+            ASSERT_LT(r, rows.size()) << k << " " << t;
+            const double expected = std::fabs(q) < 1.0e-9f ? 0.0 : 86400.0 * q;
+            EXPECT_NEAR(number(rows[r][2]), expected, 1.0e-6 * std::fabs(expected) + 1.0e-6) << k << " " << t;
+            ++r;
+        }
+    }
+    EXPECT_EQ(r, rows.size());
+}
+
 }  // namespace
