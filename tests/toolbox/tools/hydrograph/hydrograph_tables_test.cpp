@@ -56,10 +56,13 @@ class HydrographTables : public LauncherFixture {
     void SetUp() override {
         LauncherFixture::SetUp();
         installation();
-        project_ = project("tabl");
+        // A folder in mixed case and a code in capitals: the geochemistry
+        // table is looked for in the folder as it is spelt, with the code's
+        // first four characters in lower case.
+        project_ = project("Tabl");
         enter(project_);
         INSTALL.language = 1;
-        INSTALL.projectCode = "tabl";
+        INSTALL.projectCode = "TABLX";
         openStore(16);
         HYDROTABLE::decimalComma() = false;
         GNG.units = HYDROGRAPH::Units{};
