@@ -67,6 +67,9 @@ bool tableFolder(std::string_view subfolder, std::string& folder, int32_t& statu
 // the traceback).
 bool openTable(TableFile& table, std::string_view subfolder, std::string_view proposed, AppendText question,
                std::string_view routine, int32_t& status);
+// Whether the user cancelled the file choice of the last opening call: the
+// menu then ends the series of that range.
+bool lastChoiceCancelled();
 // A table written in one call without a choice or a question: the file
 // folder + name replaced when complete.
 bool createTable(TableFile& table, const std::string& path, std::string_view routine, int32_t& status);

@@ -53,7 +53,13 @@ void writeFailed(const std::string& path, std::string_view routine, int32_t& sta
     CATERR(routine);
 }
 
+bool g_cancelled = false;
+
 }  // namespace
+
+bool lastChoiceCancelled() {
+    return g_cancelled;
+}
 
 std::FILE* TableFile::handle() const {
     return UNITS::handle(appended ? unit : replacement.unit);
@@ -78,6 +84,7 @@ void abandonTable(TableFile& table) {
 }
 
 bool createTable(TableFile& table, const std::string& path, std::string_view routine, int32_t& status) {
+    g_cancelled = false;
     abandonTable(table);
     table = TableFile{};
     table.path = path;
@@ -95,6 +102,7 @@ bool createTable(TableFile& table, const std::string& path, std::string_view rou
 bool openTable(TableFile& table, std::string_view subfolder, std::string_view proposed, AppendText question,
                std::string_view routine, int32_t& status) {
     status = 0;
+    g_cancelled = false;
     abandonTable(table);
     table = TableFile{};
     std::string folder;
@@ -110,7 +118,10 @@ bool openTable(TableFile& table, std::string_view subfolder, std::string_view pr
     TLV::FILSELBX(true, start, name, extensions, 1, chosen, picked);
     // Cancel: nothing is written, the later calls of the series find no
     // table open.
-    if (picked < 0) return true;
+    if (picked < 0) {
+        g_cancelled = true;
+        return true;
+    }
     if (picked > 0) {
         status = picked;
         CATERR(routine);

@@ -282,6 +282,8 @@ bool measuredSeriesTables(std::span<const int32_t> wells, std::span<const float>
         GEOTABLP(name, times, series(w, 1), series(w, 2), calc, meas, nt, timeKind, flowUnit, nDens, nFurther, mode,
                  withmeas, withflow, w, status);
         if (status > 0) return false;
+        // A cancelled choice ends the series.
+        if (mode == 1 && lastChoiceCancelled()) break;
     }
     return true;
 }

@@ -146,6 +146,7 @@ bool seriesTables(const Menu& m, int32_t kind, int32_t from, int32_t to, int32_t
                          status);
             }
             if (status > 0) return false;
+            if (mode == 1 && lastChoiceCancelled()) break;
         }
     }
     return true;
@@ -186,6 +187,7 @@ bool flowTables(const Menu& m, bool rivers, int32_t& status) {
             }
             GEOTABLF(name, m.times, flows, m.nt, m.timeKind, m.flowUnit, callMode(k, first, last), status);
             if (status > 0) return false;
+            if (callMode(k, first, last) == 1 && lastChoiceCancelled()) break;
         }
     }
     return true;
@@ -233,6 +235,7 @@ bool balanceTables(const Menu& m, int32_t& status) {
             GEOTABLB(FIXEDTEXT::fit(name, 32), m.times, storage, flows, m.nt, m.timeKind, m.flowUnit,
                      callMode(k, first, balanceLast), status);
             if (status > 0) return false;
+            if (callMode(k, first, balanceLast) == 1 && lastChoiceCancelled()) break;
         }
         const int32_t classFirst = std::max(m.nBal + 2, first);
         for (int32_t k = classFirst; k <= last; ++k) {
@@ -249,6 +252,7 @@ bool balanceTables(const Menu& m, int32_t& status) {
             GEOTABLK(FIXEDTEXT::fit(name, 32), m.times, values, m.nt, m.timeKind, m.flowUnit, m.nDens,
                      callMode(k, classFirst, last), status);
             if (status > 0) return false;
+            if (callMode(k, classFirst, last) == 1 && lastChoiceCancelled()) break;
         }
     }
     return true;
@@ -302,6 +306,7 @@ bool groupTables(const Menu& m, int32_t& status) {
             GEOTABLGP(FIXEDTEXT::fit(GNG.gnggnam[static_cast<size_t>(k - 1)], 16), m.times, m.nt, m.timeKind,
                       m.flowUnit, callMode(k, first, last), k, status);
             if (status > 0) return false;
+            if (callMode(k, first, last) == 1 && lastChoiceCancelled()) break;
         }
     }
     return true;
