@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,7 +238,7 @@ TEST_F(HydrographTables, LakeBalanceErrorsOfEveryLakeFileVersion) {
     // over a day while 0.001 m3/s flow in at its surface and a layer gives
     // 0.0005 m3/s: the error is 100 - 86400 x 0.0015 = -29.6 m3.
     const std::vector<float> times = {0.0f, 86400.0f, 172800.0f};
-    TLVDATA.refdate = 86400.0 * 43829;  // 1 January 2020 on the day count
+    TLVDATA.refdate = 86400.0 * 43830;  // 1 January 2020 on the day count
     struct Case {
         int32_t version;
         size_t errorCell;
@@ -323,6 +324,52 @@ TEST_F(HydrographTables, GroupSeriesShowTheirComputedAndMeasuredFlows) {
     EXPECT_EQ(lines[1], "group one;1.0000;0.0100;0.0000;0;");
     EXPECT_EQ(lines[2], "group one;2.0000;0.0200;;;");
     for (const auto& l : lines) EXPECT_EQ(cells(l).size(), cells(lines[0]).size()) << l;
+}
+
+TEST_F(HydrographTables, GermanHeadersOfDatesTables) {
+    INSTALL.language = 2;
+    TLVDATA.refdate = 86400.0 * 43830;  // 1 January 2020 on the day count
+    HYDROTABLE::decimalComma() = true;
+    const std::vector<float> times = {0.0f, 86400.0f};
+    const std::vector<double> storage = {10.5, 10.5}, flows(10, 0.0), values = {0.5, 0.0, 0.5, 0.0};
+    const std::vector<float> river = {0.25f, 0.5f};
+    struct Case {
+        const char* file;
+        const char* folder;
+        std::function<void(int32_t&)> write;
+        const char* header;
+        const char* firstRow;
+    };
+    const Case cases[] = {
+        {"bilanz.txt", "ganglinb",
+         [&](int32_t& st) { HYDROGRAPH::GEOTABLB("1.a", times, storage, flows, 2, 6, 4, 0, st); },
+         "Bilanz;Datum;Zeit(d);Vorrat(m3);Begrenzung;GWN(m3/d);Randbeding.;Brunnen;Gewaesser;Error(m3);",
+         // The widths of the dates table: days 8, storage 19, flows 17,
+         // error 11 characters; the date keeps its points.
+         "1.a;01.01.2020;      0,; 1,050000000000E+01; 0,0000000000E+00; 0,0000000000E+00; 0,0000000000E+00;"
+         " 0,0000000000E+00; 0,0000000000E+00; 0,0000E+00;"},
+        {"klasse.txt", "ganglinb",
+         [&](int32_t& st) { HYDROGRAPH::GEOTABLK("K1", times, values, 2, 6, 4, 1, 0, st); },
+         "Bilanzklasse;Datum;Volume flow (m3/d);M_flow_1 (kg/d);P_density_1 (kg/m3);",
+         "K1;01.01.2020; 4,32000E+04; 0,00000E+00; 0,00000E+00;"},
+        {"fluss.txt", "gangline",
+         [&](int32_t& st) { HYDROGRAPH::GEOTABLF("fl.1", times, river, 2, 6, 4, 0, st); },
+         "Name;Datum;q (m3/d  );", "fl.1;01.01.2020;21600,000000;"},
+    };
+    GNG.units.rhounit = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        saveAs(c.file);
+        int32_t status = -1;
+        c.write(status);
+        ASSERT_EQ(status, 0);
+        const auto lines = linesOf(table(c.folder, c.file));
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], c.header);
+        EXPECT_EQ(lines[1], c.firstRow);
+        EXPECT_EQ(cells(lines[1]).size(), cells(lines[0]).size());
+    }
+    EXPECT_TRUE(boxShown("gespeichert"));
 }
 
 }  // namespace
