@@ -52,6 +52,7 @@ void GEOTABLB(std::string_view name, std::span<const float> times, std::span<con
               int32_t& status) {
     status = 0;
     constexpr std::string_view kRoutine = "geotablb";
+    rows = std::min(rows, static_cast<int32_t>(times.size()));
     const bool en = english();
     const bool dates = timeKind > 5;
     if (mode == 0 || mode == 1) {

@@ -127,6 +127,7 @@ void GEOTABLP(std::string_view name, std::span<const float> times, std::span<con
               bool withmeas, bool withflow, int32_t iser, int32_t& status) {
     status = 0;
     constexpr std::string_view kRoutine = "geotablp";
+    ntimes = std::min(ntimes, static_cast<int32_t>(times.size()));
     MeasuredTable& t = g_measured;
     if (t.densityLabels[0].empty()) startLabels(t);
     nrho = std::clamp(nrho, 0, 15);
@@ -292,6 +293,7 @@ void GEOTABLGP(std::string_view name, std::span<const float> times, int32_t ntim
                int32_t flowunit, int32_t mode, int32_t igrp, int32_t& status) {
     status = 0;
     constexpr std::string_view kRoutine = "geotablgp";
+    ntimes = std::min(ntimes, static_cast<int32_t>(times.size()));
     const bool en = english();
     const bool dates = timeunit > 5;
     if (mode == 0 || mode == 1) {
@@ -325,6 +327,7 @@ void GEOTABLRES(std::string_view name, std::span<const float> times, std::span<c
                 int32_t& status) {
     status = 0;
     constexpr std::string_view kRoutine = "geotablres";
+    count = std::min(count, static_cast<int32_t>(times.size()));
     const bool en = english();
     const bool dates = timeKind > 5;
     std::string folder;
