@@ -103,6 +103,10 @@ std::string singleText(double value, int32_t decimals);
 // every character outside the kept ones replaced by "_" (kept: all but
 // blank and "/" when keep is empty).
 std::string proposedName(std::string_view name, std::string_view keep = {});
+// The characters a proposed file name keeps in the tables that keep only
+// letters, digits, "_" and "$".
+inline constexpr std::string_view kFileNameCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$";
 // Whether the run is coupled to the geochemistry program: the file
 // "phre.dat" with the project prefix in the folder "input" of the output
 // folder. False with status after a failed folder lookup.

@@ -24,8 +24,6 @@ using HYDROTABLE::fixedForm;
 using HYDROTABLE::kMissing;
 using HYDROTABLE::scientificForm;
 
-constexpr std::string_view kFileNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$";
-
 bool english() {
     return INSTALL.language == 1;
 }

@@ -27,8 +27,6 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-constexpr std::string_view kNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789$_";
-
 // The 8-character flow unit of the measured and group tables and of the
 // surface-water tables (the exponent in braces, as the graphs write it).
 std::string graphFlowUnit(int32_t unit) {
@@ -42,7 +40,7 @@ std::string graphFlowUnit(int32_t unit) {
 // digits, "$" and "_" replaced; in the cell cut before a ".txt" and to 16
 // characters.
 std::string seriesFileName(std::string_view name) {
-    return proposedName(FIXEDTEXT::trimRight(FIXEDTEXT::fit(name, 17)), kNameCharacters);
+    return proposedName(FIXEDTEXT::trimRight(FIXEDTEXT::fit(name, 17)), kFileNameCharacters);
 }
 std::string seriesNameCell(std::string_view name) {
     std::string n = FIXEDTEXT::fit(name, 17);
