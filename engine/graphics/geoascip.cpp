@@ -18,6 +18,7 @@
 #include "gangdata.h"
 #include "geoutil.h"
 #include "hydrograph_graphics.h"
+#include "hydrograph_table.h"
 #include "memory.h"
 #include "model_spool.h"
 #include "model_time.h"
@@ -33,40 +34,10 @@ namespace {
 // The table that GEOTABLR holds open between its calls.
 SAFEFILE::Replacement g_table;
 
-constexpr float kMissing = -5.0e37f;
-
-// The number of a component in a header cell: "_1" to "_9", then "10".
-std::string componentNumber(int32_t k) {
-    k = std::clamp(k, 0, 99);
-    if (k <= 9) return "_" + std::string(1, static_cast<char>('0' + k));
-    return std::string(1, static_cast<char>('0' + k / 10)) + static_cast<char>('0' + k % 10);
-}
-
 // A value in the exponent form of 13 columns with 5 decimals and a zero
 // before the point (0.12345E+03).
 std::string exponentForm(double value) {
-    char text[40];
-    if (value == 0.0 || !std::isfinite(value)) {
-        std::snprintf(text, sizeof text, "%13s", "0.00000E+00");
-        return text;
-    }
-    const double magnitude = std::fabs(value);
-    int32_t exponent = static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1;
-    double mantissa = magnitude / std::pow(10.0, exponent);
-    long digits = std::lround(mantissa * 1.0e5);
-    if (digits >= 100000) {
-        digits /= 10;
-        ++exponent;
-    } else if (digits < 10000) {
-        // A magnitude just below a power of ten.
-        digits = std::lround(mantissa * 1.0e6);
-        --exponent;
-    }
-    std::snprintf(text, sizeof text, "%s0.%05ldE%c%02d", value < 0.0 ? "-" : "", digits, exponent < 0 ? '-' : '+',
-                  std::abs(exponent));
-    char out[48];
-    std::snprintf(out, sizeof out, "%13s", text);
-    return out;
+    return HYDROTABLE::exponentForm(value, 13, 5);
 }
 
 // The discharge in scientific form, one digit before the point.
@@ -101,12 +72,6 @@ std::string boundaryTableState() {
 
 VELDRA_SUBSYSTEM_AT(boundary_table, resetBoundaryTable, kOpenFiles)
 VELDRA_SUBSYSTEM_STATE(boundary_table, boundaryTableState)
-
-void POITOCOM(std::string& line, int32_t first, int32_t& length) {
-    length = static_cast<int32_t>(FIXEDTEXT::trimRight(line).size());
-    for (int32_t i = std::max(first, 1); i <= length; ++i)
-        if (line[static_cast<size_t>(i - 1)] == '.') line[static_cast<size_t>(i - 1)] = ',';
-}
 
 std::string boundaryTableFolder() {
     const char separator = INSTALL.pathSeparator;
@@ -178,9 +143,9 @@ void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const Bo
                                                               "(mol/d)  ", "(mol/a)  ", "(mol/d)  "};
         const bool molar = densityUnit == 5 || densityUnit == 6;
         for (int32_t k = 1; k <= pairs; ++k) {
-            header += molar ? " m" + componentNumber(k) + kMolar[unitIndex]
-                            : "  m" + componentNumber(k) + kMass[unitIndex];
-            header += " rho" + componentNumber(k) + rhoLabel;
+            header += molar ? " m" + HYDROTABLE::componentNumber(k) + kMolar[unitIndex]
+                            : "  m" + HYDROTABLE::componentNumber(k) + kMass[unitIndex];
+            header += " rho" + HYDROTABLE::componentNumber(k) + rhoLabel;
         }
         if (ph) header += "          pH " + std::string(13, ' ');
         header = FIXEDTEXT::trimRight(header) + "\n";
@@ -191,14 +156,21 @@ void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const Bo
     }
     if (!g_table.active()) return;
 
+    const HYDROTABLE::ResultColumns columns{pairs, ph, flowFactor, flowFactor, rhoFactor};
+    std::vector<float> densities(static_cast<size_t>(std::max(components, 0)), 0.0f);
     for (int32_t t = 1; t <= T; ++t) {
         const size_t at = static_cast<size_t>(j - 1) + static_cast<size_t>(n) * static_cast<size_t>(t - 1);
-        const float hRead = at < heads.size() ? heads[at] : kMissing;
-        const float qRead = at < flows.size() ? flows[at] : kMissing;
-        const bool missing = hRead <= kMissing || qRead <= kMissing;
-        double h = missing ? 0.0 : hRead;
-        double q = missing ? 0.0 : qRead;
-        if (std::fabs(q) < 1.0e-9) q = 0.0;
+        const float hRead = at < heads.size() ? heads[at] : HYDROTABLE::kMissing;
+        const float qRead = at < flows.size() ? flows[at] : HYDROTABLE::kMissing;
+        // The densities of the series at this time (series fastest, then
+        // component, then time).
+        for (int32_t k = 1; k <= components; ++k) {
+            const size_t c = static_cast<size_t>(j - 1) + static_cast<size_t>(n) * static_cast<size_t>(k - 1) +
+                             static_cast<size_t>(n) * static_cast<size_t>(components) * static_cast<size_t>(t - 1);
+            densities[static_cast<size_t>(k - 1)] = c < concentrations.size() ? concentrations[c] : 0.0f;
+        }
+        // A missing head or flow shows as zeros in every column.
+        const HYDROTABLE::ResultRow row = HYDROTABLE::resultRow(hRead, qRead, densities, columns);
         std::string line = FIXEDTEXT::fit(shown, 13);
         char cell[64];
         if (calendar) {
@@ -210,29 +182,15 @@ void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const Bo
             std::snprintf(cell, sizeof cell, "%11.3f", times[static_cast<size_t>(t - 1)] / timeUnitFactor(timeUnit));
             line += cell;
         }
-        std::snprintf(cell, sizeof cell, "%10.3f", h);
+        std::snprintf(cell, sizeof cell, "%10.3f", row.head);
         line += cell;
         line += "   ";
-        line += scientific(q * flowFactor);
-        // The mass flux and concentration of every component.
-        auto concentration = [&](int32_t k) -> double {
-            const size_t c = static_cast<size_t>(j - 1) + static_cast<size_t>(n) * static_cast<size_t>(k - 1) +
-                             static_cast<size_t>(n) * static_cast<size_t>(components) * static_cast<size_t>(t - 1);
-            return c < concentrations.size() ? concentrations[c] : 0.0;
-        };
+        line += scientific(row.flow);
         for (int32_t k = 1; k <= pairs; ++k) {
-            double c = missing ? 0.0 : concentration(k);
-            if (c < 1.0e-20) c = 0.0;
-            double flux = missing ? 0.0 : c * static_cast<double>(qRead) * flowFactor;
-            if (std::fabs(flux) < 1.0e-20) flux = 0.0;
-            line += exponentForm(flux);
-            line += exponentForm(c * rhoFactor);
+            line += exponentForm(row.mass[static_cast<size_t>(k - 1)]);
+            line += exponentForm(row.density[static_cast<size_t>(k - 1)]);
         }
-        if (ph) {
-            double c = missing ? 0.0 : concentration(components);
-            if (c < 1.0e-20) c = 1.0e-7;
-            line += exponentForm(missing ? 0.0 : -std::log10(c));
-        }
+        if (ph) line += exponentForm(row.present ? row.pH : 0.0);
         line.resize(std::max<size_t>(line.size(), 512), ' ');
         int32_t length = 0;
         POITOCOM(line, calendar ? 26 : 1, length);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hydrograph_table.h"
 #include "model_time.h"
 
 // ===========================================================================
@@ -48,9 +49,8 @@ struct BoundarySeries {
 // 13-character display name. units: the run's time, flow and density units.
 void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const BoundarySeries& series,
               const ModelTime& units, int32_t state, int32_t& status);
-// Turns every "." of the line from column first (1-based) up to its trimmed
-// length into ","; length: that trimmed length.
-void POITOCOM(std::string& line, int32_t first, int32_t& length);
+// POITOCOM, the decimal-comma conversion of a line, is that of the table
+// rows of both programs (hydrograph_table.h).
 // The folder of "boundary.txt": the folder of the last "path(" item of the
 // file-name table, cut after "talveron" when it holds that word (else the
 // working folder cut the same way), the project code and "gangline", with

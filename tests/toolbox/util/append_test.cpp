@@ -1,5 +1,6 @@
-// Reopening a text file for appending: the lines written back, the unit
-// behind the last of them, failures that leave the file as it was.
+// Reopening a text file for appending: the file's bytes kept as they are
+// (trailing blanks, long lines, its line ends), the unit behind its last
+// line, failures that leave the file as it was.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,11 +20,17 @@ class AppendTest : public ToolboxFixture {
     // Appends through the unit APPEND returns; the status.
     int32_t appendLine(const std::string& file, const std::string& text) {
         int32_t unit = 0, status = -1;
-        TLV::APPEND(unit, file, status);
+        int64_t kept = 0;
+        TLV::APPEND(unit, file, kept, status);
         if (status != 0) return status;
-        std::fputs(text.c_str(), UNITS::handle(unit));
-        UNITS::close(unit);
-        return status;
+        // A line that cannot be written (or flushed at closing) is the
+        // caller's failure: it cuts the file back.
+        const bool written = std::fputs(text.c_str(), UNITS::handle(unit)) >= 0 && std::fflush(UNITS::handle(unit)) == 0;
+        if (!written) {
+            TLV::abandonAppend(unit, file, kept);
+            return 4;
+        }
+        return UNITS::close(unit) ? status : 4;
     }
     TestFolder folder_{"tlvappend"};
 };
@@ -38,10 +45,11 @@ TEST_F(AppendTest, LinesComeBackAndTheNextLineFollowsThem) {
     const std::vector<Case> cases = {
         {"no file", std::nullopt, "new\n"},
         {"empty file", "", "new\n"},
-        {"trailing blanks", "one\ntwo   \nthree\n", "one\ntwo\nthree\nnew\n"},
-        {"CR LF lines", "one  \r\ntwo\r\n", "one\r\ntwo\r\nnew\n"},
+        {"trailing blanks", "one\ntwo   \nthree\n", "one\ntwo   \nthree\nnew\n"},
+        {"CR LF lines", "one  \r\ntwo\r\n", "one  \r\ntwo\r\nnew\n"},
         {"last line without its end", "one\ntwo", "one\ntwo\nnew\n"},
-        {"a long line", longLine + "\nz\n", std::string(1024, 'l') + "\nz\nnew\n"},
+        {"CR LF, last line without its end", "one\r\ntwo", "one\r\ntwo\r\nnew\n"},
+        {"a long line", longLine + "\nz\n", longLine + "\nz\nnew\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

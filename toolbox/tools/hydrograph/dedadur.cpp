@@ -1,5 +1,6 @@
 // Tool 1, Dedadur, and the hydrograph menu of a saved run.
 #include "dedadur.h"
+#include "duriruzu.h"
 
 #include <algorithm>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "memory.h"
 #include "pickers.h"
 #include "routine.h"
+#include "series_kinds.h"
 #include "subsystem.h"
 #include "timegraph.h"
 #include "tlvgprep.h"
@@ -588,27 +590,12 @@ void hydrographMenu(int32_t timeUnit, int32_t flowUnit, int32_t n, int32_t nspec
         if (status != 0) return fail();
     }
     run.nOther = h[GANGLINE::kSeries] - h[GANGLINE::kNodesAndWells] - h[GANGLINE::kWaters];
-    // The kinds by a scan of the names: a name blank from its fourth
-    // character on after the boundary conditions and wells is a surface
-    // water, a name whose last two characters are blank a filter well.
-    if (const int32_t rb = MEMNR(ARR::georbn); rb != 0) {
-        int32_t length = 0, m = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(rb, length, m, d2, d3, d4, status);
-        if (status != 0) return fail();
-        std::string names(12 * static_cast<size_t>(std::max(m, 0)), ' ');
-        if (m > 0) MEMRC1(rb, names, 1, m, status);
-        if (status != 0) return fail();
-        for (int32_t i = 1; i <= m; ++i) {
-            const std::string_view name = std::string_view(names).substr(12 * static_cast<size_t>(i - 1), 12);
-            if (FIXEDTEXT::isBlank(name.substr(3)) && i > h[GANGLINE::kNodesAndWells]) {
-                ++run.nSW;
-            } else if (FIXEDTEXT::isBlank(name.substr(10))) {
-                ++run.nFW;
-            } else {
-                ++run.nBC;
-            }
-        }
-    }
+    // The kinds by a scan of the names.
+    SeriesKinds counted;
+    if (!countSeriesKinds(h[GANGLINE::kNodesAndWells], counted, status)) return fail();
+    run.nBC = counted.nBC;
+    run.nFW = counted.nFW;
+    run.nSW = counted.nSW;
     if (h[GANGLINE::kWaters] < 1) h[GANGLINE::kWaters] = run.nSW;
     run.lakes = h[GANGLINE::kWaters];
     const bool en = english();
@@ -753,6 +740,7 @@ void install() {
     TLV::registerTool("Dedadur", [](const TLV::ToolArguments&, int32_t& status) { DEDADUR(status); });
     TLV::registerTool("Tlvgprep", [](const TLV::ToolArguments& a, int32_t& status) { TLVGPREP(a.file, status); });
     TLV::registerTool("Vivedede", [](const TLV::ToolArguments& a, int32_t& status) { VIVEDEDE(a.file, status); });
+    installTables();
 }
 
 }  // namespace HYDROGRAPH

@@ -57,6 +57,14 @@ struct HydrographData {
     std::vector<std::string> gngpnam;      // observation-well names, 16 characters
     Series<float> gngpeg, gngpeq;          // (well, value 1 or 2, time)
     Series<float> gngpegmm, gngpeqmm;      // (1 smallest / 2 largest, well)
+    // The measured series of the boundary and well groups that the table
+    // tool's loader splits off the observation wells: their numbers among
+    // the wells before the split (ascending), names and values (group,
+    // 1 computed / 2 measured flow in m3/s, time); gnggflg when any.
+    std::vector<int32_t> gnggix;
+    std::vector<std::string> gnggnam;
+    Series<float> gnggval;
+    bool gnggflg = false;
 };
 
 extern HydrographData GNG;

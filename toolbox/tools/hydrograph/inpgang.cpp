@@ -19,6 +19,7 @@
 #include "gangturn.h"
 #include "hydrograph_data.h"
 #include "memory.h"
+#include "messstellen_points.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "tlv_dates.h"
@@ -54,6 +55,17 @@ constexpr std::array<std::string_view, 6> kDensityUnits = {"kg/m3", "g/l", "mg/l
 bool english() {
     return INSTALL.language == 1;
 }
+
+// Who loads: the hydrograph sheets (in sheet mode the lakes or the wells),
+// or the table tool, which keeps the measured heads as stored (flagged
+// heads 10000 below), reads the solute masses of the waters and splits
+// off the measured series of the groups.
+struct Variant {
+    bool sheets = false, lakes = false, tables = false;
+};
+
+void readFamily(std::span<int32_t> words, std::span<double> values, std::string& path, const Variant& variant,
+                int32_t& status);
 
 // A message box of the kind with the text (the title the program's name).
 void box(std::string_view text, int32_t kind) {
@@ -360,6 +372,153 @@ bool readWells(Load& load, std::string_view extension, Series<float>& series, Se
     return true;
 }
 
+// The table tool's choice of the large groups when the work area is short:
+// besides the series of boundary conditions, wells and waters only the
+// balances, the lakes' limnology values or the measured values are read.
+// False (status 1 after "User abort") when the user chooses none.
+bool chooseGroups(Load& load, int32_t& status) {
+    Header& h = load.h;
+    int64_t freeWords = 0;
+    AREAFR(freeWords);
+    const double F = 2.0 * static_cast<double>(freeWords);
+    const double w1 = h[kComponents], w2 = h[kExtraValues], w6 = h[kAreas], w10 = h[kWells], w11 = h[kKeyedAreas];
+    const double D = load.nt() * (2 * w10 * (w1 + w2 + 1) + (w1 + 1) * w11 + 6 * w6);
+    if (!(static_cast<float>(D) > 0.9f * static_cast<float>(F))) return true;
+    const bool en = english();
+    std::vector<std::string> items = {en ? "All balances" : "Alle Bilanzen",
+                                      en ? "Limnology lakes" : "Limnologie Seen",
+                                      en ? "Measured values" : "Messwerten"};
+    for (auto& item : items) item = FIXEDTEXT::fit(item, 20);
+    const int32_t chosen = TLV::GETSELKT(en ? "Output of BC, wells, lakes and" : "Neben RB, Brunnen und Gew\xE4ssern Ausgabe von",
+                                         items, 3, items[2]);
+    switch (chosen) {
+        case 1:
+            h[kBalanceGroups] = 0;
+            h[kWells] = 0;
+            return true;
+        case 2:
+            h[kWells] = 0;
+            h[kKeyedAreas] = 0;
+            return true;
+        case 3:
+            h[kBalanceGroups] = 0;
+            h[kKeyedAreas] = 0;
+            return true;
+        default:
+            break;
+    }
+    box(en ? "User abort" : "Nutzerabbruch", 1);
+    status = 1;
+    return false;
+}
+
+// The solute masses of the surface waters ("gangline.res", written by
+// transport runs with waters) into "tramares" (4, waters, components,
+// times): volume inflow, mass inflow, volume outflow, mass outflow. A file
+// whose records are not of the size the header gives is damaged.
+bool readSoluteMasses(Load& load, int32_t& status) {
+    const Header& h = load.h;
+    bool failed = false;
+    const std::string res = companion(load.path, "res");
+    if (!fileExists(res, failed) || failed) return true;
+    const int32_t waters = h[kWaters], components = h[kComponents];
+    const int64_t n = 4 * int64_t{waters} * components;
+    if (n <= 0 || (n < 8192 && GETFILLN(res) != 4 * n * load.stored)) {
+        damagedFile(res, status);
+        return false;
+    }
+    return readNamedReals(load, "res", ARR::tramares, {4, waters, components, load.nt()}, 4, n, status);
+}
+
+// Splits the measured series of the boundary and well groups (master
+// records of kind -3 in "pegstamm" beside the header) off the measured
+// series: their names and both value sets of "gangline.peq" go to the
+// group series, the other series keep their order. Groups without measured
+// flows have nothing to split: a message, and nothing is split.
+bool splitGroups(Load& load, int32_t& status) {
+    Header& h = load.h;
+    GNG.gnggflg = false;
+    GNG.gnggix.clear();
+    GNG.gnggnam.clear();
+    GNG.gnggval = Series<float>{};
+    const int32_t M = h[kWells];
+    if (M <= 0 || h[kGroups] <= 0) return true;
+    const size_t cut = load.path.find_last_of(INSTALL.pathSeparator);
+    const std::string stamm = (cut == std::string::npos ? std::string() : load.path.substr(0, cut + 1)) + "pegstamm";
+    bool failed = false;
+    if (!fileExists(stamm, failed) || failed) return true;
+    MESSSTELLEN::PEGST2PEGTYPE(stamm, status);
+    if (status != 0) return false;
+    const std::vector<MESSSTELLEN::T_PEGSTAMM>& records = MESSSTELLEN::PEGSTAMM.record;
+    if (!MESSSTELLEN::PEGSTAMM.allocated || records.empty()) return true;
+    auto masterName = [&](int32_t i) {
+        return i <= static_cast<int32_t>(records.size()) ? FIXEDTEXT::fit(records[static_cast<size_t>(i - 1)].name, 16)
+                                                         : GNG.gngpnam[static_cast<size_t>(i - 1)];
+    };
+    for (int32_t i = 1; i <= M && i <= static_cast<int32_t>(records.size()); ++i)
+        if (records[static_cast<size_t>(i - 1)].kind == -3) GNG.gnggix.push_back(i);
+    const int32_t ngroup = static_cast<int32_t>(GNG.gnggix.size());
+    if (ngroup == 0) return true;
+    if (!GNG.gngpeq.allocated) {
+        GNG.gnggix.clear();
+        const std::string peq = companion(load.path, "peq");
+        fileMessage("DEDADUR", 190, peq, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    const int32_t nt = load.nt();
+    if (!allocate(GNG.gnggval, {ngroup, 2, nt, 0}, noValue(), status)) return false;
+    for (int32_t g = 1; g <= ngroup; ++g) {
+        const int32_t i = GNG.gnggix[static_cast<size_t>(g - 1)];
+        GNG.gnggnam.push_back(masterName(i));
+        for (int32_t k = 1; k <= nt; ++k)
+            for (int32_t v = 1; v <= 2; ++v) GNG.gnggval.at(g, v, k) = GNG.gngpeq.at(i, v, k);
+    }
+    // The series that stay, in their order.
+    std::vector<int32_t> kept;
+    for (int32_t i = 1; i <= M; ++i)
+        if (!std::binary_search(GNG.gnggix.begin(), GNG.gnggix.end(), i)) kept.push_back(i);
+    const int32_t left = static_cast<int32_t>(kept.size());
+    auto compact = [&](Series<float>& series) {
+        if (!series.allocated) return true;
+        Series<float> rest;
+        if (!allocate(rest, {left, 2, nt, 0}, noValue(), status)) return false;
+        for (int32_t j = 1; j <= left; ++j)
+            for (int32_t k = 1; k <= nt; ++k)
+                for (int32_t v = 1; v <= 2; ++v) rest.at(j, v, k) = series.at(kept[static_cast<size_t>(j - 1)], v, k);
+        series = std::move(rest);
+        return true;
+    };
+    if (!compact(GNG.gngpeg) || !compact(GNG.gngpeq)) return false;
+    std::vector<std::string> names;
+    for (const int32_t i : kept) names.push_back(masterName(i));
+    GNG.gngpnam = std::move(names);
+    // The property values of the wells that stay.
+    if (const int32_t pem = MEMNR(ARR::geopemt); pem != 0) {
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(pem, length, d1, d2, d3, d4, status);
+        if (status != 0) return false;
+        std::vector<float> all(static_cast<size_t>(d1) * d2 * d3 * std::max(d4, 1));
+        MEMRDR(pem, all, status);
+        if (status != 0) return false;
+        std::vector<float> rest;
+        rest.reserve(static_cast<size_t>(left) * d2 * d3 * std::max(d4, 1));
+        for (int64_t plane = 0; plane < int64_t{d2} * d3 * std::max(d4, 1); ++plane)
+            for (const int32_t i : kept) rest.push_back(all[static_cast<size_t>(plane * d1 + (i - 1))]);
+        MEMDEL(pem, status);
+        if (status != 0) return false;
+        int32_t index = 0;
+        if (left > 0) {
+            if (!define(ARR::geopemt, MEMORYMOD::kReal, 4, {left, d2, d3, d4}, index, status)) return false;
+            MEMWTR(index, rest, status);
+            if (status != 0) return false;
+        }
+    }
+    h[kWells] = left;
+    GNG.gnggflg = true;
+    return true;
+}
+
 }  // namespace
 
 int32_t riverSeriesOf(const GANGLINE::Header& h, std::string_view names) {
@@ -422,6 +581,16 @@ bool savedRunHeader(std::string& path, int32_t& status) {
 }
 
 HydrographTurn::HydrographTurn() : turn_(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE) {
+namespace {
+
+void load(std::string& path, const Variant& variant, int32_t& status) {
+    status = 0;
+    GNG.loaded = false;
+    const bool sheets = variant.sheets, lakes = variant.lakes;
+    const std::string_view routine = variant.tables ? "inpgasci" : "inpgang";
+    auto fail = [&] { CATERR(routine); };
+
+    // 1. The turn on the files, given back on every way out.
     std::string home;
     TLV::GIBCWD(home);
     folder_ = GANGTURN::markerFolder(home, INSTALL.projectCode, INSTALL.pathSeparator);
@@ -436,7 +605,9 @@ bool HydrographTurn::take(bool& cancelled, int32_t& status) {
         if (leftBehind) return;
         const bool goOn = waitHooks().goOn != nullptr
                               ? waitHooks().goOn()
-                              : TLV::DAFFIRM(english() ? "Wait until Veldra has written the hydrographs.\nGo on waiting?"
+                              : TLV::DAFFIRM(english() ? (variant.tables
+                                                              ? "Wait until Veldra has written hydrographs.\nGo on waiting?"
+                                                              : "Wait until Veldra has written the hydrographs.\nGo on waiting?")
                                                        : "Warte bis Veldra die Ganglinien geschrieben hat.\nWeiter warten?",
                                              2);
         if (!goOn) {
@@ -518,9 +689,15 @@ void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
     TLV::GETVALUE(english() ? "Output in m HN (m NHN - 0,xx):" : "Ausgabe in m HN (m NHN - 0,xx):", 0.0f, 0.5f, offset);
     GNG.units.hnoffset = offset < kNoValueLimit ? 0.0f : offset;
     const std::vector<std::string> flows(kFlowUnits.begin(), kFlowUnits.end());
-    const int32_t flow = TLV::GETSELKT(english() ? "Output volume flow in" : "Ausgabe Volumenstrom in", flows, 6,
-                                       flowUnitText(h[kFlowUnit]));
-    h[kFlowUnit] = flow >= 1 && flow <= 6 ? flow : 2;
+    const int32_t flow = TLV::GETSELKT(english() ? (variant.tables ? "Output volume flux in" : "Output volume flow in")
+                                                 : "Ausgabe Volumenstrom in",
+                                       flows, 6, flowUnitText(h[kFlowUnit]));
+    // Without a choice the table tool keeps the unit the run stored.
+    if (flow >= 1 && flow <= 6) {
+        h[kFlowUnit] = flow;
+    } else if (!variant.tables || h[kFlowUnit] < 1 || h[kFlowUnit] > 6) {
+        h[kFlowUnit] = 2;
+    }
     GNG.units.rhounit = 3;
     if (h[kComponents] > 0) {
         const std::vector<std::string> densities(kDensityUnits.begin(), kDensityUnits.end());
@@ -544,7 +721,8 @@ void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
     const double B = std::max({2 * w10 * (w1 + w2), 2 * w10, w0 * w1, 3 * w3});
     double size2 = std::max(6 * w6, (w1 + 1) * w11);
     if (!sheets || lakes) size2 = std::max(size2, w8 * (w0 - w7 + 2 * w9 + 7));
-    const double size1 = std::max(A, B);
+    // The table tool's solute masses of the waters pass the same chunk.
+    const double size1 = std::max({A, B, variant.tables ? 4 * w8 * w1 : 0.0});
     constexpr double kLongest = std::numeric_limits<int32_t>::max();
     if (size1 > kLongest || size2 > kLongest) {
         damagedFile(path, status);
@@ -564,7 +742,7 @@ void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
         giveBack();
         return fail();
     }
-    INPGANGR(words, values, path, sheets, lakes, status);
+    readFamily(words, values, path, variant, status);
     int32_t closed = 0;
     AREABCLS("inpgang", closed);
     if (status == 0) status = closed;
@@ -577,10 +755,12 @@ void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
     GNG.loaded = true;
 }
 
-void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& path, bool sheets, bool lakes,
-              int32_t& status) {
+void readFamily(std::span<int32_t> words, std::span<double> values, std::string& path, const Variant& variant,
+                int32_t& status) {
     status = 0;
-    auto fail = [&] { CATERR("inpgangr"); };
+    const bool sheets = variant.sheets, lakes = variant.lakes;
+    const std::string_view routine = variant.tables ? "inpgascr" : "inpgangr";
+    auto fail = [&] { CATERR(routine); };
     Header& h = GNG.ganghead;
     Load load{h, path, words, values, 1, 0, 0, {}};
     load.stored = h[kTimesWritten];
@@ -605,6 +785,7 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& p
             }
             if (h[kRiverNodes] > 0 && !readSeries(load, "qfl", h[kRiverNodes], GNG.gngqfl, status)) return fail();
         }
+        if (variant.tables) TLV::GEOWORK("Read qgr(t)", 50.0f);
         if (h[kGroups] > 0 &&
             !readNamedReals(load, "qgr", ARR::geoqgr, {h[kGroups], nt, 0, 0}, 2, h[kGroups], status))
             return fail();
@@ -615,6 +796,7 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& p
                 return fail();
         }
     }
+    if (variant.tables && nt >= 1 && !chooseGroups(load, status)) return;
     if (sheets) {
         h[kKeyedAreas] = 0;
         if (lakes) {
@@ -629,6 +811,12 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& p
         if (h[kKeyedAreas] > 0 &&
             !readNamedBalances(load, "bib", ARR::geobik, h[kComponents] + 1, h[kKeyedAreas], status))
             return fail();
+        if (variant.tables && h[kKeyedAreas] == 0) {
+            if (const int32_t keys = MEMNR(ARR::geoblkn); keys != 0) {
+                MEMDEL(keys, status);
+                if (status != 0) return fail();
+            }
+        }
         if (h[kBalanceGroups] > 0 && h[kWaters] > 0) {
             const int32_t nv = load.nr() + 2 * h[kBalanceGroups] + h[kWaters] + h[kGroupVariant];
             const int64_t n = int64_t{nv} * h[kWaters];
@@ -648,9 +836,13 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& p
             }
         }
     }
+    if (variant.tables && nt >= 1 && !readSoluteMasses(load, status)) return fail();
     if (nt >= 1 && h[kWells] > 0) {
         TLV::GEOWORK(english() ? "Read measurements" : "Lese Messwerte", 80.0f);
-        if (!readWells(load, "peg", GNG.gngpeg, GNG.gngpegmm, true, status)) return fail();
+        if (!readWells(load, "peg", GNG.gngpeg, GNG.gngpegmm, !variant.tables, status)) return fail();
+        // The flows of an earlier run are no flows of this one.
+        GNG.gngpeq = Series<float>{};
+        GNG.gngpeqmm = Series<float>{};
         bool failed = false;
         if (fileExists(companion(path, "peq"), failed) &&
             !readWells(load, "peq", GNG.gngpeq, GNG.gngpeqmm, false, status))
@@ -669,8 +861,25 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& p
                 return fail();
         }
     }
-    TLV::GEOWORK(english() ? "End" : "Ende", 100.0f);
     h[kTimesWritten] = nt;
+    if (variant.tables && !splitGroups(load, status)) return fail();
+    TLV::GEOWORK(english() ? "End" : "Ende", 100.0f);
+}
+
+}  // namespace
+
+void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
+    load(path, Variant{sheets, lakes, false}, status);
+}
+
+void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& path, bool sheets, bool lakes,
+              int32_t& status) {
+    readFamily(words, values, path, Variant{sheets, lakes, false}, status);
+}
+
+void INPGASCI(std::string& path, int32_t& flag, int32_t& status) {
+    load(path, Variant{false, false, true}, status);
+    if (status == 0 && GNG.loaded) flag = -1;
 }
 
 }  // namespace HYDROGRAPH

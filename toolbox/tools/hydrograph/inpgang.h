@@ -99,6 +99,17 @@ ComparisonSeries& comparison();
 // Not found: status 0 and found 0. A failure: its message, "inpgangc" on
 // the traceback.
 void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_t& status);
+// The loader of the table tool Duriruzu: as INPGANG (the same turn, header,
+// unit questions and arrays), but the volume-flow list asks for the "volume
+// flux" and keeps the stored unit when nothing is chosen, the measured heads
+// stay as stored (a flagged head 10000 below its value), and in addition:
+// when the work area is short the user keeps only the balances, the lakes
+// or the measured values; "geoblkn" goes without balance classes; the
+// solute masses of the waters ("gangline.res") go to "tramares"; the
+// measured series of groups (master records "pegstamm" of kind -3) are
+// split off into GNG.gnggix, gnggnam, gnggval. flag: -1 after a read.
+// "inpgasci" (the reader "inpgascr") on the traceback after a failure.
+void INPGASCI(std::string& path, int32_t& flag, int32_t& status);
 
 // The header file of the current project's saved run: the save folder of
 // "geosav" with "save" and "gangline.inf".

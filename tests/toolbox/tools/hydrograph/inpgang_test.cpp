@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -27,10 +28,12 @@
 #include "gangturn.h"
 #include "geoutil.h"
 #include "hydrograph_data.h"
+#include "geotabl.h"
 #include "inpgang.h"
 #include "memory.h"
 #include "time_graph_services.h"
 #include "timegraph.h"
+#include "messstellen_points.h"
 #include "tool_project_fixture.h"
 #include "fixedtext.h"
 #include "line_file_reader.h"
@@ -541,6 +544,217 @@ TEST_F(Inpgang, ACancelledWaitLoadsNothing) {
     HYDROGRAPH::waitHooks().goOn = nullptr;
     EXPECT_EQ(load(), 0);
     EXPECT_TRUE(GNG.loaded);
+}
+
+// The table tool's loader keeps the measured heads as stored (a flagged
+// head 10000 below its value, for the table to mark it) and reports its
+// read through the flag; Dedadur's loader shifts them back.
+TEST_F(Inpgang, TheTableToolKeepsTheFlaggedHeadsAsStored) {
+    write(Family{});
+    forgetArrays();
+    std::string path = info_;
+    int32_t flag = 0, status = -1;
+    HYDROGRAPH::INPGASCI(path, flag, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(GNG.gngpeg.at(1, 2, 2), 9.5f - 10000.0f);
+    EXPECT_EQ(GNG.gngpeg.at(1, 2, 3), 43.0f);
+    EXPECT_FALSE(GNG.gnggflg);
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+    // Without balance classes no class names stay.
+    EXPECT_EQ(MEMNR(ARR::geoblkn), 0);
+}
+
+// The solute masses of the waters of a transport run go to "tramares"
+// (4 values, waters, components, times); a file of records of another size
+// than the header gives is refused with its message, and without the file
+// the array is not made.
+TEST_F(Inpgang, TheTableToolReadsTheSoluteMassesOfTheWaters) {
+    Family f;
+    f.C = 1;
+    auto lay = [&](int64_t valuesPerRecord) {
+        write(f);
+        std::string eig, pem, res;
+        for (int32_t t = 1; t <= f.T; ++t) {
+            for (int32_t i = 1; i <= f.N; ++i) append(eig, 0.001f * static_cast<float>(i));
+            for (int32_t k = 1; k <= 2 * f.M; ++k) append(pem, 0.0f);
+            for (int64_t v = 1; v <= valuesPerRecord; ++v) append(res, static_cast<float>(10 * t + v));
+        }
+        put(file("eig"), eig);
+        put(file("pem"), pem);
+        fs::remove(file("res"));
+        if (valuesPerRecord > 0) put(file("res"), res);
+        forgetArrays();
+        const int32_t masses = MEMNR(ARR::tramares);
+        int32_t deleted = 0;
+        if (masses != 0) MEMDEL(masses, deleted);
+        std::string path = info_;
+        int32_t flag = 0, status = -1;
+        screen().boxes.clear();
+        HYDROGRAPH::INPGASCI(path, flag, status);
+        return status;
+    };
+    // One water, one component: four values per output time.
+    ASSERT_EQ(lay(4), 0);
+    const std::vector<float> masses = arrayOf<float>(ARR::tramares);
+    ASSERT_EQ(masses.size(), static_cast<size_t>(4 * f.T));
+    for (int32_t t = 1; t <= f.T; ++t)
+        for (int32_t v = 1; v <= 4; ++v)
+            EXPECT_EQ(masses[static_cast<size_t>((v - 1) + 4 * (t - 1))], static_cast<float>(10 * t + v));
+    ASSERT_EQ(lay(0), 0);
+    EXPECT_EQ(MEMNR(ARR::tramares), 0);
+    EXPECT_GT(lay(6), 0);
+    EXPECT_TRUE(boxShown("I/O-Error file")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(traceback().back(), "inpgasci");
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+}
+
+// Two observation wells, of which the master records make the second the
+// measured series of a well group: the table tool's loader splits it off
+// with its flows of gangline.peq, the first stays the only well. Without
+// gangline.peq the group has no measured flows: a message, no split.
+TEST_F(Inpgang, TheTableToolSplitsOffTheMeasuredSeriesOfGroups) {
+    Family f;
+    write(f);
+    // The same family with two wells and one group.
+    const int32_t M = 2, G = 1;
+    Header h = f.header();
+    h[kWells] = M;
+    h[kGroups] = G;
+    std::string inf;
+    for (const int32_t w : h) append(inf, w);
+    put(file("inf"), inf);
+    std::string nam;
+    for (const auto& n : f.names) nam += packed(n);
+    append(nam, int32_t{1001});
+    nam += packed("pegel eins      ") + packed("gruppe zwei     ") + packed("grp1    ");
+    put(file("nam"), nam);
+    std::string peg, peq, qgr;
+    for (int32_t t = 1; t <= f.T; ++t) {
+        for (const float v : {50.0f + t, 60.0f + t, 40.0f + t, 0.0f}) append(peg, v);
+        for (const float v : {0.1f * t, 0.2f * t, 0.3f * t, 0.4f * t}) append(peq, v);
+        append(qgr, 0.5f * t);
+    }
+    put(file("peg"), peg);
+    put(file("qgr"), qgr);
+    {
+        int32_t status = 0;
+        MESSSTELLEN::ALLOCPEGSTAMM(M, status);
+        MESSSTELLEN::PEGSTAMM.record[0].name = "pegel eins      ";
+        MESSSTELLEN::PEGSTAMM.record[1].name = "gruppe zwei     ";
+        MESSSTELLEN::PEGSTAMM.record[1].kind = -3;
+        MESSSTELLEN::PEGSTAMM.record[1].volumes[0] = 1;
+        MESSSTELLEN::PEGTYPE2PEGST((folder_ / "save" / "pegstamm").string(), status);
+        ASSERT_EQ(status, 0);
+        MESSSTELLEN::resetPoints();
+    }
+    auto loadTables = [&] {
+        forgetArrays();
+        for (const char* name : {ARR::geogroun, ARR::geoqgr}) {
+            const int32_t index = MEMNR(name);
+            int32_t deleted = 0;
+            if (index != 0) MEMDEL(index, deleted);
+        }
+        std::string path = info_;
+        int32_t flag = 0, status = -1;
+        screen().boxes.clear();
+        HYDROGRAPH::INPGASCI(path, flag, status);
+        return status;
+    };
+    put(file("peq"), peq);
+    ASSERT_EQ(loadTables(), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(GNG.gnggflg);
+    EXPECT_EQ(GNG.gnggix, std::vector<int32_t>{2});
+    ASSERT_EQ(GNG.gnggnam.size(), 1u);
+    EXPECT_EQ(GNG.gnggnam[0], "gruppe zwei     ");
+    EXPECT_EQ(GNG.ganghead[kWells], 1);
+    ASSERT_EQ(GNG.gngpnam.size(), 1u);
+    EXPECT_EQ(GNG.gngpnam[0], "pegel eins      ");
+    for (int32_t t = 1; t <= f.T; ++t) {
+        // The group's values are the second well's of gangline.peq.
+        EXPECT_EQ(GNG.gnggval.at(1, 1, t), 0.2f * t);
+        EXPECT_EQ(GNG.gnggval.at(1, 2, t), 0.4f * t);
+        // The well that stays keeps its own values.
+        EXPECT_EQ(GNG.gngpeg.at(1, 1, t), 50.0f + t);
+        EXPECT_EQ(GNG.gngpeg.at(1, 2, t), 40.0f + t);
+        EXPECT_EQ(GNG.gngpeq.at(1, 1, t), 0.1f * t);
+    }
+    fs::remove(file("peq"));
+    EXPECT_GT(loadTables(), 0);
+    EXPECT_TRUE(boxShown("without measured flows")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(GNG.gnggflg);
+    EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
+}
+
+// The lake tables through the real reader: the table tool's loader reads
+// the lake file of each version, the menu's sections of a lake's column go
+// to the lake table writer, and the table's balance error is the volume's
+// change less the interval times the net inflow, computed here from the
+// values the family holds (100 t + 10 w + v).
+TEST_F(Inpgang, LakeTablesOfTheThreeVersionsThroughTheReader) {
+    for (const int32_t variant : {5, 6, 7}) {
+        SCOPED_TRACE(variant);
+        for (const int32_t v : {5, 6, 7}) fs::remove(file(std::string(groupExtension(v))));
+        Family f;
+        f.P = 2;
+        f.variant = variant;
+        write(f);
+        forgetArrays();
+        int32_t status = 0;
+        for (const char* name : {ARR::geobilgn, ARR::tramares}) {
+            const int32_t kept = MEMNR(name);
+            if (kept != 0) MEMDEL(kept, status);
+        }
+        std::string path = info_;
+        int32_t flag = 0;
+        HYDROGRAPH::INPGASCI(path, flag, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(GNG.gnglake.allocated);
+        HYDROGRAPH::LakeSections lake;
+        HYDROGRAPH::lakeSections(1, f.T, lake);
+        // One water and one river series, two balance groups.
+        ASSERT_EQ(lake.exchangeCount, 1 + 1 + 2 * f.P);
+        const std::vector<float> times = arrayOf<float>(ARR::geotg);
+        HYDROGRAPH::GEOTABLIM("see", times, lake.area, lake.leading, lake.exchange, 1, 1, f.P, f.T, 2, 1, 0.0f, status);
+        ASSERT_EQ(status, 0);
+        fs::path table;
+        for (const auto& e : fs::recursive_directory_iterator(folder_))
+            if (e.path().filename() == "see.lim") table = e.path();
+        ASSERT_FALSE(table.empty());
+        std::vector<std::vector<std::string>> rows;
+        {
+            std::ifstream in(table);
+            for (std::string line; std::getline(in, line);) {
+                std::vector<std::string> cells(1);
+                for (const char c : line) {
+                    if (c == ';') {
+                        cells.emplace_back();
+                    } else {
+                        cells.back() += c;
+                    }
+                }
+                rows.push_back(cells);
+            }
+        }
+        ASSERT_EQ(rows.size(), static_cast<size_t>(f.T) + 1);
+        const auto error = std::find(rows[0].begin(), rows[0].end(), "error(m3)");
+        ASSERT_NE(error, rows[0].end());
+        const size_t e = static_cast<size_t>(error - rows[0].begin());
+        for (const auto& r : rows) EXPECT_EQ(r.size(), rows[0].size());
+        // The values of the lake's column: the area (version 7), then the
+        // water's own values, the two exchange series, the groups' pairs.
+        const int32_t skip = variant == 7 ? 1 : 0, lead = variant == 5 ? 5 : 6;
+        auto value = [&](int32_t v, int32_t t) { return Family::lake(skip + v, 1, t); };
+        for (int32_t t = 2; t <= f.T; ++t) {
+            double R = value(3, t) + (variant == 5 ? 0.0 : value(4, t)) - value(variant == 5 ? 4 : 5, t) + value(lead, t);
+            R -= value(lead + 1, t) + value(lead + 2, t);
+            for (int32_t g = 0; g < f.P; ++g) R += value(lead + 3 + 2 * g, t) - value(lead + 4 + 2 * g, t);
+            const double expected = value(1, t) - value(1, t - 1) - 86400.0 * R;
+            std::string cell = rows[static_cast<size_t>(t)][e];
+            std::replace(cell.begin(), cell.end(), ',', '.');  // the decimal comma
+            EXPECT_NEAR(std::stod(cell), expected, 1.0e-5 * std::fabs(expected)) << t;
+        }
+    }
 }
 
 }  // namespace
