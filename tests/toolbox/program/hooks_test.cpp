@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "isoparasw.h"
 #include "isoparrd.h"
 #include "contrlfile.h"
 #include "dialog.h"
@@ -109,8 +110,8 @@ std::vector<Hook> hooks() {
 
         built("graphicsServices.readParameters", g.readParameters, &PARAMETERS::ISOPARRD,
               "PARAMETERS::ISOPARRD (parameter tools)"),
-        waiting("graphicsServices.editParameter", g.editParameter,
-                "issue 81, editing parameter values at the mouse point (empty: nothing)"),
+        built("graphicsServices.editParameter", g.editParameter, &PARAMETERS::editParameterAtMouse,
+              "PARAMETERS::editParameterAtMouse (parameter tools)"),
         waiting("graphicsServices.editSectionParameter", g.editSectionParameter,
                 "issue 99, Geopara_xs (empty: nothing)"),
         waiting("graphicsServices.sectionElement", g.sectionElement,

@@ -104,6 +104,25 @@ void GEOPASCI(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
               const GridLabels& grid, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax,
               int32_t& status);
 
+// Tool Geopara: per pass the layers chosen ("Select MGWL", "all" or
+// single layers; for a magnifier that refines a chosen layer its
+// positions), the table of every grid read (ASCRDA), and one map of the
+// cell shading (extent colours "background", boundary marks "bcground";
+// the layer file asciplan.bls), the topography (asciplan.top), the labels
+// (asciplan.lin) and the grid lines (asciplan.bln), in the folder "input"
+// of geoout; shown in the display loop, where Control + left click edits
+// a cell's values (isoparasw.h), which are written when the display ends.
+// The run ends when the layer choice is cancelled, after a window command
+// without a save, or after the one map of a single-layer model. Every
+// work array goes with the run, whatever way it ends. status 0 (also
+// after a cancel), positive after a failure ("geopara" on the traceback).
+void GEOPARA(int32_t& status);
+// The path of a layer file of the parameter maps and its comment line
+// ("*file: " and the path, or the bare name for an output folder of more
+// than 45 characters).
+std::string asciplanPath(std::string_view output, std::string_view file);
+std::string asciplanComment(std::string_view output, std::string_view file);
+
 // The parameter-table reader of the parameter maps and of the section view
 // of 2D tables: the label menu (27 entries, the widths kept for the
 // program run and changed by the width questions) and, for one run of a
