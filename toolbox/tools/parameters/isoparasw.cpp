@@ -108,7 +108,8 @@ bool valueTexts(float value, std::string& w, std::string& wexp) {
     std::snprintf(t, sizeof t, "%.4E", static_cast<double>(value));
     std::string s = t;  // d.ddddE+xx, or -d.ddddE+xx
     const size_t width = value >= 0.0f ? 12 : 11;
-    if (s.size() > width) return false;
+    // An exponent of three digits does not fit wexp.
+    if (s.size() != (value >= 0.0f ? 10u : 11u)) return false;
     s = std::string(width - s.size(), ' ') + s;
     if (value >= 0.0f) {
         w = s.substr(1, 7);
