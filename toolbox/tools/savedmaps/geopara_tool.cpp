@@ -352,12 +352,14 @@ void GEOPARA(int32_t& status) {
             for (int32_t p = 0; p < 100; ++p)
                 editing.layers[static_cast<size_t>(g)][static_cast<size_t>(p)] = flags.shown(g, p);
         TLV::MOUSE.parameterPick = true;
+        TLV::MOUSE.volumesShown = true;  // the pointer's cell is looked up in the map cell table
         TLV::BLOCK.blockLength = position;
         DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(asciplanPath(output, "asciplan.lin"), 256), " ", chunk1, chunk2,
                                kScratchWords, false, status);
         const int32_t shown = status;
         PARAMETERS::ISOPARASW(-1, 0, 0, 0, 0, 0, 0.0f, " ", status);
         TLV::MOUSE.parameterPick = false;
+        TLV::MOUSE.volumesShown = false;
         if (shown > 0) {
             status = shown;
             return fail();

@@ -228,4 +228,91 @@ TEST_F(GeoparaExample, TheMapOfTheUpperAquiferShowsTheTablesValues) {
     EXPECT_EQ(outlines, 4);
 }
 
+TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) {
+    // The display fields in both tables of the map.
+    const fs::path global = data_ / "exampar0.dbf", magnifier = shared_ / "exampar1.dbf";
+    ASSERT_TRUE(addDisplayFields(global.string()));
+    ASSERT_TRUE(addDisplayFields(magnifier.string()));
+    const auto globalBefore = tooltables::readWithShapelib(global);
+    const auto magnifierBefore = tooltables::readWithShapelib(magnifier);
+    // A first map gives the pixels of the cells' centres.
+    struct Edit {
+        int grid, is, jz;
+        std::string value, text;
+        int32_t px = 0, py = 0;
+    };
+    std::vector<Edit> edits = {{0, 5, 5, "12.5", "A1"}, {0, 10, 40, "0.05", ""}, {1, 4, 7, "", "pit"}};
+    scriptMap(true);
+    look([&] {
+        const GRID::GridDescription& d = GRID::gridDescription();
+        const GRID::Magnifier& a = d.magnifier[1];
+        for (Edit& e : edits) {
+            double x = 0, y = 0;
+            if (e.grid == 0) {
+                x = (d.gx[static_cast<size_t>(e.is)] + d.gx[static_cast<size_t>(e.is + 1)]) / 200.0;
+                y = (d.gy[static_cast<size_t>(e.jz)] + d.gy[static_cast<size_t>(e.jz + 1)]) / 200.0;
+            } else {
+                const double x0 = d.gx[static_cast<size_t>(a.i1)] / 100.0, y0 = d.gy[static_cast<size_t>(a.j1)] / 100.0;
+                const double w = (d.gx[static_cast<size_t>(a.i2 + 1)] / 100.0 - x0) / a.nc;
+                x = x0 + (e.is - 0.5) * w;
+                y = y0 + (e.jz - 0.5) * w;
+            }
+            pixelOf(x, y, e.px, e.py);
+        }
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames());
+    ASSERT_TRUE(window().scriptDone());
+    // The same map, and the three edits; then Exit, which saves them.
+    scriptMap(false);
+    for (const Edit& e : edits) {
+        // Control held, the left button pressed: the value dialog opens
+        // on the press; the release follows once it is answered.
+        window().mouse(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft | PLATFORM::kStateControl, e.px, e.py);
+        type(1256, e.value);
+        type(1257, e.text);
+        ok();
+        window().mouse(PLATFORM::kMouseLeftUp, PLATFORM::kStateControl, e.px, e.py);
+    }
+    PLATFORM::Raster shown;
+    look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "geopara_edited_cells.png").string()));
+    // The global table's edits were written when the magnifier's cell was
+    // edited, the magnifier's at the end, which reports its table.
+    EXPECT_TRUE(boxShown("exampar1.dbf... saved"));
+
+    // Every record read again: only the edited cells of layer 1 changed,
+    // only in the fields given.
+    const GRID::GridDescription& d = GRID::gridDescription();
+    for (const auto& [table, before, grid, columns] :
+         {std::tuple{global, globalBefore, 0, d.m + 1}, std::tuple{magnifier, magnifierBefore, 1, d.magnifier[1].nc + 1}}) {
+        const auto after = tooltables::readWithShapelib(table);
+        ASSERT_EQ(after.size(), before.size()) << table;
+        int32_t changed = 0;
+        for (size_t r = 0; r < after.size(); ++r) {
+            tooltables::Row expected = before[r];
+            const int is = std::stoi(before[r].at("is")), jz = std::stoi(before[r].at("jz")),
+                      mg = std::stoi(before[r].at("mg"));
+            for (const Edit& e : edits) {
+                if (e.grid != grid || e.is != is || e.jz != jz || mg != 1) continue;
+                if (e.value == "12.5") expected["w"] = "12.500";
+                if (e.value == "0.05") {
+                    expected["w"] = "5.0000";
+                    expected["wexp"] = "-02";
+                }
+                expected["asci"] = e.text;
+                ++changed;
+            }
+            EXPECT_EQ(after[r], expected) << table << " record " << r + 1;
+        }
+        EXPECT_EQ(changed, grid == 0 ? 2 : 1);
+        (void)columns;
+    }
+}
+
 }  // namespace
