@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "block_walk.h"
+#include "dbopen.h"
 #include "display_fields.h"
 #include "example_tool_fixture.h"
 #include "fixedtext.h"
@@ -313,6 +314,37 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
         EXPECT_EQ(changed, grid == 0 ? 2 : 1);
         (void)columns;
     }
+}
+
+TEST_F(GeoparaExample, CancelAndFailureEndTheRunWithNothingLeftShown) {
+    // Cancel in the layer choice: a normal end.
+    ok();      // the plan limits
+    cancel();  // the layers
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(tracebackNames().empty());
+    EXPECT_FALSE(TLV::MOUSE.parameterPick);
+    EXPECT_TRUE(TLV::MOUSE.volumes.empty());
+    // A magnifier table whose first record's column does not read: its
+    // message, the run ended with the traceback, nothing left shown or
+    // pickable.
+    const fs::path table = shared_ / "exampar1.dbf";
+    std::string bytes = fileContent(table);
+    const size_t header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    bytes.replace(header + 1 + 1, 4, "  x1");  // after the deletion flag and LUPE: IS
+    writeBytes(table, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    select(1169, 2);  // MGWL 1
+    ok();
+    select(1169, 2);  // zu
+    ok();
+    EXPECT_GT(run(), 0);
+    EXPECT_EQ(tracebackNames(), (std::vector<std::string>{"ascrda", "geopara"}));
+    EXPECT_TRUE(boxShown("I/O-error during read"));
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(TLV::MOUSE.parameterPick);
+    EXPECT_FALSE(TLV::MOUSE.volumesShown);
+    EXPECT_TRUE(TLV::MOUSE.volumes.empty());
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
 }
 
 }  // namespace
