@@ -156,11 +156,23 @@ void ISOPARASW(int32_t magnifier, int32_t is, int32_t jz, int32_t mg, int32_t co
         TLV::DBINT(last, "is", li, e1);
         TLV::DBINT(last, "jz", lj, e2);
         TLV::DBINT(last, "mg", lm, e3);
+        int32_t display = 0;
+        for (const char* f : kEditFields) display += TLV::DBFIELDL(f) > 0;
         int32_t closing = 0;
         TLV::DBCLOS(closing);
         if (e1 || e2 || e3 || li < 1 || lm < 1) {
             TLV::pathMessage("TALVERON", 20, table, status);
             return fail();
+        }
+        // A table without any display field cannot take the values: said
+        // once, rather than reporting it saved when nothing was written.
+        if (display == 0) {
+            if (e.refused != table)
+                TLV::DAFFIRM(table + (english() ? ": no field w, wexp, colb, cola or asci to hold the values"
+                                                : ": kein Feld w, wexp, colb, cola oder asci f\xFCr die Werte"),
+                             1);
+            e.refused = table;
+            return;
         }
         e.magnifier = magnifier;
         e.table = table;

@@ -54,6 +54,7 @@ struct ParameterEditing {
     std::string table;
     int32_t columns = 0, layerCount = 0;
     std::vector<CollectedEdit> edits;
+    std::string refused;  // the table last found without display fields
 };
 ParameterEditing& parameterEditing();
 void resetParameterEditing();
@@ -71,7 +72,8 @@ bool valueTexts(float value, std::string& w, std::string& wexp);
 // magnifier >= 0: the edit of record (is, jz, mg) of the magnifier's table
 // (looked for by the code width of the map, isoparrd.h; none: nothing,
 // status 0) is checked and collected; an edit of another magnifier first
-// writes the edits of the table before. magnifier < 0: the collected edits
+// writes the edits of the table before; a table without any of the
+// display fields gets a note (once) and no edit. magnifier < 0: the collected edits
 // are written, the path and "... saved" shown and the edited cells
 // emptied (nothing when no table is being edited). Messages: TALVERON 20
 // (the table or its last record cannot be read), TALVERON 30 (a value that

@@ -142,4 +142,18 @@ TEST_F(ParameterEditing, AValueThatDoesNotFitIsRefused) {
     EXPECT_EQ(fileContent(table_), bytes);
 }
 
+TEST_F(ParameterEditing, ATableWithoutDisplayFieldsIsNotReportedSaved) {
+    const std::vector<dbtest::Field> plain = {{"LUPE", 'C', 1}, {"IS", 'N', 3}, {"JZ", 'N', 3}, {"MG", 'N', 2},
+                                              {"KF1", 'N', 6, 2}};
+    tooltables::writeTable(table_, plain, tooltables::gridRows(4, 3, 2, {"2.50"}));
+    const std::string bytes = fileContent(table_);
+    EXPECT_EQ(edit(2, 1, 1, 0, 3, 12.5f, "spring"), 0);
+    EXPECT_EQ(edit(3, 1, 1, 0, 3, 12.5f, "spring"), 0);
+    EXPECT_TRUE(boxShown("no field w, wexp, colb, cola or asci to hold the values"));
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(end(), 0);
+    EXPECT_FALSE(boxShown("saved"));
+    EXPECT_EQ(fileContent(table_), bytes);
+}
+
 }  // namespace

@@ -31,6 +31,7 @@
 #include "isoblk.h"
 #include "isoparasw.h"
 #include "isopshow.h"
+#include "ogrinfo.h"
 #include "parameters_install.h"
 #include "plt_raster.h"
 #include "plt_window.h"
@@ -230,9 +231,15 @@ TEST_F(GeoparaExample, TheMapOfTheUpperAquiferShowsTheTablesValues) {
 }
 
 TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) {
-    // The display fields in both tables of the map.
+    // The display fields in both tables of the map: the global table's
+    // added by GDAL as the README shows it, the magnifier's byte by byte.
     const fs::path global = data_ / "exampar0.dbf", magnifier = shared_ / "exampar1.dbf";
-    ASSERT_TRUE(addDisplayFields(global.string()));
+    ASSERT_TRUE(OGRINFO::available());
+    for (const char* field : {"w character(7)", "wexp character(3)", "colb character(2)", "cola character(2)",
+                              "asci character(32)"})
+        ASSERT_TRUE(OGRINFO::sql(global, std::string("ALTER TABLE exampar0 ADD COLUMN ") + field,
+                                 project_ / "ogrinfo.txt"))
+            << fileContent(project_ / "ogrinfo.txt");
     ASSERT_TRUE(addDisplayFields(magnifier.string()));
     const auto globalBefore = tooltables::readWithShapelib(global);
     const auto magnifierBefore = tooltables::readWithShapelib(magnifier);
@@ -242,7 +249,12 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
         std::string value, text;
         int32_t px = 0, py = 0;
     };
-    std::vector<Edit> edits = {{0, 5, 5, "12.5", "A1"}, {0, 10, 40, "0.05", ""}, {1, 4, 7, "", "pit"}};
+    std::vector<Edit> edits = {{0, 25, 25, "12.5", "A1"}, {0, 36, 30, "0.05", ""}, {1, 4, 7, "", "pit"}};
+    // The cut-out: the 14 x 14 cells of 100 m around the magnifier.
+    type(1108, "4592300");
+    type(1109, "4593700");
+    type(1111, "5712300");
+    type(1112, "5713700");
     scriptMap(true);
     look([&] {
         const GRID::GridDescription& d = GRID::gridDescription();
