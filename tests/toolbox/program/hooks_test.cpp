@@ -193,8 +193,8 @@ std::vector<Hook> hooks() {
                 "issue 83, gauge label placement ISOBLNPU (empty: no labels placed, 0 slots)"),
         adapted("mapRedrawServices.objectReplay", mapRedraw.objectReplay,
                 "COMPOSE::GRAPCO (plot composition, the object-file replay over maps)"),
-        waiting("mapRedrawServices.parameterOverlay", mapRedraw.parameterOverlay,
-                "issue 81, the parameter label list of the parameter editor (empty: none drawn)"),
+        adapted("mapRedrawServices.parameterOverlay", mapRedraw.parameterOverlay,
+                "PARAMETERS::drawEditedCells (parameter tools, the cells edited in a parameter map)"),
 
         built("loopServices.diagramWithSecondAxis", loop.diagramWithSecondAxis, &DISPLAY::ISOSHUD, "DISPLAY::ISOSHUD"),
         built("loopServices.diagram", loop.diagram, &DISPLAY::ISOSHUE, "DISPLAY::ISOSHUE"),

@@ -262,7 +262,8 @@ void ISOASDBF(int32_t magnifier, int32_t is, int32_t jz, double x1, double x2, d
     }
     const auto& m = OPTDLG::OPTMEM;
     if (written && gEditing.cells.size() < kEditedCells)
-        gEditing.cells.push_back({x1, y1, m.asciValue, m.asciColourB, m.asciColourA, 0, FIXEDTEXT::fit(m.asciText, 32)});
+        gEditing.cells.push_back(
+            {x1, y1, x2, y2, m.asciValue, m.asciColourB, m.asciColourA, 0, FIXEDTEXT::fit(m.asciText, 32)});
     redraw(x1, x2, y1, y2, m.asciColourA, m.asciColourB, m.asciValue, m.asciText, 1.0);
 }
 
@@ -276,7 +277,8 @@ void ISOASCDBF(int32_t magnifier, int32_t is, int32_t jz, int32_t mg, int32_t nu
     }
     if (!written) return;
     const auto& m = OPTDLG::OPTMEM;
-    const EditedCell cell{x1, y1, m.asciValue, m.asciColourB, m.asciColourA, number, FIXEDTEXT::fit(m.asciText, 32)};
+    const EditedCell cell{x1, y1, x2, y2, m.asciValue, m.asciColourB, m.asciColourA, number,
+                          FIXEDTEXT::fit(m.asciText, 32)};
     auto same = std::find_if(gEditing.cells.begin(), gEditing.cells.end(),
                              [&](const EditedCell& c) { return c.sectionElement == number; });
     if (same != gEditing.cells.end())
@@ -284,6 +286,11 @@ void ISOASCDBF(int32_t magnifier, int32_t is, int32_t jz, int32_t mg, int32_t nu
     else if (gEditing.cells.size() < kEditedCells)
         gEditing.cells.push_back(cell);
     redraw(x1, x2, y1, y2, m.asciColourA, m.asciColourB, m.asciValue, m.asciText, TLV::DRAW.verticalExaggeration);
+}
+
+void drawEditedCells() {
+    for (const EditedCell& c : gEditing.cells)
+        if (c.sectionElement == 0) redraw(c.x1, c.x2, c.y1, c.y2, c.cola, c.colb, c.value, c.text, 1.0);
 }
 
 void editParameterAtMouse(int32_t magnifier, int32_t column, int32_t row, int32_t& status) {

@@ -27,7 +27,7 @@ namespace PARAMETERS {
 
 // One edited cell as the map and section drawers show it again.
 struct EditedCell {
-    double x1 = 0.0, y1 = 0.0;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // the cell's rectangle
     float value = -1.0e38f;
     int32_t colb = 0, cola = 0;
     int32_t sectionElement = 0;
@@ -90,6 +90,10 @@ void ISOASDBF(int32_t magnifier, int32_t is, int32_t jz, double x1, double x2, d
 // element; one list entry per element).
 void ISOASCDBF(int32_t magnifier, int32_t is, int32_t jz, int32_t mg, int32_t number, double x1, double x2,
                double y1, double y2, int32_t& status);
+
+// Draws the edited cells of the map again over the screen map, as the
+// edit drew them, whenever the map is redrawn (zoomed, moved, fitted).
+void drawEditedCells();
 
 // The screen window's edit at the mouse point of a parameter map: the
 // cell's rectangle is the one the read-out found under the pointer.

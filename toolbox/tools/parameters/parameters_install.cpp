@@ -4,6 +4,7 @@
 #include "dbftopar.h"
 #include "grastate.h"
 #include "isoparasw.h"
+#include "isoshuk.h"
 #include "isoparrd.h"
 #include "shpplot.h"
 #include "tlvdata.h"
@@ -19,6 +20,8 @@ void install() {
     TLV::graphicsServices().readParameters = &ISOPARRD;
     // Control + left click on a parameter map edits the cell's values.
     TLV::graphicsServices().editParameter = &editParameterAtMouse;
+    // The edited cells drawn again whenever the map is redrawn.
+    DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
     TLV::registerTool("Dbftopar", [](const TLV::ToolArguments& a, int32_t& status) { TLV::DBFTOPAR(a.file, status); });
     TLV::registerTool("Tlvsatop", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVSATOP(a.file, status); });
     TLV::registerTool("Tlvwator", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVWATOR(a.file, status); });

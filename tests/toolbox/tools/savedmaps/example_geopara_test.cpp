@@ -248,6 +248,7 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
         int grid, is, jz;
         std::string value, text;
         int32_t px = 0, py = 0;
+        int32_t left = 0, right = 0, top = 0, bottom = 0;  // the cell's edges in pixels
     };
     std::vector<Edit> edits = {{0, 25, 25, "12.5", "A1"}, {0, 36, 30, "0.05", ""}, {1, 4, 7, "", "pit"}};
     // The cut-out: the 14 x 14 cells of 100 m around the magnifier.
@@ -261,6 +262,7 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
         const GRID::Magnifier& a = d.magnifier[1];
         for (Edit& e : edits) {
             double x = 0, y = 0;
+            double half = 50.0;
             if (e.grid == 0) {
                 x = (d.gx[static_cast<size_t>(e.is)] + d.gx[static_cast<size_t>(e.is + 1)]) / 200.0;
                 y = (d.gy[static_cast<size_t>(e.jz)] + d.gy[static_cast<size_t>(e.jz + 1)]) / 200.0;
@@ -269,8 +271,11 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
                 const double w = (d.gx[static_cast<size_t>(a.i2 + 1)] / 100.0 - x0) / a.nc;
                 x = x0 + (e.is - 0.5) * w;
                 y = y0 + (e.jz - 0.5) * w;
+                half = w / 2;
             }
             pixelOf(x, y, e.px, e.py);
+            pixelOf(x - half, y + half, e.left, e.top);
+            pixelOf(x + half, y - half, e.right, e.bottom);
         }
     });
     window().menu(TLV::kMenuFile, 4);  // Exit
@@ -287,10 +292,29 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
         ok();
         window().mouse(PLATFORM::kMouseLeftUp, PLATFORM::kStateControl, e.px, e.py);
     }
-    PLATFORM::Raster shown;
+    // The map drawn anew (View, Full map) shows the edited cells again.
+    PLATFORM::Raster shown, redrawn;
     look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuView, 1);
+    look([&] { redrawn = PLATFORM::snapshot(); });
     window().menu(TLV::kMenuFile, 4);  // Exit
     ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    // (The read-out line below the map is blank after a redraw, and the
+    // edges of an edited cell may fall on the other side of a line.)
+    ASSERT_EQ(redrawn.width(), shown.width());
+    auto onAnEdge = [&](int32_t i, int32_t j) {
+        for (const Edit& e : edits) {
+            const bool inside = i >= e.left - 2 && i <= e.right + 2 && j >= e.top - 2 && j <= e.bottom + 2;
+            const bool core = i > e.left + 2 && i < e.right - 2 && j > e.top + 2 && j < e.bottom - 2;
+            if (inside && !core) return true;
+        }
+        return false;
+    };
+    int64_t differing = 0;
+    for (int32_t j = 0; j < 700 && j < shown.height(); ++j)
+        for (int32_t i = 0; i < shown.width(); ++i)
+            differing += !(redrawn.at(i, j) == shown.at(i, j)) && !onAnEdge(i, j);
+    EXPECT_EQ(differing, 0) << "the edited cells are lost when the map is drawn anew";
     EXPECT_TRUE(window().scriptDone());
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
     fs::create_directories(out);
