@@ -9,6 +9,7 @@
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "graprim.h"
+#include "griddesc.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoparrd.h"
@@ -146,21 +147,13 @@ void ISOPARASW(int32_t magnifier, int32_t is, int32_t jz, int32_t mg, int32_t co
         std::string table;
         if (!findParameterTable(magnifier, elementDisplay().codeWidth, table, status)) return fail();
         if (table.empty()) return;
-        TLV::DBOPENR(table, status);
+        GRID::LastNode last;
+        GRID::readLastNode(table, last, status);
         if (status > 0) return fail();
-        std::string last;
-        TLV::DBREAD(DBASE::TABLE.recordCount, last, status);
-        if (status > 0) return fail();
-        int32_t li = 0, lj = 0, lm = 0;
-        bool e1 = true, e2 = true, e3 = true;
-        TLV::DBINT(last, "is", li, e1);
-        TLV::DBINT(last, "jz", lj, e2);
-        TLV::DBINT(last, "mg", lm, e3);
+        // (The field table stays that of the table read last.)
         int32_t display = 0;
         for (const char* f : kEditFields) display += TLV::DBFIELDL(f) > 0;
-        int32_t closing = 0;
-        TLV::DBCLOS(closing);
-        if (e1 || e2 || e3 || li < 1 || lm < 1) {
+        if (!last.readable || last.is < 1 || last.mg < 1) {
             TLV::pathMessage("TALVERON", 20, table, status);
             return fail();
         }
@@ -176,8 +169,8 @@ void ISOPARASW(int32_t magnifier, int32_t is, int32_t jz, int32_t mg, int32_t co
         }
         e.magnifier = magnifier;
         e.table = table;
-        e.columns = li;
-        e.layerCount = lm;
+        e.columns = last.is;
+        e.layerCount = last.mg;
     }
     // 5. The record of the cell must carry its key; it is read, not
     // written, here.

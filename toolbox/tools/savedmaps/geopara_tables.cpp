@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "arrays.h"
@@ -157,6 +158,24 @@ int32_t askWidth(float& last, int32_t low) {
     return std::max(static_cast<int32_t>(std::lround(v)), low);
 }
 
+// Reads the open table's records in order (the last one closes it) with
+// the progress shown after each; each record handed to take, which returns
+// false to stop after its own failure. false after a failed read.
+bool eachRecord(int32_t records, const std::function<bool(const std::string&, bool)>& take, int32_t& status) {
+    bool end = false;
+    int32_t read = 0;
+    while (!end) {
+        std::string text;
+        TLV::DBREADL(text, end, status);
+        if (status > 0) return false;
+        ++read;
+        TLV::GEOWORK("", static_cast<float>(0.1 + 100.0 * read / std::max(records, 1)));
+        if (!take(text, end)) return false;
+    }
+    TLV::GEOWORK("", 100.0f);
+    return true;
+}
+
 }  // namespace
 
 LabelMenu& labelMenu() {
@@ -216,33 +235,23 @@ void ASCRDI(std::string_view path, int32_t& rows, int32_t& width, int32_t& statu
         return fail();
     }
     TLV::GEOWORK(std::string("Read ") + ARR::asciScratch, 0.0f);
-    bool end = false;
-    int32_t read = 0;
-    while (!end) {
-        std::string text;
-        TLV::DBREADL(text, end, status);
-        if (status > 0) return fail();
-        ++read;
-        TLV::GEOWORK("", static_cast<float>(0.1 + 100.0 * read / records));
-        if (rows >= records) continue;
+    auto take = [&](const std::string& text, bool end) {
+        if (rows >= records) return true;
         std::string key = FIXEDTEXT::fit(text, static_cast<size_t>(keyLength));
         if (keyLength == 13) {
             if (key[0] == ' ') key[0] = '0';
         } else if (key.substr(0, 2) == "  ") {
             key.replace(0, 2, " 0");
         }
-        std::string value = fieldOf(text, keyLength + 1, asciWidth);
-        value = FIXEDTEXT::fit(value, 32);
+        std::string value = FIXEDTEXT::fit(fieldOf(text, keyLength + 1, asciWidth), 32);
         width = std::max(width, static_cast<int32_t>(FIXEDTEXT::trimRight(value).size()));
         ++rows;
         MEMWC2(scratch, FIXEDTEXT::fit(key, 32), 1, 1, rows, rows, status);
         if (status <= 0) MEMWC2(scratch, value, 2, 2, rows, rows, status);
-        if (status > 0) {
-            if (!end) DBASE::DBDISCARD();
-            return fail();
-        }
-    }
-    TLV::GEOWORK("", 100.0f);
+        if (status > 0 && !end) DBASE::DBDISCARD();
+        return status <= 0;
+    };
+    if (!eachRecord(records, take, status)) return fail();
     if (!drop(ARR::asciread, status)) return fail();
     int32_t index = 0;
     MEMDEF(ARR::asciread, MEMORYMOD::kCharacter, width, 2, std::max(rows, 1), 0, 0, index, status);
@@ -522,14 +531,7 @@ void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, in
     }
     const size_t keyCompare = d.layoutKind == 1 ? 9 : 10;
     // 10. The records.
-    bool end = false;
-    int32_t read = 0;
-    while (!end) {
-        std::string text;
-        TLV::DBREADL(text, end, status);
-        if (status > 0) return fail();
-        ++read;
-        TLV::GEOWORK("", static_cast<float>(0.1 + 100.0 * read / records));
+    auto take = [&](const std::string& text, bool end) {
         int32_t is = 0, jz = 0, mg = 0, kop = 0;
         float m1 = 0.0f, m2 = 0.0f, m3 = 0.0f;
         bool bad[7] = {};
@@ -545,11 +547,11 @@ void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, in
             CatValues v;
             v.a(tablePath.substr(0, std::min<size_t>(64, tablePath.size())), 64);
             CATMESS("TALVERON", 20, v, status);
-            return fail();
+            return false;
         }
         if (is < 1 || is > columns || jz < 1 || jz > rows || mg < 1 || mg > layers || !in.flags->shown(grid, mg) ||
             !taken(is, jz))
-            continue;
+            return true;
         const size_t at = cellAt(is, jz, mg);
         const bool thick = m1 + m2 + m3 > 0.0f;
         const std::string key = recordKey(d.layoutKind, fieldOf(text, fLupe.at, fLupe.width), fLupe.present(), is, jz, mg);
@@ -672,9 +674,10 @@ void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, in
         }
         texts.replace(at * 32, 32, label);
         labelLength = std::max(labelLength, static_cast<int32_t>(FIXEDTEXT::trimRight(label).size()));
-    }
+        return true;
+    };
+    if (!eachRecord(records, take, status)) return fail();
     // 11. The arrays of the grid.
-    TLV::GEOWORK("", 100.0f);
     MEMWTC(labels, texts, status);
     if (status > 0) return fail();
     if (foregroundSet && !storeColours(colaName, columns, rows, layers, in.foreground.first(cells), status)) return fail();
