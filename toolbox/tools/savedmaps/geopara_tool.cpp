@@ -357,6 +357,11 @@ void GEOPARA(int32_t& status) {
         DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(asciplanPath(output, "asciplan.lin"), 256), " ", chunk1, chunk2,
                                kScratchWords, false, status);
         const int32_t shown = status;
+        // The table a picked cell's read-out left open is closed before
+        // the edits are written.
+        std::string line(64, ' ');
+        int32_t closing = 0;
+        PARAMETERS::ISOPARRD(0, 0, line, closing);
         PARAMETERS::ISOPARASW(-1, 0, 0, 0, 0, 0, 0.0f, " ", status);
         TLV::MOUSE.parameterPick = false;
         TLV::MOUSE.volumesShown = false;

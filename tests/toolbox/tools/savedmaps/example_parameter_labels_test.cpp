@@ -218,6 +218,29 @@ TEST_F(ExampleParameterLabels, AnEmptyChoiceReadsNothingAndKeepsTheArrays) {
     EXPECT_EQ(label(array, 3, 4, 1), before);
 }
 
+TEST_F(ExampleParameterLabels, CancelReadsBlankLabelsAndAnEmptyWindowNone) {
+    // Cancel in the menu is no empty choice: the table is read, every cell
+    // gets a blank label, no colour array is written.
+    cancel();
+    int32_t length = -1;
+    read(0, length);
+    ASSERT_EQ(status_, 0);
+    EXPECT_FALSE(SAVEDMAPS::labelMenu().empty);
+    EXPECT_TRUE(SAVEDMAPS::labelMenu().choice.empty());
+    EXPECT_EQ(length, 0);
+    const std::string array = ARR::gridName(ARR::FAMILY::asci, "");
+    ASSERT_NE(MEMNR(array), 0);
+    EXPECT_TRUE(FIXEDTEXT::isBlank(label(array, 3, 4, 1)));
+    EXPECT_EQ(MEMNR(ARR::gridName(ARR::FAMILY::colb, "")), 0);
+    EXPECT_EQ(MEMNR(ARR::gridName(ARR::FAMILY::cola, "")), 0);
+    // The magnifier's call asks nothing and reads its table the same way.
+    int32_t magnifier = -1;
+    read(1, magnifier);
+    ASSERT_EQ(status_, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_NE(MEMNR(ARR::gridName(ARR::FAMILY::asci, GRID::gridDescription().magnifier[1].code)), 0);
+}
+
 TEST_F(ExampleParameterLabels, TheProjectTextTableLabelsAndColoursItsCells) {
     // The project's table of cell texts beside exampar0.dbf: key (code,
     // column, row, layer, background and label colour) and text.
