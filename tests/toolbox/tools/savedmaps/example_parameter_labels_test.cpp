@@ -202,6 +202,30 @@ TEST_F(ExampleParameterLabels, PartsWiderThan32CharactersBringTheMenuBack) {
     EXPECT_EQ(FIXEDTEXT::trimRight(label(ARR::gridName(ARR::FAMILY::asci, ""), 1, 1, 1)), " 1");
 }
 
+TEST_F(ExampleParameterLabels, TheGermanMenuAndItsMessage) {
+    INSTALL.language = 0;
+    look([&] {
+        const auto items = window().openNow->items(1169);
+        ASSERT_GE(items.size(), 26u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(items[23]), "Verbreitung");
+        EXPECT_EQ(FIXEDTEXT::trimRight(items[24]), "Randbedingungen");
+    });
+    select(1169, 18);  // w
+    select(1169, 18);  // asci
+    ok();
+    type(1002, "32");
+    ok();
+    select(1169, 24);  // Verbreitung, after the message
+    ok();
+    ok();  // the extent colour: the one proposed, gelb
+    int32_t length = 0;
+    read(0, length);
+    ASSERT_EQ(status_, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown("Es k\xF6nnen nur 32 Zeichen ausgegeben werden"));
+    EXPECT_EQ(SAVEDMAPS::labelMenu().extentColour, 5);
+}
+
 TEST_F(ExampleParameterLabels, AnEmptyChoiceReadsNothingAndKeepsTheArrays) {
     select(1169, 1);
     ok();
