@@ -11,6 +11,7 @@ namespace {
 namespace element {
 constexpr ElementType Integer{Element::Integer, 4};
 constexpr ElementType Integer2{Element::Integer2, 2};
+constexpr ElementType Integer1{Element::Integer1, 1};
 constexpr ElementType Real{Element::Real, 4};
 constexpr ElementType Double{Element::Double, 8};
 constexpr ElementType Logical{Element::Logical, 4};
@@ -88,6 +89,7 @@ int32_t ElementType::typeCode() const {
             return 2;
         case Element::Integer:
         case Element::Integer2:
+        case Element::Integer1:
             return 3;
         case Element::Real:
             return 4;

@@ -19,7 +19,7 @@
 // the store holds with their registered element types. A new subsystem
 // lists its arrays here first.
 //
-// Elements: Integer (4 bytes), Integer2 (2 bytes), Real (4 bytes), Double
+// Elements: Integer (4 bytes), Integer2 (2 bytes), Integer1 (1 byte), Real (4 bytes), Double
 // (8 bytes), Logical (4-byte words), Logical1 (one byte each), Character(n)
 // (texts of n characters), Texts (texts of the length that the definer
 // chooses at each definition); LikeBase only for the magnifier variants, whose
@@ -49,7 +49,7 @@
 
 namespace ARR {
 
-enum class Element { Integer, Integer2, Real, Double, Logical, Logical1, Character, LikeBase };
+enum class Element { Integer, Integer2, Integer1, Real, Double, Logical, Logical1, Character, LikeBase };
 
 // The element of an array: its kind and its length in bytes (the length of
 // the texts for Character, 0 for LikeBase).

@@ -49,4 +49,23 @@ inline std::string read(const std::filesystem::path& file, const std::filesystem
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Runs "ogrinfo file -sql statement" (its output into the file output), as
+// a user changes a table with GDAL; true when it ended with exit code 0.
+inline bool sql(const std::filesystem::path& file, const std::string& statement,
+                const std::filesystem::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::string program = "ogrinfo", path = file.string(), option = "-sql", text = statement;
+    char* argv[] = {program.data(), path.data(), option.data(), text.data(), nullptr};
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, "ogrinfo", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace OGRINFO

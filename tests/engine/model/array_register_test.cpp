@@ -254,6 +254,16 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     {"toolbox/launcher/tlvroutine.cpp", "ascii"},
     {"toolbox/graphics/graprim_mouse.cpp", "asci"},
     {"toolbox/tools/savedmaps/geopara_boundaries.cpp", "asci"},
+    // the label menu's entries and the parameter table's fields "asci",
+    // "cola" and "colb" that the parameter maps' arrays are named after
+    {"toolbox/tools/savedmaps/geopara_tables.cpp", "asci"},
+    {"toolbox/tools/savedmaps/geopara_tables.cpp", "cola"},
+    {"toolbox/tools/savedmaps/geopara_tables.cpp", "colb"},
+    {"toolbox/tools/savedmaps/geopara_tool.cpp", "asci"},
+    // the display fields of a parameter table that the editing writes
+    {"toolbox/tools/parameters/isoparasw.h", "asci"},
+    {"toolbox/tools/parameters/isoparasw.h", "cola"},
+    {"toolbox/tools/parameters/isoparasw.h", "colb"},
     // the season menu's entry "help" of the interpolation
     {"toolbox/tools/contour/isoipol.cpp", "help"},
     // the generic hydrograph graph's routine name: its work-area block and

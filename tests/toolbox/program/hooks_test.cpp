@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "isoparasw.h"
+#include "isoparrd.h"
 #include "contrlfile.h"
 #include "dialog.h"
 #include "geoisol_services.h"
@@ -114,8 +116,8 @@ std::vector<Hook> hooks() {
 
         built("graphicsServices.readParameters", g.readParameters, &PARAMETERS::ISOPARRD,
               "PARAMETERS::ISOPARRD (parameter tools)"),
-        waiting("graphicsServices.editParameter", g.editParameter,
-                "issue 81, editing parameter values at the mouse point (empty: nothing)"),
+        built("graphicsServices.editParameter", g.editParameter, &PARAMETERS::editParameterAtMouse,
+              "PARAMETERS::editParameterAtMouse (parameter tools)"),
         waiting("graphicsServices.editSectionParameter", g.editSectionParameter,
                 "issue 99, Geopara_xs (empty: nothing)"),
         waiting("graphicsServices.sectionElement", g.sectionElement,
@@ -186,8 +188,8 @@ std::vector<Hook> hooks() {
                 "issue 83, gauge label placement ISOBLNPU (empty: no labels placed, 0 slots)"),
         adapted("mapRedrawServices.objectReplay", mapRedraw.objectReplay,
                 "COMPOSE::GRAPCO (plot composition, the object-file replay over maps)"),
-        waiting("mapRedrawServices.parameterOverlay", mapRedraw.parameterOverlay,
-                "issue 81, the parameter label list of the parameter editor (empty: none drawn)"),
+        adapted("mapRedrawServices.parameterOverlay", mapRedraw.parameterOverlay,
+                "PARAMETERS::drawEditedCells (parameter tools, the cells edited in a parameter map)"),
 
         built("overlayServices.isorebrd", overlay.isorebrd, &GEOISOL::ISOREBRD,
               "GEOISOL::ISOREBRD (contour tool)"),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "caterror.h"
@@ -220,82 +221,39 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
     if (!end) DBASE::DBDISCARD();
 
     // The update.
-    const std::string tablePath = FIXEDTEXT::trimRight(table);
-    DBOPEN(tablePath, status);
-    if (status != 0) {
-        CATERR("pupdat");
-        return;
-    }
-    const int32_t tableRecords = DBASE::TABLE.recordCount;
-    std::vector<int32_t> targetWidths, targetPositions;
-    for (int32_t k = 0; k < count; ++k) {
-        targetWidths.push_back(DBFIELDL(fields[static_cast<size_t>(k)]));
-        targetPositions.push_back(DBPOSITION(fields[static_cast<size_t>(k)]));
-    }
-    auto giveUp = [&](std::string_view section, int32_t number, const std::string& path) {
-        DBASE::DBDISCARD();
-        pathMessage(section, number, path, status);
-        CATERR("pupdat");
-    };
     const std::string keyCode = FIXEDTEXT::fit(code, 2);
-    int32_t updated = 0, outside = 0;
+    int32_t outside = 0, r = 0;
     std::string entry(static_cast<size_t>(length), ' ');
-    for (int32_t r = 1; r <= staged; ++r) {
-        MEMRC1(index, entry, r, r, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            CATERR("pupdat");
-            return;
+    auto next = [&](CellUpdate& u, int32_t& st) {
+        while (r < staged) {
+            ++r;
+            MEMRC1(index, entry, r, r, st);
+            if (st != 0) return false;
+            if (entry.substr(0, 2) != keyCode) continue;
+            if (!keyNumber(entry.substr(2, 3), u.is) || !keyNumber(entry.substr(5, 3), u.jz) ||
+                !keyNumber(entry.substr(8, 2), u.mg)) {
+                pathMessage("TLVTOOLS", 20, sourcePath, st);
+                return false;
+            }
+            if (u.mg < first || u.mg > last) continue;
+            if (u.is < 1 || u.is > ni1 + 1 || u.jz < 1 || u.jz > nj1 + 1 || u.mg < 1 || u.mg > nl) {
+                ++outside;
+                continue;
+            }
+            u.values.clear();
+            size_t slice = 10;
+            for (int32_t k = 0; k < count; ++k) {
+                const auto w = static_cast<size_t>(widths[static_cast<size_t>(k)]);
+                u.values.push_back(entry.substr(slice, w));
+                slice += w;
+            }
+            return true;
         }
-        if (entry.substr(0, 2) != keyCode) continue;
-        int32_t is = 0, jz = 0, mg = 0;
-        if (!keyNumber(entry.substr(2, 3), is) || !keyNumber(entry.substr(5, 3), jz) ||
-            !keyNumber(entry.substr(8, 2), mg))
-            return giveUp("TLVTOOLS", 20, sourcePath);
-        if (mg < first || mg > last) continue;
-        if (is < 1 || is > ni1 + 1 || jz < 1 || jz > nj1 + 1 || mg < 1 || mg > nl) {
-            ++outside;
-            continue;
-        }
-        const int32_t number = mg + ((jz - 1) * (ni1 + 1) + is - 1) * nl;
-        if (number > tableRecords) return giveUp("TLVTOOLS", 170, tablePath);
-        DBREAD(number, text, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            CATERR("pupdat");
-            return;
-        }
-        int32_t tis = 0, tjz = 0, tmg = 0;
-        bool e1 = false, e2 = false, e3 = false;
-        DBINT(text, "is", tis, e1);
-        DBINT(text, "jz", tjz, e2);
-        DBINT(text, "mg", tmg, e3);
-        if (e1 || e2 || e3 || tis != is || tjz != jz || tmg != mg) return giveUp("TLVTOOLS", 170, tablePath);
-        size_t slice = 10;
-        bool changed = false;
-        for (int32_t k = 0; k < count; ++k) {
-            const auto w = static_cast<size_t>(widths[static_cast<size_t>(k)]);
-            const std::string value = entry.substr(slice, w);
-            slice += w;
-            const int32_t tw = targetWidths[static_cast<size_t>(k)], tp = targetPositions[static_cast<size_t>(k)];
-            if (tw < 1 || tp < 1) continue;
-            text.replace(static_cast<size_t>(tp - 1), static_cast<size_t>(tw), FIXEDTEXT::fit(value, static_cast<size_t>(tw)));
-            ++updated;
-            changed = true;
-        }
-        if (!changed) continue;
-        DBWRIT(number, text, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            CATERR("pupdat");
-            return;
-        }
-    }
-    DBCLOS(status);
-    if (status != 0) {
-        CATERR("pupdat");
-        return;
-    }
+        return false;
+    };
+    int32_t updated = 0;
+    PUPDAT(FIXEDTEXT::trimRight(table), ni1 + 1, nl, fields.first(static_cast<size_t>(count)), next, updated, status);
+    if (status != 0) return;
     char report[200];
     std::snprintf(report, sizeof report, "%s: %7d%s", shownName.c_str(), updated,
                   en ? " values have been updated" : " Werte wurden aktualisiert");
@@ -307,6 +265,70 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
         text2 += report;
     }
     DAFFIRM(text2, 1);
+}
+
+void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
+            const std::function<bool(CellUpdate&, int32_t&)>& next, int32_t& updated, int32_t& status) {
+    status = 0;
+    updated = 0;
+    const std::string tablePath(table);
+    DBOPEN(tablePath, status);
+    if (status != 0) {
+        CATERR("pupdat");
+        return;
+    }
+    const int32_t tableRecords = DBASE::TABLE.recordCount;
+    std::vector<int32_t> targetWidths, targetPositions;
+    for (const std::string& f : fields) {
+        targetWidths.push_back(DBFIELDL(f));
+        targetPositions.push_back(DBPOSITION(f));
+    }
+    // Any failure drops the work copy: the table stays as it was.
+    auto giveUp = [&](std::string_view section, int32_t number) {
+        DBASE::DBDISCARD();
+        if (number > 0) pathMessage(section, number, tablePath, status);
+        if (status <= 0) status = 1;
+        CATERR("pupdat");
+    };
+    CellUpdate u;
+    std::string text;
+    for (;;) {
+        int32_t st = 0;
+        if (!next(u, st)) {
+            if (st != 0) {
+                status = st;
+                return giveUp("", 0);
+            }
+            break;
+        }
+        const int64_t number =
+            u.mg + (static_cast<int64_t>(u.jz - 1) * columns + u.is - 1) * static_cast<int64_t>(layers);
+        if (u.is < 1 || u.jz < 1 || u.mg < 1 || u.mg > layers || number < 1 || number > tableRecords)
+            return giveUp("TLVTOOLS", 170);
+        DBREAD(static_cast<int32_t>(number), text, status);
+        if (status != 0) return giveUp("", 0);
+        // The record must be the cell's before anything is written.
+        int32_t tis = 0, tjz = 0, tmg = 0;
+        bool e1 = false, e2 = false, e3 = false;
+        DBINT(text, "is", tis, e1);
+        DBINT(text, "jz", tjz, e2);
+        DBINT(text, "mg", tmg, e3);
+        if (e1 || e2 || e3 || tis != u.is || tjz != u.jz || tmg != u.mg) return giveUp("TLVTOOLS", 170);
+        bool changed = false;
+        for (size_t k = 0; k < fields.size() && k < u.values.size(); ++k) {
+            const int32_t tw = targetWidths[k], tp = targetPositions[k];
+            if (tw < 1 || tp < 1) continue;
+            text.replace(static_cast<size_t>(tp - 1), static_cast<size_t>(tw),
+                         FIXEDTEXT::fit(u.values[k], static_cast<size_t>(tw)));
+            ++updated;
+            changed = true;
+        }
+        if (!changed) continue;
+        DBWRIT(static_cast<int32_t>(number), text, status);
+        if (status != 0) return giveUp("", 0);
+    }
+    DBCLOS(status);
+    if (status != 0) CATERR("pupdat");
 }
 
 }  // namespace TLV

@@ -13,9 +13,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TLV {
 
@@ -41,6 +43,24 @@ void DBFTOPAR(std::string_view file, int32_t& status);
 void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_t nj1, int32_t nl,
             std::string_view name, std::string_view code, std::span<const std::string> fields, int32_t count,
             int32_t& status);
+// The update of a parameter table by cell key, which every writer of
+// parameter values goes through: the records of columns x layers per row
+// are addressed by number (mg + ((jz - 1) columns + is - 1) layers), each
+// one checked to carry its cell key before it is read for the change and
+// written back; next hands out one update after the other (false at the
+// end, or with a positive status after its own message). Values go into
+// the named fields, blank-padded or cut to their widths; a field the table
+// lacks is passed over. The whole table is written once, through a work
+// copy renamed over it at the end: after any failure (a record that is not
+// its key's, TLVTOOLS 170; a read or write that fails) the table stays as
+// it was byte for byte and no work copy is left. updated counts the field
+// values written. "pupdat" on the traceback.
+struct CellUpdate {
+    int32_t is = 0, jz = 0, mg = 0;
+    std::vector<std::string> values;  // one per field
+};
+void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
+            const std::function<bool(CellUpdate&, int32_t&)>& next, int32_t& updated, int32_t& status);
 // Asks for a layer range of nl layers in the two-name list with the title
 // unless the remembered range serves (one layer or all of as many layers);
 // false after Cancel.

@@ -82,6 +82,26 @@ void resetElementDisplay() {
     gDisplay = ElementDisplay{};
 }
 
+bool findParameterTable(int32_t magnifier, int32_t codeWidth, std::string& table, int32_t& status) {
+    table.clear();
+    std::string data, shared;
+    if (!TLV::tableFolders(data, shared, status)) return false;
+    const std::string prefix = GRID::tablePrefix(INSTALL.projectCode);
+    char two[8];
+    std::snprintf(two, sizeof two, "%02d", std::clamp(magnifier, 0, 99));
+    std::vector<std::string> names;
+    if (codeWidth == 1) {
+        if (magnifier == 0) {
+            names = {prefix + "par0.dbf", prefix + "para.dbf"};
+        } else if (magnifier > 0 && magnifier < static_cast<int32_t>(kCodes.size())) {
+            names = {prefix + "par" + kCodes[static_cast<size_t>(magnifier)] + ".dbf"};
+        }
+    } else if (magnifier >= 0 && magnifier <= 99) {
+        names = {magnifier == 0 ? prefix + "para.dbf" : prefix + "para.d" + two, prefix + "pa" + two + ".dbf"};
+    }
+    return findTable(names, data, shared, table, status);
+}
+
 void ISOPARRD(int32_t key, int32_t index, std::string& text, int32_t& status) {
     status = 0;
     const size_t length = text.size();
@@ -104,23 +124,8 @@ void ISOPARRD(int32_t key, int32_t index, std::string& text, int32_t& status) {
     if (gDisplay.openMagnifier != lupe) {
         closeTable(status);
         if (status > 0) return fail();
-        std::string data, shared;
-        if (!TLV::tableFolders(data, shared, status)) return fail();
-        const std::string prefix = GRID::tablePrefix(INSTALL.projectCode);
-        char two[8];
-        std::snprintf(two, sizeof two, "%02d", std::clamp(lupe, 0, 99));
-        std::vector<std::string> names;
-        if (gDisplay.codeWidth == 1) {
-            if (lupe == 0) {
-                names = {prefix + "par0.dbf", prefix + "para.dbf"};
-            } else if (lupe < static_cast<int32_t>(kCodes.size())) {
-                names = {prefix + "par" + kCodes[static_cast<size_t>(lupe)] + ".dbf"};
-            }
-        } else {
-            names = {lupe == 0 ? prefix + "para.dbf" : prefix + "para.d" + two, prefix + "pa" + two + ".dbf"};
-        }
         std::string table;
-        if (!findTable(names, data, shared, table, status)) return fail();
+        if (!findParameterTable(lupe, gDisplay.codeWidth, table, status)) return fail();
         if (table.empty()) return blank();
         TLV::DBOPENR(table, status);
         if (status > 0) return fail();

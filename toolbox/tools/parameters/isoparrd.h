@@ -39,4 +39,10 @@ void resetElementDisplay();
 // key's: TLVTOOLS 170 (sorted); "isoparrd" on the traceback.
 void ISOPARRD(int32_t key, int32_t index, std::string& text, int32_t& status);
 
+// The parameter table of a magnifier by the code width, looked for in the
+// data folder and then in the shared one: width 1 par0.dbf (else para.dbf)
+// and par<code>.dbf; otherwise para.dbf or para.d<nn>, else pa<nn>.dbf.
+// table blank when none exists; false after a failed inquiry (TALVERON 20).
+bool findParameterTable(int32_t magnifier, int32_t codeWidth, std::string& table, int32_t& status);
+
 }  // namespace PARAMETERS

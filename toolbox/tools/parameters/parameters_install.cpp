@@ -3,6 +3,8 @@
 #include "contrlfile.h"
 #include "dbftopar.h"
 #include "grastate.h"
+#include "isoparasw.h"
+#include "isoshuk.h"
 #include "isoparrd.h"
 #include "shpplot.h"
 #include "tlvdata.h"
@@ -16,6 +18,10 @@ void install() {
     SHAPE::shapeExportServices().projectEpsg = CONTRLFILE::GETEPSG;
     // The parameters of the cell under the mouse pointer in the map loops.
     TLV::graphicsServices().readParameters = &ISOPARRD;
+    // Control + left click on a parameter map edits the cell's values.
+    TLV::graphicsServices().editParameter = &editParameterAtMouse;
+    // The edited cells drawn again whenever the map is redrawn.
+    DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
     TLV::registerTool("Dbftopar", [](const TLV::ToolArguments& a, int32_t& status) { TLV::DBFTOPAR(a.file, status); });
     TLV::registerTool("Tlvsatop", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVSATOP(a.file, status); });
     TLV::registerTool("Tlvwator", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVWATOR(a.file, status); });

@@ -6,9 +6,11 @@
 // tlv_dbase.h.)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grastate.h"
@@ -101,5 +103,94 @@ struct GridLabels {
 void GEOPASCI(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position,
               const GridLabels& grid, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax,
               int32_t& status);
+
+// Tool Geopara: per pass the layers chosen ("Select MGWL", "all" or
+// single layers; for a magnifier that refines a chosen layer its
+// positions), the table of every grid read (ASCRDA), and one map of the
+// cell shading (extent colours "background", boundary marks "bcground";
+// the layer file asciplan.bls), the topography (asciplan.top), the labels
+// (asciplan.lin) and the grid lines (asciplan.bln), in the folder "input"
+// of geoout; shown in the display loop, where Control + left click edits
+// a cell's values (isoparasw.h), which are written when the display ends.
+// The run ends when the layer choice is cancelled, after a window command
+// without a save, or after the one map of a single-layer model. Every
+// work array goes with the run, whatever way it ends. status 0 (also
+// after a cancel), positive after a failure ("geopara" on the traceback).
+void GEOPARA(int32_t& status);
+// The path of a layer file of the parameter maps and its comment line
+// ("*file: " and the path, or the bare name for an output folder of more
+// than 45 characters).
+std::string asciplanPath(std::string_view output, std::string_view file);
+std::string asciplanComment(std::string_view output, std::string_view file);
+
+// The parameter-table reader of the parameter maps and of the section view
+// of 2D tables: the label menu (27 entries, the widths kept for the
+// program run and changed by the width questions) and, for one run of a
+// tool from its global-grid call on, the entries chosen in their order,
+// the extent colour, the rows of ascirand and of the project ASCII table
+// (prefix and "asci.dbf" beside the grid's table) and its text width.
+inline constexpr int32_t kLabelEntries = 27;
+struct LabelMenu {
+    std::array<int32_t, kLabelEntries> widths{2, 6, 5, 5, 5, 5, 5, 5, 5, 4, 6, 4, 4, 4,
+                                              2, 0, 0, 12, 32, 4, 4, 2, 6, 0, 24, 32, 32};
+    float lastWidth = 0.0f;  // the answer last given to a width question
+    std::vector<int32_t> choice;
+    bool empty = false;  // nothing chosen (OK without an entry): no table is read
+    int32_t extentColour = 0;
+    int32_t boundaryCount = 0;
+    int32_t asciRows = 0, asciWidth = 14;
+    std::string asciTableName, asciTablePath;
+    // Entry k (1..27) as the menu shows it, 20 characters.
+    std::string entry(int32_t k) const;
+    bool chosen(int32_t k) const;
+};
+LabelMenu& labelMenu();
+void resetLabelMenu();
+
+// The cell key text of a parameter record (12 characters): the magnifier
+// code (code width 1: the lupe field's first character, a blank or no
+// field "0"; else its first two, blanks or no field " 0"), column and row
+// in 3 and the layer in 2 characters, asterisks for a number too wide.
+std::string recordKey(int32_t layoutKind, std::string_view lupe, bool hasLupe, int32_t column, int32_t row,
+                      int32_t layer);
+
+// What ASCRDA reads for one grid: the grid (0 global, else the magnifier),
+// the two candidate paths of its table (DBOPENP), the table prefix, its
+// columns, rows and layers, the layer flags, the work arrays of the
+// background and label colours (columns x rows x layers) and of the marks
+// (columns x rows x (layers + 1)), one byte each, and the map window.
+struct TableReading {
+    int32_t grid = 0;
+    std::string path, second;
+    std::string prefix;
+    int32_t columns = 0, rows = 0, layers = 0;
+    const LayerFlags* flags = nullptr;
+    std::span<int8_t> background, foreground, marks;
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+};
+// The labels and colours of one grid. The global grid's call (made first)
+// asks what the cells show (GETSELGA "Output of" over the label menu,
+// widths adding up to at most 32 characters with a blank between parts,
+// else "Please choose only 32 characters" and the menu again; the width
+// questions of "asci" and of the project ASCII table, the balance-class
+// question of "Boundary conditions", the extent colour), reads the
+// boundary labels (ASCRDR) and the project ASCII table (ASCRDI); the
+// magnifiers' calls reuse that choice. For every record of a cell whose
+// centre lies strictly inside the window, of a shown layer and not covered
+// by a later magnifier (GEOPOTHR), its label of at most 32 characters goes
+// into the grid's asci array, the colours chosen into its cola and colb
+// arrays, the boundary cells' marking colour into colm. labelLength the
+// longest label; labelMode 24 or 9 (balance classes or not); the marking
+// colour chosen (in: the global call's, for the magnifiers). Nothing chosen
+// (OK on an empty list): nothing read, no array touched. A record whose
+// is, jz, mg, m1, m2, m3 or kop does not read: TALVERON 20 with the table.
+// "ascrda" on the traceback.
+void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, int32_t& markingColour,
+            int32_t& status);
+// The project ASCII table into asciread: per record its key (13 characters,
+// code width 1, a blank code read as "0"; else 14, two blanks " 0") and the
+// text after it over the width of its asci field, cut to 32; rows its
+// records, width the longest text (at least 14). "ascrdi" on the traceback.
+void ASCRDI(std::string_view path, int32_t& rows, int32_t& width, int32_t& status);
 
 }  // namespace SAVEDMAPS

@@ -2,6 +2,7 @@
 #include <span>
 
 #include "area.h"
+#include "geopara.h"
 #include "geosaver.h"
 #include "tlvdata.h"
 
@@ -20,6 +21,7 @@ void geosaverTool(const TLV::ToolArguments& arguments, int32_t& status) {
 
 void install() {
     TLV::registerTool("Geosaver", geosaverTool);
+    TLV::registerTool("Geopara", [](const TLV::ToolArguments&, int32_t& status) { GEOPARA(status); });
 }
 
 }  // namespace SAVEDMAPS

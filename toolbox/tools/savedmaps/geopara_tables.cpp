@@ -1,0 +1,698 @@
+#include "geopara.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "dialog.h"
+#include "fixedtext.h"
+#include "griddesc.h"
+#include "memory.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_dbase.h"
+#include "tlv_numbers.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "tlv_settings.h"
+#include "utilit90.h"
+
+namespace SAVEDMAPS {
+
+namespace {
+
+constexpr std::string_view kGridCodes = "0123456789abcdefghijklmnopqrstuv";
+constexpr int32_t kEdges = 1088;
+
+const char* const kEntryNames[kLabelEntries] = {
+    "mg",   "zu",   "m1",   "m2",    "m3",    "m1+m2+m3", "kf1", "kf2", "kf3",         "gwr",
+    "han",  "bil1", "bil2", "bil3",  "isot",  "colb",     "cola", "w",  "asci",        "gwl",
+    "boden", "isoth", "gel", "Verbreitung", "Randbedingungen", "Lu,is,jz,mg,Verbreit", ""};
+const char* const kExtentGerman[10] = {"schwarz", "rot",     "gr\xFCn", "blau", "gelb",
+                                       "zyan",    "magenta", "braun",   "grau", "Kopplung"};
+const char* const kExtentEnglish[10] = {"black", "red",     "green", "blue", "yellow",
+                                        "cyan",  "magenta", "brown", "grey", "GWL coupli"};
+
+constexpr uint8_t kBoundaryMark = 1, kProjectMark = 2;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// A right-aligned integer of the width; asterisks when it does not fit.
+std::string integerField(int32_t value, size_t width) {
+    const std::string digits = std::to_string(value);
+    return digits.size() > width ? std::string(width, '*') : std::string(width - digits.size(), ' ') + digits;
+}
+
+// The text of a field of a record at its width (blank when missing).
+std::string fieldOf(std::string_view record, int32_t position, int32_t width) {
+    if (position < 1 || width < 1) return {};
+    std::string text;
+    const auto at = static_cast<size_t>(position - 1);
+    if (at < record.size()) text = std::string(record.substr(at, static_cast<size_t>(width)));
+    text.resize(static_cast<size_t>(width), ' ');
+    return text;
+}
+std::string lastOf(const std::string& text, size_t n) {
+    if (text.size() >= n) return text.substr(text.size() - n);
+    return std::string(n - text.size(), ' ') + text;
+}
+std::string firstOf(const std::string& text, size_t n) {
+    return FIXEDTEXT::fit(text, n);
+}
+
+// A number of a key's digits (blanks ignored); false when none.
+bool keyNumber(std::string_view text, int32_t& value) {
+    std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(text));
+    if (t.empty()) return false;
+    size_t used = 0;
+    try {
+        value = std::stoi(t, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == t.size();
+}
+
+// Magnifier number, column, row and layer of a key text (code width 1:
+// A1, 2I3, I2, the code's place in the grid code alphabet; else I2, 2I3,
+// I2); false when a number does not read.
+bool readKey(std::string_view key, int32_t layoutKind, int32_t& grid, int32_t& column, int32_t& row,
+             int32_t& layer) {
+    const std::string k = FIXEDTEXT::fit(key, 12);
+    size_t at = 0;
+    if (layoutKind == 1) {
+        const size_t p = kGridCodes.find(k[0]);
+        grid = p == std::string_view::npos ? -1 : static_cast<int32_t>(p);
+        at = 1;
+    } else {
+        if (!keyNumber(std::string_view(k).substr(0, 2), grid)) return false;
+        at = 2;
+    }
+    return keyNumber(std::string_view(k).substr(at, 3), column) && keyNumber(std::string_view(k).substr(at + 3, 3), row) &&
+           keyNumber(std::string_view(k).substr(at + 6, 2), layer);
+}
+
+// The part of a label written at a position (1-based) and cut at 32.
+void place(std::string& label, int32_t at, std::string_view part) {
+    for (size_t c = 0; c < part.size(); ++c) {
+        const size_t p = static_cast<size_t>(at - 1) + c;
+        if (p >= 32) break;
+        label[p] = part[c];
+    }
+}
+
+// The name of a grid's table as the progress display shows it.
+std::string shownTableName(std::string_view prefix, int32_t grid, std::string_view code) {
+    const GRID::GridDescription& d = GRID::gridDescription();
+    const std::string p = FIXEDTEXT::trimRight(prefix);
+    std::string name;
+    if (d.layoutKind == 1) {
+        name = p + "par" + (grid == 0 ? std::string("0") : std::string(code.substr(0, 1))) + ".dbf";
+    } else {
+        const std::string two = FIXEDTEXT::fit(code, 2);
+        if (d.newLayout)
+            name = p + (grid == 0 ? std::string("pa00.dbf") : "pa" + two + ".dbf");
+        else
+            name = p + (grid == 0 ? std::string("para.dbf") : "para.d" + two);
+    }
+    return name.substr(0, std::min<size_t>(12, name.size()));
+}
+
+// Removes a named array when it exists.
+bool drop(const std::string& name, int32_t& status) {
+    if (const int32_t index = MEMNR(name); index != 0) {
+        MEMDEL(index, status);
+        return status <= 0;
+    }
+    return true;
+}
+
+// Defines a one-byte colour array of the grid and fills it from the work
+// array.
+bool storeColours(const std::string& name, int32_t columns, int32_t rows, int32_t layers,
+                  std::span<const int8_t> colours, int32_t& status) {
+    if (!drop(name, status)) return false;
+    int32_t index = 0;
+    MEMDEF(name, MEMORYMOD::kInteger, 1, columns, rows, layers, 0, index, status);
+    if (status > 0) return false;
+    std::vector<int8_t> copy(colours.begin(), colours.end());
+    MEMRW(MEMORYMOD::pool(), std::as_writable_bytes(std::span<int8_t>(copy)), index, 2, MEMORYMOD::kInteger, status);
+    return status <= 0;
+}
+
+// A width question: the answer taken to the nearest integer (halves away
+// from zero) and at least low; the last answer is proposed and kept.
+int32_t askWidth(float& last, int32_t low) {
+    float value = last;
+    TLV::GETVALUE(english() ? "Length asci" : "L\xE4nge asci", 0.0f, 32.0f, value);
+    if (value > -5.0e37f) last = value;
+    const float v = std::clamp(value, -1.0f, 33.0f);
+    return std::max(static_cast<int32_t>(std::lround(v)), low);
+}
+
+// Reads the open table's records in order (the last one closes it) with
+// the progress shown after each; each record handed to take, which returns
+// false to stop after its own failure. false after a failed read.
+bool eachRecord(int32_t records, const std::function<bool(const std::string&, bool)>& take, int32_t& status) {
+    bool end = false;
+    int32_t read = 0;
+    while (!end) {
+        std::string text;
+        TLV::DBREADL(text, end, status);
+        if (status > 0) return false;
+        ++read;
+        TLV::GEOWORK("", static_cast<float>(0.1 + 100.0 * read / std::max(records, 1)));
+        if (!take(text, end)) return false;
+    }
+    TLV::GEOWORK("", 100.0f);
+    return true;
+}
+
+}  // namespace
+
+LabelMenu& labelMenu() {
+    static LabelMenu menu;
+    return menu;
+}
+
+void resetLabelMenu() {
+    LabelMenu& m = labelMenu();
+    m = LabelMenu{};
+}
+
+std::string LabelMenu::entry(int32_t k) const {
+    if (k == 24 && english()) return FIXEDTEXT::fit("MGWL-extension", 20);
+    if (k == 25 && english()) return FIXEDTEXT::fit("Boundary conditions", 20);
+    if (k == 27) return FIXEDTEXT::fit(asciTableName, 20);
+    return FIXEDTEXT::fit(kEntryNames[k - 1], 20);
+}
+
+bool LabelMenu::chosen(int32_t k) const {
+    return std::find(choice.begin(), choice.end(), k) != choice.end();
+}
+
+std::string recordKey(int32_t layoutKind, std::string_view lupe, bool hasLupe, int32_t column, int32_t row,
+                      int32_t layer) {
+    std::string code;
+    if (layoutKind == 1) {
+        code = hasLupe && !lupe.empty() && lupe[0] != ' ' ? std::string(1, lupe[0]) : std::string("0");
+    } else {
+        code = hasLupe ? FIXEDTEXT::fit(lupe, 2) : std::string("  ");
+        if (code == "  ") code = " 0";
+    }
+    return FIXEDTEXT::fit(code + integerField(column, 3) + integerField(row, 3) + integerField(layer, 2), 12);
+}
+
+void ASCRDI(std::string_view path, int32_t& rows, int32_t& width, int32_t& status) {
+    status = 0;
+    rows = 0;
+    width = 14;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("ascrdi");
+    };
+    TLV::DBOPEN(FIXEDTEXT::trimRight(path), status);
+    if (status > 0) return fail();
+    const int32_t asciWidth = std::max(TLV::DBFIELDL("asci"), 1);
+    const int32_t records = std::max(DBASE::TABLE.recordCount, 1);
+    const int32_t keyLength = GRID::gridDescription().layoutKind == 1 ? 13 : 14;
+    if (!drop(ARR::asciScratch, status)) {
+        TLV::DBCLOS(status);
+        return fail();
+    }
+    int32_t scratch = 0;
+    MEMDEF(ARR::asciScratch, MEMORYMOD::kCharacter, 32, 2, records, 0, 0, scratch, status);
+    if (status > 0) {
+        DBASE::DBDISCARD();
+        return fail();
+    }
+    TLV::GEOWORK(std::string("Read ") + ARR::asciScratch, 0.0f);
+    auto take = [&](const std::string& text, bool end) {
+        if (rows >= records) return true;
+        std::string key = FIXEDTEXT::fit(text, static_cast<size_t>(keyLength));
+        if (keyLength == 13) {
+            if (key[0] == ' ') key[0] = '0';
+        } else if (key.substr(0, 2) == "  ") {
+            key.replace(0, 2, " 0");
+        }
+        std::string value = FIXEDTEXT::fit(fieldOf(text, keyLength + 1, asciWidth), 32);
+        width = std::max(width, static_cast<int32_t>(FIXEDTEXT::trimRight(value).size()));
+        ++rows;
+        MEMWC2(scratch, FIXEDTEXT::fit(key, 32), 1, 1, rows, rows, status);
+        if (status <= 0) MEMWC2(scratch, value, 2, 2, rows, rows, status);
+        if (status > 0 && !end) DBASE::DBDISCARD();
+        return status <= 0;
+    };
+    if (!eachRecord(records, take, status)) return fail();
+    if (!drop(ARR::asciread, status)) return fail();
+    int32_t index = 0;
+    MEMDEF(ARR::asciread, MEMORYMOD::kCharacter, width, 2, std::max(rows, 1), 0, 0, index, status);
+    if (status > 0) return fail();
+    for (int32_t r = 1; r <= rows; ++r) {
+        for (int32_t c = 1; c <= 2; ++c) {
+            std::string t(32, ' ');
+            MEMRC2(scratch, t, c, c, r, r, status);
+            if (status <= 0) MEMWC2(index, FIXEDTEXT::fit(t, static_cast<size_t>(width)), c, c, r, r, status);
+            if (status > 0) return fail();
+        }
+    }
+    MEMDEL(MEMNR(ARR::asciScratch), status);
+    if (status > 0) return fail();
+}
+
+namespace {
+
+// Steps 1 to 3 of the global grid's call: the project ASCII table, the
+// label menu and its questions, the extent colour.
+void chooseLabels(const TableReading& in, int32_t& labelLength, int32_t& labelMode) {
+    LabelMenu& m = labelMenu();
+    const bool en = english();
+    // 1. The project ASCII table beside the table, else beside the second.
+    m.asciTableName = FIXEDTEXT::trimRight(in.prefix) + "asci.dbf";
+    m.asciTablePath.clear();
+    auto folderOf = [](const std::string& path) {
+        const size_t slash = path.find_last_of(INSTALL.pathSeparator);
+        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    };
+    for (const std::string& candidate : {FIXEDTEXT::trimRight(in.path), FIXEDTEXT::trimRight(in.second)}) {
+        if (candidate.size() <= 1) continue;
+        std::error_code ec;
+        const std::string path = DBASE::TABLEPATH(folderOf(candidate) + m.asciTableName, false);
+        if (std::filesystem::is_regular_file(path, ec)) {
+            m.asciTablePath = path;
+            break;
+        }
+    }
+    const int32_t entries = m.asciTablePath.empty() ? 26 : 27;
+    if (entries == 27) m.widths[26] = askWidth(m.lastWidth, 0);
+    // 2. The menu, until the widths fit 32 characters.
+    std::vector<std::string> list;
+    for (;;) {
+        labelLength = 0;
+        m.choice.clear();
+        m.empty = false;
+        list.clear();
+        for (int32_t k = 1; k <= entries; ++k) list.push_back(m.entry(k));
+        std::vector<std::string> chosen(8, std::string(20, ' '));
+        int32_t n = 0;
+        TLV::GETSELGA(en ? "Output of" : "Ausgabe von", list, entries, chosen, n);
+        if (n == 0) {
+            m.empty = true;
+            return;
+        }
+        if (n < 0) break;  // Cancel: no entry chosen, the steps below run
+        int32_t total = 0;
+        bool tooLong = false;
+        for (int32_t c = 0; c < n && c < static_cast<int32_t>(chosen.size()); ++c) {
+            const std::string text = FIXEDTEXT::trimRight(chosen[static_cast<size_t>(c)]);
+            int32_t k = 0;
+            for (int32_t e = 1; e <= entries; ++e)
+                if (FIXEDTEXT::trimRight(list[static_cast<size_t>(e - 1)]) == text) k = e;
+            if (k == 0) continue;
+            if (k == 19) m.widths[18] = askWidth(m.lastWidth, 1);
+            if (k == 25) {
+                const bool yes = TLV::DAFFIRM(en ? "Do you want to see balance classes of remaining pits?"
+                                                 : "Sollen auch die Bilanzklassen der Restl\xF6" "cher gezeigt werden?",
+                                              3);
+                m.widths[24] = yes ? 24 : 9;
+                labelMode = m.widths[24];
+            }
+            m.choice.push_back(k);
+            const int32_t w = m.widths[static_cast<size_t>(k - 1)];
+            if (w > 0) total += w + (total > 0 ? 1 : 0);
+            if (total > 32) {
+                tooLong = true;
+                break;
+            }
+        }
+        if (!tooLong) break;
+        TLV::DAFFIRM(en ? "Please choose only 32 characters" : "Es k\xF6nnen nur 32 Zeichen ausgegeben werden", 1);
+    }
+    // 3. The colour of the extent.
+    m.extentColour = 0;
+    if (m.chosen(24) || m.chosen(26)) {
+        bool coupling = true;
+        for (const auto& row : in.flags->rows) {
+            int32_t set = 0;
+            for (size_t p = 1; p < row.size(); ++p) set += (row[p] & 1) != 0;
+            if (set > 1) coupling = false;
+        }
+        std::vector<std::string> colours;
+        for (int32_t k = 0; k < (coupling ? 10 : 9); ++k) colours.push_back(FIXEDTEXT::fit(en ? kExtentEnglish[k] : kExtentGerman[k], 10));
+        const int32_t k = TLV::GETSELKT(en ? "Background color distribution" : "Hintergrundfarbe Verbreitung GWL", colours,
+                                        static_cast<int32_t>(colours.size()), colours[4]);
+        m.extentColour = std::max(k, 0);
+    }
+}
+
+// The coupling colour of a kop value (0 for any other value).
+int8_t couplingColour(int32_t kop) {
+    switch (kop) {
+        case -1: return 8;
+        case 0: return 5;
+        case 1: return 3;
+        case 2: return 2;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, int32_t& markingColour,
+            int32_t& status) {
+    status = 0;
+    LabelMenu& m = labelMenu();
+    const GRID::GridDescription& d = GRID::gridDescription();
+    const int32_t grid = in.grid, columns = in.columns, rows = in.rows, layers = in.layers;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("ascrda");
+    };
+    const bool global = grid == 0;
+    if (global) chooseLabels(in, labelLength, labelMode);
+    // 4. The colour work arrays start empty.
+    const size_t plane = static_cast<size_t>(std::max(columns, 0)) * static_cast<size_t>(std::max(rows, 0));
+    const size_t cells = plane * static_cast<size_t>(std::max(layers, 0));
+    if (columns <= 0 || rows <= 0 || layers <= 0 || in.background.size() < cells || in.foreground.size() < cells ||
+        in.marks.size() < plane * static_cast<size_t>(layers + 1) || in.flags == nullptr)
+        return;
+    std::fill(in.background.begin(), in.background.end(), int8_t{0});
+    std::fill(in.foreground.begin(), in.foreground.end(), int8_t{0});
+    bool backgroundSet = false, foregroundSet = false;
+    // 5. The empty choice reads nothing.
+    if (m.empty) return;
+    auto markAt = [&](int32_t i, int32_t j, int32_t k) -> int8_t& {
+        return in.marks[static_cast<size_t>(i - 1) + static_cast<size_t>(j - 1) * static_cast<size_t>(columns) +
+                        static_cast<size_t>(k) * plane];
+    };
+    auto cellAt = [&](int32_t i, int32_t j, int32_t k) {
+        return static_cast<size_t>(i - 1) + static_cast<size_t>(j - 1) * static_cast<size_t>(columns) +
+               static_cast<size_t>(k - 1) * plane;
+    };
+    // Marks the cells of a key list of this grid.
+    auto markKeys = [&](std::string_view array, int32_t count, int32_t length, uint8_t bit, bool layerZero) {
+        for (auto& b : in.marks) b = static_cast<int8_t>(static_cast<uint8_t>(b) & ~bit);
+        const int32_t index = MEMNR(array);
+        if (index == 0) return true;
+        for (int32_t r = 1; r <= count; ++r) {
+            std::string key(static_cast<size_t>(length), ' ');
+            MEMRC2(index, key, 1, 1, r, r, status);
+            if (status > 0) return false;
+            if (bit == kProjectMark && d.layoutKind == 1 && key[0] == ' ') key[0] = '0';
+            int32_t g = 0, i = 0, j = 0, k = 0;
+            if (!readKey(key, d.layoutKind, g, i, j, k) || g != grid) continue;
+            if (i < 1 || i > columns || j < 1 || j > rows || k < (layerZero ? 0 : 1) || k > layers) continue;
+            int8_t& b = markAt(i, j, k);
+            b = static_cast<int8_t>(static_cast<uint8_t>(b) | bit);
+        }
+        return true;
+    };
+    // 6. The boundary-condition labels.
+    if (global) {
+        markingColour = 0;
+        m.boundaryCount = 0;
+        if (m.chosen(25)) {
+            ASCRDR(in.prefix, m.boundaryCount, labelMode, markingColour, status);
+            if (status > 0) return fail();
+        }
+    }
+    if (m.boundaryCount >= 1 && !markKeys(ARR::ascirand, m.boundaryCount, 12, kBoundaryMark, true)) return fail();
+    // 7. The project ASCII table.
+    if (global) {
+        m.asciRows = 0;
+        m.asciWidth = 14;
+        if (m.chosen(27) && !m.asciTablePath.empty()) {
+            ASCRDI(m.asciTablePath, m.asciRows, m.asciWidth, status);
+            if (status > 0) return fail();
+        }
+    }
+    if (m.asciRows >= 1 && !markKeys(ARR::asciread, m.asciRows, m.asciWidth, kProjectMark, false)) return fail();
+    // 8. The cell edges and whether anything of the grid is seen.
+    std::vector<double> e, f;
+    auto gxAt = [&](int32_t i) { return d.gx[static_cast<size_t>(std::clamp(i, 1, GRID::kLines))] / 100.0; };
+    auto gyAt = [&](int32_t j) { return d.gy[static_cast<size_t>(std::clamp(j, 1, GRID::kLines))] / 100.0; };
+    std::string code;
+    const int32_t shownColumns = std::min(columns, kEdges - 1), shownRows = std::min(rows, kEdges - 1);
+    if (global) {
+        for (int32_t k = 0; k <= shownColumns; ++k) e.push_back(gxAt(k + 1));
+        for (int32_t k = 0; k <= shownRows; ++k) f.push_back(gyAt(k + 1));
+    } else {
+        if (grid < 1 || grid > GRID::kMagnifiers) return;
+        const GRID::Magnifier& a = d.magnifier[static_cast<size_t>(grid)];
+        if (!a.exists() || a.nc <= 0 || a.nr <= 0) return;
+        code = a.code;
+        for (int32_t k = 0; k <= shownColumns; ++k) e.push_back(gxAt(a.i1) + k * (gxAt(a.i2 + 1) - gxAt(a.i1)) / a.nc);
+        for (int32_t k = 0; k <= shownRows; ++k) f.push_back(gyAt(a.j1) + k * (gyAt(a.j2 + 1) - gyAt(a.j1)) / a.nr);
+    }
+    auto taken = [&](int32_t i, int32_t j) {
+        if (i < 1 || i > shownColumns || j < 1 || j > shownRows) return false;
+        const double cx = (e[static_cast<size_t>(i - 1)] + e[static_cast<size_t>(i)]) / 2;
+        const double cy = (f[static_cast<size_t>(j - 1)] + f[static_cast<size_t>(j)]) / 2;
+        return in.xmin < cx && cx < in.xmax && in.ymin < cy && cy < in.ymax && !GEOPOTHR(grid, cx, cy, *in.flags);
+    };
+    bool visible = false;
+    if (in.xmin < in.xmax && in.ymin < in.ymax) {
+        for (int32_t j = 1; j <= shownRows && !visible; ++j)
+            for (int32_t i = 1; i <= shownColumns && !visible; ++i) visible = taken(i, j);
+    }
+    // 9. The arrays of the grid go; the table, when the grid is seen.
+    const std::string suffix = global ? std::string() : code;
+    const std::string asciName = ARR::gridName(ARR::FAMILY::asci, suffix);
+    const std::string colaName = ARR::gridName(ARR::FAMILY::cola, suffix);
+    const std::string colbName = ARR::gridName(ARR::FAMILY::colb, suffix);
+    const std::string colmName = ARR::gridName(ARR::FAMILY::colm, suffix);
+    if (!drop(asciName, status) || !drop(colaName, status) || !drop(colbName, status)) return fail();
+    if (!visible) return;
+    int32_t which = 0, found = 0;
+    TLV::DBOPENP(in.path, in.second, which, found, status);
+    if (status > 0) return fail();
+    if (found == 0) return;
+    const std::string tablePath = FIXEDTEXT::trimRight(which == 0 ? in.path : in.second);
+    int32_t labels = 0;
+    MEMDEF(asciName, MEMORYMOD::kCharacter, 32, columns, rows, layers, 0, labels, status);
+    if (status > 0) {
+        DBASE::DBDISCARD();
+        return fail();
+    }
+    std::string texts(cells * 32, ' ');
+    TLV::GEOWORK("Read " + shownTableName(in.prefix, grid, code), 0.0f);
+    struct Field {
+        int32_t at = 0, width = 0;
+        bool present() const { return width > 0; }
+    };
+    auto field = [](std::string_view name) { return Field{TLV::DBPOSITION(name), TLV::DBFIELDL(name)}; };
+    const Field fAsci = field("asci"), fColb = field("colb"), fCola = field("cola"), fGwl = field("gwl"),
+                fBoden = field("boden"), fIsoth = field("isoth"), fGel = field("gel"), fW = field("w"),
+                fWexp = field("wexp"), fLupe = field("lupe"), fMg = field("mg"), fZu = field("zu");
+    const Field fM[3] = {field("m1"), field("m2"), field("m3")};
+    const Field fKf[3] = {field("kf1"), field("kf2"), field("kf3")}, fKe[3] = {field("ke1"), field("ke2"), field("ke3")};
+    const Field fBil[3] = {field("bil1"), field("bil2"), field("bil3")};
+    const Field fGwr = field("gwr"), fHan = field("han"), fIsot = field("isot");
+    const bool hasM2 = fM[1].present(), hasM3 = fM[2].present(), hasKop = TLV::DBFIELDL("kop") > 0;
+    const int32_t records = std::max(DBASE::TABLE.recordCount, 1);
+    labelLength = 0;
+    // The ascirand rows, once for the table.
+    std::vector<std::pair<std::string, std::string>> boundaryRows;
+    if (m.chosen(25) && m.boundaryCount >= 1) {
+        const int32_t index = MEMNR(ARR::ascirand);
+        for (int32_t r = 1; index != 0 && r <= m.boundaryCount; ++r) {
+            std::string key(12, ' '), label(12, ' ');
+            MEMRC2(index, key, 1, 1, r, r, status);
+            if (status <= 0) MEMRC2(index, label, 2, 2, r, r, status);
+            if (status > 0) {
+                DBASE::DBDISCARD();
+                return fail();
+            }
+            boundaryRows.emplace_back(key, FIXEDTEXT::trimRight(label));
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> asciRows;
+    if (m.chosen(27) && m.asciRows >= 1) {
+        const int32_t index = MEMNR(ARR::asciread);
+        for (int32_t r = 1; index != 0 && r <= m.asciRows; ++r) {
+            std::string key(static_cast<size_t>(m.asciWidth), ' '), text(static_cast<size_t>(m.asciWidth), ' ');
+            MEMRC2(index, key, 1, 1, r, r, status);
+            if (status <= 0) MEMRC2(index, text, 2, 2, r, r, status);
+            if (status > 0) {
+                DBASE::DBDISCARD();
+                return fail();
+            }
+            if (key[0] == ' ' && d.layoutKind == 1) key[0] = '0';
+            asciRows.emplace_back(key, text);
+        }
+    }
+    const size_t keyCompare = d.layoutKind == 1 ? 9 : 10;
+    // 10. The records.
+    auto take = [&](const std::string& text, bool end) {
+        int32_t is = 0, jz = 0, mg = 0, kop = 0;
+        float m1 = 0.0f, m2 = 0.0f, m3 = 0.0f;
+        bool bad[7] = {};
+        TLV::DBINT(text, "is", is, bad[0]);
+        TLV::DBINT(text, "jz", jz, bad[1]);
+        TLV::DBINT(text, "mg", mg, bad[2]);
+        TLV::DBREA(text, "m1", m1, bad[3]);
+        if (hasM2) TLV::DBREA(text, "m2", m2, bad[4]);
+        if (hasM3) TLV::DBREA(text, "m3", m3, bad[5]);
+        if (hasKop) TLV::DBINT(text, "kop", kop, bad[6]);
+        if (std::any_of(std::begin(bad), std::end(bad), [](bool b) { return b; })) {
+            if (!end) DBASE::DBDISCARD();
+            CatValues v;
+            v.a(tablePath.substr(0, std::min<size_t>(64, tablePath.size())), 64);
+            CATMESS("TALVERON", 20, v, status);
+            return false;
+        }
+        if (is < 1 || is > columns || jz < 1 || jz > rows || mg < 1 || mg > layers || !in.flags->shown(grid, mg) ||
+            !taken(is, jz))
+            return true;
+        const size_t at = cellAt(is, jz, mg);
+        const bool thick = m1 + m2 + m3 > 0.0f;
+        const std::string key = recordKey(d.layoutKind, fieldOf(text, fLupe.at, fLupe.width), fLupe.present(), is, jz, mg);
+        const uint8_t mark = static_cast<uint8_t>(markAt(is, jz, mg));
+        std::string label(32, ' ');
+        int32_t position = 1;
+        auto put = [&](std::string_view part, int32_t advance) {
+            place(label, position, part);
+            position += advance;
+        };
+        auto of = [&](const Field& f) { return fieldOf(text, f.at, f.width); };
+        auto colourOf = [&](const Field& f) {
+            std::string t = lastOf(of(f), 2);
+            int32_t value = 0, flag = 0;
+            TLV::GEOINT(t, value, flag);
+            return static_cast<int8_t>(std::clamp(value, -128, 127));
+        };
+        for (const int32_t k : m.choice) {
+            switch (k) {
+                case 1: if (thick) put(lastOf(of(fMg), 2), 3); break;
+                case 2: if (thick) put(lastOf(of(fZu), 6), 7); break;
+                case 3: case 4: case 5: if (thick) put(lastOf(of(fM[k - 3]), 5), 6); break;
+                case 6:
+                    if (thick) {
+                        char sum[32];
+                        std::snprintf(sum, sizeof sum, "%5.1f", static_cast<double>(m1 + m2 + m3));
+                        put(std::string_view(sum).size() > 5 ? std::string(5, '*') : std::string(sum), 6);
+                    }
+                    break;
+                case 7: case 8: case 9:
+                    if (thick) {
+                        const std::string kf = lastOf(of(fKf[k - 7]), 3), ke = lastOf(of(fKe[k - 7]), 3);
+                        const bool wide = ke[0] != ' ';
+                        put(kf + (wide ? ke : ke.substr(1)), wide ? 7 : 6);
+                    }
+                    break;
+                case 10: if (thick) put(lastOf(of(fGwr), 4), 5); break;
+                case 11: if (thick) put(lastOf(of(fHan), 6), 7); break;
+                case 12: case 13: case 14: if (thick) put(lastOf(of(fBil[k - 12]), 4), 5); break;
+                case 15: if (thick) put(lastOf(of(fIsot), 2), 3); break;
+                case 16:
+                    if (thick && fColb.present()) {
+                        in.background[at] = colourOf(fColb);
+                        backgroundSet = true;
+                    }
+                    break;
+                case 17:
+                    if (thick && fCola.present()) {
+                        in.foreground[at] = colourOf(fCola);
+                        foregroundSet = true;
+                    }
+                    break;
+                case 18:
+                    if (thick && fW.present()) {
+                        const int32_t span = fWexp.present() ? fWexp.at + fWexp.width - fW.at : fW.width;
+                        if (!FIXEDTEXT::isBlank(fieldOf(text, fW.at, span))) {
+                            std::string x = fWexp.present() ? lastOf(of(fWexp), 3) : std::string(3, ' ');
+                            if (x == "  0") x = "   ";
+                            if (!FIXEDTEXT::isBlank(x)) {
+                                if (x[0] == ' ' && x[1] == ' ') x = "E+" + x.substr(2);
+                                else if (x[0] == ' ') x = "E" + x.substr(1);
+                            }
+                            put(lastOf(of(fW), 7) + x, 11);
+                        }
+                    }
+                    break;
+                case 19:
+                    if (fAsci.present()) {
+                        const int32_t w = m.widths[18];
+                        put(FIXEDTEXT::fit(of(fAsci), static_cast<size_t>(w)), w + 1);
+                    }
+                    break;
+                case 20: if (thick && fGwl.present()) put(firstOf(of(fGwl), 4), 5); break;
+                case 21: if (thick && fBoden.present()) put(firstOf(of(fBoden), 4), 5); break;
+                case 22: if (thick && fIsoth.present()) put(firstOf(of(fIsoth), 2), 3); break;
+                case 23: if (thick && fGel.present()) put(firstOf(of(fGel), 6), 7); break;
+                case 24: case 26:
+                    if (thick) {
+                        in.background[at] = m.extentColour <= 9 ? static_cast<int8_t>(m.extentColour) : couplingColour(kop);
+                        backgroundSet = true;
+                        if (k == 26) put("  " + key, 13);
+                    }
+                    break;
+                case 25:
+                    if ((mark & kBoundaryMark) != 0) {
+                        for (const auto& [rowKey, rowLabel] : boundaryRows) {
+                            if (position > 28) break;
+                            if (rowKey != key) continue;
+                            put(rowLabel, std::min(static_cast<int32_t>(rowLabel.size()), 5));
+                        }
+                    }
+                    break;
+                case 27:
+                    if ((mark & kProjectMark) != 0) {
+                        for (const auto& [rowKey, rowText] : asciRows) {
+                            if (rowKey.compare(0, keyCompare, key, 0, keyCompare) != 0) continue;
+                            const std::string full = FIXEDTEXT::fit(rowKey, 14);
+                            const std::string bg = full.substr(keyCompare, 2), fg = full.substr(keyCompare + 2, 2);
+                            int32_t value = 0, flag = 0;
+                            if (!FIXEDTEXT::isBlank(bg)) {
+                                std::string t = bg;
+                                TLV::GEOINT(t, value, flag);
+                                in.background[at] = static_cast<int8_t>(std::clamp(value, -128, 127));
+                                backgroundSet = true;
+                            }
+                            if (!FIXEDTEXT::isBlank(fg)) {
+                                std::string t = fg;
+                                TLV::GEOINT(t, value, flag);
+                                in.foreground[at] = static_cast<int8_t>(std::clamp(value, -128, 127));
+                                foregroundSet = true;
+                            }
+                            const int32_t w = m.widths[26];
+                            put(FIXEDTEXT::fit(rowText, static_cast<size_t>(std::max(w, 0))), w);
+                            break;
+                        }
+                    }
+                    break;
+                default: break;
+            }
+        }
+        texts.replace(at * 32, 32, label);
+        labelLength = std::max(labelLength, static_cast<int32_t>(FIXEDTEXT::trimRight(label).size()));
+        return true;
+    };
+    if (!eachRecord(records, take, status)) return fail();
+    // 11. The arrays of the grid.
+    MEMWTC(labels, texts, status);
+    if (status > 0) return fail();
+    if (foregroundSet && !storeColours(colaName, columns, rows, layers, in.foreground.first(cells), status)) return fail();
+    if (backgroundSet && !storeColours(colbName, columns, rows, layers, in.background.first(cells), status)) return fail();
+    if (markingColour > 0) {
+        std::vector<int8_t> marked(cells, 0);
+        for (int32_t k = 1; k <= layers; ++k)
+            for (int32_t j = 1; j <= rows; ++j)
+                for (int32_t i = 1; i <= columns; ++i)
+                    if ((static_cast<uint8_t>(markAt(i, j, k)) & kBoundaryMark) != 0)
+                        marked[cellAt(i, j, k)] = static_cast<int8_t>(markingColour);
+        if (!storeColours(colmName, columns, rows, layers, marked, status)) return fail();
+    }
+}
+
+}  // namespace SAVEDMAPS
+
+VELDRA_SUBSYSTEM(toolbox_parameter_labels, SAVEDMAPS::resetLabelMenu)
