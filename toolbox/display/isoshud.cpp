@@ -469,15 +469,24 @@ void Redraw::run(std::string_view name, double x0, double x1, double y0, double 
 
     // 5. The labels of the labelled single points.
     if (count > 0 && mapRedrawServices().labelPlacement) {
-        int32_t slots = 0;
-        mapRedrawServices().labelPlacement(xs, ys, blockSize, labelX, labelY, labelCapacity, std::string(256, ' '),
-                                           p.xmin, p.xmax, p.ymin, p.ymax, 1.2f * DRAW.charHeight, DRAW.charWidth,
-                                           x_, y_, slots, status);
+        LabelPlacement call;
+        call.xs = xs.first(static_cast<size_t>(std::clamp<int32_t>(blockSize, 0, static_cast<int32_t>(std::min(xs.size(), ys.size())))));
+        call.ys = ys.first(call.xs.size());
+        call.labelX = labelX;
+        call.labelY = labelY;
+        call.labelCapacity = labelCapacity;
+        call.xmin = p.xmin, call.ymin = p.ymin, call.xmax = p.xmax, call.ymax = p.ymax;
+        call.pitch = 1.2f * DRAW.charHeight;
+        call.charWidth = DRAW.charWidth;
+        call.x = x_;
+        call.y = y_;
+        call.maxPoints = max_;
+        mapRedrawServices().labelPlacement(call, status);
         if (status > 0) {
             CATERR(own_);
             return;
         }
-        DIAGRAMREDRAW.labelSlots = slots;
+        DIAGRAMREDRAW.labelSlots = call.slots;
         const std::span<const double> lx(labelX.data(), labelX.size()), ly(labelY.data(), labelY.size());
         int32_t at = 0;
         for (;;) {

@@ -34,6 +34,7 @@
 #include "isodemo.h"
 #include "isorwalk.h"
 #include "isowalk.h"
+#include "isoblnpu.h"
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
@@ -73,7 +74,7 @@ static_assert(sizeof(DISPLAY::DigitiserServices) == 4 * kHook, "a hook of Digiti
 static_assert(sizeof(DISPLAY::MapLoopServices) == 4 * kHook, "a hook of MapLoopServices is not listed below");
 static_assert(sizeof(DISPLAY::DrawServices) == 3 * kHook, "a hook of DrawServices is not listed below");
 static_assert(sizeof(DISPLAY::SectionRedrawServices) == 1 * kHook, "a hook of SectionRedrawServices is not listed below");
-static_assert(sizeof(DISPLAY::MapRedrawServices) == 3 * sizeof(std::function<void()>),
+static_assert(sizeof(DISPLAY::MapRedrawServices) == 1 * kHook + 2 * sizeof(std::function<void()>),
               "a hook of MapRedrawServices is not listed below");
 static_assert(sizeof(DISPLAY::LoopServices) == 4 * kHook, "a hook of LoopServices is not listed below");
 static_assert(sizeof(GEOISOL::OverlayServices) == 10 * kHook, "a hook of OverlayServices is not listed below");
@@ -165,8 +166,8 @@ std::vector<Hook> hooks() {
         adapted("redrawServices.diagram", redraw.diagram, "DISPLAY::ISOSHUD, or ISOSHUE without a second axis title"),
         built("redrawServices.timeGraph", redraw.timeGraph, &DISPLAY::ISOSHUG, "DISPLAY::ISOSHUG"),
 
-        waiting("timeDrawServices.placeLabels", timeDraw.placeLabels,
-                "issue 83, gauge label placement ISOBLNPU (empty: no labels beside their points)"),
+        built("timeDrawServices.placeLabels", timeDraw.placeLabels, &GEOISOL::ISOBLNPU,
+              "GEOISOL::ISOBLNPU (contour tool)"),
 
         adapted("timeLoopServices.edit", timeLoop.edit, "DISPLAY::ISOEDIT"),
         adapted("timeLoopServices.draw", timeLoop.draw, "DISPLAY::ISODRAW"),
@@ -185,11 +186,11 @@ std::vector<Hook> hooks() {
         adapted("drawServices.timeGraph", draw.timeGraph, "DISPLAY::ISODIGIG"),
         adapted("drawServices.diagram", draw.diagram, "DISPLAY::ISODIGID"),
 
-        waiting("sectionRedrawServices.labelPlacement", section.labelPlacement,
-                "issue 83, gauge label placement ISOBLNPU (empty: the points keep their symbols, no labels)"),
+        built("sectionRedrawServices.labelPlacement", section.labelPlacement, &GEOISOL::ISOBLNPU,
+              "GEOISOL::ISOBLNPU (contour tool)"),
 
-        waiting("mapRedrawServices.labelPlacement", mapRedraw.labelPlacement,
-                "issue 83, gauge label placement ISOBLNPU (empty: no labels placed, 0 slots)"),
+        built("mapRedrawServices.labelPlacement", mapRedraw.labelPlacement, &GEOISOL::ISOBLNPU,
+              "GEOISOL::ISOBLNPU (contour tool)"),
         adapted("mapRedrawServices.objectReplay", mapRedraw.objectReplay,
                 "COMPOSE::GRAPCO (plot composition, the object-file replay over maps)"),
         waiting("mapRedrawServices.parameterOverlay", mapRedraw.parameterOverlay,

@@ -10,6 +10,7 @@
 #include "geoisol_services.h"
 #include "isoline.h"
 #include "isoarrow.h"
+#include "isoblnpu.h"
 #include "isobln.h"
 #include "isodatm.h"
 #include "isodemo.h"
@@ -18,6 +19,9 @@
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
+#include "isoshuc.h"
+#include "isoshug.h"
+#include "isoshuk.h"
 #include "isorebrd.h"
 #include "modstruct.h"
 #include "tlvdata.h"
@@ -57,6 +61,10 @@ void install() {
     // own in their place).
     tools.contourConstruction = GEOISOL::constructionPass;
     tools.saveAndExport = GEOISOL::savePass;
+    // The gauge labels of every drawn map, section, diagram and time graph.
+    DISPLAY::mapRedrawServices().labelPlacement = GEOISOL::ISOBLNPU;
+    DISPLAY::sectionRedrawServices().labelPlacement = GEOISOL::ISOBLNPU;
+    DISPLAY::timeDrawServices().placeLabels = GEOISOL::ISOBLNPU;
 }
 
 }  // namespace CONTOUR
