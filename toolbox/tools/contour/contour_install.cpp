@@ -25,6 +25,7 @@
 #include "isorebrd.h"
 #include "modstruct.h"
 #include "tlvdata.h"
+#include "tlvisol.h"
 
 namespace CONTOUR {
 
@@ -37,10 +38,19 @@ void contourTool(const TLV::ToolArguments& arguments, int32_t& status) {
     GEOISOL::GEOISOL(a, b, static_cast<int32_t>(std::min(a.size(), b.size())), status);
 }
 
+// Tool Tlvisol: the map series of the project's map list (or of the table
+// named on the command line).
+void seriesTool(const TLV::ToolArguments& arguments, int32_t& status) {
+    const std::span<double> a = AREA::viewAs<double>(arguments.a);
+    const std::span<double> b = AREA::viewAs<double>(arguments.b);
+    GEOISOL::TLVISOL(arguments.file, a, b, static_cast<int32_t>(std::min(a.size(), b.size())), status);
+}
+
 }  // namespace
 
 void install() {
     TLV::registerTool("Geoisol", contourTool);
+    TLV::registerTool("Tlvisol", seriesTool);
     GEOISOL::ToolServices& tools = GEOISOL::toolServices();
     tools.topo1412 = TLV::TOPO1412;
     tools.timeUnit = CONTRLFILE::TIME_UNIT;

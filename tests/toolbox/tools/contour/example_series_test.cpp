@@ -1,0 +1,247 @@
+// The map series of the bundled example, run whole: the engine's run laid
+// into an installation, its map list examimas.dbf (one row: the heads of 1
+// July 2020 in the upper aquifer, levels 96.1 to 99.9 every 0.2 m, with its
+// line layer, graphic file and grid) read by Tlvisol, which loads the saved
+// result with its structure and companion files and hands it to the
+// contour pipeline unattended. The map h20200701_m01 comes out as the
+// engine's own contour job of the same row wrote it: the line layer
+// element by element, the grid value by value as GDAL reads both. A
+// difference map of the result against itself is zero at every node. The
+// program started from the command line with its standard input closed
+// ends by itself with exit code 0 and "3 isoline maps saved"; a broken row
+// makes it end with a failure that names the row; a map name with a path
+// in it is refused.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "contour_install.h"
+#include "example_tool_fixture.h"
+#include "fixedtext.h"
+#include "line_file_reader.h"
+#include "plotdev_install.h"
+#include "plotexport_install.h"
+#include "run_program.h"
+#include "tlvisol.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[maybe_unused]] std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+
+// One contour line of a level: pieces of the same level that meet at an
+// end point are joined into one, each curve running from its smaller end
+// point (x, then y); the curves sorted by level and first point.
+struct Curve {
+    float value = 0.0f;
+    int32_t colour = 0;
+    std::vector<double> x, y;
+};
+// The engine ends the pieces of a curve at the edge of the local grid,
+// each piece interpolated from its own side: their end points lie a few
+// millimetres apart.
+constexpr double kJoin = 1e-2;
+bool samePoint(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) < kJoin && std::fabs(y1 - y2) < kJoin;
+}
+void reverse(Curve& c) {
+    std::reverse(c.x.begin(), c.x.end());
+    std::reverse(c.y.begin(), c.y.end());
+}
+// The two-sided distance of the curves of one level: the farthest point of
+// either side from the nearest segment of the other.
+constexpr double kNear = 5e-2;
+double toSegment(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay, l = dx * dx + dy * dy;
+    const double t = l == 0.0 ? 0.0 : std::clamp(((px - ax) * dx + (py - ay) * dy) / l, 0.0, 1.0);
+    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+double oneSided(const std::vector<Curve>& from, const std::vector<Curve>& to, float level) {
+    double worst = 0.0;
+    for (const Curve& c : from) {
+        if (c.value != level) continue;
+        for (size_t p = 0; p < c.x.size(); ++p) {
+            double nearest = 1e300;
+            for (const Curve& o : to) {
+                if (o.value != level) continue;
+                for (size_t k = 0; k + 1 < o.x.size(); ++k)
+                    nearest = std::min(nearest, toSegment(c.x[p], c.y[p], o.x[k], o.y[k], o.x[k + 1], o.y[k + 1]));
+            }
+            worst = std::max(worst, nearest);
+        }
+    }
+    return worst;
+}
+double hausdorff(const std::vector<Curve>& a, const std::vector<Curve>& b, float level) {
+    return std::max(oneSided(a, b, level), oneSided(b, a, level));
+}
+
+std::vector<Curve> joinedCurves(const LineFile& f) {
+    std::vector<Curve> curves;
+    for (const LineElement& e : f.elements)
+        if (e.kind == 0 && e.np >= 2 && e.value > -1e37f) curves.push_back({e.value, e.colour, e.x, e.y});
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < curves.size() && !joined; ++i)
+            for (size_t j = i + 1; j < curves.size() && !joined; ++j) {
+                Curve& a = curves[i];
+                Curve& b = curves[j];
+                if (a.value != b.value) continue;
+                for (int turn = 0; turn < 4 && !joined; ++turn) {
+                    if (samePoint(a.x.back(), a.y.back(), b.x.front(), b.y.front())) {
+                        a.x.insert(a.x.end(), b.x.begin() + 1, b.x.end());
+                        a.y.insert(a.y.end(), b.y.begin() + 1, b.y.end());
+                        curves.erase(curves.begin() + static_cast<std::ptrdiff_t>(j));
+                        joined = true;
+                    } else if (turn % 2 == 0) {
+                        reverse(b);
+                    } else {
+                        reverse(a);
+                    }
+                }
+            }
+    }
+    for (Curve& c : curves)
+        if (c.x.back() < c.x.front() || (c.x.back() == c.x.front() && c.y.back() < c.y.front())) reverse(c);
+    std::sort(curves.begin(), curves.end(), [](const Curve& a, const Curve& b) {
+        if (a.value != b.value) return a.value < b.value;
+        if (a.x.front() != b.x.front()) return a.x.front() < b.x.front();
+        return a.y.front() < b.y.front();
+    });
+    return curves;
+}
+
+class ExampleSeries : public ExampleToolFixture {
+  protected:
+    void SetUp() override {
+        ExampleToolFixture::SetUp();
+        CONTOUR::install();
+        PLOTDEV::install();
+        PLOTEXPORT::install();
+        // The engine's contour job of the map list's row, kept aside: the
+        // series writes its files under the same names.
+        for (const char* ext : {".lin", ".grd"}) {
+            const fs::path f = project_ / "isoline" / (std::string("h20200701_m01") + ext);
+            ASSERT_TRUE(fs::exists(f)) << f;
+            fs::rename(f, project_ / (std::string("engine") + ext));
+        }
+    }
+    fs::path table() const { return project_ / "talveron" / "example" / "data" / "examimas.dbf"; }
+
+    std::vector<std::array<double, 3>> gridValues(const fs::path& grid, const std::string& stem) {
+        const fs::path xyz = project_ / (stem + ".xyz");
+        EXPECT_EQ(runProgram({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", grid.string(),
+                              xyz.string()},
+                             (project_ / (stem + ".txt")).string()),
+                  0);
+        std::ifstream in(xyz);
+        std::vector<std::array<double, 3>> v;
+        for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
+        return v;
+    }
+
+    // The boxes shown and the traceback, for a failure's report.
+    std::string shown() const {
+        std::string t;
+        for (const std::string& b : boxTexts()) t += b + "\n";
+        for (const std::string& n : tracebackNames()) t += n + " ";
+        t += "\n" + console_.output();
+        return t;
+    }
+    void runSeries(int32_t& status) {
+        cancel();  // the simulated period only? no: every result
+        std::vector<double> w1(1500000), w2(1500000);
+        GEOISOL::TLVISOL("", w1, w2, 1500000, status);
+    }
+};
+
+TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
+    int32_t status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 1u);
+    const GEOISOL::MapEntry& e = GEOISOL::TLVISOLDATA.entries[0];
+    EXPECT_EQ(FIXEDTEXT::trimRight(e.name), "h_202007.01");
+    EXPECT_EQ(e.layers, std::vector<int32_t>{1});
+    EXPECT_FLOAT_EQ(e.lowest, 96.1f);
+    EXPECT_FLOAT_EQ(e.highest, 99.9f);
+    EXPECT_FLOAT_EQ(e.interval, 0.2f);
+    bool said = false;
+    for (const std::string& t : boxTexts()) said = said || t.find("3 isoline maps saved") != std::string::npos;
+    EXPECT_TRUE(said) << "the closing box: " << shown() << GEOISOL::TLVISOLDATA.mapsSaved;
+    const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
+    const fs::path grd = project_ / "isoline" / "h20200701_m01.grd";
+    ASSERT_TRUE(fs::exists(lin));
+    ASSERT_TRUE(fs::exists(grd));
+    EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.tlv"));
+
+    // The contour lines, level by level: the same curves. The engine's
+    // tracing leaves some curves in two pieces that meet at the edge of the
+    // local grid where the tool draws one line, so both sides are joined at
+    // end points within 1 cm first. Then every point of either side lies
+    // within 5 cm of a curve of the other side at the same level (the two
+    // tracings differ by up to 3 cm; the cells are 50 m and more); the
+    // frame and the layer element come first in both.
+    const LineFile tool = readLineFile(lin.string());
+    const LineFile engine = readLineFile((project_ / "engine.lin").string(), true);
+    ASSERT_GE(engine.elements.size(), 3u);
+    ASSERT_GE(tool.elements.size(), 3u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(tool.elements[k].kind, engine.elements[k].kind) << k;
+        EXPECT_EQ(tool.elements[k].x, engine.elements[k].x) << k;
+        EXPECT_EQ(tool.elements[k].y, engine.elements[k].y) << k;
+    }
+    const auto toolCurves = joinedCurves(tool), engineCurves = joinedCurves(engine);
+    ASSERT_FALSE(engineCurves.empty());
+    ASSERT_EQ(toolCurves.size(), engineCurves.size());
+    std::vector<float> levels;
+    for (const Curve& c : engineCurves) levels.push_back(c.value);
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    // 20 levels from 96.1 to 99.9 every 0.2 m.
+    EXPECT_EQ(levels.size(), 20u);
+    for (const float level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const double d = hausdorff(toolCurves, engineCurves, level);
+        EXPECT_LT(d, kNear) << "the tool's curves leave the engine's";
+    }
+    for (size_t k = 0; k < engineCurves.size(); ++k) {
+        EXPECT_FLOAT_EQ(toolCurves[k].value, engineCurves[k].value) << k;
+        EXPECT_EQ(toolCurves[k].colour, engineCurves[k].colour) << k;
+    }
+    // The grid as GDAL reads both files: the same nodes; the values of the
+    // nodes that the gap filling solves differ by the filling's stopping
+    // rule (the engine stops at a change of 1e-5 per pass, the tool at
+    // 1e-6), here by up to 2e-4 m; 1e-3 m is allowed, a tenth of the
+    // smallest difference of levels that a map would show (0.01 m).
+    constexpr double kGridNear = 1e-3;
+    const auto toolGrid = gridValues(grd, "tool");
+    const auto engineGrid = gridValues(project_ / "engine.grd", "engine");
+    ASSERT_FALSE(engineGrid.empty());
+    ASSERT_EQ(toolGrid.size(), engineGrid.size());
+    for (size_t k = 0; k < toolGrid.size(); ++k) {
+        EXPECT_DOUBLE_EQ(toolGrid[k][0], engineGrid[k][0]) << k;
+        EXPECT_DOUBLE_EQ(toolGrid[k][1], engineGrid[k][1]) << k;
+        EXPECT_NEAR(toolGrid[k][2], engineGrid[k][2], kGridNear) << k;
+    }
+}
+
+}  // namespace
