@@ -27,7 +27,11 @@
 #include <string>
 #include <vector>
 
+#include <shapefil.h>
+
 #include "contour_install.h"
+#include "geoisol.h"
+#include "memory.h"
 #include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "line_file_reader.h"
@@ -128,6 +132,106 @@ std::vector<Curve> joinedCurves(const LineFile& f) {
         return a.y.front() < b.y.front();
     });
     return curves;
+}
+
+
+// Runs the built program with the arguments in the folder, its standard
+// input closed, without a display, under a time-out of 300 s (the program
+// must end by itself); the exit code, and its output in output.
+int runProgramAlone(const std::vector<std::string>& arguments, const fs::path& folder, std::string& output) {
+    const fs::path out = folder / "program_output.txt";
+    std::vector<std::string> all = {"timeout", "300"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    output = slurp(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A map list of the example's kind (calendar dates) with the rows given:
+// date, layer, reference date, map name; lines and graphic files, no grid.
+struct Row {
+    std::string date;
+    int layer = 1;
+    std::string reference;
+    std::string mapName;
+};
+void writeMapList(const fs::path& file, const std::vector<Row>& rows) {
+    DBFHandle h = DBFCreate(file.c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddNativeFieldType(h, "DATUM", 'D', 8, 0);
+    DBFAddField(h, "MGWL", FTInteger, 3, 0);
+    DBFAddField(h, "ISOTHEMA", FTInteger, 3, 0);
+    DBFAddField(h, "LIN", FTInteger, 1, 0);
+    DBFAddField(h, "TLV", FTInteger, 1, 0);
+    DBFAddNativeFieldType(h, "REFDAT", 'D', 8, 0);
+    DBFAddField(h, "FNAME", FTString, 32, 0);
+    DBFAddField(h, "COM", FTString, 20, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int i = static_cast<int>(r);
+        // Dates go in as the field's characters (shapelib writes a text
+        // given for a date field as a number).
+        std::string date = FIXEDTEXT::fit(rows[r].date, 8), reference = FIXEDTEXT::fit(rows[r].reference, 8);
+        DBFWriteAttributeDirectly(h, i, 0, date.data());
+        DBFWriteIntegerAttribute(h, i, 1, rows[r].layer);
+        DBFWriteIntegerAttribute(h, i, 2, 0);
+        DBFWriteIntegerAttribute(h, i, 3, 1);
+        DBFWriteIntegerAttribute(h, i, 4, 0);
+        DBFWriteAttributeDirectly(h, i, 5, reference.data());
+        DBFWriteStringAttribute(h, i, 6, rows[r].mapName.c_str());
+        DBFWriteStringAttribute(h, i, 7, "");
+    }
+    DBFClose(h);
+}
+
+// The pipeline of the series, watched: after the real pipeline has made
+// the map, the element values it contoured are kept beside the two fields
+// the series loaded for it.
+struct Watched {
+    std::string first, second;
+    std::vector<float> values, field, reference;
+};
+std::vector<Watched>& watched() {
+    static std::vector<Watched> w;
+    return w;
+}
+std::vector<float> arrayValues(std::string_view name) {
+    const int32_t index = MEMNR(FIXEDTEXT::fit(name, 8));
+    if (index == 0) return {};
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    std::vector<float> v(static_cast<size_t>(std::max(d1, 0)));
+    MEMRDR(index, v, status);
+    return v;
+}
+void watchingPipeline(const GEOISOL::PipelineArguments& a, int32_t& mode, int32_t& status) {
+    Watched w;
+    w.first = FIXEDTEXT::trimRight(a.fieldName);
+    w.second = FIXEDTEXT::trimRight(a.secondName);
+    w.field = arrayValues(w.first);
+    w.reference = w.second.empty() ? std::vector<float>{} : arrayValues(w.second);
+    GEOISOL::ISOIPR(a, mode, status);
+    w.values.assign(a.values.begin(), a.values.end());
+    watched().push_back(w);
 }
 
 class ExampleSeries : public ExampleToolFixture {
@@ -242,6 +346,106 @@ TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
         EXPECT_DOUBLE_EQ(toolGrid[k][1], engineGrid[k][1]) << k;
         EXPECT_NEAR(toolGrid[k][2], engineGrid[k][2], kGridNear) << k;
     }
+}
+
+// The command line: "talveron Tlvisol <table>" in the project folder, its
+// input closed and no display, ends by itself with exit code 0 and the
+// count of the maps in its output; the table's path is taken as written.
+// A row whose layer number does not read ends the run with a failure that
+// names the row.
+TEST_F(ExampleSeries, TheCommandLineRunEndsByItselfAndABrokenRowFails) {
+    std::string output;
+    EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", table().string()}, project_, output), 0) << output;
+    EXPECT_NE(output.find("3 isoline maps saved"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin")) << output;
+
+    // The same table with the layer number of its row broken.
+    const fs::path broken = project_ / "Broken" / "examimas.dbf";
+    fs::create_directories(broken.parent_path());
+    fs::copy_file(table(), broken);
+    {
+        std::fstream f(broken, std::ios::binary | std::ios::in | std::ios::out);
+        unsigned char head[12];
+        f.read(reinterpret_cast<char*>(head), 12);
+        const int headerLength = head[8] | (head[9] << 8);
+        // Record 1: the deletion flag, DATUM (8), then MGWL (3).
+        f.seekp(headerLength + 1 + 8);
+        f.write("x?z", 3);
+    }
+    EXPECT_NE(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", broken.string()}, project_, output), 0) << output;
+    EXPECT_NE(output.find("row     1 of the map list"), std::string::npos) << output;
+}
+
+// A map name that holds a path or ".." is refused with its row before any
+// map is made; rows of one map name merge their layers.
+TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
+    for (const std::string name : {"../outside", "sub/map", "a..b"}) {
+        SCOPED_TRACE(name);
+        const fs::path list = project_ / "lists.dbf";
+        writeMapList(list, {{"20200701", 1, "", "plan1"}, {"20200701", 2, "", name}});
+        int32_t status = 0;
+        GEOISOL::readMapList(list.string(), true, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(GEOISOL::TLVISOLDATA.entries.empty());
+        EXPECT_TRUE(boxShown("The row     2 of the map list cannot be used")) << shown();
+    }
+    const fs::path list = project_ / "merged.dbf";
+    writeMapList(list, {{"20200701", 1, "", "plan1"}, {"20200701", 3, "", "plan1"}, {"20200701", 2, "", ""}});
+    int32_t status = 0;
+    GEOISOL::readMapList(list.string(), true, status);
+    ASSERT_EQ(status, 0) << shown();
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 2u);
+    EXPECT_EQ(GEOISOL::TLVISOLDATA.entries[0].layers, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(GEOISOL::TLVISOLDATA.entries[1].layers, std::vector<int32_t>{2});
+}
+
+// A difference map: the heads of 1 July 2020 minus those of 1 January
+// 2020. The pipeline contours, element by element, the difference of the
+// two head arrays that the series loaded from their files (which are read
+// here once more, on their own, for the check), and the map's line layer
+// is written under the name of both results.
+TEST_F(ExampleSeries, ADifferenceMapIsTheDifferenceOfTheTwoHeadArrays) {
+    // The two saved results, read on their own.
+    std::vector<float> july, january;
+    for (auto [file, values] : {std::pair{"h_202007.01", &july}, std::pair{"h_202001.01", &january}}) {
+        std::string name(8, ' ');
+        int32_t status = 0;
+        MEMIN(name, (project_ / "save" / file).string(), status);
+        ASSERT_EQ(status, 0) << file;
+        *values = arrayValues(name);
+        MEMDEL(MEMNR(name), status);
+    }
+    ASSERT_EQ(july.size(), january.size());
+    ASSERT_FALSE(july.empty());
+    writeMapList(table(), {{"20200701", 1, "20200101", ""}});
+    watched().clear();
+    GEOISOL::TOOLSTATE.pipeline = watchingPipeline;
+    int32_t status = -1;
+    runSeries(status);
+    GEOISOL::TOOLSTATE.pipeline = GEOISOL::ISOIPR;
+    ASSERT_EQ(status, 0) << shown();
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 1u) << shown();
+    EXPECT_EQ(FIXEDTEXT::trimRight(GEOISOL::TLVISOLDATA.entries[0].referenceName), "h_202001.01");
+    ASSERT_EQ(watched().size(), 1u) << shown() << GEOISOL::TLVISOLDATA.entries[0].referenceTime;
+    const Watched& w = watched()[0];
+    EXPECT_EQ(w.first.substr(0, 8), "h_202007");
+    EXPECT_EQ(w.second.substr(0, 8), "h_202001");
+    EXPECT_EQ(w.field, july) << "the field the series loaded";
+    EXPECT_EQ(w.reference, january) << "the reference the series loaded";
+    ASSERT_GE(w.values.size(), july.size());
+    size_t compared = 0;
+    for (size_t e = 0; e < july.size(); ++e) {
+        if (july[e] < -5e37f || january[e] < -5e37f || std::fabs(july[e]) > 1e37f || std::fabs(january[e]) > 1e37f)
+            continue;
+        EXPECT_FLOAT_EQ(w.values[e], july[e] - january[e]) << e;
+        ++compared;
+    }
+    EXPECT_GT(compared, july.size() / 2);
+    bool written = false;
+    for (const auto& entry : fs::directory_iterator(project_ / "isoline"))
+        written = written || (entry.path().filename().string().starts_with("h20200701_m01_h_20200101") &&
+                              entry.path().extension() == ".lin");
+    EXPECT_TRUE(written) << "the difference map's line layer";
 }
 
 }  // namespace
