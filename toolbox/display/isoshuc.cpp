@@ -524,17 +524,12 @@ void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t&
     // Label pass.
     if (n > 0 && sectionRedrawServices().labelPlacement != nullptr) {
         LabelPlacement call;
-        call.xs = xs.first(static_cast<size_t>(std::clamp<int32_t>(blockCapacity, 0, static_cast<int32_t>(std::min(xs.size(), ys.size())))));
-        call.ys = ys.first(call.xs.size());
-        call.labelX = labelX;
-        call.labelY = labelY;
-        call.labelCapacity = labelCapacity;
-        call.xmin = DRAW.plan.xmin, call.ymin = DRAW.plan.ymin, call.xmax = DRAW.plan.xmax, call.ymax = DRAW.plan.ymax;
+        call.setBlock(xs, ys, blockCapacity);
+        call.setLabels(labelX, labelY, labelCapacity);
+        call.setWindow(DRAW.plan.xmin, DRAW.plan.ymin, DRAW.plan.xmax, DRAW.plan.ymax);
         call.pitch = 1.2f * h;
         call.charWidth = w;
-        call.x = x;
-        call.y = y;
-        call.maxPoints = maxPoints;
+        call.setBuffers(x, y, maxPoints);
         sectionRedrawServices().labelPlacement(call, status);
         if (status > 0) {
             CATERR("isoshuc");

@@ -470,17 +470,12 @@ void Redraw::run(std::string_view name, double x0, double x1, double y0, double 
     // 5. The labels of the labelled single points.
     if (count > 0 && mapRedrawServices().labelPlacement) {
         LabelPlacement call;
-        call.xs = xs.first(static_cast<size_t>(std::clamp<int32_t>(blockSize, 0, static_cast<int32_t>(std::min(xs.size(), ys.size())))));
-        call.ys = ys.first(call.xs.size());
-        call.labelX = labelX;
-        call.labelY = labelY;
-        call.labelCapacity = labelCapacity;
-        call.xmin = p.xmin, call.ymin = p.ymin, call.xmax = p.xmax, call.ymax = p.ymax;
+        call.setBlock(xs, ys, blockSize);
+        call.setLabels(labelX, labelY, labelCapacity);
+        call.setWindow(p.xmin, p.ymin, p.xmax, p.ymax);
         call.pitch = 1.2f * DRAW.charHeight;
         call.charWidth = DRAW.charWidth;
-        call.x = x_;
-        call.y = y_;
-        call.maxPoints = max_;
+        call.setBuffers(x_, y_, max_);
         mapRedrawServices().labelPlacement(call, status);
         if (status > 0) {
             CATERR(own_);

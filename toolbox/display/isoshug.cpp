@@ -463,17 +463,12 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
     // Labels placed beside their points into the second block.
     if (density_ > 0 && timeDrawServices().placeLabels) {
         LabelPlacement call;
-        call.xs = xs.first(static_cast<size_t>(std::clamp<int32_t>(capacity, 0, static_cast<int32_t>(std::min(xs.size(), ys.size())))));
-        call.ys = ys.first(call.xs.size());
-        call.labelX = xs2;
-        call.labelY = ys2;
-        call.labelCapacity = capacity2;
-        call.xmin = p.xmin, call.ymin = p.ymin, call.xmax = p.xmax, call.ymax = p.ymax;
+        call.setBlock(xs, ys, capacity);
+        call.setLabels(xs2, ys2, capacity2);
+        call.setWindow(p.xmin, p.ymin, p.xmax, p.ymax);
         call.pitch = 1.2f * DRAW.charHeight;
         call.charWidth = DRAW.charWidth;
-        call.x = bx_;
-        call.y = by_;
-        call.maxPoints = size_;
+        call.setBuffers(bx_, by_, size_);
         timeDrawServices().placeLabels(call, status);
         if (status > 0) {
             CATERR(own);

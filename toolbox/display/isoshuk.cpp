@@ -752,18 +752,13 @@ void ISOSHUK(const GraphicArrays& g, Window& view, int32_t& status) {
     if (r.labelCount > 0 && gaugeGone && mapRedrawServices().labelPlacement) {
         const std::string file = r.device == TLV::kDeviceScreen ? std::string(1, ' ') : gauge;
         LabelPlacement call;
-        call.xs = xs.first(static_cast<size_t>(std::clamp<int32_t>(blockCapacity, 0, static_cast<int32_t>(std::min(xs.size(), ys.size())))));
-        call.ys = ys.first(call.xs.size());
-        call.labelX = labelX;
-        call.labelY = labelY;
-        call.labelCapacity = labelCapacity;
+        call.setBlock(xs, ys, blockCapacity);
+        call.setLabels(labelX, labelY, labelCapacity);
         call.listName = FIXEDTEXT::fit(file, 256);
-        call.xmin = plan.xmin, call.ymin = plan.ymin, call.xmax = plan.xmax, call.ymax = plan.ymax;
+        call.setWindow(plan.xmin, plan.ymin, plan.xmax, plan.ymax);
         call.pitch = 1.35f * DRAW.charHeight;
         call.charWidth = DRAW.charWidth;
-        call.x = x;
-        call.y = y;
-        call.maxPoints = maxPoints;
+        call.setBuffers(x, y, maxPoints);
         mapRedrawServices().labelPlacement(call, status);
         if (status > 0) return fail();
         MAPREDRAW.labelSlots = call.slots;

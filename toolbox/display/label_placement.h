@@ -7,6 +7,7 @@
 // width of the labels, and the block reader's point buffers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,6 +34,24 @@ struct LabelPlacement {
     // The block reader's point buffers and their size in points.
     std::span<double> x, y;
     int32_t maxPoints = 0;
+
+    // The block: its first capacity slots (no more than the arrays hold).
+    void setBlock(std::span<const double> blockX, std::span<const double> blockY, int32_t capacity) {
+        const size_t n = std::min({static_cast<size_t>(std::max(capacity, 0)), blockX.size(), blockY.size()});
+        xs = blockX.first(n);
+        ys = blockY.first(n);
+    }
+    void setLabels(std::span<double> blockX, std::span<double> blockY, int32_t capacity) {
+        labelX = blockX;
+        labelY = blockY;
+        labelCapacity = capacity;
+    }
+    void setWindow(double x0, double y0, double x1, double y1) { xmin = x0, ymin = y0, xmax = x1, ymax = y1; }
+    void setBuffers(std::span<double> px, std::span<double> py, int32_t points) {
+        x = px;
+        y = py;
+        maxPoints = points;
+    }
 };
 
 // The placement a redraw calls; status 0, or positive after its message.

@@ -266,22 +266,7 @@ class Tool {
 };
 
 bool Tool::saveFolder(int32_t& status) {
-    std::string root;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geosav", root, sp, blk, status);
-    if (status > 0) return false;
-    root = FIXEDTEXT::trimRight(root);
-    if (root.empty() || root[0] != sep()) {
-        // A folder relative to the project (as "./save" in the project's
-        // catalogue): the chosen files get whole paths, which the path
-        // check needs.
-        std::string project;
-        TLV::GIBCWD(project);
-        root = std::filesystem::path(project + root).lexically_normal().string();
-    }
-    while (!root.empty() && root.back() == sep()) root.pop_back();
-    save_ = root + sep() + "save" + sep();
-    return true;
+    return resultSaveFolder(save_, status);
 }
 
 bool Tool::start(int32_t& status) {
@@ -1140,6 +1125,25 @@ FieldChoice fieldChoice(int32_t type, std::span<const std::string> list, int32_t
     f.first = FIXEDTEXT::fit(FIXEDTEXT::trimRight(first), 72);
     f.second = f.refused ? std::string(10, ' ') : FIXEDTEXT::fit(FIXEDTEXT::trimRight(second), 10);
     return f;
+}
+
+bool resultSaveFolder(std::string& folder, int32_t& status) {
+    std::string root;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME("geosav", root, sp, blk, status);
+    if (status > 0) return false;
+    root = FIXEDTEXT::trimRight(root);
+    if (root.empty() || root[0] != sep()) {
+        // A folder relative to the project (as "./save" in the project's
+        // catalogue): the chosen files get whole paths, which the path
+        // check needs.
+        std::string project;
+        TLV::GIBCWD(project);
+        root = std::filesystem::path(project + root).lexically_normal().string();
+    }
+    while (!root.empty() && root.back() == sep()) root.pop_back();
+    folder = root + sep() + "save" + sep();
+    return true;
 }
 
 void GEOISOL(std::span<double> work1, std::span<double> work2, int32_t n, int32_t& status) {

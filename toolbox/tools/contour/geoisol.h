@@ -154,6 +154,10 @@ void GEOISOL(std::span<double> work1, std::span<double> work2, int32_t n, int32_
 // which takes its layers, levels and output files from the series row
 // (ISOLINE_STATE.seriesRow) and the save state of the series. Failures as
 // for GEOISOL, "geoisol" on the traceback.
+// The save folder of the run: the catalogue's geosav (a relative one from
+// the project folder), "save" and the separator. False after FILENAME's
+// message.
+bool resultSaveFolder(std::string& folder, int32_t& status);
 struct SeriesMap {
     std::string saveFolder;
     std::string name;           // 24 characters

@@ -127,25 +127,6 @@ const TLV::Request& field(int32_t k) {
     return TLV::REQUEST[static_cast<size_t>(k)];
 }
 
-// The save folder of the run: geosav (a relative one from the project
-// folder), "save" and the separator.
-bool saveFolder(std::string& folder, int32_t& status) {
-    std::string root;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geosav", root, sp, blk, status);
-    if (status > 0) return false;
-    const char sep = INSTALL.pathSeparator;
-    root = FIXEDTEXT::trimRight(root);
-    if (root.empty() || root[0] != sep) {
-        std::string project;
-        TLV::GIBCWD(project);
-        root = fs::path(project + root).lexically_normal().string();
-    }
-    while (!root.empty() && root.back() == sep) root.pop_back();
-    folder = root + sep + "save" + sep;
-    return true;
-}
-
 // The series state of one map for the pipeline and the map file writer.
 void makeCurrent(const MapEntry& e, bool difference) {
     TLVISOLDATA.current = e;
@@ -403,7 +384,7 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     TLV::BLOCK.batchOutput = true;
     ISOLINE_STATE.seriesRunning = true;
     TLV::SAVES.seriesMaps = 0;
-    if (!saveFolder(TLVISOLDATA.saveFolder, status)) return fail();
+    if (!resultSaveFolder(TLVISOLDATA.saveFolder, status)) return fail();
     // 13. The plain maps, then the difference maps.
     if (!maps(false, work1, work2, n, status) || !maps(true, work1, work2, n, status)) return fail();
     // 14. and 15.

@@ -144,6 +144,17 @@ TEST_F(NodeValues, TheFillingSolvesTheLaplaceEquation) {
 // Runs of up to 80 steps are filled straight along the line; a longer gap
 // goes to the solve, which here also feels the known row above (1000) and
 // rises above the straight line.
+// A plate of 30 x 30 nodes whose inner nodes lack values, the border
+// holding the plane 100 + x / 100 (x the node's grid line).
+std::vector<float> borderPlate(const std::vector<double>& gx) {
+    std::vector<float> w(900, kEmpty);
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 30; ++i)
+            if (i == 0 || j == 0 || i == 29 || j == 29)
+                w[static_cast<size_t>(j * 30 + i)] = static_cast<float>(100.0 + gx[static_cast<size_t>(i)] / 100.0);
+    return w;
+}
+
 // A filling whose solve does not converge within its iteration limit (here
 // capped at 1 pass, on a plate of 30 x 30 nodes whose inner nodes lack
 // values, the border holding the plane 100 + x / 100): the message, the
@@ -152,14 +163,7 @@ TEST_F(NodeValues, TheFillingSolvesTheLaplaceEquation) {
 // converge; the same filling with the tool's limit converges.
 TEST_F(NodeValues, AFillingThatDoesNotConvergeGoesOnFromItsLastIterate) {
     const std::vector<double> gx = line(0.0, 100.0, 30), gy = line(0.0, 100.0, 30);
-    auto plate = [&] {
-        std::vector<float> w(900, kEmpty);
-        for (int j = 0; j < 30; ++j)
-            for (int i = 0; i < 30; ++i)
-                if (i == 0 || j == 0 || i == 29 || j == 29)
-                    w[static_cast<size_t>(j * 30 + i)] = static_cast<float>(100.0 + gx[static_cast<size_t>(i)] / 100.0);
-        return w;
-    };
+    auto plate = [&] { return borderPlate(gx); };
     const std::vector<int32_t> marks(900, 200);  // no straight runs: the solve does it all
     const std::vector<uint8_t> none(900, 0);
     CONTOUR_NODES::GapFillRules rules = CONTOUR_NODES::toolGapFillRules(true, false);
@@ -193,14 +197,7 @@ TEST_F(NodeValues, AFillingThatDoesNotConvergeGoesOnFromItsLastIterate) {
 // goes on from the last iterate and the filling says it did not converge.
 TEST_F(NodeValues, TheMultigridFillingReachesThePlaneOrSaysItDidNot) {
     const std::vector<double> gx = line(0.0, 100.0, 30), gy = line(0.0, 100.0, 30);
-    auto plate = [&] {
-        std::vector<float> w(900, kEmpty);
-        for (int j = 0; j < 30; ++j)
-            for (int i = 0; i < 30; ++i)
-                if (i == 0 || j == 0 || i == 29 || j == 29)
-                    w[static_cast<size_t>(j * 30 + i)] = static_cast<float>(100.0 + gx[static_cast<size_t>(i)] / 100.0);
-        return w;
-    };
+    auto plate = [&] { return borderPlate(gx); };
     const std::vector<int32_t> marks(900, 200);
     const std::vector<uint8_t> none(900, 0);
     CONTOUR_NODES::GapFillRules rules = GEOISOL::toolFillRules(true, false);
