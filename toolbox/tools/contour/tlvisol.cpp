@@ -149,6 +149,7 @@ void makeCurrent(const MapEntry& e, bool difference) {
     s.shapefile = e.shapefiles;
     s.difference = difference;
     s.comparisonKey = FIXEDTEXT::fit(e.referenceName, 24);
+    ISOLINE_STATE.lakeMessages = e.lakeMessages;
     ISOLINE_STATE.presetLowest = e.lowest;
     ISOLINE_STATE.presetHighest = e.highest;
     ISOLINE_STATE.presetStep = e.interval;
@@ -318,6 +319,7 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
             TLV::BLOCK.batchOutput = false;
             ISOLINE_STATE.seriesRunning = false;
             ISOLINE_STATE.seriesRow = MapSeriesRow{};
+            ISOLINE_STATE.lakeMessages = true;
             ISOLINE_STATE.presetLowest = ISOLINE_STATE.presetHighest = ISOLINE_STATE.presetStep = 0.0f;
             ISOLINE_STATE.presetX1 = ISOLINE_STATE.presetX2 = ISOLINE_STATE.presetY1 = ISOLINE_STATE.presetY2 = 0.0;
             TLV::SAVES.series = TLV::SeriesEntry{};

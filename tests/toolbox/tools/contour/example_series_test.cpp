@@ -31,6 +31,7 @@
 
 #include "contour_install.h"
 #include "geoisol.h"
+#include "isoline_state.h"
 #include "memory.h"
 #include "example_tool_fixture.h"
 #include "fixedtext.h"
@@ -289,6 +290,8 @@ TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
     EXPECT_FLOAT_EQ(e.lowest, 96.1f);
     EXPECT_FLOAT_EQ(e.highest, 99.9f);
     EXPECT_FLOAT_EQ(e.interval, 0.2f);
+    EXPECT_FALSE(e.lakeMessages) << "no lake box waits during the series";
+    EXPECT_TRUE(GEOISOL::ISOLINE_STATE.lakeMessages) << "and the boxes come back after it";
     bool said = false;
     for (const std::string& t : boxTexts()) said = said || t.find("3 isoline maps saved") != std::string::npos;
     EXPECT_TRUE(said) << "the closing box: " << shown() << GEOISOL::TLVISOLDATA.mapsSaved;
