@@ -90,6 +90,20 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
         ASSERT_TRUE(answer(x, "Input", 0, program)) << "the levels";
     }
+    // Starts the program in the real window, answers up to the map and
+    // checks that the window shows the headless window's picture; the
+    // program's window, 0 after a failure.
+    Window mapInTheRealWindow(XServer& x, Process& program, const PLATFORM::Raster& expected) {
+        std::string why;
+        const Window w = startTheExampleProgram(x, program, why);
+        EXPECT_NE(w, 0u) << why;
+        if (w == 0) return 0;
+        answerUpToTheMap(x, program);
+        if (HasFatalFailure()) return 0;
+        int64_t differing = 0;
+        EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
+        return w;
+    }
 
 };
 
@@ -106,14 +120,8 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
 
     const std::string output = programOutput();
     Process program;
-    std::string why;
-    const Window w = startTheExampleProgram(x, program, why);
-    ASSERT_NE(w, 0u) << why;
-    answerUpToTheMap(x, program);
-    ASSERT_FALSE(HasFatalFailure());
-
-    int64_t differing = 0;
-    EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
+    const Window w = mapInTheRealWindow(x, program, expected);
+    ASSERT_NE(w, 0u);
 
     // Exit leaves the map and the tool, then the program.
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
@@ -152,13 +160,8 @@ TEST_F(ExampleWindow, TheMapWithArrowsPathsAndLabelsInTheRealWindow) {
 
     const std::string output = programOutput();
     Process program;
-    std::string why;
-    const Window w = startTheExampleProgram(x, program, why);
-    ASSERT_NE(w, 0u) << why;
-    answerUpToTheMap(x, program);
-    ASSERT_FALSE(HasFatalFailure());
-    int64_t differing = 0;
-    EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
+    const Window w = mapInTheRealWindow(x, program, expected);
+    ASSERT_NE(w, 0u);
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     const PLATFORM::Raster screen = x.captureWhole(w);
