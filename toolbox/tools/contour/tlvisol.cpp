@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -336,7 +337,9 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     };
     // 1. The time unit and the simulated period.
     int32_t code = 4;
-    double begin = 0.0, end = 0.0;
+    // A control table without a begin or an end leaves that side of the
+    // period open.
+    double begin = -std::numeric_limits<double>::max(), end = std::numeric_limits<double>::max();
     const ToolServices& services = toolServices();
     if (services.timeUnit != nullptr) {
         std::string letter;

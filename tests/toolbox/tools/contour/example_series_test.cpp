@@ -175,6 +175,7 @@ struct Row {
     int layer = 1;
     std::string reference;
     std::string mapName;
+    std::string resultFile;  // hextname: a result named instead of a date
 };
 void writeMapList(const fs::path& file, const std::vector<Row>& rows) {
     DBFHandle h = DBFCreate(file.c_str());
@@ -187,6 +188,7 @@ void writeMapList(const fs::path& file, const std::vector<Row>& rows) {
     DBFAddNativeFieldType(h, "REFDAT", 'D', 8, 0);
     DBFAddField(h, "FNAME", FTString, 32, 0);
     DBFAddField(h, "COM", FTString, 20, 0);
+    DBFAddField(h, "HEXTNAME", FTString, 24, 0);
     for (size_t r = 0; r < rows.size(); ++r) {
         const int i = static_cast<int>(r);
         // Dates go in as the field's characters (shapelib writes a text
@@ -200,6 +202,7 @@ void writeMapList(const fs::path& file, const std::vector<Row>& rows) {
         DBFWriteAttributeDirectly(h, i, 5, reference.data());
         DBFWriteStringAttribute(h, i, 6, rows[r].mapName.c_str());
         DBFWriteStringAttribute(h, i, 7, "");
+        DBFWriteStringAttribute(h, i, 8, rows[r].resultFile.c_str());
     }
     DBFClose(h);
 }
@@ -385,7 +388,7 @@ TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
     for (const std::string name : {"../outside", "sub/map", "a..b"}) {
         SCOPED_TRACE(name);
         const fs::path list = project_ / "lists.dbf";
-        writeMapList(list, {{"20200701", 1, "", "plan1"}, {"20200701", 2, "", name}});
+        writeMapList(list, {{"20200701", 1, "", "plan1", ""}, {"20200701", 2, "", name, ""}});
         int32_t status = 0;
         GEOISOL::readMapList(list.string(), true, status);
         EXPECT_GT(status, 0);
@@ -393,7 +396,7 @@ TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
         EXPECT_TRUE(boxShown("The row     2 of the map list cannot be used")) << shown();
     }
     const fs::path list = project_ / "merged.dbf";
-    writeMapList(list, {{"20200701", 1, "", "plan1"}, {"20200701", 3, "", "plan1"}, {"20200701", 2, "", ""}});
+    writeMapList(list, {{"20200701", 1, "", "plan1", ""}, {"20200701", 3, "", "plan1", ""}, {"20200701", 2, "", "", ""}});
     int32_t status = 0;
     GEOISOL::readMapList(list.string(), true, status);
     ASSERT_EQ(status, 0) << shown();
@@ -420,7 +423,7 @@ TEST_F(ExampleSeries, ADifferenceMapIsTheDifferenceOfTheTwoHeadArrays) {
     }
     ASSERT_EQ(july.size(), january.size());
     ASSERT_FALSE(july.empty());
-    writeMapList(table(), {{"20200701", 1, "20200101", ""}});
+    writeMapList(table(), {{"20200701", 1, "20200101", "", ""}});
     watched().clear();
     GEOISOL::TOOLSTATE.pipeline = watchingPipeline;
     int32_t status = -1;
@@ -449,6 +452,34 @@ TEST_F(ExampleSeries, ADifferenceMapIsTheDifferenceOfTheTwoHeadArrays) {
         written = written || (entry.path().filename().string().starts_with("h20200701_m01_h_20200101") &&
                               entry.path().extension() == ".lin");
     EXPECT_TRUE(written) << "the difference map's line layer";
+}
+
+// Only results inside the simulated period, when the user asks for that:
+// the run's highest heads (hmax, a result named by the row instead of a
+// date, whose time is 0, long before the run's period, which begins on 1
+// January 2019) are passed over without a message, the heads of 1 July
+// 2020 are mapped; without the filter both are.
+TEST_F(ExampleSeries, TheSimulatedPeriodFilterPassesOverResultsOutsideIt) {
+    writeMapList(table(), {{"", 1, "", "highest", "hmax"}, {"20200701", 1, "", "", ""}});
+    for (const bool filter : {true, false}) {
+        SCOPED_TRACE(filter ? "the simulated period only" : "every result");
+        for (const char* f : {"highest.lin", "h20200701_m01.lin"}) fs::remove(project_ / "isoline" / f);
+        if (filter)
+            ok();  // "Consider results only within simulation time?" yes
+        else
+            cancel();
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::TLVISOL("", w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << shown();
+        ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 2u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(GEOISOL::TLVISOLDATA.entries[0].name), "hmax");
+        EXPECT_EQ(GEOISOL::TLVISOLDATA.entries[0].time, 0.0f);
+        EXPECT_EQ(GEOISOL::TLVISOLDATA.periodFilter, filter);
+        EXPECT_EQ(fs::exists(project_ / "isoline" / "highest.lin"), !filter) << shown();
+        EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin"));
+        EXPECT_EQ(GEOISOL::TLVISOLDATA.mapsSaved, filter ? 1 : 2);
+    }
 }
 
 }  // namespace
