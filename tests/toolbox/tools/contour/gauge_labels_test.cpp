@@ -29,6 +29,7 @@
 #include "isoblnwt.h"
 #include "isoother.h"
 #include "label_placement.h"
+#include "pagestate.h"
 #include "tlv_screen.h"
 #include "toolbox_fixture.h"
 
@@ -502,6 +503,63 @@ TEST_F(GaugeLabels, TheQuestionIsAskedOncePerSeries) {
     }
     EXPECT_EQ(asked, 1);
     TLV::SAVES.seriesMaps = 0;
+}
+
+// A time graph (its plot-kind flag set): the gauges are time and value,
+// turned into drawing coordinates by the graph's axes (drawing = value x
+// factor + offset) for the search, and every element written is turned
+// back, so that the leader starts at the gauge's own time and value; a
+// gauge in the second value axis' layer (ESC "z") is scaled with that
+// axis, and one in a layer ESC "r" gets no label.
+TEST_F(GaugeLabels, ATimeGraphsLabelsAreWrittenInItsOwnValues) {
+    TLV::PLOT.plotKind[3] = 1;
+    COMPOSE::PAGE.xAxis = {0.001, 100.0};
+    COMPOSE::PAGE.yAxis = {10.0, -900.0};
+    COMPOSE::PAGE.zAxis = {2.0, 50.0};
+    // Time 100000 s, value 120 on the first axis: drawing (200, 300).
+    std::vector<double> one(1, 0.0);
+    int32_t at = 0, status = 0;
+    auto gaugeIn = [&](char axis, double t, double v, const std::string& name) {
+        std::string layer(32, ' ');
+        layer[0] = '\x1b';
+        layer[1] = axis;
+        TLV::ISOBLKWT(xs_, ys_, at, {0, 0, 0.0f, 0, 0, -1, layer}, one, one, kSlots, status);
+        const std::vector<double> x{t}, y{v};
+        TLV::ISOBLKWT(xs_, ys_, at, {1, 1, -1e38f, 4, 3, 2, name}, x, y, kSlots, status);
+    };
+    gaugeIn('y', 100000.0, 120.0, "first");
+    gaugeIn('z', 500000.0, 100.0, "second");  // drawing (600, 250)
+    gaugeIn('r', 300000.0, 115.0, "hidden");  // drawing (400, 250)
+    ASSERT_EQ(status, 0);
+    DISPLAY::LabelPlacement c = call(0.0, 0.0, 1000.0, 800.0);
+    GEOISOL::ISOBLNPU(c, status);
+    ASSERT_EQ(status, 0);
+    const std::vector<Element> elements = labelBlock(c.slots);
+    std::vector<std::string> texts;
+    std::vector<std::pair<double, double>> starts;
+    for (const Element& e : elements) {
+        if (e.kind == 3) texts.push_back(e.text);
+        if (e.kind == 0 && e.np == 2 && e.pen == 1 && e.type == 1) starts.emplace_back(e.x[0], e.y[0]);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second"}));
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NEAR(starts[0].first, 100000.0, 1e-6);
+    EXPECT_NEAR(starts[0].second, 120.0, 1e-9);
+    EXPECT_NEAR(starts[1].first, 500000.0, 1e-6);
+    EXPECT_NEAR(starts[1].second, 100.0, 1e-9);
+    // Both labels stand above their gauges at the first ring (d in drawing
+    // units): the anchors turned back through each gauge's own axis (the
+    // second one's by the second axis: 100 + d / 2, not 100 + d / 10).
+    const double d = std::sqrt(double(kWidth) * kWidth + double(kPitch) * kPitch);
+    for (const Element& e : elements) {
+        if (e.kind == 0 && e.np == 2 && std::fabs(e.x[0] - 100000.0) < 1e-6) {
+            EXPECT_NEAR(e.y[1], (300.0 + static_cast<double>(static_cast<float>(d)) + 900.0) / 10.0, 1e-4);
+        }
+        if (e.kind == 0 && e.np == 2 && std::fabs(e.x[0] - 500000.0) < 1e-6) {
+            EXPECT_NEAR(e.y[1], (250.0 + static_cast<double>(static_cast<float>(d)) - 50.0) / 2.0, 1e-4);
+        }
+    }
+    TLV::PLOT.plotKind[3] = 0;
 }
 
 }  // namespace
