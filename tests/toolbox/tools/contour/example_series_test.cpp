@@ -383,7 +383,8 @@ TEST_F(ExampleSeries, TheCommandLineRunEndsByItselfAndABrokenRowFails) {
 }
 
 // A map name that holds a path or ".." is refused with its row before any
-// map is made; rows of one map name merge their layers.
+// map is made, so is one map name given with two dates; rows of one map
+// name merge their layers.
 TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
     for (const std::string name : {"../outside", "sub/map", "a..b"}) {
         SCOPED_TRACE(name);
@@ -394,6 +395,17 @@ TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
         EXPECT_GT(status, 0);
         EXPECT_TRUE(GEOISOL::TLVISOLDATA.entries.empty());
         EXPECT_TRUE(boxShown("The row     2 of the map list cannot be used")) << shown();
+    }
+    // One map name with two dates: TALVERON 20 with the table's path.
+    {
+        const fs::path twice = project_ / "twice.dbf";
+        writeMapList(twice, {{"20200701", 1, "", "plan1", ""}, {"20200101", 2, "", "plan1", ""}});
+        int32_t status = 0;
+        GEOISOL::readMapList(twice.string(), true, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(GEOISOL::TLVISOLDATA.entries.empty());
+        EXPECT_TRUE(boxShown("I/O-error during read:")) << shown();
+        EXPECT_TRUE(boxShown(twice.string().substr(0, 64))) << shown();
     }
     const fs::path list = project_ / "merged.dbf";
     writeMapList(list, {{"20200701", 1, "", "plan1", ""}, {"20200701", 3, "", "plan1", ""}, {"20200701", 2, "", "", ""}});
