@@ -14,6 +14,7 @@ Settings SETTINGS;
 
 void reset() {
     SETTINGS = Settings{};
+    LAST = LastConvergence{};
     SOLAMGCL_RELEASE();
 }
 

@@ -64,8 +64,18 @@ namespace AMGCLSOLV {
 // out: the one reached) and maxit (in: the limit, out: the iterations
 // done). report becomes 5 when the iterations reached the limit (or the
 // solve could not take place), else keeps the caller's value.
+// report becomes 1, with every argument unchanged, when the work arrays
+// cannot be had (or the arrays are shorter than n and m say).
 void AMGCL_SOLVER_ISOL(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind,
                        std::span<double> rhs, std::span<double> x, float& tolerance, int32_t n, int32_t m,
                        int32_t& maxit, int32_t& report);
+
+// The iterations and the residual of the last solve above, as the library
+// returned them.
+struct LastConvergence {
+    int32_t iterations = 0;
+    double residual = 0.0;
+};
+extern LastConvergence LAST;
 
 }  // namespace AMGCLSOLV

@@ -523,14 +523,19 @@ void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t&
 
     // Label pass.
     if (n > 0 && sectionRedrawServices().labelPlacement != nullptr) {
-        int32_t slots = 0;
-        sectionRedrawServices().labelPlacement(xs, ys, blockCapacity, labelX, labelY, labelCapacity, 1.2f * h, w, slots,
-                                        status);
+        LabelPlacement call;
+        call.setBlock(xs, ys, blockCapacity);
+        call.setLabels(labelX, labelY, labelCapacity);
+        call.setWindow(DRAW.plan.xmin, DRAW.plan.ymin, DRAW.plan.xmax, DRAW.plan.ymax);
+        call.pitch = 1.2f * h;
+        call.charWidth = w;
+        call.setBuffers(x, y, maxPoints);
+        sectionRedrawServices().labelPlacement(call, status);
         if (status > 0) {
             CATERR("isoshuc");
             return;
         }
-        SECTIONREDRAW.labelSlots = slots;
+        SECTIONREDRAW.labelSlots = call.slots;
         int32_t lp = 0;
         const std::span<const double> lx(labelX.data(), labelX.size()), ly(labelY.data(), labelY.size());
         for (;;) {
@@ -541,7 +546,7 @@ void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t&
             }
             if (np < 1) break;
             if (!screen) {
-                const double total = static_cast<double>(VIEW.lastRedrawSlots + slots);
+                const double total = static_cast<double>(VIEW.lastRedrawSlots + call.slots);
                 if (total > 0.0)
                     TLV::GEOWORK(caption, static_cast<float>(100.0 * (VIEW.lastRedrawSlots + lp) / total));
             }

@@ -33,6 +33,7 @@
 
 #include "display_state.h"
 #include "graphic_arrays.h"
+#include "label_placement.h"
 
 namespace DISPLAY {
 
@@ -40,13 +41,9 @@ namespace DISPLAY {
 // while it is not built: an empty hook leaves the labels unplaced (the
 // points keep their symbols).
 struct SectionRedrawServices {
-    // Builds the label block (labelX, labelY, capacity labelCapacity) from
-    // the labelled single points of the block inside the plan window, with
-    // the label height and character width given; labelSlots returns the
-    // slots used.
-    void (*labelPlacement)(std::span<const double> xs, std::span<const double> ys, int32_t blockCapacity,
-                           std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
-                           float labelHeight, float charWidth, int32_t& labelSlots, int32_t& status) = nullptr;
+    // Builds the label block from the labelled single points of the block
+    // inside the plan window (label_placement.h).
+    LabelPlacementHook labelPlacement = nullptr;
 };
 SectionRedrawServices& sectionRedrawServices();
 

@@ -469,15 +469,19 @@ void Redraw::run(std::string_view name, double x0, double x1, double y0, double 
 
     // 5. The labels of the labelled single points.
     if (count > 0 && mapRedrawServices().labelPlacement) {
-        int32_t slots = 0;
-        mapRedrawServices().labelPlacement(xs, ys, blockSize, labelX, labelY, labelCapacity, std::string(256, ' '),
-                                           p.xmin, p.xmax, p.ymin, p.ymax, 1.2f * DRAW.charHeight, DRAW.charWidth,
-                                           x_, y_, slots, status);
+        LabelPlacement call;
+        call.setBlock(xs, ys, blockSize);
+        call.setLabels(labelX, labelY, labelCapacity);
+        call.setWindow(p.xmin, p.ymin, p.xmax, p.ymax);
+        call.pitch = 1.2f * DRAW.charHeight;
+        call.charWidth = DRAW.charWidth;
+        call.setBuffers(x_, y_, max_);
+        mapRedrawServices().labelPlacement(call, status);
         if (status > 0) {
             CATERR(own_);
             return;
         }
-        DIAGRAMREDRAW.labelSlots = slots;
+        DIAGRAMREDRAW.labelSlots = call.slots;
         const std::span<const double> lx(labelX.data(), labelX.size()), ly(labelY.data(), labelY.size());
         int32_t at = 0;
         for (;;) {

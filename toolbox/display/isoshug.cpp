@@ -462,10 +462,14 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
 
     // Labels placed beside their points into the second block.
     if (density_ > 0 && timeDrawServices().placeLabels) {
-        std::string text(256, ' ');
-        int32_t at = 0, placed = 0;
-        timeDrawServices().placeLabels(xs, ys, capacity, at, xs2, ys2, capacity2, placed, text, p.xmin, p.xmax,
-                                       p.ymin, p.ymax, 1.2f * DRAW.charHeight, DRAW.charWidth, bx_, by_, status);
+        LabelPlacement call;
+        call.setBlock(xs, ys, capacity);
+        call.setLabels(xs2, ys2, capacity2);
+        call.setWindow(p.xmin, p.ymin, p.xmax, p.ymax);
+        call.pitch = 1.2f * DRAW.charHeight;
+        call.charWidth = DRAW.charWidth;
+        call.setBuffers(bx_, by_, size_);
+        timeDrawServices().placeLabels(call, status);
         if (status > 0) {
             CATERR(own);
             return;

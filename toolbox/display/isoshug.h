@@ -21,6 +21,7 @@
 
 #include "display_state.h"
 #include "graphic_arrays.h"
+#include "label_placement.h"
 
 namespace DISPLAY {
 
@@ -36,10 +37,7 @@ void resetTimeDraw();
 // The label placement into the second block, when the program has it.
 // Empty: no labels are placed beside their points.
 struct TimeDrawServices {
-    void (*placeLabels)(std::span<const double> xs, std::span<const double> ys, int32_t capacity, int32_t& position,
-                        std::span<double> xs2, std::span<double> ys2, int32_t capacity2, int32_t& count,
-                        std::string& text, double xmin, double xmax, double ymin, double ymax, float height,
-                        float width, std::span<double> bx, std::span<double> by, int32_t& status) = nullptr;  // ISOBLNPU
+    LabelPlacementHook placeLabels = nullptr;
 };
 TimeDrawServices& timeDrawServices();
 

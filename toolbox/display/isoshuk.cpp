@@ -751,12 +751,17 @@ void ISOSHUK(const GraphicArrays& g, Window& view, int32_t& status) {
     MAPREDRAW.labelSlots = 0;
     if (r.labelCount > 0 && gaugeGone && mapRedrawServices().labelPlacement) {
         const std::string file = r.device == TLV::kDeviceScreen ? std::string(1, ' ') : gauge;
-        int32_t slots = 0;
-        mapRedrawServices().labelPlacement(xs, ys, blockCapacity, labelX, labelY, labelCapacity, file, plan.xmin,
-                                           plan.xmax, plan.ymin, plan.ymax, 1.35f * DRAW.charHeight,
-                                           DRAW.charWidth, x, y, slots, status);
+        LabelPlacement call;
+        call.setBlock(xs, ys, blockCapacity);
+        call.setLabels(labelX, labelY, labelCapacity);
+        call.listName = FIXEDTEXT::fit(file, 256);
+        call.setWindow(plan.xmin, plan.ymin, plan.xmax, plan.ymax);
+        call.pitch = 1.35f * DRAW.charHeight;
+        call.charWidth = DRAW.charWidth;
+        call.setBuffers(x, y, maxPoints);
+        mapRedrawServices().labelPlacement(call, status);
         if (status > 0) return fail();
-        MAPREDRAW.labelSlots = slots;
+        MAPREDRAW.labelSlots = call.slots;
     }
 
     const bool fileDevice = r.device != TLV::kDeviceScreen;

@@ -26,6 +26,7 @@
 
 #include "display_state.h"
 #include "graphic_arrays.h"
+#include "label_placement.h"
 
 namespace DISPLAY {
 
@@ -33,15 +34,9 @@ namespace DISPLAY {
 // is a documented fallback.
 struct MapRedrawServices {
     // Places the labels of the labelled single points where they do not
-    // collide: block and capacity, label arrays and capacity, the gauge
-    // label list file (blank: none written), the plan window, label height
-    // and character width, point work arrays; returns the label block's
-    // slot count. Empty: no labels are placed (0 slots).
-    std::function<void(std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> lx,
-                       std::span<double> ly, int32_t labelCapacity, std::string_view file, double xmin,
-                       double xmax, double ymin, double ymax, float height, float width, std::span<double> x,
-                       std::span<double> y, int32_t& slots, int32_t& status)>
-        labelPlacement;
+    // collide (label_placement.h); the call's slots return the label
+    // block's fill count. Empty: no labels are placed (0 slots).
+    LabelPlacementHook labelPlacement = nullptr;
     // Replays an object file over the map. Empty: nothing is replayed.
     std::function<void(std::string_view name, std::span<double> x, std::span<double> y, int32_t capacity,
                        int32_t& status)>

@@ -29,6 +29,9 @@ struct SeriesEntry {
 struct SaveState {
     int32_t confirmedSaves = 0;  // file boxes confirmed in the last ISOOTHER or ISOOTHEDSAVE
     int32_t seriesFiles = 0;     // files written for the series
+    // The maps of the series drawn so far; 0 while no series runs. The
+    // question about gauge label numbers is asked once per series.
+    int32_t seriesMaps = 0;
     SeriesEntry series;
 };
 extern SaveState SAVES;

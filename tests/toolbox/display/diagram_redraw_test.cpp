@@ -345,25 +345,22 @@ TEST_F(DiagramRedraw, LabelBlockFromTheLabelPlacement) {
     add(1, 0, 1.0f, 3, 4, 2, "W1", {50}, {25});
     static int32_t calls = 0;
     calls = 0;
-    DISPLAY::mapRedrawServices().labelPlacement =
-        [](std::span<double>, std::span<double>, int32_t, std::span<double> lx, std::span<double> ly,
-           int32_t capacity, std::string_view file, double, double, double, double, float, float,
-           std::span<double> x, std::span<double> y, int32_t& slots, int32_t& status) {
-            ++calls;
-            EXPECT_TRUE(FIXEDTEXT::isBlank(file));
-            int32_t at = 0;
-            const std::vector<double> ax{50, 55}, ay{25, 30};
-            ISOBLKWT(lx, ly, at, {2, 1, -1e38f, 6, 1, 0, ""}, ax, ay, capacity, status);
-            const std::vector<double> bx{55, 65}, by{30, 30};
-            ISOBLKWT(lx, ly, at, {2, 8, 1.0f, 6, 0, 3, "W1"}, bx, by, capacity, status);
-            const std::vector<double> cx{60, 70, 70, 60}, cy{5, 5, 10, 10};
-            ISOBLKWT(lx, ly, at, {4, 0, -1e38f, 6, 0, 1, ""}, cx, cy, capacity, status);
-            const std::vector<double> dx{10, 20}, dy{40, 40};
-            ISOBLKWT(lx, ly, at, {2, 1, -1e38f, 0, 1, 0, ""}, dx, dy, capacity, status);
-            (void)x;
-            (void)y;
-            slots = at;
-        };
+    DISPLAY::mapRedrawServices().labelPlacement = [](DISPLAY::LabelPlacement& call, int32_t& status) {
+        ++calls;
+        EXPECT_TRUE(FIXEDTEXT::isBlank(call.listName));
+        const std::span<double> lx = call.labelX, ly = call.labelY;
+        const int32_t capacity = call.labelCapacity;
+        int32_t at = 0;
+        const std::vector<double> ax{50, 55}, ay{25, 30};
+        ISOBLKWT(lx, ly, at, {2, 1, -1e38f, 6, 1, 0, ""}, ax, ay, capacity, status);
+        const std::vector<double> bx{55, 65}, by{30, 30};
+        ISOBLKWT(lx, ly, at, {2, 8, 1.0f, 6, 0, 3, "W1"}, bx, by, capacity, status);
+        const std::vector<double> cx{60, 70, 70, 60}, cy{5, 5, 10, 10};
+        ISOBLKWT(lx, ly, at, {4, 0, -1e38f, 6, 0, 1, ""}, cx, cy, capacity, status);
+        const std::vector<double> dx{10, 20}, dy{40, 40};
+        ISOBLKWT(lx, ly, at, {2, 1, -1e38f, 0, 1, 0, ""}, dx, dy, capacity, status);
+        call.slots = at;
+    };
     const auto elements = objectD("labels");
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(hasPoints(elements, {px(50), px(55)}, {py(25), py(30)}));
@@ -371,10 +368,7 @@ TEST_F(DiagramRedraw, LabelBlockFromTheLabelPlacement) {
     EXPECT_EQ(ofColour(elements, 6, 1), 0);
     EXPECT_GT(DISPLAY::DIAGRAMREDRAW.labelSlots, 0);
 
-    DISPLAY::mapRedrawServices().labelPlacement =
-        [](std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
-           std::string_view, double, double, double, double, float, float, std::span<double>, std::span<double>,
-           int32_t&, int32_t& status) { status = 3; };
+    DISPLAY::mapRedrawServices().labelPlacement = [](DISPLAY::LabelPlacement&, int32_t& status) { status = 3; };
     DRAW.device = kDeviceObject;
     int32_t status = 0;
     drawD("failed.tlv", status);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "compose_install.h"
+#include "contour_install.h"
 #include "display_install.h"
 #include "example_run.h"
 #include "fixedtext.h"
@@ -78,6 +79,8 @@ class ExampleLineFiles : public LauncherFixture, public ::testing::WithParamInte
         OPTDLG::install();
         COMPOSE::install();
         DISPLAY::install();
+        // The gauge labels placed as the program places them.
+        CONTOUR::install();
         std::string error;
         run_ = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
         ASSERT_FALSE(run_.empty()) << error;

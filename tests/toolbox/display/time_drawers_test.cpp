@@ -318,13 +318,14 @@ PlacementCall& placement() {
     static PlacementCall p;
     return p;
 }
-void fakePlacement(std::span<const double>, std::span<const double>, int32_t, int32_t&, std::span<double> xs2,
-                   std::span<double> ys2, int32_t capacity2, int32_t& count, std::string&, double xmin, double xmax,
-                   double ymin, double ymax, float height, float width, std::span<double>, std::span<double>,
-                   int32_t& status) {
+void fakePlacement(DISPLAY::LabelPlacement& call, int32_t& status) {
     PlacementCall& p = placement();
     ++p.calls;
-    p.xmin = xmin, p.xmax = xmax, p.ymin = ymin, p.ymax = ymax, p.height = height, p.width = width;
+    p.xmin = call.xmin, p.xmax = call.xmax, p.ymin = call.ymin, p.ymax = call.ymax, p.height = call.pitch,
+    p.width = call.charWidth;
+    const std::span<double> xs2 = call.labelX, ys2 = call.labelY;
+    const int32_t capacity2 = call.labelCapacity;
+    int32_t& count = call.slots;
     int32_t at = 0;
     status = 0;
     auto put = [&](int32_t np, int32_t colour, int32_t kind, const std::string& text, std::vector<double> x,

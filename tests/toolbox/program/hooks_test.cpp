@@ -38,6 +38,9 @@
 #include "isolab.h"
 #include "isoline.h"
 #include "isoparrd.h"
+#include "isorwalk.h"
+#include "isowalk.h"
+#include "isoblnpu.h"
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
@@ -74,7 +77,7 @@ static_assert(sizeof(COMPOSE::LineWorkHooks) == 3 * kHook, "a hook of LineWorkHo
 static_assert(sizeof(DISPLAY::TimeDrawServices) == 1 * kHook,
               "a hook of TimeDrawServices is not listed below");
 static_assert(sizeof(DISPLAY::SectionRedrawServices) == 1 * kHook, "a hook of SectionRedrawServices is not listed below");
-static_assert(sizeof(DISPLAY::MapRedrawServices) == 3 * sizeof(std::function<void()>),
+static_assert(sizeof(DISPLAY::MapRedrawServices) == 1 * kHook + 2 * sizeof(std::function<void()>),
               "a hook of MapRedrawServices is not listed below");
 static_assert(sizeof(GEOISOL::OverlayServices) == 10 * kHook, "a hook of OverlayServices is not listed below");
 static_assert(sizeof(GEOISOL::ToolServices) == 8 * kHook, "a hook of ToolServices is not listed below");
@@ -178,14 +181,14 @@ std::vector<Hook> hooks() {
         built("lineWorkHooks.areaLabel", line.areaLabel, &COMPOSE::GRAPTXT, "COMPOSE::GRAPTXT"),
         built("lineWorkHooks.fillRectangle", line.fillRectangle, &COMPOSE::GRAFIL, "COMPOSE::GRAFIL"),
 
-        waiting("timeDrawServices.placeLabels", timeDraw.placeLabels,
-                "issue 83, gauge label placement ISOBLNPU (empty: no labels beside their points)"),
+        built("timeDrawServices.placeLabels", timeDraw.placeLabels, &GEOISOL::ISOBLNPU,
+              "GEOISOL::ISOBLNPU (contour tool)"),
 
-        waiting("sectionRedrawServices.labelPlacement", section.labelPlacement,
-                "issue 83, gauge label placement ISOBLNPU (empty: the points keep their symbols, no labels)"),
+        built("sectionRedrawServices.labelPlacement", section.labelPlacement, &GEOISOL::ISOBLNPU,
+              "GEOISOL::ISOBLNPU (contour tool)"),
 
-        waiting("mapRedrawServices.labelPlacement", mapRedraw.labelPlacement,
-                "issue 83, gauge label placement ISOBLNPU (empty: no labels placed, 0 slots)"),
+        built("mapRedrawServices.labelPlacement", mapRedraw.labelPlacement, &GEOISOL::ISOBLNPU,
+              "GEOISOL::ISOBLNPU (contour tool)"),
         adapted("mapRedrawServices.objectReplay", mapRedraw.objectReplay,
                 "COMPOSE::GRAPCO (plot composition, the object-file replay over maps)"),
         adapted("mapRedrawServices.parameterOverlay", mapRedraw.parameterOverlay,

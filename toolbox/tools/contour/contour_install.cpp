@@ -10,6 +10,7 @@
 #include "geoisol_services.h"
 #include "isoline.h"
 #include "isoarrow.h"
+#include "isoblnpu.h"
 #include "isobln.h"
 #include "isodatm.h"
 #include "isodemo.h"
@@ -18,9 +19,13 @@
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
+#include "isoshuc.h"
+#include "isoshug.h"
+#include "isoshuk.h"
 #include "isorebrd.h"
 #include "modstruct.h"
 #include "tlvdata.h"
+#include "tlvisol.h"
 
 namespace CONTOUR {
 
@@ -33,10 +38,19 @@ void contourTool(const TLV::ToolArguments& arguments, int32_t& status) {
     GEOISOL::GEOISOL(a, b, static_cast<int32_t>(std::min(a.size(), b.size())), status);
 }
 
+// Tool Tlvisol: the map series of the project's map list (or of the table
+// named on the command line).
+void seriesTool(const TLV::ToolArguments& arguments, int32_t& status) {
+    const std::span<double> a = AREA::viewAs<double>(arguments.a);
+    const std::span<double> b = AREA::viewAs<double>(arguments.b);
+    GEOISOL::TLVISOL(arguments.file, a, b, static_cast<int32_t>(std::min(a.size(), b.size())), status);
+}
+
 }  // namespace
 
 void install() {
     TLV::registerTool("Geoisol", contourTool);
+    TLV::registerTool("Tlvisol", seriesTool);
     GEOISOL::ToolServices& tools = GEOISOL::toolServices();
     tools.topo1412 = TLV::TOPO1412;
     tools.timeUnit = CONTRLFILE::TIME_UNIT;
@@ -57,6 +71,10 @@ void install() {
     // own in their place).
     tools.contourConstruction = GEOISOL::constructionPass;
     tools.saveAndExport = GEOISOL::savePass;
+    // The gauge labels of every drawn map, section, diagram and time graph.
+    DISPLAY::mapRedrawServices().labelPlacement = GEOISOL::ISOBLNPU;
+    DISPLAY::sectionRedrawServices().labelPlacement = GEOISOL::ISOBLNPU;
+    DISPLAY::timeDrawServices().placeLabels = GEOISOL::ISOBLNPU;
 }
 
 }  // namespace CONTOUR

@@ -194,6 +194,9 @@ class Tool {
     Tool(std::span<double> work1, std::span<double> work2, int32_t n) : work1_(work1), work2_(work2), n_(n) {}
 
     void run(int32_t& status);
+    // One map of a map series: the saved result (and the reference of a
+    // difference map) named, nothing asked.
+    void seriesMap(const SeriesMap& map, int32_t& status);
 
   private:
     enum class Next { Pass, End, Fail };
@@ -207,6 +210,8 @@ class Tool {
     bool mainField(int32_t& status);
     bool companions(int32_t& status);
     Next secondFile(int32_t& status);
+    Next loadSecond(const std::string& bare2, int32_t& status);
+    bool passStart(int32_t& status);
     bool fieldLoop(int32_t& status);
     bool makeCurrent(std::string_view firstName, int32_t& status);
     bool section(std::string_view name, int32_t& status);
@@ -239,6 +244,8 @@ class Tool {
     bool graphikOpen_ = false;
     int32_t blockElements_ = 0;
     std::string save_;
+    // A map of a series: no dialogs, one map per pass.
+    bool series_ = false;
 
     // The pass.
     int32_t type_ = 0;
@@ -259,22 +266,7 @@ class Tool {
 };
 
 bool Tool::saveFolder(int32_t& status) {
-    std::string root;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geosav", root, sp, blk, status);
-    if (status > 0) return false;
-    root = FIXEDTEXT::trimRight(root);
-    if (root.empty() || root[0] != sep()) {
-        // A folder relative to the project (as "./save" in the project's
-        // catalogue): the chosen files get whole paths, which the path
-        // check needs.
-        std::string project;
-        TLV::GIBCWD(project);
-        root = std::filesystem::path(project + root).lexically_normal().string();
-    }
-    while (!root.empty() && root.back() == sep()) root.pop_back();
-    save_ = root + sep() + "save" + sep();
-    return true;
+    return resultSaveFolder(save_, status);
 }
 
 bool Tool::start(int32_t& status) {
@@ -332,8 +324,7 @@ void Tool::run(int32_t& status) {
     if (status > 0) CATERR("geoisol");
 }
 
-Tool::Next Tool::pass(int32_t& status) {
-    // 5. Pass start.
+bool Tool::passStart(int32_t& status) {
     TOOLSTATE.topologyRows = 0;
     ISOLINE_STATE.pathTimeCount = 0;
     b_ = 0;
@@ -341,8 +332,53 @@ Tool::Next Tool::pass(int32_t& status) {
     for (const char* name :
          {ARR::walpoint, ARR::waltim, ARR::pasci, ARR::masci, ARR::isolab, ARR::isoleg}) {
         deleteIfThere(name, status);
-        if (status > 0) return Next::Fail;
+        if (status > 0) return false;
     }
+    return true;
+}
+
+void Tool::seriesMap(const SeriesMap& map, int32_t& status) {
+    status = 0;
+    series_ = true;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("geoisol");
+    };
+    const bool difference = !FIXEDTEXT::isBlank(map.referenceName);
+    type_ = difference ? kHeadDifferences : kHeads;
+    save_ = map.saveFolder;
+    // The presets of a series: the gauge layers drawn, lake levels without
+    // offset, the labels on their background boxes.
+    PIPELINE.options.hnOffset = 0.0f;
+    TOOLSTATE.gaugeLayers = true;
+    TOOLSTATE.extentKnown = false;
+    EXTENT.cmOutput = 0;
+    TLV::DRAW.textBackground = true;
+    if (!passStart(status)) return fail();
+    deleteIfThere(ARR::limits, status);
+    if (status > 0) return fail();
+    TLV::ISOFALTER_RESET();
+    const std::string name = FIXEDTEXT::trimRight(map.name);
+    path_ = save_ + name;
+    bare_ = FIXEDTEXT::fit(name, 32);
+    folder_ = save_;
+    listCount_ = 1;
+    secondLabel_.clear();
+    perTime_ = false;
+    firstTopology_.clear();
+    secondTopology_.clear();
+    if (!structureFiles(status) || !mainField(status) || !companions(status)) return fail();
+    if (difference && loadSecond(FIXEDTEXT::trimRight(map.referenceName), status) != Next::Pass) return fail();
+    if (TOOLSTATE.topologyRows == 0) {
+        CATMESS("GEOISOL", 100, CatValues(), status);
+        return fail();
+    }
+    if (!fieldLoop(status)) return fail();
+}
+
+Tool::Next Tool::pass(int32_t& status) {
+    // 5. Pass start.
+    if (!passStart(status)) return Next::Fail;
     // 6. The isoline type.
     const bool en = english();
     std::vector<std::string> types;
@@ -692,9 +728,12 @@ Tool::Next Tool::secondFile(int32_t& status) {
     const int32_t k = TLV::GETSELKT(english() ? "Piezometric head" : "Standrohrspiegelh\xF6he", list,
                                     static_cast<int32_t>(list.size()), "");
     if (k < 1 || static_cast<size_t>(k) > list.size()) return Next::Pass;
-    // 16.3 Read, labelled and moved.
+    return loadSecond(FIXEDTEXT::trimRight(list[static_cast<size_t>(k - 1)]), status);
+}
+
+// 16.3 The second file read, labelled and moved, with its topology.
+Tool::Next Tool::loadSecond(const std::string& bare2, int32_t& status) {
     listCount_ = 2;
-    const std::string bare2 = FIXEDTEXT::trimRight(list[static_cast<size_t>(k - 1)]);
     const std::string path2 = folder_ + bare2;
     Loaded s;
     if (!load(path2, s, status)) {
@@ -809,7 +848,10 @@ bool Tool::fieldLoop(int32_t& status) {
     for (;;) {
         int32_t v = 1, c = 0;
         bool asked = false;
-        if ((type_ == kHeads || type_ == kHeadDifferences || type_ == kDensities ||
+        // A map of a series: the field itself, minus the reference of a
+        // difference map.
+        if (series_ && listCount_ == 2) c = 2;
+        if (!series_ && (type_ == kHeads || type_ == kHeadDifferences || type_ == kDensities ||
              type_ == kDensitySections) &&
             count > 1) {
             asked = true;
@@ -844,6 +886,7 @@ bool Tool::fieldLoop(int32_t& status) {
                 close();
                 return false;
             }
+            if (series_) break;
             continue;
         }
         // 20.4 A single field: its saved gauge values for the gauge layers.
@@ -1084,9 +1127,34 @@ FieldChoice fieldChoice(int32_t type, std::span<const std::string> list, int32_t
     return f;
 }
 
+bool resultSaveFolder(std::string& folder, int32_t& status) {
+    std::string root;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME("geosav", root, sp, blk, status);
+    if (status > 0) return false;
+    root = FIXEDTEXT::trimRight(root);
+    if (root.empty() || root[0] != sep()) {
+        // A folder relative to the project (as "./save" in the project's
+        // catalogue): the chosen files get whole paths, which the path
+        // check needs.
+        std::string project;
+        TLV::GIBCWD(project);
+        root = std::filesystem::path(project + root).lexically_normal().string();
+    }
+    while (!root.empty() && root.back() == sep()) root.pop_back();
+    folder = root + sep() + "save" + sep();
+    return true;
+}
+
 void GEOISOL(std::span<double> work1, std::span<double> work2, int32_t n, int32_t& status) {
     Tool tool(work1, work2, n);
     tool.run(status);
+}
+
+void GEOISOLSERIES(const SeriesMap& map, std::span<double> work1, std::span<double> work2, int32_t n,
+                   int32_t& status) {
+    Tool tool(work1, work2, n);
+    tool.seriesMap(map, status);
 }
 
 }  // namespace GEOISOL

@@ -146,4 +146,24 @@ FieldChoice fieldChoice(int32_t type, std::span<const std::string> list, int32_t
 //     ISOMAX, ISOIPR, the section view, the work area).
 void GEOISOL(std::span<double> work1, std::span<double> work2, int32_t n, int32_t& status);
 
+// One map of a map series (the series driver, tlvisol.h), with the
+// loading of the tool and nothing asked: the saved result name (its bare
+// name in the save folder, ending with the separator) with its structure
+// and companion files of the same time, and for a difference map the
+// reference result with its topology, handed to the contour pipeline,
+// which takes its layers, levels and output files from the series row
+// (ISOLINE_STATE.seriesRow) and the save state of the series. Failures as
+// for GEOISOL, "geoisol" on the traceback.
+// The save folder of the run: the catalogue's geosav (a relative one from
+// the project folder), "save" and the separator. False after FILENAME's
+// message.
+bool resultSaveFolder(std::string& folder, int32_t& status);
+struct SeriesMap {
+    std::string saveFolder;
+    std::string name;           // 24 characters
+    std::string referenceName;  // 12 characters, blank for a plain map
+};
+void GEOISOLSERIES(const SeriesMap& map, std::span<double> work1, std::span<double> work2, int32_t n,
+                   int32_t& status);
+
 }  // namespace GEOISOL

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "amgclsolv.h"
 #include "area.h"
 #include "caterror.h"
 #include "contour_grid.h"
@@ -331,9 +332,15 @@ void ISOINT(std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<const
         CATERR("isoint");
         return;
     }
-    const CONTOUR_NODES::GapFillRules rules = CONTOUR_NODES::toolGapFillRules(fineTolerance, snapNearZero);
+    const CONTOUR_NODES::GapFillRules rules = toolFillRules(fineTolerance, snapNearZero);
     CONTOUR_NODES::fillGaps(nodeValues, nx, ny, gx, gy, px, py, marks, extrapolate, rules, status);
     if (status > 0) CATERR("isoint");
+}
+
+CONTOUR_NODES::GapFillRules toolFillRules(bool fineTolerance, bool snapNearZero) {
+    CONTOUR_NODES::GapFillRules rules = CONTOUR_NODES::toolGapFillRules(fineTolerance, snapNearZero);
+    rules.multigrid = &AMGCLSOLV::AMGCL_SOLVER_ISOL;
+    return rules;
 }
 
 void ISOINTER(int32_t selector, std::span<const double> gx, std::span<const double> gy,

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contour_nodes.h"
 #include "isogrid.h"
 
 namespace GEOISOL {
@@ -112,6 +113,12 @@ struct NodeValueOptions {
 void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys,
             std::span<const CellGeometry> geometry, const NodeGrid& grid, const LayerTable& layerTable,
             const NodeValueOptions& options, int32_t& status);
+
+// The tool's rules of the gap filling: those of the shared filling for the
+// tool box, with the multigrid solve for grids of more than 100,000,000
+// nodes without a cut link (the engine's own multigrid solve, compiled from
+// the one source for both programs).
+CONTOUR_NODES::GapFillRules toolFillRules(bool fineTolerance, bool snapNearZero);
 
 // Fills the nodes without value (the shared filling with the tool's rules:
 // runs of at most 80 steps, tolerance 1e-6 with fineTolerance else 1e-5,

@@ -12,9 +12,11 @@
 #include "contour_levels.h"
 #include "contour_nodes.h"
 #include "dialog.h"
+#include "display_state.h"
 #include "filesel.h"
 #include "fixedtext.h"
 #include "geoisol_nodes.h"
+#include "isoblk.h"
 #include "isoblnwt.h"
 #include "isofar.h"
 #include "isogrdexport.h"
@@ -576,8 +578,19 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     if (pass != 2) {
         if (!graphicBlockThere(status)) return fail();
         bool noTopography = !topographyOn;
-        DISPLAY::ISOPSHOW(file, FIXEDTEXT::fit("dummy", 32), display1, display2, display3, noTopography,
-                          labelsLegendOn, status);
+        if (TLV::BLOCK.batchOutput && state.seriesRunning) {
+            // A map of a series: not shown, saved under the series' name
+            // (the plot name beside the layer files selects the folder
+            // "isoline" of the map files).
+            const bool before = DISPLAY::VIEW.plotWithoutShowing;
+            DISPLAY::VIEW.plotWithoutShowing = true;
+            DISPLAY::ISOPSHOW(file, FIXEDTEXT::fit(file, 256), display1, display2, display3, noTopography,
+                              labelsLegendOn, status);
+            DISPLAY::VIEW.plotWithoutShowing = before;
+        } else {
+            DISPLAY::ISOPSHOW(file, FIXEDTEXT::fit("dummy", 32), display1, display2, display3, noTopography,
+                              labelsLegendOn, status);
+        }
         if (status > 0) return fail();
     }
 

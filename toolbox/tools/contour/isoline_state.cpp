@@ -1,6 +1,7 @@
 #include "isoline_state.h"
 
 #include "subsystem.h"
+#include "tlv_screen.h"
 #include "tlvdata.h"
 
 namespace GEOISOL {
@@ -10,6 +11,10 @@ PipelineState PIPELINE;
 
 bool commandLineMode() {
     return TLV::LAUNCH.titleSkipRequest || ISOLINE_STATE.seriesRunning;
+}
+
+void lakeBox(std::string_view text) {
+    if (ISOLINE_STATE.lakeMessages) TLV::DAFFIRM(text, 1);
 }
 
 void resetIsolineState() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arrays.h"
@@ -69,6 +70,9 @@ struct IsolineState {
     bool noQuestion = false;
     // The series row of the map being made unattended.
     MapSeriesRow seriesRow;
+    // The lake reconstruction's information boxes are shown (a map series
+    // clears it, so that no box waits for a user).
+    bool lakeMessages = true;
 };
 extern IsolineState ISOLINE_STATE;
 
@@ -119,6 +123,8 @@ extern PipelineState PIPELINE;
 // True while a tool runs unattended: started by name from the command line
 // or during a map series. Dialogs that have a command-line form skip then.
 bool commandLineMode();
+// An information box of the lake reconstruction, unless a series runs.
+void lakeBox(std::string_view text);
 
 // Returns the module data to its start state (both records).
 void resetIsolineState();

@@ -15,6 +15,7 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "isogrid.h"
+#include "isoline_state.h"
 #include "isoplan.h"
 #include "memory.h"
 #include "modstruct.h"
@@ -343,7 +344,8 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     // 1. The topology as the work area holds it.
     MEMRDR(MEMNR(ARR::topology), topology, status);
     if (status > 0) return fail();
-    const bool unattended = TLV::LAUNCH.titleSkipRequest;
+    // A run from the command line or a map of a series asks nothing.
+    const bool unattended = commandLineMode();
     // 2. Command-line mode: the incoming extent is the remembered limits.
     if (unattended) EXTENT.remembered = {xmin, xmax, ymin, ymax};
     // 3. Resets.

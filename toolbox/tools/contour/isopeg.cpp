@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fixedtext.h"
@@ -26,7 +27,7 @@ bool placed(double anchorX) {
 class Search {
   public:
     explicit Search(const LabelSearch& s)
-        : s_(s), n_(static_cast<size_t>(std::max(s.n, 0))), column_(n_), row_(n_), near_(n_, 0) {}
+        : s_(s), n_(static_cast<size_t>(std::max(s.n, 0))), column_(n_), row_(n_) {}
 
     void run() {
         int32_t& columns = *s_.gridColumns;
@@ -37,6 +38,7 @@ class Search {
         for (size_t i = 0; i < n_; ++i) {
             column_[i] = static_cast<int32_t>(s_.gaugeX[i] / cw + 0.5);
             row_[i] = static_cast<int32_t>(s_.gaugeY[i] / ch + 0.5);
+            cells_[cellKey(column_[i], row_[i])].push_back(i);
         }
         relaxed_ = false;
         const std::string title = FIXEDTEXT::fit(INSTALL.language == 1 ? "Position of observation wells" : "Pegelposition", 32);
@@ -75,10 +77,19 @@ class Search {
     }
 
   private:
+    static int64_t cellKey(int64_t column, int64_t row) { return column * 4294967296LL + row; }
+
+    // The gauges within two grid cells of gauge g (g itself among them),
+    // in gauge order, gathered from the 5 x 5 cells around it.
     void nearOf(size_t g) {
-        for (size_t i = 0; i < n_; ++i)
-            near_[i] = std::abs(column_[i] - column_[g]) <= 2 && std::abs(row_[i] - row_[g]) <= 2 ? 1 : 0;
-        near_[g] = 1;
+        near_.clear();
+        for (int64_t c = column_[g] - 2; c <= column_[g] + 2; ++c) {
+            for (int64_t r = row_[g] - 2; r <= row_[g] + 2; ++r) {
+                const auto cell = cells_.find(cellKey(c, r));
+                if (cell != cells_.end()) near_.insert(near_.end(), cell->second.begin(), cell->second.end());
+            }
+        }
+        std::sort(near_.begin(), near_.end());
     }
 
     // Labels left after the first pass and higher than 1.1 character
@@ -89,7 +100,8 @@ class Search {
             if (placed(s_.anchorX[i]) || !(s_.labelHeight[i] > 1.1 * s_.charHeight)) continue;
             ++number;
             s_.labelNumber[i] = number;
-            const int32_t digits = number < 10 ? 1 : number < 100 ? 2 : number < 1000 ? 3 : 4;
+            // Every digit widens the box, five and more included.
+            const int32_t digits = static_cast<int32_t>(std::to_string(number).size());
             s_.labelWidth[i] = (digits + 1) * static_cast<double>(s_.charWidth);
             s_.labelHeight[i] = 1.125 * static_cast<double>(s_.charHeight);
         }
@@ -164,8 +176,7 @@ class Search {
             return dx * dx + dy * dy > apart2;
         };
         // 1. Symbols.
-        for (size_t i = 0; i < n_; ++i) {
-            if (near_[i] != 1) continue;
+        for (const size_t i : near_) {
             const double sl = s_.gaugeX[i] - q, st = s_.gaugeY[i] + q, sr = s_.gaugeX[i] + q, sb = s_.gaugeY[i] - q;
             if (ISOPEGU(left, top, right, bottom, sl, st, sr, sb)) return false;
             if (i != g && !relaxed_ && ISOPEGU(bl, bt, br, bb, sl, st, sr, sb) && apart(i)) {
@@ -174,8 +185,8 @@ class Search {
             }
         }
         // 2. The other placed labels.
-        for (size_t i = 0; i < n_; ++i) {
-            if (i == g || near_[i] != 1 || !placed(s_.anchorX[i])) continue;
+        for (const size_t i : near_) {
+            if (i == g || !placed(s_.anchorX[i])) continue;
             const double il = s_.boxLeft[i], it = s_.boxTop[i], ir = s_.boxRight[i], ib = s_.boxBottom[i];
             if (ISOPEGU(left, top, right, bottom, il, it, ir, ib)) return false;
             const double s = s_.leaderSlope[i], c = s_.leaderIntercept[i];
@@ -208,7 +219,10 @@ class Search {
 
     const LabelSearch& s_;
     size_t n_;
-    std::vector<int32_t> column_, row_, near_;
+    std::vector<int32_t> column_, row_;
+    // The gauges of each grid cell, and those near the gauge being placed.
+    std::unordered_map<int64_t, std::vector<size_t>> cells_;
+    std::vector<size_t> near_;
     bool relaxed_ = false;
 };
 

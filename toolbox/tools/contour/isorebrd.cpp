@@ -12,6 +12,7 @@
 #include "dialog.h"
 #include "fixedtext.h"
 #include "geoisol_services.h"
+#include "isoline_state.h"
 #include "isorecon.h"
 #include "lake_files_layout.h"
 #include "memory.h"
@@ -355,9 +356,8 @@ bool keepOutlineCurrent(std::string_view name, float level, const std::string& o
         std::string text;
         TLV::GETENCOD(level, text);
         const bool en = english();
-        TLV::DAFFIRM((en ? "Contour " : "Kontur ") + lake + (en ? " for " : " f\xFCr ") +
-                         FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text)) + (en ? "  m is incorrect" : "  m ist inkorrekt"),
-                     1);
+        lakeBox((en ? "Contour " : "Kontur ") + lake + (en ? " for " : " f\xFCr ") +
+                FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text)) + (en ? "  m is incorrect" : "  m ist inkorrekt"));
     }
     return true;
 }

@@ -22,6 +22,7 @@
 #include "tlv_geometry.h"
 #include "tlv_isoblnrd.h"
 #include "tlv_numbers.h"
+#include "isoline_state.h"
 #include "tlv_screen.h"
 
 namespace GEOISOL {
@@ -210,7 +211,7 @@ void impossible(std::string_view lake, float level) {
                                              " (h = " + h + " m)"
                                        : "Es ist unm\xF6glich f\xFCr " + std::string(lake) + " (h = " + h +
                                              " m) eine Kontur zu konstruieren";
-    TLV::DAFFIRM(text, 1);
+    lakeBox(text);
 }
 
 }  // namespace
@@ -252,7 +253,7 @@ void ISORACO(std::string_view file, std::span<const double> px, std::span<const 
         if (x[0] == x[static_cast<size_t>(np - 1)] && y[0] == y[static_cast<size_t>(np - 1)]) --np;
         if (nr == 0) {
             // No bed point to hold the contour to: said once for the file.
-            if (!told) TLV::DAFFIRM("Die Konturdatei " + path + " ist inkorrekt", 1);
+            if (!told) lakeBox("Die Konturdatei " + path + " ist inkorrekt");
             told = true;
             continue;
         }

@@ -34,6 +34,7 @@
 #include "grastate.h"
 #include "isoline_state.h"
 #include "isomax.h"
+#include "isoshuk.h"
 #include "launcher_fixture.h"
 #include "line_file_reader.h"
 #include "memory.h"
@@ -1003,6 +1004,11 @@ double coincidingShare(const InkGrid& a, const InkGrid& b) {
 // find an inked cell of the other within one cell.
 TEST_F(ExampleSession, TheExportedEpsRendersAsTheShownMap) {
     if (!onPath("gs")) GTEST_SKIP() << "Ghostscript is needed";
+    // The gauge labels are measured in each device's own text size, so
+    // their boxes and leaders differ between screen and paper by design;
+    // the map's lines are compared without them (the placement is checked
+    // in gauge_labels_test and in the real window).
+    DISPLAY::mapRedrawServices().labelPlacement = nullptr;
     PLATFORM::Raster shown;
     scriptTheMapOfTheLowerAquifer();
     look([&] { shown = PLATFORM::snapshot(); });

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <set>
@@ -24,6 +25,7 @@
 #include "compose_install.h"
 #include "contour_install.h"
 #include "display_install.h"
+#include "isoshuk.h"
 #include "example_run.h"
 #include "launcher_fixture.h"
 #include "optdlg_install.h"
@@ -88,6 +90,20 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
         ASSERT_TRUE(answer(x, "Input", 0, program)) << "the levels";
     }
+    // Starts the program in the real window, answers up to the map and
+    // checks that the window shows the headless window's picture; the
+    // program's window, 0 after a failure.
+    Window mapInTheRealWindow(XServer& x, Process& program, const PLATFORM::Raster& expected) {
+        std::string why;
+        const Window w = startTheExampleProgram(x, program, why);
+        EXPECT_NE(w, 0u) << why;
+        if (w == 0) return 0;
+        answerUpToTheMap(x, program);
+        if (HasFatalFailure()) return 0;
+        int64_t differing = 0;
+        EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
+        return w;
+    }
 
 };
 
@@ -104,16 +120,52 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
 
     const std::string output = programOutput();
     Process program;
-    std::string why;
-    const Window w = startTheExampleProgram(x, program, why);
-    ASSERT_NE(w, 0u) << why;
-    answerUpToTheMap(x, program);
-    ASSERT_FALSE(HasFatalFailure());
-
-    int64_t differing = 0;
-    EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
+    const Window w = mapInTheRealWindow(x, program, expected);
+    ASSERT_NE(w, 0u);
 
     // Exit leaves the map and the tool, then the program.
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+}
+
+// The example's map with everything on it, in the real window: flow
+// arrows (red, the colour given in the contour options), the path lines of
+// the run's particles with their travel-time labels, and the gauge labels,
+// which the label placement puts beside their wells without overlap (the
+// headless window's redraw writes them into its label block). The real
+// window shows the same pixels as the headless one; the screen is kept in
+// the tests' output folder as the picture of the README.
+TEST_F(ExampleWindow, TheMapWithArrowsPathsAndLabelsInTheRealWindow) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    {
+        const fs::path cfg = project_ / "isoline" / "isoline.cfg";
+        std::string text = readText(cfg.string());
+        const size_t at = text.find("Color flow arrows");
+        ASSERT_NE(at, std::string::npos);
+        const size_t line = text.rfind('\n', at) + 1;
+        text.replace(line, 8, "2       ");
+        std::ofstream(cfg, std::ios::binary) << text;
+    }
+    PLATFORM::Raster title, expected;
+    int32_t labelSlots = 0;
+    RealSessionFixture::headlessSession(
+        [&] {
+            scriptTheMap();
+            window().action([&] { labelSlots = DISPLAY::MAPREDRAW.labelSlots; });
+        },
+        title, expected);
+    EXPECT_GT(labelSlots, 0) << "the gauges got their labels";
+    ASSERT_GT(drawnPixels(expected), 20000);
+
+    const std::string output = programOutput();
+    Process program;
+    const Window w = mapInTheRealWindow(x, program, expected);
+    ASSERT_NE(w, 0u);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    const PLATFORM::Raster screen = x.captureWhole(w);
+    EXPECT_TRUE(screen.writePng((out / "contour_map_arrows_paths_labels.png").string()));
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 

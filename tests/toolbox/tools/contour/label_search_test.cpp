@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "isopeg.h"
@@ -156,6 +157,30 @@ TEST_F(LabelSearch, FarApartLabelsGoAboveAndLeftOversBecomeNumbers) {
     EXPECT_EQ(edge.number[0], 1);
     EXPECT_DOUBLE_EQ(edge.w[0], 12.0);
     EXPECT_DOUBLE_EQ(edge.h[0], 9.0);
+}
+
+// A number label is as wide as its digits and one character more, five
+// digits and more included: the 9th is 2 character widths wide, the 10th
+// 3, the 100th 4, the 1000th 5 and the 10000th 6. (A map far too small for
+// any label: every one becomes a number in the single pass.)
+TEST_F(LabelSearch, NumberLabelsAreAsWideAsTheirDigits) {
+    Cloud c(10000, 9, 30.0, 10.0);
+    for (size_t i = 0; i < c.x.size(); ++i) {
+        c.x[i] = 10.0 * static_cast<double>(i);
+        c.y[i] = 5.0;
+    }
+    c.width = 1.0;
+    c.height = 1.0;
+    c.search(false);
+    for (const int32_t number : {1, 9, 10, 99, 100, 999, 1000, 9999, 10000}) {
+        SCOPED_TRACE(number);
+        const size_t i = static_cast<size_t>(number - 1);
+        EXPECT_EQ(c.number[i], number);
+        EXPECT_FALSE(c.placed(i));
+        const int32_t digits = static_cast<int32_t>(std::to_string(number).size());
+        EXPECT_DOUBLE_EQ(c.w[i], (digits + 1) * 6.0);
+        EXPECT_DOUBLE_EQ(c.h[i], 9.0);
+    }
 }
 
 TEST_F(LabelSearch, TouchingBoxesMeet) {

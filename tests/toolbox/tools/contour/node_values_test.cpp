@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "amgclsolv.h"
 #include "contour_model.h"
 #include "contour_nodes.h"
 #include "geoisol_nodes.h"
@@ -143,6 +144,17 @@ TEST_F(NodeValues, TheFillingSolvesTheLaplaceEquation) {
 // Runs of up to 80 steps are filled straight along the line; a longer gap
 // goes to the solve, which here also feels the known row above (1000) and
 // rises above the straight line.
+// A plate of 30 x 30 nodes whose inner nodes lack values, the border
+// holding the plane 100 + x / 100 (x the node's grid line).
+std::vector<float> borderPlate(const std::vector<double>& gx) {
+    std::vector<float> w(900, kEmpty);
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 30; ++i)
+            if (i == 0 || j == 0 || i == 29 || j == 29)
+                w[static_cast<size_t>(j * 30 + i)] = static_cast<float>(100.0 + gx[static_cast<size_t>(i)] / 100.0);
+    return w;
+}
+
 // A filling whose solve does not converge within its iteration limit (here
 // capped at 1 pass, on a plate of 30 x 30 nodes whose inner nodes lack
 // values, the border holding the plane 100 + x / 100): the message, the
@@ -151,14 +163,7 @@ TEST_F(NodeValues, TheFillingSolvesTheLaplaceEquation) {
 // converge; the same filling with the tool's limit converges.
 TEST_F(NodeValues, AFillingThatDoesNotConvergeGoesOnFromItsLastIterate) {
     const std::vector<double> gx = line(0.0, 100.0, 30), gy = line(0.0, 100.0, 30);
-    auto plate = [&] {
-        std::vector<float> w(900, kEmpty);
-        for (int j = 0; j < 30; ++j)
-            for (int i = 0; i < 30; ++i)
-                if (i == 0 || j == 0 || i == 29 || j == 29)
-                    w[static_cast<size_t>(j * 30 + i)] = static_cast<float>(100.0 + gx[static_cast<size_t>(i)] / 100.0);
-        return w;
-    };
+    auto plate = [&] { return borderPlate(gx); };
     const std::vector<int32_t> marks(900, 200);  // no straight runs: the solve does it all
     const std::vector<uint8_t> none(900, 0);
     CONTOUR_NODES::GapFillRules rules = CONTOUR_NODES::toolGapFillRules(true, false);
@@ -183,6 +188,47 @@ TEST_F(NodeValues, AFillingThatDoesNotConvergeGoesOnFromItsLastIterate) {
     for (int j = 0; j < 30; ++j)
         for (int i = 0; i < 30; ++i)
             EXPECT_NEAR(w[static_cast<size_t>(j * 30 + i)], 100.0 + gx[static_cast<size_t>(i)] / 100.0, 1e-3);
+}
+
+// The tool's rules send a grid above their node limit without a cut link
+// to the multigrid solve (the engine's, one source for both programs): the
+// 30 x 30 plate with the limit lowered to 100 nodes reaches the plane of
+// its border; capped at one iteration it says "No convergence", the map
+// goes on from the last iterate and the filling says it did not converge.
+TEST_F(NodeValues, TheMultigridFillingReachesThePlaneOrSaysItDidNot) {
+    const std::vector<double> gx = line(0.0, 100.0, 30), gy = line(0.0, 100.0, 30);
+    auto plate = [&] { return borderPlate(gx); };
+    const std::vector<int32_t> marks(900, 200);
+    const std::vector<uint8_t> none(900, 0);
+    CONTOUR_NODES::GapFillRules rules = GEOISOL::toolFillRules(true, false);
+    ASSERT_EQ(rules.multigrid, &AMGCLSOLV::AMGCL_SOLVER_ISOL);
+    EXPECT_EQ(rules.multigridNodes, 100000000);
+    rules.multigridNodes = 100;
+    AMGCLSOLV::LAST = {};
+    std::vector<float> w = plate();
+    int32_t status = -1;
+    CONTOUR_NODES::fillGaps(w, 30, 30, gx, gy, none, none, marks, false, rules, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(CONTOUR_NODES::lastFillConverged());
+    EXPECT_GT(AMGCLSOLV::LAST.iterations, 0) << "the multigrid solve ran";
+    // The multigrid solve stops at a relative residual of 1e-6: the error
+    // is then at most the condition of the 28 x 28 inner Laplacian (below
+    // (2 x 29 / pi)^2 = 341, taken as 400) times 1e-6 times the largest
+    // value (130).
+    const double bound = 400.0 * 1e-6 * 130.0;
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 30; ++i)
+            EXPECT_NEAR(w[static_cast<size_t>(j * 30 + i)], 100.0 + gx[static_cast<size_t>(i)] / 100.0, bound);
+    rules.iterationLimit = 1;
+    w = plate();
+    CONTOUR_NODES::fillGaps(w, 30, 30, gx, gy, none, none, marks, false, rules, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("No convergence"));
+    EXPECT_FALSE(CONTOUR_NODES::lastFillConverged());
+    for (const float v : w) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_LT(std::fabs(v), 1e37f);
+    }
 }
 
 TEST_F(NodeValues, ThePreFillJoinsRunsOfAtMost80Steps) {

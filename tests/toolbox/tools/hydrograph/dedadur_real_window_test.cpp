@@ -14,6 +14,7 @@
 
 #include <filesystem>
 
+#include "contour_install.h"
 #include "dedadur.h"
 #include "plt_raster.h"
 #include "real_session_fixture.h"
@@ -37,6 +38,9 @@ class DedadurWindow : public xtest::RealSessionFixture {
         RealSessionFixture::SetUp();
         layOutTheExampleRun();
         HYDROGRAPH::install();
+        // The labels of the graph's points placed as the program places
+        // them.
+        CONTOUR::install();
     }
     void scriptTheGraph() {
         window().menu(TLV::kMenuFile, 1);  // Tool...

@@ -1,0 +1,497 @@
+// The map series of the bundled example, run whole: the engine's run laid
+// into an installation, its map list examimas.dbf (one row: the heads of 1
+// July 2020 in the upper aquifer, levels 96.1 to 99.9 every 0.2 m, with its
+// line layer, graphic file and grid) read by Tlvisol, which loads the saved
+// result with its structure and companion files and hands it to the
+// contour pipeline unattended. The map h20200701_m01 comes out as the
+// engine's own contour job of the same row wrote it: the line layer
+// element by element, the grid value by value as GDAL reads both. A
+// difference map of the result against itself is zero at every node. The
+// program started from the command line with its standard input closed
+// ends by itself with exit code 0 and "3 isoline maps saved"; a broken row
+// makes it end with a failure that names the row; a map name with a path
+// in it is refused.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <shapefil.h>
+
+#include "contour_install.h"
+#include "geoisol.h"
+#include "isoline_state.h"
+#include "memory.h"
+#include "example_tool_fixture.h"
+#include "fixedtext.h"
+#include "line_file_reader.h"
+#include "plotdev_install.h"
+#include "plotexport_install.h"
+#include "run_program.h"
+#include "tlvisol.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[maybe_unused]] std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+
+// One contour line of a level: pieces of the same level that meet at an
+// end point are joined into one, each curve running from its smaller end
+// point (x, then y); the curves sorted by level and first point.
+struct Curve {
+    float value = 0.0f;
+    int32_t colour = 0;
+    std::vector<double> x, y;
+};
+// The engine ends the pieces of a curve at the edge of the local grid,
+// each piece interpolated from its own side: their end points lie a few
+// millimetres apart.
+constexpr double kJoin = 1e-2;
+bool samePoint(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) < kJoin && std::fabs(y1 - y2) < kJoin;
+}
+void reverse(Curve& c) {
+    std::reverse(c.x.begin(), c.x.end());
+    std::reverse(c.y.begin(), c.y.end());
+}
+// The two-sided distance of the curves of one level: the farthest point of
+// either side from the nearest segment of the other.
+constexpr double kNear = 5e-2;
+double toSegment(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay, l = dx * dx + dy * dy;
+    const double t = l == 0.0 ? 0.0 : std::clamp(((px - ax) * dx + (py - ay) * dy) / l, 0.0, 1.0);
+    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+double oneSided(const std::vector<Curve>& from, const std::vector<Curve>& to, float level) {
+    double worst = 0.0;
+    for (const Curve& c : from) {
+        if (c.value != level) continue;
+        for (size_t p = 0; p < c.x.size(); ++p) {
+            double nearest = 1e300;
+            for (const Curve& o : to) {
+                if (o.value != level) continue;
+                for (size_t k = 0; k + 1 < o.x.size(); ++k)
+                    nearest = std::min(nearest, toSegment(c.x[p], c.y[p], o.x[k], o.y[k], o.x[k + 1], o.y[k + 1]));
+            }
+            worst = std::max(worst, nearest);
+        }
+    }
+    return worst;
+}
+double hausdorff(const std::vector<Curve>& a, const std::vector<Curve>& b, float level) {
+    return std::max(oneSided(a, b, level), oneSided(b, a, level));
+}
+
+std::vector<Curve> joinedCurves(const LineFile& f) {
+    std::vector<Curve> curves;
+    for (const LineElement& e : f.elements)
+        if (e.kind == 0 && e.np >= 2 && e.value > -1e37f) curves.push_back({e.value, e.colour, e.x, e.y});
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < curves.size() && !joined; ++i)
+            for (size_t j = i + 1; j < curves.size() && !joined; ++j) {
+                Curve& a = curves[i];
+                Curve& b = curves[j];
+                if (a.value != b.value) continue;
+                for (int turn = 0; turn < 4 && !joined; ++turn) {
+                    if (samePoint(a.x.back(), a.y.back(), b.x.front(), b.y.front())) {
+                        a.x.insert(a.x.end(), b.x.begin() + 1, b.x.end());
+                        a.y.insert(a.y.end(), b.y.begin() + 1, b.y.end());
+                        curves.erase(curves.begin() + static_cast<std::ptrdiff_t>(j));
+                        joined = true;
+                    } else if (turn % 2 == 0) {
+                        reverse(b);
+                    } else {
+                        reverse(a);
+                    }
+                }
+            }
+    }
+    for (Curve& c : curves)
+        if (c.x.back() < c.x.front() || (c.x.back() == c.x.front() && c.y.back() < c.y.front())) reverse(c);
+    std::sort(curves.begin(), curves.end(), [](const Curve& a, const Curve& b) {
+        if (a.value != b.value) return a.value < b.value;
+        if (a.x.front() != b.x.front()) return a.x.front() < b.x.front();
+        return a.y.front() < b.y.front();
+    });
+    return curves;
+}
+
+
+// Runs the built program with the arguments in the folder, its standard
+// input closed, without a display, under a time-out of 300 s (the program
+// must end by itself); the exit code, and its output in output.
+int runProgramAlone(const std::vector<std::string>& arguments, const fs::path& folder, std::string& output) {
+    const fs::path out = folder / "program_output.txt";
+    std::vector<std::string> all = {"timeout", "300"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    output = slurp(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A map list of the example's kind (calendar dates) with the rows given:
+// date, layer, reference date, map name; lines and graphic files, no grid.
+struct Row {
+    std::string date;
+    int layer = 1;
+    std::string reference;
+    std::string mapName;
+    std::string resultFile;  // hextname: a result named instead of a date
+};
+void writeMapList(const fs::path& file, const std::vector<Row>& rows) {
+    DBFHandle h = DBFCreate(file.c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddNativeFieldType(h, "DATUM", 'D', 8, 0);
+    DBFAddField(h, "MGWL", FTInteger, 3, 0);
+    DBFAddField(h, "ISOTHEMA", FTInteger, 3, 0);
+    DBFAddField(h, "LIN", FTInteger, 1, 0);
+    DBFAddField(h, "TLV", FTInteger, 1, 0);
+    DBFAddNativeFieldType(h, "REFDAT", 'D', 8, 0);
+    DBFAddField(h, "FNAME", FTString, 32, 0);
+    DBFAddField(h, "COM", FTString, 20, 0);
+    DBFAddField(h, "HEXTNAME", FTString, 24, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int i = static_cast<int>(r);
+        // Dates go in as the field's characters (shapelib writes a text
+        // given for a date field as a number).
+        std::string date = FIXEDTEXT::fit(rows[r].date, 8), reference = FIXEDTEXT::fit(rows[r].reference, 8);
+        DBFWriteAttributeDirectly(h, i, 0, date.data());
+        DBFWriteIntegerAttribute(h, i, 1, rows[r].layer);
+        DBFWriteIntegerAttribute(h, i, 2, 0);
+        DBFWriteIntegerAttribute(h, i, 3, 1);
+        DBFWriteIntegerAttribute(h, i, 4, 0);
+        DBFWriteAttributeDirectly(h, i, 5, reference.data());
+        DBFWriteStringAttribute(h, i, 6, rows[r].mapName.c_str());
+        DBFWriteStringAttribute(h, i, 7, "");
+        DBFWriteStringAttribute(h, i, 8, rows[r].resultFile.c_str());
+    }
+    DBFClose(h);
+}
+
+// The pipeline of the series, watched: after the real pipeline has made
+// the map, the element values it contoured are kept beside the two fields
+// the series loaded for it.
+struct Watched {
+    std::string first, second;
+    std::vector<float> values, field, reference;
+};
+std::vector<Watched>& watched() {
+    static std::vector<Watched> w;
+    return w;
+}
+std::vector<float> arrayValues(std::string_view name) {
+    const int32_t index = MEMNR(FIXEDTEXT::fit(name, 8));
+    if (index == 0) return {};
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    std::vector<float> v(static_cast<size_t>(std::max(d1, 0)));
+    MEMRDR(index, v, status);
+    return v;
+}
+void watchingPipeline(const GEOISOL::PipelineArguments& a, int32_t& mode, int32_t& status) {
+    Watched w;
+    w.first = FIXEDTEXT::trimRight(a.fieldName);
+    w.second = FIXEDTEXT::trimRight(a.secondName);
+    w.field = arrayValues(w.first);
+    w.reference = w.second.empty() ? std::vector<float>{} : arrayValues(w.second);
+    GEOISOL::ISOIPR(a, mode, status);
+    w.values.assign(a.values.begin(), a.values.end());
+    watched().push_back(w);
+}
+
+class ExampleSeries : public ExampleToolFixture {
+  protected:
+    void SetUp() override {
+        ExampleToolFixture::SetUp();
+        CONTOUR::install();
+        PLOTDEV::install();
+        PLOTEXPORT::install();
+        // The engine's contour job of the map list's row, kept aside: the
+        // series writes its files under the same names.
+        for (const char* ext : {".lin", ".grd"}) {
+            const fs::path f = project_ / "isoline" / (std::string("h20200701_m01") + ext);
+            ASSERT_TRUE(fs::exists(f)) << f;
+            fs::rename(f, project_ / (std::string("engine") + ext));
+        }
+    }
+    fs::path table() const { return project_ / "talveron" / "example" / "data" / "examimas.dbf"; }
+
+    std::vector<std::array<double, 3>> gridValues(const fs::path& grid, const std::string& stem) {
+        const fs::path xyz = project_ / (stem + ".xyz");
+        EXPECT_EQ(runProgram({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", grid.string(),
+                              xyz.string()},
+                             (project_ / (stem + ".txt")).string()),
+                  0);
+        std::ifstream in(xyz);
+        std::vector<std::array<double, 3>> v;
+        for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
+        return v;
+    }
+
+    // The boxes shown and the traceback, for a failure's report.
+    std::string shown() const {
+        std::string t;
+        for (const std::string& b : boxTexts()) t += b + "\n";
+        for (const std::string& n : tracebackNames()) t += n + " ";
+        t += "\n" + console_.output();
+        return t;
+    }
+    void runSeries(int32_t& status) {
+        cancel();  // the simulated period only? no: every result
+        std::vector<double> w1(1500000), w2(1500000);
+        GEOISOL::TLVISOL("", w1, w2, 1500000, status);
+    }
+};
+
+TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
+    int32_t status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 1u);
+    const GEOISOL::MapEntry& e = GEOISOL::TLVISOLDATA.entries[0];
+    EXPECT_EQ(FIXEDTEXT::trimRight(e.name), "h_202007.01");
+    EXPECT_EQ(e.layers, std::vector<int32_t>{1});
+    EXPECT_FLOAT_EQ(e.lowest, 96.1f);
+    EXPECT_FLOAT_EQ(e.highest, 99.9f);
+    EXPECT_FLOAT_EQ(e.interval, 0.2f);
+    EXPECT_FALSE(e.lakeMessages) << "no lake box waits during the series";
+    EXPECT_TRUE(GEOISOL::ISOLINE_STATE.lakeMessages) << "and the boxes come back after it";
+    bool said = false;
+    for (const std::string& t : boxTexts()) said = said || t.find("3 isoline maps saved") != std::string::npos;
+    EXPECT_TRUE(said) << "the closing box: " << shown() << GEOISOL::TLVISOLDATA.mapsSaved;
+    const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
+    const fs::path grd = project_ / "isoline" / "h20200701_m01.grd";
+    ASSERT_TRUE(fs::exists(lin));
+    ASSERT_TRUE(fs::exists(grd));
+    EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.tlv"));
+
+    // The contour lines, level by level: the same curves. The engine's
+    // tracing leaves some curves in two pieces that meet at the edge of the
+    // local grid where the tool draws one line, so both sides are joined at
+    // end points within 1 cm first. Then every point of either side lies
+    // within 5 cm of a curve of the other side at the same level (the two
+    // tracings differ by up to 3 cm; the cells are 50 m and more); the
+    // frame and the layer element come first in both.
+    const LineFile tool = readLineFile(lin.string());
+    const LineFile engine = readLineFile((project_ / "engine.lin").string(), true);
+    ASSERT_GE(engine.elements.size(), 3u);
+    ASSERT_GE(tool.elements.size(), 3u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(tool.elements[k].kind, engine.elements[k].kind) << k;
+        EXPECT_EQ(tool.elements[k].x, engine.elements[k].x) << k;
+        EXPECT_EQ(tool.elements[k].y, engine.elements[k].y) << k;
+    }
+    const auto toolCurves = joinedCurves(tool), engineCurves = joinedCurves(engine);
+    ASSERT_FALSE(engineCurves.empty());
+    ASSERT_EQ(toolCurves.size(), engineCurves.size());
+    std::vector<float> levels;
+    for (const Curve& c : engineCurves) levels.push_back(c.value);
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    // 20 levels from 96.1 to 99.9 every 0.2 m.
+    EXPECT_EQ(levels.size(), 20u);
+    for (const float level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const double d = hausdorff(toolCurves, engineCurves, level);
+        EXPECT_LT(d, kNear) << "the tool's curves leave the engine's";
+    }
+    for (size_t k = 0; k < engineCurves.size(); ++k) {
+        EXPECT_FLOAT_EQ(toolCurves[k].value, engineCurves[k].value) << k;
+        EXPECT_EQ(toolCurves[k].colour, engineCurves[k].colour) << k;
+    }
+    // The grid as GDAL reads both files: the same nodes; the values of the
+    // nodes that the gap filling solves differ by the filling's stopping
+    // rule (the engine stops at a change of 1e-5 per pass, the tool at
+    // 1e-6), here by up to 2e-4 m; 1e-3 m is allowed, a tenth of the
+    // smallest difference of levels that a map would show (0.01 m).
+    constexpr double kGridNear = 1e-3;
+    const auto toolGrid = gridValues(grd, "tool");
+    const auto engineGrid = gridValues(project_ / "engine.grd", "engine");
+    ASSERT_FALSE(engineGrid.empty());
+    ASSERT_EQ(toolGrid.size(), engineGrid.size());
+    for (size_t k = 0; k < toolGrid.size(); ++k) {
+        EXPECT_DOUBLE_EQ(toolGrid[k][0], engineGrid[k][0]) << k;
+        EXPECT_DOUBLE_EQ(toolGrid[k][1], engineGrid[k][1]) << k;
+        EXPECT_NEAR(toolGrid[k][2], engineGrid[k][2], kGridNear) << k;
+    }
+}
+
+// The command line: "talveron Tlvisol <table>" in the project folder, its
+// input closed and no display, ends by itself with exit code 0 and the
+// count of the maps in its output; the table's path is taken as written.
+// A row whose layer number does not read ends the run with a failure that
+// names the row.
+TEST_F(ExampleSeries, TheCommandLineRunEndsByItselfAndABrokenRowFails) {
+    std::string output;
+    EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", table().string()}, project_, output), 0) << output;
+    EXPECT_NE(output.find("3 isoline maps saved"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin")) << output;
+
+    // The same table with the layer number of its row broken.
+    const fs::path broken = project_ / "Broken" / "examimas.dbf";
+    fs::create_directories(broken.parent_path());
+    fs::copy_file(table(), broken);
+    {
+        std::fstream f(broken, std::ios::binary | std::ios::in | std::ios::out);
+        unsigned char head[12];
+        f.read(reinterpret_cast<char*>(head), 12);
+        const int headerLength = head[8] | (head[9] << 8);
+        // Record 1: the deletion flag, DATUM (8), then MGWL (3).
+        f.seekp(headerLength + 1 + 8);
+        f.write("x?z", 3);
+    }
+    EXPECT_NE(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", broken.string()}, project_, output), 0) << output;
+    EXPECT_NE(output.find("row     1 of the map list"), std::string::npos) << output;
+}
+
+// A map name that holds a path or ".." is refused with its row before any
+// map is made, so is one map name given with two dates; rows of one map
+// name merge their layers.
+TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
+    for (const std::string name : {"../outside", "sub/map", "a..b"}) {
+        SCOPED_TRACE(name);
+        const fs::path list = project_ / "lists.dbf";
+        writeMapList(list, {{"20200701", 1, "", "plan1", ""}, {"20200701", 2, "", name, ""}});
+        int32_t status = 0;
+        GEOISOL::readMapList(list.string(), true, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(GEOISOL::TLVISOLDATA.entries.empty());
+        EXPECT_TRUE(boxShown("The row     2 of the map list cannot be used")) << shown();
+    }
+    // One map name with two dates: TALVERON 20 with the table's path.
+    {
+        const fs::path twice = project_ / "twice.dbf";
+        writeMapList(twice, {{"20200701", 1, "", "plan1", ""}, {"20200101", 2, "", "plan1", ""}});
+        int32_t status = 0;
+        GEOISOL::readMapList(twice.string(), true, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(GEOISOL::TLVISOLDATA.entries.empty());
+        EXPECT_TRUE(boxShown("I/O-error during read:")) << shown();
+        EXPECT_TRUE(boxShown(twice.string().substr(0, 64))) << shown();
+    }
+    const fs::path list = project_ / "merged.dbf";
+    writeMapList(list, {{"20200701", 1, "", "plan1", ""}, {"20200701", 3, "", "plan1", ""}, {"20200701", 2, "", "", ""}});
+    int32_t status = 0;
+    GEOISOL::readMapList(list.string(), true, status);
+    ASSERT_EQ(status, 0) << shown();
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 2u);
+    EXPECT_EQ(GEOISOL::TLVISOLDATA.entries[0].layers, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(GEOISOL::TLVISOLDATA.entries[1].layers, std::vector<int32_t>{2});
+}
+
+// A difference map: the heads of 1 July 2020 minus those of 1 January
+// 2020. The pipeline contours, element by element, the difference of the
+// two head arrays that the series loaded from their files (which are read
+// here once more, on their own, for the check), and the map's line layer
+// is written under the name of both results.
+TEST_F(ExampleSeries, ADifferenceMapIsTheDifferenceOfTheTwoHeadArrays) {
+    // The two saved results, read on their own.
+    std::vector<float> july, january;
+    for (auto [file, values] : {std::pair{"h_202007.01", &july}, std::pair{"h_202001.01", &january}}) {
+        std::string name(8, ' ');
+        int32_t status = 0;
+        MEMIN(name, (project_ / "save" / file).string(), status);
+        ASSERT_EQ(status, 0) << file;
+        *values = arrayValues(name);
+        MEMDEL(MEMNR(name), status);
+    }
+    ASSERT_EQ(july.size(), january.size());
+    ASSERT_FALSE(july.empty());
+    writeMapList(table(), {{"20200701", 1, "20200101", "", ""}});
+    watched().clear();
+    GEOISOL::TOOLSTATE.pipeline = watchingPipeline;
+    int32_t status = -1;
+    runSeries(status);
+    GEOISOL::TOOLSTATE.pipeline = GEOISOL::ISOIPR;
+    ASSERT_EQ(status, 0) << shown();
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 1u) << shown();
+    EXPECT_EQ(FIXEDTEXT::trimRight(GEOISOL::TLVISOLDATA.entries[0].referenceName), "h_202001.01");
+    ASSERT_EQ(watched().size(), 1u) << shown() << GEOISOL::TLVISOLDATA.entries[0].referenceTime;
+    const Watched& w = watched()[0];
+    EXPECT_EQ(w.first.substr(0, 8), "h_202007");
+    EXPECT_EQ(w.second.substr(0, 8), "h_202001");
+    EXPECT_EQ(w.field, july) << "the field the series loaded";
+    EXPECT_EQ(w.reference, january) << "the reference the series loaded";
+    ASSERT_GE(w.values.size(), july.size());
+    size_t compared = 0;
+    for (size_t e = 0; e < july.size(); ++e) {
+        if (july[e] < -5e37f || january[e] < -5e37f || std::fabs(july[e]) > 1e37f || std::fabs(january[e]) > 1e37f)
+            continue;
+        EXPECT_FLOAT_EQ(w.values[e], july[e] - january[e]) << e;
+        ++compared;
+    }
+    EXPECT_GT(compared, july.size() / 2);
+    bool written = false;
+    for (const auto& entry : fs::directory_iterator(project_ / "isoline"))
+        written = written || (entry.path().filename().string().starts_with("h20200701_m01_h_20200101") &&
+                              entry.path().extension() == ".lin");
+    EXPECT_TRUE(written) << "the difference map's line layer";
+}
+
+// Only results inside the simulated period, when the user asks for that:
+// the run's highest heads (hmax, a result named by the row instead of a
+// date, whose time is 0, long before the run's period, which begins on 1
+// January 2019) are passed over without a message, the heads of 1 July
+// 2020 are mapped; without the filter both are.
+TEST_F(ExampleSeries, TheSimulatedPeriodFilterPassesOverResultsOutsideIt) {
+    writeMapList(table(), {{"", 1, "", "highest", "hmax"}, {"20200701", 1, "", "", ""}});
+    for (const bool filter : {true, false}) {
+        SCOPED_TRACE(filter ? "the simulated period only" : "every result");
+        for (const char* f : {"highest.lin", "h20200701_m01.lin"}) fs::remove(project_ / "isoline" / f);
+        if (filter)
+            ok();  // "Consider results only within simulation time?" yes
+        else
+            cancel();
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::TLVISOL("", w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << shown();
+        ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 2u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(GEOISOL::TLVISOLDATA.entries[0].name), "hmax");
+        EXPECT_EQ(GEOISOL::TLVISOLDATA.entries[0].time, 0.0f);
+        EXPECT_EQ(GEOISOL::TLVISOLDATA.periodFilter, filter);
+        EXPECT_EQ(fs::exists(project_ / "isoline" / "highest.lin"), !filter) << shown();
+        EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin"));
+        EXPECT_EQ(GEOISOL::TLVISOLDATA.mapsSaved, filter ? 1 : 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,408 @@
+#include "tlvisol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "dialog.h"
+#include "filesel.h"
+#include "graprim.h"
+#include "fixedtext.h"
+#include "geoisol.h"
+#include "geoisol_services.h"
+#include "geoutil.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoline_state.h"
+#include "isoother.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_dbase.h"
+#include "tlv_files.h"
+#include "tlv_screen.h"
+#include "tlv_settings.h"
+#include "tlvdata.h"
+
+namespace GEOISOL {
+
+SeriesData TLVISOLDATA;
+
+void resetSeriesData() {
+    TLVISOLDATA = SeriesData{};
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kFields = 20;
+
+bool blank(std::string_view t) {
+    return FIXEDTEXT::isBlank(t);
+}
+
+std::string trimmed(std::string_view t) {
+    std::string s = FIXEDTEXT::trimRight(t);
+    const size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+// "h_" and the date dd.mm.yyyy as yyyymm.dd.
+std::string dateName(std::string_view date) {
+    const std::string d = FIXEDTEXT::fit(date, 10);
+    return "h_" + d.substr(6, 4) + d.substr(3, 2) + "." + d.substr(0, 2);
+}
+
+// "h_" and the time rounded to a whole number.
+std::string timeName(double time) {
+    return "h_" + std::to_string(std::llround(time));
+}
+
+float dateTime(std::string_view date) {
+    if (blank(date)) return 0.0f;
+    std::string d = FIXEDTEXT::fit(date, 10);
+    float t = 0.0f;
+    GEODAT(d, t, 1);
+    return t;
+}
+
+// A map name that would leave the output folder.
+bool leavesFolder(std::string_view name) {
+    const std::string n = trimmed(name);
+    return n.find('/') != std::string::npos || n.find('\\') != std::string::npos ||
+           n.find("..") != std::string::npos || n.find(INSTALL.pathSeparator) != std::string::npos;
+}
+
+void badRow(int32_t row, std::string_view text, int32_t& status) {
+    CatValues v;
+    v.i(row);
+    const std::string t = trimmed(text);
+    v.a(t.substr(0, std::min<size_t>(t.size(), 64)), 64);
+    CATMESS("GEOISOL", 210, v, status);
+    if (status <= 0) status = 1;
+}
+
+void requests(bool calendar) {
+    struct Field {
+        const char* name;
+        int32_t type;
+        bool required;
+    };
+    const Field fields[kFields] = {
+        {calendar ? "datum" : "zeit", calendar ? 4 : 2, true},
+        {"mgwl", 1, true},
+        {"isothema", 1, true},
+        {"xmin", 2, false},
+        {"xmax", 2, false},
+        {"ymin", 2, false},
+        {"ymax", 2, false},
+        {"hmin", 2, false},
+        {"hmax", 2, false},
+        {"dh", 2, false},
+        {"grd", 1, false},
+        {"lin", 1, true},
+        {"tlv", 1, true},
+        {"shp", 1, false},
+        {"caption", 1, false},
+        {"result", 1, false},
+        {"fname", 3, false},
+        {calendar ? "refdat" : "refzeit", calendar ? 4 : 2, false},
+        {"hextname", 3, false},
+        {"com", 3, false},
+    };
+    for (int32_t k = 0; k < kFields; ++k) {
+        TLV::Request& r = TLV::REQUEST[static_cast<size_t>(k + 1)];
+        r = TLV::Request{};
+        r.name = FIXEDTEXT::fit(fields[k].name, 32);
+        r.type = fields[k].type;
+        r.required = fields[k].required;
+    }
+}
+
+const TLV::Request& field(int32_t k) {
+    return TLV::REQUEST[static_cast<size_t>(k)];
+}
+
+// The series state of one map for the pipeline and the map file writer.
+void makeCurrent(const MapEntry& e, bool difference) {
+    TLVISOLDATA.current = e;
+    TLVISOLDATA.current.difference = difference;
+    MapSeriesRow& row = ISOLINE_STATE.seriesRow;
+    row.fieldName = FIXEDTEXT::fit(e.name, 24);
+    row.layers = e.layers;
+    row.themes = e.themes;
+    row.outputName = FIXEDTEXT::fit(e.mapName, 64);
+    row.grid = e.grid == 1 && !difference;
+    row.differenceMap = difference;
+    row.databaseSwitch = e.database;
+    TLV::SeriesEntry& s = TLV::SAVES.series;
+    s.resultKey = FIXEDTEXT::fit(e.name, 24);
+    s.firstList = e.layers;
+    s.secondList = e.themes;
+    s.mapName = FIXEDTEXT::fit(e.mapName, 64);
+    s.lineFile = e.lineLayer;
+    s.graphicFile = e.graphicFile;
+    s.shapefile = e.shapefiles;
+    s.difference = difference;
+    s.comparisonKey = FIXEDTEXT::fit(e.referenceName, 24);
+    ISOLINE_STATE.lakeMessages = e.lakeMessages;
+    ISOLINE_STATE.presetLowest = e.lowest;
+    ISOLINE_STATE.presetHighest = e.highest;
+    ISOLINE_STATE.presetStep = e.interval;
+    ISOLINE_STATE.presetX1 = e.west;
+    ISOLINE_STATE.presetX2 = e.east;
+    ISOLINE_STATE.presetY1 = e.south;
+    ISOLINE_STATE.presetY2 = e.north;
+}
+
+bool inPeriod(float time) {
+    const double t = static_cast<double>(time);
+    return t >= TLVISOLDATA.simulationBegin && t <= TLVISOLDATA.simulationEnd;
+}
+
+// The maps of one kind: plain maps (difference false) or difference maps.
+bool maps(bool difference, std::span<double> work1, std::span<double> work2, int32_t n, int32_t& status) {
+    for (const MapEntry& e : TLVISOLDATA.entries) {
+        const bool isDifference = std::fabs(e.referenceTime) < 5.0e37f && !blank(e.referenceName);
+        if (isDifference != difference) continue;
+        const std::string name = FIXEDTEXT::trimRight(e.name);
+        std::error_code ec;
+        if (!fs::exists(TLVISOLDATA.saveFolder + name, ec)) continue;
+        if (TLVISOLDATA.periodFilter && !inPeriod(e.time)) continue;
+        if (difference) {
+            if (TLVISOLDATA.periodFilter && !inPeriod(e.referenceTime)) continue;
+            if (!fs::exists(TLVISOLDATA.saveFolder + FIXEDTEXT::trimRight(e.referenceName), ec)) continue;
+        }
+        makeCurrent(e, difference);
+        SeriesMap m;
+        m.saveFolder = TLVISOLDATA.saveFolder;
+        m.name = FIXEDTEXT::fit(name, 24);
+        m.referenceName = difference ? FIXEDTEXT::fit(e.referenceName, 12) : std::string(12, ' ');
+        GEOISOLSERIES(m, work1, work2, n, status);
+        if (status > 0) return false;
+        ++TLV::SAVES.seriesMaps;
+    }
+    return true;
+}
+
+}  // namespace
+
+void readMapList(std::string_view path, bool calendar, int32_t& status) {
+    status = 0;
+    TLVISOLDATA.entries.clear();
+    TLVISOLDATA.tablePath = FIXEDTEXT::trimRight(path);
+    requests(calendar);
+    TLV::DBOPEN(TLVISOLDATA.tablePath, status);
+    if (status != 0) {
+        if (status <= 0) status = 1;
+        return CATERR("tlvisol");
+    }
+    const int32_t records = DBASE::TABLE.recordCount;
+    auto fail = [&] {
+        DBASE::DBDISCARD();
+        TLVISOLDATA.entries.clear();
+        CATERR("tlvisol");
+    };
+    for (int32_t row = 1; row <= records; ++row) {
+        TLV::DBREADER(row, kFields, status);
+        if (status != 0) {
+            // The table layer said why; this says which row.
+            int32_t shown = 0;
+            badRow(row, TLV::CURRENT_RECORD, shown);
+            if (status <= 0) status = 1;
+            return fail();
+        }
+        const std::string comment = FIXEDTEXT::lowerCopy(trimmed(field(20).textValue));
+        const int32_t layer = field(2).intValue, theme = field(3).intValue;
+        if (comment == "muster" || (layer == 0 && theme == 0)) continue;
+        const std::string mapName = trimmed(field(17).textValue);
+        if (leavesFolder(mapName)) {
+            badRow(row, field(17).textValue, status);
+            return fail();
+        }
+        const std::string hext = trimmed(field(19).textValue);
+        float time = 0.0f;
+        if (calendar) {
+            if (blank(field(1).textValue) && hext.empty()) continue;
+            time = dateTime(field(1).textValue);
+        } else {
+            if (field(1).realValue == 0.0 && hext.empty()) continue;
+            time = static_cast<float>(field(1).realValue);
+        }
+        if (!hext.empty() && leavesFolder(hext)) {
+            badRow(row, field(19).textValue, status);
+            return fail();
+        }
+        MapEntry* match = nullptr;
+        if (!mapName.empty())
+            for (MapEntry& e : TLVISOLDATA.entries)
+                if (FIXEDTEXT::trimRight(e.mapName) == mapName) {
+                    match = &e;
+                    break;
+                }
+        const float lowest = static_cast<float>(field(8).realValue), highest = static_cast<float>(field(9).realValue);
+        const float interval = static_cast<float>(field(10).realValue);
+        const double west = field(4).realValue, east = field(5).realValue, south = field(6).realValue,
+                     north = field(7).realValue;
+        const int32_t switches[6] = {field(11).intValue, field(12).intValue, field(13).intValue,
+                                     field(14).intValue, field(15).intValue, field(16).intValue};
+        if (match == nullptr) {
+            MapEntry e;
+            e.firstRow = row;
+            e.lakeMessages = false;
+            e.time = time;
+            if (calendar)
+                e.name = FIXEDTEXT::fit(blank(field(1).textValue) ? hext : dateName(field(1).textValue), 24);
+            else
+                e.name = FIXEDTEXT::fit(timeName(field(1).realValue), 24);
+            e.layers = {layer};
+            e.themes = {theme};
+            e.lowest = lowest, e.highest = highest, e.interval = interval;
+            e.west = west, e.east = east, e.south = south, e.north = north;
+            e.grid = switches[0], e.lineLayer = switches[1], e.graphicFile = switches[2];
+            e.shapefiles = switches[3], e.labels = switches[4], e.database = switches[5];
+            e.mapName = FIXEDTEXT::fit(mapName, 64);
+            if (calendar) {
+                if (!blank(field(18).textValue)) {
+                    e.referenceName = FIXEDTEXT::fit(dateName(field(18).textValue), 12);
+                    e.referenceTime = dateTime(field(18).textValue);
+                }
+            } else if (field(18).realValue > 0.0) {
+                e.referenceName = FIXEDTEXT::fit(timeName(field(18).realValue), 12);
+                e.referenceTime = static_cast<float>(field(18).realValue);
+            }
+            TLVISOLDATA.entries.push_back(e);
+            continue;
+        }
+        if (match->time != time) {
+            CatValues v;
+            v.a(TLVISOLDATA.tablePath.substr(0, std::min<size_t>(TLVISOLDATA.tablePath.size(), 64)), 64);
+            CATMESS("TALVERON", 20, v, status);
+            if (status <= 0) status = 1;
+            return fail();
+        }
+        match->layers.push_back(layer);
+        match->themes.push_back(theme);
+        auto smaller = [](auto& a, auto b) {
+            if (b != 0) a = std::min(a, b);
+        };
+        smaller(match->west, west);
+        smaller(match->south, south);
+        smaller(match->lowest, lowest);
+        smaller(match->interval, interval);
+        match->east = std::max(match->east, east);
+        match->north = std::max(match->north, north);
+        match->highest = std::max(match->highest, highest);
+        match->grid = std::max(match->grid, switches[0]);
+        match->lineLayer = std::max(match->lineLayer, switches[1]);
+        match->graphicFile = std::max(match->graphicFile, switches[2]);
+        match->shapefiles = std::max(match->shapefiles, switches[3]);
+        match->labels = std::max(match->labels, switches[4]);
+        match->database = std::max(match->database, switches[5]);
+    }
+    TLV::DBCLOS(status);
+    if (status != 0) return fail();
+}
+
+void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<double> work2, int32_t n,
+             int32_t& status) {
+    status = 0;
+    const bool english = INSTALL.language == 1;
+    bool graphikOpen = false;
+    // The batch state is cleared on every way out.
+    struct BatchState {
+        ~BatchState() {
+            TLV::BLOCK.batchOutput = false;
+            ISOLINE_STATE.seriesRunning = false;
+            ISOLINE_STATE.seriesRow = MapSeriesRow{};
+            ISOLINE_STATE.lakeMessages = true;
+            ISOLINE_STATE.presetLowest = ISOLINE_STATE.presetHighest = ISOLINE_STATE.presetStep = 0.0f;
+            ISOLINE_STATE.presetX1 = ISOLINE_STATE.presetX2 = ISOLINE_STATE.presetY1 = ISOLINE_STATE.presetY2 = 0.0;
+            TLV::SAVES.series = TLV::SeriesEntry{};
+            TLV::SAVES.seriesMaps = 0;
+        }
+    } batch;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        if (graphikOpen) {
+            int32_t closing = 0;
+            AREABCLS("graphik", closing);
+        }
+        CATERR("tlvisol");
+    };
+    // 1. The time unit and the simulated period.
+    int32_t code = 4;
+    // A control table without a begin or an end leaves that side of the
+    // period open.
+    double begin = -std::numeric_limits<double>::max(), end = std::numeric_limits<double>::max();
+    const ToolServices& services = toolServices();
+    if (services.timeUnit != nullptr) {
+        std::string letter;
+        services.timeUnit(code, letter, status);
+        if (status > 0) return fail();
+    }
+    if (services.simRunTime != nullptr) {
+        services.simRunTime(begin, end, status);
+        if (status > 0) return fail();
+    }
+    const bool calendar = code >= 6;
+    // 3. and 4. The table: the project's own, or the one named.
+    std::string path = FIXEDTEXT::trimRight(tablePath);
+    if (path.empty()) {
+        std::string data;
+        if (!TLV::folderOf("geodbs", data, status)) return fail();
+        const std::string project = FIXEDTEXT::trimRight(INSTALL.projectCode).substr(0, 4);
+        path = data + FIXEDTEXT::trimRight(project) + "imas.dbf";
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            std::string folder = data, name(32, ' '), full(256, ' ');
+            const std::string extensions[] = {"dbf"};
+            int32_t cancel = 0;
+            TLV::FILSELBX(false, folder, name, extensions, 1, full, cancel);
+            if (cancel != 0 || blank(full)) return;
+            path = FIXEDTEXT::trimRight(full);
+        }
+    }
+    // 5. to 8. The map list.
+    TLV::SAVES.seriesFiles = 0;
+    ISOLINE_STATE.writtenFiles = 0;
+    readMapList(path, calendar, status);
+    if (status > 0) return fail();
+    TLVISOLDATA.simulationBegin = begin;
+    TLVISOLDATA.simulationEnd = end;
+    // 9. The simulated period only, or all results.
+    TLVISOLDATA.periodFilter =
+        TLV::ALTERL(english ? "Consider results only within simulation time?"
+                            : "Nur Ergebnisse innerhalb des Simulationszeitraums ber\xFC"
+                              "cksichtigen?",
+                    english ? "Yes" : "Ja", english ? "No" : "Nein") == 1;
+    // 10. to 12.
+    AREABOPN("graphik", status);
+    if (status > 0) return fail();
+    graphikOpen = true;
+    TLV::GRWSTATUS(13);
+    TLV::BLOCK.batchOutput = true;
+    ISOLINE_STATE.seriesRunning = true;
+    TLV::SAVES.seriesMaps = 0;
+    if (!resultSaveFolder(TLVISOLDATA.saveFolder, status)) return fail();
+    // 13. The plain maps, then the difference maps.
+    if (!maps(false, work1, work2, n, status) || !maps(true, work1, work2, n, status)) return fail();
+    // 14. and 15.
+    AREABCLS("graphik", status);
+    graphikOpen = false;
+    if (status > 0) return fail();
+    TLVISOLDATA.mapsSaved = TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles;
+    const std::string text = std::to_string(TLVISOLDATA.mapsSaved) +
+                             (english ? " isoline maps saved" : " Isolinienpl\xE4ne wurden gespeichert");
+    TLV::DAFFIRM(text, 1);
+    status = 0;
+}
+
+}  // namespace GEOISOL
+
+VELDRA_SUBSYSTEM(contour_series, GEOISOL::resetSeriesData)
