@@ -192,6 +192,47 @@ TEST_F(SurveyWindow, ThePitLakeEntersTheTriangulationAtItsLevel) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(picture.writePng((pictures / "survey_pit_lake_headless.png").string()));
+
+    // The same in the real window under Xvfb, started with the survey on
+    // its command line: the same triangle file and the same picture.
+    const std::string headless = takeTriangulation();
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::string output = (root_.parent_path() / "talveron.txt").string();
+    Process program({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window w = x.waitForWindow("tlvtools", program);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the lake: integrated";
+    ASSERT_TRUE(answer(x, "Selection", 8, program)) << "the menu: Triangulation";
+    // The question about the pit contours has "no", on the right, as its
+    // default: "yes" is the left button (110, 84, 100 x 28 in the question's
+    // layout), clicked until the question has gone.
+    {
+        Window d = 0;
+        xtest::waitUntil([&] { return (d = x.dialog(w)) != 0; });
+        ASSERT_NE(d, 0u) << "no question about the pit contours";
+        x.waitDrawn(d);
+        const std::string log = (root_ / "xdotool.txt").string();
+        EXPECT_TRUE(xtest::waitUntil([&] {
+            if (!x.viewable(d)) return true;
+            x.focus(d, log);
+            xdotool(x, {"mousemove", "--window", std::to_string(d), "160", "98", "click", "1"});
+            return x.waitGone(d, std::chrono::seconds(3));
+        })) << "the pit lake as an inner contour: yes";
+    }
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "no distance for an outer contour";
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the triangle file saved";
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the outer contour saved";
+    ASSERT_TRUE(answerBox(x, w, "Return")) << "see the triangles: yes";
+    for (const char* what : {"the layer file saved", "points: no", "values: no"})
+        ASSERT_TRUE(answerBox(x, w, "Escape")) << what;
+    int64_t differing = 0;
+    EXPECT_TRUE(shows(x, w, picture, differing)) << differing << " pixels differ from the headless window";
+    EXPECT_TRUE(x.captureWhole(w).writePng((pictures / "survey_pit_lake_real_window.png").string()));
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(takeTriangulation(), headless) << "the real window's triangle file";
 }
 
 TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
