@@ -879,7 +879,7 @@ void ORVANTIE(const ToolArguments& arguments, int32_t& status) {
     std::string path = FIXEDTEXT::trimRight(arguments.file);
     for (;;) {
         if (!given) {
-            chooseTable(geodbs, "dbf", path, "orvantie", status);
+            chooseTable(geodbs, "d*", path, "orvantie", status);
             if (status != 0 || path.empty()) return;
         }
         MeasuredRun run;

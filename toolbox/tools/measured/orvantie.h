@@ -148,7 +148,8 @@ struct RunRequest {
 };
 void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& request, int32_t& status);
 
-// The tool: the table (blank: the user chooses one in the data folder;
+// The tool: the table (blank: the user chooses one in the data folder
+// among its ".d*" files, the tables ".dbf" and ".dat";
 // again after each, until Cancel), the runs of the driver. status 0 after
 // a normal end, 1 after a message ("orvantie").
 void ORVANTIE(const ToolArguments& arguments, int32_t& status);

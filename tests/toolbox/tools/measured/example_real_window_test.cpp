@@ -236,10 +236,10 @@ TEST_F(SurveyWindow, ThePitLakeEntersTheTriangulationAtItsLevel) {
 }
 
 TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
-    // The file selector lists the data folder's tables by name.
+    // The file selector lists the data folder's tables (".d*") by name.
     std::vector<std::string> tables;
     for (const auto& e : fs::directory_iterator(table_.parent_path()))
-        if (e.path().extension() == ".dbf") tables.push_back(e.path().filename().string());
+        if (e.path().extension().string().starts_with(".d")) tables.push_back(e.path().filename().string());
     std::sort(tables.begin(), tables.end());
     const auto at = std::find(tables.begin(), tables.end(), "examsurv.dbf");
     ASSERT_NE(at, tables.end());

@@ -354,4 +354,23 @@ TEST_F(Loading, TheMenuOffersTheActionsOfTheState) {
     EXPECT_EQ(triangulationState(run_, "proj1", status), 18);
 }
 
+// Without a table the tool offers the data folder's ".d*" files, the
+// tables ".dbf" and ".dat" alike, with their names as they are; Cancel ends
+// it quietly.
+TEST_F(Loading, TheTableChooserOffersTheDotDFilesOfTheDataFolder) {
+    for (const char* name : {"Gelaende.DBF", "pegel.dat", "notes.txt", "quelle.dbf"})
+        std::ofstream(folder_ / "database" / name) << "x";
+    window().shownDialogs.clear();
+    cancel();
+    std::vector<int64_t> a(100), b(100);
+    ToolArguments args{"", "", a, b, {}, {}, {}};
+    int32_t status = -1;
+    ORVANTIE(args, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(window().shownDialogs.size(), 1u);
+    EXPECT_EQ(window().shownDialogs[0].items(1054), std::vector<std::string>{"d*"});
+    EXPECT_EQ(window().shownDialogs[0].items(1053),
+              (std::vector<std::string>{"Gelaende.DBF", "pegel.dat", "quelle.dbf"}));
+}
+
 }  // namespace
