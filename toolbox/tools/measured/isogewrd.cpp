@@ -42,32 +42,24 @@ bool usable(float v) {
 // points read.
 bool readLine(const std::string& path, bool merge, RiverStep& s, int32_t& n, int32_t& status) {
     n = 0;
-    DBOPEN(path, status);
-    if (status != 0) return fail(status);
-    const bool hasX = DBFIELDL("x") > 0, hasY = DBFIELDL("y") > 0, hasZ = DBFIELDL("z") > 0;
-    const bool hasZexp = DBFIELDL("zexp") > 0, hasCom = DBFIELDL("com") > 0;
-    bool end = DBASE::TABLE.recordCount < 1;
-    if (end) {
-        int32_t closing = 0;
-        DBCLOS(closing);
-    }
     const int32_t room = std::min({s.workCapacity, static_cast<int32_t>(s.wx.size()), static_cast<int32_t>(s.wy.size()),
                                    static_cast<int32_t>(s.wv.size())});
-    while (!end) {
-        std::string text;
-        DBREADL(text, end, status);
-        if (status != 0) return fail(status);
-        auto stop = [&] {
-            if (!end) {
-                int32_t closing = 0;
-                DBCLOS(closing);
-            }
-        };
+    // A field the table lacks reads 0 (looked up at the first record).
+    bool hasX = false, hasY = false, hasZ = false, hasZexp = false, hasCom = false, first = true, stopped = false;
+    auto take = [&](const std::string& text) {
+        if (first) {
+            hasX = DBFIELDL("x") > 0;
+            hasY = DBFIELDL("y") > 0;
+            hasZ = DBFIELDL("z") > 0;
+            hasZexp = DBFIELDL("zexp") > 0;
+            hasCom = DBFIELDL("com") > 0;
+            first = false;
+        }
         std::string com;
         bool error = false;
         if (hasCom) {
             DBASCI(text, "com", com, error);
-            if (!error && FIXEDTEXT::trimRight(FIXEDTEXT::lowerCopy(FIXEDTEXT::trimLeft(com))) == "muster") continue;
+            if (!error && FIXEDTEXT::trimRight(FIXEDTEXT::lowerCopy(FIXEDTEXT::trimLeft(com))) == "muster") return true;
         }
         double x = 0.0, y = 0.0;
         float z = 0.0f, zexp = 0.0f;
@@ -77,24 +69,32 @@ bool readLine(const std::string& path, bool merge, RiverStep& s, int32_t& n, int
         if (hasZ) DBREA(text, "z", z, ez);
         if (hasZexp) DBREA(text, "zexp", zexp, ee);
         if (ex || ey || ez || ee || std::fabs(zexp) > 38.0f) {
-            stop();
+            stopped = true;
             pathMessage("ORVANTIE", 20, path, status);
-            return fail(status);
+            return false;
         }
         const float v = zexp != 0.0f ? z * std::pow(10.0f, zexp) : z;
         if (merge && n > 0 && x == s.wx[static_cast<size_t>(n - 1)] && y == s.wy[static_cast<size_t>(n - 1)]) {
             float& kept = s.wv[static_cast<size_t>(n - 1)];
             if (kept == 0.0f || std::fabs(kept) > 1e37f) kept = v;
-            continue;
+            return true;
         }
         if (n >= room) {
-            stop();
-            return full(status);
+            stopped = true;
+            CatValues five;
+            five.i(5);
+            CATMESS("ORVANTIE", 10, five, status);
+            return false;
         }
         s.wx[static_cast<size_t>(n)] = x;
         s.wy[static_cast<size_t>(n)] = y;
         s.wv[static_cast<size_t>(n)] = v;
         ++n;
+        return true;
+    };
+    if (!eachRecord(path, take, "isogewrd", status)) {
+        if (stopped) fail(status);
+        return false;
     }
     return true;
 }

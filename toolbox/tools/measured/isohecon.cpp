@@ -59,34 +59,25 @@ bool readTable(const std::string& table, int32_t capacity, Bed& bed, int32_t& st
         pathMessage("ORVANTIE", 20, table, status);
         return fail(status);
     }
-    DBOPEN(table, status);
-    if (status != 0) return fail(status);
-    const bool patterns = DBFIELDL("com") >= 6;
-    const bool numbered = DBFIELDL("punkt") > 0;
-    const bool hasZexp = DBFIELDL("zexp") > 0;
-    const char* mark = DBFIELDL("del") > 0 ? "del" : DBFIELDL("art") > 0 ? "art" : nullptr;
-    bool end = DBASE::TABLE.recordCount < 1;
-    if (end) {
-        int32_t closing = 0;
-        DBCLOS(closing);
-    }
+    // The fields are looked up once the table is open, at its first record.
+    bool patterns = false, numbered = false, hasZexp = false;
+    const char* mark = nullptr;
+    bool first = true, stopped = false;
     std::unordered_map<int32_t, size_t> seen;
     int32_t running = 0;
-    while (!end) {
-        std::string text;
-        DBREADL(text, end, status);
-        if (status != 0) return fail(status);
-        auto stop = [&] {
-            if (!end) {
-                int32_t closing = 0;
-                DBCLOS(closing);
-            }
-        };
+    auto take = [&](const std::string& text) {
+        if (first) {
+            patterns = DBFIELDL("com") >= 6;
+            numbered = DBFIELDL("punkt") > 0;
+            hasZexp = DBFIELDL("zexp") > 0;
+            mark = DBFIELDL("del") > 0 ? "del" : DBFIELDL("art") > 0 ? "art" : nullptr;
+            first = false;
+        }
         std::string field;
         bool error = false;
         if (patterns) {
             DBASCI(text, "com", field, error);
-            if (!error && FIXEDTEXT::lowerCopy(field).starts_with("muster")) continue;
+            if (!error && FIXEDTEXT::lowerCopy(field).starts_with("muster")) return true;
         }
         ++running;
         int32_t number = running;
@@ -98,34 +89,38 @@ bool readTable(const std::string& table, int32_t capacity, Bed& bed, int32_t& st
         DBREA8(text, "y", y, ey);
         DBREA(text, "z", z, ez);
         if (hasZexp) DBREA(text, "zexp", zexp, ee);
+        stopped = true;
         if (en || ex || ey || ez || ee || std::fabs(zexp) > 38.0f) {
-            stop();
             pathMessage("ORVANTIE", 20, table, status);
-            return fail(status);
+            return false;
         }
         if (mark != nullptr) {
             DBASCI(text, mark, field, error);
             if (!error && !field.empty() && std::string_view("dDfsjJYy").find(field[0]) != std::string_view::npos)
-                continue;
+                return true;
         }
         if (static_cast<int64_t>(bed.points.size()) + 1 > capacity) {
-            stop();
             CATMESS("ORVANTIE", 60, CatValues{}, status);
             status = 1;
-            return fail(status);
+            return false;
         }
         if (!seen.emplace(number, bed.points.size()).second) {
-            stop();
             CatValues v;
             v.i(number);
             CATMESS("ORVANTIE", 55, v, status);
             status = 1;
-            return fail(status);
+            return false;
         }
+        stopped = false;
         if (zexp != 0.0f) z = z * std::pow(10.0f, zexp);
         bed.number.push_back(number);
         bed.points.push_back({x, y});
         bed.z.push_back(z);
+        return true;
+    };
+    if (!eachRecord(table, take, "isohecon", status)) {
+        if (stopped) fail(status);
+        return false;
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixedtext.h"
@@ -128,6 +129,21 @@ class SurveyWindow : public RealSessionFixture {
         bed.polar(centreX_, centreY_, 300.0, 10, 36, cone(300.0, 78.5, 108.5));
         bed.write(out_, "grube");
     }
+    // In the real window, after the menu's Triangulation: Escape answers
+    // the messages (the triangle file and the outer contour saved, the
+    // view's layer file saved) and the questions that "no" answers, Return
+    // the one about the triangles. The step that did not come, empty when
+    // all did.
+    std::string answerTheTriangulationBoxes(XServer& x, Window w) {
+        const std::vector<std::pair<std::string, std::string>> steps{
+            {"Escape", "no distance for an outer contour"}, {"Escape", "the triangle file saved"},
+            {"Escape", "the outer contour saved"},          {"Return", "see the triangles: yes"},
+            {"Escape", "the layer file saved"},             {"Escape", "points: no"},
+            {"Escape", "values: no"}};
+        for (const auto& [key, what] : steps)
+            if (!answerBox(x, w, key)) return what;
+        return {};
+    }
     fs::path table_, result_, out_;
     double centreX_ = 0.0, centreY_ = 0.0;
 };
@@ -222,12 +238,8 @@ TEST_F(SurveyWindow, ThePitLakeEntersTheTriangulationAtItsLevel) {
             return x.waitGone(d, std::chrono::seconds(3));
         })) << "the pit lake as an inner contour: yes";
     }
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "no distance for an outer contour";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the triangle file saved";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the outer contour saved";
-    ASSERT_TRUE(answerBox(x, w, "Return")) << "see the triangles: yes";
-    for (const char* what : {"the layer file saved", "points: no", "values: no"})
-        ASSERT_TRUE(answerBox(x, w, "Escape")) << what;
+    const std::string missing = answerTheTriangulationBoxes(x, w);
+    ASSERT_TRUE(missing.empty()) << missing;
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, picture, differing)) << differing << " pixels differ from the headless window";
     EXPECT_TRUE(x.captureWhole(w).writePng((pictures / "survey_pit_lake_real_window.png").string()));
@@ -292,15 +304,8 @@ TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
     x.waitDrawn(menu);
     EXPECT_TRUE(x.captureWhole(menu).writePng((pictures / "survey_orvantie_menu.png").string()));
     ASSERT_TRUE(answer(x, "Selection", 8, program)) << "the menu: Triangulation";
-    // Escape answers the messages (the triangle file and the outer
-    // contour saved, the view's layer file saved) and the questions that
-    // "no" answers; Return the one about the triangles.
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "no distance for an outer contour";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the triangle file saved";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the outer contour saved";
-    ASSERT_TRUE(answerBox(x, w, "Return")) << "see the triangles: yes";
-    for (const char* what : {"the layer file saved", "points: no", "values: no"})
-        ASSERT_TRUE(answerBox(x, w, "Escape")) << what;
+    const std::string missing = answerTheTriangulationBoxes(x, w);
+    ASSERT_TRUE(missing.empty()) << missing;
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, fromCommandLine, differing)) << differing << " pixels differ from the headless window";
     EXPECT_TRUE(x.captureWhole(w).writePng((pictures / "survey_orvantie_real_window.png").string()));

@@ -190,6 +190,45 @@ TEST_F(ShoreLine, ABasinOpenAboveItsRimClosesAlongTheOuterContour) {
     EXPECT_EQ(f.elements[0].kind, 1);
 }
 
+// A half cone (the bed only on the northern half of the circle) leaves the
+// level's line open between the ends of the half circle, 2 r apart: its
+// pieces are written as lines (pen 1, both attributes 1; the chaining grows
+// a line at its end only, so the arc may come in more than one line, each
+// on the circle), the first with the level, and ok is false, for the
+// caller to report the contour as incorrect.
+TEST_F(ShoreLine, AnOpenChainIsWrittenAsALineAndIsNotOk) {
+    LakeBed b;
+    b.polar(0.0, 0.0, 100.0, 20, 36, cone(100.0, 50.0, 100.0), std::numbers::pi);
+    b.write(out_, "halb");
+    bool ok = true;
+    ASSERT_EQ(build(b, "halb", 76.25f, ok), 0) << shown();
+    EXPECT_FALSE(ok);
+    const LineFile f = readLineFile(shore("halb").string());
+    ASSERT_GE(f.elements.size(), 1u);
+    size_t points = 0;
+    for (size_t k = 0; k < f.elements.size(); ++k) {
+        const LineElement& e = f.elements[k];
+        EXPECT_EQ(e.kind, 0);
+        EXPECT_EQ(e.pen, 1);
+        EXPECT_EQ(e.colour, 1);
+        EXPECT_EQ(e.style, 1);
+        EXPECT_FLOAT_EQ(e.value, k == 0 ? 76.25f : -1e38f);
+        EXPECT_GT(std::hypot(e.x.front() - e.x.back(), e.y.front() - e.y.back()), 0.5);
+        double lo = 0.0, hi = 0.0;
+        radii(e, 0.0, 0.0, lo, hi);
+        // r = 52.5 m between the rings of 50 and 55 m; 5-degree chords: the
+        // sagitta is below 0.001 r.
+        EXPECT_GE(lo, 0.999 * 52.5 - 1e-4);
+        EXPECT_LE(hi, 52.5 + 1e-4);
+        points += e.x.size();
+    }
+    // The 37 radial edges and 36 diagonals between the two rings cut: 73
+    // pieces, 74 points when they form one line, one more for every
+    // further line.
+    EXPECT_GE(points, 74u);
+    EXPECT_LE(points, 73u + f.elements.size());
+}
+
 // The records of the contour table: a pattern row and deleted records take
 // no part (their 0 m would flood the cone's surroundings) and do not
 // disturb the numbering of the triangle file.
@@ -204,13 +243,13 @@ TEST_F(ShoreLine, PatternRowsAndDeletedRecordsTakeNoPart) {
     b.points.push_back({9000.0, -9000.0, 90.0, "", "n", ""});
     b.write(out_, "reihen");
     bool ok = false;
-    ASSERT_EQ(build(b, "reihen", 75.0f, ok), 0) << shown();
+    ASSERT_EQ(build(b, "reihen", 76.25f, ok), 0) << shown();
     const LineFile f = readLineFile(shore("reihen").string());
     ASSERT_EQ(f.elements.size(), 1u);
     double lo = 0.0, hi = 0.0;
     radii(f.elements[0], 0.0, 0.0, lo, hi);
-    EXPECT_GE(lo, 0.999 * 50.0 - 1e-4);
-    EXPECT_LE(hi, 50.0 + 1e-4);
+    EXPECT_GE(lo, 0.999 * 52.5 - 1e-4);
+    EXPECT_LE(hi, 52.5 + 1e-4);
 }
 
 // The faults of a water's files: each an error with its message, "isohecon"
@@ -289,19 +328,20 @@ TEST_F(ShoreLine, PointNumbersNameTheCornersAndMayNotRepeat) {
     }
     tooltables::writeTable(out_ / "database" / "nr.dbf", fields, rows(0));
     bool ok = false;
-    ASSERT_EQ(build(b, "nr", 75.0f, ok), 0) << shown();
+    ASSERT_EQ(build(b, "nr", 76.0f, ok), 0) << shown();
     const LineFile f = readLineFile(shore("nr").string());
     ASSERT_EQ(f.elements.size(), 1u);
     double lo = 0.0, hi = 0.0;
     radii(f.elements[0], 0.0, 0.0, lo, hi);
-    // 10-degree chords: the sagitta is r (1 - cos 5 deg) < 0.0039 r.
-    EXPECT_GE(lo, 0.996 * 50.0 - 1e-4);
-    EXPECT_LE(hi, 50.0 + 1e-4);
+    // r = 52 m between the rings of 50 and 60 m; 10-degree chords: the
+    // sagitta is r (1 - cos 5 deg) < 0.0039 r.
+    EXPECT_GE(lo, 0.996 * 52.0 - 1e-4);
+    EXPECT_LE(hi, 52.0 + 1e-4);
 
     screen_->boxes.clear();
     fs::remove(shore("nr"));
     tooltables::writeTable(out_ / "database" / "nr.dbf", fields, rows(1003));
-    EXPECT_EQ(build(b, "nr", 75.0f, ok), 1);
+    EXPECT_EQ(build(b, "nr", 76.0f, ok), 1);
     EXPECT_TRUE(boxShown("was given twice")) << shown();
     EXPECT_TRUE(boxShown("1003")) << shown();
     EXPECT_FALSE(fs::exists(shore("nr")));

@@ -243,6 +243,53 @@ TEST_F(StandingWaters, DevastationShoreAndLabelForEachTreatment) {
     EXPECT_EQ(FIXEDTEXT::trimRight(f.comments[1]), "*isel: 6");
 }
 
+// The stem of a water's files: the name up to its first "_" when that
+// stands after its first character, else the whole name.
+TEST(WaterStem, TheNameUpToAnUnderscoreAfterItsFirstCharacter) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"kegel_1 ", "kegel"}, {"_see    ", "_see"}, {"a_b_c", "a"}, {"see", "see"}, {"_a_b", "_a_b"}};
+    for (const auto& [name, stem] : cases) EXPECT_EQ(waterStem(name), stem) << name;
+}
+
+// Blanking the devastation (4) and doing nothing (7) build no shore line;
+// a text that matches no entry of the choice list is treatment 6; the
+// devastation element that stands on one x inside the points' extent ends
+// the reading of its file.
+TEST_F(StandingWaters, TreatmentsWithoutAShoreLineAndTheExtentTest) {
+    {
+        int32_t pen = 1, status = 0;
+        const std::string bln = (out_ / "isoline" / "kegel.bln").string();
+        const std::vector<double> x{850, 1150, 1150, 850, 850}, y{850, 850, 1150, 1150, 850};
+        ISOBLNWT(bln, 5, pen, 0.0f, 1, 1, 1, " ", x, y, status);
+        const std::vector<double> vx{1000, 1000}, vy{900, 1100};
+        ISOBLNWT(bln, 2, pen, 0.0f, 1, 1, 0, " ", vx, vy, status);
+        ISOBLNWT(bln, 5, pen, 0.0f, 1, 1, 1, " ", x, y, status);
+        ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        ASSERT_EQ(status, 0);
+    }
+    choose(4);               // blank devastation
+    screen_->answer(false);  // not for all
+    choose(7);               // do nothing
+    bool changed = false;
+    ASSERT_EQ(step({{"kegel", 75.0f}, {"insel", 61.0f}}, true, changed), 0) << shown();
+    EXPECT_FALSE(fs::exists(shore("kegel")));
+    EXPECT_FALSE(fs::exists(shore("insel")));
+    const LineFile f = readLineFile(pit().string());
+    // The layer and the first polygon: the vertical line ends the file.
+    ASSERT_EQ(f.elements.size(), 2u);
+    EXPECT_EQ(f.elements[1].np, 5);
+    ASSERT_EQ(f.comments.size(), 1u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(f.comments[0]), "*isel: 4");
+
+    // A typed text that names no entry.
+    resetStandingWaters();
+    type(1081, "irgendwas");
+    ok();
+    ASSERT_EQ(step({{"kegel", 75.0f}}, true, changed), 0) << shown();
+    EXPECT_EQ(STANDINGWATERS.code[0], 6);
+    EXPECT_TRUE(fs::exists(shore("kegel")));
+}
+
 // More than 250 waters: the user is told, the first 250 are treated; a
 // cancelled choice is the user abort with "isohreb" on the traceback.
 TEST_F(StandingWaters, MoreThan250WatersAndTheUsersCancel) {
