@@ -198,6 +198,27 @@ TEST_F(RiverPoints, OpenWaterLinesAndClosedWaterContours) {
     EXPECT_FLOAT_EQ(f.elements[3].value, -1e38f);
 }
 
+// A closed water contour whose points snap to only two distinct measured
+// points keeps no record in the river list, but its marker and line are
+// drawn all the same.
+TEST_F(RiverPoints, AContourOfTwoSnappedPointsKeepsNoRecord) {
+    point(1, 1000, 1000, 3.0f);
+    point(2, 1010, 1000, 4.0f);
+    table("tuempel", {{"1001", "1000", "0", "", ""},
+                      {"1011", "1000", "0", "", ""},
+                      {"1011", "1001", "0", "", ""},
+                      {"1001", "1001", "0", "", ""}});
+    ASSERT_EQ(run({}, {{"tuempel", 50.0f}}), 0) << shown();
+    EXPECT_EQ(count_, 2);
+    EXPECT_EQ(list_[0], 0);
+    // The measured values stay: they are not missing.
+    EXPECT_FLOAT_EQ(value_[0], 3.0f);
+    EXPECT_FLOAT_EQ(value_[1], 4.0f);
+    const LineFile f = readLineFile(pit().string());
+    ASSERT_EQ(f.elements.size(), 2u);
+    EXPECT_EQ(f.elements[1].np, 4);
+}
+
 // An existing pit-contour file receives the water lines in either form of
 // line files: its own element stays first.
 TEST_F(RiverPoints, AnExistingPitContourFileIsAppendedToInBothForms) {
