@@ -101,7 +101,8 @@ void removeSegment(std::vector<Segment>& s, size_t k) {
 
 }  // namespace
 
-std::vector<std::vector<Point>> link(std::vector<Segment> segments, double tol, size_t maxLines) {
+std::vector<std::vector<Point>> link(std::vector<Segment> segments, double tol, size_t maxLines, double grow) {
+    if (grow < 0.0) grow = tol;
     std::vector<std::vector<Point>> lines;
     while (!segments.empty() && lines.size() < maxLines) {
         // The start: the first segment whose upper end no later segment
@@ -144,13 +145,21 @@ std::vector<std::vector<Point>> link(std::vector<Segment> segments, double tol, 
                 }
                 if (best <= 2.0e-5) break;
             }
-            if (!(best <= tol)) break;
+            if (!(best <= grow)) break;
             line.push_back(second ? segments[which].a : segments[which].b);
             removeSegment(segments, which);
         }
         if (line.size() >= kMinPoints) lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::vector<std::vector<Point>> levelLines(std::span<const Point> points, std::span<const float> z,
+                                           std::span<const std::array<int32_t, 3>> triangles, float level,
+                                           size_t cap, const Rules& rules, const Chaining& chaining) {
+    std::vector<Segment> segments = cut(points, z, triangles, level, cap, rules);
+    if (segments.size() < kMinPoints) return {};
+    return link(std::move(segments), chaining.tol, chaining.maxLines, chaining.grow);
 }
 
 std::vector<Piece> arrange(const std::vector<std::vector<Point>>& lines, double tol, const InsideTest& inside,

@@ -71,8 +71,26 @@ std::vector<Segment> cut(std::span<const Point> points, std::span<const float> z
 // The segments joined into lines of at least kMinPoints points (at most
 // maxLines lines; the segments left then are ignored): a line starts at the
 // first segment whose upper end no later segment continues within tol and
-// grows at its end by the nearest segment end within tol.
-std::vector<std::vector<Point>> link(std::vector<Segment> segments, double tol, size_t maxLines = kMaxLines);
+// grows at its end by the nearest segment end within grow (a negative grow:
+// within tol). The scan for the nearest end stops at the first end within
+// 2e-5.
+std::vector<std::vector<Point>> link(std::vector<Segment> segments, double tol, size_t maxLines = kMaxLines,
+                                     double grow = -1.0);
+
+// How the cut pieces are joined: the start and growth distances and the
+// most lines kept (link).
+struct Chaining {
+    double tol = 0.05;
+    double grow = -1.0;
+    size_t maxLines = kMaxLines;
+};
+
+// The lines of a triangulated surface at a level: the cut (at most cap
+// segments) joined into lines. Fewer than kMinPoints segments give no line:
+// no outline can be built from them.
+std::vector<std::vector<Point>> levelLines(std::span<const Point> points, std::span<const float> z,
+                                           std::span<const std::array<int32_t, 3>> triangles, float level,
+                                           size_t cap, const Rules& rules, const Chaining& chaining);
 
 // How a line enters the outline file.
 enum class Role { Outline, Island, Part };

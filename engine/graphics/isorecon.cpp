@@ -436,14 +436,10 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
     // 6. Lifting.
     PITOUTLINE::lift(z, rimList, static_cast<size_t>(std::max(nrim, 0)), level);
     // 7. Cutting.
-    std::vector<PITOUTLINE::Segment> segments = PITOUTLINE::cut(
-        points, z, triangles, level, static_cast<size_t>(std::max(ntri, 0)), PITOUTLINE::kEngineRules);
-    // 8. Linking.
-    if (segments.size() < 5) {
-        done = true;
-        return;
-    }
-    std::vector<std::vector<Point>> lines = PITOUTLINE::link(std::move(segments), tol);
+    // 8. Linking (fewer than 5 segments give no line).
+    std::vector<std::vector<Point>> lines =
+        PITOUTLINE::levelLines(points, z, triangles, level, static_cast<size_t>(std::max(ntri, 0)),
+                               PITOUTLINE::kEngineRules, PITOUTLINE::Chaining{tol, tol, PITOUTLINE::kMaxLines});
     if (lines.empty()) {
         done = true;
         return;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -128,6 +129,31 @@ TEST(PitOutlineCore, SegmentsJoinIntoLines) {
     }
     EXPECT_EQ(link(two, 0.05).size(), 2u);
     EXPECT_EQ(link(two, 0.05, 1).size(), 1u);
+
+    // A ring of 12 whose seventh segment is moved by 0.001 in x: its ends
+    // are 0.001 from its neighbours'. Grown within the start distance the
+    // ring stays one closed line of 13 points; grown within 2e-5 no line
+    // passes the moved piece, so no line closes and none holds the ring.
+    std::vector<Segment> moved = ring(12);
+    moved[6].a.x += 0.001;
+    moved[6].b.x += 0.001;
+    ASSERT_EQ(link(moved, 0.05).size(), 1u);
+    EXPECT_EQ(link(moved, 0.05)[0].size(), 13u);
+    const auto broken = link(moved, 0.05, kMaxLines, 2.0e-5);
+    ASSERT_FALSE(broken.empty());
+    for (const auto& l : broken) {
+        EXPECT_LT(l.size(), 13u);
+        EXPECT_GT(apart(l.front(), l.back()), 2.0e-5);
+    }
+
+    // levelLines is the cut and the joining in one: a square pyramid of
+    // four triangles about its top (10 m) over the corners (0 m) cut at 5 m
+    // gives four pieces, fewer than a line needs: no line at all.
+    const std::vector<Point> p{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
+    const std::vector<float> z{0, 0, 0, 0, 10};
+    const std::vector<std::array<int32_t, 3>> t{{1, 2, 5}, {2, 3, 5}, {3, 4, 5}, {4, 1, 5}};
+    EXPECT_EQ(cut(p, z, t, 5.0f, 10, kToolRules).size(), 4u);
+    EXPECT_TRUE(levelLines(p, z, t, 5.0f, 10, kToolRules, Chaining{0.05, 0.05, kMaxLines}).empty());
 }
 
 // The order of writing: the longest closed line first as the outline, a

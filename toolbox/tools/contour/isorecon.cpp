@@ -343,15 +343,9 @@ void ISORECON(std::string_view name, char variant, int32_t capacity, int32_t tri
     }
     PITOUTLINE::lift(bed.z, barriers, barriers.size(), level);
     // Cut, joined, thinned and ordered.
-    std::vector<PITOUTLINE::Segment> segments =
-        PITOUTLINE::cut(bed.points, bed.z, corners, level, corners.size(), PITOUTLINE::kToolRules);
-    if (segments.size() < PITOUTLINE::kMinPoints) {
-        impossible(lake, level);
-        closed = true;
-        return;
-    }
     std::vector<std::vector<Point>> lines =
-        PITOUTLINE::link(std::move(segments), tol, std::numeric_limits<size_t>::max());
+        PITOUTLINE::levelLines(bed.points, bed.z, corners, level, corners.size(), PITOUTLINE::kToolRules,
+                               PITOUTLINE::Chaining{tol, tol, std::numeric_limits<size_t>::max()});
     if (lines.empty()) {
         impossible(lake, level);
         closed = true;

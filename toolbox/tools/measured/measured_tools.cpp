@@ -85,4 +85,29 @@ bool recordCount(const std::string& path, int32_t& n, std::string_view routine, 
     return true;
 }
 
+bool eachRecord(const std::string& path, const std::function<bool(const std::string&)>& take,
+                std::string_view routine, int32_t& status) {
+    DBOPEN(path, status);
+    if (status != 0) {
+        CATERR(routine);
+        return false;
+    }
+    bool end = DBASE::TABLE.recordCount < 1;
+    if (end) DBASE::DBDISCARD();
+    while (!end) {
+        std::string text;
+        DBREADL(text, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR(routine);
+            return false;
+        }
+        if (!take(text)) {
+            if (!end) DBASE::DBDISCARD();
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace TLV

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,12 @@ void chooseProjectFile(std::string_view prefix, const std::string& folder, std::
 // record count. False after the dBase layer's message, with the routine on
 // the traceback.
 bool recordCount(const std::string& path, int32_t& n, std::string_view routine, int32_t& status);
+
+// Opens the table and hands its record texts in order to take, until the
+// last record or until take returns false (the table is then given up
+// unchanged). False after the dBase layer's message (with the routine on
+// the traceback) and when take stopped.
+bool eachRecord(const std::string& path, const std::function<bool(const std::string&)>& take,
+                std::string_view routine, int32_t& status);
 
 }  // namespace TLV

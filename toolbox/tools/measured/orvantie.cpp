@@ -18,6 +18,8 @@
 #include "geosort.h"
 #include "grastate.h"
 #include "isoblnwt.h"
+#include "isogewrd.h"
+#include "isohreb.h"
 #include "lake_files_layout.h"
 #include "isopshow.h"
 #include "isorap.h"
@@ -497,7 +499,7 @@ bool writeOuterContour(const MeasuredRun& run, int32_t& status) {
 // was there at the start), the inner contours and the perturbation lines;
 // a contour from rand positions gets the points on its sides.
 bool readContours(MeasuredRun& run, int32_t& status) {
-    PointArrays points{run.record, run.x, run.y, run.value, run.np, run.capacity, 0};
+    PointArrays points{run.record, run.x, run.y, run.value, run.np, run.capacity, run.added};
     std::vector<int32_t> work(kListCapacity, 0);
     std::vector<double> wx(kListCapacity), wy(kListCapacity);
     if (run.boundaryPositions) {
@@ -512,6 +514,16 @@ bool readContours(MeasuredRun& run, int32_t& status) {
     LayerLists contour{run.contour, work, kListCapacity, wx, wy};
     if (run.outerPresent) ISORAPO(run.dataSet, points, contour, databaseOnly, status);
     if (status == 0) ISORAPI(run.dataSet, points, contour, databaseOnly, status);
+    // The pit contours of the standing waters follow the other contours.
+    if (status == 0) {
+        size_t end = 0;
+        while (end < run.contour.size() && run.contour[end] != 0)
+            end += static_cast<size_t>(std::abs(run.contour[end])) + 1;
+        ISORAPR(run.dataSet, points, contour, status);
+        run.pitPosition = status == 0 && end < run.contour.size() && run.contour[end] != 0
+                              ? static_cast<int32_t>(end) + 1
+                              : 0;
+    }
     LayerLists perturbation{run.perturbation, work, kListCapacity, wx, wy};
     if (status == 0) ISORAPS(run.dataSet, points, perturbation, databaseOnly, status);
     if (status > 0) return false;
@@ -521,6 +533,7 @@ bool readContours(MeasuredRun& run, int32_t& status) {
         run.kind[static_cast<size_t>(k)] = ' ';
     }
     run.np = points.count;
+    run.added = points.added;
     return true;
 }
 
@@ -576,7 +589,8 @@ void loadTriangulation(MeasuredRun& run, int32_t& code, int32_t& status) {
         CATERR("orvantiu");
         return;
     }
-    if (!oldForm && (t.head[1] != run.np || t.head[2] != 0 || t.head[3] != 0 || t.head[4] != 0)) {
+    if (!oldForm && (t.head[1] != run.np || t.head[2] != run.riverPoints || t.head[3] != run.added ||
+                     t.head[4] != run.riverTables)) {
         if (DAFFIRM(english() ? "Database is not identical with the saved triangulation, retriangulate?"
                               : "Die Datenbasis stimmt nicht mit der Triangulation \xFC" "berein, neu triangulieren?",
                     2)) {
@@ -682,10 +696,85 @@ TriangulationCall triangulationCall(MeasuredRun& run) {
     c.xmax = run.xmax;
     c.ymin = run.ymin;
     c.ymax = run.ymax;
+    c.riverPoints = run.riverPoints;
+    c.added = run.added;
+    c.riverTables = run.riverTables;
+    c.pitPosition = run.pitPosition;
     c.listCapacity = static_cast<int32_t>(run.contour.size());
     c.triangleCapacity = static_cast<int32_t>(n3);
     c.segmentCapacity = static_cast<int32_t>(run.contour.size());
     return c;
+}
+
+void standingWatersAndRivers(MeasuredRun& run, int32_t& status) {
+    status = 0;
+    std::string geoout;
+    if (!folderOf("geoout", geoout, status)) return CATERR("orvantiu");
+    const std::string pit = geoout + "isoline/" + run.dataSet + ".res";
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(geoout + "isoline", ec);
+        std::filesystem::remove(pit, ec);
+    }
+    // Work arrays for one element of a line file or one river table.
+    const size_t room = static_cast<size_t>(std::max(run.capacity, 65535));
+    std::vector<double> wx(room), wy(room);
+    if (!run.pits.empty()) {
+        StandingWaterStep step;
+        step.waters = run.pits;
+        step.xmin = run.xmin;
+        step.xmax = run.xmax;
+        step.ymin = run.ymin;
+        step.ymax = run.ymax;
+        step.x = wx;
+        step.y = wy;
+        step.pitFile = pit;
+        step.reset = run.resetWaters;
+        ISOHREB(step, status);
+        if (status != 0) return CATERR("orvantiu");
+        run.resetWaters = false;
+        if (step.changed) {
+            // The triangulation no longer matches the shore lines.
+            std::error_code ec;
+            std::filesystem::remove(geoout + "result/" + run.dataSet + ".tri", ec);
+        }
+    }
+    run.river.assign(run.river.size(), 0);
+    run.riverPoints = 0;
+    run.riverTables = 0;
+    if (run.rivers.empty() && run.pits.empty()) return;
+    std::vector<float> wv(room);
+    std::vector<int32_t> second(run.river.size(), 0);
+    RiverStep r;
+    r.folder = geoout + "database/";
+    r.pitFile = pit;
+    r.rivers = run.rivers;
+    r.waters = run.pits;
+    r.number = run.record;
+    r.x = run.x;
+    r.y = run.y;
+    r.value = run.value;
+    r.names = run.name;
+    r.colour = run.colour;
+    r.symbol = run.symbol;
+    r.count = run.np;
+    r.added = run.added;
+    r.capacity = run.capacity;
+    r.list = run.river;
+    r.second = second;
+    r.listCapacity = static_cast<int32_t>(run.river.size());
+    r.wx = wx;
+    r.wy = wy;
+    r.wv = wv;
+    r.workCapacity = static_cast<int32_t>(room);
+    ISOGEWRD(r, status);
+    for (int32_t k = run.np; k < r.count; ++k) run.kind[static_cast<size_t>(k)] = ' ';
+    run.np = r.count;
+    run.added = r.added;
+    if (status != 0) return CATERR("orvantiu");
+    run.riverPoints = r.riverPoints;
+    for (size_t p = 0; p < run.river.size() && run.river[p] != 0; p += static_cast<size_t>(std::abs(run.river[p])) + 1)
+        ++run.riverTables;
 }
 
 void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& request, int32_t& status) {
@@ -702,7 +791,14 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
     }
     loadMeasuredPoints(run, status);
     if (status > 0) return;
-    if (!readBoundaryList(run, run.hasPointNumbers, status) || !readContours(run, status)) {
+    run.added = 0;
+    if (!readBoundaryList(run, run.hasPointNumbers, status)) {
+        CATERR("orvantiu");
+        return;
+    }
+    standingWatersAndRivers(run, status);
+    if (status > 0) return;
+    if (!readContours(run, status)) {
         CATERR("orvantiu");
         return;
     }
@@ -783,7 +879,7 @@ void ORVANTIE(const ToolArguments& arguments, int32_t& status) {
     std::string path = FIXEDTEXT::trimRight(arguments.file);
     for (;;) {
         if (!given) {
-            chooseTable(geodbs, "dbf", path, "orvantie", status);
+            chooseTable(geodbs, "d*", path, "orvantie", status);
             if (status != 0 || path.empty()) return;
         }
         MeasuredRun run;

@@ -50,6 +50,13 @@ struct MeasuredRun {
     bool boundaryPositions = false; // the contour list came from rand positions or the boundary list
     bool boundaryListRead = false;  // ... from the boundary list beside the table
     bool hasPointNumbers = false;   // the table has a punkt field
+    // The constraints from the standing waters and rivers: points added
+    // with negative numbers, the points of the river list's open lines, its
+    // records, and the position of the first pit contour in the contour
+    // list (0 for none). resetWaters: the treatments of the standing waters
+    // are asked anew (set for each table opened, cleared after the step).
+    int32_t added = 0, riverPoints = 0, riverTables = 0, pitPosition = 0;
+    bool resetWaters = true;
     // The triangulation of the run: three corners (point indices) and
     // three neighbours per triangle, the usable flags, the count.
     std::vector<int32_t> triangles, neighbours;
@@ -119,12 +126,21 @@ void loadTriangulation(MeasuredRun& run, int32_t& code, int32_t& status);
 // arrays are the caller's.
 TriangulationCall triangulationCall(MeasuredRun& run);
 
+// The constraints of the standing waters and rivers of the loaded table:
+// the standing-water step (ISOHREB: treatments, shore lines, the pit-contour
+// file <geoout>/isoline/<data set>.res written anew; a shore line rebuilt
+// for another level deletes the table's triangle file), then the river and
+// water tables (ISOGEWRD) into the points and the river list. status 1
+// after a message ("orvantiu").
+void standingWatersAndRivers(MeasuredRun& run, int32_t& status);
+
 // One run of the driver on the table: loading, the boundary list beside
 // the table (its path with "con", else "01", in place of the last three
 // characters: record numbers of the outer contour, read with LF or CR LF
 // line ends, when there is no outer contour file, no rand position and the
 // table has point numbers; it becomes the outer contour file), the
-// contours of earlier runs, the menu loop. Returns with leave set when the user left the menu
+// standing waters and rivers, the contours of earlier runs with the pit
+// contours, the menu loop. Returns with leave set when the user left the menu
 // (else the run is to be repeated: a restart after a new outer contour),
 // with duplicates set after "Check duplicates".
 struct RunRequest {
@@ -132,7 +148,8 @@ struct RunRequest {
 };
 void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& request, int32_t& status);
 
-// The tool: the table (blank: the user chooses one in the data folder;
+// The tool: the table (blank: the user chooses one in the data folder
+// among its ".d*" files, the tables ".dbf" and ".dat";
 // again after each, until Cancel), the runs of the driver. status 0 after
 // a normal end, 1 after a message ("orvantie").
 void ORVANTIE(const ToolArguments& arguments, int32_t& status);

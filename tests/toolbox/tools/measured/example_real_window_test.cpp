@@ -9,15 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fixedtext.h"
+#include "lake_bed.h"
 #include "lake_files_layout.h"
+#include "line_file_reader.h"
 #include "measured_install.h"
 #include "plot_readers.h"
 #include "real_session_fixture.h"
+#include "tlv_files.h"
+#include "tool_tables.h"
 
 namespace {
 
@@ -86,14 +94,164 @@ class SurveyWindow : public RealSessionFixture {
         EXPECT_TRUE(window().scriptDone()) << shown;
         TestFolder::enter(root_);
     }
-    fs::path table_, result_;
+    // The survey's pit as a standing water: a record at (0, 0) naming the
+    // water "grube" with its level 95 m, and the water's contour table in
+    // the output folder's "database" with its triangle file in "result": a
+    // cone about the survey's pit floor of 300 m radius falling 30 m from
+    // its rim at 108.5 m, in 10 rings of 36 points, so that its shore at 95
+    // m is the circle of 300 (95 - 78.5) / 30 = 165 m.
+    void addThePitAsAStandingWater() {
+        const auto rows = tooltables::readWithShapelib(table_);
+        ASSERT_EQ(rows.size(), 129u);
+        const std::vector<dbtest::Field> fields{{"PUNKT", 'N', 5},  {"X", 'N', 12, 2}, {"Y", 'N', 12, 2},
+                                                {"Z", 'N', 8, 2},   {"PNAME", 'C', 16}, {"SYM", 'N', 2},
+                                                {"COL", 'N', 2},    {"ART", 'C', 1},    {"DEL", 'C', 1},
+                                                {"RAND", 'N', 4},   {"COM", 'C', 20}};
+        std::vector<std::vector<std::string>> table;
+        for (const auto& r : rows) {
+            std::vector<std::string> t;
+            for (const auto& f : fields) t.push_back(FIXEDTEXT::trimRight(r.at(FIXEDTEXT::lowerCopy(f.name))));
+            table.push_back(t);
+            if (FIXEDTEXT::trimRight(r.at("com")) == "pit floor") {
+                centreX_ = std::stod(r.at("x"));
+                centreY_ = std::stod(r.at("y"));
+            }
+        }
+        table.push_back({"130", "0", "0", "95", "grube", "", "", "", "", "", "pit lake"});
+        tooltables::writeTable(table_, fields, table);
+        enter(project_);
+        std::string geoout;
+        int32_t status = 0;
+        ASSERT_TRUE(TLV::folderOf("geoout", geoout, status));
+        out_ = fs::absolute(geoout);
+        TestFolder::enter(root_);
+        LakeBed bed;
+        bed.polar(centreX_, centreY_, 300.0, 10, 36, cone(300.0, 78.5, 108.5));
+        bed.write(out_, "grube");
+    }
+    // In the real window, after the menu's Triangulation: Escape answers
+    // the messages (the triangle file and the outer contour saved, the
+    // view's layer file saved) and the questions that "no" answers, Return
+    // the one about the triangles. The step that did not come, empty when
+    // all did.
+    std::string answerTheTriangulationBoxes(XServer& x, Window w) {
+        const std::vector<std::pair<std::string, std::string>> steps{
+            {"Escape", "no distance for an outer contour"}, {"Escape", "the triangle file saved"},
+            {"Escape", "the outer contour saved"},          {"Return", "see the triangles: yes"},
+            {"Escape", "the layer file saved"},             {"Escape", "points: no"},
+            {"Escape", "values: no"}};
+        for (const auto& [key, what] : steps)
+            if (!answerBox(x, w, key)) return what;
+        return {};
+    }
+    fs::path table_, result_, out_;
+    double centreX_ = 0.0, centreY_ = 0.0;
 };
 
+// The survey with its pit lake, opened from the command line: the tool
+// asks how the lake enters the plan ("integrated"), builds the lake's shore
+// at its level from the lake's contour table, and the triangulation through
+// the menu takes the shore as a pit contour (an inner contour, as the user
+// agrees): its points are added to the survey's with negative numbers and
+// are corners of the triangle file. The picture of the triangles is kept.
+TEST_F(SurveyWindow, ThePitLakeEntersTheTriangulationAtItsLevel) {
+    addThePitAsAStandingWater();
+    ASSERT_FALSE(HasFatalFailure());
+    PLATFORM::Raster title, picture;
+    session(
+        [&] {
+            select(1082, 1);  // integrated (the first entry ends the list)
+            select(1079, 8);  // Triangulation
+            ok();
+            pressLabelled("yes");  // Treat open cut mines as inner contours
+            cancel();              // no distance for an outer contour
+            pressLabelled("yes");  // see the triangles
+            pressLabelled("no");   // points
+            pressLabelled("no");   // values
+        },
+        title, picture, table_.string());
+    ASSERT_FALSE(HasFatalFailure());
+    // The shore line: one closed line on the circle of 165 m at 95 m.
+    const LineFile shore = readLineFile((out_ / "isoline" / "grube.blh").string());
+    ASSERT_EQ(shore.elements.size(), 1u);
+    EXPECT_FLOAT_EQ(shore.elements[0].value, 95.0f);
+    for (size_t k = 0; k < shore.elements[0].x.size(); ++k) {
+        const double r = std::hypot(shore.elements[0].x[k] - centreX_, shore.elements[0].y[k] - centreY_);
+        // 10-degree chords: the sagitta is below 0.0039 r.
+        EXPECT_GE(r, 0.996 * 165.0 - 1e-3);
+        EXPECT_LE(r, 165.0 + 1e-3);
+    }
+    // The pit-contour file holds it after its treatment's comment.
+    const LineFile pit = readLineFile((out_ / "isoline" / "examsurv.res").string());
+    ASSERT_EQ(pit.elements.size(), 2u);
+    ASSERT_EQ(pit.comments.size(), 1u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(pit.comments[0]), "*isel: 1, h=   95.00");
+    // The triangle file: the survey's 129 points and the shore's, which
+    // carry negative numbers and are corners.
+    LAKEFILES::Triangulation t;
+    ASSERT_EQ(LAKEFILES::readTriangulation((result_ / "examsurv.tri").string(), t), LAKEFILES::TriangulationRead::kRead);
+    const int32_t added = t.head[3];
+    EXPECT_GE(added, 36);
+    EXPECT_EQ(t.head[1], 129 + added);
+    std::set<int32_t> negative;
+    for (const auto& c : t.corners)
+        for (const int32_t k : c)
+            if (k < 0) negative.insert(k);
+    EXPECT_EQ(static_cast<int32_t>(negative.size()), added);
+    // The lake is an inner contour: its inside stays untriangulated. Of
+    // the 2 n - 2 - 40 triangles of all n points (40 on the hull) those of
+    // the shore polygon of b points with the i = 9 survey points inside it
+    // (the ring of 100 m and the floor), 2 i + b - 2, are left out.
+    const int32_t n = 129 + added;
+    EXPECT_EQ(t.head[0], (2 * n - 2 - 40) - (2 * 9 + added - 2));
+    ASSERT_GT(drawnPixels(picture), 20000);
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(picture.writePng((pictures / "survey_pit_lake_headless.png").string()));
+
+    // The same in the real window under Xvfb, started with the survey on
+    // its command line: the same triangle file and the same picture.
+    const std::string headless = takeTriangulation();
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::string output = (root_.parent_path() / "talveron.txt").string();
+    Process program({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window w = x.waitForWindow("tlvtools", program);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the lake: integrated";
+    ASSERT_TRUE(answer(x, "Selection", 8, program)) << "the menu: Triangulation";
+    // The question about the pit contours has "no", on the right, as its
+    // default: "yes" is the left button (110, 84, 100 x 28 in the question's
+    // layout), clicked until the question has gone.
+    {
+        Window d = 0;
+        xtest::waitUntil([&] { return (d = x.dialog(w)) != 0; });
+        ASSERT_NE(d, 0u) << "no question about the pit contours";
+        x.waitDrawn(d);
+        const std::string log = (root_ / "xdotool.txt").string();
+        EXPECT_TRUE(xtest::waitUntil([&] {
+            if (!x.viewable(d)) return true;
+            x.focus(d, log);
+            xdotool(x, {"mousemove", "--window", std::to_string(d), "160", "98", "click", "1"});
+            return x.waitGone(d, std::chrono::seconds(3));
+        })) << "the pit lake as an inner contour: yes";
+    }
+    const std::string missing = answerTheTriangulationBoxes(x, w);
+    ASSERT_TRUE(missing.empty()) << missing;
+    int64_t differing = 0;
+    EXPECT_TRUE(shows(x, w, picture, differing)) << differing << " pixels differ from the headless window";
+    EXPECT_TRUE(x.captureWhole(w).writePng((pictures / "survey_pit_lake_real_window.png").string()));
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(takeTriangulation(), headless) << "the real window's triangle file";
+}
+
 TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
-    // The file selector lists the data folder's tables by name.
+    // The file selector lists the data folder's tables (".d*") by name.
     std::vector<std::string> tables;
     for (const auto& e : fs::directory_iterator(table_.parent_path()))
-        if (e.path().extension() == ".dbf") tables.push_back(e.path().filename().string());
+        if (e.path().extension().string().starts_with(".d")) tables.push_back(e.path().filename().string());
     std::sort(tables.begin(), tables.end());
     const auto at = std::find(tables.begin(), tables.end(), "examsurv.dbf");
     ASSERT_NE(at, tables.end());
@@ -146,15 +304,8 @@ TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
     x.waitDrawn(menu);
     EXPECT_TRUE(x.captureWhole(menu).writePng((pictures / "survey_orvantie_menu.png").string()));
     ASSERT_TRUE(answer(x, "Selection", 8, program)) << "the menu: Triangulation";
-    // Escape answers the messages (the triangle file and the outer
-    // contour saved, the view's layer file saved) and the questions that
-    // "no" answers; Return the one about the triangles.
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "no distance for an outer contour";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the triangle file saved";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the outer contour saved";
-    ASSERT_TRUE(answerBox(x, w, "Return")) << "see the triangles: yes";
-    for (const char* what : {"the layer file saved", "points: no", "values: no"})
-        ASSERT_TRUE(answerBox(x, w, "Escape")) << what;
+    const std::string missing = answerTheTriangulationBoxes(x, w);
+    ASSERT_TRUE(missing.empty()) << missing;
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, fromCommandLine, differing)) << differing << " pixels differ from the headless window";
     EXPECT_TRUE(x.captureWhole(w).writePng((pictures / "survey_orvantie_real_window.png").string()));

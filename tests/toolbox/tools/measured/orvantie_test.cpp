@@ -354,4 +354,103 @@ TEST_F(Loading, TheMenuOffersTheActionsOfTheState) {
     EXPECT_EQ(triangulationState(run_, "proj1", status), 18);
 }
 
+// Without a table the tool offers the data folder's ".d*" files, the
+// tables ".dbf" and ".dat" alike, with their names as they are; Cancel ends
+// it quietly.
+TEST_F(Loading, TheTableChooserOffersTheDotDFilesOfTheDataFolder) {
+    for (const char* name : {"Gelaende.DBF", "pegel.dat", "notes.txt", "quelle.dbf"})
+        std::ofstream(folder_ / "database" / name) << "x";
+    window().shownDialogs.clear();
+    cancel();
+    std::vector<int64_t> a(100), b(100);
+    ToolArguments args{"", "", a, b, {}, {}, {}};
+    int32_t status = -1;
+    ORVANTIE(args, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(window().shownDialogs.size(), 1u);
+    EXPECT_EQ(window().shownDialogs[0].items(1054), std::vector<std::string>{"d*"});
+    EXPECT_EQ(window().shownDialogs[0].items(1053),
+              (std::vector<std::string>{"Gelaende.DBF", "pegel.dat", "quelle.dbf"}));
+}
+
+// A river through the points, opened, triangulated through the menu and
+// opened again: the river's points join the table's (its missing middle
+// value interpolated along its length, (7 + 5) / 2 = 6 halfway), the
+// triangle file's header carries the river line points and the river
+// record as the triangulation writes them, and the next run on the table
+// takes the saved triangulation without asking, since the header matches
+// what the run built.
+TEST_F(Loading, ARiverEntersTheTriangulationAndItsSavedHeader) {
+    std::vector<std::vector<std::string>> rows;
+    for (int32_t j = 0; j < 5; ++j)
+        for (int32_t i = 0; i < 5; ++i)
+            rows.push_back({std::to_string(rows.size() + 1), std::to_string(1000 + 100 * i), std::to_string(1000 + 100 * j),
+                            std::to_string(10 + i), "", "", "", "", "", "", "", ""});
+    rows.push_back({"26", "0", "0", "0", "", "bach", "", "", "", "", "", ""});
+    tooltables::writeTable(table_, kPoints, rows);
+    const std::vector<dbtest::Field> line = {{"X", 'N', 12, 3}, {"Y", 'N', 12, 3}, {"Z", 'N', 10, 3}};
+    openStore(64);  // the triangulation's graphic block
+    tooltables::writeTable(out_ / "database" / "bach.dbg", line,
+                           {{"1050", "1010", "5"}, {"1050", "1200", "0"}, {"1050", "1390", "7"}});
+    auto open = [&] {
+        run_ = MeasuredRun{};
+        run_.path = table_.string();
+        run_.dataSet = "pts";
+        run_.capacity = 100026;
+        std::vector<int64_t> a(100), b(100);
+        ToolArguments args{run_.path, "", a, b, {}, {}, {}};
+        RunRequest request;
+        int32_t status = -1;
+        ORVANTIU(run_, args, request, status);
+        std::string shown;
+        for (const auto& t : boxTexts()) shown += t + " | ";
+        for (const auto& d : screen_->dialogs) shown += d.question + "? | ";
+        for (const auto& d : window().shownDialogs) shown += "[" + d.caption + " " + std::to_string(d.templateId) + "] ";
+        EXPECT_EQ(status, 0) << shown;
+        EXPECT_TRUE(window().scriptDone()) << shown;
+    };
+    select(1079, 8);  // Triangulation
+    ok();
+    cancel();                // no distance for an outer contour
+    screen_->answer(false);  // no view of the triangles
+    cancel();                // the menu again: leave
+    open();
+    ASSERT_EQ(run_.np, 28);
+    EXPECT_FLOAT_EQ(run_.value[25], 5.0f);
+    EXPECT_FLOAT_EQ(run_.value[26], 6.0f);
+    EXPECT_FLOAT_EQ(run_.value[27], 7.0f);
+    EXPECT_EQ(FIXEDTEXT::trimRight(run_.name[26]), "<bach");
+    EXPECT_EQ(std::vector<int32_t>(run_.river.begin(), run_.river.begin() + 5), (std::vector<int32_t>{3, 26, 27, 28, 0}));
+    LAKEFILES::Triangulation t;
+    ASSERT_EQ(LAKEFILES::readTriangulation((out_ / "result" / "pts.tri").string(), t),
+              LAKEFILES::TriangulationRead::kRead);
+    EXPECT_EQ(t.head[1], 28);
+    EXPECT_EQ(t.head[2], 3);  // the river line points
+    EXPECT_EQ(t.head[3], 0);  // no point added with a negative number
+    EXPECT_EQ(t.head[4], 1);  // one river record
+    // The river's sides are edges of the triangulation (its points numbered
+    // 26, 27, 28 after the table's largest, 25).
+    EXPECT_EQ(std::vector<int32_t>(run_.record.begin() + 25, run_.record.begin() + 28),
+              (std::vector<int32_t>{26, 27, 28}));
+    auto edge = [&](int32_t p, int32_t q) {
+        for (const auto& c : t.corners)
+            for (size_t k = 0; k < 3; ++k)
+                if ((c[k] == p && c[(k + 1) % 3] == q) || (c[k] == q && c[(k + 1) % 3] == p)) return true;
+        return false;
+    };
+    EXPECT_TRUE(edge(26, 27));
+    EXPECT_TRUE(edge(27, 28));
+
+    // Opened again, an action on the saved triangulation: no question.
+    screen_->boxes.clear();
+    screen_->dialogs.clear();
+    select(1079, 9);  // the first action past the triangulation
+    ok();
+    cancel();  // the menu again: leave
+    open();
+    EXPECT_TRUE(screen_->dialogs.empty());
+    EXPECT_TRUE(boxShown("not available yet"));
+    EXPECT_GT(run_.triangleCount, 0);
+}
+
 }  // namespace
