@@ -28,33 +28,6 @@ namespace GIS {
 
 namespace {
 
-constexpr int32_t kPoints = 32767;
-
-// The scratch block of an export and its two point arrays.
-struct ScratchBlock {
-    std::span<double> x, y;
-    bool open = false;
-    bool take(int32_t& status) {
-        AREABOPN("tlvshow", status);
-        if (status > 0) return false;
-        open = true;
-        int64_t address = 0;
-        x = AREA::chunkOf<double>(kPoints, address);
-        y = AREA::chunkOf<double>(kPoints, address);
-        return AREA::enoughSpace("GRAPHIK", 10, status);
-    }
-    void close(int32_t& status) {
-        if (!open) return;
-        open = false;
-        int32_t closing = 0;
-        AREABCLS("tlvshow", closing);
-        if (status <= 0 && closing > 0) status = closing;
-    }
-    ~ScratchBlock() {
-        int32_t s = 1;
-        close(s);
-    }
-};
 
 void pendingKind(GraphicKind& kind) {
     std::vector<std::string> lines;
@@ -87,6 +60,31 @@ bool exportKind(const GraphicKind& kind, const std::string& path, std::span<doub
         if (status > 0) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ScratchBlock::take(int32_t& status) {
+    AREABOPN("tlvshow", status);
+    if (status > 0) return false;
+    open = true;
+    int64_t address = 0;
+    x = AREA::chunkOf<double>(kPoints, address);
+    y = AREA::chunkOf<double>(kPoints, address);
+    return AREA::enoughSpace("GRAPHIK", 10, status);
+}
+
+void ScratchBlock::close(int32_t& status) {
+    if (!open) return;
+    open = false;
+    int32_t closing = 0;
+    AREABCLS("tlvshow", closing);
+    if (status <= 0 && closing > 0) status = closing;
+}
+
+ScratchBlock::~ScratchBlock() {
+    int32_t s = 1;
+    close(s);
 }
 
 // Reads a graphic file into the block; its kind from the comment lines of
@@ -143,8 +141,6 @@ bool readLineGraphic(const std::string& path, std::span<double> x, std::span<dou
     }
     return status <= 0;
 }
-
-}  // namespace
 
 void scanComments(std::span<const std::string> lines, GraphicKind& kind) {
     for (const auto& l : lines) {
