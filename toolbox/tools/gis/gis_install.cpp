@@ -7,6 +7,7 @@
 #include "gistolin.h"
 #include "linetools.h"
 #include "tlktrans.h"
+#include "tlventzr.h"
 #include "tlvclip.h"
 #include "tlvschl.h"
 #include "tlvother.h"
@@ -88,6 +89,11 @@ void install() {
         Scratch s(a);
         std::string file(a.file);
         TLKTRANS(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlventzr", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVENTZR(file, s.x, s.y, status);
     });
     TLV::registerTool("Tlvtogis", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a);
