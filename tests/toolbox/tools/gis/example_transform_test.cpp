@@ -3,8 +3,8 @@
 // through the tool's dialogs, every vertex of the written layer files read
 // back by the independent line file reader and compared with PROJ (cs2cs
 // with the EPSG codes and cct on the explicit pipeline of the inverse
-// Gauss-Krueger projection, hgridshift on BETA2007.gsb and UTM 33), and the
-// way back to zone 4.
+// Gauss-Krueger projection, hgridshift on BETA2007.gsb and UTM 33), the
+// way back to zone 4, and the same map rectified by Tlventzr.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,4 +181,38 @@ TEST_F(TlktransExample, WithoutTheGridFileTheToolDoesNotStart) {
     EXPECT_GT(status, 0);
     EXPECT_TRUE(window().scriptDone());
     EXPECT_TRUE(screen_->boxes.empty()) << ::testing::PrintToString(boxTexts());
+}
+
+// Tlventzr through the tool list on the same map: four control points at
+// the corners of the map turn it by 90 degrees about its south-west corner
+// into a local frame; every vertex of the written file is the closed form
+// of its vertex in the engine's file.
+TEST_F(TlktransExample, TheContourMapRectifiedByFourControlPoints) {
+    const fs::path map = isoline("h20200701_m01.lin");
+    // (x, y) -> (-(y - 5710000), x - 4590000)
+    writeContent(isoline("tlventzr.dat"), "4590000 5710000 0 0\r\n"
+                                          "4596000 5710000 0 6000\r\n"
+                                          "4596000 5716000 -6000 6000\r\n"
+                                          "4590000 5716000 -6000 0\r\n"
+                                          "binary\r\n");
+    screen_->answer(true);  // the confirmation
+    int32_t status = -1;
+    TLV::TLVTOOLS("Tlventzr", map.string(), "", {}, {}, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const fs::path out = isoline("h20200701_m01.blb");
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_TRUE(boxShown(out.string() + " saved"));
+    const LineFile in = readLineFile(map.string(), true), f = readLineFile(out.string());
+    EXPECT_TRUE(f.binary);
+    std::vector<std::pair<double, double>> before, after;
+    for (const LineFile* file : {&in, &f})
+        for (const LineElement& e : file->elements)
+            for (int32_t k = 0; k < e.np; ++k)
+                (file == &in ? before : after).push_back({e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]});
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(after[i].first, -(before[i].second - 5710000.0), 1e-6) << i;
+        EXPECT_NEAR(after[i].second, before[i].first - 4590000.0, 1e-6) << i;
+    }
 }
