@@ -99,6 +99,20 @@ std::vector<std::string> csvTokens(const std::string& line) {
         }
     }
     if (!token.empty()) tokens.push_back(token);
+    // "x,y,z" with decimal points: the commas separate.
+    if (tokens.size() == 1 && tokens[0].find(',') != std::string::npos && tokens[0].find('.') != std::string::npos) {
+        std::vector<std::string> parts;
+        std::string part;
+        for (const char c : tokens[0] + ",") {
+            if (c == ',') {
+                if (!part.empty()) parts.push_back(part);
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
+        return parts;
+    }
     return tokens;
 }
 
@@ -207,10 +221,15 @@ void CSVWRTKT(std::string_view input, std::string_view output, int32_t choice, i
     if (!file) return fail(20, in);
     DatumTransform transform{choice, 0};
     std::string bytes, line;
+    int64_t passedOver = 0;
     while (std::getline(file, line)) {
         const std::vector<std::string> tokens = csvTokens(line);
+        if (tokens.empty()) continue;
         double x = 0.0, y = 0.0, z = 0.0;
-        if (tokens.size() < 2 || !numberOf(tokens[0], x) || !numberOf(tokens[1], y)) continue;
+        if (tokens.size() < 2 || !numberOf(tokens[0], x) || !numberOf(tokens[1], y)) {
+            ++passedOver;
+            continue;
+        }
         const bool withZ = tokens.size() >= 3 && numberOf(tokens[2], z);
         transform(x, y);
         char text[64];
@@ -225,6 +244,15 @@ void CSVWRTKT(std::string_view input, std::string_view output, int32_t choice, i
     if (!SAFEFILE::writeFile(out, bytes)) return fail(30, out);
     TLV::DAFFIRM(savedText(out), 1);
     reportOutside(transform.outside);
+    // Lines without two numbers (a header among them) are said, so that
+    // no point goes unnoticed.
+    if (passedOver > 0) {
+        int32_t shown = 0;
+        CatValues v;
+        v.i(static_cast<int32_t>(std::min<int64_t>(passedOver, 99999999)));
+        v.a(FIXEDTEXT::fit(in, 64), 64);
+        CATMESS("TLVTOOLS", 370, v, shown);
+    }
 }
 
 void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32_t& status) {
@@ -279,18 +307,8 @@ void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32
         const bool lineFile = name.size() >= 3 && name.compare(name.size() - 3, 3, "lin") == 0;
         types = lineFile ? std::vector<std::string>{"lin", "csv"} : std::vector<std::string>{"csv", "lin"};
         if (lineFile) {
-            DISPLAY::followProject(name);
-            for (const char* array : {ARR::isolab, ARR::isoleg})
-                if (const int32_t index = MEMNR(array); index != 0) {
-                    MEMDEL(index, status);
-                    if (status > 0) return fail();
-                }
-            TLV::BLOCK.title = std::string(64, ' ');
             GraphicKind kind;
-            const bool text = name.find(".li") != std::string::npos || name.find(".tlo") != std::string::npos;
-            const bool read = text ? readLineGraphic(name, block.x, block.y, xs, ys, n, kind, status)
-                                   : readGraphic(name, block.x, block.y, xs, ys, n, kind, status);
-            if (!read) return fail();
+            if (!loadGraphic(name, block, xs, ys, n, kind, status)) return fail();
             if (kind.section)
                 TLV::DAFFIRM(english ? "Cross sections cannot be transformed"
                                      : "Schnitte k\xF6nnen nicht transformiert werden",
@@ -299,13 +317,6 @@ void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32
                 TLV::DAFFIRM(english ? "Hydrographs cannot be transformed"
                                      : "Ganglinien k\xF6nnen nicht transformiert werden",
                              1);
-            TLV::BLOCK.title = FIXEDTEXT::fit(kind.title, 64);
-            if (FIXEDTEXT::isBlank(TLV::BLOCK.title)) {
-                TLV::ISOTITLE(name, status);
-                if (status > 0) return fail();
-            }
-            TLV::setGraphicFileName(FIXEDTEXT::fit(name, 256));
-            TLV::GRWSTATUS(9);
             proposal = graphicProposal(name);
         } else {
             proposal = csvProposal(name);

@@ -46,8 +46,10 @@ void LINWRTKT(std::string& name, std::span<double> x, std::span<double> y, int32
 
 // Transforms the CSV list input into output: per line an easting, a
 // northing and an optional third value, separated by blanks, tabs or
-// semicolons, with a decimal point or comma; lines without two numbers
-// (headers, empty lines) are passed over. Output lines F13.4, F13.4 and,
+// semicolons, with a decimal point or comma (commas separate the values of
+// a line that has no other separator and decimal points); empty lines are
+// passed over, lines without two numbers (a header) too, and their count
+// is said (TLVTOOLS 370). Output lines F13.4, F13.4 and,
 // with a third value, F9.3. An output that names the input is refused
 // (TLVTOOLS 330); a failed read or write shows TLVTOOLS 20 or 30 and
 // nothing is reported as saved. Status 0, or positive with "csvwrtkt" on

@@ -176,15 +176,22 @@ TEST_F(Tlktrans, CsvListsOfEveryEntryAgreeWithProjAndComeBack) {
             f << line;
             std::snprintf(line, sizeof line, "%.2f %.2f well\n", points[3].first, points[3].second);
             f << line;
+            // Commas between values written with decimal points.
+            std::snprintf(line, sizeof line, "%.2f,%.2f\n", points[1].first, points[1].second);
+            f << line;
         }
         const std::string before = lineFileBytes(in.string());
+        screen_->boxes.clear();
         int32_t status = -1;
         GIS::CSVWRTKT(in.string(), out.string(), choice, status);
         ASSERT_EQ(status, 0);
         EXPECT_EQ(lineFileBytes(in.string()), before);
         EXPECT_TRUE(boxShown(out.string() + " saved"));
+        // The header line is said to be passed over; the empty lines are not.
+        EXPECT_TRUE(boxShown("       1 lines without two numbers were passed over")) << ::testing::PrintToString(boxTexts());
         const auto rows = csvRows(out);
-        ASSERT_EQ(rows.size(), 4u);
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[4], rows[1]);
         EXPECT_EQ(rows[0].size(), 3u);
         EXPECT_DOUBLE_EQ(rows[0][2], 12.5);
         EXPECT_EQ(rows[1].size(), 2u);
@@ -202,7 +209,7 @@ TEST_F(Tlktrans, CsvListsOfEveryEntryAgreeWithProjAndComeBack) {
         GIS::CSVWRTKT(out.string(), back.string(), inverseOf(choice), status);
         ASSERT_EQ(status, 0);
         const auto returned = csvRows(back);
-        ASSERT_EQ(returned.size(), 4u);
+        ASSERT_EQ(returned.size(), 5u);
         for (size_t i = 0; i < points.size(); ++i) {
             EXPECT_NEAR(returned[i][0], points[i].first, 1e-3) << i;
             EXPECT_NEAR(returned[i][1], points[i].second, 1e-3) << i;
