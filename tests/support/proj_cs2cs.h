@@ -115,4 +115,14 @@ inline std::vector<std::vector<double>> cct(const std::vector<std::string>& pipe
     return runOnFile(args, input, output, true);
 }
 
+// The pipeline words from Gauss-Krueger zone gk (Bessel, the zone in front
+// of the easting) through hgridshift on the grid file to UTM zone utm
+// (GRS80, utm - 30 in front of the easting), the axes easting, northing.
+inline std::vector<std::string> gaussKruegerToUtm(int gk, int utm, const std::string& grid) {
+    return {"+proj=pipeline", "+step", "+inv", "+proj=tmerc", "+lat_0=0", "+lon_0=" + std::to_string(3 * gk), "+k=1",
+            "+x_0=" + std::to_string(gk * 1000000 + 500000), "+y_0=0", "+ellps=bessel", "+step", "+proj=hgridshift",
+            "+grids=" + grid, "+step", "+proj=tmerc", "+lat_0=0", "+lon_0=" + std::to_string(6 * utm - 183),
+            "+k=0.9996", "+x_0=" + std::to_string((utm - 30) * 1000000 + 500000), "+y_0=0", "+ellps=GRS80"};
+}
+
 }  // namespace CS2CS

@@ -135,9 +135,8 @@ void rectify(std::string& file, std::span<double> x, std::span<double> y, int32_
     };
     std::string name = FIXEDTEXT::trimRight(file);
     if (name.empty()) {
-        std::string folder = toolFolder("isoline"), full;
-        const std::vector<std::string> types = {"lin", "arr", "bln", "bls", "peg", "res", "top", "wlk", "*"};
-        const int32_t result = selectFile(false, folder, "", types, full, status);
+        std::string full;
+        const int32_t result = selectLineGraphic(full, status);
         if (result == 130) return fail();
         if (result != 0) return end();
         name = full;
@@ -269,7 +268,8 @@ void TLVPLANP(std::string_view input, ControlPoints& points, int32_t& count, int
                         nineColumns(read.oldX[q]) + "," + nineColumns(read.oldY[q]) + " -> " +
                         nineColumns(read.newX[q]) + "," + nineColumns(read.newY[q]));
     }
-    lines.push_back((english ? " Output: " : " Ausgabe: ") + std::string(binary ? "binary" : "ascii"));
+    lines.push_back(binary ? (english ? " Output: binary" : " Ausgabe: binary")
+                           : (english ? " Output: ascii" : " Ausgabe: ascii"));
     points = read;
     TLV::LINEFILES.binary = binary;
     if (!TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 3)) count = 0;

@@ -43,6 +43,14 @@ bool readGraphic(const std::string& path, std::span<double> x, std::span<double>
 bool readLineGraphic(const std::string& path, std::span<double> x, std::span<double> y, std::span<double> xs,
                      std::span<double> ys, int32_t n, GraphicKind& kind, int32_t& status);
 
+// A graphic chosen by a tool into the block: its project made current, the
+// label and legend arrays of the last graphic deleted, the file read by
+// its kind (line graphics file when the name holds ".li" or ".tlo", else
+// graphic file), the title from its "*title:" line or the title side
+// file, the name kept as the current graphic's; false after a message.
+bool loadGraphic(const std::string& name, ScratchBlock& block, std::span<double> xs, std::span<double> ys, int32_t n,
+                 GraphicKind& kind, int32_t& status);
+
 // Scans comment lines (exact case, from their first character).
 void scanComments(std::span<const std::string> lines, GraphicKind& kind);
 

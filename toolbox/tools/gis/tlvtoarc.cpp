@@ -162,9 +162,8 @@ void TLVTOARC(std::string& file, std::span<double> x, std::span<double> y, int32
     };
     std::string name = FIXEDTEXT::trimRight(file);
     if (name.empty()) {
-        std::string folder = toolFolder("isoline"), full;
-        const std::vector<std::string> types = {"lin", "arr", "bln", "bls", "peg", "res", "top", "wlk", "*"};
-        const int32_t result = selectFile(false, folder, "", types, full, status);
+        std::string full;
+        const int32_t result = selectLineGraphic(full, status);
         if (result == 130) return fail();
         if (result != 0) return;
         name = full;

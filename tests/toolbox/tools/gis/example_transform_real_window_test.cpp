@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "line_file_reader.h"
 #include "ntv2_methods.h"
@@ -45,9 +46,10 @@ class TlktransWindow : public xtest::RealSessionFixture {
                 fs::copy_file(kBeta, root / "database" / "beta2007.gsb", fs::copy_options::overwrite_existing);
             }
     }
-    // Answers what comes until the program has ended: the "saved" box with
-    // Return, a file selector with Escape.
-    int untilTheEnd(XServer& x, Process& program) {
+    // Answers what comes until the program has ended: a file selector
+    // with Escape, the "saved" box with Return, else otherwise (the viewer:
+    // File, Exit).
+    int untilTheEnd(XServer& x, Process& program, const std::function<void()>& otherwise = {}) {
         int exitCode = -1;
         const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
         while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
@@ -56,8 +58,10 @@ class TlktransWindow : public xtest::RealSessionFixture {
                 xdotool(x, {"key", "Escape"});
             } else if (const Window saved = x.find("Talveron"); saved != 0 && x.viewable(saved)) {
                 x.pressUntilGone(saved, {"Return"}, (root_ / "xdotool.txt").string(), 10s);
+            } else if (otherwise) {
+                otherwise();
             }
-            exitCode = program.wait(2s);
+            exitCode = program.wait(otherwise ? 5s : 2s);
         }
         return exitCode;
     }
@@ -96,10 +100,7 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
     if (CS2CS::onPath("cct")) {
         std::vector<std::pair<double, double>> corners;
         for (int k = 0; k < 5; ++k) corners.push_back({in.elements[0].x[static_cast<size_t>(k)], in.elements[0].y[static_cast<size_t>(k)]});
-        const auto c = CS2CS::cct({"+proj=pipeline", "+step", "+inv", "+proj=tmerc", "+lat_0=0", "+lon_0=12", "+k=1",
-                                   "+x_0=4500000", "+y_0=0", "+ellps=bessel", "+step", "+proj=hgridshift",
-                                   "+grids=" + kBeta.string(), "+step", "+proj=tmerc", "+lat_0=0", "+lon_0=15",
-                                   "+k=0.9996", "+x_0=3500000", "+y_0=0", "+ellps=GRS80"},
+        const auto c = CS2CS::cct(CS2CS::gaussKruegerToUtm(4, 33, kBeta.string()),
                                   corners, root_);
         ASSERT_EQ(c.size(), 5u);
         double xmin = 1e38, ymin = 1e38, xmax = -1e38, ymax = -1e38;
@@ -144,16 +145,5 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
         return settled;
     })) << "no map drawn; the program wrote: " << fileContent(programOutput());
     EXPECT_TRUE(shown.writePng((pictures / "example_contour_map_utm33.png").string()));
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        if (const Window box = x.find("TALVERON file selector box"); box != 0 && x.viewable(box)) {
-            xdotool(x, {"windowfocus", "--sync", std::to_string(box)});
-            xdotool(x, {"key", "Escape"});
-        } else {
-            fileMenu(x, w, 4);
-        }
-        exitCode = viewer.wait(5s);
-    }
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(programOutput());
+    EXPECT_EQ(untilTheEnd(x, viewer, [&] { fileMenu(x, w, 4); }), 0) << "the program wrote: " << fileContent(programOutput());
 }

@@ -108,11 +108,7 @@ TEST_F(TlktransExample, TheContourMapToUtm33AgreesWithProjVertexByVertexAndComes
         std::vector<std::pair<double, double>> northingFirst;
         for (const auto& p : source) northingFirst.push_back({p.second, p.first});
         const auto epsg = CS2CS::transform({"EPSG:31468"}, {"EPSG:25833"}, northingFirst, work());
-        const auto pipeline = CS2CS::cct({"+proj=pipeline", "+step", "+inv", "+proj=tmerc", "+lat_0=0", "+lon_0=12",
-                                          "+k=1", "+x_0=4500000", "+y_0=0", "+ellps=bessel", "+step",
-                                          "+proj=hgridshift", "+grids=" + kBeta.string(), "+step", "+proj=tmerc",
-                                          "+lat_0=0", "+lon_0=15", "+k=0.9996", "+x_0=3500000", "+y_0=0",
-                                          "+ellps=GRS80"},
+        const auto pipeline = CS2CS::cct(CS2CS::gaussKruegerToUtm(4, 33, kBeta.string()),
                                          source, work());
         ASSERT_EQ(epsg.size(), source.size());
         ASSERT_EQ(pipeline.size(), source.size());
@@ -136,11 +132,7 @@ TEST_F(TlktransExample, TheContourMapToUtm33AgreesWithProjVertexByVertexAndComes
             ASSERT_NE(outFrame, nullptr);
             std::vector<std::pair<double, double>> corners;
             for (int k = 0; k < 5; ++k) corners.push_back({inFrame->x[static_cast<size_t>(k)], inFrame->y[static_cast<size_t>(k)]});
-            const auto c = CS2CS::cct({"+proj=pipeline", "+step", "+inv", "+proj=tmerc", "+lat_0=0", "+lon_0=12",
-                                       "+k=1", "+x_0=4500000", "+y_0=0", "+ellps=bessel", "+step",
-                                       "+proj=hgridshift", "+grids=" + kBeta.string(), "+step", "+proj=tmerc",
-                                       "+lat_0=0", "+lon_0=15", "+k=0.9996", "+x_0=3500000", "+y_0=0",
-                                       "+ellps=GRS80"},
+            const auto c = CS2CS::cct(CS2CS::gaussKruegerToUtm(4, 33, kBeta.string()),
                                       corners, work());
             ASSERT_EQ(c.size(), 5u);
             double xmin = 1e38, xmax = -1e38, ymin = 1e38, ymax = -1e38;
