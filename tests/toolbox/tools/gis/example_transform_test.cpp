@@ -208,3 +208,45 @@ TEST_F(TlktransExample, TheContourMapRectifiedByFourControlPoints) {
         EXPECT_NEAR(after[i].second, before[i].first - 4590000.0, 1e-6) << i;
     }
 }
+
+// The tool's passes that end otherwise: a cross section is said and still
+// transformed; Cancel in the list writes nothing; a graphic named on the
+// command line that is not there ends with GRAPHIK 40; a CSV list goes
+// through the same dialogs with its own proposal.
+TEST_F(TlktransExample, SectionsCancelsMissingFilesAndLists) {
+    const fs::path profile = isoline("profile.lin");
+    writeContent(profile, "*cut: 1.0\r\n"
+                          "    5   1 -1.00000E+38   1   0   0\r\n"
+                          " 4590000 5710000\r\n 4591000 5710000\r\n 4591000 5711000\r\n 4590000 5711000\r\n 4590000 5710000\r\n"
+                          "    2   1  1.00000E+00   1   0   0          line\r\n 4590100 5710100\r\n 4590900 5710900\r\n");
+    int32_t status = -1;
+    transform(profile, 4, "profile_utm33.lin", status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Cross sections cannot be transformed"));
+    EXPECT_TRUE(fs::exists(isoline("profile_utm33.lin")));
+    // Cancel in the transformation list.
+    screen_->boxes.clear();
+    cancel();
+    TLV::TLVTOOLS("Tlktrans", profile.string(), "", {}, {}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(boxShown("saved"));
+    // A graphic that is not there.
+    TLV::TLVTOOLS("Tlktrans", isoline("nothere.lin").string(), "", {}, {}, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("The structure of the contour line file is incorrect"));
+    // A list: its name cut at the last dot, the suffix of the choice.
+    writeContent(isoline("wells.old.txt"), "4590000 5710000 101,5\r\n");
+    screen_->boxes.clear();
+    std::string proposed;
+    select(1082, 10);  // "UTM33 to GK4": any list goes by the entry chosen
+    ok();
+    look([&] { proposed = FIXEDTEXT::trimRight(window().openNow->text(1052)); });
+    type(1052, "wells_gk4.csv");
+    ok();
+    cancel();
+    TLV::TLVTOOLS("Tlktrans", isoline("wells.old.txt").string(), "", {}, {}, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(proposed, "wells.old_gk4");
+    EXPECT_TRUE(fs::exists(isoline("wells_gk4.csv")));
+}
