@@ -7,7 +7,8 @@
 // code 0. The corners of the written frame agree with PROJ's cct within
 // 1 mm. Then the written map is opened in the viewer as a user opens it
 // (`talveron <file>`) and its picture is kept in the tests' output folder
-// (the README shows it).
+// (the README shows it). Tlventzr likewise rectifies the map by four
+// control points, its confirmation answered in the real window.
 //
 // The test is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
@@ -146,4 +147,48 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
     })) << "no map drawn; the program wrote: " << fileContent(programOutput());
     EXPECT_TRUE(shown.writePng((pictures / "example_contour_map_utm33.png").string()));
     EXPECT_EQ(untilTheEnd(x, viewer, [&] { fileMenu(x, w, 4); }), 0) << "the program wrote: " << fileContent(programOutput());
+}
+
+// Tlventzr in the real window on the same map: the control point file
+// beside it, its confirmation (kept as a picture) answered with Return
+// (yes), the "saved" box; every vertex of the written file is the closed
+// form of the control points' rotation.
+TEST_F(TlktransWindow, TheContourMapRectifiedInTheRealWindow) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const fs::path map = project_ / "isoline" / "h20200701_m01.lin";
+    const fs::path out = project_ / "isoline" / "h20200701_m01.bla";
+    // (x, y) -> (-(y - 5710000), x - 4590000), written as text.
+    writeContent(project_ / "isoline" / "tlventzr.dat", "4590000 5710000 0 0\r\n"
+                                                        "4596000 5710000 0 6000\r\n"
+                                                        "4596000 5716000 -6000 6000\r\n"
+                                                        "4590000 5716000 -6000 0\r\n"
+                                                        "ascii\r\n");
+    Process program({TALVERON_PROGRAM, "Tlventzr", map.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), programOutput());
+    ASSERT_TRUE(program.started());
+    const Window confirmation = x.waitForWindow("Tlventzr", program);
+    ASSERT_NE(confirmation, 0u) << "no confirmation (" << x.windows() << "); the program wrote: "
+                                << fileContent(programOutput());
+    ASSERT_TRUE(x.waitDrawn(confirmation));
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(x.captureWhole(confirmation).writePng((pictures / "tlventzr_confirmation.png").string()));
+    ASSERT_TRUE(x.pressUntilGone(confirmation, {"Return"}, (root_ / "xdotool.txt").string()));
+    ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(out) || !program.running(); }));
+    EXPECT_EQ(untilTheEnd(x, program), 0) << "the program wrote: " << fileContent(programOutput());
+    ASSERT_TRUE(fs::exists(out)) << fileContent(programOutput());
+    const LineFile in = readLineFile(map.string(), true), f = readLineFile(out.string());
+    std::vector<std::pair<double, double>> before, after;
+    for (const LineElement& e : in.elements)
+        for (int32_t k = 0; k < e.np; ++k) before.push_back({e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]});
+    for (const LineElement& e : f.elements)
+        for (int32_t k = 0; k < e.np; ++k) after.push_back({e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]});
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        // The text form keeps the coordinates to its decimals.
+        EXPECT_NEAR(after[i].first, -(before[i].second - 5710000.0), 1e-3) << i;
+        EXPECT_NEAR(after[i].second, before[i].first - 4590000.0, 1e-3) << i;
+    }
 }
