@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "area.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "gis_files.h"
@@ -260,9 +261,24 @@ void TLVISOR(std::string& file, int32_t& status) {
         name = full;
         file = name;
     }
-    std::vector<float> grid(static_cast<size_t>(kIsolineGridNodes));
-    std::vector<double> x(32767), y(32767);
+    // The grid (1,000,000 single-precision values in 500,000 words) and the
+    // points of one line in the work-area block "tlvisol".
+    AREABOPN("tlvisol", status);
+    if (status > 0) return CATERR("tlvisor");
+    int64_t address = 0;
+    const std::span<float> grid = AREA::chunkOf<float>(kIsolineGridNodes / 2, address);
+    const std::span<double> x = AREA::chunkOf<double>(32767, address), y = AREA::chunkOf<double>(32767, address);
+    auto close = [&] {
+        int32_t closing = 0;
+        AREABCLS("tlvisol", closing);
+        if (status <= 0 && closing > 0) status = closing;
+    };
+    if (!AREA::enoughSpace("TLVTOOLS", 10, status)) {
+        close();
+        return CATERR("tlvisor");
+    }
     TLVISORU(name, grid, x, y, status);
+    close();
     if (status > 0) CATERR("tlvisor");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "area.h"
 #include "fixedtext.h"
 #include "line_file_reader.h"
 #include "tlvisor.h"
@@ -49,6 +50,10 @@ std::string element(const std::string& text, float value, const std::vector<std:
 
 class Tlvisor : public ToolProjectFixture {
   protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore();
+    }
     fs::path file(const std::string& name) const { return folder_ / "isoline" / name; }
     LineFile run(const std::string& lines, int32_t& status) {
         writeContent(file("g.grd"), gridText(11, 11, [](double x, double) { return x; }));
@@ -152,3 +157,4 @@ TEST_F(Tlvisor, GridsThatCannotBeRead) {
     GIS::TLVISOR(name, status);
     EXPECT_GT(status, 0);
 }
+
