@@ -145,6 +145,12 @@ void GK2UTM(double& b, double& l, int32_t& status) {
         CATERR("init_vars");
         return;
     }
+    // Outside every grid there is no shift to apply: the point keeps its
+    // coordinates and the caller learns it.
+    if (cls == 6) {
+        status = kOutsideGrid;
+        return;
+    }
     const NTV2_METHODS::CellPosition p = NTV2_METHODS::cellPosition(grid, cls, b, l);
     const double dlon = NTV2_METHODS::CALC_ONESHIFT(grid, cls, p, 1);
     const double dlat = NTV2_METHODS::CALC_ONESHIFT(grid, cls, p, 2);
@@ -162,6 +168,10 @@ void UTM2GK(double& b, double& l, int32_t& status) {
         status = cls;
         if (grid == 0) {
             status = 1;
+            return;
+        }
+        if (cls == 6) {
+            status = kOutsideGrid;
             return;
         }
         const NTV2_METHODS::CellPosition p = NTV2_METHODS::cellPosition(grid, cls, be, le);

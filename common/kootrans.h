@@ -49,13 +49,18 @@ void HR2BL(double h, double r, const ELLIPSOID& e, const ZONE& z, double& b, dou
 // Geographic to grid coordinates.
 void BL2HR(double b, double l, const ELLIPSOID& e, const ZONE& z, double& h, double& r);
 
-// Shifts B, L from the Gauss-Krueger datum to the UTM datum. Status 0 (also
-// for a point outside every grid when a grid was selected before: the point
-// keeps its coordinates), 6 with "init_vars" when no grid was ever selected.
+// The status of GK2UTM and UTM2GK for a point outside every grid of a
+// loaded grid file: B, L keep their values (no traceback; the caller
+// counts and reports such points).
+constexpr int32_t kOutsideGrid = 2;
+
+// Shifts B, L from the Gauss-Krueger datum to the UTM datum. Status 0,
+// kOutsideGrid for a point outside every grid (unchanged), 6 with
+// "init_vars" when no grid was ever selected.
 void GK2UTM(double& b, double& l, int32_t& status);
 // The inverse shift by fixed-point iteration (at most 50 passes). Status 1
-// with B, L unchanged when the input point has no shift (outside every
-// grid, or a zero shift).
+// with B, L unchanged when no grid was ever selected or the shift at the
+// point is zero, kOutsideGrid (unchanged) outside every grid.
 void UTM2GK(double& b, double& l, int32_t& status);
 // Releases nothing; status 0.
 void DEL_VARS(int32_t& status);

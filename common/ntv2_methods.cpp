@@ -236,24 +236,48 @@ void READ_DATA(int32_t& status) {
     NTV2.file.shrink_to_fit();
 }
 
+namespace {
+
+// The position class of a point on one grid (0: not on it nor its margin).
+int32_t classOn(const T_NTV2_REC& g, double lat, double lon) {
+    if (g.south < lat && lat < g.north && g.west < lon && lon <= g.east) return 1;
+    if (lat == g.north && g.west < lon && lon <= g.east) return 2;
+    if (lat == g.north && lon == g.west) return 4;
+    if (g.west - g.lonSpacing < lon && lon < g.east + g.lonSpacing && g.south - g.latSpacing < lat &&
+        lat < g.north + g.latSpacing)
+        return 5;
+    return 0;
+}
+
+}  // namespace
+
 int32_t FIND_REC(double lat, double lon, int32_t& cls) {
     int32_t found = 0, foundClass = 6;
     for (int32_t i = NTV2.head; i != 0; i = NTV2.grids[static_cast<size_t>(i - 1)].next) {
-        const T_NTV2_REC& g = NTV2.grids[static_cast<size_t>(i - 1)];
-        int32_t c = 0;
-        if (g.south < lat && lat < g.north && g.west < lon && lon <= g.east)
-            c = 1;
-        else if (lat == g.north && g.west < lon && lon <= g.east)
-            c = 2;
-        else if (lat == g.north && lon == g.west)
-            c = 4;
-        else if (g.west - g.lonSpacing < lon && lon < g.east + g.lonSpacing && g.south - g.latSpacing < lat &&
-                 lat < g.north + g.latSpacing)
-            c = 5;
+        const int32_t c = classOn(NTV2.grids[static_cast<size_t>(i - 1)], lat, lon);
         if (c != 0) {
             found = i;
             foundClass = c;
         }
+    }
+    // A finer sub-grid takes precedence over its parent where it covers the
+    // point (its margin does not count): down the family as far as it goes.
+    // The depth is bounded by the grid count, whatever the parent names say.
+    for (size_t depth = 0; found != 0 && foundClass != 5 && depth < NTV2.grids.size(); ++depth) {
+        const std::string& parent = NTV2.grids[static_cast<size_t>(found - 1)].name;
+        int32_t child = 0, childClass = 0;
+        for (size_t k = 0; k < NTV2.grids.size() && child == 0; ++k) {
+            const T_NTV2_REC& g = NTV2.grids[k];
+            if (static_cast<int32_t>(k + 1) == found || g.parentName != parent) continue;
+            const int32_t c = classOn(g, lat, lon);
+            if (c != 0 && c != 5) {
+                child = static_cast<int32_t>(k + 1);
+                childClass = c;
+            }
+        }
+        if (child == 0) break;
+        found = child;
+        foundClass = childClass;
     }
     cls = foundClass;
     if (found != 0) {

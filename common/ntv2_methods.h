@@ -83,8 +83,9 @@ void READ_DATA(int32_t& status);
 // 4 the north-western corner, 5 the margin of one spacing around the grid,
 // 6 outside every grid.
 // Returns the grid (1-based) for latitude and longitude (degrees, positive
-// east): the last top-level grid that holds the point, with its class in
-// cls; with none, class 6 and the grid of an earlier search (0 if none).
+// east): the last top-level grid that holds the point, or the sub-grid of
+// it (and of that sub-grid, and so on) that covers the point, with its
+// class in cls; with none, class 6 and the grid of an earlier search (0 if none).
 int32_t FIND_REC(double lat, double lon, int32_t& cls);
 
 // Indices, flags and fractions of a point on a grid for its class.

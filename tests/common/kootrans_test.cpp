@@ -296,14 +296,79 @@ TEST_F(KootransTest, APointOutsideEveryGridKeepsItsCoordinates) {
     EXPECT_EQ(tracebackNames().back(), "init_var");
     KOOTRANS::UTM2GK(b, l, status);
     EXPECT_EQ(status, 1);
-    // After a search that found a grid: status 0, unchanged.
+    // After a search that found a grid the point is still outside: it keeps
+    // its coordinates and both directions say so (a silent status 0 would
+    // pass the point on unshifted as if it had been shifted).
     b = 51.0, l = 12.0;
     KOOTRANS::GK2UTM(b, l, status);
+    ASSERT_EQ(status, 0);
     b = 40.0, l = 12.0;
     KOOTRANS::GK2UTM(b, l, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, KOOTRANS::kOutsideGrid);
     EXPECT_EQ(b, 40.0);
     EXPECT_EQ(l, 12.0);
+    KOOTRANS::UTM2GK(b, l, status);
+    EXPECT_EQ(status, KOOTRANS::kOutsideGrid);
+    EXPECT_EQ(b, 40.0);
+    EXPECT_EQ(l, 12.0);
+}
+
+// A sub-grid inside the test grid: where it covers a point its own shifts
+// are used, outside it (and on its margin) the parent's; the same points
+// through PROJ reading the same file.
+TEST_F(KootransTest, ASubGridTakesPrecedenceOverItsParent) {
+    NTV2FILE::SubFile child;
+    child.name = "CHILD1";
+    child.parent = "GRID1";
+    child.south = 51.0 * 3600.0;
+    child.north = 52.0 * 3600.0;
+    child.eastPositiveWest = -13.0 * 3600.0;
+    child.westPositiveWest = -12.0 * 3600.0;
+    child.latInc = 900.0;
+    child.lonInc = 1800.0;
+    // Constant shifts, far from the parent's: 10" north, 20" west.
+    child.latShift = [](int, int) { return 10.0f; };
+    child.lonShift = [](int, int) { return 20.0f; };
+    const fs::path file = folder_.path() / "child.gsb";
+    NTV2FILE::write(file, {testGrid(), child});
+    NTV2_METHODS::reset();
+    int32_t status = 0;
+    KOOTRANS::INIT_VARS(file.string(), status);
+    ASSERT_EQ(status, 0);
+    struct Case {
+        double lat, lon;
+        bool inChild;
+    };
+    const Case cases[] = {{51.5, 12.5, true}, {51.1, 12.9, true}, {51.5, 14.5, false}, {53.2, 12.5, false}};
+    std::vector<std::pair<double, double>> points, ours;
+    for (const Case& c : cases) {
+        double b = c.lat, l = c.lon;
+        KOOTRANS::GK2UTM(b, l, status);
+        ASSERT_EQ(status, 0);
+        double hb = 10.0 / 3600.0, hl = -20.0 / 3600.0;
+        if (!c.inChild) handShift(c.lat, c.lon, hb, hl);
+        EXPECT_NEAR(b - c.lat, hb, 1e-12) << c.lat << " " << c.lon;
+        EXPECT_NEAR(l - c.lon, hl, 1e-12) << c.lat << " " << c.lon;
+        // And back to the start.
+        double bb = b, lb = l;
+        KOOTRANS::UTM2GK(bb, lb, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(bb, c.lat, 1e-9);
+        EXPECT_NEAR(lb, c.lon, 1e-9);
+        points.push_back({c.lon, c.lat});
+        ours.push_back({l, b});
+    }
+    if (!CS2CS::available()) GTEST_SKIP() << "cs2cs (PROJ) is not on the PATH: compared by hand only";
+    std::vector<std::string> from = kBesselGeo, to = kGrsGeo;
+    from.insert(from.end() - 1, "+nadgrids=" + file.string());
+    to.insert(to.end() - 1, "+towgs84=0,0,0");
+    const auto proj = CS2CS::transform(from, to, points, folder_.path());
+    ASSERT_EQ(proj.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        ASSERT_GE(proj[i].size(), 2u);
+        EXPECT_NEAR(proj[i][0], ours[i].first, 1e-9) << i;
+        EXPECT_NEAR(proj[i][1], ours[i].second, 1e-9) << i;
+    }
 }
 
 TEST_F(KootransTest, FileVariantsLoadAlike) {

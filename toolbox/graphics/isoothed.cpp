@@ -54,7 +54,7 @@ std::string encode(float v) {
 using Element = TLV::BlockElement;
 
 void export_(bool time, std::string& name, std::span<double> x, std::span<double> y, int32_t maxPoints,
-             std::span<double> xs, std::span<double> ys, bool& cancelled, int32_t& status) {
+             std::span<double> xs, std::span<double> ys, bool& cancelled, int32_t& status, bool dialog = true) {
     status = 0;
     cancelled = false;
     const char* routine = time ? "isootheg" : "isoothed";
@@ -142,7 +142,8 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
     }
     // 6. The limits dialog.
     lim[2] = 0.0f;
-    if (!FIXEDTEXT::isBlank(texts[1])) {
+    // Without the dialog the limits and steps are the frames' own.
+    if (dialog && !FIXEDTEXT::isBlank(texts[1])) {
         if (!twoAxes) {
             lim[6] = lim[7] = -1e38f;
             lim[8] = 0.0f;
@@ -367,6 +368,12 @@ void ISOOTHEG(std::string& name, std::span<double> x, std::span<double> y, int32
               std::span<double> ys, int32_t capacity, bool& cancelled, int32_t& status) {
     (void)capacity;
     export_(true, name, x, y, maxPoints, xs, ys, cancelled, status);
+}
+
+void ISOOTHEGLIN(std::string& name, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
+                 std::span<double> ys, int32_t& status) {
+    bool cancelled = false;
+    export_(true, name, x, y, maxPoints, xs, ys, cancelled, status, false);
 }
 
 }  // namespace TLV

@@ -20,6 +20,10 @@ void ISOOTHED(std::string& name, std::span<double> x, std::span<double> y, int32
               std::span<double> ys, int32_t capacity, bool& cancelled, int32_t& status);
 void ISOOTHEG(std::string& name, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
               std::span<double> ys, int32_t capacity, bool& cancelled, int32_t& status);
+// ISOOTHEG without the limits dialog: the time graph's own axis ranges
+// (from its frames) and steps (their texts).
+void ISOOTHEGLIN(std::string& name, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
+                 std::span<double> ys, int32_t& status);
 // A real with six decimals in a 32-character field (" 0.000000" for zero,
 // the exponent form below 1e-4).
 std::string GETENCODL(float value);

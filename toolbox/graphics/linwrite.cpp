@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -69,6 +70,9 @@ struct Job {
     float oldFactor = 1.0f, newFactor = 1.0f;
     bool closedBinary = false;  // the binary switch after every close
     int32_t status = 0;
+    // LINWRITETR: every point goes through it and is rounded to 0.001; the
+    // window is the transformed frame.
+    PointTransform transform;
 
     bool put(int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind, const std::string& text,
              std::span<const double> x, std::span<const double> y) {
@@ -217,6 +221,8 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     ISOBLKRD(xs, ys, p, blockElement, x, y, 5, status);
     const char mark = text.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     BLOCK.frameMark = mark == 'o' ? 3 : mark == 'i' ? 2 : 1;
+    if (j.transform) transformPoints(j.transform, x.first(static_cast<size_t>(std::clamp(np, 0, 5))),
+                                     y.first(static_cast<size_t>(std::clamp(np, 0, 5))));
     double box[4] = {1e38, -1e38, 1e38, -1e38};
     for (int32_t k = 0; k < std::min(np, 5); ++k) {
         box[0] = std::min(box[0], x[static_cast<size_t>(k)]);
@@ -226,7 +232,9 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     }
     // 6. The window.
     j.closedBinary = binary;
-    if (!j.temporary) {
+    if (j.transform) {
+        std::copy(box, box + 4, j.window);
+    } else if (!j.temporary) {
         if (BLOCK.mapView) {
             std::copy(box, box + 4, j.window);
             if (!BLOCK.batchOutput && graphicsServices().planLimits != nullptr) {
@@ -251,7 +259,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     // 7. An empty window writes nothing.
     if (j.window[0] == j.window[1] || j.window[2] == j.window[3]) {
         restore();
-        BLOCK.graphicChanged = false;
+        if (!j.transform) BLOCK.graphicChanged = false;
         return;
     }
     // 8. The new set is written under a temporary stem beside the old one
@@ -281,25 +289,37 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     // 10. Deactivated layers.
     int32_t visibilityMode = 1;
     if (layerCount >= 2) {
+        const bool english = INSTALL.language == 1;
         std::vector<std::string> lines{std::string()};
-        for (int32_t k = 2; k <= std::min(layerCount, LayerTable::kLayers); ++k)
-            if (!LAYERS.visible[static_cast<size_t>(k - 1)] && lines.size() < 19)
+        int32_t unlisted = 0;
+        for (int32_t k = 2; k <= std::min(layerCount, LayerTable::kLayers); ++k) {
+            if (LAYERS.visible[static_cast<size_t>(k - 1)]) continue;
+            if (lines.size() < 19)
                 lines.push_back(FIXEDTEXT::fit(LAYERS.names[static_cast<size_t>(k - 1)], 64));
+            else
+                ++unlisted;
+        }
+        // The layers beyond the list go as well: the list says how many.
+        if (unlisted > 0)
+            lines.push_back(FIXEDTEXT::fit((english ? "... and " : "... und ") + std::to_string(unlisted) +
+                                               (english ? " more invisible layers" : " weitere unsichtbare Layer"),
+                                           64));
         if (lines.size() > 1 && !BLOCK.diagram) {
-            const bool english = INSTALL.language == 1;
-            lines[0] = j.temporary ? (english ? "Invisible layers are deleted" : "Layer aus der Grafik entfernen")
-                                   : (english ? "Delete deactivated layers from graphics"
-                                              : "Deaktivierte Layer aus der Grafik entfernen");
+            const bool plain = j.temporary || j.transform;
+            lines[0] = plain ? (english ? "Invisible layers are deleted" : "Layer aus der Grafik entfernen")
+                             : (english ? "Delete deactivated layers from graphics"
+                                        : "Deaktivierte Layer aus der Grafik entfernen");
             if (GRWMESSG(lines, static_cast<int32_t>(lines.size()), 3)) {
                 const std::string sure =
-                    english ? (j.temporary ? "If you are sure, that you not need this layers, then answer with yes"
-                                           : "If you are sure that you not need these layers anymmore, click yes")
-                            : "Sind Sie sicher, dass Sie diese Layer nicht mehr ben\xF6tigen";
+                    english ? (plain ? "If you are sure, that you not need this layers, then answer with yes"
+                                     : "If you are sure that you not need these layers anymmore, click yes")
+                            : (j.transform ? "Sind Sie ganz sicher, dass Sie diese Layer nicht mehr ben\xF6tigen?"
+                                           : "Sind Sie sicher, dass Sie diese Layer nicht mehr ben\xF6tigen");
                 if (DAFFIRM(sure, 2))
                     visibilityMode = 2;
                 else
                     LAYERS.count = 0;
-            } else if (j.temporary) {
+            } else if (plain) {
                 LAYERS.count = 0;
             }
         }
@@ -307,7 +327,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     // 11. The first element again; its "*cut:" lines.
     p = 0;
     ISOBLKRD(xs, ys, p, blockElement, x, y, static_cast<int32_t>(room), status);
-    if (!j.temporary) rewriteCuts(j);
+    if (!j.temporary && !j.transform) rewriteCuts(j);
     if (!j.temporary) GEOWORK(caption, 0.0f);
     // 14. The elements.
     if (np > 0) {
@@ -315,7 +335,11 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
             ISOBLKRD(xs, ys, p, blockElement, x, y, static_cast<int32_t>(room), status);
             if (!j.temporary && BLOCK.blockLength > 0)
                 GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(p) / static_cast<float>(BLOCK.blockLength));
-            rewriteCuts(j);
+            if (j.transform)
+                transformPoints(j.transform, x.first(static_cast<size_t>(std::clamp(np, 0, static_cast<int32_t>(room)))),
+                                y.first(static_cast<size_t>(std::clamp(np, 0, static_cast<int32_t>(room)))));
+            else
+                rewriteCuts(j);
             bool skip = false;
             for (int32_t k = 0; k < LINEFILES.comments && !skip; ++k) {
                 if (!begins(LINEFILES.comment[static_cast<size_t>(k)], "*file: ")) continue;
@@ -398,7 +422,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         if (!linesFile(j, leg, d1, j.name)) return failed();
     }
     // 21. The layer visibility file.
-    if (!j.temporary && !BLOCK.diagram) {
+    if (!j.temporary && !j.transform && !BLOCK.diagram) {
         ISOLAYVWT(j.name, layerCount, visibilityMode, status);
         if (status > 0) return failed();
     }
@@ -423,10 +447,32 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     j.name = realStem + FIXEDTEXT::trimRight(j.name).substr(tempStem.size());
     if (announce) DAFFIRM(realStem + "lin" + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
     restore();
-    BLOCK.graphicChanged = false;
+    if (!j.transform) BLOCK.graphicChanged = false;
 }
 
 }  // namespace
+
+double roundToMillimetre(double v) {
+    return std::trunc(v * 1000.0 + 0.5) / 1000.0;
+}
+
+void transformPoints(const PointTransform& transform, std::span<double> x, std::span<double> y) {
+    const size_t n = std::min(x.size(), y.size());
+    for (size_t k = 0; k < n; ++k) {
+        transform(x[k], y[k]);
+        x[k] = roundToMillimetre(x[k]);
+        y[k] = roundToMillimetre(y[k]);
+    }
+}
+
+void LINWRITETR(std::string& name, const PointTransform& transform, std::span<double> x, std::span<double> y,
+                int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status) {
+    Job j;
+    j.name = FIXEDTEXT::trimRight(name);
+    j.transform = transform;
+    run(j, x, y, maxPoints, xs, ys, capacity, status);
+    name = j.name;
+}
 
 void LINWRITE(std::string& name, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
               std::span<double> ys, int32_t capacity, int32_t& status) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -22,5 +23,22 @@ void LINWRITE(std::string& name, std::span<double> x, std::span<double> y, int32
 void LINWRITMP(double xmin, double xmax, double ymin, double ymax, float factor, std::span<double> x,
                std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity,
                int32_t& status);
+
+// One point of a transforming pass, x and y in place.
+using PointTransform = std::function<void(double& x, double& y)>;
+// The value rounded to three decimals in double precision (0.5 added to
+// 1000 times it, cut toward zero, divided by 1000).
+double roundToMillimetre(double v);
+// Every point through the transformation, then rounded to three decimals.
+void transformPoints(const PointTransform& transform, std::span<double> x, std::span<double> y);
+// LINWRITE with every point of the block transformed and rounded, without
+// a window dialog: the window is the rectangle around the transformed
+// frame, each element is clipped to it, the frame is rebuilt as that
+// rectangle. A zero-width or zero-height rectangle writes nothing. Invisible
+// layers are dropped only after two "yes" answers; "saved" unless the
+// block is written without dialogs. No layer visibility file. The block
+// itself is left as it was. Failures: "linwrite" on the traceback.
+void LINWRITETR(std::string& name, const PointTransform& transform, std::span<double> x, std::span<double> y,
+                int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status);
 
 }  // namespace TLV

@@ -6,6 +6,7 @@
 // block spooled anew from it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -251,3 +252,105 @@ TEST_F(LayeredWriter, TemporarySetOfAPlotExport) {
 }
 
 }  // namespace
+
+// The transforming pass (the datum transformation's writer): every point
+// through the transformation and rounded to 0.001, the frame rebuilt as the
+// rectangle around the transformed corners, each element clipped to it, no
+// window dialog and no layer visibility file. The transformation here is
+// x -> x^2/100 + 0.0004, y -> 2y + 0.0006 (the frame keeps its place in x).
+TEST_F(LayeredWriter, TransformedSetClippedToTheTransformedFrame) {
+    text("plan.peg", "    1   1 -1.0E+38   4   1   2                    on the edge\n 100 20\n"
+                     "    1   1 -1.0E+38   4   1   2                    beyond\n 101 20\n"
+                     "    1   1 -1.0E+38   4   1   2                    inside\n 50 20\n");
+    respool();
+    const std::vector<double> blockX = xs, blockY = ys;
+    BLOCK.batchOutput = true;
+    graphicsServices().planLimits = [](const double*, double*, int32_t& status) {
+        ADD_FAILURE() << "no window dialog";
+        status = 0;
+    };
+    int32_t calls = 0;
+    const PointTransform t = [&calls](double& px, double& py) {
+        ++calls;
+        px = px * px / 100.0 + 0.0004;
+        py = 2.0 * py + 0.0006;
+    };
+    std::string name = path("moved.lin");
+    int32_t status = -1;
+    LINWRITETR(name, t, x, y, 100, xs, ys, 3000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_GT(calls, 0);
+    // The block stays as it was (its slots are bit patterns: compared as
+    // bytes).
+    EXPECT_EQ(std::memcmp(xs.data(), blockX.data(), xs.size() * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(ys.data(), blockY.data(), ys.size() * sizeof(double)), 0);
+    const auto lin = file(path("moved.lin"));
+    ASSERT_EQ(lin.size(), 2u);
+    // 0.0004 rounds away, 0.0006 to 0.001.
+    EXPECT_EQ(lin[0].x, (std::vector<double>{0.0, 100.0, 100.0, 0.0, 0.0}));
+    EXPECT_EQ(lin[0].y, (std::vector<double>{0.001, 0.001, 100.001, 100.001, 0.001}));
+    EXPECT_EQ(lin[1].text, "contour");
+    EXPECT_EQ(lin[1].x, (std::vector<double>{1.0, 81.0}));
+    EXPECT_EQ(lin[1].y, (std::vector<double>{20.001, 80.001}));
+    // The gauge on the edge stays, the one beyond it (101^2/100 = 102.01)
+    // goes.
+    EXPECT_EQ(texts(path("moved.peg")), (std::vector<std::string>{"on the edge", "inside"}));
+    const auto peg = file(path("moved.peg"));
+    EXPECT_EQ(peg[1].x, (std::vector<double>{25.0}));
+    EXPECT_FALSE(std::filesystem::exists(path("moved.lay")));
+    EXPECT_TRUE(std::filesystem::exists(path("moved.lab")));
+    // A transformation that folds the frame onto a line writes nothing.
+    const PointTransform flat = [](double& px, double&) { px = 7.0; };
+    name = path("flat.lin");
+    LINWRITETR(name, flat, x, y, 100, xs, ys, 3000, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(std::filesystem::exists(path("flat.lin")));
+    EXPECT_FALSE(std::filesystem::exists(path("flat.peg")));
+}
+
+// The question before invisible layers are dropped: two "yes" drop them,
+// a "no" at either question writes everything; a list of more layers than
+// it can name says how many it leaves out.
+TEST_F(LayeredWriter, TransformedSetAndItsInvisibleLayers) {
+    BLOCK.batchOutput = true;
+    const PointTransform same = [](double&, double&) {};
+    LAYERS.count = 2;
+    LAYERS.names[0] = FIXEDTEXT::fit("coordinates", 32);
+    LAYERS.names[1] = FIXEDTEXT::fit("wells", 32);
+    LAYERS.visible[0] = true;
+    LAYERS.visible[1] = false;
+    struct Case {
+        std::vector<bool> answers;
+        bool written;
+    };
+    for (const Case& c : {Case{{false}, true}, Case{{true, true}, false}, Case{{true, false}, true}}) {
+        screen().boxes.clear();
+        for (bool a : c.answers) screen().answer(a);
+        std::string name = path("t.lin");
+        int32_t status = -1;
+        LINWRITETR(name, same, x, y, 100, xs, ys, 3000, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(texts(path("t.bln")) == std::vector<std::string>{"boundary"}, c.written);
+        ASSERT_FALSE(screen().boxes.empty());
+        EXPECT_EQ(screen().boxes[0].title, "Invisible layers are deleted");
+        EXPECT_EQ(LAYERS.count.load(), 2);
+    }
+    // 21 invisible layers: 18 named, the list says 3 more.
+    LAYERS.count = 22;
+    for (int32_t k = 1; k < 22; ++k) {
+        LAYERS.names[static_cast<size_t>(k)] = FIXEDTEXT::fit("layer" + std::to_string(k), 32);
+        LAYERS.visible[static_cast<size_t>(k)] = false;
+    }
+    screen().boxes.clear();
+    screen().answer(false);
+    std::string name = path("t.lin");
+    int32_t status = -1;
+    LINWRITETR(name, same, x, y, 100, xs, ys, 3000, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(screen().boxes.empty());
+    const std::string& shown = screen().boxes[0].text;
+    EXPECT_NE(shown.find("layer18"), std::string::npos);
+    EXPECT_EQ(shown.find("layer19"), std::string::npos);
+    EXPECT_NE(shown.find("... and 3 more invisible layers"), std::string::npos) << shown;
+    LAYERS.count = 0;
+}

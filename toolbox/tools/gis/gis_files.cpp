@@ -1,6 +1,7 @@
 #include "gis_files.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "caterror.h"
 #include "filesel.h"
@@ -43,6 +44,12 @@ int32_t selectFile(bool save, std::string& folder, std::string name, std::span<c
     if (result != 0) return -1;
     full = FIXEDTEXT::trimRight(full);
     return 0;
+}
+
+int32_t selectLineGraphic(std::string& full, int32_t& status) {
+    std::string folder = toolFolder("isoline");
+    static const std::vector<std::string> types = {"lin", "arr", "bln", "bls", "peg", "res", "top", "wlk", "*"};
+    return selectFile(false, folder, "", types, full, status);
 }
 
 std::string savedText(std::string_view name) {

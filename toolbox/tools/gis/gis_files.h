@@ -25,6 +25,10 @@ void nameMessage(std::string_view section, int32_t number, std::string_view name
 // after TALVERON 130 with status 1.
 int32_t selectFile(bool save, std::string& folder, std::string name, std::span<const std::string> extensions,
                    std::string& full, int32_t& status);
+// The file selector of the line tools in open mode: the project's isoline
+// folder, the types "lin", "arr", "bln", "bls", "peg", "res", "top", "wlk"
+// and "*"; the result as selectFile gives it, full the chosen file.
+int32_t selectLineGraphic(std::string& full, int32_t& status);
 // The name followed by " saved" (German " gespeichert").
 std::string savedText(std::string_view name);
 // Whether a plain file of the name exists.

@@ -6,6 +6,8 @@
 #include "area.h"
 #include "gistolin.h"
 #include "linetools.h"
+#include "tlktrans.h"
+#include "tlventzr.h"
 #include "tlvclip.h"
 #include "tlvschl.h"
 #include "tlvother.h"
@@ -82,6 +84,16 @@ void install() {
     TLV::registerTool("Tlvschl", [](const TLV::ToolArguments& a, int32_t& status) {
         std::string parameter(a.file);
         TLVSCHL(parameter, status);
+    });
+    TLV::registerTool("Tlktrans", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLKTRANS(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlventzr", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a);
+        std::string file(a.file);
+        TLVENTZR(file, s.x, s.y, status);
     });
     TLV::registerTool("Tlvtogis", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a);

@@ -28,33 +28,6 @@ namespace GIS {
 
 namespace {
 
-constexpr int32_t kPoints = 32767;
-
-// The scratch block of an export and its two point arrays.
-struct ScratchBlock {
-    std::span<double> x, y;
-    bool open = false;
-    bool take(int32_t& status) {
-        AREABOPN("tlvshow", status);
-        if (status > 0) return false;
-        open = true;
-        int64_t address = 0;
-        x = AREA::chunkOf<double>(kPoints, address);
-        y = AREA::chunkOf<double>(kPoints, address);
-        return AREA::enoughSpace("GRAPHIK", 10, status);
-    }
-    void close(int32_t& status) {
-        if (!open) return;
-        open = false;
-        int32_t closing = 0;
-        AREABCLS("tlvshow", closing);
-        if (status <= 0 && closing > 0) status = closing;
-    }
-    ~ScratchBlock() {
-        int32_t s = 1;
-        close(s);
-    }
-};
 
 void pendingKind(GraphicKind& kind) {
     std::vector<std::string> lines;
@@ -87,6 +60,31 @@ bool exportKind(const GraphicKind& kind, const std::string& path, std::span<doub
         if (status > 0) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ScratchBlock::take(int32_t& status) {
+    AREABOPN("tlvshow", status);
+    if (status > 0) return false;
+    open = true;
+    int64_t address = 0;
+    x = AREA::chunkOf<double>(kPoints, address);
+    y = AREA::chunkOf<double>(kPoints, address);
+    return AREA::enoughSpace("GRAPHIK", 10, status);
+}
+
+void ScratchBlock::close(int32_t& status) {
+    if (!open) return;
+    open = false;
+    int32_t closing = 0;
+    AREABCLS("tlvshow", closing);
+    if (status <= 0 && closing > 0) status = closing;
+}
+
+ScratchBlock::~ScratchBlock() {
+    int32_t s = 1;
+    close(s);
 }
 
 // Reads a graphic file into the block; its kind from the comment lines of
@@ -144,7 +142,30 @@ bool readLineGraphic(const std::string& path, std::span<double> x, std::span<dou
     return status <= 0;
 }
 
-}  // namespace
+bool loadGraphic(const std::string& name, ScratchBlock& block, std::span<double> xs, std::span<double> ys, int32_t n,
+                 GraphicKind& kind, int32_t& status) {
+    // The project of the chosen file becomes the current one.
+    DISPLAY::followProject(name);
+    for (const char* array : {ARR::isolab, ARR::isoleg})
+        if (const int32_t index = MEMNR(array); index != 0) {
+            MEMDEL(index, status);
+            if (status > 0) return false;
+        }
+    TLV::BLOCK.title = std::string(64, ' ');
+    const bool lineFile = name.find(".li") != std::string::npos || name.find(".tlo") != std::string::npos;
+    const bool read = lineFile ? readLineGraphic(name, block.x, block.y, xs, ys, n, kind, status)
+                               : readGraphic(name, block.x, block.y, xs, ys, n, kind, status);
+    if (!read) return false;
+    TLV::BLOCK.title = FIXEDTEXT::fit(kind.title, 64);
+    if (FIXEDTEXT::isBlank(TLV::BLOCK.title)) {
+        TLV::ISOTITLE(name, status);
+        if (status > 0) return false;
+    }
+    TLV::BLOCK.graphicChanged = false;
+    TLV::setGraphicFileName(FIXEDTEXT::fit(name, 256));
+    TLV::GRWSTATUS(9);
+    return true;
+}
 
 void scanComments(std::span<const std::string> lines, GraphicKind& kind) {
     for (const auto& l : lines) {
@@ -235,27 +256,8 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
             else if (ext == "lin") extensions = {"lin", "tlv", "liv"};
             else if (ext == "liv") extensions = {"liv", "tlv", "lin"};
         }
-        // The project of the chosen file becomes the current one.
-        DISPLAY::followProject(name);
-        for (const char* array : {ARR::isolab, ARR::isoleg})
-            if (const int32_t index = MEMNR(array); index != 0) {
-                MEMDEL(index, status);
-                if (status > 0) return fail();
-            }
-        TLV::BLOCK.title = std::string(64, ' ');
         GraphicKind kind;
-        const bool lineFile = name.find(".li") != std::string::npos || name.find(".tlo") != std::string::npos;
-        const bool read = lineFile ? readLineGraphic(name, block.x, block.y, xs, ys, n, kind, status)
-                                   : readGraphic(name, block.x, block.y, xs, ys, n, kind, status);
-        if (!read) return fail();
-        TLV::BLOCK.title = FIXEDTEXT::fit(kind.title, 64);
-        if (FIXEDTEXT::isBlank(TLV::BLOCK.title)) {
-            TLV::ISOTITLE(name, status);
-            if (status > 0) return fail();
-        }
-        TLV::BLOCK.graphicChanged = false;
-        TLV::setGraphicFileName(FIXEDTEXT::fit(name, 256));
-        TLV::GRWSTATUS(9);
+        if (!loadGraphic(name, block, xs, ys, n, kind, status)) return fail();
         if (!exportKind(kind, name, block.x, block.y, xs, ys, n, status)) return fail();
         file = std::string(file.size(), ' ');
     }

@@ -18,6 +18,39 @@ struct GraphicKind {
     bool map = true, section = false, timeGraph = false, diagram = false, zAxis = false;
     std::string title;  // from "*title:" or "*titel:", blank when none
 };
+// The points of one element read or written: the capacity of the point
+// arrays of the graphic tools.
+constexpr int32_t kPoints = 32767;
+
+// The work-area block "tlvshow" of a graphic tool and its two point arrays
+// of kPoints values (GRAPHIK 10 when the work area is short); closed at
+// the latest when it goes.
+struct ScratchBlock {
+    std::span<double> x, y;
+    bool open = false;
+    bool take(int32_t& status);
+    void close(int32_t& status);
+    ~ScratchBlock();
+};
+
+// Reads a graphic file (".tlv") into the graphic block xs, ys (n slots);
+// its kind from the comment lines of its first drawable element.
+bool readGraphic(const std::string& path, std::span<double> x, std::span<double> y, std::span<double> xs,
+                 std::span<double> ys, int32_t n, GraphicKind& kind, int32_t& status);
+// Reads a line graphics file into the block: its first element must be the
+// frame (GRAPHIK 40 otherwise); a ".lin" set by its layers, a ".liv" or
+// object file as one layer.
+bool readLineGraphic(const std::string& path, std::span<double> x, std::span<double> y, std::span<double> xs,
+                     std::span<double> ys, int32_t n, GraphicKind& kind, int32_t& status);
+
+// A graphic chosen by a tool into the block: its project made current, the
+// label and legend arrays of the last graphic deleted, the file read by
+// its kind (line graphics file when the name holds ".li" or ".tlo", else
+// graphic file), the title from its "*title:" line or the title side
+// file, the name kept as the current graphic's; false after a message.
+bool loadGraphic(const std::string& name, ScratchBlock& block, std::span<double> xs, std::span<double> ys, int32_t n,
+                 GraphicKind& kind, int32_t& status);
+
 // Scans comment lines (exact case, from their first character).
 void scanComments(std::span<const std::string> lines, GraphicKind& kind);
 
