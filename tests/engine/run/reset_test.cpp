@@ -64,7 +64,9 @@ void resetBetweenRuns() {
 // The bytes of a file. A saved array's header (the marker "BINARY  " and
 // a line of 72 characters, both stored with the bytes of each 4-byte word
 // reversed) ends with the date and time the store was opened, characters
-// 50 to 71 of the line: the words that hold them are left out.
+// 50 to 71 of the line: the words that hold them are left out. A dBase
+// table's bytes 1 to 3 are the date of its last update, which differs when
+// the two runs lie on either side of midnight: they are left out too.
 std::string bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
@@ -74,6 +76,7 @@ std::string bytes(const fs::path& file) {
     for (size_t at = b.find(kMarker); at != std::string::npos; at = b.find(kMarker, at + 1)) {
         if (at + 80 <= b.size()) b.replace(at + 56, 24, 24, '#');
     }
+    if (file.extension() == ".dbf" && b.size() >= 4) b.replace(1, 3, 3, '#');
     return b;
 }
 
