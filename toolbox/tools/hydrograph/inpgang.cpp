@@ -444,7 +444,7 @@ bool splitGroups(Load& load, int32_t& status) {
     const int32_t M = h[kWells];
     if (M <= 0 || h[kGroups] <= 0) return true;
     const size_t cut = load.path.find_last_of(INSTALL.pathSeparator);
-    // The master records are saved under their array's name.
+    // The engine names the file of the master records after their array.
     const std::string stamm =
         (cut == std::string::npos ? std::string() : load.path.substr(0, cut + 1)) + std::string(ARR::pegstamm);
     bool failed = false;
@@ -598,8 +598,9 @@ bool HydrographTurn::take(bool& cancelled, int32_t& status) {
         if (leftBehind) return;
         const bool goOn = waitHooks().goOn != nullptr
                               ? waitHooks().goOn()
-                              : TLV::DAFFIRM(english() ? (tables_ ? "Wait until Veldra has written hydrographs.\nGo on waiting?"
-                                                                  : "Wait until Veldra has written the hydrographs.\nGo on waiting?")
+                              : TLV::DAFFIRM(english() ? (tables_
+                                                              ? "Wait until Veldra has written hydrographs.\nGo on waiting?"
+                                                              : "Wait until Veldra has written the hydrographs.\nGo on waiting?")
                                                        : "Warte bis Veldra die Ganglinien geschrieben hat.\nWeiter warten?",
                                              2);
         if (!goOn) {

@@ -50,7 +50,7 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& p
 // cannot be made or removed: TALVERON 30.
 class HydrographTurn {
   public:
-    // tables: the wait box of the table tool's loader.
+    // tables: for the hydrograph table tool, whose wait box words its own.
     explicit HydrographTurn(bool tables = false);
     bool take(bool& cancelled, int32_t& status);
     bool giveBack();
