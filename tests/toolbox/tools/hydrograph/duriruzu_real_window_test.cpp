@@ -10,6 +10,7 @@
 // The test is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "duriruzu.h"
@@ -44,9 +45,15 @@ class DuriruzuWindow : public xtest::RealSessionFixture {
         x.waitDrawn(w);
         x.focus(w, log);
         const PLATFORM::Raster before = x.captureWhole(w);
-        xdotool(x, {"mousemove", "--window", id, std::to_string(kListX),
-                    std::to_string(kRangeListTop + 3 + 17 * (k - 1) + 8), "click", "1"});
-        if (!xtest::waitUntil([&] { return x.captureWhole(w) != before; })) return false;
+        // A click that comes before the dialog takes input is lost: it is
+        // given again until the list shows the name chosen.
+        bool chosen = false;
+        for (int attempt = 0; attempt < 12 && !chosen && program.running(); ++attempt) {
+            xdotool(x, {"mousemove", "--window", id, std::to_string(kListX),
+                        std::to_string(kRangeListTop + 3 + 17 * (k - 1) + 8), "click", "1"});
+            chosen = xtest::waitUntil([&] { return x.captureWhole(w) != before; }, std::chrono::seconds(10));
+        }
+        if (!chosen) return false;
         return x.pressUntilGone(w, {"Return"}, log);
     }
     // The one table file in the project's folder gangline (empty when
