@@ -444,7 +444,9 @@ bool splitGroups(Load& load, int32_t& status) {
     const int32_t M = h[kWells];
     if (M <= 0 || h[kGroups] <= 0) return true;
     const size_t cut = load.path.find_last_of(INSTALL.pathSeparator);
-    const std::string stamm = (cut == std::string::npos ? std::string() : load.path.substr(0, cut + 1)) + "pegstamm";
+    // The master records are saved under their array's name.
+    const std::string stamm =
+        (cut == std::string::npos ? std::string() : load.path.substr(0, cut + 1)) + std::string(ARR::pegstamm);
     bool failed = false;
     if (!fileExists(stamm, failed) || failed) return true;
     MESSSTELLEN::PEGST2PEGTYPE(stamm, status);
@@ -580,17 +582,8 @@ bool savedRunHeader(std::string& path, int32_t& status) {
     return true;
 }
 
-HydrographTurn::HydrographTurn() : turn_(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE) {
-namespace {
-
-void load(std::string& path, const Variant& variant, int32_t& status) {
-    status = 0;
-    GNG.loaded = false;
-    const bool sheets = variant.sheets, lakes = variant.lakes;
-    const std::string_view routine = variant.tables ? "inpgasci" : "inpgang";
-    auto fail = [&] { CATERR(routine); };
-
-    // 1. The turn on the files, given back on every way out.
+HydrographTurn::HydrographTurn(bool tables)
+    : turn_(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE), tables_(tables) {
     std::string home;
     TLV::GIBCWD(home);
     folder_ = GANGTURN::markerFolder(home, INSTALL.projectCode, INSTALL.pathSeparator);
@@ -605,9 +598,8 @@ bool HydrographTurn::take(bool& cancelled, int32_t& status) {
         if (leftBehind) return;
         const bool goOn = waitHooks().goOn != nullptr
                               ? waitHooks().goOn()
-                              : TLV::DAFFIRM(english() ? (variant.tables
-                                                              ? "Wait until Veldra has written hydrographs.\nGo on waiting?"
-                                                              : "Wait until Veldra has written the hydrographs.\nGo on waiting?")
+                              : TLV::DAFFIRM(english() ? (tables_ ? "Wait until Veldra has written hydrographs.\nGo on waiting?"
+                                                                  : "Wait until Veldra has written the hydrographs.\nGo on waiting?")
                                                        : "Warte bis Veldra die Ganglinien geschrieben hat.\nWeiter warten?",
                                              2);
         if (!goOn) {
@@ -636,13 +628,17 @@ bool HydrographTurn::giveBack() {
     return false;
 }
 
-void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
+namespace {
+
+void load(std::string& path, const Variant& variant, int32_t& status) {
     status = 0;
     GNG.loaded = false;
-    auto fail = [&] { CATERR("inpgang"); };
+    const bool sheets = variant.sheets, lakes = variant.lakes;
+    const std::string_view routine = variant.tables ? "inpgasci" : "inpgang";
+    auto fail = [&] { CATERR(routine); };
 
     // 1. The turn on the files, given back on every way out.
-    HydrographTurn turn;
+    HydrographTurn turn(variant.tables);
     bool cancelled = false;
     if (!turn.take(cancelled, status)) {
         if (cancelled) return;
