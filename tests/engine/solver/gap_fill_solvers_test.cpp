@@ -36,7 +36,20 @@ int32_t run(Solve how, Strip& s, float& tolerance, int32_t& iterations) {
     const size_t n = static_cast<size_t>(s.n);
     std::vector<double> r(n), z(n), p(n), q(n), f(n), l(std::max<size_t>(s.c.size(), 1));
     int32_t node = 0;
-    LINUCG(s.d, s.c, s.pairs, s.b, s.x, r, z, p, q, f, l, s.n, s.m, tolerance, iterations, node, status);
+    LINUCG({.d = s.d,
+            .c = s.c,
+            .pairs = s.pairs,
+            .b = s.b,
+            .x = s.x,
+            .r = r,
+            .z = z,
+            .p = p,
+            .q = q,
+            .f = f,
+            .l = l,
+            .n = s.n,
+            .m = s.m},
+           tolerance, iterations, node, status);
     return status;
 }
 

@@ -113,7 +113,8 @@ void ARCWRITE(std::span<double> xs, std::span<double> ys, std::string_view outpu
         }
         float value = 0.0f;
         std::fill(px.begin(), px.end(), 0.0);
-        ISOCLIP(xmin, xmax, ymin, ymax, x.first(n), y.first(n), np, px, py, 32767, 0, 0, value, "");
+        ISOCLIP({.xmin = xmin, .xmax = xmax, .ymin = ymin, .ymax = ymax}, x.first(n), y.first(n), np, px, py, 32767,
+                0, 0, value, "");
         for (size_t at = 0; at < px.size() && px[at] > 0.0;) {
             const auto m = static_cast<size_t>(px[at]);
             if (m >= 2) {
