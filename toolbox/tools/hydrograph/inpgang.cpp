@@ -580,17 +580,8 @@ bool savedRunHeader(std::string& path, int32_t& status) {
     return true;
 }
 
-HydrographTurn::HydrographTurn() : turn_(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE) {
-namespace {
-
-void load(std::string& path, const Variant& variant, int32_t& status) {
-    status = 0;
-    GNG.loaded = false;
-    const bool sheets = variant.sheets, lakes = variant.lakes;
-    const std::string_view routine = variant.tables ? "inpgasci" : "inpgang";
-    auto fail = [&] { CATERR(routine); };
-
-    // 1. The turn on the files, given back on every way out.
+HydrographTurn::HydrographTurn(bool tables)
+    : turn_(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE), tables_(tables) {
     std::string home;
     TLV::GIBCWD(home);
     folder_ = GANGTURN::markerFolder(home, INSTALL.projectCode, INSTALL.pathSeparator);
@@ -605,7 +596,7 @@ bool HydrographTurn::take(bool& cancelled, int32_t& status) {
         if (leftBehind) return;
         const bool goOn = waitHooks().goOn != nullptr
                               ? waitHooks().goOn()
-                              : TLV::DAFFIRM(english() ? (variant.tables
+                              : TLV::DAFFIRM(english() ? (tables_
                                                               ? "Wait until Veldra has written hydrographs.\nGo on waiting?"
                                                               : "Wait until Veldra has written the hydrographs.\nGo on waiting?")
                                                        : "Warte bis Veldra die Ganglinien geschrieben hat.\nWeiter warten?",
@@ -636,13 +627,17 @@ bool HydrographTurn::giveBack() {
     return false;
 }
 
-void INPGANG(std::string& path, bool sheets, bool lakes, int32_t& status) {
+namespace {
+
+void load(std::string& path, const Variant& variant, int32_t& status) {
     status = 0;
     GNG.loaded = false;
-    auto fail = [&] { CATERR("inpgang"); };
+    const bool sheets = variant.sheets, lakes = variant.lakes;
+    const std::string_view routine = variant.tables ? "inpgasci" : "inpgang";
+    auto fail = [&] { CATERR(routine); };
 
     // 1. The turn on the files, given back on every way out.
-    HydrographTurn turn;
+    HydrographTurn turn(variant.tables);
     bool cancelled = false;
     if (!turn.take(cancelled, status)) {
         if (cancelled) return;

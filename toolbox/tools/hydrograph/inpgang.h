@@ -50,13 +50,15 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& p
 // cannot be made or removed: TALVERON 30.
 class HydrographTurn {
   public:
-    HydrographTurn();
+    // tables: the table tool's wait (its own wording of the wait).
+    explicit HydrographTurn(bool tables = false);
     bool take(bool& cancelled, int32_t& status);
     bool giveBack();
 
   private:
     GANGTURN::Turn turn_;
     std::string folder_;
+    bool tables_ = false;
 };
 
 // The river series of a family: the series of its first part (boundary
