@@ -444,7 +444,7 @@ bool splitGroups(Load& load, int32_t& status) {
     const int32_t M = h[kWells];
     if (M <= 0 || h[kGroups] <= 0) return true;
     const size_t cut = load.path.find_last_of(INSTALL.pathSeparator);
-    const std::string stamm = (cut == std::string::npos ? std::string() : load.path.substr(0, cut + 1)) + "pegstamm";
+    const std::string stamm = (cut == std::string::npos ? std::string() : load.path.substr(0, cut + 1)) + ARR::pegstamm;
     bool failed = false;
     if (!fileExists(stamm, failed) || failed) return true;
     MESSSTELLEN::PEGST2PEGTYPE(stamm, status);
