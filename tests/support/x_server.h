@@ -141,35 +141,58 @@ class Process {
 
 // An X server of our own: Xvfb picks a free display itself and tells its
 // number through a pipe, so that tests running side by side never share
-// one.
+// one. The server of a test process lives until the process ends, and the
+// next test of the process connects to it again: the window library keeps
+// its connection to the display it opened first for the whole process, so
+// a server ended after one test would take the next test's window down
+// with an X I/O error.
 class XServer {
   public:
     // Xvfb can lose a display it picked to another server starting at the
     // same moment: a server that did not come up is tried again.
     explicit XServer(const std::string& log) {
+        if (!processName().empty()) {
+            display_ = XOpenDisplay(processName().c_str());
+            if (display_ != nullptr) {
+                name_ = processName();
+                return;
+            }
+            processServer().stop();
+            processName().clear();
+        }
         for (int attempt = 0; attempt < 3 && display_ == nullptr; ++attempt) start(log);
+        if (display_ != nullptr) processName() = name_;
     }
     ~XServer() {
         if (display_ != nullptr) XCloseDisplay(display_);
-        process_.stop();
     }
     Display* display() const { return display_; }
     const std::string& name() const { return name_; }
 
   private:
+    // The server of the process and its display name (empty: none yet).
+    static Process& processServer() {
+        static Process server;
+        return server;
+    }
+    static std::string& processName() {
+        static std::string name;
+        return name;
+    }
     void start(const std::string& log) {
+        Process& server = processServer();
         if (!fs::exists("/usr/bin/Xvfb")) return;
         int fds[2] = {-1, -1};
         if (pipe(fds) != 0) return;
-        process_ = Process({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        server = Process({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
                            {}, "", log, fds[1]);
         close(fds[1]);
         std::string number;
         const auto end = std::chrono::steady_clock::now() + kWaitLimit;
-        while (process_.started() && std::chrono::steady_clock::now() < end) {
+        while (server.started() && std::chrono::steady_clock::now() < end) {
             pollfd p{fds[0], POLLIN, 0};
             if (poll(&p, 1, 100) <= 0) {
-                if (!process_.running()) break;
+                if (!server.running()) break;
                 continue;
             }
             char c = 0;
@@ -179,12 +202,12 @@ class XServer {
         }
         close(fds[0]);
         if (number.empty()) {
-            process_.stop();
+            server.stop();
             return;
         }
         name_ = ":" + number;
         display_ = XOpenDisplay(name_.c_str());
-        if (display_ == nullptr) process_.stop();
+        if (display_ == nullptr) server.stop();
     }
 
   public:
@@ -395,7 +418,6 @@ class XServer {
   private:
     Display* display_ = nullptr;
     std::string name_;
-    Process process_;
 };
 
 // Runs xdotool on the display; true when it succeeded.

@@ -124,4 +124,47 @@ TEST_F(FltkWindow, TheWorkerShowsBoxesAndDialogsInTheWindowsThread) {
     EXPECT_EQ(frameTitle, "Project: fltk");
 }
 
+// Two sessions of the window one after another in one process, each test
+// with the X server object of its own, as the real-window tests of one
+// program run them: in each the status bar is switched on through its
+// Window menu item while the window's thread draws it. The second session
+// gets its window on the server (looked up there by its title), its menu
+// and its end like the first; the server that served the first session
+// must still carry the window library's connection.
+TEST_F(FltkWindow, ASecondSessionAfterTheFirstServerObjectHasGone) {
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous != nullptr ? previous : "";
+    for (int session = 1; session <= 2; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        XServer x(folder_->file("xvfb" + std::to_string(session) + ".txt"));
+        if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the FLTK window is not tested.";
+        setenv("DISPLAY", x.name().c_str(), 1);
+        ASSERT_TRUE(PLATFORM::displayAvailable());
+        PLATFORM::reset();
+        const std::string title = "Session " + std::to_string(session);
+        Window found = 0;
+        bool shown = false;
+        int32_t height = 0, heightWithBar = 0;
+        const int result = PLATFORM::runInWindow([&] {
+            PLATFORM::setTitle(title);
+            found = x.waitForWindow(title);
+            height = PLATFORM::frameGeometry().height;
+            // Window, Status bar: the item the user chooses.
+            EXPECT_TRUE(PLATFORM::chooseMenuItem(5, 1));
+            shown = PLATFORM::statusBarShown();
+            heightWithBar = PLATFORM::frameGeometry().height;
+            return 10 + session;
+        });
+        EXPECT_EQ(result, 10 + session);
+        EXPECT_NE(found, 0u) << "no window " << title << " on " << x.name();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(height - heightWithBar, PLATFORM::kStatusBarHeight);
+    }
+    if (saved.empty()) {
+        unsetenv("DISPLAY");
+    } else {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+}
+
 }  // namespace
