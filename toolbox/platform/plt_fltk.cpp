@@ -16,6 +16,7 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -834,10 +835,20 @@ bool windowShown() {
     return g_shown;
 }
 
+// The connection to the X server lost: the program ends at once. The
+// program's thread still runs and uses the window's state, so the state
+// must not be torn down under it by the exit handlers of an ordinary exit.
+static int connectionLost(Display*) {
+    static const char text[] = "X I/O error: the connection to the display was lost\n";
+    (void)!write(2, text, sizeof text - 1);
+    std::_Exit(1);
+}
+
 int runInWindow(const std::function<int()>& program) {
     Fl::lock();
     Fl::visual(FL_RGB);
     auto window = std::make_unique<FltkWindow>();
+    XSetIOErrorHandler(connectionLost);
     g_window = window.get();
     PLATFORM::install(static_cast<PLATFORM::Backend*>(window.get()));
     SCREEN::install(static_cast<SCREEN::Backend*>(window.get()));
