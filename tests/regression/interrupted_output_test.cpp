@@ -82,11 +82,14 @@ std::string relocated(std::string bytes, const fs::path& from, const fs::path& t
 }
 
 // The bytes of a file as the comparison takes them: written as in the
-// references' project, and the time of writing that an array file carries
-// in its header (columns 57 to 80) blanked.
-std::string normalised(std::string bytes, const fs::path& project) {
+// references' project, the time of writing that an array file carries in
+// its header (columns 57 to 80) blanked, and so the date of the last update
+// of a dBase table (bytes 2 to 4), which differs when the references were
+// made on another day.
+std::string normalised(std::string bytes, const fs::path& project, const fs::path& file) {
     bytes = relocated(std::move(bytes), project, referenceProject());
     if (bytes.size() >= 80 && bytes.compare(0, 8, "ANIB  YR") == 0) bytes.replace(56, 24, 24, ' ');
+    if (file.extension() == ".dbf" && bytes.size() >= 4) bytes.replace(1, 3, 3, ' ');
     return bytes;
 }
 
@@ -95,7 +98,7 @@ std::string normalised(std::string bytes, const fs::path& project) {
 Files snapshot(const fs::path& project, const fs::path& ranIn = {}) {
     Files files;
     for (const auto& [relative, bytes] : damage::snapshot(project))
-        if (!outsideTheCheck(relative)) files[relative] = normalised(bytes, ranIn.empty() ? project : ranIn);
+        if (!outsideTheCheck(relative)) files[relative] = normalised(bytes, ranIn.empty() ? project : ranIn, relative);
     return files;
 }
 
@@ -196,13 +199,14 @@ const References& references() {
         }
         // The earlier run's results beside the new input.
         made.before = snapshot(base / "before", project);
-        made.before[kData / "examrabe.dbf"] = damage::readFile(fs::path(EXAMPLE_PROJECT) / kData / "examrabe.dbf");
+        made.before[kData / "examrabe.dbf"] = normalised(
+            damage::readFile(fs::path(EXAMPLE_PROJECT) / kData / "examrabe.dbf"), project, kData / "examrabe.dbf");
         made.after = snapshot(project);
         std::ifstream index(base / "versions" / "index");
         for (std::string number, path; std::getline(index, number, '\t') && std::getline(index, path);) {
             fs::path file = fs::path(path).is_absolute() ? fs::path(path) : fs::absolute(project) / path;
             file = file.lexically_normal().lexically_relative(fs::absolute(project).lexically_normal());
-            made.versions[file].insert(normalised(damage::readFile(base / "versions" / number), project));
+            made.versions[file].insert(normalised(damage::readFile(base / "versions" / number), project, file));
         }
         std::ifstream(base / "steps") >> made.steps;
         ::close(lock);

@@ -64,9 +64,69 @@ class RealSessionFixture : public LauncherFixture {
         }
         return x.pressUntilGone(w, {"Return"}, log);
     }
+    // The next dialog of the title with the k-th name of its list, whose
+    // top is at listTop, clicked and seen chosen: the dialog, or 0. A click
+    // that comes before the dialog takes input is lost: it is given again
+    // until the list shows the name chosen.
+    Window chooseInList(XServer& x, const std::string& title, int32_t k, int32_t listTop, Process& program) {
+        const Window w = next(x, title, program);
+        if (w == 0) return 0;
+        const std::string id = std::to_string(w);
+        x.waitDrawn(w);
+        x.focus(w, (root_ / "xdotool.txt").string());
+        const PLATFORM::Raster before = x.captureWhole(w);
+        bool chosen = false;
+        for (int attempt = 0; attempt < 12 && !chosen && program.running(); ++attempt) {
+            xdotool(x, {"mousemove", "--window", id, std::to_string(kListX),
+                        std::to_string(listTop + 3 + 17 * (k - 1) + 8), "click", "1"});
+            chosen = xtest::waitUntil([&] { return x.captureWhole(w) != before; }, std::chrono::seconds(10));
+        }
+        return chosen ? w : 0;
+    }
+    // The k-th name of a dialog's list whose top is at listTop (below a
+    // mask field, say) chosen, then Return until the dialog has gone.
+    bool answerList(XServer& x, const std::string& title, int32_t k, int32_t listTop, Process& program) {
+        const Window w = chooseInList(x, title, k, listTop, program);
+        return w != 0 && x.pressUntilGone(w, {"Return"}, (root_ / "xdotool.txt").string());
+    }
+    // The k-th name of a selection list that lies below its visible lines,
+    // reached as a user reaches it with the keyboard: the first name
+    // chosen, then Down k - 1 times (the list scrolls along) until the
+    // list shows a change, then Return until the dialog has gone.
+    bool answerFarDown(XServer& x, const std::string& title, int32_t k, Process& program) {
+        const Window w = chooseInList(x, title, 1, kListTop, program);
+        if (w == 0) return false;
+        if (k > 1) {
+            // The first name's own redraw settled before the keys go.
+            PLATFORM::Raster settled = x.captureWhole(w), previous;
+            xtest::waitUntil([&] {
+                previous = settled;
+                settled = x.captureWhole(w);
+                return settled == previous;
+            });
+            xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
+            std::vector<std::string> keys = {"key", "--delay", "50"};
+            for (int32_t d = 1; d < k; ++d) keys.push_back("Down");
+            xdotool(x, keys);
+            if (!xtest::waitUntil([&] { return x.captureWhole(w) != settled; })) return false;
+        }
+        return x.pressUntilGone(w, {"Return"}, (root_ / "xdotool.txt").string());
+    }
     // Polls the window's graphics area until it shows the expected raster.
     bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {
         return x.waitShows(w, 0, PLATFORM::kMenuBarHeight, expected, differing);
+    }
+    // The window's graphics area expected to show the raster of the
+    // headless window pixel for pixel; the screenshot of the real window
+    // and the headless picture kept in the folder, as name_real_window.png
+    // and name_headless_window.png, for a person to look at.
+    void showsAndKeeps(XServer& x, Window w, const PLATFORM::Raster& expected, const std::filesystem::path& folder,
+                       const std::string& name) {
+        int64_t differing = 0;
+        EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(x.captureWhole(w).writePng((folder / (name + "_real_window.png")).string()));
+        EXPECT_TRUE(expected.writePng((folder / (name + "_headless_window.png")).string()));
     }
     // File, then the item that the number of Down keys reaches (greyed
     // items are passed over).

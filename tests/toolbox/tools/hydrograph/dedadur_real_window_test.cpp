@@ -86,13 +86,8 @@ TEST_F(DedadurWindow, TheBalanceOverAllInTheRealWindowIsTheHeadlessOne) {
     ASSERT_TRUE(answer(x, "Selection", kBalances, program)) << "the kinds";
     ASSERT_TRUE(answer(x, "Selection", kOverAll, program)) << "the balances";
 
-    int64_t differing = 0;
-    EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
-    // The screenshot of the real window, kept for a person to look at.
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
-    fs::create_directories(out);
-    EXPECT_TRUE(x.captureWhole(w).writePng((out / "dedadur_real_window.png").string()));
-    EXPECT_TRUE(expected.writePng((out / "dedadur_headless_window.png").string()));
+    // The graph, and the screenshot of the real window kept.
+    showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "hydrograph", "dedadur");
 
     fileMenu(x, w, 4);  // Exit: the graph
     EXPECT_TRUE(answerBox(x, w, "Escape")) << "the balances again";

@@ -35,26 +35,10 @@ class DuriruzuWindow : public xtest::RealSessionFixture {
         RealSessionFixture::SetUp();
         layOutTheExampleRun();
     }
-    // The k-th object of the range dialog (its list below the mask field)
-    // clicked and seen chosen, then Return until the dialog has gone.
+    // The k-th object of the range dialog (its list below the mask field).
     bool answerRange(XServer& x, int32_t k, Process& program) {
         constexpr int32_t kRangeListTop = 64;
-        const Window w = next(x, "Selection", program);
-        if (w == 0) return false;
-        const std::string id = std::to_string(w), log = (root_ / "xdotool.txt").string();
-        x.waitDrawn(w);
-        x.focus(w, log);
-        const PLATFORM::Raster before = x.captureWhole(w);
-        // A click that comes before the dialog takes input is lost: it is
-        // given again until the list shows the name chosen.
-        bool chosen = false;
-        for (int attempt = 0; attempt < 12 && !chosen && program.running(); ++attempt) {
-            xdotool(x, {"mousemove", "--window", id, std::to_string(kListX),
-                        std::to_string(kRangeListTop + 3 + 17 * (k - 1) + 8), "click", "1"});
-            chosen = xtest::waitUntil([&] { return x.captureWhole(w) != before; }, std::chrono::seconds(10));
-        }
-        if (!chosen) return false;
-        return x.pressUntilGone(w, {"Return"}, log);
+        return answerList(x, "Selection", k, kRangeListTop, program);
     }
     // The one table file in the project's folder gangline (empty when
     // there is none).

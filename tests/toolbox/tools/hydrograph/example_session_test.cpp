@@ -44,6 +44,7 @@
 #include "time_graph_services.h"
 #include "vivedede.h"
 #include "whole_run_project.h"
+#include "hydrograph_tables_run.h"
 
 namespace {
 
@@ -733,33 +734,13 @@ TEST_F(DedadurExample, TheWellsOfAChosenAquiferUnit) {
     EXPECT_TRUE(drawn);
 }
 
-// The example's run with the result tables of its observation points:
-// the control table's hydrograph entry "#gangli" set to "s_all" (written
-// here with shapelib) before the engine runs.
-bool allHydrographTables(const fs::path& project, std::string& error) {
-    const fs::path table = project / "talveron" / "example" / "data" / "example.dbf";
-    DBFHandle t = DBFOpen(table.c_str(), "r+b");
-    if (t == nullptr) {
-        error = "the control table cannot be opened: " + table.string();
-        return false;
-    }
-    const int keyword = DBFGetFieldIndex(t, "KEYWORD"), unit = DBFGetFieldIndex(t, "UNIT");
-    bool set = false;
-    for (int r = 0; keyword >= 0 && unit >= 0 && r < DBFGetRecordCount(t); ++r)
-        if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, keyword)) == "#gangli")
-            set = DBFWriteStringAttribute(t, r, unit, "s_all") != 0;
-    DBFClose(t);
-    if (!set) error = "no hydrograph entry in the control table";
-    return set;
-}
-
 class VivededeExample : public DedadurExample {
   protected:
     void SetUp() override {
         DedadurExample::SetUp();
         std::string error;
         const fs::path run = EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "example_run_tables",
-                                                    allHydrographTables, error);
+                                                    EXAMPLERUN::allHydrographTables, error);
         ASSERT_FALSE(run.empty()) << error;
         fs::remove_all(project_);
         project_ = EXAMPLERUN::runProject(run, root_, error);

@@ -1,0 +1,110 @@
+// Vivedede on the example's run that writes the result tables of its
+// observation points, in the real window: the test starts its own X server
+// (Xvfb), runs talveron in that run laid into an installation and goes
+// through the session with keys and clicks sent by xdotool: File, Tool...,
+// Vivedede reached far down the tool list with the Down key as a user
+// scrolls there, no head offset, the densities in mg/l, the heads, the
+// well "GWM 1". The graph the program then shows in its window, taken from
+// outside through the X server, must equal pixel for pixel the raster that
+// the headless window draws for the same session; File, Exit leaves the
+// graph, the well list is cancelled, and File, Exit ends the program (exit
+// code 0).
+//
+// The test is skipped only when no X server can be started at all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "compose_install.h"
+#include "contour_install.h"
+#include "dedadur.h"
+#include "display_install.h"
+#include "example_run.h"
+#include "hydrograph_tables_run.h"
+#include "optdlg_install.h"
+#include "plt_raster.h"
+#include "real_session_fixture.h"
+#include "tlvdata.h"
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xtest::Process;
+using xtest::XServer;
+
+// The run's one table exammess.dbf holds heads and partial densities: the
+// density unit mg/l (the third of the list, the current choice), then the
+// heads, the first of the kinds; its first well "GWM 1".
+constexpr int32_t kMilligrams = 3, kHeads = 1, kFirstWell = 1;
+// The well list of the dialog lies below its mask field.
+constexpr int32_t kWellListTop = 64;
+
+class VivededeWindow : public xtest::RealSessionFixture {
+  protected:
+    void SetUp() override {
+        RealSessionFixture::SetUp();
+        OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
+        std::string error;
+        const fs::path run = EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "example_run_tables",
+                                                    EXAMPLERUN::allHydrographTables, error);
+        ASSERT_FALSE(run.empty()) << error;
+        installation();
+        project_ = root_ / "example";
+        fs::copy(run, project_, fs::copy_options::recursive);
+        ASSERT_TRUE(fs::exists(project_ / "result" / "exammess.dbf"));
+        HYDROGRAPH::install();
+        CONTOUR::install();
+    }
+    // Vivedede's place in the tool list: every tool before it is shown.
+    static int32_t vivedede() { return TLV::toolNumber("Vivedede"); }
+    void scriptTheGraph() {
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, vivedede());
+        ok();
+        cancel();                   // no head offset
+        select(1082, kMilligrams);  // the densities in mg/l, the current choice
+        select(1082, kHeads);       // the heads, the current choice
+        select(1169, kFirstWell);   // GWM 1
+        ok();
+    }
+};
+
+TEST_F(VivededeWindow, TheGraphOfAWellInTheRealWindowIsTheHeadlessOne) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    // Far down: below the lines the list shows without scrolling.
+    ASSERT_GT(vivedede(), 20);
+
+    PLATFORM::Raster title, expected;
+    headlessSession([&] { scriptTheGraph(); }, title, expected, [&] {
+        cancel();  // no further wells: the end of the tool
+    });
+    ASSERT_EQ(expected.width(), 1024);
+    ASSERT_GT(drawnPixels(expected), 2000);
+    ASSERT_NE(expected, title) << "the graph, not the title picture";
+
+    const std::string output = programOutput();
+    Process program;
+    std::string why;
+    const Window w = startTheExampleProgram(x, program, why);
+    ASSERT_NE(w, 0u) << why;
+    ASSERT_TRUE(answerFarDown(x, "Selection", vivedede(), program)) << "the tool list";
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the head offset";
+    ASSERT_TRUE(answer(x, "Selection", kMilligrams, program)) << "the density unit";
+    ASSERT_TRUE(answer(x, "Selection", kHeads, program)) << "the kinds";
+    ASSERT_TRUE(answerList(x, "Selection", kFirstWell, kWellListTop, program)) << "the wells";
+
+    // The graph, and the screenshot of the real window kept.
+    showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "hydrograph", "vivedede");
+
+    fileMenu(x, w, 4);  // Exit: the graph
+    EXPECT_TRUE(answerBox(x, w, "Escape")) << "the wells again";
+    const int exitCode = exitThroughFileMenu(x, w, program);
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+}
+
+}  // namespace
