@@ -12,6 +12,7 @@
 // tables, there for tests alone, are checked to stay empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -61,6 +62,9 @@
 #include "talveron.h"
 #include "talveron_install.h"
 #include "tlv_screen.h"
+#include "tlvdata.h"
+#include "tlvtools.h"
+#include "fixedtext.h"
 #include "tlvtitle.h"
 
 namespace {
@@ -235,6 +239,21 @@ TEST(ToolboxHooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
     TLV::installAll();
     const std::string waitingList = HOOKLIST::check(hooks());
     std::printf("Hooks still waiting for work that is not built yet:\n%s", waitingList.c_str());
+}
+
+// The program's start-up registers the routine of every tool that is built,
+// so that the tool list starts it instead of saying it is not available.
+TEST(ToolboxHooks, TheBuiltToolsAreRegisteredAtStartUp) {
+    TLV::installAll();
+    std::vector<std::string> registered;
+    for (int32_t k = 1; k <= TLV::kToolCount; ++k)
+        if (TLV::LAUNCH.routines[static_cast<size_t>(k - 1)] != nullptr)
+            registered.push_back(FIXEDTEXT::trimRight(TLV::toolShortNames()[static_cast<size_t>(k - 1)]));
+    for (const char* tool : {"Dedadur", "Duriruzu", "Vivedede", "Tlvgprep", "Geopara", "Geosaver", "Tlvisol",
+                             "Orvantie", "Tlktrans", "Tlventzr"}) {
+        EXPECT_NE(std::find(registered.begin(), registered.end(), tool), registered.end())
+            << tool << " is not registered at start-up";
+    }
 }
 
 // The plot file devices hold their drivers' own routines.
