@@ -161,10 +161,14 @@ void GEOTABLK(std::string_view name, std::span<const float> times, std::span<con
 // rhocalc and rhomeas hold nrho + nspec values per time. No line for a
 // time without a computed head. A series whose heads are 1e10 or more is a
 // flow series (flows times 1e20).
-void GEOTABLP(std::string_view name, std::span<const float> times, std::span<const float> hcalc,
-              std::span<const float> hmeas, std::span<const float> rhocalc, std::span<const float> rhomeas,
-              int32_t ntimes, int32_t timeunit, int32_t flowunit, int32_t nrho, int32_t nspec, int32_t mode,
-              bool withmeas, bool withflow, int32_t iser, int32_t& status);
+struct MeasuredSeries {
+    std::span<const float> times, hcalc, hmeas, rhocalc, rhomeas;
+    int32_t ntimes = 0, nrho = 0, nspec = 0;
+    bool withmeas = false, withflow = false;
+    int32_t iser = 0;  // the well's number in "gngpeq"
+};
+void GEOTABLP(std::string_view name, const MeasuredSeries& series, int32_t timeunit, int32_t flowunit, int32_t mode,
+              int32_t& status);
 // The tables of the observation wells (numbers of GNG.gngpnam) into one
 // file, with one measured flag for all of them; false after a failure.
 bool measuredSeriesTables(std::span<const int32_t> wells, std::span<const float> times, int32_t nt, int32_t timeKind,

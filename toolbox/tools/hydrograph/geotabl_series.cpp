@@ -119,11 +119,15 @@ TableFile g_groups;
 
 }  // namespace
 
-void GEOTABLP(std::string_view name, std::span<const float> times, std::span<const float> hcalc,
-              std::span<const float> hmeas, std::span<const float> rhocalc, std::span<const float> rhomeas,
-              int32_t ntimes, int32_t timeunit, int32_t flowunit, int32_t nrho, int32_t nspec, int32_t mode,
-              bool withmeas, bool withflow, int32_t iser, int32_t& status) {
+void GEOTABLP(std::string_view name, const MeasuredSeries& series, int32_t timeunit, int32_t flowunit, int32_t mode,
+              int32_t& status) {
     status = 0;
+    const std::span<const float> times = series.times, hcalc = series.hcalc, hmeas = series.hmeas,
+                                 rhocalc = series.rhocalc, rhomeas = series.rhomeas;
+    int32_t ntimes = series.ntimes;
+    int32_t nrho = series.nrho, nspec = series.nspec;
+    const int32_t iser = series.iser;
+    const bool withmeas = series.withmeas, withflow = series.withflow;
     constexpr std::string_view kRoutine = "geotablp";
     ntimes = std::min(ntimes, static_cast<int32_t>(times.size()));
     MeasuredTable& t = g_measured;
@@ -278,8 +282,8 @@ bool measuredSeriesTables(std::span<const int32_t> wells, std::span<const float>
                                                     ? std::string_view(GNG.gngpnam[static_cast<size_t>(w - 1)])
                                                     : std::string_view(),
                                                 32);
-        GEOTABLP(name, times, series(w, 1), series(w, 2), calc, meas, nt, timeKind, flowUnit, nDens, nFurther, mode,
-                 withmeas, withflow, w, status);
+        GEOTABLP(name, {times, series(w, 1), series(w, 2), calc, meas, nt, nDens, nFurther, withmeas, withflow, w},
+                 timeKind, flowUnit, mode, status);
         if (status > 0) return false;
         // A cancelled choice ends the series.
         if (mode == 1 && lastChoiceCancelled()) break;

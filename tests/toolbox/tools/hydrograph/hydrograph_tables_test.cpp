@@ -210,7 +210,7 @@ TEST_F(HydrographTables, MeasuredSeriesFlagTheirMarkedHeads) {
     const std::vector<float> rc = {0.25f, 0.25f, 0.25f}, rm = {0.3f, 0.0f, 0.0f};
     saveAs("well_1.txt");
     int32_t status = -1;
-    HYDROGRAPH::GEOTABLP("well/1.txt", times, hc, hm, rc, rm, 3, 4, 1, 1, 0, 0, true, true, 1, status);
+    HYDROGRAPH::GEOTABLP("well/1.txt", {times, hc, hm, rc, rm, 3, 1, 0, true, true, 1}, 4, 1, 0, status);
     ASSERT_EQ(status, 0);
     const auto lines = linesOf(table("gangline", "well_1.txt"));
     ASSERT_EQ(lines.size(), 3u);  // no line without a computed head
