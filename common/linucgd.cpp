@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "parallel.h"
 #include "utilit90.h"
 
 namespace {
 
 constexpr int32_t kMaxZeroPivots = 1000;
+
+// The most threads an iteration is shared by.
+constexpr int32_t kMostCgThreads = 64;
 
 struct ZeroPivot {
     int32_t node = 0;  // 0-based
@@ -131,6 +137,7 @@ using Rows = CgRows;
 // Groups the list; false when it is not ordered so.
 bool groupByFirstNode(const int32_t* ind, int32_t n, int32_t m, Rows& rows) {
     rows.n = rows.m = -1;
+    rows.members = 0;
     rows.start.assign(static_cast<size_t>(n) + 1, 0);
     rows.col.resize(static_cast<size_t>(m));
     int32_t row = 0;
@@ -181,12 +188,154 @@ void groupBySecondNode(int32_t n, int32_t m, Rows& rows) {
     rows.m = m;
 }
 
-// The factors c in the order of the grouping by second node.
-void placeFactors(const double* c, int32_t m, Rows& rows) {
+// The factors c in the order of the grouping by second node, and for a
+// shared solve the off-diagonal values a as well.
+void placeFactors(const double* c, const double* a, int32_t m, bool values, Rows& rows) {
     rows.lowFactor.resize(static_cast<size_t>(m));
     double* const low = rows.lowFactor.data();
     const int32_t* const at = rows.lowAt.data();
     for (int32_t k = 0; k < m; ++k) low[at[k]] = c[k];
+    if (!values) {
+        rows.lowValue = {};
+        return;
+    }
+    rows.lowValue.resize(static_cast<size_t>(m));
+    double* const value = rows.lowValue.data();
+    for (int32_t k = 0; k < m; ++k) value[at[k]] = a[k];
+}
+
+// The longest block of the sweeps, and the length below which a block takes
+// the next row even when that row does not continue its chain.
+constexpr int32_t kLongestBlock = 1024;
+constexpr int32_t kShortestBlock = 16;
+
+// The plan of a solve shared by a team of members (see CgRows). A block is
+// a run of rows each joined to the row before it (a grid line of a model:
+// the sweeps must take its rows one after the other anyway), at least
+// kShortestBlock rows and at most kLongestBlock long. A block waits in the
+// forward sweep for the blocks of its rows' earlier neighbours and in the
+// backward sweep for those of their later neighbours; its level in a sweep
+// is one more than the highest level of the blocks it waits for. Every
+// member takes a share of each level and sweeps its shares level by level:
+// the blocks of a level wait only for blocks of lower levels, so no member
+// ever waits for a block that waits for it.
+void planBlocks(int32_t members, Rows& rows) {
+    const int32_t n = rows.n;
+    const int32_t* const start = rows.start.data();
+    const int32_t* const col = rows.col.data();
+    const int32_t* const lowStart = rows.lowStart.data();
+    const int32_t* const lowCol = rows.lowCol.data();
+    std::vector<int32_t>& begin = rows.blockBegin;
+    begin.assign(1, 0);
+    for (int32_t j = 1; j < n; ++j) {
+        const int32_t length = j - begin.back();
+        bool chained = false;
+        for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) chained |= lowCol[k] == j - 1;
+        if (length >= kLongestBlock || (!chained && length >= kShortestBlock)) begin.push_back(j);
+    }
+    if (n > 0) begin.push_back(n);
+    const int32_t blocks = static_cast<int32_t>(begin.size()) - 1;
+    std::vector<int32_t> blockOf(static_cast<size_t>(n));
+    for (int32_t b = 0; b < blocks; ++b)
+        std::fill(blockOf.begin() + begin[static_cast<size_t>(b)], blockOf.begin() + begin[static_cast<size_t>(b) + 1], b);
+
+    // The rows of each member in the passes over the nodes: equal shares of
+    // rows and connection ends.
+    rows.rowSplit.assign(static_cast<size_t>(members) + 1, n);
+    rows.rowSplit[0] = 0;
+    const double total = static_cast<double>(n) + 2.0 * static_cast<double>(rows.m);
+    double weight = 0.0;
+    int32_t member = 1;
+    for (int32_t i = 0; i < n && member < members; ++i) {
+        while (member < members && weight >= total * member / members) rows.rowSplit[static_cast<size_t>(member++)] = i;
+        weight += 1.0 + (start[i + 1] - start[i]) + (lowStart[i + 1] - lowStart[i]);
+    }
+
+    // The blocks each block waits for, and its level, in either sweep.
+    const auto needs = [&](bool forward, std::vector<int32_t>& needStart, std::vector<int32_t>& need,
+                           std::vector<int32_t>& level) {
+        needStart.assign(static_cast<size_t>(blocks) + 1, 0);
+        need.clear();
+        level.assign(static_cast<size_t>(blocks), 0);
+        std::vector<int32_t> found;
+        for (int32_t step = 0; step < blocks; ++step) {
+            const int32_t b = forward ? step : blocks - 1 - step;
+            found.clear();
+            for (int32_t i = begin[static_cast<size_t>(b)]; i < begin[static_cast<size_t>(b) + 1]; ++i) {
+                const int32_t* first = forward ? lowCol + lowStart[i] : col + start[i];
+                const int32_t* last = forward ? lowCol + lowStart[i + 1] : col + start[i + 1];
+                for (const int32_t* k = first; k != last; ++k)
+                    if (blockOf[static_cast<size_t>(*k)] != b) found.push_back(blockOf[static_cast<size_t>(*k)]);
+            }
+            std::sort(found.begin(), found.end());
+            found.erase(std::unique(found.begin(), found.end()), found.end());
+            int32_t highest = -1;
+            for (const int32_t f : found) highest = std::max(highest, level[static_cast<size_t>(f)]);
+            level[static_cast<size_t>(b)] = highest + 1;
+            // Kept by block number: the counts first, the lists after.
+            needStart[static_cast<size_t>(b) + 1] = static_cast<int32_t>(found.size());
+            need.insert(need.end(), found.begin(), found.end());
+        }
+        // The lists were appended in sweep order: put them in block order.
+        std::vector<int32_t> inOrder(need.size());
+        std::vector<int32_t> from(static_cast<size_t>(blocks) + 1, 0);
+        for (int32_t step = 0, at = 0; step < blocks; ++step) {
+            const int32_t b = forward ? step : blocks - 1 - step;
+            from[static_cast<size_t>(b)] = at;
+            at += needStart[static_cast<size_t>(b) + 1];
+        }
+        for (int32_t b = 0; b < blocks; ++b) needStart[static_cast<size_t>(b) + 1] += needStart[static_cast<size_t>(b)];
+        for (int32_t b = 0; b < blocks; ++b)
+            std::copy_n(need.begin() + from[static_cast<size_t>(b)],
+                        needStart[static_cast<size_t>(b) + 1] - needStart[static_cast<size_t>(b)],
+                        inOrder.begin() + needStart[static_cast<size_t>(b)]);
+        need.swap(inOrder);
+    };
+    // Each level's blocks in the order of the sweep, split into as many
+    // consecutive slices of about equal rows as there are members; member
+    // t sweeps its slice of every level, level by level.
+    const auto order = [&](bool forward, const std::vector<int32_t>& level, std::vector<int32_t>& sequence,
+                           std::vector<int32_t>& sequenceStart) {
+        const int32_t levels = blocks > 0 ? *std::max_element(level.begin(), level.end()) + 1 : 0;
+        std::vector<int32_t> levelStart(static_cast<size_t>(levels) + 1, 0), byLevel(static_cast<size_t>(blocks));
+        for (const int32_t l : level) ++levelStart[static_cast<size_t>(l) + 1];
+        for (int32_t l = 0; l < levels; ++l) levelStart[static_cast<size_t>(l) + 1] += levelStart[static_cast<size_t>(l)];
+        std::vector<int32_t> fill(levelStart.begin(), levelStart.end() - 1);
+        for (int32_t step = 0; step < blocks; ++step) {
+            const int32_t b = forward ? step : blocks - 1 - step;
+            byLevel[static_cast<size_t>(fill[static_cast<size_t>(level[static_cast<size_t>(b)])]++)] = b;
+        }
+        std::vector<std::vector<int32_t>> slices(static_cast<size_t>(members));
+        for (int32_t l = 0; l < levels; ++l) {
+            const int32_t first = levelStart[static_cast<size_t>(l)], last = levelStart[static_cast<size_t>(l) + 1];
+            int64_t rowsOfLevel = 0;
+            for (int32_t e = first; e < last; ++e) {
+                const int32_t b = byLevel[static_cast<size_t>(e)];
+                rowsOfLevel += begin[static_cast<size_t>(b) + 1] - begin[static_cast<size_t>(b)];
+            }
+            int64_t before = 0;
+            for (int32_t e = first; e < last; ++e) {
+                const int32_t b = byLevel[static_cast<size_t>(e)];
+                const int64_t size = begin[static_cast<size_t>(b) + 1] - begin[static_cast<size_t>(b)];
+                // The member of the block's middle row.
+                const int64_t t = std::min<int64_t>(members - 1, (2 * before + size) * members / (2 * rowsOfLevel));
+                slices[static_cast<size_t>(t)].push_back(b);
+                before += size;
+            }
+        }
+        sequence.clear();
+        sequenceStart.assign(1, 0);
+        for (const std::vector<int32_t>& slice : slices) {
+            sequence.insert(sequence.end(), slice.begin(), slice.end());
+            sequenceStart.push_back(static_cast<int32_t>(sequence.size()));
+        }
+    };
+    std::vector<int32_t> forwardLevel, backwardLevel;
+    needs(true, rows.forwardNeedStart, rows.forwardNeeds, forwardLevel);
+    needs(false, rows.backwardNeedStart, rows.backwardNeeds, backwardLevel);
+    order(true, forwardLevel, rows.forwardOrder, rows.forwardOrderStart);
+    order(false, backwardLevel, rows.backwardOrder, rows.backwardOrderStart);
+    rows.members = members;
 }
 
 // The iteration over the grouped rows. p and q = d p share one pass over
@@ -259,6 +408,112 @@ struct RowKernel : Factors {
             for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
             z[i] = zi;
         }
+    }
+};
+
+// Waits until the block's flag shows that the sweep has taken it.
+inline void awaitBlock(const std::atomic<uint32_t>& flag, uint32_t sweep) {
+    uint32_t spins = 0;
+    while (flag.load(std::memory_order_acquire) != sweep) PARALLEL::pauseWhileWaiting(spins);
+}
+
+// The iteration over the grouped rows shared by a team, with the plan of
+// the rows (planBlocks). Each row's terms are added in the order of the
+// single thread's walk, so every value is the same to the last bit:
+//   - the product gathers q(i) in the row of i, first the terms of the
+//     earlier neighbours in list order (what the walk adds to q(i) from
+//     their rows), then those of its own row; p = z + beta p is a pass of
+//     its own before it, as the rows read p of their neighbours;
+//   - the sweeps take each block whole once the blocks it waits for are
+//     done, a block's flag set to the number of the sweep when it is;
+//   - (p, q) is summed node by node in order after the product, on the
+//     calling thread; the largest |p| of the members' largest.
+struct SharedRowKernel : RowKernel {
+    const Rows* plan;
+    const double* lowValue;
+    PARALLEL::Team* team;
+    std::atomic<uint32_t>* done;
+    uint32_t* sweep;
+    double* largest;  // member t's at [8 t], a cache line apart
+
+    void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
+        double* __restrict const p = v.p;
+        double* __restrict const q = v.q;
+        const double* __restrict const z = v.z;
+        const int32_t* const split = plan->rowSplit.data();
+        auto update = [&](int32_t t) {
+            const int32_t from = split[t], to = split[t + 1];
+            if (first) {
+                for (int32_t e = from; e < to; ++e) p[e] = z[e];
+            } else {
+                for (int32_t e = from; e < to; ++e) p[e] = z[e] + beta * p[e];
+            }
+        };
+        team->run(update);
+        auto gather = [&](int32_t t) {
+            double big = 0.0;
+            for (int32_t i = split[t]; i < split[t + 1]; ++i) {
+                const double pi = p[i];
+                double qi = d[i] * pi;
+                for (int32_t k = lowStart[i]; k < lowStart[i + 1]; ++k) qi += lowValue[k] * p[lowCol[k]];
+                for (int32_t k = start[i]; k < start[i + 1]; ++k) qi += a[k] * p[col[k]];
+                q[i] = qi;
+                big = std::fmax(big, std::fabs(pi));
+            }
+            largest[8 * t] = big;
+        };
+        team->run(gather);
+        double sum = pq;
+        for (int32_t i = 0; i < v.n; ++i) sum += p[i] * q[i];
+        pq = sum;
+        double big = pmax;
+        for (int32_t t = 0; t < team->members(); ++t) big = std::fmax(big, largest[8 * t]);
+        pmax = big;
+    }
+    template <Update U>
+    void step(const Vectors& v, double alpha) const {
+        double* __restrict const x = v.x;
+        double* __restrict const r = v.r;
+        double* __restrict const z = v.z;
+        const double* __restrict const p = v.p;
+        const double* __restrict const q = v.q;
+        const int32_t* const begin = plan->blockBegin.data();
+        const uint32_t forward = ++*sweep;
+        auto forwardSweep = [&](int32_t t) {
+            const int32_t* const needStart = plan->forwardNeedStart.data();
+            const int32_t* const needs = plan->forwardNeeds.data();
+            const int32_t* const orderStart = plan->forwardOrderStart.data();
+            for (int32_t o = orderStart[t]; o < orderStart[t + 1]; ++o) {
+                const int32_t b = plan->forwardOrder[static_cast<size_t>(o)];
+                for (int32_t k = needStart[b]; k < needStart[b + 1]; ++k) awaitBlock(done[needs[k]], forward);
+                for (int32_t j = begin[b]; j < begin[b + 1]; ++j) {
+                    if constexpr (U == Update::all) x[j] += alpha * p[j];
+                    if constexpr (U != Update::none) r[j] -= alpha * q[j];
+                    double zj = r[j];
+                    for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) zj -= z[lowCol[k]] * lowFactor[k];
+                    z[j] = zj;
+                }
+                done[b].store(forward, std::memory_order_release);
+            }
+        };
+        team->run(forwardSweep);
+        const uint32_t backward = ++*sweep;
+        auto backwardSweep = [&](int32_t t) {
+            const int32_t* const needStart = plan->backwardNeedStart.data();
+            const int32_t* const needs = plan->backwardNeeds.data();
+            const int32_t* const orderStart = plan->backwardOrderStart.data();
+            for (int32_t o = orderStart[t]; o < orderStart[t + 1]; ++o) {
+                const int32_t b = plan->backwardOrder[static_cast<size_t>(o)];
+                for (int32_t k = needStart[b]; k < needStart[b + 1]; ++k) awaitBlock(done[needs[k]], backward);
+                for (int32_t i = begin[b + 1] - 1; i >= begin[b]; --i) {
+                    double zi = scaled(z[i], piv[i]);
+                    for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
+                    z[i] = zi;
+                }
+                done[b].store(backward, std::memory_order_release);
+            }
+        };
+        team->run(backwardSweep);
     }
 };
 
@@ -380,8 +635,38 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
         groupBySecondNode(n, m, rows);
         grouped = true;
     }
-    if (grouped) {
-        placeFactors(cc, m, rows);
+    // The threads of the iteration (none for a list that is not grouped).
+    int32_t members = args.threads > 0 ? args.threads : n >= kCgSharedNodes ? static_cast<int32_t>(PARALLEL::cores()) : 1;
+    members = grouped ? std::clamp(members, 1, kMostCgThreads) : 1;
+    std::unique_ptr<PARALLEL::Team> team;
+    if (members > 1) {
+        team = std::make_unique<PARALLEL::Team>(members);
+        members = team->members();
+    }
+    if (grouped && members > 1) {
+        if (rows.members != members) planBlocks(members, rows);
+        placeFactors(cc, a, m, true, rows);
+        const size_t blocks = rows.blockBegin.size() - 1;
+        const auto done = std::make_unique<std::atomic<uint32_t>[]>(blocks);
+        std::vector<double> largest(8 * static_cast<size_t>(members));
+        uint32_t sweep = 0;
+        const SharedRowKernel kernel{{{dd, a, pv, cc},
+                                      rows.start.data(),
+                                      rows.col.data(),
+                                      rows.lowStart.data(),
+                                      rows.lowCol.data(),
+                                      rows.lowFactor.data()},
+                                     &rows,
+                                     rows.lowValue.data(),
+                                     team.get(),
+                                     done.get(),
+                                     &sweep,
+                                     largest.data()};
+        kernel.step<Update::none>(v, 0.0);
+        status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
+                         zeroCount, args.tolr, args.maxit, tolerance, it, dmax);
+    } else if (grouped) {
+        placeFactors(cc, a, m, false, rows);
         const RowKernel kernel{{dd, a, pv, cc},      rows.start.data(),  rows.col.data(),
                                rows.lowStart.data(), rows.lowCol.data(), rows.lowFactor.data()};
         kernel.step<Update::none>(v, 0.0);

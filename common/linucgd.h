@@ -15,7 +15,12 @@
 // second grouping's order among them, or kept by the caller from one solve
 // to the next while the connections stay the same); otherwise they walk the
 // list itself. Both add the same terms in the same order, so the results are
-// the same to the last bit.
+// the same to the last bit. On a grouped list of a large system the passes
+// of an iteration are shared by the cores of the process's CPU affinity
+// (the sweeps by blocks of rows that wait for the blocks they read), again
+// with every term in its place, and the two sums of an iteration taken
+// node by node in order on one thread: the results do not depend on the
+// number of threads either.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +36,19 @@ struct CgRows {
     std::vector<int32_t> start, col, lowStart, lowCol, lowAt;
     std::vector<double> lowFactor;
     int32_t n = -1, m = -1;
+    // For a solve shared by a team of threads (members > 1; 0: none made):
+    // the off-diagonal values in the order of the grouping by second node;
+    // the blocks of consecutive rows that the sweeps take whole (block b
+    // holds the rows blockBegin[b] .. blockBegin[b + 1] - 1), with the
+    // blocks each must wait for in the forward and in the backward sweep
+    // (block b's in needs[needStart[b] .. needStart[b + 1] - 1]); each
+    // member's blocks in the order in which it sweeps them (member t's in
+    // order[orderStart[t] .. orderStart[t + 1] - 1]) and its rows of the
+    // passes over the nodes (rowSplit[t] .. rowSplit[t + 1] - 1).
+    std::vector<double> lowValue;
+    std::vector<int32_t> blockBegin, forwardNeeds, forwardNeedStart, backwardNeeds, backwardNeedStart;
+    std::vector<int32_t> forwardOrder, forwardOrderStart, backwardOrder, backwardOrderStart, rowSplit;
+    int32_t members = 0;
 };
 
 // Adds every conductance to the diagonal of both its nodes and negates it:
@@ -56,7 +74,15 @@ struct LinucgdArguments {
     float tolh = 0.0f, tolr = 0.0f;
     int32_t maxit = 0, node = 0;
     CgRows* kept = nullptr;
+    // The threads that share the iteration: 0 takes one per core of the
+    // process's CPU affinity for a system of a grouped list of at least
+    // kCgSharedNodes nodes, one thread otherwise. The heads, iteration count and
+    // head change are the same to the last bit on any number of threads.
+    int32_t threads = 0;
 };
+
+// The fewest nodes of a system whose iteration is shared by the cores on its own.
+constexpr int32_t kCgSharedNodes = 100000;
 
 // Solves the system of a.n nodes and a.m connections from the start heads
 // in a.x.

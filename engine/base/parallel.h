@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -103,6 +104,105 @@ bool allOf(size_t count, size_t grain, Test&& test) {
     });
     return std::find(passed.begin(), passed.end(), 0) == passed.end();
 }
+
+// A pause in a wait on another thread's progress: a hint to the processor
+// that the loop spins, and after many of them the core given up for a moment,
+// so that a thread of the team that waits for a core gets it.
+inline void pauseWhileWaiting(uint32_t& spins) {
+    if (++spins < 4096) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    } else {
+        std::this_thread::yield();
+    }
+}
+
+// Threads kept for a series of passes that each need all of them, such as
+// the passes of an iteration: run(body) calls body(member) on every member
+// of the team, the calling thread being member 0, and returns when all
+// calls have returned. Between passes the members wait a short moment
+// spinning, then asleep. A member whose thread cannot be started is left
+// out: the team is never smaller than the calling thread alone. A body must
+// not throw.
+class Team {
+public:
+    explicit Team(int32_t members) {
+        threads_.reserve(static_cast<size_t>(std::max(members - 1, 0)));
+        for (int32_t member = 1; member < members; ++member) {
+            try {
+                threads_.emplace_back([this, member] { work(member); });
+            } catch (const std::system_error&) {
+                break;
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
+    }
+    ~Team() {
+        stop_ = true;
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    Team(const Team&) = delete;
+    Team& operator=(const Team&) = delete;
+
+    int32_t members() const { return static_cast<int32_t>(threads_.size()) + 1; }
+
+    template <typename Body>
+    void run(Body& body) {
+        if (threads_.empty()) {
+            body(0);
+            return;
+        }
+        task_ = [](void* context, int32_t member) { (*static_cast<Body*>(context))(member); };
+        context_ = &body;
+        pending_.store(static_cast<int32_t>(threads_.size()), std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
+        body(0);
+        uint32_t spins = 0;
+        for (int32_t left = pending_.load(std::memory_order_acquire); left != 0;
+             left = pending_.load(std::memory_order_acquire)) {
+            if (spins < kSpins) {
+                pauseWhileWaiting(spins);
+            } else {
+                pending_.wait(left, std::memory_order_acquire);
+            }
+        }
+    }
+
+private:
+    static constexpr uint32_t kSpins = 2000;
+
+    void work(int32_t member) {
+        uint32_t seen = 0;
+        for (;;) {
+            uint32_t spins = 0;
+            uint32_t now = generation_.load(std::memory_order_acquire);
+            while (now == seen) {
+                if (spins < kSpins) {
+                    pauseWhileWaiting(spins);
+                } else {
+                    generation_.wait(seen, std::memory_order_acquire);
+                }
+                now = generation_.load(std::memory_order_acquire);
+            }
+            seen = now;
+            if (stop_) return;
+            task_(context_, member);
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    void (*task_)(void*, int32_t) = nullptr;
+    void* context_ = nullptr;
+    bool stop_ = false;
+    std::atomic<uint32_t> generation_{0};
+    std::atomic<int32_t> pending_{0};
+};
 
 // Copies bytes from one array to another; large arrays that do not overlap
 // are copied in parts side by side. It never fails: without the memory for

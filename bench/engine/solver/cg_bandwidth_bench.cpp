@@ -43,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <thread>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -50,6 +51,7 @@
 
 #include "flow_system.h"
 #include "linucgd.h"
+#include "parallel.h"
 
 namespace {
 
@@ -77,12 +79,13 @@ void keepBest(Clocks& best, const Clocks& t) {
 
 // One LINUCGD call with the given number of updates (with the row layout
 // kept, when given).
-Clocks solve(const System& s, int32_t updates, CgRows* kept = nullptr) {
+Clocks solve(const System& s, int32_t updates, CgRows* kept = nullptr, int32_t threads = 0) {
     const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
     std::vector<double> d(s.d), ad(s.ad), x(s.x), r(n), z(n), p(n), q(n), w(n), piv(n), c(m);
     LinucgdArguments cg{d, ad, s.ind, s.rs, x, r, z, p, q, w, piv, c, s.n, s.m};
     cg.maxit = updates - 1;
     cg.kept = kept;
+    cg.threads = threads;
     int32_t status = 0;
     const Clocks start = now();
     LINUCGD(cg, status);
@@ -134,5 +137,67 @@ void BM_ConjugateGradientTraffic(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ConjugateGradientTraffic)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The iteration shared by the cores of the process's affinity against the
+// same on one thread, both in wall time with the row layout kept (as a run
+// keeps it), the difference of 23 and 3 updates over 20, the best of four
+// rounds; beside them the triad on as many threads, each on its share of
+// the arrays, as the bound of the bytes: shared_ms, one_thread_ms,
+// speedup = one_thread_ms / shared_ms, shared_bound_ms (the 148 n + 36 m
+// bytes at the triad rate of all threads) and shared_ratio = shared_ms /
+// shared_bound_ms. The heads of the shared iteration are those of the one
+// thread to the last bit (the tests show it); (p, q) and (r, z) are summed
+// on one thread in node order, about 1 ms each here, which the bound does
+// not count.
+void BM_SharedIteration(benchmark::State& state) {
+    const System s = makeSystem();
+    const int32_t cores = static_cast<int32_t>(PARALLEL::cores());
+    const size_t elements = size_t{1} << 24;
+    PARALLEL::Buffer<double> a(elements), b(elements), c(elements);
+    PARALLEL::forParts(elements, cores, [&](int32_t, size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) {
+            a[e] = 0.0;
+            b[e] = 1.0;
+            c[e] = 2.0;
+        }
+    });
+    constexpr int32_t kShort = 3, kLong = 23, kRounds = 4;
+    for (auto _ : state) {
+        const double huge = 1e30;
+        double triad = huge;
+        Clocks oneFew{huge, huge}, oneMany{huge, huge}, sharedFew{huge, huge}, sharedMany{huge, huge};
+        CgRows oneKept, sharedKept;
+        solve(s, kShort, &oneKept, 1);
+        solve(s, kShort, &sharedKept, cores);
+        for (int32_t round = 0; round < kRounds; ++round) {
+            const double scalar = 1.0 + round;
+            const auto start = std::chrono::steady_clock::now();
+            PARALLEL::forParts(elements, cores, [&](int32_t, size_t begin, size_t end) {
+                for (size_t e = begin; e < end; ++e) a[e] = b[e] + scalar * c[e];
+            });
+            benchmark::DoNotOptimize(a.data());
+            triad = std::min(triad, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            keepBest(oneFew, solve(s, kShort, &oneKept, 1));
+            keepBest(oneMany, solve(s, kLong, &oneKept, 1));
+            keepBest(sharedFew, solve(s, kShort, &sharedKept, cores));
+            keepBest(sharedMany, solve(s, kLong, &sharedKept, cores));
+        }
+        const double bytes = 148.0 * s.n + 36.0 * static_cast<double>(s.m);
+        const double rate = 24.0 * static_cast<double>(elements) / triad;
+        const double one = (oneMany.wall - oneFew.wall) / (kLong - kShort);
+        const double shared = (sharedMany.wall - sharedFew.wall) / (kLong - kShort);
+        state.SetIterationTime(shared);
+        state.counters["threads"] = cores;
+        state.counters["shared_ms"] = 1e3 * shared;
+        state.counters["one_thread_ms"] = 1e3 * one;
+        state.counters["speedup"] = one / shared;
+        state.counters["triad_gb_s"] = rate / 1e9;
+        state.counters["shared_bound_ms"] = 1e3 * bytes / rate;
+        state.counters["shared_ratio"] = shared * rate / bytes;
+        double load[1] = {0.0};
+        if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
+    }
+}
+BENCHMARK(BM_SharedIteration)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -110,3 +110,29 @@ TEST(Parallel, BuffersKeepGivenValues) {
     PARALLEL::Buffer<double> filled(4, 2.5);
     EXPECT_EQ(filled[3], 2.5);
 }
+
+// A team kept over many passes: each pass calls every member exactly once,
+// and a pass sees what every member wrote in the pass before (each member
+// adds the sum of all members' values of the pass before to its own), with
+// more members than the machine may have cores and with one member alone.
+TEST(Parallel, ATeamRunsEveryMemberOncePerPass) {
+    for (const int32_t members : {1, 3, 8}) {
+        PARALLEL::Team team(members);
+        ASSERT_EQ(team.members(), members);
+        std::vector<int64_t> value(static_cast<size_t>(members), 1), calls(static_cast<size_t>(members), 0);
+        int64_t expected = 1;  // every member's value after each pass
+        for (int32_t pass = 0; pass < 200; ++pass) {
+            const std::vector<int64_t> before = value;
+            auto body = [&](int32_t member) {
+                int64_t sum = 0;
+                for (const int64_t v : before) sum += v;
+                value[static_cast<size_t>(member)] = (sum + value[static_cast<size_t>(member)]) % 1000003;
+                ++calls[static_cast<size_t>(member)];
+            };
+            team.run(body);
+            expected = (expected * (members + 1)) % 1000003;
+            for (int32_t t = 0; t < members; ++t) ASSERT_EQ(value[static_cast<size_t>(t)], expected) << members << " " << pass;
+        }
+        for (const int64_t c : calls) EXPECT_EQ(c, 200);
+    }
+}

@@ -31,7 +31,8 @@ Outcome copies(const FlowSystem& s) {
 }
 
 // LINUCGD on copies of the system.
-Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000, CgRows* kept = nullptr) {
+Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000, CgRows* kept = nullptr,
+              int32_t threads = 0) {
     const size_t n = s.d.size(), m = s.ad.size();
     Outcome run = copies(s);
     std::vector<double> r(n), z(n), p(n), q(n), piv(n), c(m);
@@ -40,6 +41,7 @@ Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit 
     cg.tolr = tolr;
     cg.maxit = maxit;
     cg.kept = kept;
+    cg.threads = threads;
     LINUCGD(cg, run.status);
     run.tolh = cg.tolh;
     run.iterations = cg.maxit;
@@ -338,8 +340,12 @@ TEST(Linucgd, SameHeadsAsTheStepByStepIteration) {
     for (const int32_t v : {2, 60}) wells.connect(3, 3 + v, 0.0);
     for (size_t k = 0; k < grid.ad.size(); ++k)
         wells.connect(grid.ind[2 * k] + 3, grid.ind[2 * k + 1] + 3, grid.ad[k]);
+    // Long grid lines: the sweeps of a shared solve cut them into blocks.
+    const FlowSystem lines = gridSystem(2500, 3, 2, 13);
     const std::vector<Case> cases = {
         {"grid", gridSystem(13, 11, 4), 1e-6f, 0.0f, 1000},
+        {"larger grid", gridSystem(41, 29, 7, 17), 1e-7f, 0.0f, 1000},
+        {"long lines", lines, 1e-6f, 0.0f, 60},
         {"grid, residual check", stiff, 1e-4f, 1e-3f, 1000},
         {"grid, iteration limit", gridSystem(8, 8, 2), 1e-30f, 0.0f, 4},
         {"wells and zero pivots", wells, 1e-7f, 1e-6f, 1000},
@@ -348,21 +354,25 @@ TEST(Linucgd, SameHeadsAsTheStepByStepIteration) {
         {"wells, reordered", reordered(wells), 1e-7f, 1e-6f, 1000},
     };
     for (const Case& c : cases) {
-        const Outcome run = solve(c.system, c.tolh, c.tolr, c.maxit);
         const Outcome plain = plainWalk(c.system, c.tolh, c.tolr, c.maxit);
-        EXPECT_EQ(run.status, plain.status) << c.name;
-        EXPECT_EQ(run.iterations, plain.iterations) << c.name;
-        EXPECT_EQ(run.tolh, plain.tolh) << c.name;
-        EXPECT_EQ(run.x, plain.x) << c.name;
-        EXPECT_EQ(run.d, plain.d) << c.name;
-        EXPECT_EQ(run.ad, plain.ad) << c.name;
-        if (c.tolr != 0.0f) {
-            EXPECT_EQ(run.w, plain.w) << c.name;
-        }
-        EXPECT_GT(run.iterations, 3) << c.name;
-        // Converged cases also solve the system.
-        if (plain.status == 0) {
-            EXPECT_LE(c.system.residual(run.x), c.tolr != 0.0f ? c.tolr : 1e-3) << c.name;
+        // On the calling thread alone and shared by teams of threads (more
+        // threads than the machine may have cores).
+        for (const int32_t threads : {0, 2, 3, 8}) {
+            const Outcome run = solve(c.system, c.tolh, c.tolr, c.maxit, nullptr, threads);
+            EXPECT_EQ(run.status, plain.status) << c.name << ", threads " << threads;
+            EXPECT_EQ(run.iterations, plain.iterations) << c.name << ", threads " << threads;
+            EXPECT_EQ(run.tolh, plain.tolh) << c.name << ", threads " << threads;
+            EXPECT_EQ(run.x, plain.x) << c.name << ", threads " << threads;
+            EXPECT_EQ(run.d, plain.d) << c.name << ", threads " << threads;
+            EXPECT_EQ(run.ad, plain.ad) << c.name << ", threads " << threads;
+            if (c.tolr != 0.0f) {
+                EXPECT_EQ(run.w, plain.w) << c.name << ", threads " << threads;
+            }
+            EXPECT_GT(run.iterations, 3) << c.name;
+            // Converged cases also solve the system.
+            if (plain.status == 0) {
+                EXPECT_LE(c.system.residual(run.x), c.tolr != 0.0f ? c.tolr : 1e-3) << c.name;
+            }
         }
     }
 }
@@ -389,15 +399,21 @@ TEST(Linucgd, AKeptRowLayoutServesOnlyTheSameConnections) {
         const char* name;
         const FlowSystem& system;
         int32_t keptNodes;  // the layout after the solve
+        int32_t threads;    // of the solve; the layout's plan follows them
     };
     const FlowSystem second = gridSystem(12, 9, 3, 11);
     ASSERT_EQ(second.ind, first.ind);
-    const Step steps[] = {{"first", first, first.n()},   {"other conductances", second, first.n()},
-                          {"moved connection", moved, first.n()}, {"not grouped", list, -1},
-                          {"first again", first, first.n()}};
+    const Step steps[] = {{"first", first, first.n(), 1},
+                          {"other conductances", second, first.n(), 1},
+                          {"shared by 4 threads", first, first.n(), 4},
+                          {"other conductances, 4 threads", second, first.n(), 4},
+                          {"moved connection, 4 threads", moved, first.n(), 4},
+                          {"first, 3 threads", first, first.n(), 3},
+                          {"not grouped", list, -1, 3},
+                          {"first again", first, first.n(), 1}};
     CgRows kept;
     for (const Step& step : steps) {
-        const Outcome run = solve(step.system, 1e-7f, 0.0f, 1000, &kept);
+        const Outcome run = solve(step.system, 1e-7f, 0.0f, 1000, &kept, step.threads);
         const Outcome plain = plainWalk(step.system, 1e-7f);
         EXPECT_EQ(run.status, 0) << step.name;
         EXPECT_EQ(run.iterations, plain.iterations) << step.name;
