@@ -204,6 +204,9 @@ void placeFactors(const double* c, const double* a, int32_t m, bool values, Rows
     for (int32_t k = 0; k < m; ++k) value[at[k]] = a[k];
 }
 
+// The rows of a chunk of the shared product.
+constexpr int32_t kSumChunk = 8192;
+
 // The longest block of the sweeps, and the length below which a block takes
 // the next row even when that row does not continue its chain.
 constexpr int32_t kLongestBlock = 1024;
@@ -215,10 +218,8 @@ constexpr int32_t kShortestBlock = 16;
 // kShortestBlock rows and at most kLongestBlock long. A block waits in the
 // forward sweep for the blocks of its rows' earlier neighbours and in the
 // backward sweep for those of their later neighbours; its level in a sweep
-// is one more than the highest level of the blocks it waits for. Every
-// member takes a share of each level and sweeps its shares level by level:
-// the blocks of a level wait only for blocks of lower levels, so no member
-// ever waits for a block that waits for it.
+// is one more than the highest level of the blocks it waits for, so a
+// block never waits for a block that waits for it.
 void planBlocks(int32_t members, Rows& rows) {
     const int32_t n = rows.n;
     const int32_t* const start = rows.start.data();
@@ -238,18 +239,6 @@ void planBlocks(int32_t members, Rows& rows) {
     std::vector<int32_t> blockOf(static_cast<size_t>(n));
     for (int32_t b = 0; b < blocks; ++b)
         std::fill(blockOf.begin() + begin[static_cast<size_t>(b)], blockOf.begin() + begin[static_cast<size_t>(b) + 1], b);
-
-    // The rows of each member in the passes over the nodes: equal shares of
-    // rows and connection ends.
-    rows.rowSplit.assign(static_cast<size_t>(members) + 1, n);
-    rows.rowSplit[0] = 0;
-    const double total = static_cast<double>(n) + 2.0 * static_cast<double>(rows.m);
-    double weight = 0.0;
-    int32_t member = 1;
-    for (int32_t i = 0; i < n && member < members; ++i) {
-        while (member < members && weight >= total * member / members) rows.rowSplit[static_cast<size_t>(member++)] = i;
-        weight += 1.0 + (start[i + 1] - start[i]) + (lowStart[i + 1] - lowStart[i]);
-    }
 
     // The blocks each block waits for, and its level, in either sweep.
     const auto needs = [&](bool forward, std::vector<int32_t>& needStart, std::vector<int32_t>& need,
@@ -292,8 +281,9 @@ void planBlocks(int32_t members, Rows& rows) {
         need.swap(inOrder);
     };
     // Each level's blocks in the order of the sweep, split into as many
-    // consecutive slices of about equal rows as there are members; member
-    // t sweeps its slice of every level, level by level.
+    // consecutive slices of about equal rows as there are members: member t
+    // sweeps its slice of every level, level by level, so that it meets the
+    // neighbours of its blocks again in the next levels.
     const auto order = [&](bool forward, const std::vector<int32_t>& level, std::vector<int32_t>& sequence,
                            std::vector<int32_t>& sequenceStart) {
         const int32_t levels = blocks > 0 ? *std::max_element(level.begin(), level.end()) + 1 : 0;
@@ -411,12 +401,6 @@ struct RowKernel : Factors {
     }
 };
 
-// Waits until the block's flag shows that the sweep has taken it.
-inline void awaitBlock(const std::atomic<uint32_t>& flag, uint32_t sweep) {
-    uint32_t spins = 0;
-    while (flag.load(std::memory_order_acquire) != sweep) PARALLEL::pauseWhileWaiting(spins);
-}
-
 // The iteration over the grouped rows shared by a team, with the plan of
 // the rows (planBlocks). Each row's terms are added in the order of the
 // single thread's walk, so every value is the same to the last bit:
@@ -425,34 +409,45 @@ inline void awaitBlock(const std::atomic<uint32_t>& flag, uint32_t sweep) {
 //     their rows), then those of its own row; p = z + beta p is a pass of
 //     its own before it, as the rows read p of their neighbours;
 //   - the sweeps take each block whole once the blocks it waits for are
-//     done, a block's flag set to the number of the sweep when it is;
-//   - (p, q) is summed node by node in order after the product, on the
-//     calling thread; the largest |p| of the members' largest.
+//     done;
+//   - (p, q) is summed node by node in order on the calling thread, behind
+//     the other members' product chunk by chunk; the largest |p| of the
+//     members' largest.
 struct SharedRowKernel : RowKernel {
     const Rows* plan;
     const double* lowValue;
     PARALLEL::Team* team;
-    std::atomic<uint32_t>* done;
-    uint32_t* sweep;
-    double* largest;  // member t's at [8 t], a cache line apart
+    std::atomic<uint32_t>* done;       // the blocks of the sweeps
+    std::atomic<uint32_t>* chunkDone;  // the chunks of rows of the product
+    uint32_t* pass;                    // the number of the last pass
+    double* largest;                   // member t's at [8 t], a cache line apart
 
     void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
         double* __restrict const p = v.p;
         double* __restrict const q = v.q;
         const double* __restrict const z = v.z;
-        const int32_t* const split = plan->rowSplit.data();
-        auto update = [&](int32_t t) {
-            const int32_t from = split[t], to = split[t + 1];
-            if (first) {
-                for (int32_t e = from; e < to; ++e) p[e] = z[e];
-            } else {
-                for (int32_t e = from; e < to; ++e) p[e] = z[e] + beta * p[e];
+        const int32_t n = v.n;
+        const int32_t chunks = (n + kSumChunk - 1) / kSumChunk;
+        const auto end = [n](int32_t chunk) { return std::min(n, (chunk + 1) * kSumChunk); };
+        std::atomic<int32_t> next{0};
+        auto update = [&](int32_t) {
+            for (int32_t chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1)) {
+                if (first) {
+                    for (int32_t e = chunk * kSumChunk; e < end(chunk); ++e) p[e] = z[e];
+                } else {
+                    for (int32_t e = chunk * kSumChunk; e < end(chunk); ++e) p[e] = z[e] + beta * p[e];
+                }
             }
         };
         team->run(update);
-        auto gather = [&](int32_t t) {
-            double big = 0.0;
-            for (int32_t i = split[t]; i < split[t + 1]; ++i) {
+        // The members take the chunks of rows in turn; the caller sums
+        // (p, q) behind them chunk by chunk in order, taking a chunk itself
+        // whenever the next one to sum is not yet taken.
+        const uint32_t now = ++*pass;
+        std::fill_n(largest, 8 * static_cast<size_t>(team->members()), 0.0);
+        std::atomic<int32_t> taken{0};
+        const auto form = [&](int32_t chunk, double& big) {
+            for (int32_t i = chunk * kSumChunk; i < end(chunk); ++i) {
                 const double pi = p[i];
                 double qi = d[i] * pi;
                 for (int32_t k = lowStart[i]; k < lowStart[i + 1]; ++k) qi += lowValue[k] * p[lowCol[k]];
@@ -460,15 +455,81 @@ struct SharedRowKernel : RowKernel {
                 q[i] = qi;
                 big = std::fmax(big, std::fabs(pi));
             }
+            chunkDone[chunk].store(now, std::memory_order_release);
+        };
+        double sum = pq;
+        auto gather = [&](int32_t t) {
+            double big = 0.0;
+            if (t == 0) {
+                for (int32_t chunk = 0; chunk < chunks; ++chunk) {
+                    uint32_t spins = 0;
+                    while (chunkDone[chunk].load(std::memory_order_acquire) != now) {
+                        if (taken.load(std::memory_order_relaxed) < chunks) {
+                            const int32_t mine = taken.fetch_add(1);
+                            if (mine < chunks) form(mine, big);
+                        } else {
+                            PARALLEL::pauseWhileWaiting(spins);
+                        }
+                    }
+                    for (int32_t i = chunk * kSumChunk; i < end(chunk); ++i) sum += p[i] * q[i];
+                }
+            } else {
+                for (int32_t chunk = taken.fetch_add(1); chunk < chunks; chunk = taken.fetch_add(1)) form(chunk, big);
+            }
             largest[8 * t] = big;
         };
         team->run(gather);
-        double sum = pq;
-        for (int32_t i = 0; i < v.n; ++i) sum += p[i] * q[i];
         pq = sum;
         double big = pmax;
         for (int32_t t = 0; t < team->members(); ++t) big = std::fmax(big, largest[8 * t]);
         pmax = big;
+    }
+    // A sweep: every member takes the blocks of its slices in turn, then
+    // those of the others that no member has taken yet; a member that must
+    // wait for a block no member has taken takes it itself. A block's state
+    // is 2 s once taken in sweep s and 2 s + 1 once done, so that a block is
+    // waited for only while a member works on it.
+    template <typename Row>
+    void sweep(const std::vector<int32_t>& order, const std::vector<int32_t>& orderStart,
+               const std::vector<int32_t>& needStart, const std::vector<int32_t>& needs, bool forward,
+               Row row) const {
+        const uint32_t taken = 2 * ++*pass, finished = taken + 1;
+        const int32_t* const begin = plan->blockBegin.data();
+        const int32_t members = team->members();
+        // Takes block b unless a member has; then waits for its blocks,
+        // taking those no member has, and sweeps its rows.
+        const auto take = [&](auto& self, int32_t b) -> void {
+            uint32_t state = done[b].load(std::memory_order_relaxed);
+            if (state >= taken ||
+                !done[b].compare_exchange_strong(state, taken, std::memory_order_acq_rel, std::memory_order_relaxed))
+                return;
+            for (int32_t k = needStart[static_cast<size_t>(b)]; k < needStart[static_cast<size_t>(b) + 1]; ++k) {
+                const int32_t need = needs[static_cast<size_t>(k)];
+                uint32_t spins = 0;
+                for (uint32_t s = done[need].load(std::memory_order_acquire); s != finished;
+                     s = done[need].load(std::memory_order_acquire)) {
+                    if (s < taken) {
+                        self(self, need);
+                    } else {
+                        PARALLEL::pauseWhileWaiting(spins);
+                    }
+                }
+            }
+            if (forward) {
+                for (int32_t i = begin[b]; i < begin[b + 1]; ++i) row(i);
+            } else {
+                for (int32_t i = begin[b + 1] - 1; i >= begin[b]; --i) row(i);
+            }
+            done[b].store(finished, std::memory_order_release);
+        };
+        auto body = [&](int32_t t) {
+            for (int32_t u = 0; u < members; ++u) {
+                const int32_t member = (t + u) % members;
+                for (int32_t o = orderStart[static_cast<size_t>(member)]; o < orderStart[static_cast<size_t>(member) + 1]; ++o)
+                    take(take, order[static_cast<size_t>(o)]);
+            }
+        };
+        team->run(body);
     }
     template <Update U>
     void step(const Vectors& v, double alpha) const {
@@ -477,43 +538,20 @@ struct SharedRowKernel : RowKernel {
         double* __restrict const z = v.z;
         const double* __restrict const p = v.p;
         const double* __restrict const q = v.q;
-        const int32_t* const begin = plan->blockBegin.data();
-        const uint32_t forward = ++*sweep;
-        auto forwardSweep = [&](int32_t t) {
-            const int32_t* const needStart = plan->forwardNeedStart.data();
-            const int32_t* const needs = plan->forwardNeeds.data();
-            const int32_t* const orderStart = plan->forwardOrderStart.data();
-            for (int32_t o = orderStart[t]; o < orderStart[t + 1]; ++o) {
-                const int32_t b = plan->forwardOrder[static_cast<size_t>(o)];
-                for (int32_t k = needStart[b]; k < needStart[b + 1]; ++k) awaitBlock(done[needs[k]], forward);
-                for (int32_t j = begin[b]; j < begin[b + 1]; ++j) {
-                    if constexpr (U == Update::all) x[j] += alpha * p[j];
-                    if constexpr (U != Update::none) r[j] -= alpha * q[j];
-                    double zj = r[j];
-                    for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) zj -= z[lowCol[k]] * lowFactor[k];
-                    z[j] = zj;
-                }
-                done[b].store(forward, std::memory_order_release);
-            }
-        };
-        team->run(forwardSweep);
-        const uint32_t backward = ++*sweep;
-        auto backwardSweep = [&](int32_t t) {
-            const int32_t* const needStart = plan->backwardNeedStart.data();
-            const int32_t* const needs = plan->backwardNeeds.data();
-            const int32_t* const orderStart = plan->backwardOrderStart.data();
-            for (int32_t o = orderStart[t]; o < orderStart[t + 1]; ++o) {
-                const int32_t b = plan->backwardOrder[static_cast<size_t>(o)];
-                for (int32_t k = needStart[b]; k < needStart[b + 1]; ++k) awaitBlock(done[needs[k]], backward);
-                for (int32_t i = begin[b + 1] - 1; i >= begin[b]; --i) {
-                    double zi = scaled(z[i], piv[i]);
-                    for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
-                    z[i] = zi;
-                }
-                done[b].store(backward, std::memory_order_release);
-            }
-        };
-        team->run(backwardSweep);
+        sweep(plan->forwardOrder, plan->forwardOrderStart, plan->forwardNeedStart, plan->forwardNeeds, true,
+              [&](int32_t j) {
+                  if constexpr (U == Update::all) x[j] += alpha * p[j];
+                  if constexpr (U != Update::none) r[j] -= alpha * q[j];
+                  double zj = r[j];
+                  for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) zj -= z[lowCol[k]] * lowFactor[k];
+                  z[j] = zj;
+              });
+        sweep(plan->backwardOrder, plan->backwardOrderStart, plan->backwardNeedStart, plan->backwardNeeds, false,
+              [&](int32_t i) {
+                  double zi = scaled(z[i], piv[i]);
+                  for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
+                  z[i] = zi;
+              });
     }
 };
 
@@ -648,8 +686,9 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
         placeFactors(cc, a, m, true, rows);
         const size_t blocks = rows.blockBegin.size() - 1;
         const auto done = std::make_unique<std::atomic<uint32_t>[]>(blocks);
+        const auto chunkDone = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(n / kSumChunk) + 1);
         std::vector<double> largest(8 * static_cast<size_t>(members));
-        uint32_t sweep = 0;
+        uint32_t pass = 0;
         const SharedRowKernel kernel{{{dd, a, pv, cc},
                                       rows.start.data(),
                                       rows.col.data(),
@@ -660,7 +699,8 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
                                      rows.lowValue.data(),
                                      team.get(),
                                      done.get(),
-                                     &sweep,
+                                     chunkDone.get(),
+                                     &pass,
                                      largest.data()};
         kernel.step<Update::none>(v, 0.0);
         status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),

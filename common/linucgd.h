@@ -43,11 +43,10 @@ struct CgRows {
     // blocks each must wait for in the forward and in the backward sweep
     // (block b's in needs[needStart[b] .. needStart[b + 1] - 1]); each
     // member's blocks in the order in which it sweeps them (member t's in
-    // order[orderStart[t] .. orderStart[t + 1] - 1]) and its rows of the
-    // passes over the nodes (rowSplit[t] .. rowSplit[t + 1] - 1).
+    // order[orderStart[t] .. orderStart[t + 1] - 1]).
     std::vector<double> lowValue;
     std::vector<int32_t> blockBegin, forwardNeeds, forwardNeedStart, backwardNeeds, backwardNeedStart;
-    std::vector<int32_t> forwardOrder, forwardOrderStart, backwardOrder, backwardOrderStart, rowSplit;
+    std::vector<int32_t> forwardOrder, forwardOrderStart, backwardOrder, backwardOrderStart;
     int32_t members = 0;
 };
 

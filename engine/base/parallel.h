@@ -118,13 +118,18 @@ inline void pauseWhileWaiting(uint32_t& spins) {
     }
 }
 
-// Threads kept for a series of passes that each need all of them, such as
-// the passes of an iteration: run(body) calls body(member) on every member
-// of the team, the calling thread being member 0, and returns when all
-// calls have returned. Between passes the members wait a short moment
-// spinning, then asleep. A member whose thread cannot be started is left
-// out: the team is never smaller than the calling thread alone. A body must
-// not throw.
+// Threads kept for a series of passes, such as the passes of an
+// iteration. run(body) opens a pass: the calling thread calls body(0) and
+// every member of the team that is free calls body(member) (1 ..
+// members() - 1), each call taking the pass's work item by item until none
+// is left (a counter of the items, which the body keeps); once the caller's
+// call has returned the pass is closed, no member enters it any more, and
+// run returns when the members inside have returned. A member kept from
+// its core by other work on the machine thus holds up a pass only with an
+// item it has taken, never with a share of the work set aside for it; a
+// pass completes on the calling thread alone when no member comes. Between
+// passes the members wait a short moment spinning, then asleep. A member
+// whose thread cannot be started is left out. A body must not throw.
 class Team {
 public:
     explicit Team(int32_t members) {
@@ -140,7 +145,7 @@ public:
         }
     }
     ~Team() {
-        stop_ = true;
+        stop_.store(true, std::memory_order_release);
         generation_.fetch_add(1, std::memory_order_release);
         generation_.notify_all();
         for (std::thread& t : threads_) t.join();
@@ -158,23 +163,25 @@ public:
         }
         task_ = [](void* context, int32_t member) { (*static_cast<Body*>(context))(member); };
         context_ = &body;
-        pending_.store(static_cast<int32_t>(threads_.size()), std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_release);
+        const uint32_t pass = ++passes_;
+        state_.store(uint64_t{pass} << 32, std::memory_order_release);
+        generation_.store(pass, std::memory_order_release);
         generation_.notify_all();
         body(0);
+        uint64_t state = state_.fetch_or(kClosed, std::memory_order_acq_rel);
         uint32_t spins = 0;
-        for (int32_t left = pending_.load(std::memory_order_acquire); left != 0;
-             left = pending_.load(std::memory_order_acquire)) {
-            if (spins < kSpins) {
-                pauseWhileWaiting(spins);
-            } else {
-                pending_.wait(left, std::memory_order_acquire);
-            }
+        while ((state & kInside) != 0) {
+            pauseWhileWaiting(spins);
+            state = state_.load(std::memory_order_acquire);
         }
     }
 
 private:
-    static constexpr uint32_t kSpins = 2000;
+    static constexpr uint32_t kSpins = 20000;
+    // The state of the pass: its number in the upper half, the closed flag
+    // and the members inside it in the lower.
+    static constexpr uint64_t kClosed = uint64_t{1} << 31;
+    static constexpr uint64_t kInside = kClosed - 1;
 
     void work(int32_t member) {
         uint32_t seen = 0;
@@ -190,18 +197,26 @@ private:
                 now = generation_.load(std::memory_order_acquire);
             }
             seen = now;
-            if (stop_) return;
+            if (stop_.load(std::memory_order_acquire)) return;
+            // Enters the pass while it is the one announced and still open.
+            uint64_t state = state_.load(std::memory_order_acquire);
+            bool inside = false;
+            while (!inside && (state >> 32) == now && (state & kClosed) == 0)
+                inside = state_.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel,
+                                                      std::memory_order_acquire);
+            if (!inside) continue;
             task_(context_, member);
-            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+            state_.fetch_sub(1, std::memory_order_release);
         }
     }
 
     std::vector<std::thread> threads_;
     void (*task_)(void*, int32_t) = nullptr;
     void* context_ = nullptr;
-    bool stop_ = false;
+    uint32_t passes_ = 0;
+    std::atomic<bool> stop_{false};
     std::atomic<uint32_t> generation_{0};
-    std::atomic<int32_t> pending_{0};
+    std::atomic<uint64_t> state_{0};
 };
 
 // Copies bytes from one array to another; large arrays that do not overlap

@@ -111,28 +111,45 @@ TEST(Parallel, BuffersKeepGivenValues) {
     EXPECT_EQ(filled[3], 2.5);
 }
 
-// A team kept over many passes: each pass calls every member exactly once,
-// and a pass sees what every member wrote in the pass before (each member
-// adds the sum of all members' values of the pass before to its own), with
-// more members than the machine may have cores and with one member alone.
-TEST(Parallel, ATeamRunsEveryMemberOncePerPass) {
+// A team kept over many passes, its members taking the items of each pass
+// one by one: every item is taken exactly once a pass, every member enters
+// a pass at most once and the caller exactly once, and a pass sees all that
+// the pass before wrote (each item is the sum of its neighbours of the pass
+// before), with more members than the machine may have cores, with one
+// member alone and with a caller that takes every item before the others
+// come.
+TEST(Parallel, ATeamTakesEveryItemOncePerPass) {
+    constexpr int32_t kItems = 997, kPasses = 300;
     for (const int32_t members : {1, 3, 8}) {
-        PARALLEL::Team team(members);
-        ASSERT_EQ(team.members(), members);
-        std::vector<int64_t> value(static_cast<size_t>(members), 1), calls(static_cast<size_t>(members), 0);
-        int64_t expected = 1;  // every member's value after each pass
-        for (int32_t pass = 0; pass < 200; ++pass) {
-            const std::vector<int64_t> before = value;
-            auto body = [&](int32_t member) {
-                int64_t sum = 0;
-                for (const int64_t v : before) sum += v;
-                value[static_cast<size_t>(member)] = (sum + value[static_cast<size_t>(member)]) % 1000003;
-                ++calls[static_cast<size_t>(member)];
-            };
-            team.run(body);
-            expected = (expected * (members + 1)) % 1000003;
-            for (int32_t t = 0; t < members; ++t) ASSERT_EQ(value[static_cast<size_t>(t)], expected) << members << " " << pass;
+        for (const bool callerFirst : {false, true}) {
+            PARALLEL::Team team(members);
+            ASSERT_EQ(team.members(), members);
+            std::vector<int64_t> value(kItems), before(kItems), expected(kItems);
+            for (int32_t e = 0; e < kItems; ++e) value[static_cast<size_t>(e)] = e;
+            std::vector<int32_t> taken(kItems);
+            for (int32_t pass = 0; pass < kPasses; ++pass) {
+                before = value;
+                for (int32_t e = 0; e < kItems; ++e)
+                    expected[static_cast<size_t>(e)] =
+                        (before[static_cast<size_t>((e + kItems - 1) % kItems)] + before[static_cast<size_t>((e + 1) % kItems)]) % 1000003;
+                std::atomic<int32_t> next{0};
+                std::vector<std::atomic<int32_t>> entered(static_cast<size_t>(members));
+                std::fill(taken.begin(), taken.end(), 0);
+                auto body = [&](int32_t member) {
+                    ++entered[static_cast<size_t>(member)];
+                    if (callerFirst && member != 0) return;
+                    for (int32_t e = next.fetch_add(1); e < kItems; e = next.fetch_add(1)) {
+                        ++taken[static_cast<size_t>(e)];
+                        value[static_cast<size_t>(e)] =
+                            (before[static_cast<size_t>((e + kItems - 1) % kItems)] + before[static_cast<size_t>((e + 1) % kItems)]) % 1000003;
+                    }
+                };
+                team.run(body);
+                ASSERT_EQ(entered[0].load(), 1) << members << " pass " << pass;
+                for (const auto& count : entered) ASSERT_LE(count.load(), 1) << members << " pass " << pass;
+                ASSERT_EQ(taken, std::vector<int32_t>(kItems, 1)) << members << " pass " << pass;
+                ASSERT_EQ(value, expected) << members << " pass " << pass;
+            }
         }
-        for (const int64_t c : calls) EXPECT_EQ(c, 200);
     }
 }
