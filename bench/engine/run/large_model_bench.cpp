@@ -314,9 +314,8 @@ struct Outcome {
     std::vector<float> heads;
 };
 
-Outcome runModel(const Run& run) {
+Outcome runModel(const Run& run, const fs::path& p = project()) {
     Outcome o;
-    const fs::path& p = project();
     fs::remove_all(p / "result");
     fs::remove_all(p / "save");
     fs::remove(p / "protokol.txt");
@@ -357,11 +356,12 @@ double largestDifference(const std::vector<float>& a, const std::vector<float>& 
 
 // The first run of the list whose heads are all within 1e-5 m of the
 // reference (the last one when none is), with the largest difference.
-Outcome atAccuracy(const std::vector<Run>& runs, const Outcome& ref, Run& chosen, double& accuracy) {
+Outcome atAccuracy(const std::vector<Run>& runs, const Outcome& ref, Run& chosen, double& accuracy,
+                   const fs::path& p = project()) {
     Outcome o;
     for (const Run& run : runs) {
         chosen = run;
-        o = runModel(run);
+        o = runModel(run, p);
         if (!o.ok) return o;
         accuracy = largestDifference(o.heads, ref.heads);
         std::printf("%s, accuracy %se%s m: largest head difference from the reference %.2e m\n", run.name,
@@ -711,6 +711,90 @@ void BM_WholeRuns(benchmark::State& state) {
 }
 
 // ---------------------------------------------------------------------------
+// The saturated model in one flow step, on all the cores of the affinity and
+// on one.
+
+// Runs under the given CPUs (nullptr: the affinity the benchmark started
+// with) and restores the affinity after the run.
+Outcome runOn(const Run& run, const fs::path& p, const cpu_set_t* cpus) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    const bool saved = sched_getaffinity(0, sizeof before, &before) == 0;
+    if (cpus != nullptr && (!saved || sched_setaffinity(0, sizeof *cpus, cpus) != 0)) {
+        Outcome o;
+        o.error = std::string("the run could not be pinned: ") + std::strerror(errno);
+        return o;
+    }
+    Outcome o = runModel(run, p);
+    if (cpus != nullptr) sched_setaffinity(0, sizeof before, &before);
+    return o;
+}
+
+// The whole run with the conjugate gradients (at the accuracy of the first
+// run of the list within 1e-5 m of the reference, as BM_WholeRuns chooses
+// it) on all the CPUs of the benchmark's affinity and pinned to its first
+// CPU, one after the other: prints both runs' clock tables and phases, and
+// the all-core run's time against the one-core run's (speedup) with the
+// load average of the machine, and whether both runs saved the same heads
+// to the last bit.
+void BM_RunOnCores(benchmark::State& state) {
+    const fs::path& p = project();
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    if (sched_getaffinity(0, sizeof all, &all) != 0) {
+        state.SkipWithError("the CPU affinity could not be read");
+        return;
+    }
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    for (auto _ : state) {
+        const Outcome ref = runModel(kReference, p);
+        if (!ref.ok) {
+            state.SkipWithError(("the reference run failed: " + ref.error).c_str());
+            return;
+        }
+        Run cgRun = kConjugateGradients.front();
+        double accuracy = 0.0;
+        const Outcome chosen = atAccuracy(kConjugateGradients, ref, cgRun, accuracy, p);
+        if (!chosen.ok) {
+            state.SkipWithError(chosen.error.c_str());
+            return;
+        }
+        // The run that met the accuracy ran on all the CPUs.
+        const Outcome& many = chosen;
+        const Outcome single = runOn(cgRun, p, &one);
+        if (!many.ok || !single.ok) {
+            state.SkipWithError((many.ok ? single.error : many.error).c_str());
+            return;
+        }
+        accuracy = std::max({accuracy, largestDifference(many.heads, ref.heads),
+                             largestDifference(single.heads, ref.heads)});
+        const Outcome& coresBest = many;
+        const Outcome& singleBest = single;
+        const bool sameHeads = coresBest.heads == singleBest.heads;
+        std::printf("\nThe whole run on the %d CPUs of the affinity:", CPU_COUNT(&all));
+        const Seconds cores = report(cgRun, coresBest, accuracy);
+        std::printf("\nThe same pinned to one CPU (CPU %d):", first);
+        const Seconds alone = report(cgRun, singleBest, accuracy);
+        double load[1] = {0.0};
+        getloadavg(load, 1);
+        std::printf("\nWhole run with the conjugate gradients: %.2f s on %d CPUs against %.2f s on one: %.2f times "
+                    "as fast; heads the same to the last bit: %s; load average %.1f\n\n",
+                    cores.wall, CPU_COUNT(&all), alone.wall, alone.wall / cores.wall, sameHeads ? "yes" : "NO",
+                    load[0]);
+        state.SetIterationTime(cores.wall);
+        state.counters["cpus"] = CPU_COUNT(&all);
+        state.counters["all_cpus_s"] = cores.wall;
+        state.counters["one_cpu_s"] = alone.wall;
+        state.counters["speedup"] = alone.wall / cores.wall;
+        state.counters["load"] = load[0];
+    }
+}
+
+// ---------------------------------------------------------------------------
 // A single solve of the linear system through the drivers.
 
 std::vector<double> unstore(const System& s) {
@@ -849,4 +933,5 @@ void BM_SingleSolve(benchmark::State& state) {
 
 BENCHMARK(BM_InputAndBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WholeRuns)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunOnCores)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SingleSolve)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

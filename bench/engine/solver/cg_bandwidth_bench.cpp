@@ -194,6 +194,10 @@ void BM_SharedIteration(benchmark::State& state) {
         state.counters["triad_gb_s"] = rate / 1e9;
         state.counters["shared_bound_ms"] = 1e3 * bytes / rate;
         state.counters["shared_ratio"] = shared * rate / bytes;
+        // What a call takes beside its iterations (completion, factorisation,
+        // first residual, the check of the kept layout), shared and alone.
+        state.counters["shared_setup_ms"] = 1e3 * (sharedFew.wall - kShort * shared);
+        state.counters["one_thread_setup_ms"] = 1e3 * (oneFew.wall - kShort * one);
         double load[1] = {0.0};
         if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
     }
