@@ -188,20 +188,13 @@ void groupBySecondNode(int32_t n, int32_t m, Rows& rows) {
     rows.m = m;
 }
 
-// The factors c in the order of the grouping by second node, and for a
-// shared solve the off-diagonal values a as well.
-void placeFactors(const double* c, const double* a, int32_t m, bool values, Rows& rows) {
+// The factors c in the order of the grouping by second node.
+void placeFactors(const double* c, int32_t m, Rows& rows) {
     rows.lowFactor.resize(static_cast<size_t>(m));
     double* const low = rows.lowFactor.data();
     const int32_t* const at = rows.lowAt.data();
     for (int32_t k = 0; k < m; ++k) low[at[k]] = c[k];
-    if (!values) {
-        rows.lowValue = {};
-        return;
-    }
-    rows.lowValue.resize(static_cast<size_t>(m));
-    double* const value = rows.lowValue.data();
-    for (int32_t k = 0; k < m; ++k) value[at[k]] = a[k];
+    rows.lowValue = {};
 }
 
 // The rows of a chunk of the shared product.
@@ -401,6 +394,19 @@ struct RowKernel : Factors {
     }
 };
 
+// Runs body(begin, end) over the rows [0, n) in chunks of kSumChunk rows,
+// the members of the team taking them in turn.
+template <typename Body>
+void forChunks(PARALLEL::Team& team, int32_t n, Body body) {
+    const int32_t chunks = (n + kSumChunk - 1) / kSumChunk;
+    std::atomic<int32_t> next{0};
+    auto pass = [&](int32_t) {
+        for (int32_t chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1))
+            body(chunk * kSumChunk, std::min(n, (chunk + 1) * kSumChunk));
+    };
+    team.run(pass);
+}
+
 // The iteration over the grouped rows shared by a team, with the plan of
 // the rows (planBlocks). Each row's terms are added in the order of the
 // single thread's walk, so every value is the same to the last bit:
@@ -429,17 +435,13 @@ struct SharedRowKernel : RowKernel {
         const int32_t n = v.n;
         const int32_t chunks = (n + kSumChunk - 1) / kSumChunk;
         const auto end = [n](int32_t chunk) { return std::min(n, (chunk + 1) * kSumChunk); };
-        std::atomic<int32_t> next{0};
-        auto update = [&](int32_t) {
-            for (int32_t chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1)) {
-                if (first) {
-                    for (int32_t e = chunk * kSumChunk; e < end(chunk); ++e) p[e] = z[e];
-                } else {
-                    for (int32_t e = chunk * kSumChunk; e < end(chunk); ++e) p[e] = z[e] + beta * p[e];
-                }
+        forChunks(*team, n, [&](int32_t from, int32_t to) {
+            if (first) {
+                for (int32_t e = from; e < to; ++e) p[e] = z[e];
+            } else {
+                for (int32_t e = from; e < to; ++e) p[e] = z[e] + beta * p[e];
             }
-        };
-        team->run(update);
+        });
         // The members take the chunks of rows in turn; the caller sums
         // (p, q) behind them chunk by chunk in order, taking a chunk itself
         // whenever the next one to sum is not yet taken.
@@ -622,6 +624,141 @@ void completeMatrix(std::span<double> d, std::span<double> ad, std::span<const i
     for (int32_t k = 0; k < m; ++k) ad[k] = 0.0 - ad[k];
 }
 
+namespace {
+
+// Whether rows are the grouping of this list (sameRows), the rows checked
+// by the members of the team.
+bool sameRowsShared(PARALLEL::Team& team, const int32_t* ind, int32_t n, int32_t m, const Rows& rows) {
+    if (rows.n != n || rows.m != m || rows.start.size() != static_cast<size_t>(n) + 1 ||
+        rows.col.size() != static_cast<size_t>(m) || rows.start[static_cast<size_t>(n)] != m)
+        return false;
+    const int32_t* const start = rows.start.data();
+    const int32_t* const col = rows.col.data();
+    std::atomic<bool> same{true};
+    forChunks(team, n, [&](int32_t from, int32_t to) {
+        bool here = true;
+        for (int32_t i = from; i < to; ++i)
+            for (int32_t k = start[i]; k < start[i + 1]; ++k)
+                here &= (ind[2 * k] - 1 == i) & (ind[2 * k + 1] - 1 == col[k]);
+        if (!here) same.store(false, std::memory_order_relaxed);
+    });
+    return same.load();
+}
+
+// LINUCGD on a grouped list with its plan, shared by the team: the matrix
+// completed, factorised and the first residual formed row by row with the
+// terms in the order of the walk along the list (the factorisation as a
+// forward sweep: a row's pivot takes the terms of its earlier neighbours,
+// whose pivots are final by then), then the iteration. Returns the status.
+int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, int32_t& it, double& dmax) {
+    const int32_t n = args.n, m = args.m;
+    double* const dd = args.d.data();
+    double* const a = args.ad.data();
+    double* const xx = args.x.data();
+    double* const pv = args.piv.data();
+    double* const cc = args.c.data();
+    const double* const rs = args.rs.data();
+    const int32_t members = team.members();
+    if (rows.members != members) planBlocks(members, rows);
+    const int32_t* const start = rows.start.data();
+    const int32_t* const col = rows.col.data();
+    const int32_t* const lowStart = rows.lowStart.data();
+    const int32_t* const lowCol = rows.lowCol.data();
+    const int32_t* const lowAt = rows.lowAt.data();
+    rows.lowValue.resize(static_cast<size_t>(m));
+    rows.lowFactor.resize(static_cast<size_t>(m));
+    double* const value = rows.lowValue.data();
+    double* const factor = rows.lowFactor.data();
+
+    // Completion: node i takes its conductances in list order, first those
+    // where it is the second end (earlier rows), then those of its row.
+    forChunks(team, n, [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i)
+            for (int32_t k = start[i]; k < start[i + 1]; ++k) value[lowAt[k]] = a[k];
+    });
+    forChunks(team, n, [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i) {
+            double di = dd[i];
+            for (int32_t l = lowStart[i]; l < lowStart[i + 1]; ++l) di += value[l];
+            for (int32_t k = start[i]; k < start[i + 1]; ++k) di += a[k];
+            dd[i] = di;
+        }
+    });
+    forChunks(team, n, [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i) {
+            for (int32_t k = start[i]; k < start[i + 1]; ++k) a[k] = 0.0 - a[k];
+            for (int32_t l = lowStart[i]; l < lowStart[i + 1]; ++l) value[l] = 0.0 - value[l];
+        }
+    });
+
+    const size_t blocks = rows.blockBegin.size() - 1;
+    const auto done = std::make_unique<std::atomic<uint32_t>[]>(blocks);
+    const auto chunkDone = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(n / kSumChunk) + 1);
+    std::vector<double> largest(8 * static_cast<size_t>(members));
+    uint32_t pass = 0;
+    const SharedRowKernel kernel{{{dd, a, pv, cc}, start, col, lowStart, lowCol, factor},
+                                 &rows,
+                                 value,
+                                 &team,
+                                 done.get(),
+                                 chunkDone.get(),
+                                 &pass,
+                                 largest.data()};
+
+    // Incomplete factorisation.
+    kernel.sweep(rows.forwardOrder, rows.forwardOrderStart, rows.forwardNeedStart, rows.forwardNeeds, true,
+                 [&](int32_t j) {
+                     double pj = dd[j];
+                     for (int32_t l = lowStart[j]; l < lowStart[j + 1]; ++l) {
+                         const double pi = pv[lowCol[l]];
+                         if (std::fabs(pi) > 1e-25) {
+                             const double f = value[l] / pi;
+                             factor[l] = f;
+                             pj -= value[l] * f;
+                         } else {
+                             factor[l] = 0.0;
+                         }
+                     }
+                     pv[j] = pj;
+                 });
+    // The zero pivots in list order: one for each connection of such a node.
+    std::array<ZeroPivot, kMaxZeroPivots> zeroPivots;
+    int32_t zeroCount = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (std::fabs(pv[i]) > 1e-25) continue;
+        for (int32_t k = start[i]; k < start[i + 1]; ++k) {
+            if (zeroCount == kMaxZeroPivots) {
+                args.node = i + 1;
+                return 4;
+            }
+            zeroPivots[static_cast<size_t>(zeroCount++)] = ZeroPivot{i, xx[i]};
+        }
+    }
+    forChunks(team, n, [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i)
+            for (int32_t k = start[i]; k < start[i + 1]; ++k) cc[k] = factor[lowAt[k]];
+    });
+
+    // The first residual, node by node: the terms of the earlier
+    // neighbours, then those of its row.
+    const Vectors v{xx, args.r.data(), args.z.data(), args.p.data(), args.q.data(), n};
+    forChunks(team, n, [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i) {
+            double ri = rs[i] - dd[i] * xx[i];
+            for (int32_t l = lowStart[i]; l < lowStart[i + 1]; ++l) ri -= value[l] * xx[lowCol[l]];
+            for (int32_t k = start[i]; k < start[i + 1]; ++k) ri -= a[k] * xx[col[k]];
+            v.r[i] = ri;
+        }
+    });
+
+    double tolerance = args.tolh;
+    kernel.step<Update::none>(v, 0.0);
+    return iterate(kernel, v, dd, a, args.ind.data(), rs, args.w.data(), m, zeroPivots.data(), zeroCount,
+                   args.tolr, args.maxit, tolerance, it, dmax);
+}
+
+}  // namespace
+
 void LINUCGD(LinucgdArguments& args, int32_t& status) {
     const std::span<double> d = args.d, ad = args.ad;
     const std::span<const int32_t> ind = args.ind;
@@ -633,6 +770,36 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
     double* const xx = args.x.data();
     double* const pv = args.piv.data();
     double* const cc = args.c.data();
+
+    // The layout of the solve before serves while the connections are the
+    // same.
+    Rows local;
+    Rows& rows = args.kept != nullptr ? *args.kept : local;
+    // The threads of the iteration: a list that is not grouped is walked on
+    // one.
+    int32_t members = args.threads > 0 ? args.threads : n >= kCgSharedNodes ? static_cast<int32_t>(PARALLEL::cores()) : 1;
+    members = std::clamp(members, 1, kMostCgThreads);
+    if (members > 1) {
+        PARALLEL::Team team(members);
+        if (team.members() > 1) {
+            bool grouped = sameRowsShared(team, nodes, n, m, rows);
+            if (!grouped && groupByFirstNode(nodes, n, m, rows)) {
+                groupBySecondNode(n, m, rows);
+                grouped = true;
+            }
+            if (grouped) {
+                int32_t it = 1;
+                double dmax = 0.0;
+                status = solveShared(args, rows, team, it, dmax);
+                if (status != 4) {
+                    args.maxit = it;
+                    args.tolh = static_cast<float>(dmax);
+                }
+                GEOTIME(2, "linucg");
+                return;
+            }
+        }
+    }
 
     completeMatrix(d, ad, ind, m);
 
@@ -664,49 +831,13 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
     double tolerance = args.tolh;
     double dmax = 0.0;
     int32_t it = 1;
-    // The layout of the solve before serves while the connections are the
-    // same.
-    Rows local;
-    Rows& rows = args.kept != nullptr ? *args.kept : local;
     bool grouped = sameRows(nodes, n, m, rows);
     if (!grouped && groupByFirstNode(nodes, n, m, rows)) {
         groupBySecondNode(n, m, rows);
         grouped = true;
     }
-    // The threads of the iteration (none for a list that is not grouped).
-    int32_t members = args.threads > 0 ? args.threads : n >= kCgSharedNodes ? static_cast<int32_t>(PARALLEL::cores()) : 1;
-    members = grouped ? std::clamp(members, 1, kMostCgThreads) : 1;
-    std::unique_ptr<PARALLEL::Team> team;
-    if (members > 1) {
-        team = std::make_unique<PARALLEL::Team>(members);
-        members = team->members();
-    }
-    if (grouped && members > 1) {
-        if (rows.members != members) planBlocks(members, rows);
-        placeFactors(cc, a, m, true, rows);
-        const size_t blocks = rows.blockBegin.size() - 1;
-        const auto done = std::make_unique<std::atomic<uint32_t>[]>(blocks);
-        const auto chunkDone = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(n / kSumChunk) + 1);
-        std::vector<double> largest(8 * static_cast<size_t>(members));
-        uint32_t pass = 0;
-        const SharedRowKernel kernel{{{dd, a, pv, cc},
-                                      rows.start.data(),
-                                      rows.col.data(),
-                                      rows.lowStart.data(),
-                                      rows.lowCol.data(),
-                                      rows.lowFactor.data()},
-                                     &rows,
-                                     rows.lowValue.data(),
-                                     team.get(),
-                                     done.get(),
-                                     chunkDone.get(),
-                                     &pass,
-                                     largest.data()};
-        kernel.step<Update::none>(v, 0.0);
-        status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
-                         zeroCount, args.tolr, args.maxit, tolerance, it, dmax);
-    } else if (grouped) {
-        placeFactors(cc, a, m, false, rows);
+    if (grouped) {
+        placeFactors(cc, m, rows);
         const RowKernel kernel{{dd, a, pv, cc},      rows.start.data(),  rows.col.data(),
                                rows.lowStart.data(), rows.lowCol.data(), rows.lowFactor.data()};
         kernel.step<Update::none>(v, 0.0);

@@ -222,31 +222,63 @@ TEST(Linucgd, CompletesTheCallersMatrix) {
     s.node(1.0, 10.0, 0.0);
     s.node(0.5, 0.0, 0.0);
     s.connect(1, 2, 2.0);
-    const Outcome run = solve(s, 1e-10f);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.d, (std::vector<double>{3.0, 2.5}));
-    EXPECT_EQ(run.ad, (std::vector<double>{-2.0}));
-    EXPECT_NEAR(run.x[0], 10.0 * 2.5 / (3.0 * 2.5 - 4.0), 1e-8);
-    EXPECT_NEAR(run.x[1], 2.0 * run.x[0] / 2.5, 1e-8);
+    for (const int32_t threads : {0, 3}) {
+        const Outcome run = solve(s, 1e-10f, 0.0f, 1000, nullptr, threads);
+        EXPECT_EQ(run.status, 0) << threads;
+        EXPECT_EQ(run.d, (std::vector<double>{3.0, 2.5})) << threads;
+        EXPECT_EQ(run.ad, (std::vector<double>{-2.0})) << threads;
+        EXPECT_NEAR(run.x[0], 10.0 * 2.5 / (3.0 * 2.5 - 4.0), 1e-8) << threads;
+        EXPECT_NEAR(run.x[1], 2.0 * run.x[0] / 2.5, 1e-8) << threads;
+    }
 }
 
 // A node without own term whose connections all carry 0 has a zero pivot at
 // each connection it starts: 1000 are tolerated (its head stays), the
 // 1001st ends the call with status 4 and the node, the heads unchanged.
 TEST(Linucgd, ZeroPivotLimit) {
-    for (const int32_t links : {1000, 1001}) {
-        FlowSystem s;
-        const int32_t dry = s.node(0.0, 0.0, 33.0);
-        for (int32_t k = 0; k < links; ++k) s.connect(dry, s.node(1.0, 5.0, 0.0), 0.0);
-        const Outcome run = solve(s, 1e-8f);
-        if (links == 1000) {
-            EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.x[0], 33.0);
-            EXPECT_DOUBLE_EQ(run.x[links], 5.0);
-        } else {
-            EXPECT_EQ(run.status, 4);
-            EXPECT_EQ(run.node, dry);
-            EXPECT_EQ(run.x, s.x);
+    // On the calling thread and shared by threads.
+    for (const int32_t threads : {0, 4}) {
+        for (const int32_t links : {1000, 1001}) {
+            FlowSystem s;
+            const int32_t dry = s.node(0.0, 0.0, 33.0);
+            for (int32_t k = 0; k < links; ++k) s.connect(dry, s.node(1.0, 5.0, 0.0), 0.0);
+            const Outcome run = solve(s, 1e-8f, 0.0f, 1000, nullptr, threads);
+            if (links == 1000) {
+                EXPECT_EQ(run.status, 0) << threads;
+                EXPECT_EQ(run.x[0], 33.0) << threads;
+                EXPECT_DOUBLE_EQ(run.x[links], 5.0) << threads;
+            } else {
+                EXPECT_EQ(run.status, 4) << threads;
+                EXPECT_EQ(run.node, dry) << threads;
+                EXPECT_EQ(run.x, s.x) << threads;
+            }
+        }
+        // Dry nodes of two connections each between wet ones: the zero
+        // pivots count in list order, so the 501st dry node's first
+        // connection is the 1001st.
+        for (const int32_t dryNodes : {500, 501}) {
+            FlowSystem s;
+            std::vector<int32_t> dry;
+            for (int32_t e = 0; e < dryNodes; ++e) {
+                dry.push_back(s.node(0.0, 0.0, 40.0 + e));
+                const int32_t first = s.node(1.0, 2.0, 0.0);
+                const int32_t second = s.node(2.0, 1.0, 0.0);
+                s.connect(dry.back(), first, 0.0);
+                s.connect(dry.back(), second, 0.0);
+                s.connect(first, second, 0.5);
+            }
+            const Outcome run = solve(s, 1e-8f, 0.0f, 1000, nullptr, threads);
+            const Outcome plain = plainWalk(s, 1e-8f);
+            EXPECT_EQ(run.status, plain.status) << threads << " " << dryNodes;
+            EXPECT_EQ(run.node, plain.node) << threads << " " << dryNodes;
+            EXPECT_EQ(run.x, plain.x) << threads << " " << dryNodes;
+            if (dryNodes == 501) {
+                EXPECT_EQ(run.status, 4) << threads;
+                EXPECT_EQ(run.node, dry.back()) << threads;
+            } else {
+                EXPECT_EQ(run.status, 0) << threads;
+                EXPECT_EQ(run.x[static_cast<size_t>(dry.back() - 1)], 40.0 + 499) << threads;
+            }
         }
     }
 }
