@@ -14,6 +14,7 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "parallel.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 #include "utilit90.h"
@@ -23,6 +24,8 @@ using namespace SUBRUNWORK;
 namespace {
 
 constexpr double kMark = -1e-20;
+// The fewest volumes of a part of the passes over the volumes on the cores.
+constexpr size_t kGrain = size_t{1} << 17;
 constexpr double kUnmark = -1e20;
 
 }  // namespace
@@ -46,14 +49,18 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
     GEOTIME(1, "sovdt");
     // 4.
     const double inverse = 1.0 / dtdiv;
-    for (size_t i = 0; i < N; ++i) sold[i] = sovd[i] * inverse + sovd[N + i];
+    PARALLEL::forRanges(N, kGrain, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) sold[i] = sovd[i] * inverse + sovd[N + i];
+    });
     // 5.
     if (nfix != 0) {
         MEMWTD(MEMORYMOD::required(ARR::sovdm, status), sold.first(N), status);
         if (status != 0) return CATERR("sovdt");
     }
     // 6.
-    for (size_t i = 0; i < N; ++i) solrs[i] = sovrs[i] * inverse + sovrs[N + i] + dtmul * sovrs[2 * N + i];
+    PARALLEL::forRanges(N, kGrain, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) solrs[i] = sovrs[i] * inverse + sovrs[N + i] + dtmul * sovrs[2 * N + i];
+    });
     auto givenAt = [&](int32_t node) { return sovhr1[static_cast<size_t>(node - 1)] > kGivenLimit; };
     // 7.
     if (!rho.empty()) {

@@ -1,7 +1,10 @@
 #include "subbld_work.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "arrays.h"
 #include "caterror.h"
@@ -11,6 +14,7 @@
 #include "hash_table_instruction.h"
 #include "magnifiers.h"
 #include "model_spool.h"
+#include "parallel.h"
 #include "routine.h"
 #include "sortsearch.h"
 #include "subbld.h"
@@ -226,15 +230,28 @@ bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status) {
 }
 
 int64_t referencedEntries(std::span<const int32_t> indst, int64_t N) {
-    int64_t end = 0;
     const int64_t records = std::min<int64_t>(N, static_cast<int64_t>(indst.size() / 8));
-    for (int64_t v = 0; v < records; ++v) {
-        const int32_t* r = &indst[static_cast<size_t>(v) * 8];
-        int64_t last = r[0] - 1;
-        for (int32_t k = 1; k <= 6; ++k) last += std::max(r[k], 0);
-        end = std::max(end, last);
+    // The records in parts on the cores, each part's largest end kept.
+    constexpr size_t kGrain = size_t{1} << 17;
+    const int32_t parts = PARALLEL::partsFor(static_cast<size_t>(std::max<int64_t>(records, 0)), kGrain);
+    std::vector<int64_t> ends(static_cast<size_t>(parts), 0);
+    const auto largestEnd = [&](int32_t part, size_t begin, size_t end) {
+        int64_t largest = 0;
+        for (size_t v = begin; v < end; ++v) {
+            const int32_t* r = &indst[v * 8];
+            int64_t last = r[0] - 1;
+            for (int32_t k = 1; k <= 6; ++k) last += std::max(r[k], 0);
+            largest = std::max(largest, last);
+        }
+        ends[static_cast<size_t>(part)] = largest;
+    };
+    try {
+        PARALLEL::forParts(static_cast<size_t>(std::max<int64_t>(records, 0)), parts, largestEnd);
+    } catch (const std::bad_alloc&) {
+        ends.assign(1, 0);
+        largestEnd(0, 0, static_cast<size_t>(std::max<int64_t>(records, 0)));
     }
-    return end;
+    return *std::max_element(ends.begin(), ends.end());
 }
 
 bool holdsVolumeCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst) {

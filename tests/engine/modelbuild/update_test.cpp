@@ -135,3 +135,46 @@ TEST_F(Update, GridOneRowWide) {
 }
 
 }  // namespace
+
+// The entries that the neighbour records name: the end of the last list of
+// the first N records (start + the six counts, negative counts as none),
+// whichever record ends last, also among hundreds of thousands of records
+// that the cores take in parts; records beyond N and a short array count
+// only as far as they go.
+TEST(ReferencedEntries, TheEndOfTheLastList) {
+    constexpr int64_t kRecords = 300000;
+    const auto records = [](int64_t count) {
+        std::vector<int32_t> indst(static_cast<size_t>(count) * 8, 0);
+        for (int64_t v = 0; v < count; ++v) {
+            int32_t* r = &indst[static_cast<size_t>(v) * 8];
+            r[0] = static_cast<int32_t>(6 * v + 1);
+            for (int32_t k = 1; k <= 6; ++k) r[k] = 1;
+        }
+        return indst;
+    };
+    struct Case {
+        const char* name;
+        int64_t at;      // the record that reaches farthest (-1: none)
+        int32_t reach;   // its first count
+        int64_t N;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"every record its six entries", -1, 1, kRecords, 6 * kRecords},
+        {"the last record of a late part", kRecords - 7, 1000, kRecords, 6 * (kRecords - 7) + 999 + 6},
+        {"the first record", 0, 5000000, kRecords, 4999999 + 6},
+        {"a record beyond N", kRecords - 1, 9000000, 1000, 6000},
+        {"a negative count", -1, -5, kRecords, 6 * kRecords},
+        {"no records", -1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> indst = records(kRecords);
+        if (c.at >= 0) indst[static_cast<size_t>(c.at) * 8 + 1] = c.reach;
+        if (c.reach < 0) indst[static_cast<size_t>(kRecords - 1) * 8 + 3] = c.reach;
+        const int64_t expected = c.reach < 0 ? 6 * kRecords - 1 : c.expected;
+        EXPECT_EQ(SUBBLDWORK::referencedEntries(indst, c.N), expected) << c.name;
+    }
+    // An array shorter than N records: only its whole records count.
+    const std::vector<int32_t> shorter = records(10);
+    EXPECT_EQ(SUBBLDWORK::referencedEntries(std::span<const int32_t>(shorter).first(75), 20), 54);
+}
