@@ -721,10 +721,17 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
                      }
                      pv[j] = pj;
                  });
-    // The zero pivots in list order: one for each connection of such a node.
+    // The zero pivots in list order: one for each connection of such a node
+    // (looked for by the members first: most systems have none).
+    std::atomic<bool> anyZero{false};
+    forChunks(team, n, [&](int32_t from, int32_t to) {
+        bool found = false;
+        for (int32_t i = from; i < to; ++i) found |= !(std::fabs(pv[i]) > 1e-25);
+        if (found) anyZero.store(true, std::memory_order_relaxed);
+    });
     std::array<ZeroPivot, kMaxZeroPivots> zeroPivots;
     int32_t zeroCount = 0;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n && anyZero.load(std::memory_order_relaxed); ++i) {
         if (std::fabs(pv[i]) > 1e-25) continue;
         for (int32_t k = start[i]; k < start[i + 1]; ++k) {
             if (zeroCount == kMaxZeroPivots) {

@@ -1,6 +1,7 @@
 #include "solucg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -168,14 +169,21 @@ void largestHeadChange(std::span<const double> x, std::span<double> start, int32
 
 void startGivenHeads(std::span<double> x, std::span<const double> ad, std::span<const double> d,
                      std::span<const double> rs, std::span<const int32_t> ind, int32_t n, int32_t m) {
+    // The connections and then the nodes in parts on the cores; a node met
+    // by connections of several parts is marked by each of them.
+    constexpr size_t kGrain = size_t{1} << 17;
     std::vector<char> coupled(static_cast<size_t>(n), 0);
-    for (int32_t k = 0; k < m; ++k) {
-        if (ad[k] == 0.0) continue;
-        coupled[static_cast<size_t>(ind[2 * k] - 1)] = 1;
-        coupled[static_cast<size_t>(ind[2 * k + 1] - 1)] = 1;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        if (coupled[static_cast<size_t>(i)] == 0 && d[i] != 0.0) x[i] = rs[i] / d[i];
+    PARALLEL::forRanges(static_cast<size_t>(m), kGrain, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            if (ad[k] == 0.0) continue;
+            std::atomic_ref<char>(coupled[static_cast<size_t>(ind[2 * k] - 1)]).store(1, std::memory_order_relaxed);
+            std::atomic_ref<char>(coupled[static_cast<size_t>(ind[2 * k + 1] - 1)]).store(1, std::memory_order_relaxed);
+        }
+    });
+    PARALLEL::forRanges(static_cast<size_t>(n), kGrain, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            if (coupled[i] == 0 && d[i] != 0.0) x[i] = rs[i] / d[i];
+    });
 }
 
 bool allFinite(std::span<const double> values, int32_t n) {

@@ -172,3 +172,32 @@ TEST_F(Solucg, GivenHeadsStayExactlyAtTheirHeads) {
     }
     EXPECT_LT(s.residual(heads), 0.05 / 86400.0);
 }
+
+// The start heads of the nodes without coupling: a node whose connections
+// all carry 0 and that has an own term starts at rs / d; a node with a
+// coupling of its own, and one without own term, keep their start heads,
+// also among 400,000 connections that the cores take in parts (the couplings
+// of the nodes spread over the whole list).
+TEST(StartGivenHeads, OnlyUncoupledNodesStartAtTheirHeads) {
+    constexpr int32_t kNodes = 200001, kConnections = 400000;
+    std::vector<double> x(kNodes, -1.0), d(kNodes, 2.0), rs(kNodes), ad(kConnections, 0.0);
+    std::vector<int32_t> ind(2 * static_cast<size_t>(kConnections));
+    for (int32_t v = 0; v < kNodes; ++v) rs[static_cast<size_t>(v)] = 4.0 * v;
+    // Connection k joins node k % (kNodes - 1) + 1 to node kNodes - k % 97 (1-based).
+    for (int32_t k = 0; k < kConnections; ++k) {
+        ind[2 * static_cast<size_t>(k)] = k % (kNodes - 1) + 1;
+        ind[2 * static_cast<size_t>(k) + 1] = kNodes - k % 97;
+    }
+    // Coupled: the two ends of connection 10 (nodes 10 and 199992), and
+    // those of the last connection, by a conductance of 1e-30.
+    ad[9] = 0.5;
+    ad[kConnections - 1] = 1e-30;
+    d[7] = 0.0;  // uncoupled without own term
+    startGivenHeads(x, ad, d, rs, ind, kNodes, kConnections);
+    const int32_t lastFirst = (kConnections - 1) % (kNodes - 1) + 1, lastSecond = kNodes - (kConnections - 1) % 97;
+    for (int32_t v = 1; v <= kNodes; ++v) {
+        const bool coupled = v == 10 || v == kNodes - 9 % 97 || v == lastFirst || v == lastSecond;
+        const double expected = coupled || v == 8 ? -1.0 : 2.0 * (v - 1);
+        ASSERT_EQ(x[static_cast<size_t>(v - 1)], expected) << v;
+    }
+}
