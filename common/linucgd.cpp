@@ -369,28 +369,27 @@ struct RowKernel : Factors {
         pq = sum;
         pmax = largest;
     }
+    // Row j of the forward sweep, with the update that rides along.
+    template <Update U>
+    void forwardRow(const Vectors& v, double alpha, int32_t j) const {
+        double* __restrict const z = v.z;
+        if constexpr (U == Update::all) v.x[j] += alpha * v.p[j];
+        if constexpr (U != Update::none) v.r[j] -= alpha * v.q[j];
+        double zj = v.r[j];
+        for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) zj -= z[lowCol[k]] * lowFactor[k];
+        z[j] = zj;
+    }
+    // Row i of the diagonal step and the backward sweep.
+    void backwardRow(const Vectors& v, int32_t i) const {
+        double* __restrict const z = v.z;
+        double zi = scaled(z[i], piv[i]);
+        for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
+        z[i] = zi;
+    }
     template <Update U>
     void step(const Vectors& v, double alpha) const {
-        double* __restrict const x = v.x;
-        double* __restrict const r = v.r;
-        double* __restrict const z = v.z;
-        const double* __restrict const p = v.p;
-        const double* __restrict const q = v.q;
-        const int32_t n = v.n;
-        // Forward sweep.
-        for (int32_t j = 0; j < n; ++j) {
-            if constexpr (U == Update::all) x[j] += alpha * p[j];
-            if constexpr (U != Update::none) r[j] -= alpha * q[j];
-            double zj = r[j];
-            for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) zj -= z[lowCol[k]] * lowFactor[k];
-            z[j] = zj;
-        }
-        // Diagonal step and backward sweep.
-        for (int32_t i = n - 1; i >= 0; --i) {
-            double zi = scaled(z[i], piv[i]);
-            for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
-            z[i] = zi;
-        }
+        for (int32_t j = 0; j < v.n; ++j) forwardRow<U>(v, alpha, j);
+        for (int32_t i = v.n - 1; i >= 0; --i) backwardRow(v, i);
     }
 };
 
@@ -535,25 +534,10 @@ struct SharedRowKernel : RowKernel {
     }
     template <Update U>
     void step(const Vectors& v, double alpha) const {
-        double* __restrict const x = v.x;
-        double* __restrict const r = v.r;
-        double* __restrict const z = v.z;
-        const double* __restrict const p = v.p;
-        const double* __restrict const q = v.q;
         sweep(plan->forwardOrder, plan->forwardOrderStart, plan->forwardNeedStart, plan->forwardNeeds, true,
-              [&](int32_t j) {
-                  if constexpr (U == Update::all) x[j] += alpha * p[j];
-                  if constexpr (U != Update::none) r[j] -= alpha * q[j];
-                  double zj = r[j];
-                  for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) zj -= z[lowCol[k]] * lowFactor[k];
-                  z[j] = zj;
-              });
+              [&](int32_t j) { forwardRow<U>(v, alpha, j); });
         sweep(plan->backwardOrder, plan->backwardOrderStart, plan->backwardNeedStart, plan->backwardNeeds, false,
-              [&](int32_t i) {
-                  double zi = scaled(z[i], piv[i]);
-                  for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
-                  z[i] = zi;
-              });
+              [&](int32_t i) { backwardRow(v, i); });
     }
 };
 
