@@ -1,6 +1,7 @@
 // The model grid of the mining progress: which global parameter table gives
 // the size, code width and layout (the candidates in their order over both
-// folders).
+// folders), the grid lines read from the table, and the coverage of a point
+// by a later magnifier that holds all of a grid's layers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "dbase_fixture.h"
 #include "griddesc.h"
+#include "mining_case.h"
 #include "tgbforts.h"
 #include "tool_project_fixture.h"
 
@@ -88,6 +90,67 @@ TEST_F(MiningGrid, TheFirstCandidateTableGivesSizeCodeWidthAndLayout) {
         EXPECT_EQ(GRID::gridDescription().layoutKind, c.width);
         EXPECT_EQ(GRID::gridDescription().newLayout, c.newLayout);
     }
+}
+
+TEST_F(MiningGrid, TheGridLinesComeFromTheFirstLayerWithoutAMagnifierTable) {
+    miningcase::writeGlobalTable(one_ + "projpar0.dbf", false);
+    std::string partable;
+    int32_t status = -1;
+    MINING::TGBFLUP(one_, two_, "proj", partable, status);
+    ASSERT_EQ(status, 0);
+    const GRID::GridDescription& d = GRID::gridDescription();
+    EXPECT_EQ(d.magnifierCount, 0);
+    EXPECT_EQ(d.m, 10);
+    EXPECT_EQ(d.n, 10);
+    EXPECT_EQ(d.l, 3);
+    // Lines in hundredths of a metre: 10 m apart from 0, the first and the
+    // last of each direction.
+    EXPECT_EQ(d.gx[1], 0);
+    EXPECT_EQ(d.gx[2], 1000);
+    EXPECT_EQ(d.gx[11], 10000);
+    EXPECT_EQ(d.gy[1], 0);
+    EXPECT_EQ(d.gy[11], 10000);
+}
+
+// Magnifier 1 covers global cells 2..3 x 2..3 in all three layers,
+// magnifier 2 cells 6..7 x 6..7 in layers 2..3 only.
+TEST_F(MiningGrid, APointIsCoveredOnlyByALaterMagnifierOfAllItsLayers) {
+    GRID::GridDescription& d = GRID::gridDescription();
+    d.m = d.n = 10;
+    d.l = 3;
+    d.mx = d.ny = 11;
+    for (int k = 1; k <= 11; ++k) d.gx[static_cast<size_t>(k)] = d.gy[static_cast<size_t>(k)] = 1000 * (k - 1);
+    d.magnifierCount = 2;
+    auto& a = d.magnifier[1];
+    a.code = "1   ";
+    a.i1 = a.j1 = 2;
+    a.i2 = a.j2 = 3;
+    a.k1 = 1;
+    a.k2 = 3;
+    a.iteil = a.jteil = 2;
+    a.nc = a.nr = 4;
+    a.nl = 3;
+    auto& b = d.magnifier[2];
+    b = a;
+    b.code = "2   ";
+    b.i1 = b.j1 = 6;
+    b.i2 = b.j2 = 7;
+    b.k1 = 2;
+    b.nl = 2;
+    const struct {
+        int grid;
+        double x, y;
+        bool covered;
+    } cases[] = {
+        {0, 15.0, 15.0, true},   // inside magnifier 1
+        {0, 10.0, 30.0, true},   // on its edge
+        {0, 9.99, 15.0, false},  // just outside
+        {0, 65.0, 65.0, false},  // magnifier 2 holds layers 2 and 3 only
+        {1, 15.0, 15.0, false},  // no later magnifier over magnifier 1
+        {2, 65.0, 65.0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MINING::TGBFOTHR(c.grid, c.x, c.y), c.covered) << c.grid << " " << c.x << " " << c.y;
 }
 
 }  // namespace
