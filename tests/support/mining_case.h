@@ -15,6 +15,7 @@
 // stamps are listed with them.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -52,8 +53,9 @@ inline void writeGlobalTable(const std::filesystem::path& file, bool pa00,
     writeBytes(file, dbtest::tableBytes(t));
 }
 
-// The progress table: the template row first, then the three fronts.
-inline void writeProgressTable(const std::filesystem::path& file) {
+// The progress table: the template row first, then the three fronts, their
+// levels lower by the depth given.
+inline void writeProgressTable(const std::filesystem::path& file, double deeper = 0.0) {
     const std::vector<dbtest::Field> fields = {
         {"NAME", 'C', 12},   {"DATUM", 'D', 8},  {"A_EBENE", 'N', 8, 2}, {"KF1", 'N', 5, 2}, {"KE1", 'N', 3},
         {"GWR", 'N', 6, 1},  {"ISOTH", 'N', 3},  {"MGWLA", 'N', 2},      {"MGWLE", 'N', 2},  {"X1", 'N', 10, 2},
@@ -63,12 +65,15 @@ inline void writeProgressTable(const std::filesystem::path& file) {
                                                 "6", "Muster"}));
     const struct {
         const char* date;
-        const char* level;
+        double level;
         const char* x;
-    } fronts[] = {{"20100101", "15", "20"}, {"20110101", "15", "30"}, {"20120101", "10.5", "40"}};
-    for (const auto& f : fronts)
-        t.records.push_back(dbtest::record(fields, {"pit", f.date, f.level, "0", "", "", "", "", "", f.x, "20", f.x,
+    } fronts[] = {{"20100101", 15.0, "20"}, {"20110101", 15.0, "30"}, {"20120101", 10.5, "40"}};
+    for (const auto& f : fronts) {
+        char level[32];
+        std::snprintf(level, sizeof level, "%.2f", f.level - deeper);
+        t.records.push_back(dbtest::record(fields, {"pit", f.date, level, "0", "", "", "", "", "", f.x, "20", f.x,
                                                     "80", "front"}));
+    }
     writeBytes(file, dbtest::tableBytes(t));
 }
 
