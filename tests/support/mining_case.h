@@ -16,12 +16,16 @@
 #pragma once
 
 #include <cstdio>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dbase_fixture.h"
+#include "fixedtext.h"
+#include "griddesc.h"
+#include "tgbforts.h"
 #include "test_folder.h"
 
 namespace miningcase {
@@ -133,6 +137,51 @@ inline std::vector<Excavation> excavations() {
         out.push_back({"20120101", 4, jz, 2, false, 10.0, 0.5, 10.5});
     }
     return out;
+}
+
+// The steps of the tool on the tables of a data folder (ending in its
+// separator) up to the sorted cell change list: the progress table prefix +
+// "tgbf.dbf" and the grid read, the main grid's table (table, else the one
+// the grid names) scanned over the progress box, with the graphic block
+// xs, ys when given. status 0 or the first step's failure.
+inline int32_t scanCase(const std::string& data, const std::string& prefix, std::array<double, 4>* box = nullptr,
+                        const std::string& table = "", std::vector<double>* xs = nullptr,
+                        std::vector<double>* ys = nullptr) {
+    MINING::startRun();
+    int32_t status = 0;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    MINING::READTGBF(data + prefix + "tgbf.dbf", xmin, xmax, ymin, ymax, status);
+    if (status != 0) return status;
+    if (box != nullptr) *box = {xmin, xmax, ymin, ymax};
+    std::string global;
+    MINING::TGBFLUP(data, data, prefix, global, status);
+    if (status != 0) return status;
+    std::vector<double> ownX, ownY;
+    std::vector<double>& bx = xs != nullptr ? *xs : ownX;
+    std::vector<double>& by = ys != nullptr ? *ys : ownY;
+    bx.assign(20000, 0.0);
+    by.assign(20000, 0.0);
+    int32_t position = 0;
+    const GRID::GridDescription& d = GRID::gridDescription();
+    MINING::GridScan scan;
+    scan.first = table.empty() ? FIXEDTEXT::trimRight(global) : table;
+    scan.columns = d.m;
+    scan.rows = d.n;
+    scan.layers = d.l;
+    scan.xmin = xmin;
+    scan.xmax = xmax;
+    scan.ymin = ymin;
+    scan.ymax = ymax;
+    MINING::READPARA(bx, by, 10000, position, scan, status);
+    MINING::TGBFSORT();
+    return status;
+}
+
+// scanCase and the tables written (TGBFWRITE).
+inline int32_t runCase(const std::string& data, const std::string& prefix, std::array<double, 4>* box = nullptr) {
+    int32_t status = scanCase(data, prefix, box);
+    if (status == 0) MINING::TGBFWRITE(data, data, prefix, status);
+    return status;
 }
 
 }  // namespace miningcase

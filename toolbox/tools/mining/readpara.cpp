@@ -157,6 +157,7 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
     struct Band {
         int32_t first = 0;  // the pair's first row (1-based)
         std::vector<double> x, y;
+        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;  // the box of its points
     };
     std::vector<Band> bands;
     const int32_t nrows = static_cast<int32_t>(run.rows.size());
@@ -176,6 +177,10 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
             band.y.push_back(b.y[static_cast<size_t>(p)]);
         }
         if (band.x.empty()) continue;
+        band.xmin = *std::min_element(band.x.begin(), band.x.end());
+        band.xmax = *std::max_element(band.x.begin(), band.x.end());
+        band.ymin = *std::min_element(band.y.begin(), band.y.end());
+        band.ymax = *std::max_element(band.y.begin(), band.y.end());
         bands.push_back(std::move(band));
     }
     // 4. The table.
@@ -234,6 +239,11 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
         const float K = ke1 == 0 ? static_cast<float>(R[11].realValue)
                                  : static_cast<float>(R[11].realValue * std::pow(10.0, ke1));
         for (const Band& band : bands) {
+            // A centre outside the band's box is outside the band (the test
+            // of the polygon looks at the box's edges only within 1e-5).
+            if (cx < band.xmin - 1.0e-3 || cx > band.xmax + 1.0e-3 || cy < band.ymin - 1.0e-3 ||
+                cy > band.ymax + 1.0e-3)
+                continue;
             if (!TLV::INPOLYD(cx, cy, band.x, band.y, static_cast<int32_t>(band.x.size()))) continue;
             const ProgressRow& later = run.rows[static_cast<size_t>(band.first)];
             const bool dump = later.kf > 0.0f;

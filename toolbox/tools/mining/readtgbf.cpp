@@ -5,6 +5,7 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "griddesc.h"
 #include "tgbforts.h"
 #include "routine.h"
 #include "tlv_settings.h"
@@ -14,19 +15,6 @@
 #include "utilit90.h"
 
 namespace MINING {
-
-namespace {
-
-// The last 64 characters of a path as a message's value.
-void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
-    const std::string p = FIXEDTEXT::trimRight(path);
-    CatValues v;
-    v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
-    CATMESS(section, number, v, status);
-    if (status <= 0) status = 1;
-}
-
-}  // namespace
 
 void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status) {
     status = 0;
@@ -95,7 +83,7 @@ void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, d
         TLV::GEODAD(date, seconds, 1);
         if (seconds == 0.0) {
             DBASE::DBDISCARD();
-            pathMessage("TLVTOOLS", 70, path, status);
+            GRID::pathMessage("TLVTOOLS", 70, path, status);
             return fail();
         }
         row.date = FIXEDTEXT::fit(R[2].textValue, 10);

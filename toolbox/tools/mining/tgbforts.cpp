@@ -34,13 +34,6 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
-    const std::string p = FIXEDTEXT::trimRight(path);
-    CatValues v;
-    v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
-    CATMESS(section, number, v, status);
-    if (status <= 0) status = 1;
-}
 
 // The table in the data folder, else in the shared one; false with
 // TALVERON 20 when the question fails; found empty when in neither.
@@ -52,7 +45,7 @@ bool findTable(const std::string& data, const std::string& shared, const std::st
         std::error_code ec;
         const bool there = std::filesystem::is_regular_file(path, ec);
         if (ec && ec != std::errc::no_such_file_or_directory) {
-            pathMessage("TALVERON", 20, path, status);
+            GRID::pathMessage("TALVERON", 20, path, status);
             return false;
         }
         if (there) {
@@ -107,7 +100,7 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
     // Made complete beside their places first.
     OUTPUTFILES::StagingFolder staging;
     if (!staging.create(data + "tgbfparz.dbf")) {
-        pathMessage("TALVERON", 30, data + "tgbfparz.dbf", status);
+        GRID::pathMessage("TALVERON", 30, data + "tgbfparz.dbf", status);
         return fail();
     }
     TGBFPARZ(staging.path("tgbfparz.dbf"), status);
@@ -124,7 +117,7 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
         std::error_code ec;
         std::filesystem::copy_file(boundary, staging.path(boundaryName), ec);
         if (ec) {
-            pathMessage("TALVERON", 30, boundary, status);
+            GRID::pathMessage("TALVERON", 30, boundary, status);
             return fail();
         }
         TGBFRABU(staging.path(boundaryName), prefix, status);
@@ -134,12 +127,12 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
     // previous content beside it.
     for (const std::string name : kOutputs) {
         if (!staging.publish(name + ".dbf", data + name + ".dbf")) {
-            pathMessage("TALVERON", 30, data + name + ".dbf", status);
+            GRID::pathMessage("TALVERON", 30, data + name + ".dbf", status);
             return fail();
         }
     }
     if (!boundary.empty() && !OUTPUTFILES::publishKeepingPrevious(staging, boundaryName, boundary)) {
-        pathMessage("TALVERON", 30, boundary, status);
+        GRID::pathMessage("TALVERON", 30, boundary, status);
         return fail();
     }
 }
@@ -169,7 +162,7 @@ void TGBFORTS(int32_t& status) {
     std::string progress;
     if (!findTable(data, shared, prefix + "tgbf.dbf", progress, status)) return fail();
     if (progress.empty()) {
-        pathMessage("TALVERON", 20, shared + prefix + "tgbf.dbf", status);
+        GRID::pathMessage("TALVERON", 20, shared + prefix + "tgbf.dbf", status);
         return fail();
     }
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
@@ -188,7 +181,7 @@ void TGBFORTS(int32_t& status) {
         const std::string file = name;
         const bool there = std::filesystem::exists(path, ec);
         if (ec && ec != std::errc::no_such_file_or_directory) {
-            pathMessage("TLVTOOLS", 20, path, status);
+            GRID::pathMessage("TLVTOOLS", 20, path, status);
             return fail();
         }
         if (there && !TLV::DAFFIRM(english() ? "File " + file + ".dbf exists, overwrite?"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "caterror.h"
@@ -105,11 +106,7 @@ int32_t widthOf(double value, int32_t decimals) {
 bool writeEmptyTable(const std::vector<unsigned char>& image, std::string_view path, int32_t& status) {
     const std::string bytes(image.begin(), image.end());
     if (SAFEFILE::writeFile(path, bytes)) return true;
-    const std::string p = FIXEDTEXT::trimRight(path);
-    CatValues v;
-    v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
-    CATMESS("TALVERON", 30, v, status);
-    if (status <= 0) status = 1;
+    GRID::pathMessage("TALVERON", 30, path, status);
     return false;
 }
 
@@ -143,11 +140,17 @@ void TGBFPARZ(std::string_view path, int32_t& status) {
         CATERR("tgbfparz");
     };
     auto pathMessage = [&](int32_t number) {
-        const std::string p = FIXEDTEXT::trimRight(path);
-        CatValues v;
-        v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
-        CATMESS("TALVERON", number, v, status);
+        GRID::pathMessage("TALVERON", number, path, status);
         fail();
+    };
+
+    // The entries of each column (magnifier, column, row) in list order:
+    // what an entry passes on reaches only the later entries of its column.
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<size_t>> columns;
+    for (size_t i = 0; i < n; ++i) columns[{L[i].magnifier, L[i].column, L[i].row}].push_back(i);
+    auto laterOfColumn = [&](size_t k, const auto& visit) {
+        const std::vector<size_t>& of = columns[{L[k].magnifier, L[k].column, L[k].row}];
+        for (auto it = std::upper_bound(of.begin(), of.end(), k); it != of.end(); ++it) visit(L[*it]);
     };
 
     // The records, worked out first over the whole list.
@@ -197,9 +200,8 @@ void TGBFPARZ(std::string_view path, int32_t& status) {
             }
             if (made) {
                 records.push_back(*made);
-                for (size_t j = k + 1; j < n; ++j) {
-                    CellChange& o = L[j];
-                    if (!o.sameCell(c)) continue;
+                laterOfColumn(k, [&](CellChange& o) {
+                    if (!o.sameCell(c)) return;
                     if (T != 0.0f) {
                         o.bottom = B;
                         o.thickness = T;
@@ -210,10 +212,11 @@ void TGBFPARZ(std::string_view path, int32_t& status) {
                         o.bottom = 0.0f;
                         o.thickness = 0.0f;
                     }
-                }
+                });
             }
-            for (size_t j = k + 1; j < n; ++j)
-                if (L[j].sameColumn(c) && L[j].kf > 0.0f) L[j].fillBase = level;
+            laterOfColumn(k, [&](CellChange& o) {
+                if (o.kf > 0.0f) o.fillBase = level;
+            });
             ++k;
             continue;
         }
@@ -323,8 +326,10 @@ void TGBFPARZ(std::string_view path, int32_t& status) {
             lastFilled = &e;
         }
         if (lastFilled != nullptr) {
-            for (size_t j = end; j < n; ++j)
-                if (L[j].sameColumn(c) && L[j].kf > 0.0f) L[j].fillBase = lastFilled->level;
+            const float level = lastFilled->level;
+            laterOfColumn(end - 1, [&](CellChange& o) {
+                if (o.kf > 0.0f) o.fillBase = level;
+            });
         }
         k = end;
     }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "caterror.h"
@@ -30,13 +32,6 @@ int32_t codeWidthOfRun() {
     return GRID::gridDescription().layoutKind == 1 ? 1 : 2;
 }
 
-void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
-    const std::string p = FIXEDTEXT::trimRight(path);
-    CatValues v;
-    v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
-    CATMESS(section, number, v, status);
-    if (status <= 0) status = 1;
-}
 
 std::string integer(int64_t value, int32_t width) {
     std::string t = std::to_string(value);
@@ -134,7 +129,7 @@ void TGBFRAST(std::string_view path, int32_t& pairs, int32_t& status) {
                                  integer(static_cast<int64_t>(std::trunc(c.y + 0.5)), 7) + std::string(15, ' ') +
                                  FIXEDTEXT::fit(c.com, 20);
         if (text.find('*') != std::string::npos) {
-            pathMessage("TALVERON", 30, path, status);
+            GRID::pathMessage("TALVERON", 30, path, status);
             return CATERR("tgbfrast");
         }
         records.push_back(text);
@@ -216,15 +211,15 @@ void TGBFRABE(std::string_view path, int32_t& count, int32_t& status) {
     // Each pair once, in the order of its first excavation: its "h" record,
     // then the records of every excavation of the pair.
     std::vector<std::string> records;
-    std::vector<bool> done(groups.size(), false);
+    std::map<std::string, std::vector<size_t>> ofPair;
+    for (size_t i = 0; i < groups.size(); ++i) ofPair[groups[i].key].push_back(i);
     for (size_t i = 0; i < groups.size(); ++i) {
-        if (done[i]) continue;
+        const std::vector<size_t>& of = ofPair[groups[i].key];
+        if (of.front() != i) continue;  // written with the pair's first
         for (const std::string& r : groups[i].records) records.push_back(r);
-        for (size_t j = i + 1; j < groups.size(); ++j) {
-            if (done[j] || groups[j].key != groups[i].key) continue;
-            done[j] = true;
-            records.push_back(groups[j].records[1]);
-            records.push_back(groups[j].records[2]);
+        for (size_t j = 1; j < of.size(); ++j) {
+            records.push_back(groups[of[j]].records[1]);
+            records.push_back(groups[of[j]].records[2]);
         }
     }
     count = static_cast<int32_t>(records.size());
@@ -258,10 +253,14 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
         return;
     }
     const int32_t datumAt = TLV::DBPOSITION("datum"), datumWidth = TLV::DBFIELDL("datum");
-    // The magnifiers that some excavation touches.
+    // The magnifiers that some excavation touches, and the list's entries
+    // of each column in list order (by date first).
     std::array<bool, 100> marked{};
-    for (const CellChange& c : run.changes)
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<const CellChange*>> ofColumn;
+    for (const CellChange& c : run.changes) {
         if (c.magnifier >= 0 && c.magnifier < 100) marked[static_cast<size_t>(c.magnifier)] = true;
+        ofColumn[{c.magnifier, c.column, c.row}].push_back(&c);
+    }
     const std::string file = [&] {
         const std::string p = FIXEDTEXT::trimRight(path);
         const size_t slash = p.find_last_of(INSTALL.pathSeparator);
@@ -294,7 +293,7 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
         TLV::DBINT(text, "mg", mg, e4);
         if (e4) {
             DBASE::DBDISCARD();
-            pathMessage("TALVERON", 20, path, status);
+            GRID::pathMessage("TALVERON", 20, path, status);
             return fail();
         }
         const int32_t magnifier = e1 ? 0 : magnifierOf(lupe, layout);
@@ -302,8 +301,10 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
                                     ? text.substr(static_cast<size_t>(datumAt - 1), 8)
                                     : std::string(8, ' ');
         if (magnifier >= 0 && magnifier < 100 && marked[static_cast<size_t>(magnifier)] && !e2 && !e3) {
-            for (const CellChange& c : run.changes) {
-                if (c.magnifier != magnifier || c.column != is || c.row != jz || !c.excavation()) continue;
+            const auto column = ofColumn.find({magnifier, is, jz});
+            for (const CellChange* entry : column == ofColumn.end() ? std::vector<const CellChange*>{} : column->second) {
+                const CellChange& c = *entry;
+                if (!c.excavation()) continue;
                 if (mg != 0 && mg != c.layer) continue;
                 const std::string date = c.dbaseDate();
                 if (date > own) continue;

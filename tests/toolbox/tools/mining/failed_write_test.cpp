@@ -32,31 +32,7 @@ class FailedWrite : public ToolProjectFixture {
         data_ = (folder_ / "data").string() + "/";
         miningcase::writeCase(data_, "proj", false);
     }
-    int32_t run() {
-        MINING::startRun();
-        int32_t status = 0;
-        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-        MINING::READTGBF(data_ + "projtgbf.dbf", xmin, xmax, ymin, ymax, status);
-        if (status != 0) return status;
-        std::string global;
-        MINING::TGBFLUP(data_, data_, "proj", global, status);
-        if (status != 0) return status;
-        std::vector<double> xs(20000), ys(20000);
-        int32_t position = 0;
-        MINING::GridScan scan;
-        scan.first = FIXEDTEXT::trimRight(global);
-        scan.columns = scan.rows = 10;
-        scan.layers = 3;
-        scan.xmin = xmin;
-        scan.xmax = xmax;
-        scan.ymin = ymin;
-        scan.ymax = ymax;
-        MINING::READPARA(xs, ys, 10000, position, scan, status);
-        if (status != 0) return status;
-        MINING::TGBFSORT();
-        MINING::TGBFWRITE(data_, data_, "proj", status);
-        return status;
-    }
+    int32_t run() { return miningcase::runCase(data_, "proj"); }
     std::map<std::string, std::string> contents() {
         std::map<std::string, std::string> out;
         for (const std::string& name : folderEntries(data_)) out[name] = fileContent(data_ + name);

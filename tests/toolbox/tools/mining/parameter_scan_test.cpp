@@ -58,28 +58,7 @@ class ParameterScan : public ToolProjectFixture {
             t.records.push_back(dbtest::record(fields, {f.name, f.date, f.level, f.kf1, f.ke1, f.first, f.last,
                                                         std::to_string(f.x), "20", std::to_string(f.x), "80"}));
         writeBytes(data_ + "projtgbf.dbf", dbtest::tableBytes(t));
-        MINING::startRun();
-        int32_t status = 0;
-        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-        MINING::READTGBF(data_ + "projtgbf.dbf", xmin, xmax, ymin, ymax, status);
-        if (status != 0) return status;
-        std::string global;
-        MINING::TGBFLUP(data_, data_, "proj", global, status);
-        if (status != 0) return status;
-        xs_.assign(20000, 0.0);
-        ys_.assign(20000, 0.0);
-        position_ = 0;
-        MINING::GridScan s;
-        s.first = missingTable ? data_ + "none.dbf" : FIXEDTEXT::trimRight(global);
-        s.columns = s.rows = 10;
-        s.layers = 3;
-        s.xmin = xmin;
-        s.xmax = xmax;
-        s.ymin = ymin;
-        s.ymax = ymax;
-        MINING::READPARA(xs_, ys_, 10000, position_, s, status);
-        MINING::TGBFSORT();
-        return status;
+        return miningcase::scanCase(data_, "proj", nullptr, missingTable ? data_ + "none.dbf" : "", &xs_, &ys_);
     }
     // (date, name, column, layer) of every entry, for rows 3..8 of a column.
     static std::set<std::tuple<std::string, std::string, int, int>> entries() {
@@ -90,7 +69,6 @@ class ParameterScan : public ToolProjectFixture {
     }
     std::string data_;
     std::vector<double> xs_, ys_;
-    int32_t position_ = 0;
 };
 
 TEST_F(ParameterScan, OnlySuccessiveRowsOfOneNamePair) {

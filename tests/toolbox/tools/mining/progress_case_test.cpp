@@ -40,38 +40,10 @@ class ProgressCase : public ToolProjectFixture, public ::testing::WithParamInter
         miningcase::writeCase(data_, "proj", GetParam());
     }
     // The steps of the tool up to the written tables.
-    int32_t run() {
-        MINING::startRun();
-        int32_t status = 0;
-        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-        MINING::READTGBF(data_ + "projtgbf.dbf", xmin, xmax, ymin, ymax, status);
-        if (status != 0) return status;
-        box_ = {xmin, xmax, ymin, ymax};
-        std::string global;
-        MINING::TGBFLUP(data_, data_, "proj", global, status);
-        if (status != 0) return status;
-        xs_.assign(20000, 0.0);
-        ys_.assign(20000, 0.0);
-        int32_t position = 0;
-        MINING::GridScan scan;
-        scan.first = FIXEDTEXT::trimRight(global);
-        scan.columns = 10;
-        scan.rows = 10;
-        scan.layers = 3;
-        scan.xmin = xmin;
-        scan.xmax = xmax;
-        scan.ymin = ymin;
-        scan.ymax = ymax;
-        MINING::READPARA(xs_, ys_, 10000, position, scan, status);
-        if (status != 0) return status;
-        MINING::TGBFSORT();
-        MINING::TGBFWRITE(data_, data_, "proj", status);
-        return status;
-    }
+    int32_t run() { return miningcase::runCase(data_, "proj", &box_); }
     std::vector<Row> table(const std::string& name) { return tooltables::readWithShapelib(data_ + name); }
     std::string data_;
     std::array<double, 4> box_{};
-    std::vector<double> xs_, ys_;
 };
 
 std::string cellOf(const Row& r) {
