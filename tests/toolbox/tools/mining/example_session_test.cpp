@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "mining_install.h"
 #include "plt_raster.h"
 #include "plt_window.h"
+#include "runprogram.h"
 #include "tgbforts.h"
 #include "tlv_geometry.h"
 #include "tool_tables.h"
@@ -136,6 +138,27 @@ TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThe
     EXPECT_EQ(tooltables::readWithShapelib(data_ / "tgbfrabe.dbf").size(), 3 * nodes);
     // No datum_tgb: the boundary table as it was, no .bak.
     EXPECT_EQ(fileContent(data_ / "examrabe.dbf"), boundary);
+}
+
+// The changed project runs: the tool's time-dependent table put in place
+// of the project's own (examparz.dbf, which the engine reads beside the
+// global parameter table), the engine reads it without a complaint and
+// runs the example to its end.
+TEST_F(TgbfortExample, AnEngineRunOfTheChangedProjectStarts) {
+    cancel();                          // no topography layer file
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    int32_t status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    ASSERT_FALSE(tooltables::readWithShapelib(data_ / "tgbfparz.dbf").empty());
+    fs::copy_file(data_ / "tgbfparz.dbf", data_ / "examparz.dbf");
+
+    std::string error;
+    const int code = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "mining_run.txt", error);
+    const std::string console = fileContent(project_ / "mining_run.txt");
+    EXPECT_EQ(code, 0) << error << console.substr(console.size() > 4000 ? console.size() - 4000 : 0);
+    EXPECT_NE(console.find("examparz.dbf"), std::string::npos) << "the table is read";
+    EXPECT_EQ(console.find("Warning"), std::string::npos) << console;
 }
 
 }  // namespace
