@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +139,49 @@ TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThe
     EXPECT_EQ(tooltables::readWithShapelib(data_ / "tgbfrabe.dbf").size(), 3 * nodes);
     // No datum_tgb: the boundary table as it was, no .bak.
     EXPECT_EQ(fileContent(data_ / "examrabe.dbf"), boundary);
+}
+
+// A second run asks before it replaces the tables of the first: No keeps
+// every table as it was (and nothing is left beside them), Yes replaces
+// all three.
+TEST_F(TgbfortExample, TheTablesOfAnEarlierRunAreReplacedOnlyWhenTheUserSaysSo) {
+    cancel();                          // no topography layer file
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    int32_t status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    auto contents = [&] {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::directory_iterator(data_)) out[e.path().filename().string()] = fileContent(e.path());
+        return out;
+    };
+    // Other fronts: the pit dug 10 m deeper.
+    std::string tgbf = fileContent(data_ / "examtgbf.dbf");
+    for (const auto& [from, to] : {std::pair{"      65", "      55"}, std::pair{"      75", "      65"}}) {
+        const size_t at = tgbf.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        tgbf.replace(at, 8, to);
+    }
+    writeBytes(data_ / "examtgbf.dbf", std::vector<unsigned char>(tgbf.begin(), tgbf.end()));
+    const auto before = contents();
+
+    pressLabelled("no");  // "File tgbfparz.dbf exists, overwrite?"
+    status = -1;
+    MINING::TGBFORTS(status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("user abort")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(contents(), before);
+
+    for (int k = 0; k < 3; ++k) pressLabelled("yes");  // the three tables
+    cancel();                                          // no topography layer file
+    window().menu(TLV::kMenuFile, 4);                  // Exit
+    status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone());
+    const auto after = contents();
+    for (const char* name : {"tgbfparz.dbf", "tgbfrast.dbf", "tgbfrabe.dbf"})
+        EXPECT_NE(after.at(name), before.at(name)) << name;
 }
 
 // The changed project runs: the tool's time-dependent table put in place
