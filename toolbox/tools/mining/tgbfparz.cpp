@@ -257,6 +257,8 @@ void TGBFPARZ(std::string_view path, int32_t& status) {
             for (int32_t l = a; l <= rangeEnd; ++l) S += fill[static_cast<size_t>(l)];
             if (rangeEnd < a || S == 0.0f) {
                 // The entry's own layer alone is raised.
+                fill[static_cast<size_t>(m)] = level - B;
+                newBottom[static_cast<size_t>(m)] = B;
                 Record r;
                 r.cell = &e;
                 r.zu = B;

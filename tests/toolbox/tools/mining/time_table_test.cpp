@@ -115,6 +115,25 @@ TEST_P(TimeTable, ADumpIsSpreadOverTheRemovedLayersByTheirFormerThickness) {
     EXPECT_EQ(r[1].at("gwr"), "");
 }
 
+// A dump onto a column whose layers are all there (nothing removed to
+// refill): its first layer alone is raised from its bottom to the dump's
+// level, with the dump's permeability.
+TEST_P(TimeTable, ADumpOnAnIntactColumnRaisesItsLayer) {
+    MINING::CellChange c = change(1, 1, 20.0f, 10.0f, 5.0e-5f, 32.0f);
+    c.firstLayer = 1;
+    c.lastLayer = 2;
+    c.fillBase = 30.0f;
+    ASSERT_EQ(write({c}), 0) << ::testing::PrintToString(tracebackNames());
+    const std::vector<Row> r = rows();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].at("mg"), "1");
+    EXPECT_DOUBLE_EQ(std::stod(r[0].at("zu")), 20.0);
+    EXPECT_DOUBLE_EQ(std::stod(r[0].at("m1")), 12.0);
+    EXPECT_DOUBLE_EQ(std::stod(r[0].at("gel")), 32.0);
+    EXPECT_EQ(r[0].at("kf1"), "5.0");
+    EXPECT_EQ(r[0].at("ke1"), "-5");
+}
+
 // A level above every layer: one terrain record for the column's first
 // layer with the cell's own values, none for the layers below.
 TEST_P(TimeTable, ALevelAboveTheColumnGivesOneTerrainRecord) {
