@@ -141,6 +141,27 @@ TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThe
     EXPECT_EQ(fileContent(data_ / "examrabe.dbf"), boundary);
 }
 
+// The progress table is looked for in the data folder, then in the shared
+// database folder; in neither the tool ends with TALVERON 20 naming it.
+TEST_F(TgbfortExample, TheProgressTableMayLieInTheSharedFolder) {
+    const fs::path shared = project_ / "talveron" / "database";
+    fs::rename(data_ / "examtgbf.dbf", shared / "examtgbf.dbf");
+    cancel();                          // no topography layer file
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    int32_t status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_FALSE(tooltables::readWithShapelib(data_ / "tgbfparz.dbf").empty());
+
+    fs::remove(shared / "examtgbf.dbf");
+    status = -1;
+    MINING::TGBFORTS(status);
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(tracebackNames(), (std::vector<std::string>{"tgbforts"}));
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown("examtgbf.dbf")) << ::testing::PrintToString(boxTexts());
+}
+
 // A second run asks before it replaces the tables of the first: No keeps
 // every table as it was (and nothing is left beside them), Yes replaces
 // all three.
