@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dbopen.h"
+
 namespace PARTABLE {
 // The missing value of the grid arrays and the limit above which a source
 // value counts as present.
@@ -106,6 +108,19 @@ std::string twoDigits(int32_t k);
 bool dataFolder(std::string& folder, int32_t& status);
 void nodeLines(double origin, std::span<const float> widths, int32_t first, int32_t factor, int32_t cells,
                int32_t level, std::span<double> lines);
+}  // namespace PARTABLE
+
+// The one layout of the time-dependent parameter table of the new parameter
+// model, which this writer, the mining-progress tool and the engine's
+// reader (READPAZN) share: its fields in record order (field 25 IGWF N 5.0
+// with recharge classes, else GWR N 5.1) and its table image (language byte
+// 16, each descriptor with the field's position in the first byte of its
+// data address and 1 in its byte 20). The elevations ZU, ZO, GEL and HAN are
+// 6 wide with 2 decimals; a writer whose values need more passes a larger
+// width, which moves the later fields on.
+namespace PARTABLE {
+std::vector<DBASE::ImageField> timedFields(bool classes, int32_t elevationWidth = 6);
+std::vector<unsigned char> timedImage(bool classes, int32_t elevationWidth = 6);
 }  // namespace PARTABLE
 
 // The time-dependent parameter table "pa0z.dbf" of the new parameter model,

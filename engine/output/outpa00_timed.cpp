@@ -24,40 +24,6 @@
 
 namespace {
 
-// Fields of the table, in record order; field 25 is IGWF N 5.0 with the
-// recharge classes, else GWR N 5.1.
-std::vector<DBASE::ImageField> timedFields(bool classes) {
-    std::vector<DBASE::ImageField> f = {
-        {"DATUM", 'D', 8, 0}, {"LUPE", 'N', 2, 0},  {"IS", 'N', 3, 0},    {"JZ", 'N', 3, 0},
-        {"MG", 'N', 2, 0},    {"IDX", 'N', 10, 0},  {"ZU", 'N', 6, 2},    {"M1", 'N', 6, 2},
-        {"ZO", 'N', 6, 2},    {"GEL", 'N', 6, 2},   {"KF1", 'N', 3, 1},   {"KE1", 'N', 3, 0},
-        {"STX", 'N', 3, 1},   {"STXE", 'N', 3, 0},  {"STY", 'N', 3, 1},   {"STYE", 'N', 3, 0},
-        {"STZ", 'N', 3, 1},   {"STZE", 'N', 3, 0},  {"LEAK", 'N', 3, 1},  {"LEAKE", 'N', 3, 0},
-        {"NE", 'N', 5, 3},    {"NS", 'N', 5, 3},    {"S0", 'N', 5, 3},    {"S0E", 'N', 3, 0},
-        {"GWR", 'N', 5, 1},   {"HAN", 'N', 6, 2},   {"MIG1AN", 'N', 5, 3}, {"MIG1EAN", 'N', 3, 0},
-        {"ISOT", 'N', 2, 0},  {"ISOTH", 'N', 2, 0}, {"GWL", 'C', 4, 0},   {"BODEN", 'C', 4, 0},
-        {"COM", 'C', 20, 0}};
-    if (classes) f[24] = {"IGWF", 'N', 5, 0};
-    return f;
-}
-
-// The header of the table: the dBase layer's image with the language byte
-// 16 and, in each field descriptor, the field's position in the first byte
-// of its data address and 1 in its byte 20.
-std::vector<unsigned char> timedImage(bool classes) {
-    const auto fields = timedFields(classes);
-    std::vector<unsigned char> image = DBASE::tableImage(fields);
-    image[29] = 0x10;
-    int32_t position = 1;
-    for (size_t k = 0; k < fields.size(); ++k) {
-        unsigned char* d = &image[32 + 32 * k];
-        d[12] = static_cast<unsigned char>(position);
-        d[20] = 1;
-        position += fields[k].width;
-    }
-    return image;
-}
-
 // Writes text into the record from the 1-based position on.
 void put(std::string& record, int32_t position, const std::string& text) {
     record.replace(static_cast<size_t>(position - 1), text.size(), text);
@@ -101,7 +67,7 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
         return fail("outpa00");
     }
     const std::string staged = staging.path(file);
-    const auto image = timedImage(BUILD_INPUT.rechargeIdentifiers);
+    const auto image = PARTABLE::timedImage(BUILD_INPUT.rechargeIdentifiers);
     DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), staged, 0, status);
     if (status != 0) return fail("outpa00");
     GEOWORK(caption, 0.0f);
@@ -220,3 +186,37 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
     if (status >= 4) return fail("outpa00");
     status = 0;
 }
+
+namespace PARTABLE {
+
+std::vector<DBASE::ImageField> timedFields(bool classes, int32_t elevationWidth) {
+    const int32_t w = std::max(elevationWidth, 6);
+    std::vector<DBASE::ImageField> f = {
+        {"DATUM", 'D', 8, 0}, {"LUPE", 'N', 2, 0},  {"IS", 'N', 3, 0},    {"JZ", 'N', 3, 0},
+        {"MG", 'N', 2, 0},    {"IDX", 'N', 10, 0},  {"ZU", 'N', w, 2},    {"M1", 'N', 6, 2},
+        {"ZO", 'N', w, 2},    {"GEL", 'N', w, 2},   {"KF1", 'N', 3, 1},   {"KE1", 'N', 3, 0},
+        {"STX", 'N', 3, 1},   {"STXE", 'N', 3, 0},  {"STY", 'N', 3, 1},   {"STYE", 'N', 3, 0},
+        {"STZ", 'N', 3, 1},   {"STZE", 'N', 3, 0},  {"LEAK", 'N', 3, 1},  {"LEAKE", 'N', 3, 0},
+        {"NE", 'N', 5, 3},    {"NS", 'N', 5, 3},    {"S0", 'N', 5, 3},    {"S0E", 'N', 3, 0},
+        {"GWR", 'N', 5, 1},   {"HAN", 'N', w, 2},   {"MIG1AN", 'N', 5, 3}, {"MIG1EAN", 'N', 3, 0},
+        {"ISOT", 'N', 2, 0},  {"ISOTH", 'N', 2, 0}, {"GWL", 'C', 4, 0},   {"BODEN", 'C', 4, 0},
+        {"COM", 'C', 20, 0}};
+    if (classes) f[24] = {"IGWF", 'N', 5, 0};
+    return f;
+}
+
+std::vector<unsigned char> timedImage(bool classes, int32_t elevationWidth) {
+    const auto fields = timedFields(classes, elevationWidth);
+    std::vector<unsigned char> image = DBASE::tableImage(fields);
+    image[29] = 0x10;
+    int32_t position = 1;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        unsigned char* d = &image[32 + 32 * k];
+        d[12] = static_cast<unsigned char>(position & 0xFF);
+        d[20] = 1;
+        position += fields[k].width;
+    }
+    return image;
+}
+
+}  // namespace PARTABLE

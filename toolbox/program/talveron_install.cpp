@@ -8,6 +8,7 @@
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
 #include "measured_install.h"
+#include "mining_install.h"
 #include "optdlg_install.h"
 #include "parameters_install.h"
 #include "plotdev_install.h"
@@ -32,6 +33,7 @@ void installAll() {
     SAVEDMAPS::install();
     HYDROGRAPH::install();
     GIS::install();
+    MINING::install();
 }
 
 }  // namespace TLV

@@ -26,15 +26,6 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// A message of section section with the path as its 64-character value.
-void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
-    const std::string p = FIXEDTEXT::trimRight(path);
-    CatValues v;
-    v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
-    CATMESS(section, number, v, status);
-    if (status <= 0) status = 1;
-}
-
 // Whether the file exists; false with TALVERON 20 when the query fails.
 bool exists(const std::string& path, bool& there, int32_t& status) {
     std::error_code ec;
@@ -67,6 +58,14 @@ std::string textAt(const std::string& text, int32_t from, int32_t to) {
 }
 
 }  // namespace
+
+void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
+    const std::string p = FIXEDTEXT::trimRight(path);
+    CatValues v;
+    v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
+    CATMESS(section, number, v, status);
+    if (status <= 0) status = 1;
+}
 
 GridDescription& gridDescription() {
     return gGrid;

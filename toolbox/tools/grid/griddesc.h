@@ -56,6 +56,10 @@ struct GridDescription {
 GridDescription& gridDescription();
 void resetGridDescription();
 
+// A message of the section with the path (its last 64 characters) as its
+// value; status positive after it.
+void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status);
+
 // The table prefix: the first (up to) four characters of the project code
 // without trailing blanks.
 std::string tablePrefix(std::string_view projectCode);

@@ -1,0 +1,229 @@
+// Tool Tgb_fort on the bundled example, scripted on the headless window as a
+// user runs it with a progress table of three dated outlines of a pit
+// (mining_example.h): no topography layer, the notice that the example's
+// boundary table has no field datum_tgb, then the plan. The plan shows the
+// three outlines and the cells between them, the tables are written into
+// the project's data folder (read back by shapelib), every changed cell lies
+// between the outlines, and the boundary table is left as it was.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "block_walk.h"
+#include "example_tool_fixture.h"
+#include "fixedtext.h"
+#include "griddesc.h"
+#include "isoblk.h"
+#include "isopshow.h"
+#include "mining_example.h"
+#include "mining_install.h"
+#include "plt_raster.h"
+#include "plt_window.h"
+#include "runprogram.h"
+#include "tgbforts.h"
+#include "tlv_geometry.h"
+#include "tool_tables.h"
+#include "traceback_names.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Drawn {
+    std::string layer;
+    int32_t np = 0, kind = 0;
+    std::vector<double> x, y;
+};
+
+class TgbfortExample : public ExampleToolFixture {
+  protected:
+    void SetUp() override {
+        ExampleToolFixture::SetUp();
+        MINING::install();
+        MINING::reset();
+        data_ = project_ / "talveron" / "example" / "data";
+        miningexample::writeProgressTable(data_ / "examtgbf.dbf");
+    }
+    std::vector<Drawn> drawn() {
+        std::vector<Drawn> out;
+        std::span<double> xs, ys;
+        int32_t size = 0, status = 0;
+        EXPECT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
+        xtest::forEachBlockElement(xs, ys, 20, [&](const TLV::BlockElement& e, std::span<const double> x,
+                                                   std::span<const double> y) {
+            const size_t n = std::min<size_t>(static_cast<size_t>(std::max(e.np, 0)), x.size());
+            out.push_back({FIXEDTEXT::trimRight(TLV::BLOCK.layer), e.np, e.kind,
+                           std::vector<double>(x.begin(), x.begin() + static_cast<long>(n)),
+                           std::vector<double>(y.begin(), y.begin() + static_cast<long>(n))});
+        });
+        return out;
+    }
+    fs::path data_;
+};
+
+TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThem) {
+    const std::string boundary = fileContent(data_ / "examrabe.dbf");
+    cancel();  // no topography layer file
+    std::vector<Drawn> plan;
+    PLATFORM::Raster shown;
+    look([&] {
+        plan = drawn();
+        shown = PLATFORM::snapshot();
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    int32_t status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown("Field datum_tgb not found,")) << ::testing::PrintToString(boxTexts());
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "mining";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "tgbfort_example_plan.png").string()));
+
+    // The three outlines, with their points, in the layer of their name.
+    const auto& outlines = miningexample::outlines();
+    std::vector<std::vector<double>> xs;
+    int cells = 0;
+    for (const Drawn& d : plan) {
+        if (d.layer == "pit" && d.kind == 0) xs.push_back(d.x);
+        if (d.kind == 1 && d.np == 5) ++cells;
+    }
+    ASSERT_EQ(xs.size(), outlines.size());
+    for (size_t k = 0; k < outlines.size(); ++k) {
+        ASSERT_EQ(xs[k].size(), outlines[k].points.size()) << k;
+        for (size_t p = 0; p < xs[k].size(); ++p) EXPECT_DOUBLE_EQ(xs[k][p], outlines[k].points[p].first);
+    }
+    EXPECT_GT(cells, 0);
+
+    // Every changed cell lies between two successive outlines and carries
+    // the later outline's date.
+    const auto parz = tooltables::readWithShapelib(data_ / "tgbfparz.dbf");
+    ASSERT_FALSE(parz.empty());
+    auto band = [&](size_t k, std::vector<double>& x, std::vector<double>& y) {
+        for (const auto& p : outlines[k].points) {
+            x.push_back(p.first);
+            y.push_back(p.second);
+        }
+        for (auto it = outlines[k + 1].points.rbegin(); it != outlines[k + 1].points.rend(); ++it) {
+            x.push_back(it->first);
+            y.push_back(it->second);
+        }
+    };
+    const GRID::GridDescription& d = GRID::gridDescription();
+    for (const auto& r : parz) {
+        const size_t k = r.at("datum") == "20160701" ? 0 : 1;
+        ASSERT_TRUE(r.at("datum") == "20160701" || r.at("datum") == "20180101") << r.at("datum");
+        std::vector<double> x, y;
+        band(k, x, y);
+        // The cell's size: 100 m, a third of it in the magnifier.
+        double size = 100.0;
+        if (r.at("lupe") == "1") {
+            const GRID::Magnifier& a = d.magnifier[1];
+            size = (d.gx[static_cast<size_t>(a.i2 + 1)] - d.gx[static_cast<size_t>(a.i1)]) / 100.0 / a.nc;
+        }
+        const double cx = std::stod(r.at("x")) + size / 2, cy = std::stod(r.at("y")) + size / 2;
+        EXPECT_TRUE(TLV::INPOLYD(cx, cy, x, y, static_cast<int32_t>(x.size()))) << cx << " " << cy << " lupe " << r.at("lupe") << " " << r.at("is") << "/" << r.at("jz") << "/" << r.at("mg") << " " << r.at("datum");
+        EXPECT_GE(std::stoi(r.at("is")), 1);
+        EXPECT_LE(std::stoi(r.at("is")), d.m);
+    }
+    // Each boundary node excavated once: its three time-series records.
+    const size_t nodes = tooltables::readWithShapelib(data_ / "tgbfrast.dbf").size();
+    EXPECT_GT(nodes, 0u);
+    EXPECT_EQ(tooltables::readWithShapelib(data_ / "tgbfrabe.dbf").size(), 3 * nodes);
+    // No datum_tgb: the boundary table as it was, no .bak.
+    EXPECT_EQ(fileContent(data_ / "examrabe.dbf"), boundary);
+}
+
+// The progress table is looked for in the data folder, then in the shared
+// database folder; in neither the tool ends with TALVERON 20 naming it.
+TEST_F(TgbfortExample, TheProgressTableMayLieInTheSharedFolder) {
+    const fs::path shared = project_ / "talveron" / "database";
+    fs::rename(data_ / "examtgbf.dbf", shared / "examtgbf.dbf");
+    cancel();                          // no topography layer file
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    int32_t status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_FALSE(tooltables::readWithShapelib(data_ / "tgbfparz.dbf").empty());
+
+    fs::remove(shared / "examtgbf.dbf");
+    status = -1;
+    MINING::TGBFORTS(status);
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(tracebackNames(), (std::vector<std::string>{"tgbforts"}));
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown("examtgbf.dbf")) << ::testing::PrintToString(boxTexts());
+}
+
+// A second run asks before it replaces the tables of the first: No keeps
+// every table as it was (and nothing is left beside them), Yes replaces
+// all three.
+TEST_F(TgbfortExample, TheTablesOfAnEarlierRunAreReplacedOnlyWhenTheUserSaysSo) {
+    cancel();                          // no topography layer file
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    int32_t status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    auto contents = [&] {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::directory_iterator(data_)) out[e.path().filename().string()] = fileContent(e.path());
+        return out;
+    };
+    // Other fronts: the pit dug 10 m deeper.
+    std::string tgbf = fileContent(data_ / "examtgbf.dbf");
+    for (const auto& [from, to] : {std::pair{"      65", "      55"}, std::pair{"      75", "      65"}}) {
+        const size_t at = tgbf.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        tgbf.replace(at, 8, to);
+    }
+    writeBytes(data_ / "examtgbf.dbf", std::vector<unsigned char>(tgbf.begin(), tgbf.end()));
+    const auto before = contents();
+
+    pressLabelled("no");  // "File tgbfparz.dbf exists, overwrite?"
+    status = -1;
+    MINING::TGBFORTS(status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("user abort")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(contents(), before);
+
+    for (int k = 0; k < 3; ++k) pressLabelled("yes");  // the three tables
+    cancel();                                          // no topography layer file
+    window().menu(TLV::kMenuFile, 4);                  // Exit
+    status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone());
+    const auto after = contents();
+    for (const char* name : {"tgbfparz.dbf", "tgbfrast.dbf", "tgbfrabe.dbf"})
+        EXPECT_NE(after.at(name), before.at(name)) << name;
+}
+
+// The changed project runs: the tool's time-dependent table put in place
+// of the project's own (examparz.dbf, which the engine reads beside the
+// global parameter table), the engine reads it without a complaint and
+// runs the example to its end.
+TEST_F(TgbfortExample, AnEngineRunOfTheChangedProjectStarts) {
+    cancel();                          // no topography layer file
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    int32_t status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    ASSERT_FALSE(tooltables::readWithShapelib(data_ / "tgbfparz.dbf").empty());
+    fs::copy_file(data_ / "tgbfparz.dbf", data_ / "examparz.dbf");
+
+    std::string error;
+    const int code = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "mining_run.txt", error);
+    const std::string console = fileContent(project_ / "mining_run.txt");
+    EXPECT_EQ(code, 0) << error << console.substr(console.size() > 4000 ? console.size() - 4000 : 0);
+    EXPECT_NE(console.find("examparz.dbf"), std::string::npos) << "the table is read";
+    EXPECT_EQ(console.find("Warning"), std::string::npos) << console;
+}
+
+}  // namespace

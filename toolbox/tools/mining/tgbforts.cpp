@@ -1,0 +1,240 @@
+// Tool Tgb_fort: the driver of the mining progress.
+#include "tgbforts.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geopara.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "griddesc.h"
+#include "isoblk.h"
+#include "isoline.h"
+#include "isopshow.h"
+#include "output_files.h"
+#include "tlv_files.h"
+#include "tlv_isoblnsp.h"
+#include "tlv_screen.h"
+#include "routine.h"
+#include "tlv_settings.h"
+#include "tlvdata.h"
+#include "utilit90.h"
+
+namespace MINING {
+
+namespace {
+
+constexpr int32_t kWorkWords = 150000;
+constexpr const char* kOutputs[] = {"tgbfparz", "tgbfrast", "tgbfrabe"};
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+
+// The table in the data folder, else in the shared one; false with
+// TALVERON 20 when the question fails; found empty when in neither.
+bool findTable(const std::string& data, const std::string& shared, const std::string& name, std::string& found,
+               int32_t& status) {
+    found.clear();
+    for (const std::string* folder : {&data, &shared}) {
+        const std::string path = *folder + name;
+        std::error_code ec;
+        const bool there = std::filesystem::is_regular_file(path, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            GRID::pathMessage("TALVERON", 20, path, status);
+            return false;
+        }
+        if (there) {
+            found = path;
+            return true;
+        }
+    }
+    return true;
+}
+
+// The table of grid g (its paths in both folders); false for a grid
+// passed over.
+bool gridTable(int32_t g, const std::string& data, const std::string& shared, const std::string& prefix,
+               const std::string& global, GridScan& scan) {
+    const GRID::GridDescription& d = GRID::gridDescription();
+    scan = GridScan{};
+    scan.grid = g;
+    scan.layers = d.l;
+    if (g == 0) {
+        const size_t slash = global.find_last_of(INSTALL.pathSeparator);
+        if (slash == std::string::npos || slash + 1 >= global.size()) return false;
+        scan.first = global;
+        scan.columns = d.m;
+        scan.rows = d.n;
+        return true;
+    }
+    const GRID::Magnifier& a = d.magnifier[static_cast<size_t>(g)];
+    if (!a.exists()) return false;
+    scan.columns = a.nc;
+    scan.rows = a.nr;
+    const std::string two = FIXEDTEXT::fit(a.code, 2);
+    std::string name;
+    if (d.layoutKind == 1)
+        name = prefix + "par" + a.code.substr(0, 1) + ".dbf";
+    else if (d.newLayout)
+        name = prefix + "pa" + two + ".dbf";
+    else
+        name = prefix + "para.d" + two;
+    scan.first = data + name;
+    scan.second = shared + name;
+    return true;
+}
+
+}  // namespace
+
+void TGBFWRITE(const std::string& data, const std::string& shared, const std::string& prefix, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tgbfwrite");
+    };
+    // Made complete beside their places first.
+    OUTPUTFILES::StagingFolder staging;
+    if (!staging.create(data + "tgbfparz.dbf")) {
+        GRID::pathMessage("TALVERON", 30, data + "tgbfparz.dbf", status);
+        return fail();
+    }
+    TGBFPARZ(staging.path("tgbfparz.dbf"), status);
+    if (status > 0) return fail();
+    int32_t pairs = 0;
+    TGBFRAST(staging.path("tgbfrast.dbf"), pairs, status);
+    if (status > 0) return fail();
+    TGBFRABE(staging.path("tgbfrabe.dbf"), pairs, status);
+    if (status > 0) return fail();
+    std::string boundary;
+    if (!findTable(data, shared, prefix + "rabe.dbf", boundary, status)) return fail();
+    const std::string boundaryName = prefix + "rabe.dbf";
+    if (!boundary.empty()) {
+        std::error_code ec;
+        std::filesystem::copy_file(boundary, staging.path(boundaryName), ec);
+        if (ec) {
+            GRID::pathMessage("TALVERON", 30, boundary, status);
+            return fail();
+        }
+        TGBFRABU(staging.path(boundaryName), prefix, status);
+        if (status > 0) return fail();
+    }
+    // Every output in place together; the boundary table keeps its
+    // previous content beside it.
+    for (const std::string name : kOutputs) {
+        if (!staging.publish(name + ".dbf", data + name + ".dbf")) {
+            GRID::pathMessage("TALVERON", 30, data + name + ".dbf", status);
+            return fail();
+        }
+    }
+    if (!boundary.empty() && !OUTPUTFILES::publishKeepingPrevious(staging, boundaryName, boundary)) {
+        GRID::pathMessage("TALVERON", 30, boundary, status);
+        return fail();
+    }
+}
+
+void TGBFORTS(int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tgbforts");
+    };
+    // 1. and 2. The work arrays and the graphic block.
+    std::vector<double> work1(kWorkWords), work2(kWorkWords);
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+    if (!GEOISOL::graphicBlockThere(status) || !DISPLAY::graphicBlock(xs, ys, capacity, status)) return fail();
+    int32_t position = 0;
+    // 3. A new run.
+    startRun();
+    TLV::GRWSTATUS(13);
+    // 4. The prefix and the folders.
+    const std::string prefix = GRID::tablePrefix(INSTALL.projectCode);
+    std::string data, shared, output;
+    if (!TLV::tableFolders(data, shared, status)) return fail();
+    if (FIXEDTEXT::isBlank(shared)) shared = data;
+    if (!TLV::folderOf("geoout", output, status)) return fail();
+    // 5. and 6. The progress table.
+    std::string progress;
+    if (!findTable(data, shared, prefix + "tgbf.dbf", progress, status)) return fail();
+    if (progress.empty()) {
+        GRID::pathMessage("TALVERON", 20, shared + prefix + "tgbf.dbf", status);
+        return fail();
+    }
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    READTGBF(progress, xmin, xmax, ymin, ymax, status);
+    if (status > 0) return fail();
+    // 7. The grid.
+    std::string global;
+    TGBFLUP(data, shared, prefix, global, status);
+    if (status > 0) return fail();
+    global = FIXEDTEXT::trimRight(global);
+    // The outputs, asked for first: a table is replaced only when the user
+    // says so (the safe answer keeps it, and nothing is written).
+    for (const char* name : kOutputs) {
+        std::error_code ec;
+        const std::string path = data + name + ".dbf";
+        const std::string file = name;
+        const bool there = std::filesystem::exists(path, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            GRID::pathMessage("TLVTOOLS", 20, path, status);
+            return fail();
+        }
+        if (there && !TLV::DAFFIRM(english() ? "File " + file + ".dbf exists, overwrite?"
+                                             : "Datei " + file + " existiert, \xFC" "berschreiben?",
+                                   3)) {
+            CATMESS("TALVERON", 100, CatValues{}, status);
+            return fail();
+        }
+    }
+    // 8. to 10. The plan's frame, topography and layer comments.
+    auto frame = [&] {
+        const double x[5] = {xmin, xmax, xmax, xmin, xmin}, y[5] = {ymin, ymin, ymax, ymax, ymin};
+        TLV::ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 0, 0, 0, "i"}, x, y, capacity, status);
+        return status <= 0;
+    };
+    if (!frame()) return fail();
+    bool topDone = false;
+    const std::string top = SAVEDMAPS::asciplanPath(output, "asciplan.top");
+    TLV::ISOTOPSK(TLV::TopographyLayer{top, xmin, xmax, ymin, ymax, xs, ys, capacity, work1, work2, kWorkWords},
+                  topDone, position, status);
+    if (status > 0) return fail();
+    TLV::MOUSE.parameterPick = false;
+    TLV::MOUSE.volumesShown = false;
+    TLV::pushCommentLine(FIXEDTEXT::fit(SAVEDMAPS::asciplanComment(output, "asciplan.lin"), 72));
+    if (!frame()) return fail();
+    TLV::pushCommentLine(FIXEDTEXT::fit(SAVEDMAPS::asciplanComment(output, "asciplan.bln"), 72));
+    // 11. Every grid's cells between the outlines.
+    const GRID::GridDescription& d = GRID::gridDescription();
+    for (int32_t g = 0; g <= d.magnifierCount; ++g) {
+        GridScan scan;
+        if (!gridTable(g, data, shared, prefix, global, scan)) continue;
+        scan.xmin = xmin;
+        scan.xmax = xmax;
+        scan.ymin = ymin;
+        scan.ymax = ymax;
+        READPARA(xs, ys, capacity, position, scan, status);
+        if (status > 0) return fail();
+    }
+    TGBFSORT();
+    // 12. and 13. The tables and the boundary table's stamps.
+    TGBFWRITE(data, shared, prefix, status);
+    if (status > 0) return fail();
+    // 14. and 15. The outlines and the grid.
+    TGBFCURV(xs, ys, capacity, position, status);
+    if (status > 0) return fail();
+    TGBFGIT(xs, ys, capacity, position, xmin, xmax, ymin, ymax, status);
+    if (status > 0) return fail();
+    // 16. The plan.
+    TLV::BLOCK.blockLength = position;
+    DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(SAVEDMAPS::asciplanPath(output, "asciplan.lin"), 256), " ", work1, work2,
+                           kWorkWords, false, status);
+    if (status > 0) return fail();
+    status = 0;
+}
+
+}  // namespace MINING

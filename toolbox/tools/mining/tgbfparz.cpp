@@ -1,0 +1,423 @@
+// The time-dependent parameter table tgbfparz.dbf of the mining progress:
+// one record per cell and date whose layer a mine lowers, cuts or removes
+// or a dump fills again.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "griddesc.h"
+#include "outpa00.h"
+#include "safefile.h"
+#include "tgbforts.h"
+#include "tlv_progress.h"
+#include "utilit90.h"
+
+namespace MINING {
+
+namespace {
+
+// The fields of the parz layout of the project's older parameter tables;
+// LUPE takes the code width, the elevations the width the run needs.
+std::vector<DBASE::ImageField> parzFields(bool classes, int32_t codeWidth, int32_t elevationWidth) {
+    const int32_t w = std::max(elevationWidth, 6);
+    std::vector<DBASE::ImageField> f = {
+        {"X", 'N', 7, 0},      {"Y", 'N', 7, 0},     {"LUPE", 'C', codeWidth == 1 ? 1 : 2, 0},
+        {"IS", 'N', 3, 0},     {"JZ", 'N', 3, 0},    {"MG", 'N', 2, 0},
+        {"ZU", 'N', w, 1},     {"M1", 'N', 6, 1},    {"KF1", 'N', 3, 1},
+        {"KE1", 'N', 3, 0},    {"STOX", 'N', 7, 5},  {"STOY", 'N', 7, 5},
+        {"STOZ", 'N', 7, 5},   {"GWR", 'N', 4, 1},   {"HAN", 'N', w, 2},
+        {"ISOTH", 'N', 2, 0},  {"GEL", 'N', w, 2},   {"NE", 'N', 5, 3},
+        {"NS", 'N', 5, 3},     {"S0", 'N', 3, 1},    {"S0EXP", 'N', 2, 0},
+        {"DATUM", 'D', 8, 0},  {"COM", 'C', 20, 0}};
+    if (classes) f[13] = {"IGWF", 'N', 4, 0};
+    return f;
+}
+
+// A record of the table before it is formatted.
+struct Record {
+    const CellChange* cell = nullptr;
+    std::optional<float> zu, m1, zo, gel, han, kf;
+    bool recharge = false;  // igwf or gwr of the fill
+    bool isoth = false;
+};
+
+// A record text over the fields of a layout.
+class Formatter {
+  public:
+    explicit Formatter(const std::vector<DBASE::ImageField>& fields) {
+        int32_t at = 0;
+        for (const auto& f : fields) {
+            place_[FIXEDTEXT::lowerCopy(f.name)] = {at, f.width, f.decimals};
+            at += f.width;
+        }
+        length_ = at;
+    }
+    std::string blank() const { return std::string(static_cast<size_t>(length_), ' '); }
+    bool has(const std::string& name) const { return place_.count(name) != 0; }
+    // The text right-aligned in the field (cut to it); false when the field
+    // cannot hold it.
+    bool put(std::string& record, const std::string& name, const std::string& text) const {
+        const auto it = place_.find(name);
+        if (it == place_.end()) return true;
+        const auto [at, width, decimals] = it->second;
+        if (static_cast<int32_t>(text.size()) > width || text.find('*') != std::string::npos) return false;
+        record.replace(static_cast<size_t>(at), static_cast<size_t>(width),
+                       std::string(static_cast<size_t>(width) - text.size(), ' ') + text);
+        return true;
+    }
+    bool left(std::string& record, const std::string& name, const std::string& text) const {
+        const auto it = place_.find(name);
+        if (it == place_.end()) return true;
+        const auto [at, width, decimals] = it->second;
+        record.replace(static_cast<size_t>(at), static_cast<size_t>(width), FIXEDTEXT::fit(text, width));
+        return true;
+    }
+    bool number(std::string& record, const std::string& name, double value) const {
+        const auto it = place_.find(name);
+        if (it == place_.end()) return true;
+        const auto [at, width, decimals] = it->second;
+        return put(record, name, PARTABLE::fixed(value + 0.0, width, decimals));
+    }
+
+  private:
+    struct Place {
+        int32_t at, width, decimals;
+    };
+    std::map<std::string, Place> place_;
+    int32_t length_ = 0;
+};
+
+// The characters a value takes with the decimals.
+int32_t widthOf(double value, int32_t decimals) {
+    char t[64];
+    std::snprintf(t, sizeof t, "%.*f", decimals, value + 0.0);
+    return static_cast<int32_t>(std::strlen(t));
+}
+
+}  // namespace
+
+bool writeEmptyTable(const std::vector<unsigned char>& image, std::string_view path, int32_t& status) {
+    const std::string bytes(image.begin(), image.end());
+    if (SAFEFILE::writeFile(path, bytes)) return true;
+    GRID::pathMessage("TALVERON", 30, path, status);
+    return false;
+}
+
+bool splitPermeability(float k, float& mantissa, int32_t& exponent) {
+    if (!(k >= 1.0e-15f)) return false;
+    exponent = static_cast<int32_t>(std::floor(std::log10(static_cast<double>(k))));
+    double m = std::round(static_cast<double>(k) / std::pow(10.0, exponent) * 10.0) / 10.0;
+    // Rounding may reach 10.0, and the logarithm may fall short of a power
+    // of ten: the mantissa always lies in 1.0 .. 9.9.
+    if (m >= 10.0) {
+        m = std::round(m) / 10.0;
+        ++exponent;
+    } else if (m < 1.0) {
+        m = std::round(static_cast<double>(k) / std::pow(10.0, exponent - 1) * 10.0) / 10.0;
+        --exponent;
+    }
+    mantissa = static_cast<float>(m);
+    return true;
+}
+
+void TGBFPARZ(std::string_view path, int32_t& status) {
+    status = 0;
+    MiningRun& run = miningRun();
+    std::vector<CellChange>& L = run.changes;
+    const size_t n = L.size();
+    const GRID::GridDescription& d = GRID::gridDescription();
+    const int32_t codeWidth = d.layoutKind == 1 ? 1 : 2;
+    const bool newLayout = d.newLayout;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tgbfparz");
+    };
+    auto pathMessage = [&](int32_t number) {
+        GRID::pathMessage("TALVERON", number, path, status);
+        fail();
+    };
+
+    // The entries of each column (magnifier, column, row) in list order:
+    // what an entry passes on reaches only the later entries of its column.
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<size_t>> columns;
+    for (size_t i = 0; i < n; ++i) columns[{L[i].magnifier, L[i].column, L[i].row}].push_back(i);
+    auto laterOfColumn = [&](size_t k, const auto& visit) {
+        const std::vector<size_t>& of = columns[{L[k].magnifier, L[k].column, L[k].row}];
+        for (auto it = std::upper_bound(of.begin(), of.end(), k); it != of.end(); ++it) visit(L[*it]);
+    };
+
+    // The records, worked out first over the whole list.
+    std::vector<Record> records;
+    int32_t rmag = 0, ris = 0, rjz = 0;  // the remembered column
+    size_t k = 0;
+    while (k < n) {
+        CellChange& c = L[k];
+        if (c.kf < 0.0f) {
+            // An excavation.
+            float B = c.bottom, T = c.thickness;
+            const float level = c.level;
+            std::optional<Record> made;
+            if (level < B + T) {
+                Record r;
+                r.cell = &c;
+                if (level - 0.5f < B) {
+                    r.zu = 0.0f;
+                    r.m1 = 0.0f;
+                    r.zo = 0.0f;
+                    B = 0.0f;
+                    T = 0.0f;
+                } else {
+                    T = level - B;
+                    r.zu = B;
+                    r.m1 = T;
+                    r.zo = level;
+                    r.kf = -c.kf;
+                    r.gel = level;
+                    rmag = c.magnifier;
+                    ris = c.column;
+                    rjz = c.row;
+                }
+                made = r;
+            } else if (T > 0.0f && !(c.magnifier == rmag && c.column == ris && c.row == rjz)) {
+                Record r;
+                r.cell = &c;
+                r.zu = B;
+                r.m1 = T;
+                r.zo = B + T;
+                r.kf = -c.kf;
+                r.gel = level;
+                rmag = c.magnifier;
+                ris = c.column;
+                rjz = c.row;
+                made = r;
+            }
+            if (made) {
+                records.push_back(*made);
+                laterOfColumn(k, [&](CellChange& o) {
+                    if (!o.sameCell(c)) return;
+                    if (T != 0.0f) {
+                        o.bottom = B;
+                        o.thickness = T;
+                    } else if (o.kf > 0.0f) {
+                        o.bottom = kRefill;
+                        o.thickness = run.thicknessOf(o.magnifier, o.layer);
+                    } else {
+                        o.bottom = 0.0f;
+                        o.thickness = 0.0f;
+                    }
+                });
+            }
+            laterOfColumn(k, [&](CellChange& o) {
+                if (o.kf > 0.0f) o.fillBase = level;
+            });
+            ++k;
+            continue;
+        }
+        // A dump: the entries of the column k .. end - 1.
+        size_t end = k + 1;
+        while (end < n && L[end].sameColumn(c) && L[end].dbaseDate() == c.dbaseDate() && L[end].name == c.name) ++end;
+        std::array<float, kLayers + 2> fill{}, newBottom{}, share{};
+        std::array<bool, kLayers + 2> written{};
+        int32_t rangeEnd = 0;  // the fill range a .. rangeEnd; empty while below a
+        size_t from = k;       // the first entry a fill writes
+        const CellChange* lastFilled = nullptr;
+        for (size_t i = k; i < end; ++i) {
+            CellChange& e = L[i];
+            const int32_t m = std::clamp(e.layer, 1, kLayers);
+            if (written[static_cast<size_t>(m)]) continue;
+            float B = e.bottom, T = e.thickness;
+            const int32_t a = std::clamp(e.firstLayer, 1, kLayers), last = e.lastLayer;
+            if (m == last) {
+                if (B == kRefill) {
+                    B = e.fillBase;
+                    e.bottom = B;
+                    fill[static_cast<size_t>(m)] = e.thickness;
+                    e.thickness = 0.0f;
+                    T = 0.0f;
+                    rangeEnd = m;
+                } else {
+                    rangeEnd = m - 1;
+                }
+            }
+            if (B == kRefill) {
+                fill[static_cast<size_t>(m)] = T;
+                continue;
+            }
+            float N = std::max(B + T, e.fillBase);
+            const float level = e.level;
+            if (level - 0.5f <= N) continue;
+            float S = 0.0f;
+            for (int32_t l = a; l <= rangeEnd; ++l) S += fill[static_cast<size_t>(l)];
+            if (rangeEnd < a || S == 0.0f) {
+                // The entry's own layer alone is raised.
+                fill[static_cast<size_t>(m)] = level - B;
+                newBottom[static_cast<size_t>(m)] = B;
+                Record r;
+                r.cell = &e;
+                r.zu = B;
+                r.m1 = level - B;
+                r.zo = level;
+                r.kf = e.kf;
+                r.gel = level;
+                r.han = B;
+                r.isoth = true;
+                r.recharge = true;
+                written[static_cast<size_t>(m)] = true;
+                records.push_back(r);
+                from = i;
+                lastFilled = &e;
+                continue;
+            }
+            // The height spread over the layers a .. rangeEnd by their
+            // former thickness, in steps of 0.1 rounded down; the first
+            // layer with a share takes the rest.
+            const float H = level - N;
+            float sum = 0.0f;
+            for (int32_t l = a; l <= rangeEnd; ++l) {
+                share[static_cast<size_t>(l)] =
+                    std::trunc(10.0f * H * fill[static_cast<size_t>(l)] / S) / 10.0f;
+                sum += share[static_cast<size_t>(l)];
+            }
+            for (int32_t l = a; l <= rangeEnd; ++l) {
+                if (share[static_cast<size_t>(l)] > 0.0f) {
+                    share[static_cast<size_t>(l)] += H - sum;
+                    break;
+                }
+            }
+            for (int32_t l = rangeEnd; l >= a; --l) {
+                if (share[static_cast<size_t>(l)] <= 0.0f) continue;
+                newBottom[static_cast<size_t>(l)] = N;
+                N += share[static_cast<size_t>(l)];
+            }
+            const size_t to = rangeEnd == m - 1 && m == last ? i : i + 1;
+            bool firstOfFill = true;
+            for (size_t j = from; j < to; ++j) {
+                CellChange& w = L[j];
+                const int32_t l = w.layer;
+                if (l < a || l > rangeEnd || written[static_cast<size_t>(l)]) continue;
+                written[static_cast<size_t>(l)] = true;
+                if (share[static_cast<size_t>(l)] <= 0.0f) continue;  // stays removed
+                Record r;
+                r.cell = &w;
+                r.zu = newBottom[static_cast<size_t>(l)];
+                r.m1 = share[static_cast<size_t>(l)];
+                r.zo = newBottom[static_cast<size_t>(l)] + share[static_cast<size_t>(l)];
+                r.kf = e.kf;
+                r.gel = l == a ? N : 0.0f;
+                r.han = newBottom[static_cast<size_t>(l)];
+                r.isoth = true;
+                r.recharge = firstOfFill;
+                firstOfFill = false;
+                // The fill's permeability, recharge, isoth, date and comment
+                // are those of the entry that completes it.
+                w.kf = e.kf;
+                w.igwf = e.igwf;
+                w.gwr = e.gwr;
+                w.isoth = e.isoth;
+                w.date = e.date;
+                w.com = e.com;
+                records.push_back(r);
+            }
+            lastFilled = &e;
+        }
+        if (lastFilled != nullptr) {
+            const float level = lastFilled->level;
+            laterOfColumn(end - 1, [&](CellChange& o) {
+                if (o.kf > 0.0f) o.fillBase = level;
+            });
+        }
+        k = end;
+    }
+
+    // The widths: the elevations widened where a value needs it.
+    int32_t elevation = 6;
+    for (const Record& r : records) {
+        for (const auto& v : {r.zu, r.zo, r.gel, r.han})
+            if (v) elevation = std::max(elevation, widthOf(*v, 2));
+        if (r.kf) {
+            float mantissa = 0.0f;
+            int32_t exponent = 0;
+            if (!splitPermeability(*r.kf, mantissa, exponent)) return pathMessage(300);
+        }
+    }
+    const std::vector<DBASE::ImageField> fields =
+        newLayout ? PARTABLE::timedFields(run.igwf, elevation) : parzFields(run.igwf, codeWidth, elevation);
+    std::vector<unsigned char> image =
+        newLayout ? PARTABLE::timedImage(run.igwf, elevation) : DBASE::tableImage(fields);
+    const Formatter format(fields);
+
+    const std::string caption = FIXEDTEXT::fit("Write tgbfparz.dbf", 32);
+    TLV::GEOWORK(caption, 0.0f);
+    if (records.empty()) {
+        if (!writeEmptyTable(image, path, status)) return fail();
+        TLV::GEOWORK(caption, 100.0f);
+        return;
+    }
+    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), path, 0, status);
+    if (status != 0) return fail();
+    auto abandon = [&] {
+        DBASE::DBDISCARD();
+        fail();
+    };
+    std::string held;
+    int32_t mode = 1;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        const CellChange& c = *r.cell;
+        TLV::GEOWORK(caption, 100.0f * static_cast<float>(i + 1) / static_cast<float>(records.size()) + 0.1f);
+        std::string t = format.blank();
+        bool ok = true;
+        ok = ok && format.put(t, "datum", c.dbaseDate());
+        if (newLayout) {
+            ok = ok && format.put(t, "lupe", c.magnifier == 0 ? std::string() : std::to_string(c.magnifier));
+            ok = ok && format.put(t, "idx", PARTABLE::cellKey(c.magnifier, c.column, c.row, c.layer));
+        } else {
+            ok = ok && format.number(t, "x", std::trunc(c.x + 0.5));
+            ok = ok && format.number(t, "y", std::trunc(c.y + 0.5));
+            ok = ok && format.left(t, "lupe", codeText(codeWidth, c.magnifier));
+        }
+        ok = ok && format.number(t, "is", c.column) && format.number(t, "jz", c.row) && format.number(t, "mg", c.layer);
+        if (r.zu) ok = ok && format.number(t, "zu", *r.zu);
+        if (r.m1) ok = ok && format.number(t, "m1", *r.m1);
+        if (r.zo) ok = ok && format.number(t, "zo", *r.zo);
+        if (r.gel) ok = ok && format.number(t, "gel", *r.gel);
+        if (r.han) ok = ok && format.number(t, "han", *r.han);
+        if (r.kf) {
+            float mantissa = 0.0f;
+            int32_t exponent = 0;
+            splitPermeability(*r.kf, mantissa, exponent);
+            ok = ok && format.number(t, "kf1", mantissa) && format.number(t, "ke1", exponent);
+        }
+        if (r.isoth) ok = ok && format.number(t, "isoth", c.isoth);
+        if (r.recharge) {
+            if (run.igwf)
+                ok = ok && format.number(t, "igwf", c.igwf);
+            else
+                ok = ok && format.number(t, "gwr", static_cast<double>(c.gwr) * 1.0e9);
+        }
+        format.left(t, "gwl", c.gwl);
+        format.left(t, "com", c.com);
+        if (!ok) {
+            DBASE::DBDISCARD();
+            return pathMessage(30);
+        }
+        if (i > 0) {
+            DBASE::DBWRITS(mode, held, status);
+            if (status != 0) return abandon();
+            mode = 2;
+        }
+        held = t;
+    }
+    DBASE::DBWRITS(3, held, status);
+    if (status != 0) return abandon();
+    TLV::GEOWORK(caption, 100.0f);
+}
+
+}  // namespace MINING
