@@ -13,6 +13,7 @@
 #include "plotdev_install.h"
 #include "plotexport_install.h"
 #include "plotfiles_install.h"
+#include "sections_install.h"
 #include "geosaver.h"
 
 namespace TLV {
@@ -31,6 +32,7 @@ void installAll() {
     CONTOUR::install();
     SAVEDMAPS::install();
     HYDROGRAPH::install();
+    SECTIONS::install();
     GIS::install();
 }
 

@@ -1,0 +1,304 @@
+// Whole sections through a small model of known layering: the saved run's
+// arrays in the work area, the section driven through its dialogs on the
+// headless window, the picture saved through the save-as as a line file and
+// read back by the independent reader (a section's line file holds the
+// elevations and its exaggeration in the "*cut:" line). Every column's width is worked out
+// here from the trace and the grid lines alone, its top and bottom from the
+// layer surfaces; the encoding file is read as text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "compose_install.h"
+#include "cutencod.h"
+#include "display_install.h"
+#include "fixedtext.h"
+#include "geocut.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isograph.h"
+#include "line_file_reader.h"
+#include "memory.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace SECTIONS;
+
+// The model: 4 columns (x lines 0, 100, 200, 350, 500), 3 rows (y lines 0,
+// 100, 200, 300), 3 layers with flat surfaces at 30, 20, 10 and 0 m; layer
+// 2 is thinner than 0.011 everywhere, the aquitard between layers 1 and 3.
+const std::vector<double> kX = {0, 100, 200, 350, 500};
+const std::vector<double> kY = {0, 100, 200, 300};
+constexpr int32_t kColumns = 4, kRows = 3, kLayers = 3;
+constexpr float kTop[kLayers] = {30, 20, 10};
+constexpr float kBottom[kLayers] = {20, 10, 0};
+constexpr float kHeads[kLayers] = {28, 15, 8};
+constexpr float kKf[kLayers] = {1e-4f, 1e-9f, 1e-6f};
+
+struct Viewer {
+    int32_t shows = 0;
+    bool save = true;
+    std::vector<std::string> answers;
+};
+Viewer g_viewer;
+
+void standInViewer(COMPOSE::GraphicView& view, int32_t& status) {
+    ++g_viewer.shows;
+    EXPECT_FLOAT_EQ(view.exaggeration, TLV::DRAW.verticalExaggeration);
+    TLV::REQUESTS.save = g_viewer.save;
+    status = 0;
+}
+
+void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full, int32_t& result) {
+    if (g_viewer.answers.empty()) {
+        result = 1;
+        return;
+    }
+    full = g_viewer.answers.front();
+    g_viewer.answers.erase(g_viewer.answers.begin());
+    result = 0;
+}
+
+class SectionRun : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(32);
+        COMPOSE::install();
+        DISPLAY::install();
+        COMPOSE::viewerServices().section = standInViewer;
+        TLV::graphicsServices().saveFile = answerFileBox;
+        g_viewer = Viewer{};
+        resetSectionOptions();
+        resetEncodings();
+        int32_t index = 0, status = 0;
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
+            MEMDEF(name, MEMORYMOD::kDouble, 8, 200000, 0, 0, 0, index, status);
+            ASSERT_EQ(status, 0);
+        }
+        model();
+    }
+    void TearDown() override {
+        COMPOSE::resetViewerServices();
+        TLV::graphicsServices().saveFile = nullptr;
+        ToolProjectFixture::TearDown();
+    }
+    void reals(const std::string& name, int32_t d1, int32_t d2, const std::vector<float>& values) {
+        int32_t index = 0, status = 0;
+        MEMDEF(name, MEMORYMOD::kReal, 4, d1, d2, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+        MEMWTR(index, values, status);
+        ASSERT_EQ(status, 0);
+    }
+    void model() {
+        std::vector<float> rows, heads;
+        for (int32_t l = 1; l <= kLayers; ++l)
+            for (int32_t j = 1; j <= kRows; ++j)
+                for (int32_t i = 1; i <= kColumns; ++i) {
+                    const float thickness = l == 2 ? 0.005f : kTop[l - 1] - kBottom[l - 1];
+                    rows.insert(rows.end(), {0.0f, float(i), float(j), float(l), 0.0f, 0.0f, kBottom[l - 1], 0.0f,
+                                             0.0f, thickness, kKf[l - 1], 0.0f});
+                    heads.push_back(kHeads[l - 1]);
+                }
+        elements_ = static_cast<int32_t>(heads.size());
+        reals(ARR::topology, 12, elements_, rows);
+        reals("h_202007", elements_, 0, heads);
+    }
+    SectionInput input(const std::vector<double>& x, const std::vector<double>& y) {
+        x_ = x;
+        y_ = y;
+        SectionInput in;
+        in.shownName = FIXEDTEXT::fit("h_202007", 72);
+        in.traceName = FIXEDTEXT::fit("trace", 64);
+        in.x = x_;
+        in.y = y_;
+        in.columns = kColumns;
+        in.rows = kRows;
+        in.layers = kLayers;
+        in.layerCount = kLayers;
+        for (const double v : kX) in.grid.xLines.push_back(static_cast<int32_t>(v * 100));
+        for (const double v : kY) in.grid.yLines.push_back(static_cast<int32_t>(v * 100));
+        return in;
+    }
+    // The answers of a head section: the label kind (0 none) and the
+    // exaggeration.
+    void answers(int32_t label, const std::string& exaggeration) {
+        if (label > 0) {
+            select(1082, label);
+            ok();
+        } else {
+            cancel();
+        }
+        type(1002, exaggeration);
+        ok();
+    }
+    fs::path isoline() { return projectFolder("geoout") / "isoline"; }
+    std::vector<double> x_, y_;
+    int32_t elements_ = 0;
+};
+
+// The pieces of the trace in the cells of the grid, from its crossings with
+// the grid lines: cell (column, row) -> crossed lengths in order.
+struct Piece {
+    int32_t column, row;
+    double from, to;
+};
+std::vector<Piece> pieces(const std::vector<double>& x, const std::vector<double>& y) {
+    std::vector<Piece> out;
+    double station = 0.0;
+    for (size_t k = 1; k < x.size(); ++k) {
+        const double dx = x[k] - x[k - 1], dy = y[k] - y[k - 1], length = std::hypot(dx, dy);
+        std::vector<double> t = {0.0, 1.0};
+        for (const double g : kX)
+            if (dx != 0.0 && (g - x[k - 1]) / dx > 0.0 && (g - x[k - 1]) / dx < 1.0) t.push_back((g - x[k - 1]) / dx);
+        for (const double g : kY)
+            if (dy != 0.0 && (g - y[k - 1]) / dy > 0.0 && (g - y[k - 1]) / dy < 1.0) t.push_back((g - y[k - 1]) / dy);
+        std::sort(t.begin(), t.end());
+        // A grid corner on the line is one crossing of two lines.
+        t.erase(std::unique(t.begin(), t.end(), [](double a, double b) { return std::abs(a - b) < 1e-12; }), t.end());
+        for (size_t p = 1; p < t.size(); ++p) {
+            const double tm = (t[p - 1] + t[p]) / 2.0, xm = x[k - 1] + tm * dx, ym = y[k - 1] + tm * dy;
+            const auto c = std::upper_bound(kX.begin(), kX.end(), xm) - kX.begin();
+            const auto r = std::upper_bound(kY.begin(), kY.end(), ym) - kY.begin();
+            out.push_back({static_cast<int32_t>(c), static_cast<int32_t>(r), station + t[p - 1] * length,
+                           station + t[p] * length});
+        }
+        station += length;
+    }
+    return out;
+}
+
+// The elements of the saved line file after the group tag name, up to the
+// next group tag.
+std::vector<LineElement> group(const LineFile& f, const std::string& name) {
+    std::vector<LineElement> out;
+    bool in = false;
+    for (const LineElement& e : f.elements) {
+        if (e.kind == -1) {
+            in = FIXEDTEXT::trimRight(e.text) == name;
+            continue;
+        }
+        if (in) out.push_back(e);
+    }
+    return out;
+}
+
+TEST_F(SectionRun, ColumnsAlongARowAndADiagonalAreTheCrossedCellsBetweenTheLayerSurfaces) {
+    struct Trace {
+        const char* what;
+        std::vector<double> x, y;
+        double offset;
+    };
+    const Trace traces[] = {
+        // Along row 2: the offset is the first x, the axis shows map x.
+        {"along a row", {50, 450}, {150, 150}, 50.0},
+        // A diagonal through no grid corner.
+        {"along a diagonal", {10, 490}, {20, 280}, 0.0},
+        // A bent line of three points, through the grid corner (200, 200)
+        // into the cell of its bend.
+        {"a bent line", {20, 260, 480}, {50, 250, 120}, 0.0},
+    };
+    for (const Trace& t : traces) {
+        SCOPED_TRACE(t.what);
+        const fs::path lin = isoline() / "cut_test.lin";
+        g_viewer.answers = {lin.string()};
+        answers(0, "10");
+        int32_t status = -1;
+        GEOCUT(input(t.x, t.y), status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(window().scriptDone());
+        EXPECT_EQ(g_viewer.shows, 1);
+        g_viewer.shows = 0;
+        const LineFile f = readLineFile(lin.string());
+        // The exaggeration and the heading.
+        bool cut = false, heading = false;
+        for (const std::string& c : f.comments) {
+            cut = cut || FIXEDTEXT::trimRight(c) == "*cut: 10.0";
+            heading = heading || c.starts_with("*Cross section from ");
+        }
+        EXPECT_TRUE(cut);
+        EXPECT_TRUE(heading);
+
+        const std::vector<Piece> expected = pieces(t.x, t.y);
+        // Layer fills: per piece layers 1 and 3 (layer 2 is absent), in the
+        // walk's order, segment by segment and by element number.
+        const std::vector<LineElement> fills = group(f, "MGWL");
+        std::map<std::pair<int64_t, int32_t>, const LineElement*> byStart;  // (from in mm, layer) -> fill
+        for (const LineElement& e : fills) {
+            ASSERT_EQ(e.kind, 1);
+            ASSERT_EQ(e.np, 5);
+            const int32_t layer = std::abs(e.y[0] - 20.0) < 1e-6 ? 1 : 3;
+            byStart[{std::llround(std::min(e.x[0], e.x[1]) * 1000), layer}] = &e;
+        }
+        EXPECT_EQ(fills.size(), 2 * expected.size());
+
+        for (const Piece& p : expected) {
+            for (const int32_t layer : {1, 3}) {
+                SCOPED_TRACE("cell " + std::to_string(p.column) + "," + std::to_string(p.row) + " layer " +
+                             std::to_string(layer));
+                const auto found = byStart.find({std::llround((t.offset + p.from) * 1000), layer});
+                ASSERT_NE(found, byStart.end());
+                const LineElement& e = *found->second;
+                EXPECT_NEAR(e.x[1] - e.x[0], p.to - p.from, 2e-3);
+                EXPECT_NEAR(e.y[0], kBottom[layer - 1], 1e-4);
+                EXPECT_NEAR(e.y[2], kTop[layer - 1], 1e-4);
+                // The default codes of the layer: colour 5, pattern 30 or 70.
+                EXPECT_EQ(e.colour, 5);
+                EXPECT_EQ(e.pen, layer == 1 ? -30 : -70);
+            }
+        }
+        // The aquitard columns: one per piece from the lowest bottom to the
+        const std::vector<LineElement> columns = group(f, "Stauer");
+        // highest ground (within a segment in the order of the elements).
+        ASSERT_EQ(columns.size(), expected.size());
+        for (const Piece& p : expected) {
+            const auto c = std::find_if(columns.begin(), columns.end(), [&](const LineElement& e) {
+                return std::abs(e.x[0] - (t.offset + p.from)) < 2e-3;
+            });
+            ASSERT_NE(c, columns.end()) << p.from;
+            EXPECT_NEAR(c->y[0], 0.0, 1e-6);
+            EXPECT_NEAR(c->y[2], 30.0, 1e-4);
+            EXPECT_NEAR(c->x[1] - c->x[0], p.to - p.from, 2e-3);
+        }
+        // The terrain: one stepped run over the whole trace at 30 m.
+        const std::vector<LineElement> terrain = group(f, "Terrain");
+        ASSERT_EQ(terrain.size(), 1u);
+        // Its corners are the column ends (the saved file keeps a point
+        // where two columns of equal height meet once).
+        std::vector<double> corners;
+        for (const double x : terrain[0].x)
+            if (corners.empty() || std::abs(x - corners.back()) > 1e-6) corners.push_back(x);
+        ASSERT_EQ(corners.size(), expected.size() + 1);
+        for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(corners[k], t.offset + expected[k].from, 2e-3);
+        EXPECT_NEAR(corners.back(), t.offset + expected.back().to, 2e-3);
+        for (const double y : terrain[0].y) EXPECT_NEAR(y, 30.0, 1e-4);
+        const std::vector<LineElement> bottom = group(f, "Bottom");
+        ASSERT_EQ(bottom.size(), 1u);
+        for (const double y : bottom[0].y) EXPECT_NEAR(y, 0.0, 1e-6);
+        fs::remove(lin);
+    }
+    // The first section wrote the encoding file of the three layers with
+    // the defaults and said so.
+    std::ifstream in(isoline() / "proj1.mg");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    EXPECT_EQ(lines, (std::vector<std::string>{"+------+------+------+------+------+",
+                                               "| MGWL | icol | ityp | iart |ishad |",
+                                               "+------+------+------+------+------+",
+                                               "|   1  |   5  |   0  |   1  |  30  |",
+                                               "|   2  |   5  |   0  |   1  |  50  |",
+                                               "|   3  |   5  |   0  |   1  |  70  |",
+                                               "+------+------+------+------+------+"}));
+    EXPECT_TRUE(boxShown("proj1.mg gespeichert"));
+}
+
+}  // namespace
