@@ -63,7 +63,18 @@ ElementIndex::ElementIndex(std::span<const ElementBox> boxes) : boxes_(boxes), s
     const double span = std::max({xmax - xmin, ymax - ymin, 1e-9});
     // About one bucket per element's plan place (layers share buckets).
     const double side = std::clamp(std::ceil(std::sqrt(static_cast<double>(boxes.size()))), 1.0, 2048.0);
-    cell_ = span / side;
+    // Buckets no smaller than the median element, so that an element lies
+    // in a few buckets only (layers of one place share theirs).
+    std::vector<double> sizes;
+    sizes.reserve(boxes.size());
+    for (const ElementBox& b : boxes)
+        if (std::isfinite(b[0]) && std::isfinite(b[2])) sizes.push_back(std::max(b[1], b[3]));
+    double median = 0.0;
+    if (!sizes.empty()) {
+        std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+        median = sizes[sizes.size() / 2];
+    }
+    cell_ = std::max(span / side, median);
     margin_ = 1e-9 * span + 1e-6;
     x0_ = xmin - margin_;
     y0_ = ymin - margin_;
