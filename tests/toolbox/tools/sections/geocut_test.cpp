@@ -302,3 +302,84 @@ TEST_F(SectionRun, ColumnsAlongARowAndADiagonalAreTheCrossedCellsBetweenTheLayer
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SectionRun, ALineOutsideTheModelSaysSoInEnglishAndDrawsNothing) {
+    answers(0, "10");
+    int32_t status = -1;
+    GEOCUT(input({600, 900}, {150, 150}), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("Information: The section lies outside the model"));
+    EXPECT_EQ(g_viewer.shows, 0);
+    EXPECT_FALSE(SECTION.drawn);
+    // A short line wholly inside one element crosses no edge: the same.
+    answers(0, "10");
+    GEOCUT(input({20, 30}, {150, 150}), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(g_viewer.shows, 0);
+}
+
+TEST_F(SectionRun, CancelOfTheExaggerationEndsWithStatusFourAndNothingDrawn) {
+    cancel();  // the label kind
+    cancel();  // the exaggeration
+    int32_t status = -1;
+    GEOCUT(input({50, 450}, {150, 150}), status);
+    EXPECT_EQ(status, 4);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(g_viewer.shows, 0);
+    EXPECT_FALSE(SECTION.drawn);
+}
+
+TEST_F(SectionRun, ADensitySectionScalesItsUnitTakesTheHeadsOfItsTimeAndRemembersTheAnswers) {
+    // Densities of 0.002 g/l in layer 1, 0.4 in layer 3; the heads of the
+    // same time under another time label stay unread.
+    std::vector<float> rho, other;
+    for (int32_t l = 1; l <= kLayers; ++l)
+        for (int32_t k = 0; k < kColumns * kRows; ++k) {
+            rho.push_back(l == 1 ? 0.002f : 0.4f);
+            other.push_back(-7.0f);
+        }
+    reals("r1202007", elements_, 0, rho);
+    reals("h_202101", elements_, 0, other);
+    const fs::path lin = isoline() / "rho.lin";
+    g_viewer.answers = {lin.string()};
+    select(1082, 4);  // µg/l
+    ok();
+    pressLabelled("no");  // no shading of the soil zone
+    select(1082, 7);      // "Datenbasis"
+    ok();
+    type(1002, "1");
+    ok();
+    SectionInput in = input({50, 450}, {150, 150});
+    in.shownName = FIXEDTEXT::fit("r1202007", 72);
+    int32_t status = -1;
+    GEOCUT(in, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(window().scriptDone());
+    EXPECT_EQ(SECTION_OPTIONS.outputUnit, 4);
+    EXPECT_FLOAT_EQ(SECTION.density[0], 2000.0f);
+    EXPECT_FLOAT_EQ(SECTION.heads[0], 28.0f);
+    // The data-base labels: the densities in µg/l on the layer elements.
+    const LineFile f = readLineFile(lin.string());
+    const std::vector<LineElement> labels = group(f, "datenbasis");
+    ASSERT_EQ(labels.size(), 8u);
+    for (const LineElement& e : labels) {
+        EXPECT_EQ(e.kind, 3);
+        const std::string t = FIXEDTEXT::trimRight(e.text);
+        EXPECT_TRUE(t == "2000" || t == "400000") << t;
+    }
+    // A second section asks neither the unit nor the shading again.
+    g_viewer.save = false;
+    select(1082, 1);  // "kf"
+    ok();
+    type(1002, "2");
+    ok();
+    GEOCUT(in, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(SECTION_OPTIONS.labelChoice, 1);
+    EXPECT_FLOAT_EQ(SECTION.drawing.exaggeration, 2.0f);
+}
+
+}  // namespace
