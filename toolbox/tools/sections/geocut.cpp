@@ -10,6 +10,7 @@
 #include "fixedtext.h"
 #include "grastate.h"
 #include "isoblk.h"
+#include "isoline.h"
 #include "isomax.h"
 #include "isoother.h"
 #include "isopshow.h"
@@ -250,6 +251,7 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     }
     // The graphic block and the first pass.
     int32_t capacity = 0;
+    if (!GEOISOL::graphicBlockThere(status)) return fail(status);
     if (!DISPLAY::graphicBlock(d.block.xs, d.block.ys, capacity, status)) return fail(status);
     d.block.capacity = capacity;
     const SectionAxis axis = sectionAxis(in.x, in.y);
