@@ -264,22 +264,19 @@ void drawLayers(SectionDrawing& d, const PassResult& pass, const WalkInput& in, 
             const double xl = d.offset + r.from, xr = d.offset + r.to, ym = f * (r.low + r.high) / 2.0;
             const double xc = (xl + xr) / 2.0;
             const double v = d.densitySection ? in.density[e] : h;
-            if (std::abs(xl - d.firstStation) < kSame && points.isNew(xl, ym)) {
-                points.store(xl, ym, v);
-                if (points.leftCount < SectionPoints::kEdgePoints) {
-                    points.leftX[static_cast<size_t>(points.leftCount)] = xl;
-                    points.leftY[static_cast<size_t>(points.leftCount)] = ym;
+            // A point at an end of the section, kept as an edge point too.
+            const auto edge = [&](double s, double end, std::vector<double>& ex, std::vector<double>& ey,
+                                  int32_t& count) {
+                if (std::abs(s - end) >= kSame || !points.isNew(s, ym)) return;
+                points.store(s, ym, v);
+                if (count < SectionPoints::kEdgePoints) {
+                    ex[static_cast<size_t>(count)] = s;
+                    ey[static_cast<size_t>(count)] = ym;
                 }
-                ++points.leftCount;
-            }
-            if (std::abs(xr - d.lastStation) < kSame && points.isNew(xr, ym)) {
-                points.store(xr, ym, v);
-                if (points.rightCount < SectionPoints::kEdgePoints) {
-                    points.rightX[static_cast<size_t>(points.rightCount)] = xr;
-                    points.rightY[static_cast<size_t>(points.rightCount)] = ym;
-                }
-                ++points.rightCount;
-            }
+                ++count;
+            };
+            edge(xl, d.firstStation, points.leftX, points.leftY, points.leftCount);
+            edge(xr, d.lastStation, points.rightX, points.rightY, points.rightCount);
             if (points.isNew(xc, ym)) {
                 points.store(xc, ym, v);
                 if (!d.densitySection) {

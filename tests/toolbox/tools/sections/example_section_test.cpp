@@ -170,17 +170,9 @@ TEST_F(ExampleSection, HeadsAlongARowThroughTheMagnifier) {
 
     const std::vector<std::pair<double, double>> expected = pieces();
     ASSERT_EQ(expected.size(), 5u + 30u + 6u);
-    std::vector<LineElement> fills, labels, terrain;
-    std::string group;
-    for (const LineElement& e : f.elements) {
-        if (e.kind == -1) {
-            group = FIXEDTEXT::trimRight(e.text);
-            continue;
-        }
-        if (group == "MGWL" && e.kind != 3) fills.push_back(e);
-        if (group == "MGWL" && e.kind == 3) labels.push_back(e);
-        if (group == "Terrain") terrain.push_back(e);
-    }
+    std::vector<LineElement> fills, labels;
+    for (const LineElement& e : lineFileLayer(f, "MGWL")) (e.kind == 3 ? labels : fills).push_back(e);
+    const std::vector<LineElement> terrain = lineFileLayer(f, "Terrain");
     // Three layers under every piece, the magnifier's narrower.
     EXPECT_EQ(fills.size(), 3 * expected.size());
     int32_t narrow = 0;

@@ -180,16 +180,7 @@ std::vector<Piece> pieces(const std::vector<double>& x, const std::vector<double
 // The elements of the saved line file after the group tag name, up to the
 // next group tag.
 std::vector<LineElement> group(const LineFile& f, const std::string& name) {
-    std::vector<LineElement> out;
-    bool in = false;
-    for (const LineElement& e : f.elements) {
-        if (e.kind == -1) {
-            in = FIXEDTEXT::trimRight(e.text) == name;
-            continue;
-        }
-        if (in) out.push_back(e);
-    }
-    return out;
+    return lineFileLayer(f, name);
 }
 
 TEST_F(SectionRun, ColumnsAlongARowAndADiagonalAreTheCrossedCellsBetweenTheLayerSurfaces) {
