@@ -219,4 +219,24 @@ TEST_F(ExampleSection, HeadsAlongARowThroughTheMagnifier) {
     ASSERT_TRUE(shown.writePng((out / "section_heads_row31_20200701.png").string()));
 }
 
+// Cancel of the exaggeration ends the section with nothing drawn; the
+// contour map tool goes on to its next pass without a traceback.
+TEST_F(ExampleSection, CancelOfTheExaggerationEndsTheSectionOnly) {
+    select(1082, GEOISOL::kHeadSections);
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();      // the whole model
+    cancel();  // no labels
+    cancel();  // the exaggeration
+    cancel();  // the kind menu of the next pass: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_FALSE(SECTIONS::SECTION.drawn);
+}
+
 }  // namespace
