@@ -7,8 +7,9 @@
 
 namespace SECTIONS {
 
-void FINDISECT(int32_t& count, double x1, double x2, double y1, double y2, double xmin, double xmax, double ymin,
-               double ymax, const ElementBox& box, std::span<double, 4> px, std::span<double, 4> py) {
+void FINDISECT(int32_t& count, double x1, double x2, double y1, double y2, double xmin, double xmax,
+               double ymin, double ymax, const ElementBox& box, std::span<double, 4> px,
+               std::span<double, 4> py) {
     if (count != 0) return;
     const double dx = x2 - x1, dy = y2 - y1;
     const double hw = box[1] / 2.0, hh = box[3] / 2.0;
@@ -37,7 +38,9 @@ void FINDISECT(int32_t& count, double x1, double x2, double y1, double y2, doubl
         }
     }
     if (count == 1) {
-        const auto inside = [&](double x, double y) { return x >= left && x <= right && y >= bottom && y <= top; };
+        const auto inside = [&](double x, double y) {
+            return x >= left && x <= right && y >= bottom && y <= top;
+        };
         if (inside(x1, y1)) {
             px[1] = x1;
             py[1] = y1;

@@ -30,8 +30,9 @@ inline constexpr double kSegmentTolerance = 0.001;
 // point, and then the end point, each when it lies in the closed
 // rectangle, becomes point 2 (the end point replacing the start point).
 // px and py have room for 4 points.
-void FINDISECT(int32_t& count, double x1, double x2, double y1, double y2, double xmin, double xmax, double ymin,
-               double ymax, const ElementBox& box, std::span<double, 4> px, std::span<double, 4> py);
+void FINDISECT(int32_t& count, double x1, double x2, double y1, double y2, double xmin, double xmax,
+               double ymin, double ymax, const ElementBox& box, std::span<double, 4> px,
+               std::span<double, 4> py);
 
 // Sorts n records of m doubles each (value k of record i at (i - 1) * m +
 // k - 1) into ascending order of their first value. Records with equal

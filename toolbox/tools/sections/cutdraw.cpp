@@ -19,8 +19,9 @@ constexpr double kSame = 0.05;
 // The points of one line element the drawing passes at most.
 constexpr size_t kLinePoints = 32768;
 
-void append(SectionBlock& b, int32_t np, int32_t pen, float value, int32_t colour, int32_t style, int32_t kind,
-            std::string_view text, std::span<const double> x, std::span<const double> y, int32_t& status) {
+void append(SectionBlock& b, int32_t np, int32_t pen, float value, int32_t colour, int32_t style,
+            int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
+            int32_t& status) {
     TLV::BlockElement e;
     e.np = np;
     e.pen = pen;
@@ -63,7 +64,8 @@ void stepLine(SectionDrawing& d, const PassResult& pass, int32_t pen, int32_t co
     std::vector<double> x, y;
     const double f = d.exaggeration;
     const auto flush = [&] {
-        if (x.size() >= 2) append(d.block, static_cast<int32_t>(x.size()), pen, -1.0e38f, colour, 1, 0, " ", x, y, status);
+        if (x.size() >= 2)
+            append(d.block, static_cast<int32_t>(x.size()), pen, -1.0e38f, colour, 1, 0, " ", x, y, status);
         x.clear();
         y.clear();
     };
@@ -102,7 +104,10 @@ SectionPoints::SectionPoints(int32_t ringSize)
     : station(static_cast<size_t>(std::max(ringSize, 1))),
       height(station.size()),
       value(station.size()),
-      leftX(kEdgePoints), leftY(kEdgePoints), rightX(kEdgePoints), rightY(kEdgePoints) {}
+      leftX(kEdgePoints),
+      leftY(kEdgePoints),
+      rightX(kEdgePoints),
+      rightY(kEdgePoints) {}
 
 namespace {
 
@@ -182,10 +187,18 @@ std::string kfLabel(int32_t choice, float kf, int32_t layer, float bottom, float
     const std::string rest = " " + encoded(bottom) + " " + encoded(thickness);
     std::string text;
     switch (choice) {
-        case 1: text = kfText; break;
-        case 2: text = "\"" + ll + ":" + kfText + "\""; break;
-        case 3: text = kfText + rest; break;
-        default: text = "\"" + ll + ":" + kfText + rest + "\""; break;
+        case 1:
+            text = kfText;
+            break;
+        case 2:
+            text = "\"" + ll + ":" + kfText + "\"";
+            break;
+        case 3:
+            text = kfText + rest;
+            break;
+        default:
+            text = "\"" + ll + ":" + kfText + rest + "\"";
+            break;
     }
     return FIXEDTEXT::fit(text, 32);
 }
@@ -235,8 +248,10 @@ void drawLayers(SectionDrawing& d, const PassResult& pass, const WalkInput& in, 
         const CutRecord& r = pass.records[i];
         const auto e = static_cast<size_t>(pass.elements[i]);
         const ElementCell cell = elementCell(in.rows, e);
-        const Encoding code = d.classesUsable ? d.classes[static_cast<size_t>(std::clamp(nearest(column(in.rows, e, 12)), 1, 100) - 1)]
-                                              : layerEncoding(cell.magnifier, nearest(static_cast<float>(r.value)));
+        const Encoding code =
+            d.classesUsable
+                ? d.classes[static_cast<size_t>(std::clamp(nearest(column(in.rows, e, 12)), 1, 100) - 1)]
+                : layerEncoding(cell.magnifier, nearest(static_cast<float>(r.value)));
         std::string text(32, ' ');
         if (d.labelChoice >= 1 && d.labelChoice <= 4)
             text = kfLabel(d.labelChoice, column(in.rows, e, 11), nearest(static_cast<float>(r.value)),
@@ -284,7 +299,8 @@ void drawLayers(SectionDrawing& d, const PassResult& pass, const WalkInput& in, 
                         const auto b = static_cast<size_t>(pass.elements[k]);
                         const ElementCell below = elementCell(in.rows, b);
                         if (below.magnifier != cell.magnifier || below.column != cell.column ||
-                            below.row != cell.row || below.layer != cell.layer + 1 || below.divided != cell.divided)
+                            below.row != cell.row || below.layer != cell.layer + 1 ||
+                            below.divided != cell.divided)
                             continue;
                         const double kfe = column(in.rows, e, 11), kfb = column(in.rows, b, 11);
                         const double hb = in.heads[b];
@@ -350,7 +366,8 @@ void drawBottom(SectionDrawing& d, const PassResult& pass, SectionPoints& points
     std::reverse(points.outlineY.begin(), points.outlineY.end());
     const int32_t kept = std::min(points.leftCount, SectionPoints::kEdgePoints);
     for (int32_t k = 0; k < kept; ++k)
-        if (!points.outline(points.leftX[static_cast<size_t>(k)], points.leftY[static_cast<size_t>(k)])) break;
+        if (!points.outline(points.leftX[static_cast<size_t>(k)], points.leftY[static_cast<size_t>(k)]))
+            break;
 }
 
 void drawTerrain(SectionDrawing& d, const PassResult& pass, int32_t& status) {

@@ -59,13 +59,13 @@ struct SectionPoints {
 // What the drawing steps share.
 struct SectionDrawing {
     SectionBlock block;
-    double offset = 0.0;        // station offset
-    double rightEnd = 0.0;      // right end of the horizontal axis
-    float exaggeration = 1.0f;  // f
+    double offset = 0.0;             // station offset
+    double rightEnd = 0.0;           // right end of the horizontal axis
+    float exaggeration = 1.0f;       // f
     double bottom = 0.0, top = 0.0;  // elevation range, multiples of 10
     // The smallest and largest plotted station of the aquitard pass.
     double firstStation = 1.0e38, lastStation = -1.0e38;
-    int32_t labelChoice = 0;    // 0 .. 7
+    int32_t labelChoice = 0;  // 0 .. 7
     bool classesUsable = false;
     std::array<Encoding, 100> classes{};
     bool densitySection = false;

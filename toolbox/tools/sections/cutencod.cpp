@@ -25,11 +25,10 @@ VELDRA_SUBSYSTEM(section_encodings, resetEncodings)
 
 namespace {
 
-constexpr std::array<Encoding, 20> kPattern = {{{5, 0, 1, 30}, {5, 0, 1, 50}, {5, 0, 1, 70}, {8, 0, 1, 20},
-                                                {8, 0, 1, 40}, {8, 0, 1, 60}, {8, 0, 1, 80}, {2, 0, 1, 20},
-                                                {2, 0, 1, 50}, {2, 0, 1, 80}, {3, 0, 1, 20}, {3, 0, 1, 40},
-                                                {3, 0, 1, 60}, {3, 0, 1, 80}, {6, 0, 1, 20}, {6, 0, 1, 50},
-                                                {6, 0, 1, 80}, {7, 0, 1, 20}, {7, 0, 1, 50}, {7, 0, 1, 80}}};
+constexpr std::array<Encoding, 20> kPattern = {
+    {{5, 0, 1, 30}, {5, 0, 1, 50}, {5, 0, 1, 70}, {8, 0, 1, 20}, {8, 0, 1, 40}, {8, 0, 1, 60}, {8, 0, 1, 80},
+     {2, 0, 1, 20}, {2, 0, 1, 50}, {2, 0, 1, 80}, {3, 0, 1, 20}, {3, 0, 1, 40}, {3, 0, 1, 60}, {3, 0, 1, 80},
+     {6, 0, 1, 20}, {6, 0, 1, 50}, {6, 0, 1, 80}, {7, 0, 1, 20}, {7, 0, 1, 50}, {7, 0, 1, 80}}};
 
 constexpr const char* kRule = "+------+------+------+------+------+";
 constexpr const char* kCodes = "0123456789abcdefghijklmnopqrstuv";
@@ -88,7 +87,8 @@ bool readTable(const std::string& file, bool classes, int32_t count, std::array<
 
 std::string row(int32_t number, const Encoding& e) {
     char text[64];
-    std::snprintf(text, sizeof text, "|%4d  |%4d  |%4d  |%4d  |%4d  |", number, e.icol, e.ityp, e.iart, e.ishad);
+    std::snprintf(text, sizeof text, "|%4d  |%4d  |%4d  |%4d  |%4d  |", number, e.icol, e.ityp, e.iart,
+                  e.ishad);
     return text;
 }
 
@@ -97,7 +97,9 @@ bool writeTable(const std::string& file, bool classes, const std::array<Encoding
                 const std::array<bool, 100>& wanted) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out << kRule << "\n" << (classes ? "|ISOTH " : "| MGWL ") << "| icol | ityp | iart |ishad |\n" << kRule << "\n";
+    out << kRule << "\n"
+        << (classes ? "|ISOTH " : "| MGWL ") << "| icol | ityp | iart |ishad |\n"
+        << kRule << "\n";
     for (int32_t k = 0; k < kEncodingRows; ++k)
         if (wanted[static_cast<size_t>(k)]) out << row(k + 1, table[static_cast<size_t>(k)]) << "\n";
     out << kRule << "\n";
@@ -156,7 +158,8 @@ void gridLayers(const std::string& file, int32_t count, size_t base, int32_t& st
     std::array<Encoding, 100> read = table;
     if (!readTable(file, false, count, read, set)) return message(20, file, status);
     for (int32_t L = 1; L <= count; ++L)
-        if (set[static_cast<size_t>(L - 1)]) ENCODINGS.layers[base + L - 1] = read[static_cast<size_t>(L - 1)];
+        if (set[static_cast<size_t>(L - 1)])
+            ENCODINGS.layers[base + L - 1] = read[static_cast<size_t>(L - 1)];
 }
 
 }  // namespace
@@ -178,8 +181,8 @@ Encoding layerEncoding(int32_t magnifier, int32_t layer) {
     return k < ENCODINGS.layers.size() ? ENCODINGS.layers[k] : Encoding{};
 }
 
-std::string encodingFile(const std::string& folder, const std::string& project, int32_t magnifier, bool classes,
-                         int32_t codeSwitch) {
+std::string encodingFile(const std::string& folder, const std::string& project, int32_t magnifier,
+                         bool classes, int32_t codeSwitch) {
     const std::string base = folder + FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(project));
     if (classes) return base + ".ith";
     if (magnifier == 0) return base + ".mg";

@@ -60,8 +60,8 @@ Encoding layerEncoding(int32_t magnifier, int32_t layer);
 
 // The file name of the layer codes of magnifier m (0 the main grid) or of
 // the class codes, in folder (ending with its separator).
-std::string encodingFile(const std::string& folder, const std::string& project, int32_t magnifier, bool classes,
-                         int32_t codeSwitch);
+std::string encodingFile(const std::string& folder, const std::string& project, int32_t magnifier,
+                         bool classes, int32_t codeSwitch);
 
 // Sets up the layer codes of the main grid (layerCount layers) and of every
 // magnifier present, from the files in folder. Failures (the file cannot be

@@ -94,8 +94,8 @@ std::vector<std::string> candidateTables(int32_t m, int32_t codeSwitch) {
     return names;
 }
 
-void ISORDASC(const std::string& table, std::string_view name1, std::string_view name2, int32_t ncol, int32_t nrow,
-              int32_t nlay, int32_t& width, bool labelMode, CellTexts& texts, int32_t& status) {
+void ISORDASC(const std::string& table, std::string_view name1, std::string_view name2, int32_t ncol,
+              int32_t nrow, int32_t nlay, int32_t& width, bool labelMode, CellTexts& texts, int32_t& status) {
     status = 0;
     std::error_code error;
     const bool there = std::filesystem::exists(table, error);
@@ -138,7 +138,8 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
         DBASE::DBREADL(record, end, status);
         if (status > 0) return CATERR("isordasc");
         ++count;
-        TLV::GEOWORK(caption, static_cast<float>(count) * 100.0f / static_cast<float>(std::max(records, 1)) + 0.1f);
+        TLV::GEOWORK(caption,
+                     static_cast<float>(count) * 100.0f / static_cast<float>(std::max(records, 1)) + 0.1f);
         if (template_ && fieldText(record, "com", 6) == "muster") continue;
         float m1 = 0.0f;
         DBASE::DBREA(record, "m1", m1, flag);
@@ -174,10 +175,12 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
                 const char* name;
                 size_t at, width;
             };
-            static constexpr Item kItems[] = {{"zu", 32, 6},    {"m1", 38, 5},   {"kf1", 43, 3},  {"ke1", 46, 3},
-                                              {"gwr", 49, 4},   {"bil1", 53, 4}, {"bil2", 57, 4}, {"bil3", 61, 4},
-                                              {"gwl", 65, 4},   {"boden", 69, 4}, {"isoth", 73, 2}, {"gel", 75, 6}};
-            for (const Item& item : kItems) line.replace(item.at, item.width, fieldText(record, item.name, item.width));
+            static constexpr Item kItems[] = {{"zu", 32, 6},    {"m1", 38, 5},    {"kf1", 43, 3},
+                                              {"ke1", 46, 3},   {"gwr", 49, 4},   {"bil1", 53, 4},
+                                              {"bil2", 57, 4},  {"bil3", 61, 4},  {"gwl", 65, 4},
+                                              {"boden", 69, 4}, {"isoth", 73, 2}, {"gel", 75, 6}};
+            for (const Item& item : kItems)
+                line.replace(item.at, item.width, fieldText(record, item.name, item.width));
             char key[32];
             std::snprintf(key, sizeof key, "%2.2s%3d%3d%2d:", lupe.c_str(), is, jz, mg);
             text = FIXEDTEXT::fit(std::string(key) + asci.substr(0, std::min<size_t>(21, asci.size())), 32);
@@ -186,8 +189,8 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
             text = FIXEDTEXT::fit(asci, 32);
             width = std::max({width, 32, static_cast<int32_t>(FIXEDTEXT::trimRight(asci).size())});
         }
-        if (is >= 1 && is <= ismax && jz >= 1 && jz <= jzmax && mg >= 1 && mg <= mgmax && is <= ncol && jz <= nrow &&
-            mg <= nlay) {
+        if (is >= 1 && is <= ismax && jz >= 1 && jz <= jzmax && mg >= 1 && mg <= mgmax && is <= ncol &&
+            jz <= nrow && mg <= nlay) {
             texts.text[{is, jz, mg}] = text;
             texts.line[{is, jz, mg}] = line;
         }
@@ -246,17 +249,20 @@ void sectionLabels(int32_t choice, const LabelInput& in, int32_t& status) {
         }
         CellTexts cells;
         int32_t width = 0;
-        ISORDASC(chosen, project, name, in.gridColumns, in.gridRows, in.gridLayers, width, labelMode, cells, status);
+        ISORDASC(chosen, project, name, in.gridColumns, in.gridRows, in.gridLayers, width, labelMode, cells,
+                 status);
         if (status > 0) return;
         labelWidth = std::max(labelWidth, width);
         for (int32_t e = 0; e < n; ++e) {
             const auto k = static_cast<size_t>(e);
             const float magnifier = column(in.elements, k, 1);
             if (magnifier < 0.0f || nearest(magnifier) != m) continue;
-            const auto key = std::make_tuple(nearest(column(in.elements, k, 2)), nearest(column(in.elements, k, 3)),
-                                             nearest(column(in.elements, k, 4)));
+            const auto key =
+                std::make_tuple(nearest(column(in.elements, k, 2)), nearest(column(in.elements, k, 3)),
+                                nearest(column(in.elements, k, 4)));
             const auto t = cells.text.find(key);
-            if (t != cells.text.end()) texts[k] = t->second.substr(0, static_cast<size_t>(std::max(width, 1)));
+            if (t != cells.text.end())
+                texts[k] = t->second.substr(0, static_cast<size_t>(std::max(width, 1)));
             if (labelMode) {
                 const auto l = cells.line.find(key);
                 if (l != cells.line.end()) lines[k] = l->second;

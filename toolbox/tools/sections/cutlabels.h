@@ -40,8 +40,8 @@ struct CellTexts {
 // least 32 once a record is stored). A missing table or one without an
 // "asci" field gives no texts. A record whose m1, x, y, is, jz or mg cannot
 // be read: TALVERON 20 with the table's name, status 1, "isordasc".
-void ISORDASC(const std::string& table, std::string_view name1, std::string_view name2, int32_t ncol, int32_t nrow,
-              int32_t nlay, int32_t& width, bool labelMode, CellTexts& texts, int32_t& status);
+void ISORDASC(const std::string& table, std::string_view name1, std::string_view name2, int32_t ncol,
+              int32_t nrow, int32_t nlay, int32_t& width, bool labelMode, CellTexts& texts, int32_t& status);
 
 // The candidate table names of magnifier m.
 std::vector<std::string> candidateTables(int32_t magnifier, int32_t codeSwitch);

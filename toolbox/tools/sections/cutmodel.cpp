@@ -40,18 +40,22 @@ void outsideGrid(size_t e, int32_t& status) {
 
 }  // namespace
 
-void ISOTOPC(std::span<float> rows, const SectionGrid& grid, std::vector<ElementBox>& boxes, int32_t& status) {
+void ISOTOPC(std::span<float> rows, const SectionGrid& grid, std::vector<ElementBox>& boxes,
+             int32_t& status) {
     status = 0;
     const size_t n = rows.size() / kRowWidth;
     boxes.assign(n, ElementBox{0.0, 0.0, 0.0, 0.0});
     const auto columns = static_cast<int32_t>(grid.xLines.size()) - 1;
     const auto lines = static_cast<int32_t>(grid.yLines.size()) - 1;
     // Widths of the main-grid columns and rows, then their centres.
-    std::vector<double> dx(static_cast<size_t>(std::max(columns, 0))), dy(static_cast<size_t>(std::max(lines, 0)));
+    std::vector<double> dx(static_cast<size_t>(std::max(columns, 0))),
+        dy(static_cast<size_t>(std::max(lines, 0)));
     for (int32_t i = 0; i < columns; ++i)
-        dx[static_cast<size_t>(i)] = (grid.xLines[static_cast<size_t>(i) + 1] - grid.xLines[static_cast<size_t>(i)]) / 100.0;
+        dx[static_cast<size_t>(i)] =
+            (grid.xLines[static_cast<size_t>(i) + 1] - grid.xLines[static_cast<size_t>(i)]) / 100.0;
     for (int32_t j = 0; j < lines; ++j)
-        dy[static_cast<size_t>(j)] = (grid.yLines[static_cast<size_t>(j) + 1] - grid.yLines[static_cast<size_t>(j)]) / 100.0;
+        dy[static_cast<size_t>(j)] =
+            (grid.yLines[static_cast<size_t>(j) + 1] - grid.yLines[static_cast<size_t>(j)]) / 100.0;
     std::vector<double> cx(dx.size()), cy(dy.size());
     for (size_t i = 0; i < dx.size(); ++i) cx[i] = grid.xLines[i] / 100.0 + dx[i] / 2.0;
     for (size_t j = 0; j < dy.size(); ++j) cy[j] = grid.yLines[j] / 100.0 + dy[j] / 2.0;
@@ -61,7 +65,8 @@ void ISOTOPC(std::span<float> rows, const SectionGrid& grid, std::vector<Element
         int32_t I = c.column, J = c.row;
         int32_t fx = 1, fy = 1;
         if (c.magnifier > 0) {
-            if (c.magnifier > grid.magnifierCount() || !grid.magnifiers[static_cast<size_t>(c.magnifier)].present)
+            if (c.magnifier > grid.magnifierCount() ||
+                !grid.magnifiers[static_cast<size_t>(c.magnifier)].present)
                 return outsideGrid(e, status);
             const SectionMagnifier& g = grid.magnifiers[static_cast<size_t>(c.magnifier)];
             fx = std::max(g.factorX, 1);
@@ -71,7 +76,8 @@ void ISOTOPC(std::span<float> rows, const SectionGrid& grid, std::vector<Element
         } else if (c.magnifier < 0) {
             return outsideGrid(e, status);
         }
-        if (c.column < 1 || c.row < 1 || I < 1 || I > columns || J < 1 || J > lines) return outsideGrid(e, status);
+        if (c.column < 1 || c.row < 1 || I < 1 || I > columns || J < 1 || J > lines)
+            return outsideGrid(e, status);
         const auto ii = static_cast<size_t>(I - 1), jj = static_cast<size_t>(J - 1);
         double w = dx[ii] / fx, h = dy[jj] / fy;
         if (c.divided) {

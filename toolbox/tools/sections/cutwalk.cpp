@@ -71,7 +71,8 @@ ElementIndex::ElementIndex(std::span<const ElementBox> boxes) : boxes_(boxes), s
         if (std::isfinite(b[0]) && std::isfinite(b[2])) sizes.push_back(std::max(b[1], b[3]));
     double median = 0.0;
     if (!sizes.empty()) {
-        std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+        std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2),
+                         sizes.end());
         median = sizes[sizes.size() / 2];
     }
     cell_ = std::max(span / side, median);
@@ -91,10 +92,12 @@ ElementIndex::ElementIndex(std::span<const ElementBox> boxes) : boxes_(boxes), s
             span4[e] = {1, 0, 1, 0};
             continue;
         }
-        span4[e] = {bucket(b[0] - b[1] / 2.0 - margin_, x0_, nx_), bucket(b[0] + b[1] / 2.0 + margin_, x0_, nx_),
-                    bucket(b[2] - b[3] / 2.0 - margin_, y0_, ny_), bucket(b[2] + b[3] / 2.0 + margin_, y0_, ny_)};
+        span4[e] = {
+            bucket(b[0] - b[1] / 2.0 - margin_, x0_, nx_), bucket(b[0] + b[1] / 2.0 + margin_, x0_, nx_),
+            bucket(b[2] - b[3] / 2.0 - margin_, y0_, ny_), bucket(b[2] + b[3] / 2.0 + margin_, y0_, ny_)};
         for (int32_t j = span4[e][2]; j <= span4[e][3]; ++j)
-            for (int32_t i = span4[e][0]; i <= span4[e][1]; ++i) ++counts[static_cast<size_t>(j * nx_ + i) + 1];
+            for (int32_t i = span4[e][0]; i <= span4[e][1]; ++i)
+                ++counts[static_cast<size_t>(j * nx_ + i) + 1];
     }
     for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
     start_ = counts;
@@ -103,7 +106,8 @@ ElementIndex::ElementIndex(std::span<const ElementBox> boxes) : boxes_(boxes), s
     for (size_t e = 0; e < boxes.size(); ++e)
         for (int32_t j = span4[e][2]; j <= span4[e][3]; ++j)
             for (int32_t i = span4[e][0]; i <= span4[e][1]; ++i)
-                items_[static_cast<size_t>(fill[static_cast<size_t>(j * nx_ + i)]++)] = static_cast<int32_t>(e);
+                items_[static_cast<size_t>(fill[static_cast<size_t>(j * nx_ + i)]++)] =
+                    static_cast<int32_t>(e);
 }
 
 void ElementIndex::candidates(double x1, double y1, double x2, double y2, std::vector<int32_t>& out) const {
@@ -115,12 +119,15 @@ void ElementIndex::candidates(double x1, double y1, double x2, double y2, std::v
     const auto bucket = [&](double v, double origin, int32_t count) {
         return std::clamp(static_cast<int32_t>(std::floor((v - origin) / cell_)), 0, count - 1);
     };
-    const int32_t i0 = bucket(std::min(x1, x2) - margin_, x0_, nx_), i1 = bucket(std::max(x1, x2) + margin_, x0_, nx_);
-    const int32_t j0 = bucket(std::min(y1, y2) - margin_, y0_, ny_), j1 = bucket(std::max(y1, y2) + margin_, y0_, ny_);
+    const int32_t i0 = bucket(std::min(x1, x2) - margin_, x0_, nx_),
+                  i1 = bucket(std::max(x1, x2) + margin_, x0_, nx_);
+    const int32_t j0 = bucket(std::min(y1, y2) - margin_, y0_, ny_),
+                  j1 = bucket(std::max(y1, y2) + margin_, y0_, ny_);
     for (int32_t j = j0; j <= j1; ++j)
         for (int32_t i = i0; i <= i1; ++i) {
             const double bx = x0_ + i * cell_, by = y0_ + j * cell_;
-            if (!segmentMeets(x1, y1, x2, y2, bx - margin_, bx + cell_ + margin_, by - margin_, by + cell_ + margin_))
+            if (!segmentMeets(x1, y1, x2, y2, bx - margin_, bx + cell_ + margin_, by - margin_,
+                              by + cell_ + margin_))
                 continue;
             const auto k = static_cast<size_t>(j * nx_ + i);
             for (int32_t p = start_[k]; p < start_[k + 1]; ++p) {
@@ -165,7 +172,8 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
     double station = 0.0;
     for (size_t k = 1; k < n; ++k) {
         const double ax = in.x[k - 1], ay = in.y[k - 1], bx = in.x[k], by = in.y[k];
-        const double xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by), ymax = std::max(ay, by);
+        const double xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by),
+                     ymax = std::max(ay, by);
         index.candidates(ax, ay, bx, by, candidates);
         if (descending) std::reverse(candidates.begin(), candidates.end());
         for (const int32_t ei : candidates) {
@@ -277,7 +285,8 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
     if (keyFilter) {
         std::vector<double> table;
         table.reserve(result.records.size() * 6);
-        for (const CutRecord& r : result.records) table.insert(table.end(), {r.from, r.to, r.low, r.high, r.value, r.spare});
+        for (const CutRecord& r : result.records)
+            table.insert(table.end(), {r.from, r.to, r.low, r.high, r.value, r.spare});
         SORTCUTR(static_cast<int32_t>(result.records.size()), 6, table);
         for (size_t i = 0; i < result.records.size(); ++i) {
             const double* v = &table[i * 6];

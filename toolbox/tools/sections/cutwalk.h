@@ -46,12 +46,12 @@ enum class Pass { aquitard, layer, density, database, bottom, terrain };
 
 // The per-element inputs of a walk.
 struct WalkInput {
-    std::span<const double> x, y;        // the section line
-    std::span<const float> rows;         // 12 per element
-    std::span<const ElementBox> boxes;   // the element geometry
+    std::span<const double> x, y;       // the section line
+    std::span<const float> rows;        // 12 per element
+    std::span<const ElementBox> boxes;  // the element geometry
     std::span<const float> heads, ground, bottom, density;
     bool densitySection = false;
-    bool shading = false;                // the soil-zone shading answer
+    bool shading = false;  // the soil-zone shading answer
 };
 
 // One record: from and to (stations), low, high, value, spare.

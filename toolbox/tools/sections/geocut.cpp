@@ -94,22 +94,24 @@ bool densityOptions(std::vector<float>& density, bool& ended) {
         ended = true;
         return true;
     }
-    const float factor = SECTION_OPTIONS.outputUnit == 3 ? 1000.0f : SECTION_OPTIONS.outputUnit == 4 ? 1.0e6f : 1.0f;
+    const float factor = SECTION_OPTIONS.outputUnit == 3   ? 1000.0f
+                         : SECTION_OPTIONS.outputUnit == 4 ? 1.0e6f
+                                                           : 1.0f;
     if (factor != 1.0f)
         for (float& v : density)
             if (std::abs(v) < 1.0e35f) v *= factor;
     if (!SECTION_OPTIONS.shadingAsked) {
         SECTION_OPTIONS.shadingAsked = true;
-        SECTION_OPTIONS.shading =
-            TLV::DAFFIRM(english() ? "Do you want to shade the soil zone?" : "Shade auch f\xFCr die Bodenzone?", 3);
+        SECTION_OPTIONS.shading = TLV::DAFFIRM(
+            english() ? "Do you want to shade the soil zone?" : "Shade auch f\xFCr die Bodenzone?", 3);
     }
     return true;
 }
 
 // The first pass: the crossed elements (an edge crossing of a segment),
 // their elevation range and classes.
-void firstPass(const SectionInput& in, const ElementIndex& index, SectionState& s, std::array<Encoding, 100>& classes,
-               bool& usable, bool& crossed) {
+void firstPass(const SectionInput& in, const ElementIndex& index, SectionState& s,
+               std::array<Encoding, 100>& classes, bool& usable, bool& crossed) {
     usable = true;
     crossed = false;
     const size_t n = std::min(in.x.size(), in.y.size());
@@ -122,8 +124,8 @@ void firstPass(const SectionInput& in, const ElementIndex& index, SectionState& 
             if (column(s.rows, e, 10) < kAbsentThickness) continue;
             int32_t count = 0;
             std::array<double, 4> px{}, py{};
-            FINDISECT(count, ax, bx, ay, by, std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by),
-                      s.boxes[e], px, py);
+            FINDISECT(count, ax, bx, ay, by, std::min(ax, bx), std::max(ax, bx), std::min(ay, by),
+                      std::max(ay, by), s.boxes[e], px, py);
             if (count < 1) continue;
             crossed = true;
             if (s.bottom[e] >= kMissing) s.lowest = std::min(s.lowest, s.bottom[e]);
@@ -148,8 +150,8 @@ void showAndSave(const SectionInput& in, SectionBlock& block, int32_t& status) {
     TLV::BLOCK.section = true;
     TLV::BLOCK.mapView = false;
     TLV::BLOCK.diagram = false;
-    DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(base + ".tlv", 256), FIXEDTEXT::fit("dummy", 32), chunk1, chunk2, 32767,
-                           false, status);
+    DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(base + ".tlv", 256), FIXEDTEXT::fit("dummy", 32), chunk1, chunk2,
+                           32767, false, status);
     if (status > 0) return;
     TLV::MenuRequests& requests = TLV::REQUESTS;
     if (TLV::BLOCK.graphicChanged && !requests.save &&
@@ -228,13 +230,13 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     }
     // The label choice, asked on every section; 5 to 7 prepare their texts.
     {
-        const std::vector<std::string> kinds = {"kf",   "MG:kf",           "zu m kf",   "MG:zu m kf",
-                                                "asci", "lu,is,jz,mg:asci", "Datenbasis"};
+        const std::vector<std::string> kinds = {
+            "kf", "MG:kf", "zu m kf", "MG:zu m kf", "asci", "lu,is,jz,mg:asci", "Datenbasis"};
         const int32_t k = TLV::GETSELKT(english() ? "Label" : "Beschriftung", kinds, 7, " ");
         SECTION_OPTIONS.labelChoice = std::max(k, 0);
         d.labelChoice = SECTION_OPTIONS.labelChoice;
-        LabelInput labels{s.rows, s.heads, s.density, d.densitySection, in.columns, in.rows, in.layers,
-                          in.grid.magnifierCount()};
+        LabelInput labels{s.rows,     s.heads, s.density, d.densitySection,
+                          in.columns, in.rows, in.layers, in.grid.magnifierCount()};
         sectionLabels(d.labelChoice, labels, status);
         if (status > 0) return fail(status);
     }
@@ -282,7 +284,10 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     d.bottom = roundDown10(s.lowest < 1.0e37f ? s.lowest : 0.0f);
     d.top = roundUp10(s.highest);
     float f = 1.0f;
-    TLV::GETVALUE(english() ? "Scale factor h/s" : "\xDC" "berh\xF6hung", 1.0f, 1000.0f, f);
+    TLV::GETVALUE(english() ? "Scale factor h/s"
+                            : "\xDC"
+                              "berh\xF6hung",
+                  1.0f, 1000.0f, f);
     if (!(f > 0.0f)) {
         status = 4;
         return;
@@ -296,7 +301,8 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     const size_t n = std::min(in.x.size(), in.y.size());
     drawFrame(d, sectionComments(f, in.x[0], in.y[0], in.x[n - 1], in.y[n - 1], INSTALL.language), status);
     if (status > 0) return fail(status);
-    WalkInput walk{in.x, in.y, s.rows, s.boxes, s.heads, s.ground, s.bottom, s.density, d.densitySection, d.shading};
+    WalkInput walk{in.x,     in.y,     s.rows,    s.boxes,          s.heads,
+                   s.ground, s.bottom, s.density, d.densitySection, d.shading};
     walkPass(Pass::aquitard, walk, index, d.offset, s.aquitards, status);
     if (status > 0) return fail(status);
     d.firstStation = s.aquitards.firstStation;
@@ -335,7 +341,8 @@ void geocutService(std::string_view fieldName, std::string_view traceName, std::
     SectionInput in;
     in.shownName = FIXEDTEXT::fit(fieldName, 72);
     in.traceName = FIXEDTEXT::fit(traceName, 64);
-    const auto n = static_cast<size_t>(std::clamp<int32_t>(pointCount, 0, static_cast<int32_t>(std::min(traceX.size(), traceY.size()))));
+    const auto n = static_cast<size_t>(
+        std::clamp<int32_t>(pointCount, 0, static_cast<int32_t>(std::min(traceX.size(), traceY.size()))));
     in.x = traceX.first(n);
     in.y = traceY.first(n);
     // The grid sizes of the loaded topology.

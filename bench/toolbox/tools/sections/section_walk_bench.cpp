@@ -49,7 +49,8 @@ void BM_SectionWalks(benchmark::State& state) {
     for (auto _ : state) {
         const ElementIndex index(m.boxes);
         records = 0;
-        for (const Pass p : {Pass::aquitard, Pass::layer, Pass::density, Pass::database, Pass::bottom, Pass::terrain}) {
+        for (const Pass p :
+             {Pass::aquitard, Pass::layer, Pass::density, Pass::database, Pass::bottom, Pass::terrain}) {
             PassResult r;
             int32_t status = 0;
             walkPass(p, in, index, 0.0, r, status);

@@ -1,14 +1,14 @@
 // The crossings of a section segment with an element rectangle, worked out
 // by hand for each case from the rectangle's edges and the segment's line,
 // and the order of the record sort.
+#include "cutcross.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
-
-#include "cutcross.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ std::vector<Point> cross(Point a, Point b, const ElementBox& box = kBox) {
     FINDISECT(count, a.x, b.x, a.y, b.y, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
               std::max(a.y, b.y), box, px, py);
     std::vector<Point> points;
-    for (int32_t k = 0; k < count; ++k) points.push_back({px[static_cast<size_t>(k)], py[static_cast<size_t>(k)]});
+    for (int32_t k = 0; k < count; ++k)
+        points.push_back({px[static_cast<size_t>(k)], py[static_cast<size_t>(k)]});
     return points;
 }
 

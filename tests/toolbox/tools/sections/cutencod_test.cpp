@@ -2,6 +2,8 @@
 // written with the default codes, the user's files read, a file that cannot
 // be read kept as it is with the defaults in memory, the names by the
 // magnifier code switch, the class table, the limits.
+#include "cutencod.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "cutencod.h"
 #include "graphics_fixture.h"
 #include "test_folder.h"
 
@@ -42,8 +43,8 @@ class Encodings : public GraphicsFixture {
         for (const auto& l : lines) out << l << "\n";
     }
     static std::string header(bool classes) {
-        return std::string(kRule) + "\n" + (classes ? "|ISOTH " : "| MGWL ") + "| icol | ityp | iart |ishad |\n" +
-               kRule + "\n";
+        return std::string(kRule) + "\n" + (classes ? "|ISOTH " : "| MGWL ") +
+               "| icol | ityp | iart |ishad |\n" + kRule + "\n";
     }
     std::vector<std::string> boxes() const {
         std::vector<std::string> texts;
@@ -83,7 +84,8 @@ TEST_F(Encodings, AMissingFileIsWrittenWithTheDefaultsAndReadAgain) {
     for (int32_t L = 1; L <= 21; ++L) {
         const Encoding e = defaultLayerEncoding(L);
         char row[64];
-        std::snprintf(row, sizeof row, "|%4d  |%4d  |%4d  |%4d  |%4d  |\n", L, e.icol, e.ityp, e.iart, e.ishad);
+        std::snprintf(row, sizeof row, "|%4d  |%4d  |%4d  |%4d  |%4d  |\n", L, e.icol, e.ityp, e.iart,
+                      e.ishad);
         expected += row;
     }
     expected += std::string(kRule) + "\n";
@@ -117,9 +119,12 @@ TEST_F(Encodings, TheUsersCodesAreReadAndABadFileIsKeptWithTheDefaultsInMemory) 
         std::vector<std::string> lines;
     };
     const Bad bad[] = {
-        {"short", {kRule, "| MGWL | icol | ityp | iart |ishad |", kRule, "|   1  |   4  |   0  |   1  |  33  |", kRule}},
-        {"not integers", {kRule, "| MGWL | icol | ityp | iart |ishad |", kRule, "|   1  |   4  |   0  |   x  |  33  |",
-                          "|   2  |   4  |   0  |   1  |  33  |", "|   3  |   4  |   0  |   1  |  33  |", kRule}},
+        {"short",
+         {kRule, "| MGWL | icol | ityp | iart |ishad |", kRule, "|   1  |   4  |   0  |   1  |  33  |",
+          kRule}},
+        {"not integers",
+         {kRule, "| MGWL | icol | ityp | iart |ishad |", kRule, "|   1  |   4  |   0  |   x  |  33  |",
+          "|   2  |   4  |   0  |   1  |  33  |", "|   3  |   4  |   0  |   1  |  33  |", kRule}},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.what);
@@ -172,8 +177,8 @@ TEST_F(Encodings, TheClassTable) {
     classEncodings(iso_, "proj1", classes, model, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(text(file), header(true) + "|   3  |   3  |   0  |   1  |  20  |\n" +
-                              "|  45  |   4  |   0  |   1  |  50  |\n" + "| 100  |  10  |   0  |   1  |   0  |\n" +
-                              kRule + "\n");
+                              "|  45  |   4  |   0  |   1  |  50  |\n" +
+                              "| 100  |  10  |   0  |   1  |   0  |\n" + kRule + "\n");
     EXPECT_EQ(classes[44], (Encoding{4, 0, 1, 50}));
     // The user's file replaces the table; class 100 is read like any.
     write(file, {kRule, "|ISOTH | icol | ityp | iart |ishad |", kRule, "|   3  |  11  |   2  |   1  |  90  |",

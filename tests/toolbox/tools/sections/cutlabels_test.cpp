@@ -2,6 +2,8 @@
 // by byte: the cells a table fills, the records it passes over, the cell
 // key of the labelled kind, the parameter line's columns, the search for
 // the tables of each grid, and the texts copied to the section's elements.
+#include "cutlabels.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "cutlabels.h"
 #include "dbase_fixture.h"
 #include "fixedtext.h"
 #include "memory.h"
@@ -21,9 +22,9 @@ namespace fs = std::filesystem;
 using namespace SECTIONS;
 using dbtest::Field;
 
-const std::vector<Field> kFields = {{"x", 'N', 12, 3},  {"y", 'N', 12, 3}, {"lupe", 'C', 1}, {"is", 'N', 3},
-                                    {"jz", 'N', 3},     {"mg", 'N', 2},    {"m1", 'N', 5, 1}, {"kf1", 'C', 3},
-                                    {"asci", 'C', 20},  {"com", 'C', 10}};
+const std::vector<Field> kFields = {{"x", 'N', 12, 3}, {"y", 'N', 12, 3}, {"lupe", 'C', 1},  {"is", 'N', 3},
+                                    {"jz", 'N', 3},    {"mg", 'N', 2},    {"m1", 'N', 5, 1}, {"kf1", 'C', 3},
+                                    {"asci", 'C', 20}, {"com", 'C', 10}};
 
 void table(const fs::path& file, const std::vector<std::vector<std::string>>& rows,
            const std::vector<Field>& fields = kFields) {
@@ -46,7 +47,7 @@ class SectionTables : public ToolProjectFixture {
 TEST_F(SectionTables, TheCellsOfATableAndTheRecordsItPassesOver) {
     const fs::path file = data() / "projpa00.dbf";
     table(file, {{"0.25", "7.5", "", "1", "1", "1", "2.0", "k1", "Sand", ""},
-                 {"10", "20", "", "2", "3", "2", "0.0", "k2", "Thin", ""},       // m1 0: passed over
+                 {"10", "20", "", "2", "3", "2", "0.0", "k2", "Thin", ""},           // m1 0: passed over
                  {"10", "20", "", "3", "3", "2", "2.0", "k3", "Pattern", "muster"},  // a template
                  {"1234567.125", "20", "", "10", "5", "2", "1.0", "k4", "Clay", ""},
                  {"10", "20", "", "11", "6", "2", "1.0", "k5", "Last", ""}});  // is 11, jz 6: beyond
@@ -64,15 +65,16 @@ TEST_F(SectionTables, TheCellsOfATableAndTheRecordsItPassesOver) {
     EXPECT_EQ(cells.line.at({10, 5, 2}).substr(0, 11), "1234567.125");
     // The labelled kind: the cell key before the text.
     cells = CellTexts{};
-    table(file, {{"1", "1", "", "5", "12", "3", "2.0", "k1", "Sand", ""}, {"1", "1", "", "6", "13", "3", "2.0", "k", "", ""}});
+    table(file, {{"1", "1", "", "5", "12", "3", "2.0", "k1", "Sand", ""},
+                 {"1", "1", "", "6", "13", "3", "2.0", "k", "", ""}});
     ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, true, cells, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(cells.text.at({5, 12, 3}), FIXEDTEXT::fit(" 0  5 12 3:Sand", 32));
     EXPECT_EQ(cells.line.at({5, 12, 3}).substr(22, 10), " 0  5 12 3");
     EXPECT_EQ(cells.line.at({5, 12, 3}).substr(43, 3), "k1 ");
     // A table without an "asci" field, or none at all: no texts.
-    const std::vector<Field> plain = {{"x", 'N', 12, 3}, {"y", 'N', 12, 3}, {"is", 'N', 3}, {"jz", 'N', 3},
-                                      {"mg", 'N', 2},    {"m1", 'N', 5, 1}};
+    const std::vector<Field> plain = {{"x", 'N', 12, 3}, {"y", 'N', 12, 3}, {"is", 'N', 3},
+                                      {"jz", 'N', 3},    {"mg", 'N', 2},    {"m1", 'N', 5, 1}};
     table(file, {{"1", "1", "2", "2", "1", "1.0"}}, plain);
     cells = CellTexts{};
     ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, false, cells, status);
@@ -82,7 +84,8 @@ TEST_F(SectionTables, TheCellsOfATableAndTheRecordsItPassesOver) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(cells.text.empty());
     // A record whose key cannot be read ends the reading with a message.
-    table(file, {{"1", "1", "", "x", "2", "1", "1.0", "k", "Sand", ""}, {"1", "1", "", "3", "3", "2", "1.0", "k", "", ""}});
+    table(file, {{"1", "1", "", "x", "2", "1", "1.0", "k", "Sand", ""},
+                 {"1", "1", "", "3", "3", "2", "1.0", "k", "", ""}});
     ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, false, cells, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
@@ -98,8 +101,8 @@ TEST_F(SectionTables, TheTablesOfEachGridAreSoughtInOrderAndTheirTextsGoToTheEle
     table(data() / "projpa00.dbf", {{"1", "1", "", "1", "1", "1", "2.0", "k1", "Sand", ""},
                                     {"1", "1", "", "2", "1", "1", "2.0", "k1", "Gravel", ""},
                                     {"1", "1", "", "3", "2", "2", "2.0", "k1", "", ""}});
-    const std::vector<float> rows = {0, 1, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0,  //
-                                     0, 2, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0,  //
+    const std::vector<float> rows = {0,  1, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0,  //
+                                     0,  2, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0,  //
                                      -1, 2, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0};
     const std::vector<float> values(3, 1.0f);
     LabelInput in{rows, values, values, false, 2, 1, 1, 0};

@@ -3,6 +3,8 @@
 // element filters, the limit of the record table; the completed element
 // geometry of main-grid and magnifier cells; the section points of the
 // layer and bottom passes with the interface value worked out by hand.
+#include "cutwalk.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,10 +13,9 @@
 
 #include "cutdraw.h"
 #include "cutmodel.h"
-#include "cutwalk.h"
+#include "fixedtext.h"
 #include "geocut.h"
 #include "graphics_fixture.h"
-#include "fixedtext.h"
 #include "tlv_caterror.h"
 
 namespace {
@@ -36,8 +37,8 @@ struct Model {
     explicit Model(const std::vector<Element>& elements) {
         for (const Element& e : elements) {
             rows.insert(rows.end(), {float(e.magnifier), float(e.column), float(e.row), float(e.layer),
-                                     float(e.box[0]), float(e.box[2]), e.bottom, float(e.box[1]), float(e.box[3]),
-                                     e.thickness, e.kf, 0.0f});
+                                     float(e.box[0]), float(e.box[2]), e.bottom, float(e.box[1]),
+                                     float(e.box[3]), e.thickness, e.kf, 0.0f});
             boxes.push_back(e.box);
             heads.push_back(e.head);
             const bool present = e.thickness > kAbsentThickness;
@@ -92,7 +93,8 @@ TEST(SectionWalk, TheEdgeCasesOfThePasses) {
     }
     // Two cells side by side, a horizontal line on their common top edge
     // across both: every pass records both from their side edges.
-    const Model two({{{5, 10, 5, 10}, 1, 0, 10, 5, 1e-4f, 0, 1, 1}, {{15, 10, 5, 10}, 1, 0, 10, 5, 1e-4f, 0, 2, 1}});
+    const Model two(
+        {{{5, 10, 5, 10}, 1, 0, 10, 5, 1e-4f, 0, 1, 1}, {{15, 10, 5, 10}, 1, 0, 10, 5, 1e-4f, 0, 2, 1}});
     for (const Pass p : {Pass::aquitard, Pass::layer}) {
         const PassResult r = walk(p, two, {-5, 25}, {10, 10});
         ASSERT_EQ(r.records.size(), 2u);
@@ -295,8 +297,8 @@ TEST(SectionPointStore, TheDuplicateRuleAndTheRing) {
     SectionPoints p(3);
     EXPECT_TRUE(p.isNew(0, 0));
     p.store(0, 0, 1);
-    EXPECT_FALSE(p.isNew(0.02, 0.02));   // 0.04 apart
-    EXPECT_TRUE(p.isNew(0.03, 0.02));    // 0.05 apart: new
+    EXPECT_FALSE(p.isNew(0.02, 0.02));  // 0.04 apart
+    EXPECT_TRUE(p.isNew(0.03, 0.02));   // 0.05 apart: new
     EXPECT_FALSE(p.isNew(-0.049, 0.0));
     p.store(1, 1, 2);
     p.store(2, 2, 3);

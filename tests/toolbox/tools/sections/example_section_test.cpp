@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,11 +20,11 @@
 #include "contour_install.h"
 #include "example_tool_fixture.h"
 #include "fixedtext.h"
+#include "geocut.h"
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "graprim.h"
 #include "line_file_reader.h"
-#include "geocut.h"
 #include "sections_install.h"
 #include "tool_tables.h"
 #include "traceback_names.h"
@@ -84,6 +85,134 @@ class ExampleSection : public ExampleToolFixture {
         GEOISOL::toolServices().isopcut = nullptr;
         ExampleToolFixture::TearDown();
     }
+    // The session of the contour map tool up to the section shown, its
+    // picture, File, Save... as a line file and the end of the tool; trace
+    // answers the trace reader's questions (none when the hook gives the
+    // line).
+    void session(const std::function<void()>& trace, PLATFORM::Raster& shown) {
+        select(1082, GEOISOL::kHeadSections);  // Sections h
+        ok();
+        select(1053, position("h", "h_202007.01"));  // the saved heads of 1 July 2020
+        ok();
+        ok();  // the whole model
+        trace();
+        select(1082, 1);  // labels: kf
+        ok();
+        type(1002, "10");  // exaggeration 10
+        ok();
+        look([&] { shown = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 2);
+        type(1052, "section_row31.lin");
+        ok();
+        ok();      // the window and exaggeration of the saved section as they are
+        cancel();  // the save box: done
+        cancel();  // the kind menu: the end
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back()) << " drawn "
+                             << SECTIONS::SECTION.drawn << " f " << SECTIONS::SECTION.drawing.exaggeration
+                             << ::testing::PrintToString(tracebackNames());
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_TRUE(tracebackNames().empty())
+            << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("example.mg gespeichert"));
+    }
+
+    // The saved section's columns, layers, labels and terrain.
+    void checkTheSection() {
+        const fs::path lin = find("section_row31.lin");
+        ASSERT_FALSE(lin.empty());
+        const LineFile f = readLineFile(lin.string());
+        bool cut = false;
+        for (const std::string& c : f.comments) cut = cut || FIXEDTEXT::trimRight(c) == "*cut: 10.0";
+        EXPECT_TRUE(cut);
+
+        // The layer surfaces of each cell of the trace, read by shapelib from
+        // the parameter tables: bottom zu and thickness m1 by layer, with the
+        // conductivity's mantissa and exponent.
+        struct Layer {
+            double bottom, top;
+            std::string kf;
+        };
+        std::map<std::tuple<int, int, int, int>, Layer> cells;  // magnifier, is, jz, mg
+        for (const auto& [file, magnifier] :
+             {std::pair{project_ / "talveron" / "example" / "data" / "exampar0.dbf", 0},
+              {project_ / "talveron" / "database" / "exampar1.dbf", 1}}) {
+            for (const tooltables::Row& r : tooltables::readWithShapelib(file)) {
+                // Rows beyond the cells (without a key or layer values) are left.
+                if (r.at("zu").empty() || r.at("m1").empty() || r.at("kf1").empty() || r.at("ke1").empty() ||
+                    r.at("is").empty() || r.at("jz").empty() || r.at("mg").empty())
+                    continue;
+                const double zu = std::stod(r.at("zu")), m1 = std::stod(r.at("m1"));
+                const int kf1 = static_cast<int>(std::lround(std::stod(r.at("kf1"))));
+                const int ke1 = static_cast<int>(std::lround(std::stod(r.at("ke1"))));
+                cells[{magnifier, std::stoi(r.at("is")), std::stoi(r.at("jz")), std::stoi(r.at("mg"))}] = {
+                    zu, zu + m1, std::to_string(kf1) + "-" + std::to_string(-ke1)};
+            }
+        }
+        ASSERT_FALSE(cells.empty());
+        // The cell of a piece: its middle's column in the global grid or the
+        // magnifier; the row from the trace's y the same way.
+        const auto cellOf = [&](double from, double to, int mg) -> const Layer* {
+            const double xm = (from + to) / 2.0;
+            int magnifier = 0, is = 0, jz = 0;
+            if (xm > kLupeFrom && xm < kLupeTo) {
+                magnifier = 1;
+                is = static_cast<int>((xm - kLupeFrom) / (100.0 / 3.0)) + 1;
+                jz = static_cast<int>((kTraceY - kLupeFrom) / (100.0 / 3.0)) + 1;
+            } else {
+                is = static_cast<int>(xm / 100.0) + 1;
+                jz = static_cast<int>(kTraceY / 100.0) + 1;
+            }
+            const auto found = cells.find({magnifier, is, jz, mg});
+            return found == cells.end() ? nullptr : &found->second;
+        };
+
+        const std::vector<std::pair<double, double>> expected = pieces();
+        ASSERT_EQ(expected.size(), 5u + 30u + 6u);
+        std::vector<LineElement> fills, labels;
+        for (const LineElement& e : lineFileLayer(f, "MGWL")) (e.kind == 3 ? labels : fills).push_back(e);
+        const std::vector<LineElement> terrain = lineFileLayer(f, "Terrain");
+        // Three layers under every piece, the magnifier's narrower.
+        EXPECT_EQ(fills.size(), 3 * expected.size());
+        int32_t narrow = 0;
+        for (const auto& [from, to] : expected) {
+            for (int mg = 1; mg <= 3; ++mg) {
+                const Layer* cell = cellOf(from, to, mg);
+                ASSERT_NE(cell, nullptr) << from << " " << mg;
+                const auto fill = std::find_if(fills.begin(), fills.end(), [&](const LineElement& e) {
+                    return std::abs(std::min(e.x[0], e.x[1]) - (kX0 + from)) < 2e-3 &&
+                           std::abs(e.y[0] - cell->bottom) < 1e-3;
+                });
+                ASSERT_NE(fill, fills.end()) << "piece at " << from << ", layer " << mg;
+                EXPECT_NEAR(std::abs(fill->x[1] - fill->x[0]), to - from, 2e-3);
+                EXPECT_NEAR(fill->y[2], cell->top, 1e-3);
+                if (to - from < 34.0) ++narrow;
+                // Its kf label at the layer's middle height.
+                const auto label = std::find_if(labels.begin(), labels.end(), [&](const LineElement& e) {
+                    return std::abs(std::min(e.x[0], e.x[1]) - (kX0 + from)) < 2e-3 &&
+                           std::abs(e.y[0] - (cell->bottom + cell->top) / 2.0) < 1e-3;
+                });
+                ASSERT_NE(label, labels.end()) << "label at " << from << ", layer " << mg;
+                EXPECT_EQ(FIXEDTEXT::trimRight(label->text), cell->kf) << from << " " << mg;
+            }
+        }
+        EXPECT_EQ(narrow, 3 * 30);
+        // The terrain: the top of each column of cells.
+        ASSERT_EQ(terrain.size(), 1u);
+        for (size_t k = 0; k < terrain[0].x.size(); ++k) {
+            const double x = terrain[0].x[k] - kX0;
+            const double inside = std::clamp(x + (k % 2 == 0 ? 1e-3 : -1e-3), kTraceFrom, kTraceTo);
+            const auto piece = std::find_if(expected.begin(), expected.end(), [&](const auto& p) {
+                return inside >= p.first && inside <= p.second;
+            });
+            ASSERT_NE(piece, expected.end());
+            double top = -1e30;
+            for (int mg = 1; mg <= 3; ++mg) top = std::max(top, cellOf(piece->first, piece->second, mg)->top);
+            EXPECT_NEAR(terrain[0].y[k], top, 1e-3) << x;
+        }
+    }
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
             if (e.path().filename() == name) return e.path();
@@ -94,123 +223,9 @@ class ExampleSection : public ExampleToolFixture {
 TEST_F(ExampleSection, HeadsAlongARowThroughTheMagnifier) {
     ASSERT_GT(position("h", "h_202007.01"), 0);
     PLATFORM::Raster shown;
-    select(1082, GEOISOL::kHeadSections);  // Sections h
-    ok();
-    select(1053, position("h", "h_202007.01"));  // the saved heads of 1 July 2020
-    ok();
-    ok();             // the whole model
-    select(1082, 1);  // labels: kf
-    ok();
-    type(1002, "10");  // exaggeration 10
-    ok();
-    look([&] { shown = PLATFORM::snapshot(); });
-    window().menu(TLV::kMenuFile, 2);
-    type(1052, "section_row31.lin");
-    ok();
-    ok();      // the window and exaggeration of the saved section as they are
-    cancel();  // the save box: done
-    cancel();  // the kind menu: the end
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back()) << " drawn " << SECTIONS::SECTION.drawn
-                         << " f " << SECTIONS::SECTION.drawing.exaggeration << ::testing::PrintToString(tracebackNames());
-    EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames())
-                                          << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("example.mg gespeichert"));
-
-    const fs::path lin = find("section_row31.lin");
-    ASSERT_FALSE(lin.empty());
-    const LineFile f = readLineFile(lin.string());
-    bool cut = false;
-    for (const std::string& c : f.comments) cut = cut || FIXEDTEXT::trimRight(c) == "*cut: 10.0";
-    EXPECT_TRUE(cut);
-
-    // The layer surfaces of each cell of the trace, read by shapelib from
-    // the parameter tables: bottom zu and thickness m1 by layer, with the
-    // conductivity's mantissa and exponent.
-    struct Layer {
-        double bottom, top;
-        std::string kf;
-    };
-    std::map<std::tuple<int, int, int, int>, Layer> cells;  // magnifier, is, jz, mg
-    for (const auto& [file, magnifier] :
-         {std::pair{project_ / "talveron" / "example" / "data" / "exampar0.dbf", 0},
-          {project_ / "talveron" / "database" / "exampar1.dbf", 1}}) {
-        for (const tooltables::Row& r : tooltables::readWithShapelib(file)) {
-            // Rows beyond the cells (without a key or layer values) are left.
-            if (r.at("zu").empty() || r.at("m1").empty() || r.at("kf1").empty() || r.at("ke1").empty() ||
-                r.at("is").empty() || r.at("jz").empty() || r.at("mg").empty())
-                continue;
-            const double zu = std::stod(r.at("zu")), m1 = std::stod(r.at("m1"));
-            const int kf1 = static_cast<int>(std::lround(std::stod(r.at("kf1"))));
-            const int ke1 = static_cast<int>(std::lround(std::stod(r.at("ke1"))));
-            cells[{magnifier, std::stoi(r.at("is")), std::stoi(r.at("jz")), std::stoi(r.at("mg"))}] = {
-                zu, zu + m1, std::to_string(kf1) + "-" + std::to_string(-ke1)};
-        }
-    }
-    ASSERT_FALSE(cells.empty());
-    // The cell of a piece: its middle's column in the global grid or the
-    // magnifier; the row from the trace's y the same way.
-    const auto cellOf = [&](double from, double to, int mg) -> const Layer* {
-        const double xm = (from + to) / 2.0;
-        int magnifier = 0, is = 0, jz = 0;
-        if (xm > kLupeFrom && xm < kLupeTo) {
-            magnifier = 1;
-            is = static_cast<int>((xm - kLupeFrom) / (100.0 / 3.0)) + 1;
-            jz = static_cast<int>((kTraceY - kLupeFrom) / (100.0 / 3.0)) + 1;
-        } else {
-            is = static_cast<int>(xm / 100.0) + 1;
-            jz = static_cast<int>(kTraceY / 100.0) + 1;
-        }
-        const auto found = cells.find({magnifier, is, jz, mg});
-        return found == cells.end() ? nullptr : &found->second;
-    };
-
-    const std::vector<std::pair<double, double>> expected = pieces();
-    ASSERT_EQ(expected.size(), 5u + 30u + 6u);
-    std::vector<LineElement> fills, labels;
-    for (const LineElement& e : lineFileLayer(f, "MGWL")) (e.kind == 3 ? labels : fills).push_back(e);
-    const std::vector<LineElement> terrain = lineFileLayer(f, "Terrain");
-    // Three layers under every piece, the magnifier's narrower.
-    EXPECT_EQ(fills.size(), 3 * expected.size());
-    int32_t narrow = 0;
-    for (const auto& [from, to] : expected) {
-        for (int mg = 1; mg <= 3; ++mg) {
-            const Layer* cell = cellOf(from, to, mg);
-            ASSERT_NE(cell, nullptr) << from << " " << mg;
-            const auto fill = std::find_if(fills.begin(), fills.end(), [&](const LineElement& e) {
-                return std::abs(std::min(e.x[0], e.x[1]) - (kX0 + from)) < 2e-3 &&
-                       std::abs(e.y[0] - cell->bottom) < 1e-3;
-            });
-            ASSERT_NE(fill, fills.end()) << "piece at " << from << ", layer " << mg;
-            EXPECT_NEAR(std::abs(fill->x[1] - fill->x[0]), to - from, 2e-3);
-            EXPECT_NEAR(fill->y[2], cell->top, 1e-3);
-            if (to - from < 34.0) ++narrow;
-            // Its kf label at the layer's middle height.
-            const auto label = std::find_if(labels.begin(), labels.end(), [&](const LineElement& e) {
-                return std::abs(std::min(e.x[0], e.x[1]) - (kX0 + from)) < 2e-3 &&
-                       std::abs(e.y[0] - (cell->bottom + cell->top) / 2.0) < 1e-3;
-            });
-            ASSERT_NE(label, labels.end()) << "label at " << from << ", layer " << mg;
-            EXPECT_EQ(FIXEDTEXT::trimRight(label->text), cell->kf) << from << " " << mg;
-        }
-    }
-    EXPECT_EQ(narrow, 3 * 30);
-    // The terrain: the top of each column of cells.
-    ASSERT_EQ(terrain.size(), 1u);
-    for (size_t k = 0; k < terrain[0].x.size(); ++k) {
-        const double x = terrain[0].x[k] - kX0;
-        const double inside = std::clamp(x + (k % 2 == 0 ? 1e-3 : -1e-3), kTraceFrom, kTraceTo);
-        const auto piece = std::find_if(expected.begin(), expected.end(),
-                                        [&](const auto& p) { return inside >= p.first && inside <= p.second; });
-        ASSERT_NE(piece, expected.end());
-        double top = -1e30;
-        for (int mg = 1; mg <= 3; ++mg) top = std::max(top, cellOf(piece->first, piece->second, mg)->top);
-        EXPECT_NEAR(terrain[0].y[k], top, 1e-3) << x;
-    }
-
+    session([] {}, shown);
+    if (HasFatalFailure()) return;
+    checkTheSection();
     // The picture.
     ASSERT_EQ(shown.width(), 1024);
     EXPECT_GT(drawnPixels(shown), 20000);

@@ -5,6 +5,8 @@
 // elevations and its exaggeration in the "*cut:" line). Every column's width is worked out
 // here from the trace and the grid lines alone, its top and bottom from the
 // layer surfaces; the encoding file is read as text.
+#include "geocut.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +22,6 @@
 #include "cutencod.h"
 #include "display_install.h"
 #include "fixedtext.h"
-#include "geocut.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isograph.h"
@@ -58,7 +59,8 @@ void standInViewer(COMPOSE::GraphicView& view, int32_t& status) {
     status = 0;
 }
 
-void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full, int32_t& result) {
+void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full,
+                   int32_t& result) {
     if (g_viewer.answers.empty()) {
         result = 1;
         return;
@@ -105,8 +107,8 @@ class SectionRun : public ToolProjectFixture {
             for (int32_t j = 1; j <= kRows; ++j)
                 for (int32_t i = 1; i <= kColumns; ++i) {
                     const float thickness = l == 2 ? 0.005f : kTop[l - 1] - kBottom[l - 1];
-                    rows.insert(rows.end(), {0.0f, float(i), float(j), float(l), 0.0f, 0.0f, kBottom[l - 1], 0.0f,
-                                             0.0f, thickness, kKf[l - 1], 0.0f});
+                    rows.insert(rows.end(), {0.0f, float(i), float(j), float(l), 0.0f, 0.0f, kBottom[l - 1],
+                                             0.0f, 0.0f, thickness, kKf[l - 1], 0.0f});
                     heads.push_back(kHeads[l - 1]);
                 }
         elements_ = static_cast<int32_t>(heads.size());
@@ -159,12 +161,15 @@ std::vector<Piece> pieces(const std::vector<double>& x, const std::vector<double
         const double dx = x[k] - x[k - 1], dy = y[k] - y[k - 1], length = std::hypot(dx, dy);
         std::vector<double> t = {0.0, 1.0};
         for (const double g : kX)
-            if (dx != 0.0 && (g - x[k - 1]) / dx > 0.0 && (g - x[k - 1]) / dx < 1.0) t.push_back((g - x[k - 1]) / dx);
+            if (dx != 0.0 && (g - x[k - 1]) / dx > 0.0 && (g - x[k - 1]) / dx < 1.0)
+                t.push_back((g - x[k - 1]) / dx);
         for (const double g : kY)
-            if (dy != 0.0 && (g - y[k - 1]) / dy > 0.0 && (g - y[k - 1]) / dy < 1.0) t.push_back((g - y[k - 1]) / dy);
+            if (dy != 0.0 && (g - y[k - 1]) / dy > 0.0 && (g - y[k - 1]) / dy < 1.0)
+                t.push_back((g - y[k - 1]) / dy);
         std::sort(t.begin(), t.end());
         // A grid corner on the line is one crossing of two lines.
-        t.erase(std::unique(t.begin(), t.end(), [](double a, double b) { return std::abs(a - b) < 1e-12; }), t.end());
+        t.erase(std::unique(t.begin(), t.end(), [](double a, double b) { return std::abs(a - b) < 1e-12; }),
+                t.end());
         for (size_t p = 1; p < t.size(); ++p) {
             const double tm = (t[p - 1] + t[p]) / 2.0, xm = x[k - 1] + tm * dx, ym = y[k - 1] + tm * dy;
             const auto c = std::upper_bound(kX.begin(), kX.end(), xm) - kX.begin();
@@ -269,7 +274,8 @@ TEST_F(SectionRun, ColumnsAlongARowAndADiagonalAreTheCrossedCellsBetweenTheLayer
         for (const double x : terrain[0].x)
             if (corners.empty() || std::abs(x - corners.back()) > 1e-6) corners.push_back(x);
         ASSERT_EQ(corners.size(), expected.size() + 1);
-        for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(corners[k], t.offset + expected[k].from, 2e-3);
+        for (size_t k = 0; k < expected.size(); ++k)
+            EXPECT_NEAR(corners[k], t.offset + expected[k].from, 2e-3);
         EXPECT_NEAR(corners.back(), t.offset + expected.back().to, 2e-3);
         for (const double y : terrain[0].y) EXPECT_NEAR(y, 30.0, 1e-4);
         const std::vector<LineElement> bottom = group(f, "Bottom");
@@ -282,13 +288,11 @@ TEST_F(SectionRun, ColumnsAlongARowAndADiagonalAreTheCrossedCellsBetweenTheLayer
     std::ifstream in(isoline() / "proj1.mg");
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
-    EXPECT_EQ(lines, (std::vector<std::string>{"+------+------+------+------+------+",
-                                               "| MGWL | icol | ityp | iart |ishad |",
-                                               "+------+------+------+------+------+",
-                                               "|   1  |   5  |   0  |   1  |  30  |",
-                                               "|   2  |   5  |   0  |   1  |  50  |",
-                                               "|   3  |   5  |   0  |   1  |  70  |",
-                                               "+------+------+------+------+------+"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "+------+------+------+------+------+", "| MGWL | icol | ityp | iart |ishad |",
+                         "+------+------+------+------+------+", "|   1  |   5  |   0  |   1  |  30  |",
+                         "|   2  |   5  |   0  |   1  |  50  |", "|   3  |   5  |   0  |   1  |  70  |",
+                         "+------+------+------+------+------+"}));
     EXPECT_TRUE(boxShown("proj1.mg gespeichert"));
 }
 
