@@ -378,3 +378,38 @@ TEST_F(SectionRun, ADensitySectionScalesItsUnitTakesTheHeadsOfItsTimeAndRemember
 }
 
 }  // namespace
+
+namespace {
+
+// A contour map drawn in centimetres: the grid lines come in ten-
+// thousandths of the model unit, and the section multiplies the elevations
+// by 100 on its own copy of the element rows, so that a second section is
+// drawn at the same heights and the loaded run stays as it was.
+TEST_F(SectionRun, CentimetresScaleTheElevationsOfEverySectionOnce) {
+    const int32_t index = MEMNR(ARR::topology);
+    std::vector<float> before(static_cast<size_t>(12 * elements_));
+    int32_t status = 0;
+    MEMRDR(index, before, status);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        g_viewer.save = false;
+        answers(0, "1");
+        SectionInput in = input({5000, 45000}, {15000, 15000});
+        for (int32_t& v : in.grid.xLines) v *= 100;
+        for (int32_t& v : in.grid.yLines) v *= 100;
+        in.grid.centimetreMode = 2;
+        status = -1;
+        GEOCUT(in, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(SECTION.aquitards.records.size(), 4u);
+        EXPECT_FLOAT_EQ(SECTION.aquitards.records[0].low, 0.0f);
+        EXPECT_FLOAT_EQ(SECTION.aquitards.records[0].high, 3000.0f);
+        EXPECT_FLOAT_EQ(SECTION.heads[0], 2800.0f);
+        EXPECT_EQ(SECTION.drawing.top, 3000.0f);
+    }
+    std::vector<float> after(before.size());
+    MEMRDR(index, after, status);
+    EXPECT_EQ(after, before);
+}
+
+}  // namespace
