@@ -84,15 +84,14 @@ bool densityOptions(std::vector<float>& density, bool& ended) {
     if (SECTION_OPTIONS.outputUnit == 0) {
         const std::vector<std::string> units = {"kg/m3", "g/l", "mg/l", "\xB5g/l", "mmol/l", "mol/l"};
         const int32_t k = TLV::GETSELKT(english() ? "Output in" : "Ausgabe in", units, 6, "mg/l");
-        SECTION_OPTIONS.outputUnit = k == 0 ? -1 : k;
+        // Only a unit is remembered: a Cancel ends this section, and the
+        // next density section asks again (a remembered Cancel would end
+        // every later one without a question).
         if (k < 1) {
             ended = true;
             return true;
         }
-    }
-    if (SECTION_OPTIONS.outputUnit < 1) {
-        ended = true;
-        return true;
+        SECTION_OPTIONS.outputUnit = k;
     }
     const float factor = SECTION_OPTIONS.outputUnit == 3   ? 1000.0f
                          : SECTION_OPTIONS.outputUnit == 4 ? 1.0e6f

@@ -32,7 +32,7 @@ namespace SECTIONS {
 
 // The options the user chose, kept until the tool box ends: the density
 // output unit (1 kg/m3, 2 g/l, 3 mg/l, 4 µg/l, 5 mmol/l, 6 mol/l; 0 not
-// asked), the soil-zone shading answer, the label choice (0 none, 1 "kf",
+// asked, also after a Cancel), the soil-zone shading answer, the label choice (0 none, 1 "kf",
 // 2 "MG:kf", 3 "zu m kf", 4 "MG:zu m kf", 5 "asci", 6 "lu,is,jz,mg:asci",
 // 7 "Datenbasis").
 struct SectionOptions {

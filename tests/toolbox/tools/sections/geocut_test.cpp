@@ -413,3 +413,34 @@ TEST_F(SectionRun, CentimetresScaleTheElevationsOfEverySectionOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cancel of the density unit ends that section with nothing drawn; the
+// next density section asks for the unit again.
+TEST_F(SectionRun, CancelOfTheDensityUnitIsAskedAgainNextTime) {
+    std::vector<float> rho(static_cast<size_t>(elements_), 0.4f);
+    reals("r1202007", elements_, 0, rho);
+    SectionInput in = input({50, 450}, {150, 150});
+    in.shownName = FIXEDTEXT::fit("r1202007", 72);
+    cancel();  // the unit
+    int32_t status = -1;
+    GEOCUT(in, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(SECTION.drawn);
+    EXPECT_EQ(SECTION_OPTIONS.outputUnit, 0);
+    g_viewer.save = false;
+    select(1082, 3);  // mg/l, the proposed unit: choosing it ends the list
+    pressLabelled("no");
+    cancel();  // no labels
+    type(1002, "1");
+    ok();
+    GEOCUT(in, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(SECTION.drawn);
+    EXPECT_FLOAT_EQ(SECTION.density[0], 400.0f);
+}
+
+}  // namespace
