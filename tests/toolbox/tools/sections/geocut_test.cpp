@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "arrays.h"
 #include "compose_install.h"
 #include "cutencod.h"
+#include "dbase_fixture.h"
 #include "display_install.h"
 #include "fixedtext.h"
 #include "grastate.h"
@@ -441,6 +443,58 @@ TEST_F(SectionRun, CancelOfTheDensityUnitIsAskedAgainNextTime) {
     EXPECT_TRUE(window().scriptDone());
     EXPECT_TRUE(SECTION.drawn);
     EXPECT_FLOAT_EQ(SECTION.density[0], 400.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Labels of the parameter table with the cell key ("lu,is,jz,mg:asci"):
+// every layer fill carries its cell's text behind the key, and its value
+// field the element's number as a 32-bit integer, through the saved line
+// file; the parameter line of every element stays for the drawing.
+TEST_F(SectionRun, TableLabelsWithTheCellKeyCarryTheElementNumber) {
+    const std::vector<dbtest::Field> fields = {{"x", 'N', 12, 3}, {"y", 'N', 12, 3}, {"is", 'N', 3},
+                                               {"jz", 'N', 3},    {"mg", 'N', 2},    {"m1", 'N', 5, 1},
+                                               {"asci", 'C', 20}};
+    dbtest::Table t{fields, {}};
+    for (int32_t l = 1; l <= kLayers; ++l)
+        for (int32_t j = 1; j <= kRows; ++j)
+            for (int32_t i = 1; i <= kColumns; ++i)
+                t.records.push_back(
+                    dbtest::record(fields, {"1", "1", std::to_string(i), std::to_string(j), std::to_string(l),
+                                            "1.0", l == 1 ? "sand" : "gravel"}));
+    // The last record sets the ranges: is and jz one beyond the grid.
+    t.records.push_back(dbtest::record(fields, {"1", "1", "5", "4", "3", "1.0", ""}));
+    const auto bytes = dbtest::tableBytes(t);
+    std::ofstream(projectFolder("geodbs") / "projpa00.dbf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const fs::path lin = isoline() / "keys.lin";
+    g_viewer.answers = {lin.string()};
+    answers(6, "1");
+    int32_t status = -1;
+    GEOCUT(input({50, 450}, {150, 150}), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(window().scriptDone());
+    EXPECT_NE(MEMNR("cpara"), 0);
+    const LineFile f = readLineFile(lin.string());
+    const std::vector<LineElement> fills = group(f, "MGWL");
+    ASSERT_EQ(fills.size(), 8u);
+    for (const LineElement& e : fills) {
+        const int32_t element = std::bit_cast<int32_t>(e.value);
+        ASSERT_GE(element, 1);
+        ASSERT_LE(element, elements_);
+        // The element's cell from its number (layer, row, column order).
+        const int32_t k = element - 1, column = k % kColumns + 1, row = (k / kColumns) % kRows + 1,
+                      layer = k / (kColumns * kRows) + 1;
+        char key[64];
+        std::snprintf(key, sizeof key, " 0%3d%3d%2d:", column, row, layer);
+        EXPECT_EQ(FIXEDTEXT::trimRight(e.text), std::string(key) + (layer == 1 ? "sand" : "gravel"));
+        EXPECT_EQ(row, 2);
+        EXPECT_NEAR(e.y[0], kBottom[layer - 1], 1e-4);
+    }
+    // No label elements beside the fills for this kind.
+    for (const LineElement& e : fills) EXPECT_EQ(e.kind, 1);
 }
 
 }  // namespace
