@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "geocut.h"
 #include "graphics_fixture.h"
 #include "tlv_caterror.h"
+#include "tlv_cells.h"
 
 namespace {
 
@@ -308,6 +310,57 @@ TEST(SectionPointStore, TheDuplicateRuleAndTheRing) {
     EXPECT_EQ(p.count, 1);
     EXPECT_TRUE(p.isNew(0, 0));
     EXPECT_FALSE(p.isNew(3, 3));
+}
+
+// A main-grid cell divided 2 x 2: the parts' rows hold the cell's packed
+// key and their packed positions in the bit patterns of their reals. Each
+// part gets half the width and its centre a quarter of the cell off the
+// cell's centre; the cell itself, walked after its last part, is left out
+// of the bottom and terrain passes by the key filter, and its parts make
+// the records.
+TEST(SectionGeometry, ThePartsOfADividedCell) {
+    SectionGrid grid;
+    grid.xLines = {0, 2000};
+    grid.yLines = {0, 2000};
+    grid.subcellDivision = 2;
+    std::vector<float> rows;
+    int32_t key = 0, magnifier = 0, column = 1, row = 1, layer = 1;
+    TLV::INDEXPK(1, key, magnifier, column, row, layer);
+    for (int32_t b = 1; b <= 2; ++b)
+        for (int32_t a = 1; a <= 2; ++a) {
+            int32_t position = 0, top = 0, entry = 1, first = a, second = b;
+            TLV::INDEXPX(1, position, top, entry, first, second);
+            rows.insert(rows.end(), {-1.0f, std::bit_cast<float>(key), std::bit_cast<float>(position), 1, 0,
+                                     0, float(a), 0, 0, 5.0f, 1e-4f, 0});
+        }
+    // The divided cell itself, walked after its parts (its bottom 0 would
+    // win the bottom pass).
+    rows.insert(rows.end(), {0, 1, 1, 1, 0, 0, 0.0f, 0, 0, 5.0f, 1e-4f, 0});
+    std::vector<ElementBox> boxes;
+    int32_t status = -1;
+    ISOTOPC(rows, grid, boxes, status);
+    ASSERT_EQ(status, 0);
+    const ElementBox expected[] = {{5, 10, 5, 10}, {15, 10, 5, 10}, {5, 10, 15, 10}, {15, 10, 15, 10}};
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(boxes[k], expected[k]) << k;
+    EXPECT_EQ(boxes[4], (ElementBox{10, 20, 10, 20}));
+
+    const std::vector<float> values(5, 5.0f);
+    const std::vector<float> ground = {6, 7, 6, 7, 5}, bottom = {1, 2, 1, 2, 0};
+    const std::vector<double> x = {-5, 25}, y = {5, 5};
+    const WalkInput in{x, y, rows, boxes, values, ground, bottom, values, false, false};
+    const ElementIndex index(boxes);
+    PassResult r;
+    walkPass(Pass::bottom, in, index, 0.0, r, status);
+    ASSERT_EQ(status, 0);
+    // The parts are not used either (their first column is negative); the
+    // cell is left out after its part: no bottom at all along y = 5.
+    EXPECT_TRUE(r.records.empty());
+    walkPass(Pass::layer, in, index, 0.0, r, status);
+    ASSERT_EQ(status, 0);
+    // The layer pass walks every present element: parts 1 and 2 and the
+    // cell.
+    ASSERT_EQ(r.records.size(), 3u);
+    EXPECT_EQ(r.elements, (std::vector<int32_t>{0, 1, 4}));
 }
 
 }  // namespace
