@@ -194,3 +194,22 @@ inline LineFile readLineFile(const std::string& path, bool lfLines = false) {
     }
     return f;
 }
+
+// The elements after the layer element (kind -1) of the name, up to the
+// next layer element; names compared without trailing blanks.
+inline std::vector<LineElement> lineFileLayer(const LineFile& f, const std::string& name) {
+    const auto trimmed = [](std::string t) {
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    std::vector<LineElement> out;
+    bool in = false;
+    for (const LineElement& e : f.elements) {
+        if (e.kind == -1) {
+            in = trimmed(e.text) == trimmed(name);
+            continue;
+        }
+        if (in) out.push_back(e);
+    }
+    return out;
+}

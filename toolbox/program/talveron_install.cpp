@@ -14,6 +14,7 @@
 #include "plotdev_install.h"
 #include "plotexport_install.h"
 #include "plotfiles_install.h"
+#include "sections_install.h"
 #include "geosaver.h"
 
 namespace TLV {
@@ -32,6 +33,7 @@ void installAll() {
     CONTOUR::install();
     SAVEDMAPS::install();
     HYDROGRAPH::install();
+    SECTIONS::install();
     GIS::install();
     MINING::install();
 }

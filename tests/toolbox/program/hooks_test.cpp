@@ -23,6 +23,7 @@
 #include "isoparrd.h"
 #include "contrlfile.h"
 #include "dialog.h"
+#include "geocut.h"
 #include "geoisol_services.h"
 #include "getmenus.h"
 #include "grastate.h"
@@ -220,8 +221,7 @@ std::vector<Hook> hooks() {
               "GEOISOL::constructionPass (contour tool)"),
         built("toolServices.saveAndExport", tool.saveAndExport, &GEOISOL::savePass,
               "GEOISOL::savePass (contour tool)"),
-        waiting("toolServices.geocut", tool.geocut,
-                "issue 97, vertical sections GEOCUT (empty: \"not available\", no section)"),
+        built("toolServices.geocut", tool.geocut, &SECTIONS::geocutService, "SECTIONS::geocutService (sections)"),
         waiting("toolServices.isopcut", tool.isopcut,
                 "issue 95, section trace reader ISOPCUT (empty: no trace)"),
         built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),

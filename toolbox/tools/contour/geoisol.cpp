@@ -972,6 +972,9 @@ bool Tool::section(std::string_view name, int32_t& status) {
              std::span<const double>(y).first(static_cast<size_t>(points)), points, status);
     int32_t closing = 0;
     AREABCLS("geocut", closing);
+    // Cancel of the section's exaggeration (4) is the user's end of the
+    // section, not a failure: the pass goes on.
+    if (status == 4) status = 0;
     if (status > 0) return false;
     if (closing > 0) {
         status = closing;

@@ -147,16 +147,7 @@ class ContourConstruction : public OptionDialogFixture {
     // The elements after the layer element of the name, up to the next
     // layer element.
     static std::vector<LineElement> layer(const LineFile& f, const std::string& name) {
-        std::vector<LineElement> out;
-        bool in = false;
-        for (const LineElement& e : f.elements) {
-            if (e.kind == -1) {
-                in = FIXEDTEXT::trimRight(e.text) == name;
-                continue;
-            }
-            if (in) out.push_back(e);
-        }
-        return out;
+        return lineFileLayer(f, name);
     }
     static std::vector<std::string> layerNames(const LineFile& f) {
         std::vector<std::string> names;

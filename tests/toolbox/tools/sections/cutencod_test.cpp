@@ -1,0 +1,217 @@
+// The section's encoding files in a project's isoline folder: the files
+// written with the default codes, the user's files read, a file that cannot
+// be read kept as it is with the defaults in memory, the names by the
+// magnifier code switch, the class table, the limits.
+#include "cutencod.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics_fixture.h"
+#include "test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace SECTIONS;
+
+const char* kRule = "+------+------+------+------+------+";
+
+class Encodings : public GraphicsFixture {
+  protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        resetEncodings();
+        folder_ = std::make_unique<TestFolder>("enc");
+        iso_ = (folder_->path() / "isoline").string() + "/";
+        fs::create_directories(iso_);
+    }
+    void TearDown() override {
+        folder_.reset();
+        GraphicsFixture::TearDown();
+    }
+    static std::string text(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void write(const std::string& file, const std::vector<std::string>& lines) {
+        std::ofstream out(file, std::ios::binary);
+        for (const auto& l : lines) out << l << "\n";
+    }
+    static std::string header(bool classes) {
+        return std::string(kRule) + "\n" + (classes ? "|ISOTH " : "| MGWL ") +
+               "| icol | ityp | iart |ishad |\n" + kRule + "\n";
+    }
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& b : screen_->boxes) {
+            std::string t;
+            for (const auto& l : ScreenRecorder::lines(b)) t += FIXEDTEXT::trimRight(l) + " ";
+            texts.push_back(t);
+        }
+        return texts;
+    }
+    bool shown(const std::string& part) const {
+        for (const auto& t : boxes())
+            if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::unique_ptr<TestFolder> folder_;
+    std::string iso_;
+};
+
+TEST_F(Encodings, TheDefaultPatternRepeatsEveryTwentyLayers) {
+    EXPECT_EQ(defaultLayerEncoding(1), (Encoding{5, 0, 1, 30}));
+    EXPECT_EQ(defaultLayerEncoding(20), (Encoding{7, 0, 1, 80}));
+    EXPECT_EQ(defaultLayerEncoding(21), defaultLayerEncoding(1));
+    EXPECT_EQ(defaultLayerEncoding(100), defaultLayerEncoding(20));
+    EXPECT_EQ(defaultClassEncoding(7), (Encoding{7, 0, 1, 20}));
+    EXPECT_EQ(defaultClassEncoding(37), (Encoding{3, 0, 1, 70}));
+    EXPECT_EQ(defaultClassEncoding(100), (Encoding{10, 0, 1, 0}));
+}
+
+TEST_F(Encodings, AMissingFileIsWrittenWithTheDefaultsAndReadAgain) {
+    SectionGrid grid;
+    int32_t status = -1;
+    layerEncodings(iso_, "Proj1   ", 21, grid, 1, status);
+    ASSERT_EQ(status, 0);
+    const std::string file = iso_ + "proj1.mg";
+    std::string expected = header(false);
+    for (int32_t L = 1; L <= 21; ++L) {
+        const Encoding e = defaultLayerEncoding(L);
+        char row[64];
+        std::snprintf(row, sizeof row, "|%4d  |%4d  |%4d  |%4d  |%4d  |\n", L, e.icol, e.ityp, e.iart,
+                      e.ishad);
+        expected += row;
+    }
+    expected += std::string(kRule) + "\n";
+    EXPECT_EQ(text(file), expected);
+    EXPECT_TRUE(shown(file + " gespeichert"));
+    EXPECT_EQ(layerEncoding(0, 21), (Encoding{5, 0, 1, 30}));
+}
+
+TEST_F(Encodings, TheUsersCodesAreReadAndABadFileIsKeptWithTheDefaultsInMemory) {
+    SectionGrid grid;
+    const std::string file = iso_ + "proj1.mg";
+    // The user's codes: as many rows as layers, one of them for layer 0,
+    // which is passed over (layer 3 keeps the entry it had), and a row
+    // beyond them, which is not read.
+    write(file, {kRule, "| MGWL | icol | ityp | iart |ishad |", kRule, "|   2  |   9  |   1  |   1  |  44  |",
+                 "|   0  |   1  |   1  |   1  |   1  |", "|   1  |   4  |   0  |   1  |  33  |",
+                 "|   3  |   6  |   6  |   6  |   6  |", kRule});
+    int32_t status = -1;
+    layerEncodings(iso_, "proj1", 3, grid, 1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(layerEncoding(0, 1), (Encoding{4, 0, 1, 33}));
+    EXPECT_EQ(layerEncoding(0, 2), (Encoding{9, 1, 1, 44}));
+    EXPECT_EQ(layerEncoding(0, 3), Encoding{});
+    EXPECT_TRUE(screen_->boxes.empty());
+
+    // A table of fewer rows than the model has layers, and one with a row
+    // that is not five integers: each kept byte for byte, the section drawn
+    // with the defaults, the user told.
+    struct Bad {
+        const char* what;
+        std::vector<std::string> lines;
+    };
+    const Bad bad[] = {
+        {"short",
+         {kRule, "| MGWL | icol | ityp | iart |ishad |", kRule, "|   1  |   4  |   0  |   1  |  33  |",
+          kRule}},
+        {"not integers",
+         {kRule, "| MGWL | icol | ityp | iart |ishad |", kRule, "|   1  |   4  |   0  |   x  |  33  |",
+          "|   2  |   4  |   0  |   1  |  33  |", "|   3  |   4  |   0  |   1  |  33  |", kRule}},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        write(file, b.lines);
+        const std::string before = text(file);
+        const size_t shownBefore = screen_->boxes.size();
+        status = -1;
+        layerEncodings(iso_, "proj1", 3, grid, 1, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(text(file), before);
+        EXPECT_GT(screen_->boxes.size(), shownBefore);
+        EXPECT_TRUE(shown("The encoding file cannot be read"));
+        for (int32_t L = 1; L <= 3; ++L) EXPECT_EQ(layerEncoding(0, L), defaultLayerEncoding(L));
+    }
+}
+
+TEST_F(Encodings, MagnifierFilesByTheCodeSwitch) {
+    EXPECT_EQ(encodingFile("/i/", "proj1", 3, false, 2), "/i/proj1.mg03");
+    EXPECT_EQ(encodingFile("/i/", "proj1", 3, false, 1), "/i/proj1.mg3");
+    EXPECT_EQ(encodingFile("/i/", "proj1", 10, false, 1), "/i/proj1.mga");
+    EXPECT_EQ(encodingFile("/i/", "proj1", 0, true, 1), "/i/proj1.ith");
+    // Magnifier 1 refines in plan only and spans all layers: the main
+    // grid's codes, no file; magnifier 2 refines two layers into four.
+    SectionGrid grid;
+    SectionMagnifier plan;
+    plan.present = true;
+    plan.firstLayer = 1;
+    plan.lastLayer = 2;
+    plan.layers = 2;
+    SectionMagnifier deep = plan;
+    deep.factorZ = 2;
+    deep.layers = 4;
+    grid.magnifiers = {SectionMagnifier{}, plan, deep};
+    int32_t status = -1;
+    layerEncodings(iso_, "proj1", 2, grid, 1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(iso_ + "proj1.mg1"));
+    EXPECT_TRUE(fs::exists(iso_ + "proj1.mg2"));
+    EXPECT_EQ(layerEncoding(1, 2), layerEncoding(0, 2));
+    EXPECT_EQ(layerEncoding(2, 4), defaultLayerEncoding(4));
+}
+
+TEST_F(Encodings, TheClassTable) {
+    const std::string file = iso_ + "proj1.ith";
+    // Missing: rows for every class of the model, the met ones' defaults.
+    std::array<Encoding, 100> classes{};
+    classes[2] = defaultClassEncoding(3);
+    const std::vector<int32_t> model = {3, 3, 45, 100};
+    int32_t status = -1;
+    classEncodings(iso_, "proj1", classes, model, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(text(file), header(true) + "|   3  |   3  |   0  |   1  |  20  |\n" +
+                              "|  45  |   4  |   0  |   1  |  50  |\n" +
+                              "| 100  |  10  |   0  |   1  |   0  |\n" + kRule + "\n");
+    EXPECT_EQ(classes[44], (Encoding{4, 0, 1, 50}));
+    // The user's file replaces the table; class 100 is read like any.
+    write(file, {kRule, "|ISOTH | icol | ityp | iart |ishad |", kRule, "|   3  |  11  |   2  |   1  |  90  |",
+                 "| 100  |  12  |   0  |   1  |  10  |", kRule});
+    classes = {};
+    classes[2] = defaultClassEncoding(3);
+    classEncodings(iso_, "proj1", classes, model, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(classes[2], (Encoding{11, 2, 1, 90}));
+    EXPECT_EQ(classes[99], (Encoding{12, 0, 1, 10}));
+    // A file that lacks a class met by the section: kept, defaults used.
+    const std::string before = text(file);
+    classes = {};
+    classes[44] = defaultClassEncoding(45);
+    classEncodings(iso_, "proj1", classes, model, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(text(file), before);
+    EXPECT_EQ(classes[44], defaultClassEncoding(45));
+    EXPECT_TRUE(shown("The encoding file cannot be read"));
+}
+
+TEST_F(Encodings, TheLimits) {
+    SectionGrid grid;
+    int32_t status = 0;
+    // More than 100 layers: refused with its message.
+    layerEncodings(iso_, "proj1", 101, grid, 1, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(shown("at most 100 layers"));
+    // No isoline folder: the file cannot be written.
+    status = 0;
+    layerEncodings(folder_->path().string() + "/none/", "proj1", 2, grid, 1, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(shown("I/O-error during write"));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The label texts of the section from parameter tables written here byte
+// by byte: the cells a table fills, the records it passes over, the cell
+// key of the labelled kind, the parameter line's columns, the search for
+// the tables of each grid, and the texts copied to the section's elements.
+#include "cutlabels.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dbase_fixture.h"
+#include "fixedtext.h"
+#include "memory.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace SECTIONS;
+using dbtest::Field;
+
+const std::vector<Field> kFields = {{"x", 'N', 12, 3}, {"y", 'N', 12, 3}, {"lupe", 'C', 1},  {"is", 'N', 3},
+                                    {"jz", 'N', 3},    {"mg", 'N', 2},    {"m1", 'N', 5, 1}, {"kf1", 'C', 3},
+                                    {"asci", 'C', 20}, {"com", 'C', 10}};
+
+void table(const fs::path& file, const std::vector<std::vector<std::string>>& rows,
+           const std::vector<Field>& fields = kFields) {
+    dbtest::Table t{fields, {}};
+    for (const auto& r : rows) t.records.push_back(dbtest::record(fields, r));
+    const auto bytes = dbtest::tableBytes(t);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class SectionTables : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(16);
+    }
+    fs::path data() { return projectFolder("geodbs"); }
+};
+
+TEST_F(SectionTables, TheCellsOfATableAndTheRecordsItPassesOver) {
+    const fs::path file = data() / "projpa00.dbf";
+    table(file, {{"0.25", "7.5", "", "1", "1", "1", "2.0", "k1", "Sand", ""},
+                 {"10", "20", "", "2", "3", "2", "0.0", "k2", "Thin", ""},           // m1 0: passed over
+                 {"10", "20", "", "3", "3", "2", "2.0", "k3", "Pattern", "muster"},  // a template
+                 {"1234567.125", "20", "", "10", "5", "2", "1.0", "k4", "Clay", ""},
+                 {"10", "20", "", "11", "6", "2", "1.0", "k5", "Last", ""}});  // is 11, jz 6: beyond
+    CellTexts cells;
+    int32_t width = -1, status = -1;
+    ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, false, cells, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(cells.text.size(), 2u);
+    EXPECT_EQ(cells.text.at({1, 1, 1}), FIXEDTEXT::fit("Sand", 32));
+    EXPECT_EQ(cells.text.at({10, 5, 2}), FIXEDTEXT::fit("Clay", 32));
+    // The coordinates of the line: 0.25 with its zero, seven integer digits
+    // filling the column.
+    EXPECT_EQ(cells.line.at({1, 1, 1}).substr(0, 22), "      0.250      7.500");
+    EXPECT_EQ(cells.line.at({10, 5, 2}).substr(0, 11), "1234567.125");
+    // The labelled kind: the cell key before the text.
+    cells = CellTexts{};
+    table(file, {{"1", "1", "", "5", "12", "3", "2.0", "k1", "Sand", ""},
+                 {"1", "1", "", "6", "13", "3", "2.0", "k", "", ""}});
+    ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, true, cells, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(cells.text.at({5, 12, 3}), FIXEDTEXT::fit(" 0  5 12 3:Sand", 32));
+    EXPECT_EQ(cells.line.at({5, 12, 3}).substr(22, 10), " 0  5 12 3");
+    EXPECT_EQ(cells.line.at({5, 12, 3}).substr(43, 3), "k1 ");
+    // A table without an "asci" field, or none at all: no texts.
+    const std::vector<Field> plain = {{"x", 'N', 12, 3}, {"y", 'N', 12, 3}, {"is", 'N', 3},
+                                      {"jz", 'N', 3},    {"mg", 'N', 2},    {"m1", 'N', 5, 1}};
+    table(file, {{"1", "1", "2", "2", "1", "1.0"}}, plain);
+    cells = CellTexts{};
+    ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, false, cells, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(cells.text.empty());
+    ISORDASC((data() / "nothing.dbf").string(), "proj", "x", 20, 20, 5, width, false, cells, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(cells.text.empty());
+    // A record whose key cannot be read ends the reading with a message.
+    table(file, {{"1", "1", "", "x", "2", "1", "1.0", "k", "Sand", ""},
+                 {"1", "1", "", "3", "3", "2", "1.0", "k", "", ""}});
+    ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, false, cells, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
+}
+
+TEST_F(SectionTables, TheTablesOfEachGridAreSoughtInOrderAndTheirTextsGoToTheElements) {
+    EXPECT_EQ(candidateTables(0, 1), (std::vector<std::string>{"par0.dbf", "para.dbf", "pa00.dbf"}));
+    EXPECT_EQ(candidateTables(10, 1), (std::vector<std::string>{"para.dbf", "pa10.dbf"}));
+    EXPECT_EQ(candidateTables(0, 2), (std::vector<std::string>{"para.dbf", "pa00.dbf"}));
+    EXPECT_EQ(candidateTables(3, 2), (std::vector<std::string>{"para.d03", "pa03.dbf"}));
+    // Only "pa00.dbf" behind the prefix of the project code: the main grid
+    // is read from it; a divided cell's part gets no text.
+    table(data() / "projpa00.dbf", {{"1", "1", "", "1", "1", "1", "2.0", "k1", "Sand", ""},
+                                    {"1", "1", "", "2", "1", "1", "2.0", "k1", "Gravel", ""},
+                                    {"1", "1", "", "3", "2", "2", "2.0", "k1", "", ""}});
+    const std::vector<float> rows = {0,  1, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0,  //
+                                     0,  2, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0,  //
+                                     -1, 2, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0};
+    const std::vector<float> values(3, 1.0f);
+    LabelInput in{rows, values, values, false, 2, 1, 1, 0};
+    int32_t status = -1;
+    sectionLabels(5, in, status);
+    ASSERT_EQ(status, 0);
+    const int32_t casci = MEMNR("casci");
+    ASSERT_NE(casci, 0);
+    std::string text(96, ' ');
+    MEMRC1(casci, text, 1, 3, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(text, FIXEDTEXT::fit("Sand", 32) + FIXEDTEXT::fit("Gravel", 32) + std::string(32, ' '));
+    EXPECT_EQ(MEMNR("cpara"), 0);
+    // The labelled kind keeps the parameter lines for the drawing.
+    sectionLabels(6, in, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(MEMNR("cpara"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,500 @@
+// Whole sections through a small model of known layering: the saved run's
+// arrays in the work area, the section driven through its dialogs on the
+// headless window, the picture saved through the save-as as a line file and
+// read back by the independent reader (a section's line file holds the
+// elevations and its exaggeration in the "*cut:" line). Every column's width is worked out
+// here from the trace and the grid lines alone, its top and bottom from the
+// layer surfaces; the encoding file is read as text.
+#include "geocut.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "compose_install.h"
+#include "cutencod.h"
+#include "dbase_fixture.h"
+#include "display_install.h"
+#include "fixedtext.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isograph.h"
+#include "line_file_reader.h"
+#include "memory.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace SECTIONS;
+
+// The model: 4 columns (x lines 0, 100, 200, 350, 500), 3 rows (y lines 0,
+// 100, 200, 300), 3 layers with flat surfaces at 30, 20, 10 and 0 m; layer
+// 2 is thinner than 0.011 everywhere, the aquitard between layers 1 and 3.
+const std::vector<double> kX = {0, 100, 200, 350, 500};
+const std::vector<double> kY = {0, 100, 200, 300};
+constexpr int32_t kColumns = 4, kRows = 3, kLayers = 3;
+constexpr float kTop[kLayers] = {30, 20, 10};
+constexpr float kBottom[kLayers] = {20, 10, 0};
+constexpr float kHeads[kLayers] = {28, 15, 8};
+constexpr float kKf[kLayers] = {1e-4f, 1e-9f, 1e-6f};
+
+struct Viewer {
+    int32_t shows = 0;
+    bool save = true;
+    std::vector<std::string> answers;
+};
+Viewer g_viewer;
+
+void standInViewer(COMPOSE::GraphicView& view, int32_t& status) {
+    ++g_viewer.shows;
+    EXPECT_FLOAT_EQ(view.exaggeration, TLV::DRAW.verticalExaggeration);
+    TLV::REQUESTS.save = g_viewer.save;
+    status = 0;
+}
+
+void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full,
+                   int32_t& result) {
+    if (g_viewer.answers.empty()) {
+        result = 1;
+        return;
+    }
+    full = g_viewer.answers.front();
+    g_viewer.answers.erase(g_viewer.answers.begin());
+    result = 0;
+}
+
+class SectionRun : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(32);
+        COMPOSE::install();
+        DISPLAY::install();
+        COMPOSE::viewerServices().section = standInViewer;
+        TLV::graphicsServices().saveFile = answerFileBox;
+        g_viewer = Viewer{};
+        resetSectionOptions();
+        resetEncodings();
+        int32_t index = 0, status = 0;
+        for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
+            MEMDEF(name, MEMORYMOD::kDouble, 8, 200000, 0, 0, 0, index, status);
+            ASSERT_EQ(status, 0);
+        }
+        model();
+    }
+    void TearDown() override {
+        COMPOSE::resetViewerServices();
+        TLV::graphicsServices().saveFile = nullptr;
+        ToolProjectFixture::TearDown();
+    }
+    void reals(const std::string& name, int32_t d1, int32_t d2, const std::vector<float>& values) {
+        int32_t index = 0, status = 0;
+        MEMDEF(name, MEMORYMOD::kReal, 4, d1, d2, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+        MEMWTR(index, values, status);
+        ASSERT_EQ(status, 0);
+    }
+    void model() {
+        std::vector<float> rows, heads;
+        for (int32_t l = 1; l <= kLayers; ++l)
+            for (int32_t j = 1; j <= kRows; ++j)
+                for (int32_t i = 1; i <= kColumns; ++i) {
+                    const float thickness = l == 2 ? 0.005f : kTop[l - 1] - kBottom[l - 1];
+                    rows.insert(rows.end(), {0.0f, float(i), float(j), float(l), 0.0f, 0.0f, kBottom[l - 1],
+                                             0.0f, 0.0f, thickness, kKf[l - 1], 0.0f});
+                    heads.push_back(kHeads[l - 1]);
+                }
+        elements_ = static_cast<int32_t>(heads.size());
+        reals(ARR::topology, 12, elements_, rows);
+        reals("h_202007", elements_, 0, heads);
+    }
+    SectionInput input(const std::vector<double>& x, const std::vector<double>& y) {
+        x_ = x;
+        y_ = y;
+        SectionInput in;
+        in.shownName = FIXEDTEXT::fit("h_202007", 72);
+        in.traceName = FIXEDTEXT::fit("trace", 64);
+        in.x = x_;
+        in.y = y_;
+        in.columns = kColumns;
+        in.rows = kRows;
+        in.layers = kLayers;
+        in.layerCount = kLayers;
+        for (const double v : kX) in.grid.xLines.push_back(static_cast<int32_t>(v * 100));
+        for (const double v : kY) in.grid.yLines.push_back(static_cast<int32_t>(v * 100));
+        return in;
+    }
+    // The answers of a head section: the label kind (0 none) and the
+    // exaggeration.
+    void answers(int32_t label, const std::string& exaggeration) {
+        if (label > 0) {
+            select(1082, label);
+            ok();
+        } else {
+            cancel();
+        }
+        type(1002, exaggeration);
+        ok();
+    }
+    fs::path isoline() { return projectFolder("geoout") / "isoline"; }
+    std::vector<double> x_, y_;
+    int32_t elements_ = 0;
+};
+
+// The pieces of the trace in the cells of the grid, from its crossings with
+// the grid lines: cell (column, row) -> crossed lengths in order.
+struct Piece {
+    int32_t column, row;
+    double from, to;
+};
+std::vector<Piece> pieces(const std::vector<double>& x, const std::vector<double>& y) {
+    std::vector<Piece> out;
+    double station = 0.0;
+    for (size_t k = 1; k < x.size(); ++k) {
+        const double dx = x[k] - x[k - 1], dy = y[k] - y[k - 1], length = std::hypot(dx, dy);
+        std::vector<double> t = {0.0, 1.0};
+        for (const double g : kX)
+            if (dx != 0.0 && (g - x[k - 1]) / dx > 0.0 && (g - x[k - 1]) / dx < 1.0)
+                t.push_back((g - x[k - 1]) / dx);
+        for (const double g : kY)
+            if (dy != 0.0 && (g - y[k - 1]) / dy > 0.0 && (g - y[k - 1]) / dy < 1.0)
+                t.push_back((g - y[k - 1]) / dy);
+        std::sort(t.begin(), t.end());
+        // A grid corner on the line is one crossing of two lines.
+        t.erase(std::unique(t.begin(), t.end(), [](double a, double b) { return std::abs(a - b) < 1e-12; }),
+                t.end());
+        for (size_t p = 1; p < t.size(); ++p) {
+            const double tm = (t[p - 1] + t[p]) / 2.0, xm = x[k - 1] + tm * dx, ym = y[k - 1] + tm * dy;
+            const auto c = std::upper_bound(kX.begin(), kX.end(), xm) - kX.begin();
+            const auto r = std::upper_bound(kY.begin(), kY.end(), ym) - kY.begin();
+            out.push_back({static_cast<int32_t>(c), static_cast<int32_t>(r), station + t[p - 1] * length,
+                           station + t[p] * length});
+        }
+        station += length;
+    }
+    return out;
+}
+
+// The elements of the saved line file after the group tag name, up to the
+// next group tag.
+std::vector<LineElement> group(const LineFile& f, const std::string& name) {
+    return lineFileLayer(f, name);
+}
+
+TEST_F(SectionRun, ColumnsAlongARowAndADiagonalAreTheCrossedCellsBetweenTheLayerSurfaces) {
+    struct Trace {
+        const char* what;
+        std::vector<double> x, y;
+        double offset;
+    };
+    const Trace traces[] = {
+        // Along row 2: the offset is the first x, the axis shows map x.
+        {"along a row", {50, 450}, {150, 150}, 50.0},
+        // A diagonal through no grid corner.
+        {"along a diagonal", {10, 490}, {20, 280}, 0.0},
+        // A bent line of three points, through the grid corner (200, 200)
+        // into the cell of its bend.
+        {"a bent line", {20, 260, 480}, {50, 250, 120}, 0.0},
+    };
+    for (const Trace& t : traces) {
+        SCOPED_TRACE(t.what);
+        const fs::path lin = isoline() / "cut_test.lin";
+        g_viewer.answers = {lin.string()};
+        answers(0, "10");
+        int32_t status = -1;
+        GEOCUT(input(t.x, t.y), status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(window().scriptDone());
+        EXPECT_EQ(g_viewer.shows, 1);
+        g_viewer.shows = 0;
+        const LineFile f = readLineFile(lin.string());
+        // The exaggeration and the heading.
+        bool cut = false, heading = false;
+        for (const std::string& c : f.comments) {
+            cut = cut || FIXEDTEXT::trimRight(c) == "*cut: 10.0";
+            heading = heading || c.starts_with("*Cross section from ");
+        }
+        EXPECT_TRUE(cut);
+        EXPECT_TRUE(heading);
+
+        const std::vector<Piece> expected = pieces(t.x, t.y);
+        // Layer fills: per piece layers 1 and 3 (layer 2 is absent), in the
+        // walk's order, segment by segment and by element number.
+        const std::vector<LineElement> fills = group(f, "MGWL");
+        std::map<std::pair<int64_t, int32_t>, const LineElement*> byStart;  // (from in mm, layer) -> fill
+        for (const LineElement& e : fills) {
+            ASSERT_EQ(e.kind, 1);
+            ASSERT_EQ(e.np, 5);
+            const int32_t layer = std::abs(e.y[0] - 20.0) < 1e-6 ? 1 : 3;
+            byStart[{std::llround(std::min(e.x[0], e.x[1]) * 1000), layer}] = &e;
+        }
+        EXPECT_EQ(fills.size(), 2 * expected.size());
+
+        for (const Piece& p : expected) {
+            for (const int32_t layer : {1, 3}) {
+                SCOPED_TRACE("cell " + std::to_string(p.column) + "," + std::to_string(p.row) + " layer " +
+                             std::to_string(layer));
+                const auto found = byStart.find({std::llround((t.offset + p.from) * 1000), layer});
+                ASSERT_NE(found, byStart.end());
+                const LineElement& e = *found->second;
+                EXPECT_NEAR(e.x[1] - e.x[0], p.to - p.from, 2e-3);
+                EXPECT_NEAR(e.y[0], kBottom[layer - 1], 1e-4);
+                EXPECT_NEAR(e.y[2], kTop[layer - 1], 1e-4);
+                // The default codes of the layer: colour 5, pattern 30 or 70.
+                EXPECT_EQ(e.colour, 5);
+                EXPECT_EQ(e.pen, layer == 1 ? -30 : -70);
+            }
+        }
+        // The aquitard columns: one per piece from the lowest bottom to the
+        const std::vector<LineElement> columns = group(f, "Stauer");
+        // highest ground (within a segment in the order of the elements).
+        ASSERT_EQ(columns.size(), expected.size());
+        for (const Piece& p : expected) {
+            const auto c = std::find_if(columns.begin(), columns.end(), [&](const LineElement& e) {
+                return std::abs(e.x[0] - (t.offset + p.from)) < 2e-3;
+            });
+            ASSERT_NE(c, columns.end()) << p.from;
+            EXPECT_NEAR(c->y[0], 0.0, 1e-6);
+            EXPECT_NEAR(c->y[2], 30.0, 1e-4);
+            EXPECT_NEAR(c->x[1] - c->x[0], p.to - p.from, 2e-3);
+        }
+        // The terrain: one stepped run over the whole trace at 30 m.
+        const std::vector<LineElement> terrain = group(f, "Terrain");
+        ASSERT_EQ(terrain.size(), 1u);
+        // Its corners are the column ends (the saved file keeps a point
+        // where two columns of equal height meet once).
+        std::vector<double> corners;
+        for (const double x : terrain[0].x)
+            if (corners.empty() || std::abs(x - corners.back()) > 1e-6) corners.push_back(x);
+        ASSERT_EQ(corners.size(), expected.size() + 1);
+        for (size_t k = 0; k < expected.size(); ++k)
+            EXPECT_NEAR(corners[k], t.offset + expected[k].from, 2e-3);
+        EXPECT_NEAR(corners.back(), t.offset + expected.back().to, 2e-3);
+        for (const double y : terrain[0].y) EXPECT_NEAR(y, 30.0, 1e-4);
+        const std::vector<LineElement> bottom = group(f, "Bottom");
+        ASSERT_EQ(bottom.size(), 1u);
+        for (const double y : bottom[0].y) EXPECT_NEAR(y, 0.0, 1e-6);
+        fs::remove(lin);
+    }
+    // The first section wrote the encoding file of the three layers with
+    // the defaults and said so.
+    std::ifstream in(isoline() / "proj1.mg");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "+------+------+------+------+------+", "| MGWL | icol | ityp | iart |ishad |",
+                         "+------+------+------+------+------+", "|   1  |   5  |   0  |   1  |  30  |",
+                         "|   2  |   5  |   0  |   1  |  50  |", "|   3  |   5  |   0  |   1  |  70  |",
+                         "+------+------+------+------+------+"}));
+    EXPECT_TRUE(boxShown("proj1.mg gespeichert"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SectionRun, ALineOutsideTheModelSaysSoInEnglishAndDrawsNothing) {
+    answers(0, "10");
+    int32_t status = -1;
+    GEOCUT(input({600, 900}, {150, 150}), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("Information: The section lies outside the model"));
+    EXPECT_EQ(g_viewer.shows, 0);
+    EXPECT_FALSE(SECTION.drawn);
+    // A short line wholly inside one element crosses no edge: the same.
+    answers(0, "10");
+    GEOCUT(input({20, 30}, {150, 150}), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(g_viewer.shows, 0);
+}
+
+TEST_F(SectionRun, CancelOfTheExaggerationEndsWithStatusFourAndNothingDrawn) {
+    cancel();  // the label kind
+    cancel();  // the exaggeration
+    int32_t status = -1;
+    GEOCUT(input({50, 450}, {150, 150}), status);
+    EXPECT_EQ(status, 4);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(g_viewer.shows, 0);
+    EXPECT_FALSE(SECTION.drawn);
+}
+
+TEST_F(SectionRun, ADensitySectionScalesItsUnitTakesTheHeadsOfItsTimeAndRemembersTheAnswers) {
+    // Densities of 0.002 g/l in layer 1, 0.4 in layer 3; the heads of the
+    // same time under another time label stay unread.
+    std::vector<float> rho, other;
+    for (int32_t l = 1; l <= kLayers; ++l)
+        for (int32_t k = 0; k < kColumns * kRows; ++k) {
+            rho.push_back(l == 1 ? 0.002f : 0.4f);
+            other.push_back(-7.0f);
+        }
+    reals("r1202007", elements_, 0, rho);
+    reals("h_202101", elements_, 0, other);
+    const fs::path lin = isoline() / "rho.lin";
+    g_viewer.answers = {lin.string()};
+    select(1082, 4);  // µg/l
+    ok();
+    pressLabelled("no");  // no shading of the soil zone
+    select(1082, 7);      // "Datenbasis"
+    ok();
+    type(1002, "1");
+    ok();
+    SectionInput in = input({50, 450}, {150, 150});
+    in.shownName = FIXEDTEXT::fit("r1202007", 72);
+    int32_t status = -1;
+    GEOCUT(in, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(window().scriptDone());
+    EXPECT_EQ(SECTION_OPTIONS.outputUnit, 4);
+    EXPECT_FLOAT_EQ(SECTION.density[0], 2000.0f);
+    EXPECT_FLOAT_EQ(SECTION.heads[0], 28.0f);
+    // The data-base labels: the densities in µg/l on the layer elements.
+    const LineFile f = readLineFile(lin.string());
+    const std::vector<LineElement> labels = group(f, "datenbasis");
+    ASSERT_EQ(labels.size(), 8u);
+    for (const LineElement& e : labels) {
+        EXPECT_EQ(e.kind, 3);
+        const std::string t = FIXEDTEXT::trimRight(e.text);
+        EXPECT_TRUE(t == "2000" || t == "400000") << t;
+    }
+    // A second section asks neither the unit nor the shading again.
+    g_viewer.save = false;
+    select(1082, 1);  // "kf"
+    ok();
+    type(1002, "2");
+    ok();
+    GEOCUT(in, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(SECTION_OPTIONS.labelChoice, 1);
+    EXPECT_FLOAT_EQ(SECTION.drawing.exaggeration, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A contour map drawn in centimetres: the grid lines come in ten-
+// thousandths of the model unit, and the section multiplies the elevations
+// by 100 on its own copy of the element rows, so that a second section is
+// drawn at the same heights and the loaded run stays as it was.
+TEST_F(SectionRun, CentimetresScaleTheElevationsOfEverySectionOnce) {
+    const int32_t index = MEMNR(ARR::topology);
+    std::vector<float> before(static_cast<size_t>(12 * elements_));
+    int32_t status = 0;
+    MEMRDR(index, before, status);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        g_viewer.save = false;
+        answers(0, "1");
+        SectionInput in = input({5000, 45000}, {15000, 15000});
+        for (int32_t& v : in.grid.xLines) v *= 100;
+        for (int32_t& v : in.grid.yLines) v *= 100;
+        in.grid.centimetreMode = 2;
+        status = -1;
+        GEOCUT(in, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(SECTION.aquitards.records.size(), 4u);
+        EXPECT_FLOAT_EQ(SECTION.aquitards.records[0].low, 0.0f);
+        EXPECT_FLOAT_EQ(SECTION.aquitards.records[0].high, 3000.0f);
+        EXPECT_FLOAT_EQ(SECTION.heads[0], 2800.0f);
+        EXPECT_EQ(SECTION.drawing.top, 3000.0f);
+    }
+    std::vector<float> after(before.size());
+    MEMRDR(index, after, status);
+    EXPECT_EQ(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+// Cancel of the density unit ends that section with nothing drawn; the
+// next density section asks for the unit again.
+TEST_F(SectionRun, CancelOfTheDensityUnitIsAskedAgainNextTime) {
+    std::vector<float> rho(static_cast<size_t>(elements_), 0.4f);
+    reals("r1202007", elements_, 0, rho);
+    SectionInput in = input({50, 450}, {150, 150});
+    in.shownName = FIXEDTEXT::fit("r1202007", 72);
+    cancel();  // the unit
+    int32_t status = -1;
+    GEOCUT(in, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(SECTION.drawn);
+    EXPECT_EQ(SECTION_OPTIONS.outputUnit, 0);
+    g_viewer.save = false;
+    select(1082, 3);  // mg/l, the proposed unit: choosing it ends the list
+    pressLabelled("no");
+    cancel();  // no labels
+    type(1002, "1");
+    ok();
+    GEOCUT(in, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(SECTION.drawn);
+    EXPECT_FLOAT_EQ(SECTION.density[0], 400.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Labels of the parameter table with the cell key ("lu,is,jz,mg:asci"):
+// every layer fill carries its cell's text behind the key, and its value
+// field the element's number as a 32-bit integer, through the saved line
+// file; the parameter line of every element stays for the drawing.
+TEST_F(SectionRun, TableLabelsWithTheCellKeyCarryTheElementNumber) {
+    const std::vector<dbtest::Field> fields = {{"x", 'N', 12, 3}, {"y", 'N', 12, 3}, {"is", 'N', 3},
+                                               {"jz", 'N', 3},    {"mg", 'N', 2},    {"m1", 'N', 5, 1},
+                                               {"asci", 'C', 20}};
+    dbtest::Table t{fields, {}};
+    for (int32_t l = 1; l <= kLayers; ++l)
+        for (int32_t j = 1; j <= kRows; ++j)
+            for (int32_t i = 1; i <= kColumns; ++i)
+                t.records.push_back(
+                    dbtest::record(fields, {"1", "1", std::to_string(i), std::to_string(j), std::to_string(l),
+                                            "1.0", l == 1 ? "sand" : "gravel"}));
+    // The last record sets the ranges: is and jz one beyond the grid.
+    t.records.push_back(dbtest::record(fields, {"1", "1", "5", "4", "3", "1.0", ""}));
+    const auto bytes = dbtest::tableBytes(t);
+    std::ofstream(projectFolder("geodbs") / "projpa00.dbf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const fs::path lin = isoline() / "keys.lin";
+    g_viewer.answers = {lin.string()};
+    answers(6, "1");
+    int32_t status = -1;
+    GEOCUT(input({50, 450}, {150, 150}), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(window().scriptDone());
+    EXPECT_NE(MEMNR("cpara"), 0);
+    const LineFile f = readLineFile(lin.string());
+    const std::vector<LineElement> fills = group(f, "MGWL");
+    ASSERT_EQ(fills.size(), 8u);
+    for (const LineElement& e : fills) {
+        const int32_t element = std::bit_cast<int32_t>(e.value);
+        ASSERT_GE(element, 1);
+        ASSERT_LE(element, elements_);
+        // The element's cell from its number (layer, row, column order).
+        const int32_t k = element - 1, column = k % kColumns + 1, row = (k / kColumns) % kRows + 1,
+                      layer = k / (kColumns * kRows) + 1;
+        char key[64];
+        std::snprintf(key, sizeof key, " 0%3d%3d%2d:", column, row, layer);
+        EXPECT_EQ(FIXEDTEXT::trimRight(e.text), std::string(key) + (layer == 1 ? "sand" : "gravel"));
+        EXPECT_EQ(row, 2);
+        EXPECT_NEAR(e.y[0], kBottom[layer - 1], 1e-4);
+    }
+    // No label elements beside the fills for this kind.
+    for (const LineElement& e : fills) EXPECT_EQ(e.kind, 1);
+}
+
+}  // namespace

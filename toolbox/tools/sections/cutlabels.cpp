@@ -1,0 +1,289 @@
+#include "cutlabels.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "caterror.h"
+#include "cutmodel.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "memory.h"
+#include "routine.h"
+#include "tlv_caterror.h"
+#include "tlv_encode.h"
+#include "tlv_files.h"
+#include "tlv_progress.h"
+#include "tlv_settings.h"
+#include "utilit90.h"
+
+namespace SECTIONS {
+
+namespace {
+
+constexpr const char* kCodes = "0123456789abcdefghijklmnopqrstuv";
+
+void readError(const std::string& table, const char* routine, int32_t& status) {
+    CatValues v;
+    v.a(table, 64);
+    CATMESS("TALVERON", 20, v, status);
+    status = std::max(status, 1);
+    CATERR(routine);
+}
+
+std::string two(int32_t m) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%02d", m % 100);
+    return t;
+}
+
+// A text field from the start of its stored text, cut or padded to width;
+// blank when the table lacks it.
+std::string fieldText(const std::string& record, std::string_view name, size_t width) {
+    std::string value;
+    int32_t flag = 0;
+    DBASE::DBASCI(record, name, value, flag);
+    if (flag != 0) value.clear();
+    return FIXEDTEXT::fit(value, static_cast<int32_t>(width));
+}
+
+// F11.3, with the zero before the point of a value below 1; false when it
+// does not fit.
+bool coordinate(double v, std::string& out) {
+    char t[64];
+    const int n = std::snprintf(t, sizeof t, "%11.3f", v);
+    if (n != 11) return false;
+    out = t;
+    if (out.substr(0, 7) == std::string(7, ' ')) out[6] = '0';
+    return true;
+}
+
+std::string casciOf(float v, bool density) {
+    if (std::abs(v) >= 1.0e35f) return std::string(10, ' ');
+    std::string t;
+    if (density) {
+        t = v < 0.999999f ? TLV::encodeTextL(v) : TLV::encodeText(v);
+    } else {
+        t = std::string(32, ' ');
+        ISOENCOD(v, t);
+    }
+    return FIXEDTEXT::fit(FIXEDTEXT::trimLeft(t), 10);
+}
+
+bool define(std::string_view name, int32_t length, int32_t n, int32_t& index, int32_t& status) {
+    const int32_t old = MEMNR(name);
+    if (old != 0) {
+        MEMDEL(old, status);
+        if (status > 0) return false;
+    }
+    MEMDEF(name, 1, length, n, 0, 0, 0, index, status);
+    return status == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> candidateTables(int32_t m, int32_t codeSwitch) {
+    std::vector<std::string> names;
+    if (codeSwitch < 2) {
+        if (m < 32) names.push_back(std::string("par") + kCodes[m] + ".dbf");
+        if (m == 0) names.push_back("para.dbf");
+    } else {
+        names.push_back(m == 0 ? std::string("para.dbf") : "para.d" + two(m));
+    }
+    names.push_back("pa" + two(m) + ".dbf");
+    return names;
+}
+
+void ISORDASC(const std::string& table, std::string_view name1, std::string_view name2, int32_t ncol,
+              int32_t nrow, int32_t nlay, int32_t& width, bool labelMode, CellTexts& texts, int32_t& status) {
+    status = 0;
+    std::error_code error;
+    const bool there = std::filesystem::exists(table, error);
+    if (error) {
+        readError(table, "isopadim", status);
+        CATERR("isordasc");
+        return;
+    }
+    if (!there) return;
+    // The probe: the ranges of the last record and the "asci" width.
+    DBASE::DBOPEN(table, status);
+    if (status > 0) {
+        CATERR("isopadim");
+        CATERR("isordasc");
+        return;
+    }
+    const int32_t asciWidth = DBASE::DBFIELDL("asci");
+    const std::string last = DBASE::TABLE.recordBuffer;
+    const int32_t records = DBASE::TABLE.recordCount;
+    int32_t ismax = 0, jzmax = 0, mgmax = 0, flag = 0;
+    DBASE::DBINT(last, "is", ismax, flag);
+    DBASE::DBINT(last, "jz", jzmax, flag);
+    DBASE::DBINT(last, "mg", mgmax, flag);
+    --ismax;
+    --jzmax;
+    DBASE::DBCLOS(status);
+    if (status > 0 || asciWidth <= 0) return;
+    DBASE::DBOPEN(table, status);
+    if (status > 0) return CATERR("isordasc");
+    width = 0;
+    const std::string caption =
+        "Read " + FIXEDTEXT::trimRight(std::string(name1)) + FIXEDTEXT::trimRight(std::string(name2));
+    TLV::GEOWORK(caption, 0.0f);
+    const int32_t lupeWidth = DBASE::DBFIELDL("lupe");
+    const bool template_ = DBASE::DBFIELDL("com") >= 6;
+    bool end = false;
+    int32_t count = 0;
+    std::string record;
+    while (!end) {
+        DBASE::DBREADL(record, end, status);
+        if (status > 0) return CATERR("isordasc");
+        ++count;
+        TLV::GEOWORK(caption,
+                     static_cast<float>(count) * 100.0f / static_cast<float>(std::max(records, 1)) + 0.1f);
+        if (template_ && fieldText(record, "com", 6) == "muster") continue;
+        float m1 = 0.0f;
+        DBASE::DBREA(record, "m1", m1, flag);
+        if (flag != 0) {
+            if (!end) DBASE::DBCLOS(status);
+            return readError(table, "isordasc", status);
+        }
+        if (m1 == 0.0f) continue;
+        double x = 0.0, y = 0.0;
+        int32_t fx = 0, fy = 0, fi = 0, fj = 0, fm = 0, is = 0, jz = 0, mg = 0;
+        DBASE::DBREA8(record, "x", x, fx);
+        DBASE::DBREA8(record, "y", y, fy);
+        DBASE::DBINT(record, "is", is, fi);
+        DBASE::DBINT(record, "jz", jz, fj);
+        DBASE::DBINT(record, "mg", mg, fm);
+        std::string line(81, ' '), xs, ys;
+        if (fx != 0 || fy != 0 || fi != 0 || fj != 0 || fm != 0 || !coordinate(x, xs) || !coordinate(y, ys)) {
+            if (!end) DBASE::DBCLOS(status);
+            return readError(table, "isordasc", status);
+        }
+        line.replace(0, 11, xs);
+        line.replace(11, 11, ys);
+        std::string lupe = lupeWidth == 1 ? " " + fieldText(record, "lupe", 1) : fieldText(record, "lupe", 2);
+        if (lupe == "  ") lupe = " 0";
+        line.replace(22, 2, lupe);
+        line.replace(24, 3, fieldText(record, "is", 3));
+        line.replace(27, 3, fieldText(record, "jz", 3));
+        line.replace(30, 2, fieldText(record, "mg", 2));
+        const std::string asci = fieldText(record, "asci", static_cast<size_t>(asciWidth));
+        std::string text;
+        if (labelMode) {
+            struct Item {
+                const char* name;
+                size_t at, width;
+            };
+            static constexpr Item kItems[] = {{"zu", 32, 6},    {"m1", 38, 5},    {"kf1", 43, 3},
+                                              {"ke1", 46, 3},   {"gwr", 49, 4},   {"bil1", 53, 4},
+                                              {"bil2", 57, 4},  {"bil3", 61, 4},  {"gwl", 65, 4},
+                                              {"boden", 69, 4}, {"isoth", 73, 2}, {"gel", 75, 6}};
+            for (const Item& item : kItems)
+                line.replace(item.at, item.width, fieldText(record, item.name, item.width));
+            char key[32];
+            std::snprintf(key, sizeof key, "%2.2s%3d%3d%2d:", lupe.c_str(), is, jz, mg);
+            text = FIXEDTEXT::fit(std::string(key) + asci.substr(0, std::min<size_t>(21, asci.size())), 32);
+            width = std::max({32, width, static_cast<int32_t>(FIXEDTEXT::trimRight(asci).size()) + 12});
+        } else {
+            text = FIXEDTEXT::fit(asci, 32);
+            width = std::max({width, 32, static_cast<int32_t>(FIXEDTEXT::trimRight(asci).size())});
+        }
+        if (is >= 1 && is <= ismax && jz >= 1 && jz <= jzmax && mg >= 1 && mg <= mgmax && is <= ncol &&
+            jz <= nrow && mg <= nlay) {
+            texts.text[{is, jz, mg}] = text;
+            texts.line[{is, jz, mg}] = line;
+        }
+    }
+    TLV::GEOWORK(caption, 100.0f);
+}
+
+void sectionLabels(int32_t choice, const LabelInput& in, int32_t& status) {
+    status = 0;
+    const auto n = static_cast<int32_t>(in.elements.size() / kRowWidth);
+    if (choice == 7) {
+        int32_t index = 0;
+        if (!define("casci", 10, n, index, status)) return;
+        std::string all;
+        all.reserve(static_cast<size_t>(n) * 10);
+        for (int32_t e = 0; e < n; ++e) {
+            const auto k = static_cast<size_t>(e);
+            all += casciOf(in.densitySection ? in.density[k] : in.heads[k], in.densitySection);
+        }
+        MEMWTC(index, all, status);
+        return;
+    }
+    if (choice != 5 && choice != 6) return;
+    const bool labelMode = choice == 6;
+    std::string data, shared;
+    if (!TLV::tableFolders(data, shared, status)) return;
+    const std::string project = FIXEDTEXT::trimRight(FIXEDTEXT::fit(INSTALL.projectCode, 4));
+    std::vector<std::string> texts(static_cast<size_t>(n), std::string(32, ' '));
+    std::vector<std::string> lines(labelMode ? static_cast<size_t>(n) : 0, std::string(81, ' '));
+    int32_t labelWidth = 1;
+    for (int32_t m = 0; m <= in.magnifiers; ++m) {
+        const std::vector<std::string> names = candidateTables(m, TLVDATA.lupewidth);
+        std::string chosen, name;
+        for (const std::string& folder : {data, shared}) {
+            if (folder.empty() || !chosen.empty()) continue;
+            for (const std::string& candidate : names) {
+                std::error_code error;
+                const std::string path = folder + project + candidate;
+                const bool there = std::filesystem::exists(path, error);
+                if (error && m == 0 && candidate == names.front()) {
+                    CatValues v;
+                    v.a(path, 64);
+                    CATMESS("TALVERON", 20, v, status);
+                    return;
+                }
+                if (there) {
+                    chosen = path;
+                    name = candidate;
+                    break;
+                }
+            }
+        }
+        if (chosen.empty()) {
+            name = names.back();
+            chosen = data + project + name;
+        }
+        CellTexts cells;
+        int32_t width = 0;
+        ISORDASC(chosen, project, name, in.gridColumns, in.gridRows, in.gridLayers, width, labelMode, cells,
+                 status);
+        if (status > 0) return;
+        labelWidth = std::max(labelWidth, width);
+        for (int32_t e = 0; e < n; ++e) {
+            const auto k = static_cast<size_t>(e);
+            const float magnifier = column(in.elements, k, 1);
+            if (magnifier < 0.0f || nearest(magnifier) != m) continue;
+            const auto key =
+                std::make_tuple(nearest(column(in.elements, k, 2)), nearest(column(in.elements, k, 3)),
+                                nearest(column(in.elements, k, 4)));
+            const auto t = cells.text.find(key);
+            if (t != cells.text.end())
+                texts[k] = t->second.substr(0, static_cast<size_t>(std::max(width, 1)));
+            if (labelMode) {
+                const auto l = cells.line.find(key);
+                if (l != cells.line.end()) lines[k] = l->second;
+            }
+        }
+    }
+    int32_t index = 0;
+    if (!define("casci", labelWidth, n, index, status)) return;
+    std::string all;
+    for (const std::string& t : texts) all += FIXEDTEXT::fit(t, labelWidth);
+    MEMWTC(index, all, status);
+    if (status > 0) return;
+    if (labelMode) {
+        if (!define("cpara", 81, n, index, status)) return;
+        std::string joined;
+        for (const std::string& l : lines) joined += l;
+        MEMWTC(index, joined, status);
+    } else {
+        const int32_t old = MEMNR("cpara");
+        if (old != 0) MEMDEL(old, status);
+    }
+}
+
+}  // namespace SECTIONS
