@@ -357,11 +357,17 @@ class LineOutput {
             const int32_t np = std::min(e.np, kWorkPoints);
             if (np == 1) {
                 const double x = px_[0], y = py_[0];
-                if (x >= x_.lo && x <= x_.hi && y >= yr.lo && y <= yr.hi && !write(e, std::span<const double>(px_).first(1), std::span<const double>(py_).first(1)))
+                const double ex = 1e-6 * (x_.hi - x_.lo), ey = 1e-6 * (yr.hi - yr.lo);
+                if (x >= x_.lo - ex && x <= x_.hi + ex && y >= yr.lo - ey && y <= yr.hi + ey && !write(e, std::span<const double>(px_).first(1), std::span<const double>(py_).first(1)))
                     return false;
                 continue;
             }
-            const ClipWindow w{x_.lo, x_.hi, yr.lo, yr.hi};
+            // A curve that runs along an axis limit (a flow held at the
+            // axis's bottom, a value that the unit's factor leaves a
+            // rounding beyond it) stays: the window is widened by a
+            // millionth of its spans.
+            const double ex = 1e-6 * (x_.hi - x_.lo), ey = 1e-6 * (yr.hi - yr.lo);
+            const ClipWindow w{x_.lo - ex, x_.hi + ex, yr.lo - ey, yr.hi + ey};
             float value = e.value;
             const std::string control = FIXEDTEXT::fit(lastLayer_ + " ", 32);
             std::fill(cx_.begin(), cx_.end(), 0.0);
@@ -430,7 +436,7 @@ void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t
         // goes on.
         CatValues v;
         v.a(FIXEDTEXT::fit("{name}.tlo", 64), 64);
-        CATMESS("TALVERON", 190, v, status);
+        CATMESS("GEOISOL", 190, v, status);
         if (status != 0) return (void)CATERR("tlvatheg");
         return;
     }

@@ -143,7 +143,7 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
             // written by the batch.
             CatValues v;
             v.a(FIXEDTEXT::fit("{name}.tlo", 64), 64);
-            CATMESS("TALVERON", 190, v, status);
+            CATMESS("GEOISOL", 190, v, status);
             if (status != 0) return fail();
             continue;
         }

@@ -155,7 +155,7 @@ void rowError(const SheetList& list, size_t record, int32_t& status) {
     CatValues v;
     v.i(static_cast<int32_t>(record + 1));
     v.a(FIXEDTEXT::fit(row, 64), 64);
-    CATMESS("TALVERON", 210, v, status);
+    CATMESS("TLVTOOLS", 400, v, status);
     if (status <= 0) status = 1;
 }
 
@@ -553,7 +553,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     } else {
         CatValues v;
         v.a(FIXEDTEXT::fit("Tlvgangp layout " + std::to_string(layout), 64), 64);
-        CATMESS("TALVERON", 190, v, status);
+        CATMESS("GEOISOL", 190, v, status);
         if (status != 0) return fail();
     }
     lastWritten = b.saved;

@@ -1,0 +1,366 @@
+// Tlvgangp on the bundled example's whole run: a layout-1 sheet list of the
+// example's three wells and its fixed head (written with shapelib) run
+// through the tool's entry, the loader's questions answered on the
+// headless window. The sheets are read back by independent readers: the
+// line layers by the test's own line file reader, checked against the
+// heads and flows of the run's "gangline.hra" and "gangline.qra" read here
+// byte by byte; the EPS pages by Ghostscript, the HP-GL/2 pages by hp2xx.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dedadur.h"
+#include "example_tool_fixture.h"
+#include "failed_write.h"
+#include "fixedtext.h"
+#include "isoblp.h"
+#include "line_file_reader.h"
+#include "plot_readers.h"
+#include "plotdev_install.h"
+#include "plotexport_install.h"
+#include "tlv_files.h"
+#include "tlvgangp.h"
+#include "whole_run_project.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int32_t wordAt(const std::string& bytes, size_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+float realAt(const std::string& bytes, size_t at) {
+    float v = 0.0f;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+// One row of the sheet list.
+struct Row {
+    std::string name, lupe;
+    int is = 0, jz = 0, mg = 0;
+    std::string namegang, com;
+};
+
+class TlvgangpExample : public ExampleToolFixture {
+  protected:
+    void SetUp() override {
+        ExampleToolFixture::SetUp();
+        if (HasFatalFailure()) return;
+        INSTALL.language = 1;
+        PLOTDEV::install();
+        PLOTEXPORT::install();
+        HYDROGRAPH::install();
+        header_ = wholerun::readFile(project_ / "save" / "gangline.inf");
+        ASSERT_EQ(header_.size(), 72u);
+        series_ = wordAt(header_, 0);
+        const std::string names = wholerun::readFile(project_ / "save" / "gangline.nam");
+        for (int32_t i = 1; i <= series_; ++i) {
+            std::string name = names.substr(12 * static_cast<size_t>(i - 1), 12);
+            for (size_t w = 0; w < 12; w += 4)
+                std::reverse(name.begin() + static_cast<std::ptrdiff_t>(w), name.begin() + static_cast<std::ptrdiff_t>(w + 4));
+            names_.push_back(name);
+        }
+        hra_ = wholerun::readFile(project_ / "save" / "gangline.hra");
+        qra_ = wholerun::readFile(project_ / "save" / "gangline.qra");
+        times_ = static_cast<int32_t>(hra_.size() / (4 * static_cast<size_t>(series_)));
+        ASSERT_GT(times_, 1);
+        // The output times: dates of 12 characters in gangline.tim.
+        const std::string tim = wholerun::readFile(project_ / "save" / "gangline.tim");
+        for (int32_t t = 0; t < times_; ++t) {
+            std::string date = tim.substr(12 * static_cast<size_t>(t), 12);
+            for (size_t w = 0; w < 12; w += 4)
+                std::reverse(date.begin() + static_cast<std::ptrdiff_t>(w), date.begin() + static_cast<std::ptrdiff_t>(w + 4));
+            const int day = std::stoi(date.substr(0, 2)), month = std::stoi(date.substr(3, 2)),
+                      year = std::stoi(date.substr(6, 4));
+            seconds_.push_back(86400.0 * static_cast<double>(lineFileDays(year, month, day) - lineFileDays(2000, 1, 1)));
+        }
+        std::string folder;
+        int32_t status = 0;
+        ASSERT_TRUE(TLV::folderOf("geoout", folder, status));
+        sheets_ = fs::path(folder) / "gangline";
+    }
+
+    // The position (1-based) of a series by its stored name.
+    int32_t seriesOf(const std::string& name) const {
+        for (size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] == name) return static_cast<int32_t>(i) + 1;
+        return 0;
+    }
+    float head(int32_t j, int32_t t) const {
+        return realAt(hra_, 4 * (static_cast<size_t>(t - 1) * static_cast<size_t>(series_) + static_cast<size_t>(j - 1)));
+    }
+    float flow(int32_t j, int32_t t) const {
+        return realAt(qra_, 4 * (static_cast<size_t>(t - 1) * static_cast<size_t>(series_) + static_cast<size_t>(j - 1)));
+    }
+
+    // The wells of the run (names beginning "brn") and the fixed head
+    // ("spl"), each as a row of its cell key read from its stored name:
+    // characters 1-3, the refinement code (32 + refinement), column (5-7),
+    // row (8-10), layer (11-12).
+    Row cellRow(const std::string& stored, const std::string& group) const {
+        Row r;
+        r.name = stored.substr(0, 3);
+        const int refinement = static_cast<unsigned char>(stored[3]) - 32;
+        r.lupe = refinement == 0 ? " " : std::string(1, "0123456789abcdefghijklmnopqrstuv"[refinement]);
+        const auto number = [&](size_t at, size_t w) {
+            const std::string s = FIXEDTEXT::trimRight(stored.substr(at, w));
+            return s.find_first_not_of(' ') == std::string::npos ? 0 : std::stoi(s);
+        };
+        r.is = number(4, 3);
+        r.jz = number(7, 3);
+        r.mg = number(10, 2);
+        r.namegang = group;
+        return r;
+    }
+
+    std::vector<std::string> wells() const {
+        std::vector<std::string> w;
+        for (const std::string& n : names_)
+            if (n.compare(0, 3, "brn") == 0) w.push_back(n);
+        return w;
+    }
+    std::string fixedHead() const {
+        for (const std::string& n : names_)
+            if (n.compare(0, 3, "spl") == 0) return n;
+        return {};
+    }
+
+    // The sheet list written with shapelib.
+    fs::path writeList(const std::vector<Row>& rows) const {
+        const fs::path file = project_ / "sheets.dbf";
+        DBFHandle t = DBFCreate(file.c_str());
+        DBFAddField(t, "NAME", FTString, 12, 0);
+        DBFAddField(t, "LUPE", FTString, 1, 0);
+        DBFAddField(t, "IS", FTInteger, 4, 0);
+        DBFAddField(t, "JZ", FTInteger, 4, 0);
+        DBFAddField(t, "MG", FTInteger, 3, 0);
+        DBFAddField(t, "NAMEGANG", FTString, 12, 0);
+        DBFAddField(t, "COM", FTString, 8, 0);
+        for (const char* f : {"HMIN", "HMAX", "DH", "QMIN", "QMAX", "DQ"}) DBFAddField(t, f, FTDouble, 10, 3);
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const int r = static_cast<int>(k);
+            DBFWriteStringAttribute(t, r, 0, rows[k].name.c_str());
+            DBFWriteStringAttribute(t, r, 1, rows[k].lupe.c_str());
+            DBFWriteIntegerAttribute(t, r, 2, rows[k].is);
+            DBFWriteIntegerAttribute(t, r, 3, rows[k].jz);
+            DBFWriteIntegerAttribute(t, r, 4, rows[k].mg);
+            DBFWriteStringAttribute(t, r, 5, rows[k].namegang.c_str());
+            DBFWriteStringAttribute(t, r, 6, rows[k].com.c_str());
+            for (int f = 7; f < 13; ++f) DBFWriteDoubleAttribute(t, r, f, 0.0);
+        }
+        DBFClose(t);
+        return file;
+    }
+
+    // The list of the example: the three wells as one group (their summed
+    // flows), each well and the fixed head on a sheet of its own, and a
+    // template row that makes no sheet.
+    std::vector<Row> exampleRows() const {
+        std::vector<Row> rows;
+        for (const std::string& w : wells()) rows.push_back(cellRow(w, "wells"));
+        int k = 0;
+        for (const std::string& w : wells()) rows.push_back(cellRow(w, "w" + std::to_string(++k)));
+        rows.push_back(cellRow(fixedHead(), "fixed"));
+        Row muster = cellRow(fixedHead(), "template");
+        muster.com = "Muster";
+        rows.push_back(muster);
+        return rows;
+    }
+
+    // The loader's questions: no head offset, the run's flow unit, the
+    // density unit and all dates as offered; then "results" for the
+    // measured values.
+    void answers() {
+        cancel();
+        select(1082, wordAt(header_, 20));
+        if (wordAt(header_, 4) > 0) cancel();
+        if (wordAt(header_, 16) == 6) cancel();
+        select(1082, 1);
+        ok();
+    }
+
+    int32_t run(const fs::path& list, const std::string& outputs) {
+        answers();
+        std::string name = list.string();
+        int32_t status = 0;
+        HYDROGRAPH::TLVGANGP(name, status, outputs);
+        return status;
+    }
+
+    // The points of the curves of a colour and style in a line file.
+    static std::vector<std::pair<double, double>> curve(const LineFile& f, int32_t colour, int32_t style) {
+        std::vector<std::pair<double, double>> points;
+        for (const LineElement& e : f.elements) {
+            if (e.kind != 0 || e.np < 2 || e.colour != colour || e.style != style || e.pen != 4) continue;
+            for (int32_t k = 0; k < e.np; ++k) {
+                // A segment that continues the one before repeats its end.
+                if (!points.empty() && points.back().first == e.x[static_cast<size_t>(k)]) continue;
+                points.emplace_back(e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]);
+            }
+        }
+        return points;
+    }
+
+    void expectSeries(const std::vector<std::pair<double, double>>& points, const std::vector<double>& values,
+                      const std::string& what) const {
+        ASSERT_EQ(points.size(), values.size()) << what;
+        for (size_t t = 0; t < values.size(); ++t) {
+            EXPECT_NEAR(points[t].first, seconds_[t], 1.0) << what << " time " << t + 1;
+            EXPECT_NEAR(points[t].second, values[t], 1e-5 * std::max(1.0, std::fabs(values[t]))) << what << " time " << t + 1;
+        }
+    }
+
+    std::string header_, hra_, qra_;
+    int32_t series_ = 0, times_ = 0;
+    std::vector<std::string> names_;
+    std::vector<double> seconds_;
+    fs::path sheets_;
+};
+
+// The sum sheet's curve is the sum of the three wells' flows in the flow
+// unit (m3/d: 86400 per m3/s), each single sheet's curves are its cell's
+// heads and flows point for point, the template row makes no sheet.
+TEST_F(TlvgangpExample, LayoutOneLineLayersHoldTheRunsSeries) {
+    ASSERT_EQ(wordAt(header_, 20), 4) << "the example stores its flows in m3/d";
+    ASSERT_EQ(wells().size(), 3u);
+    ASSERT_FALSE(fixedHead().empty());
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 5);
+    EXPECT_TRUE(boxShown("5 files saved")) << testing::PrintToString(boxTexts());
+    // The sum sheet.
+    const LineFile sum = readLineFile((sheets_ / "wells.lin").string());
+    ASSERT_FALSE(sum.elements.empty());
+    EXPECT_NE(std::find(sum.comments.begin(), sum.comments.end(), "*tdim: k 01.01.2000"), sum.comments.end());
+    std::vector<double> summed;
+    for (int32_t t = 1; t <= times_; ++t) {
+        double q = 0.0;
+        for (const std::string& w : wells()) q += flow(seriesOf(w), t);
+        summed.push_back(86400.0 * static_cast<float>(q));
+    }
+    expectSeries(curve(sum, 2, 2), summed, "sum of the wells");
+    // The single sheets.
+    int k = 0;
+    std::vector<std::string> cells = wells();
+    cells.push_back(fixedHead());
+    for (const std::string& cell : cells) {
+        const std::string sheet = k < 3 ? "w" + std::to_string(++k) : "fixed";
+        SCOPED_TRACE(sheet);
+        const LineFile f = readLineFile((sheets_ / (sheet + ".lin")).string());
+        if (getenv("SHEETDUMP")) fs::copy_file(sheets_ / (sheet + ".lin"), fs::path("/tmp/h89") / (sheet + ".lin"), fs::copy_options::overwrite_existing);
+        const int32_t j = seriesOf(cell);
+        std::vector<double> heads, flows;
+        bool anyFlow = false;
+        for (int32_t t = 1; t <= times_; ++t) {
+            heads.push_back(head(j, t));
+            flows.push_back(86400.0 * flow(j, t));
+            anyFlow = anyFlow || std::fabs(flow(j, t)) >= 1e-6f;
+        }
+        expectSeries(curve(f, 4, 1), heads, "heads");
+        if (anyFlow) expectSeries(curve(f, 2, 2), flows, "flows");
+    }
+    EXPECT_FALSE(fs::exists(sheets_ / "template.lin"));
+}
+
+// A second output type writes every sheet again under the same name; the
+// .tlv sheet reads back as a graphic whose first element is its frame, the
+// EPS pages are one page each inside their declared box (Ghostscript), the
+// HP-GL/2 pages read with hp2xx.
+TEST_F(TlvgangpExample, GraphicAndPlotSheetsReadBack) {
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".tlv .eps .gl2"), 0) << testing::PrintToString(boxTexts());
+    for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"}) {
+        SCOPED_TRACE(sheet);
+        ASSERT_TRUE(fs::exists(sheets_ / (sheet + ".tlv")));
+        std::vector<double> xs(200000), ys(200000), xp(100), yp(100);
+        int32_t count = 200000, status = 0;
+        TLV::ISOBLPRD((sheets_ / (sheet + ".tlv")).string(), xs, ys, count, xp, yp, 100, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_GT(count, 20);
+        const std::string eps = (sheets_ / (sheet + ".eps")).string();
+        ASSERT_TRUE(fs::exists(eps));
+        const std::string text = readText(eps);
+        const size_t at = text.find("%%BoundingBox: ");
+        ASSERT_NE(at, std::string::npos);
+        std::istringstream declared(text.substr(at + 15));
+        int llx = 0, lly = 0, urx = 0, ury = 0;
+        declared >> llx >> lly >> urx >> ury;
+        const std::string box = (project_ / (sheet + "_bbox.txt")).string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", eps}, box), 0)
+            << readText(box);
+        const std::string found = readText(box);
+        // One page: one bounding box line.
+        size_t pages = 0;
+        for (size_t p = found.find("%%BoundingBox:"); p != std::string::npos; p = found.find("%%BoundingBox:", p + 1)) ++pages;
+        EXPECT_EQ(pages, 1u) << found;
+        std::istringstream drawn(found.substr(found.find(':') + 1));
+        int dlx = 0, dly = 0, dux = 0, duy = 0;
+        drawn >> dlx >> dly >> dux >> duy;
+        EXPECT_GE(dlx, llx);
+        EXPECT_GE(dly, lly);
+        EXPECT_LE(dux, urx);
+        EXPECT_LE(duy, ury);
+        // A4 landscape holds it: 842 x 595 points.
+        EXPECT_LE(urx - llx, 842);
+        EXPECT_LE(ury - lly, 842);
+        EXPECT_GT(dux - dlx, 400) << "the sheet fills its page";
+        const std::string gl2 = (sheets_ / (sheet + ".gl2")).string();
+        ASSERT_TRUE(fs::exists(gl2));
+        if (onPath("hp2xx")) {
+            const std::string out = (project_ / (sheet + "_hp2xx.eps")).string();
+            EXPECT_EQ(runCaptured({"hp2xx", "-q", "-m", "eps", "-f", out, gl2}, out + ".txt"), 0) << readText(out + ".txt");
+            EXPECT_GT(fs::file_size(out), 1000u);
+        }
+    }
+}
+
+// A write that fails on the second output of a line set leaves the old
+// set whole and no staged file behind.
+TEST_F(TlvgangpExample, AFailedLineWriteKeepsTheOldSet) {
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    const fs::path file = sheets_ / "wells.lin";
+    ASSERT_TRUE(fs::exists(file));
+    expectFailedWriteKeepsFile("the line layers of a sheet", file, 2000, [&] { return run(list, ".lin"); });
+}
+
+// A row whose cell key cannot be read is named by its record number and
+// text; the sheets written before stay.
+TEST_F(TlvgangpExample, AFailingRowIsNamed) {
+    std::vector<Row> rows = exampleRows();
+    Row bad = rows.front();
+    bad.namegang = "bad";
+    rows.push_back(bad);
+    const fs::path list = writeList(rows);
+    // The last row's column number as a text that reads as no number.
+    {
+        std::fstream f(list, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const int32_t headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+        const int32_t recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+        const size_t at = static_cast<size_t>(headerLength + recordLength * static_cast<int32_t>(rows.size() - 1) + 1 + 12 + 1);
+        f.seekp(static_cast<std::streamoff>(at));
+        f.write("x1", 2);
+    }
+    EXPECT_GT(run(list, ".lin"), 0);
+    char number[8];
+    std::snprintf(number, sizeof number, "%5d", static_cast<int>(rows.size()));
+    EXPECT_TRUE(boxShown(std::string("Row ") + number + " of the sheet list cannot be read:")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("1x110")) << "the row's text";
+}
+
+}  // namespace
