@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 
 #include "area.h"
 #include "arrays.h"
@@ -151,6 +152,9 @@ bool SheetGraphic::fileName(std::string_view folderKey, std::string_view subfold
     std::string name = FIXEDTEXT::trimRight(base);
     if (name.empty()) name = "_";
     file_ = folder + std::string(subfolder) + separator + name + std::string(FIXEDTEXT::trimRight(ext));
+    // A project whose sheet folder is not made yet gets it.
+    std::error_code ec;
+    std::filesystem::create_directories(folder + std::string(subfolder), ec);
     return true;
 }
 

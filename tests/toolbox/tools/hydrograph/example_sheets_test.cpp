@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "dedadur.h"
+#include "hydrograph_data.h"
+#include "memory.h"
 #include "example_tool_fixture.h"
 #include "failed_write.h"
 #include "fixedtext.h"
@@ -364,3 +367,164 @@ TEST_F(TlvgangpExample, AFailingRowIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The readings of a well in exampebe.dbf, read with shapelib: the dates as
+// seconds since 1 January 2000, the heads, and whether the row carries a
+// valuation mark.
+struct Reading {
+    double x = 0.0, h = 0.0;
+    bool marked = false;
+};
+std::vector<Reading> readingsOf(const fs::path& table, const std::string& well) {
+    std::vector<Reading> out;
+    DBFHandle t = DBFOpen(table.c_str(), "rb");
+    if (t == nullptr) return out;
+    const int name = DBFGetFieldIndex(t, "NAME_EXT") >= 0 ? DBFGetFieldIndex(t, "NAME_EXT") : DBFGetFieldIndex(t, "NAME");
+    const int date = DBFGetFieldIndex(t, "DATUM"), head = DBFGetFieldIndex(t, "H"), mark = DBFGetFieldIndex(t, "BEW");
+    for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+        if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != well) continue;
+        if (DBFIsAttributeNULL(t, r, head)) continue;
+        const std::string d = DBFReadStringAttribute(t, r, date);
+        if (d.size() < 8) continue;
+        Reading g;
+        g.x = 86400.0 * static_cast<double>(lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                                                         std::stoi(d.substr(6, 2))) -
+                                            lineFileDays(2000, 1, 1));
+        g.h = DBFReadDoubleAttribute(t, r, head);
+        g.marked = mark >= 0 && !FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, mark)).empty();
+        out.push_back(g);
+    }
+    DBFClose(t);
+    return out;
+}
+
+}  // namespace
+
+// A head sheet of both observation wells with results and measurements:
+// the computed curves are the wells' series, the measured markers of each
+// well are its rows of exampebe.dbf, in the well's colour (1 and 2).
+TEST_F(TlvgangpExample, HeadSheetOfTheObservationWellsShowsTheirReadings) {
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
+    fs::path table;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "exampebe.dbf") table = e.path();
+    ASSERT_FALSE(table.empty());
+    const int32_t n = times_;
+    std::vector<float> times(static_cast<size_t>(n));
+    int32_t status = 0;
+    MEMRDR(MEMNR(ARR::geotg), times, status);
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> names;
+    std::vector<float> matrix(static_cast<size_t>(n) * 4, -1.0e38f);
+    double lo = 1e30, hi = -1e30;
+    std::vector<std::vector<Reading>> readings;
+    std::vector<std::vector<double>> computed;
+    for (int32_t k = 1; k <= 2; ++k) {
+        const std::string well = FIXEDTEXT::trimRight(HYDROGRAPH::GNG.gngpnam[static_cast<size_t>(k - 1)]);
+        names.push_back(FIXEDTEXT::fit(well, 16));
+        computed.emplace_back();
+        for (int32_t t = 1; t <= n; ++t) {
+            const float h = HYDROGRAPH::GNG.gngpeg.at(k, 1, t);
+            matrix[static_cast<size_t>(2 * k - 2) * static_cast<size_t>(n) + static_cast<size_t>(t - 1)] = h;
+            computed.back().push_back(h);
+            lo = std::min(lo, static_cast<double>(h));
+            hi = std::max(hi, static_cast<double>(h));
+        }
+        readings.push_back(readingsOf(table, well));
+        ASSERT_FALSE(readings.back().empty()) << well;
+        for (const Reading& r : readings.back()) {
+            lo = std::min(lo, r.h);
+            hi = std::max(hi, r.h);
+        }
+    }
+    // One measured value in the matrix: the drawing mode becomes the
+    // display choice (both), and the readings come from the table.
+    matrix[static_cast<size_t>(n)] = matrix[0];
+    HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+    st.values = HYDROGRAPH::SheetValues{};
+    st.values.ext = ".lin";
+    st.values.hmin = static_cast<float>(std::floor(lo) - 1.0);
+    st.values.hmax = static_cast<float>(std::ceil(hi) + 1.0);
+    st.choice = 3;
+    st.headMode = 0;
+    std::string display = "gauges";
+    int32_t written = 0;
+    HYDROGRAPH::TLVGRAFG(display, names, times, matrix, 2, n, 6, 0.0f, written, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(written, -1);
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const LineFile f = readLineFile((fs::path(save) / "gangline" / "gauges.lin").string());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: h in m NHN"), f.comments.end());
+    for (int32_t k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(names[static_cast<size_t>(k - 1)]);
+        const int32_t colour = k == 1 ? 1 : 2;
+        std::vector<std::pair<double, double>> line, marks;
+        for (const LineElement& e : f.elements) {
+            if (e.colour != colour) continue;
+            if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.np > 2)
+                for (int32_t p = 0; p < e.np; ++p) line.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            if (e.kind == 2 && e.style == 15 && e.np >= 1 && e.x[0] > -1e9 && e.y[0] < 1e30)
+                for (int32_t p = 0; p < e.np; ++p)
+                    if (e.np != 2 || e.y[0] != e.y[1] || e.x[1] - e.x[0] < 1e7)  // not the legend sample
+                        marks.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+        }
+        ASSERT_EQ(line.size(), static_cast<size_t>(n));
+        for (int32_t t = 0; t < n; ++t) EXPECT_NEAR(line[static_cast<size_t>(t)].second, computed[static_cast<size_t>(k - 1)][static_cast<size_t>(t)], 1e-4);
+        // Every reading is a marker at its date and head.
+        const std::vector<Reading>& rs = readings[static_cast<size_t>(k - 1)];
+        for (const Reading& r : rs) {
+            const bool found = std::any_of(marks.begin(), marks.end(), [&](const auto& m) {
+                return std::fabs(m.first - r.x) < 1.0 && std::fabs(m.second - r.h) < 1e-4 * std::max(1.0, std::fabs(r.h));
+            });
+            EXPECT_TRUE(found) << "reading at " << r.x << " of " << r.h;
+        }
+        // And no marker that is no reading.
+        for (const auto& m : marks) {
+            const bool found = std::any_of(rs.begin(), rs.end(), [&](const Reading& r) {
+                return std::fabs(m.first - r.x) < 1.0 && std::fabs(m.second - r.h) < 1e-4 * std::max(1.0, std::fabs(r.h));
+            });
+            EXPECT_TRUE(found) << "marker at " << m.first << " of " << m.second;
+        }
+    }
+}
+
+// A group of more heads than a sheet holds: one information, eight curves
+// in the colours 1, 2, 6, 7, 3, 4, 8 and 89.
+TEST_F(TlvgangpExample, AHeadsGroupKeepsEightCurves) {
+    std::vector<Row> rows;
+    int32_t taken = 0;
+    for (const std::string& n : names_) {
+        if (n.compare(0, 3, "fls") != 0 || n.find_first_not_of(' ', 3) == std::string::npos || taken == 10) continue;
+        rows.push_back(cellRow(n, "river"));
+        ++taken;
+    }
+    ASSERT_EQ(taken, 10);
+    const fs::path list = writeList(rows);
+    // The heads range given, no flow range: a heads sheet.
+    {
+        DBFHandle t = DBFOpen(list.c_str(), "r+b");
+        ASSERT_NE(t, nullptr);
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            DBFWriteDoubleAttribute(t, r, DBFGetFieldIndex(t, "HMIN"), 80.0);
+            DBFWriteDoubleAttribute(t, r, DBFGetFieldIndex(t, "HMAX"), 120.0);
+        }
+        DBFClose(t);
+    }
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("river: More than 8 hydrographs found")) << testing::PrintToString(boxTexts());
+    std::string save;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const LineFile f = readLineFile((fs::path(save) / "gangline" / "river.lin").string());
+    std::vector<int32_t> colours;
+    for (const LineElement& e : f.elements)
+        if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.np == 2 && !FIXEDTEXT::trimRight(e.text).empty() &&
+            e.text.compare(0, 3, "fls") == 0)
+            colours.push_back(e.colour);
+    EXPECT_EQ(colours, (std::vector<int32_t>{1, 2, 6, 7, 3, 4, 8, 89}));
+}
