@@ -31,6 +31,7 @@
 #include "plot_readers.h"
 #include "plotdev_install.h"
 #include "plotexport_install.h"
+#include "run_program.h"
 #include "tlv_files.h"
 #include "tlvgangp.h"
 #include "whole_run_project.h"
@@ -527,4 +528,16 @@ TEST_F(TlvgangpExample, AHeadsGroupKeepsEightCurves) {
             e.text.compare(0, 3, "fls") == 0)
             colours.push_back(e.colour);
     EXPECT_EQ(colours, (std::vector<int32_t>{1, 2, 6, 7, 3, 4, 8, 89}));
+}
+
+// The batch from the command line, its standard input closed and without a
+// display: it asks nobody, ends by itself within the time-out and writes
+// the list's sheets in the type named after the list.
+TEST_F(TlvgangpExample, TheCommandLineBatchEndsByItself) {
+    const fs::path list = writeList(exampleRows());
+    std::string output;
+    EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), "lin"}, project_, output), 0) << output;
+    EXPECT_NE(output.find("5 files saved"), std::string::npos) << output;
+    for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"})
+        EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".lin"))) << sheet << "\n" << output;
 }
