@@ -12,6 +12,7 @@
 #include "grastate.h"
 #include "greprim.h"
 #include "grhprim.h"
+#include "isoblk.h"
 #include "memory.h"
 #include "routine.h"
 
@@ -49,6 +50,26 @@ void sheetExport(const DiagramExportDevice& d, const ExportBlock& block, bool hp
             }
         }
     }
+    // The second axis of a sheet is the frame in the layer of the second
+    // axis (its text holds the step, not the layer).
+    if (!FIXEDTEXT::isBlank(head.zTitle)) {
+        std::span<const double> xs = block.xs.first(static_cast<size_t>(block.capacity));
+        std::span<const double> ys = block.ys.first(static_cast<size_t>(block.capacity));
+        int32_t position = 0;
+        TLV::BlockElement e{.text = std::string(32, ' ')};
+        TLV::ISOBLKRD(xs, ys, position, e, block.x, block.y, 5, status);
+        if (status == 0) TLV::ISOBLKRD(xs, ys, position, e, block.x, block.y, 5, status);
+        if (status != 0) return CATERR(routine);
+        if (FIXEDTEXT::trimRight(TLV::BLOCK.layer) == "\x1Bz" && e.np >= 5) {
+            double lo = 1e38, hi = -1e38;
+            for (int32_t k = 0; k < 5; ++k) {
+                lo = std::min(lo, block.y[static_cast<size_t>(k)]);
+                hi = std::max(hi, block.y[static_cast<size_t>(k)]);
+            }
+            head.axes.zmin = static_cast<float>(lo);
+            head.axes.zmax = static_cast<float>(hi);
+        }
+    }
     const bool both = !FIXEDTEXT::isBlank(head.yTitle) && !FIXEDTEXT::isBlank(head.zTitle);
     const SheetPageLayout page = sheetPageLayout(both, hpgl);
     // The device's own settings of the interactive export stay as the user
@@ -57,13 +78,13 @@ void sheetExport(const DiagramExportDevice& d, const ExportBlock& block, bool hp
     s.paperFormat = 4;
     s.plotter = false;
     s.printer = true;
-    s.rotate = !page.landscape;
+    s.rotate = page.landscape;  // landscape: the drawing turned on the A4 page
     s.paperWidth = 263;
     s.paperHeight = 200;
     s.plotWidth = s.plotHeight = 0;
     s.copies = 1;
     s.option1 = true;  // shading (HP-GL/2), the page size in the header (EPS)
-    s.option2 = true;
+    s.option2 = false;
     TimeGraphSize size;
     size.length = 45000.0;
     size.height = 30000.0;
