@@ -32,6 +32,7 @@
 #include "plotdev_install.h"
 #include "plotexport_install.h"
 #include "run_program.h"
+#include "sheet_list.h"
 #include "tlv_files.h"
 #include "tlvgangp.h"
 #include "whole_run_project.h"
@@ -52,12 +53,7 @@ float realAt(const std::string& bytes, size_t at) {
     return v;
 }
 
-// One row of the sheet list.
-struct Row {
-    std::string name, lupe;
-    int is = 0, jz = 0, mg = 0;
-    std::string namegang, com;
-};
+using sheetlist::Row;
 
 class TlvgangpExample : public ExampleToolFixture {
   protected:
@@ -71,13 +67,7 @@ class TlvgangpExample : public ExampleToolFixture {
         header_ = wholerun::readFile(project_ / "save" / "gangline.inf");
         ASSERT_EQ(header_.size(), 72u);
         series_ = wordAt(header_, 0);
-        const std::string names = wholerun::readFile(project_ / "save" / "gangline.nam");
-        for (int32_t i = 1; i <= series_; ++i) {
-            std::string name = names.substr(12 * static_cast<size_t>(i - 1), 12);
-            for (size_t w = 0; w < 12; w += 4)
-                std::reverse(name.begin() + static_cast<std::ptrdiff_t>(w), name.begin() + static_cast<std::ptrdiff_t>(w + 4));
-            names_.push_back(name);
-        }
+        names_ = sheetlist::seriesNames(project_);
         hra_ = wholerun::readFile(project_ / "save" / "gangline.hra");
         qra_ = wholerun::readFile(project_ / "save" / "gangline.qra");
         times_ = static_cast<int32_t>(hra_.size() / (4 * static_cast<size_t>(series_)));
@@ -111,25 +101,7 @@ class TlvgangpExample : public ExampleToolFixture {
         return realAt(qra_, 4 * (static_cast<size_t>(t - 1) * static_cast<size_t>(series_) + static_cast<size_t>(j - 1)));
     }
 
-    // The wells of the run (names beginning "brn") and the fixed head
-    // ("spl"), each as a row of its cell key read from its stored name:
-    // characters 1-3, the refinement code (32 + refinement), column (5-7),
-    // row (8-10), layer (11-12).
-    Row cellRow(const std::string& stored, const std::string& group) const {
-        Row r;
-        r.name = stored.substr(0, 3);
-        const int refinement = static_cast<unsigned char>(stored[3]) - 32;
-        r.lupe = refinement == 0 ? " " : std::string(1, "0123456789abcdefghijklmnopqrstuv"[refinement]);
-        const auto number = [&](size_t at, size_t w) {
-            const std::string s = FIXEDTEXT::trimRight(stored.substr(at, w));
-            return s.find_first_not_of(' ') == std::string::npos ? 0 : std::stoi(s);
-        };
-        r.is = number(4, 3);
-        r.jz = number(7, 3);
-        r.mg = number(10, 2);
-        r.namegang = group;
-        return r;
-    }
+    Row cellRow(const std::string& stored, const std::string& group) const { return sheetlist::cellRow(stored, group); }
 
     std::vector<std::string> wells() const {
         std::vector<std::string> w;
@@ -143,47 +115,13 @@ class TlvgangpExample : public ExampleToolFixture {
         return {};
     }
 
-    // The sheet list written with shapelib.
     fs::path writeList(const std::vector<Row>& rows) const {
         const fs::path file = project_ / "sheets.dbf";
-        DBFHandle t = DBFCreate(file.c_str());
-        DBFAddField(t, "NAME", FTString, 12, 0);
-        DBFAddField(t, "LUPE", FTString, 1, 0);
-        DBFAddField(t, "IS", FTInteger, 4, 0);
-        DBFAddField(t, "JZ", FTInteger, 4, 0);
-        DBFAddField(t, "MG", FTInteger, 3, 0);
-        DBFAddField(t, "NAMEGANG", FTString, 12, 0);
-        DBFAddField(t, "COM", FTString, 8, 0);
-        for (const char* f : {"HMIN", "HMAX", "DH", "QMIN", "QMAX", "DQ"}) DBFAddField(t, f, FTDouble, 10, 3);
-        for (size_t k = 0; k < rows.size(); ++k) {
-            const int r = static_cast<int>(k);
-            DBFWriteStringAttribute(t, r, 0, rows[k].name.c_str());
-            DBFWriteStringAttribute(t, r, 1, rows[k].lupe.c_str());
-            DBFWriteIntegerAttribute(t, r, 2, rows[k].is);
-            DBFWriteIntegerAttribute(t, r, 3, rows[k].jz);
-            DBFWriteIntegerAttribute(t, r, 4, rows[k].mg);
-            DBFWriteStringAttribute(t, r, 5, rows[k].namegang.c_str());
-            DBFWriteStringAttribute(t, r, 6, rows[k].com.c_str());
-            for (int f = 7; f < 13; ++f) DBFWriteDoubleAttribute(t, r, f, 0.0);
-        }
-        DBFClose(t);
+        EXPECT_TRUE(sheetlist::writeList(file, rows));
         return file;
     }
 
-    // The list of the example: the three wells as one group (their summed
-    // flows), each well and the fixed head on a sheet of its own, and a
-    // template row that makes no sheet.
-    std::vector<Row> exampleRows() const {
-        std::vector<Row> rows;
-        for (const std::string& w : wells()) rows.push_back(cellRow(w, "wells"));
-        int k = 0;
-        for (const std::string& w : wells()) rows.push_back(cellRow(w, "w" + std::to_string(++k)));
-        rows.push_back(cellRow(fixedHead(), "fixed"));
-        Row muster = cellRow(fixedHead(), "template");
-        muster.com = "Muster";
-        rows.push_back(muster);
-        return rows;
-    }
+    std::vector<Row> exampleRows() const { return sheetlist::exampleRows(names_); }
 
     // The loader's questions: no head offset, the run's flow unit, the
     // density unit and all dates as offered; then "results" for the
