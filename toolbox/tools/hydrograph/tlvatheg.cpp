@@ -18,6 +18,7 @@
 #include "isoblnwt.h"
 #include "isoblp.h"
 #include "isopshow.h"
+#include "linwrite.h"
 #include "memory.h"
 #include "arrays.h"
 #include "routine.h"
@@ -33,11 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kLayerKinds = "blstoparrblnlinpegreswlkedtlablegpof";
 constexpr int32_t kWorkPoints = 30000;
 
 std::string kindAt(size_t k) {
-    return std::string(kLayerKinds.substr(3 * k, 3));
+    return TLV::lineLayerKind(k);
 }
 
 // The name with its extension (the characters after the last point of its

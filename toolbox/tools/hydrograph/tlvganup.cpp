@@ -63,17 +63,25 @@ struct SheetList {
         }
         return FIXEDTEXT::fit(s, w);
     }
-    // A number column, 1 to 20 wide: blank or "*..." is 0; missing, too
-    // wide or no number is 0 with error set.
-    bool number(const std::string& record, std::string_view name, double& value) const {
-        value = 0.0;
+    // The trimmed text of a number column, 1 to 20 wide: false when the
+    // column is missing or too wide; empty for a blank field or one that
+    // begins with "*" (both read as 0).
+    bool numberText(const std::string& record, std::string_view name, std::string& s) const {
+        s.clear();
         const Field f = field(name);
         if (f.width < 1 || f.width > 20) return false;
-        std::string s = FIXEDTEXT::trimRight(text(record, name));
+        s = FIXEDTEXT::trimRight(text(record, name));
         const size_t from = s.find_first_not_of(' ');
-        if (from == std::string::npos) return true;
-        s = s.substr(from);
-        if (s[0] == '*') return true;
+        s = from == std::string::npos || s[from] == '*' ? std::string() : s.substr(from);
+        return true;
+    }
+    // A number column: blank or "*..." is 0; missing, too wide or no
+    // number is 0 with false.
+    bool number(const std::string& record, std::string_view name, double& value) const {
+        value = 0.0;
+        std::string s;
+        if (!numberText(record, name, s)) return false;
+        if (s.empty()) return true;
         for (char& c : s)
             if (c == 'd' || c == 'D') c = 'E';
         char* end = nullptr;
@@ -92,13 +100,9 @@ struct SheetList {
     }
     bool integer(const std::string& record, std::string_view name, int32_t& value) const {
         value = 0;
-        const Field f = field(name);
-        if (f.width < 1 || f.width > 20) return false;
-        std::string s = FIXEDTEXT::trimRight(text(record, name));
-        const size_t from = s.find_first_not_of(' ');
-        if (from == std::string::npos) return true;
-        s = s.substr(from);
-        if (s[0] == '*') return true;
+        std::string s;
+        if (!numberText(record, name, s)) return false;
+        if (s.empty()) return true;
         char* end = nullptr;
         const long v = std::strtol(s.c_str(), &end, 10);
         if (end == nullptr || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
@@ -137,14 +141,6 @@ std::string listDate(const std::string& d) {
     const std::string s = FIXEDTEXT::fit(d, 10);
     if (FIXEDTEXT::isBlank(s.substr(0, 4))) return std::string(10, ' ');
     return s.substr(6, 2) + "." + s.substr(4, 2) + "." + s.substr(0, 4);
-}
-
-std::string today() {
-    int32_t year = 0, month = 0, day = 0;
-    GIBDAT(year, month, day);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d", day % 100, month % 100, year % 10000);
-    return text;
 }
 
 // The failing row: its text on the console, its number and text in the
@@ -196,7 +192,7 @@ bool fillValues(const SheetList& list, size_t record, bool flowsRequired, int32_
         }
     }
     // The dates.
-    v.datum = FIXEDTEXT::isBlank(v.datum.substr(0, 4)) ? today() : listDate(v.datum);
+    v.datum = FIXEDTEXT::isBlank(v.datum.substr(0, 4)) ? TLV::todayDate() : listDate(v.datum);
     TLV::GRADATSET(v.datum, status);
     if (status != 0) return false;
     v.tmin = listDate(v.tmin);

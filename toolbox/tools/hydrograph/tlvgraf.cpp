@@ -103,28 +103,8 @@ MarkerAttributes markerAttributes(std::string_view text) {
 
 SheetGraphic::SheetGraphic(std::string_view scratch, std::string_view routine, int32_t& status)
     : scratch_(scratch), routine_(routine), status_(status) {
-    status_ = 0;
-    const int32_t index = MEMNR(ARR::isoxgraf);
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    MEMDIM(index, length, d1, d2, d3, d4, status_);
-    if (status_ != 0) {
-        fail();
-        return;
-    }
-    capacity_ = d1;
-    AREABOPN(scratch_, status_);
-    if (status_ != 0) {
-        fail();
-        return;
-    }
-    open_ = true;
-    int32_t size = 0;
-    if (!DISPLAY::graphicBlock(xs_, ys_, size, status_)) {
-        fail();
-        return;
-    }
-    capacity_ = std::min(capacity_, size);
-    ok_ = true;
+    ok_ = openBuilderBlock(scratch_, capacity_, xs_, ys_, open_, status_);
+    if (!ok_) fail();
 }
 
 SheetGraphic::~SheetGraphic() {

@@ -34,12 +34,17 @@
 #include "run_program.h"
 #include "sheet_list.h"
 #include "tlv_files.h"
+#include "timegraph.h"
+#include "tlvgraf.h"
+#include "isoblk.h"
 #include "tlvgangp.h"
 #include "whole_run_project.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr size_t kWork = 40000;
 
 int32_t wordAt(const std::string& bytes, size_t at) {
     int32_t v = 0;
@@ -478,4 +483,49 @@ TEST_F(TlvgangpExample, TheCommandLineBatchEndsByItself) {
     EXPECT_NE(output.find("5 files saved"), std::string::npos) << output;
     for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"})
         EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".lin"))) << sheet << "\n" << output;
+}
+
+// A run of more valid heads than a curve segment holds is written as
+// segments that meet at their ends: every head is on the sheet, in order.
+TEST_F(TlvgangpExample, ALongSeriesIsSplitIntoSegmentsThatMeet) {
+    int32_t status = 0;
+    ASSERT_TRUE(HYDROGRAPH::graphicBlock(status));
+    constexpr int32_t n = 70000;
+    std::vector<float> times(n), heads(n), flows(n, -1.0e38f);
+    for (int32_t t = 0; t < n; ++t) {
+        times[static_cast<size_t>(t)] = 1800.0f * static_cast<float>(t);
+        heads[static_cast<size_t>(t)] = 100.0f + 0.001f * static_cast<float>(t % 1000);
+    }
+    HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+    st.values = HYDROGRAPH::SheetValues{};
+    st.values.ext = ".tlv";
+    st.displayName = "long";
+    int32_t written = 0;
+    HYDROGRAPH::TLVGRAFR(times, heads, flows, n, 4, 0.0f, written, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(written, -1);
+    std::vector<double> xs(1000000), ys(1000000), xp(kWork), yp(kWork);
+    int32_t count = 1000000;
+    TLV::ISOBLPRD((sheets_ / "long.tlv").string(), xs, ys, count, xp, yp, 100, status);
+    ASSERT_EQ(status, 0);
+    int32_t position = 0, segments = 0;
+    std::vector<double> y;
+    TLV::BlockElement e;
+    while (true) {
+        e.text = std::string(32, ' ');
+        TLV::ISOBLKRD(xs, ys, position, e, xp, yp, kWork, status);
+        ASSERT_EQ(status, 0);
+        if (e.np == 0) break;
+        if (e.kind != 0 || e.pen != 4 || e.colour != 4) continue;
+        ASSERT_LE(e.np, HYDROGRAPH::kSheetPoints);
+        // A segment after the first begins at the end of the one before.
+        if (!y.empty()) {
+            EXPECT_EQ(yp[0], y.back()) << "segment " << segments;
+        }
+        for (int32_t k = y.empty() ? 0 : 1; k < e.np; ++k) y.push_back(yp[static_cast<size_t>(k)]);
+        ++segments;
+    }
+    EXPECT_EQ(segments, 3);
+    ASSERT_EQ(y.size(), static_cast<size_t>(n));
+    for (int32_t t = 0; t < n; t += 997) EXPECT_FLOAT_EQ(static_cast<float>(y[static_cast<size_t>(t)]), heads[static_cast<size_t>(t)]);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sheetplot.h"
+#include "tlv_files.h"
 #include "tlvgangp.h"
 #include "tlvgraf.h"
 
@@ -133,6 +134,20 @@ TEST(SheetNames, DisallowedCharactersBecomeUnderscores) {
     name = " a$b.c";
     HYDROGRAPH::sheetBaseName(name);
     EXPECT_EQ(name, "_a$b_c");
+}
+
+// The list dialog starts in the project's folder as the catalogue names
+// it, whatever words its path holds: no cut after "talveron" or "senvik".
+TEST(SheetList, TheListFolderIsTheCataloguesProjectFolder) {
+    for (const std::string folder : {"/data/senvik/talveron/talveron_x/proj/", "/srv/models/proj/",
+                                     "/home/talveron/senvik/a/"}) {
+        TLV::setCatalogueFolder(folder);
+        std::string found;
+        int32_t status = 0;
+        EXPECT_TRUE(HYDROGRAPH::sheetListFolder(found, status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(found, folder);
+    }
 }
 
 }  // namespace
