@@ -240,23 +240,12 @@ TEST_F(TlvgangpExample, GraphicAndPlotSheetsReadBack) {
         EXPECT_GT(count, 20);
         const std::string eps = (sheets_ / (sheet + ".eps")).string();
         ASSERT_TRUE(fs::exists(eps));
-        const std::string text = readText(eps);
-        const size_t at = text.find("%%BoundingBox: ");
-        ASSERT_NE(at, std::string::npos);
-        std::istringstream declared(text.substr(at + 15));
-        int llx = 0, lly = 0, urx = 0, ury = 0;
-        declared >> llx >> lly >> urx >> ury;
-        const std::string box = (project_ / (sheet + "_bbox.txt")).string();
-        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", eps}, box), 0)
-            << readText(box);
-        const std::string found = readText(box);
-        // One page: one bounding box line.
-        size_t pages = 0;
-        for (size_t p = found.find("%%BoundingBox:"); p != std::string::npos; p = found.find("%%BoundingBox:", p + 1)) ++pages;
-        EXPECT_EQ(pages, 1u) << found;
-        std::istringstream drawn(found.substr(found.find(':') + 1));
-        int dlx = 0, dly = 0, dux = 0, duy = 0;
-        drawn >> dlx >> dly >> dux >> duy;
+        EpsBoxes boxes;
+        ASSERT_TRUE(epsBoxes(eps, (project_ / (sheet + "_bbox.txt")).string(), boxes)) << boxes.found;
+        // One page, drawn inside the box the file declares.
+        EXPECT_EQ(boxes.pages, 1) << boxes.found;
+        const auto& [llx, lly, urx, ury] = boxes.declared;
+        const auto& [dlx, dly, dux, duy] = boxes.drawn;
         EXPECT_GE(dlx, llx);
         EXPECT_GE(dly, lly);
         EXPECT_LE(dux, urx);
