@@ -518,3 +518,37 @@ TEST_F(TlvgangpExample, ALongSeriesIsSplitIntoSegmentsThatMeet) {
     ASSERT_EQ(y.size(), static_cast<size_t>(n));
     for (int32_t t = 0; t < n; t += 997) EXPECT_FLOAT_EQ(static_cast<float>(y[static_cast<size_t>(t)]), heads[static_cast<size_t>(t)]);
 }
+
+// A series after the boundary conditions, wells and waters (the river's
+// series at the end of the run) is drawn on a depth axis: "Depth in m",
+// its missing values drawn as 0, so the curve has every output time.
+TEST_F(TlvgangpExample, ASeriesAfterTheWatersIsShownAsDepths) {
+    const int32_t nodesAndWells = wordAt(header_, 28), waters = wordAt(header_, 32);
+    ASSERT_GT(series_, nodesAndWells + waters);
+    const std::string last = names_[static_cast<size_t>(nodesAndWells + waters)];
+    ASSERT_EQ(seriesOf(last), nodesAndWells + waters + 1) << "the first series of its name";
+    const fs::path list = writeList({cellRow(last, "depth")});
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    const LineFile f = readLineFile((sheets_ / "depth.lin").string());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: Depth in m"), f.comments.end());
+    const int32_t j = seriesOf(last);
+    std::vector<double> depths;
+    for (int32_t t = 1; t <= times_; ++t) depths.push_back(head(j, t) > -5.0e37f ? head(j, t) : 0.0);
+    expectSeries(curve(f, 4, 1), depths, "depths");
+}
+
+// A line output replaces the layers of its own name and leaves a file of
+// another layer kind beside it alone: it did not write that file.
+TEST_F(TlvgangpExample, TheLineOutputRemovesOnlyWhatItWrote) {
+    fs::create_directories(sheets_);
+    const fs::path stray = sheets_ / "wells.bls";
+    std::ofstream(stray) << "a boundary line of the user\r\n";
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(fs::exists(sheets_ / "wells.lin"));
+    EXPECT_EQ(wholerun::readFile(stray), "a boundary line of the user\r\n");
+    // No staged file is left beside the sheets.
+    for (const auto& e : fs::directory_iterator(sheets_))
+        EXPECT_EQ(e.path().filename().string().find("new~"), std::string::npos) << e.path();
+}
