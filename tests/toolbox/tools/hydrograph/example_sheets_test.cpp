@@ -552,3 +552,47 @@ TEST_F(TlvgangpExample, TheLineOutputRemovesOnlyWhatItWrote) {
     for (const auto& e : fs::directory_iterator(sheets_))
         EXPECT_EQ(e.path().filename().string().find("new~"), std::string::npos) << e.path();
 }
+
+// Sheets at the edges of the data: no value at all gives no file; a
+// constant flow alone (an axis of zero span) and a constant head alone
+// give a sheet whose curve holds the value at every time, on an axis that
+// has a width.
+TEST_F(TlvgangpExample, SheetsOfNoValuesAndOfConstantValues) {
+    int32_t status = 0;
+    ASSERT_TRUE(HYDROGRAPH::graphicBlock(status));
+    constexpr int32_t n = 12;
+    std::vector<float> times(n);
+    for (int32_t t = 0; t < n; ++t) times[static_cast<size_t>(t)] = 86400.0f * 30.0f * static_cast<float>(t);
+    struct Case {
+        const char* name;
+        float head, flow;  // -1e38: missing throughout
+        bool file;
+        int32_t colour, style;
+        double shown;  // the curve's value in the sheet (flows in m3/d)
+    };
+    const Case cases[] = {{"none", -1.0e38f, -1.0e38f, false, 0, 0, 0.0},
+                          {"flow", -1.0e38f, -0.01f, true, 2, 2, -864.0},
+                          {"head", 50.0f, -1.0e38f, true, 4, 1, 50.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> heads(n, c.head), flows(n, c.flow);
+        HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+        st.values = HYDROGRAPH::SheetValues{};
+        st.values.ext = ".lin";
+        st.displayName = c.name;
+        int32_t written = 0;
+        HYDROGRAPH::TLVGRAFR(times, heads, flows, n, 4, 0.0f, written, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        const fs::path file = sheets_ / (std::string(c.name) + ".lin");
+        EXPECT_EQ(fs::exists(file), c.file);
+        EXPECT_EQ(written, c.file ? -1 : 0);
+        if (!c.file) continue;
+        EXPECT_LT(st.values.hmax > -5.0e37f ? st.values.hmin : st.values.qmin,
+                  st.values.hmax > -5.0e37f ? st.values.hmax : st.values.qmax)
+            << "the axis has a width";
+        const LineFile f = readLineFile(file.string());
+        const auto points = curve(f, c.colour, c.style);
+        ASSERT_EQ(points.size(), static_cast<size_t>(n));
+        for (const auto& p : points) EXPECT_NEAR(p.second, c.shown, 1e-3);
+    }
+}
