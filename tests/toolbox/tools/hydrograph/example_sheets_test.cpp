@@ -23,6 +23,7 @@
 #include "dedadur.h"
 #include "hydrograph_data.h"
 #include "memory.h"
+#include "ogrinfo.h"
 #include "example_tool_fixture.h"
 #include "failed_write.h"
 #include "fixedtext.h"
@@ -303,33 +304,53 @@ TEST_F(TlvgangpExample, AFailingRowIsNamed) {
 
 namespace {
 
-// The readings of a well in exampebe.dbf, read with shapelib: the dates as
-// seconds since 1 January 2000, the heads, and whether the row carries a
-// valuation mark.
+// The readings of a well in exampebe.dbf as GDAL's ogrinfo reads them: the
+// dates as seconds since 1 January 2000, the heads, and whether the row
+// carries a valuation mark; a row without a head is none.
 struct Reading {
     double x = 0.0, h = 0.0;
     bool marked = false;
 };
-std::vector<Reading> readingsOf(const fs::path& table, const std::string& well) {
+std::vector<Reading> readingsOf(const fs::path& table, const std::string& well, const fs::path& scratch) {
     std::vector<Reading> out;
-    DBFHandle t = DBFOpen(table.c_str(), "rb");
-    if (t == nullptr) return out;
-    const int name = DBFGetFieldIndex(t, "NAME_EXT") >= 0 ? DBFGetFieldIndex(t, "NAME_EXT") : DBFGetFieldIndex(t, "NAME");
-    const int date = DBFGetFieldIndex(t, "DATUM"), head = DBFGetFieldIndex(t, "H"), mark = DBFGetFieldIndex(t, "BEW");
-    for (int r = 0; r < DBFGetRecordCount(t); ++r) {
-        if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) != well) continue;
-        if (DBFIsAttributeNULL(t, r, head)) continue;
-        const std::string d = DBFReadStringAttribute(t, r, date);
-        if (d.size() < 8) continue;
-        Reading g;
-        g.x = 86400.0 * static_cast<double>(lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
-                                                         std::stoi(d.substr(6, 2))) -
-                                            lineFileDays(2000, 1, 1));
-        g.h = DBFReadDoubleAttribute(t, r, head);
-        g.marked = mark >= 0 && !FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, mark)).empty();
-        out.push_back(g);
+    const std::string listing = OGRINFO::read(table, scratch);
+    std::string name, date, head, mark;
+    bool inFeature = false;
+    auto flush = [&] {
+        if (inFeature && name == well && !head.empty() && head != "(null)") {
+            std::string digits;
+            for (const char c : date)
+                if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+            if (digits.size() == 8) {
+                Reading r;
+                r.x = 86400.0 * static_cast<double>(lineFileDays(std::stoi(digits.substr(0, 4)), std::stoi(digits.substr(4, 2)),
+                                                                 std::stoi(digits.substr(6, 2))) -
+                                                    lineFileDays(2000, 1, 1));
+                r.h = std::stod(head);
+                r.marked = !mark.empty() && mark != "(null)";
+                out.push_back(r);
+            }
+        }
+        name.clear(), date.clear(), head.clear(), mark.clear();
+    };
+    std::stringstream s(listing);
+    for (std::string line; std::getline(s, line);) {
+        if (line.rfind("OGRFeature(", 0) == 0) {
+            flush();
+            inFeature = true;
+            continue;
+        }
+        auto value = [&](const std::string& field) -> std::string {
+            const std::string key = "  " + field + " (";
+            if (line.rfind(key, 0) != 0) return {};
+            return FIXEDTEXT::trimRight(line.substr(line.find(" = ") + 3));
+        };
+        if (const std::string v = value("NAME_EXT"); !v.empty()) name = v;
+        if (const std::string v = value("DATUM"); !v.empty()) date = v;
+        if (const std::string v = value("H"); !v.empty()) head = v;
+        if (const std::string v = value("BEW"); !v.empty()) mark = v;
     }
-    DBFClose(t);
+    flush();
     return out;
 }
 
@@ -337,8 +358,10 @@ std::vector<Reading> readingsOf(const fs::path& table, const std::string& well) 
 
 // A head sheet of both observation wells with results and measurements:
 // the computed curves are the wells' series, the measured markers of each
-// well are its rows of exampebe.dbf, in the well's colour (1 and 2).
+// well are its rows of exampebe.dbf as GDAL reads them, in the well's
+// colour (1 and 2).
 TEST_F(TlvgangpExample, HeadSheetOfTheObservationWellsShowsTheirReadings) {
+    if (!OGRINFO::available()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
     const fs::path list = writeList(exampleRows());
     ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
     ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
@@ -367,7 +390,7 @@ TEST_F(TlvgangpExample, HeadSheetOfTheObservationWellsShowsTheirReadings) {
             lo = std::min(lo, static_cast<double>(h));
             hi = std::max(hi, static_cast<double>(h));
         }
-        readings.push_back(readingsOf(table, well));
+        readings.push_back(readingsOf(table, well, project_ / ("readings_" + std::to_string(k) + ".ogr")));
         ASSERT_FALSE(readings.back().empty()) << well;
         for (const Reading& r : readings.back()) {
             lo = std::min(lo, r.h);
