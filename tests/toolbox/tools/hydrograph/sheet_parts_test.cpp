@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "dbase_fixture.h"
 #include "sheetplot.h"
+#include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlvgangp.h"
 #include "tlvgraf.h"
@@ -147,6 +149,35 @@ TEST(SheetList, TheListFolderIsTheCataloguesProjectFolder) {
         EXPECT_TRUE(HYDROGRAPH::sheetListFolder(found, status));
         EXPECT_EQ(status, 0);
         EXPECT_EQ(found, folder);
+    }
+}
+
+// The layout from the list's columns: "lupe" gives 1 (3 with "dmig1"),
+// else a "name" of exactly 3 characters 5 (also with "dmig1"), else 2 (4
+// with "dmig1"); the name width 12 with "lupe", 16 otherwise.
+TEST(SheetList, TheColumnsGiveTheLayout) {
+    using dbtest::Field;
+    struct Case {
+        std::vector<Field> fields;
+        int32_t layout, width;
+    };
+    const Field name12{"NAME", 'C', 12}, name16{"NAME", 'C', 16}, name3{"NAME", 'C', 3}, lupe{"LUPE", 'C', 1},
+        lupe2{"LUPE", 'N', 2}, dmig{"DMIG1", 'N', 8, 3}, is{"IS", 'N', 4}, gang{"NAMEGANG", 'C', 10};
+    const Case cases[] = {{{name12, lupe, is, gang}, 1, 12}, {{name12, lupe2, is, dmig}, 3, 12},
+                          {{name16, gang}, 2, 16},           {{name16, dmig}, 4, 16},
+                          {{name3, gang}, 5, 16},            {{name3, dmig}, 5, 16}};
+    TestFolder folder("sheetlist");
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string file = folder.file("list" + std::to_string(++k) + ".dbf");
+        writeBytes(file, dbtest::tableBytes(dbtest::Table{c.fields, {dbtest::record(c.fields, {})}}));
+        int32_t status = 0;
+        TLV::DBOPEN(file, status);
+        ASSERT_EQ(status, 0) << k;
+        int32_t width = 0;
+        EXPECT_EQ(HYDROGRAPH::sheetListLayout(width), c.layout) << k;
+        EXPECT_EQ(width, c.width) << k;
+        TLV::DBCLOS(status);
     }
 }
 
