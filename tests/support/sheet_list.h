@@ -89,9 +89,19 @@ inline std::vector<Row> exampleRows(const std::vector<std::string>& names) {
     return rows;
 }
 
-// The list written with shapelib: name, lupe, is, jz, mg, namegang, com
-// and the axis columns hmin .. dq (all 0).
-inline bool writeList(const std::filesystem::path& file, const std::vector<Row>& rows) {
+// A further column of a list: its name, shapelib type, width, decimals and
+// the value of each row as text.
+struct Column {
+    std::string name;
+    DBFFieldType type = FTString;
+    int width = 32, decimals = 0;
+    std::vector<std::string> values;
+};
+
+// The list written with shapelib: name, lupe, is, jz, mg, namegang, com,
+// the axis columns hmin .. dq (all 0) and the further columns.
+inline bool writeList(const std::filesystem::path& file, const std::vector<Row>& rows,
+                      const std::vector<Column>& more = {}) {
     DBFHandle t = DBFCreate(file.c_str());
     if (t == nullptr) return false;
     DBFAddField(t, "NAME", FTString, 12, 0);
@@ -102,6 +112,7 @@ inline bool writeList(const std::filesystem::path& file, const std::vector<Row>&
     DBFAddField(t, "NAMEGANG", FTString, 12, 0);
     DBFAddField(t, "COM", FTString, 8, 0);
     for (const char* f : {"HMIN", "HMAX", "DH", "QMIN", "QMAX", "DQ"}) DBFAddField(t, f, FTDouble, 10, 3);
+    for (const Column& c : more) DBFAddField(t, c.name.c_str(), c.type, c.width, c.decimals);
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = static_cast<int>(k);
         DBFWriteStringAttribute(t, r, 0, rows[k].name.c_str());
@@ -112,6 +123,18 @@ inline bool writeList(const std::filesystem::path& file, const std::vector<Row>&
         DBFWriteStringAttribute(t, r, 5, rows[k].namegang.c_str());
         DBFWriteStringAttribute(t, r, 6, rows[k].com.c_str());
         for (int f = 7; f < 13; ++f) DBFWriteDoubleAttribute(t, r, f, 0.0);
+        for (size_t c = 0; c < more.size(); ++c) {
+            const std::string v = k < more[c].values.size() ? more[c].values[k] : std::string();
+            if (more[c].type == FTDouble)
+                DBFWriteDoubleAttribute(t, r, 13 + static_cast<int>(c), v.empty() ? 0.0 : std::stod(v));
+            else if (more[c].type == FTDate)  // the characters yyyymmdd as they stand
+            {
+                std::string date = v;
+                DBFWriteAttributeDirectly(t, r, 13 + static_cast<int>(c), date.data());
+            }
+            else
+                DBFWriteStringAttribute(t, r, 13 + static_cast<int>(c), v.c_str());
+        }
     }
     DBFClose(t);
     return true;

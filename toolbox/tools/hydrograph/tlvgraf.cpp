@@ -435,7 +435,9 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
         }
         if (!c.finish()) return;
     }
-    // C12.
+    // C12. The marker lines are values of the first axis: on a sheet of
+    // two axes they follow its tag again, not the flow curve's.
+    if (mode == 3 && (v.wert[0] != 0.0f || v.wert[1] != 0.0f || v.wert[2] != 0.0f) && !g.tag('y')) return;
     if (!g.markers(v, (static_cast<double>(first.hi) - first.lo) / 100.0)) return;
     // C13.
     g.output(v.hmax > -5.0e37f && v.qmax > -5.0e37f, v.ext, written);

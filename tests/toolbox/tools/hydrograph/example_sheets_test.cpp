@@ -37,6 +37,7 @@
 #include "tlv_files.h"
 #include "timegraph.h"
 #include "tlvgraf.h"
+#include "grastate.h"
 #include "isoblk.h"
 #include "tlvgangp.h"
 #include "whole_run_project.h"
@@ -618,4 +619,39 @@ TEST_F(TlvgangpExample, SheetsOfNoValuesAndOfConstantValues) {
         ASSERT_EQ(points.size(), static_cast<size_t>(n));
         for (const auto& p : points) EXPECT_NEAR(p.second, c.shown, 1e-3);
     }
+}
+
+// The texts, dates and marker lines of a row: the dBase date of 5 March
+// 2024 becomes the footer date 05.03.2024; a marker value with a blank
+// attribute text gets "1 -1.e+38 1 1 0" and is drawn across the sheet with
+// pen 1, colour 1 and line style 1, its text a hundredth of the axis
+// above it; the header texts stand on the sheet.
+TEST_F(TlvgangpExample, DatesTextsAndMarkerLinesOfARow) {
+    const std::string well = wells().front();
+    using sheetlist::Column;
+    const std::vector<Column> more = {{"DATUM", FTDate, 8, 0, {"20240305"}},
+                                      {"HEADER1", FTString, 32, 0, {"Upper aquifer"}},
+                                      {"ATTRLINIE2", FTString, 32, 0, {""}},
+                                      {"WERTLINIE2", FTDouble, 10, 3, {"98.0"}},
+                                      {"TEXOLINIE2", FTString, 32, 0, {"alarm level"}}};
+    const fs::path list = project_ / "sheets.dbf";
+    ASSERT_TRUE(sheetlist::writeList(list, {cellRow(well, "w1")}, more));
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    const HYDROGRAPH::SheetValues& v = HYDROGRAPH::sheets().values;
+    EXPECT_EQ(v.datum, "05.03.2024");
+    EXPECT_EQ(TLV::DRAW.plotDate.substr(0, 10), "05.03.2024");
+    EXPECT_EQ(FIXEDTEXT::trimRight(v.attr[1]), "1 -1.e+38 1 1 0");
+    const LineFile f = readLineFile((sheets_ / "w1.lin").string());
+    const double r = (static_cast<double>(v.hmax) - v.hmin) / 100.0;
+    bool line = false, above = false;
+    for (const LineElement& e : f.elements) {
+        if (e.np == 2 && e.kind == 0 && e.pen == 1 && e.colour == 1 && e.style == 1 && std::fabs(e.y[0] - 98.0) < 1e-4 &&
+            std::fabs(e.y[1] - 98.0) < 1e-4)
+            line = true;
+        if (e.np == 2 && e.kind == 3 && e.pen == -7 && FIXEDTEXT::trimRight(e.text) == "alarm level" &&
+            std::fabs(e.y[0] - (98.0 + r)) < 1e-4)
+            above = true;
+    }
+    EXPECT_TRUE(line) << "the marker line";
+    EXPECT_TRUE(above) << "its text above it";
 }
