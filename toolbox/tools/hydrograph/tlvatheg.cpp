@@ -436,8 +436,8 @@ void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t
         // goes on.
         CatValues v;
         v.a(FIXEDTEXT::fit("{name}.tlo", 64), 64);
-        CATMESS("GEOISOL", 190, v, status);
-        if (status != 0) return (void)CATERR("tlvatheg");
+        int32_t information = 0;  // an information: the run goes on
+        CATMESS("GEOISOL", 190, v, information);
         return;
     }
     if (type == ".lin") {

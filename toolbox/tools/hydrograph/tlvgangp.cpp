@@ -143,8 +143,8 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
             // written by the batch.
             CatValues v;
             v.a(FIXEDTEXT::fit("{name}.tlo", 64), 64);
-            CATMESS("GEOISOL", 190, v, status);
-            if (status != 0) return fail();
+            int32_t information = 0;  // an information: the run goes on
+            CATMESS("GEOISOL", 190, v, information);
             continue;
         }
         TLVGANUP(flowUnit, n, offset, densityUnit, listName, ext, layout, nameWidth, status);

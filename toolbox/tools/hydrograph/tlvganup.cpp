@@ -549,8 +549,8 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     } else {
         CatValues v;
         v.a(FIXEDTEXT::fit("Tlvgangp layout " + std::to_string(layout), 64), 64);
-        CATMESS("GEOISOL", 190, v, status);
-        if (status != 0) return fail();
+        int32_t information = 0;  // an information: the run goes on
+        CATMESS("GEOISOL", 190, v, information);
     }
     lastWritten = b.saved;
     if (!ok) return fail();

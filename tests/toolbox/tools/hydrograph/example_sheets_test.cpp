@@ -655,3 +655,27 @@ TEST_F(TlvgangpExample, DatesTextsAndMarkerLinesOfARow) {
     EXPECT_TRUE(line) << "the marker line";
     EXPECT_TRUE(above) << "its text above it";
 }
+
+// What this version does not write says so and ends normally: the object
+// file of a sheet, and a list of another layout (observation wells here).
+TEST_F(TlvgangpExample, ObjectFilesAndOtherLayoutsAreNotWritten) {
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".tlo"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("{name}.tlo")) << testing::PrintToString(boxTexts());
+    if (fs::exists(sheets_)) {
+        for (const auto& e : fs::directory_iterator(sheets_)) {
+            EXPECT_NE(e.path().extension(), ".tlo") << e.path();
+        }
+    }
+    const fs::path wells = project_ / "wells.dbf";
+    DBFHandle t = DBFCreate(wells.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 16, 0);
+    DBFAddField(t, "NAMEGANG", FTString, 12, 0);
+    DBFWriteStringAttribute(t, 0, 0, HYDROGRAPH::GNG.gngpnam.empty() ? "gwm1" : HYDROGRAPH::GNG.gngpnam[0].c_str());
+    DBFWriteStringAttribute(t, 0, 1, "gauge");
+    DBFClose(t);
+    ASSERT_EQ(run(wells, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Tlvgangp layout 2")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(sheets_ / "gauge.lin"));
+}
