@@ -133,13 +133,19 @@ class TlvgangpExample : public ExampleToolFixture {
     // The loader's questions: no head offset, the run's flow unit, the
     // density unit and all dates as offered; then "results" for the
     // measured values.
-    void answers() {
+    void loaderAnswers() {
         cancel();
         select(1082, wordAt(header_, 20));
         if (wordAt(header_, 4) > 0) cancel();
         if (wordAt(header_, 16) == 6) cancel();
+    }
+    void results() {
         select(1082, 1);
         ok();
+    }
+    void answers() {
+        loaderAnswers();
+        results();
     }
 
     int32_t run(const fs::path& list, const std::string& outputs) {
@@ -678,4 +684,34 @@ TEST_F(TlvgangpExample, ObjectFilesAndOtherLayoutsAreNotWritten) {
     ASSERT_EQ(run(wells, ".lin"), 0) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("Tlvgangp layout 2")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(fs::exists(sheets_ / "gauge.lin"));
+}
+
+// Without a list named, the file box opens in the project's folder and the
+// chosen list is handed back; the output type is asked again and again,
+// every type chosen writes every sheet, and Cancel ends.
+TEST_F(TlvgangpExample, TheListIsChosenInTheFileBoxAndTheTypesAreAskedAgain) {
+    const fs::path list = project_ / "aaa_sheets.dbf";
+    ASSERT_TRUE(sheetlist::writeList(list, exampleRows()));
+    ok();  // the file box: the list, its first file
+    loaderAnswers();
+    select(1082, 4);  // {name}.lin
+    ok();
+    results();
+    select(1082, 2);  // {name}.gl2
+    ok();
+    results();  // asked again for every type
+    cancel();   // no further type
+    std::string name = " ";
+    int32_t status = 0;
+    HYDROGRAPH::TLVGANGP(name, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(fs::path(FIXEDTEXT::trimRight(name)), list);
+    EXPECT_TRUE(window().scriptDone());
+    for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"}) {
+        EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".lin"))) << sheet;
+        EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".gl2"))) << sheet;
+        EXPECT_FALSE(fs::exists(sheets_ / (sheet + ".tlv"))) << sheet;
+    }
+    const std::vector<std::string> texts = boxTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "5 files saved"), 2) << "one count per type";
 }
