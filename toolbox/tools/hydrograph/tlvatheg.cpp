@@ -161,7 +161,7 @@ class LineOutput {
         return status_ == 0;
     }
 
-    // 3.2 to 3.4: the units, labels and ranges of the first copy.
+    // The units, labels and ranges of the first copy of the head.
     bool readHead() {
         int32_t position = 0;
         TLV::BlockElement e;

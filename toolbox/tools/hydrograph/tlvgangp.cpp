@@ -74,7 +74,7 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
         if (status <= 0) status = 1;
         CATERR("tlvgangp");
     };
-    // 2. The list.
+    // The list.
     if (FIXEDTEXT::isBlank(list)) {
         std::string folder;
         if (!sheetListFolder(folder, status)) return fail();
@@ -95,24 +95,24 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
         list = FIXEDTEXT::trimRight(full);
     }
     const std::string listName = FIXEDTEXT::trimRight(list);
-    // 3. The layout.
+    // The layout.
     TLV::DBOPEN(listName, status);
     if (status != 0) return fail();
     int32_t nameWidth = 12;
     const int32_t layout = sheetListLayout(nameWidth);
     TLV::DBCLOS(status);
     if (status != 0) return fail();
-    // 4. The saved run.
+    // The saved run.
     std::string path;
     if (!savedRunHeader(path, status)) return fail();
     INPGANG(path, true, layout == 5, status);
     if (status != 0) return fail();
     if (!GNG.loaded) return;
     if (!graphicBlock(status)) return fail();
-    // 6.
+    // The scratch block of the batches.
     AREABOPN("tlvganup", status);
     if (status != 0) return fail();
-    // 7. The output times.
+    // The output times.
     int32_t n = 0;
     if (const int32_t tg = MEMNR(ARR::geotg); tg != 0) {
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
@@ -124,7 +124,7 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
     const int32_t flowUnit = GNG.ganghead[GANGLINE::kFlowUnit];
     const float offset = GNG.units.hnoffset;
     const int32_t densityUnit = GNG.units.rhounit;
-    // 8. The output types, asked again and again (or those given).
+    // The output types, asked again and again (or those given).
     const std::string given = outputsOf(outputs);
     const std::vector<std::string> entries = {"{name}.tlv", "{name}.gl2", "{name}.eps", "{name}.lin", "{name}.tlo"};
     for (size_t round = 0;; ++round) {
@@ -150,7 +150,7 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
         TLVGANUP(flowUnit, n, offset, densityUnit, listName, ext, layout, nameWidth, status);
         if (status != 0) return fail();
     }
-    // 9.
+    // The end.
     AREABCLS("tlvganup", status);
     if (status != 0) return fail();
     st.indexBuilt = false;

@@ -507,14 +507,14 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
         ranges[2 * static_cast<size_t>(k)] = 1.0e38f;
         ranges[2 * static_cast<size_t>(k) + 1] = -1.0e38f;
     }
-    // 2. The label and legend lines of an earlier graphic.
+    // The label and legend lines of an earlier graphic.
     for (const std::string_view array : {ARR::isolab, ARR::isoleg}) {
         if (const int32_t index = MEMNR(array); index != 0) {
             MEMDEL(index, status);
             if (status != 0) return fail();
         }
     }
-    // 3. The output times.
+    // The output times.
     if (const int32_t tg = MEMNR(ARR::geotg); tg != 0 && b.n > 0) {
         std::vector<float> all;
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
@@ -525,7 +525,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
         if (status != 0) return fail();
         std::copy_n(all.begin(), nn, b.times.begin());
     }
-    // 5. The measured values; the drawing mode of the head sheets is
+    // The measured values; the drawing mode of the head sheets is
     // settled anew for every batch.
     st.headMode = 0;
     if (p == 0) {
@@ -534,15 +534,15 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
         TLVGPEBE(p, ranges, st.choice, status);
         if (status != 0) return fail();
     }
-    // 6. The list, read whole.
+    // The list, read whole.
     SheetList list;
     if (!readList(listName, list, status)) return fail();
     b.records = static_cast<int32_t>(list.records.size());
     if (!seriesNames(b.series, status)) return fail();
-    // 7.
+    // The progress display.
     const std::string caption = english() ? "Write hydrographs" : "Ganglinien schreiben";
     TLV::GEOWORK(caption, 0.0f);
-    // 8.
+    // The branch of the layout.
     bool ok = true;
     if (layout == 1) {
         ok = layoutOne(b, list, status);

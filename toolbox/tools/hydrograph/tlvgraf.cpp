@@ -278,12 +278,12 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     const FlowUnitEntry unit = kFlowUnits[static_cast<size_t>(std::clamp(flowUnit, 1, 6) - 1)];
     const std::string datum = offset == 0.0f ? "m NHN" : "m HN ";
     const bool english = INSTALL.language == 1;
-    // C1.
+    // The graphic block and the scratch block.
     SheetGraphic g("geografr", "tlvgrafr", status);
     if (!g.ok()) return;
-    // C2.
+    // The header.
     const std::string header = FIXEDTEXT::isBlank(v.title) ? FIXEDTEXT::fit(v.name, 64) : FIXEDTEXT::fit(v.title, 64);
-    // C3.
+    // The sheet file.
     std::string base = FIXEDTEXT::trimRight(st.displayName);
     if (base.empty()) {
         base = FIXEDTEXT::fit(v.name, 16);
@@ -297,9 +297,9 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
         if (c == ' ') c = '_';
     sheetBaseName(base);
     if (!g.fileName("geoout", "gangline", base, v.ext)) return;
-    // C4.
+    // The time window.
     g.window(times, n, v.tmin, v.tmax);
-    // C5. The ranges of the data.
+    // The ranges of the data and the axes.
     float lmin = 1.0e38f, lmax = -1.0e38f;
     for (int32_t t = 0; t < n; ++t) {
         const float h = heads[static_cast<size_t>(t)];
@@ -358,7 +358,7 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     }
     if (mode == 1) v.qmax = -1.0e38f;
     if (mode == 2) v.hmax = -1.0e38f;
-    // C6. Depths: no gaps.
+    // Depths: no gaps.
     if (st.depth) {
         if (mode == 2 || mode == 3) {
             for (int32_t t = 0; t < n; ++t)
@@ -371,7 +371,7 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
             v.hmin = std::min(v.hmin, 0.0f);
         }
     }
-    // C7.
+    // No value axis left: nothing to draw.
     if (!(v.hmax > -5.0e37f) && !(v.qmax > -5.0e37f)) {
         g.close();
         return;
@@ -379,7 +379,7 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     // An axis of zero span is opened to the span 1 around its value.
     if (mode != 2) openAxis(v.hmin, v.hmax);
     if (mode != 1) openAxis(v.qmin, v.qmax);
-    // C8.
+    // The comment lines.
     const std::string file = FIXEDTEXT::trimRight(g.file());
     const size_t cut = file.find_last_of(INSTALL.pathSeparator);
     std::vector<std::string> lines;
@@ -395,7 +395,7 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
         lines.push_back("*ydim: h in " + datum);
     }
     if (mode == 3) lines.push_back("*zdim: " + flowText);
-    // C9, C10.
+    // The frames of the axes, twice.
     std::vector<SheetAxis> axes;
     if (mode == 2)
         axes.push_back({'y', v.qmin, v.qmax, v.dq});
@@ -435,11 +435,11 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
         }
         if (!c.finish()) return;
     }
-    // C12. The marker lines are values of the first axis: on a sheet of
+    // The marker lines are values of the first axis: on a sheet of
     // two axes they follow its tag again, not the flow curve's.
     if (mode == 3 && (v.wert[0] != 0.0f || v.wert[1] != 0.0f || v.wert[2] != 0.0f) && !g.tag('y')) return;
     if (!g.markers(v, (static_cast<double>(first.hi) - first.lo) / 100.0)) return;
-    // C13.
+    // The output.
     g.output(v.hmax > -5.0e37f && v.qmax > -5.0e37f, v.ext, written);
 }
 

@@ -41,7 +41,7 @@ void sheetBaseName(std::string& name);
 
 class SheetGraphic {
   public:
-    // C1: the capacity and arrays of the graphic block, the scratch block.
+    // The capacity and arrays of the graphic block, the scratch block.
     // routine: the builder's traceback name.
     SheetGraphic(std::string_view scratch, std::string_view routine, int32_t& status);
     ~SheetGraphic();
@@ -49,13 +49,13 @@ class SheetGraphic {
     SheetGraphic& operator=(const SheetGraphic&) = delete;
     bool ok() const { return ok_; }
 
-    // C3: folder of the logical name, "gangline" (or the subfolder) and
+    // The sheet file: folder of the logical name, "gangline" (or the subfolder) and
     // the base name with the output extension.
     bool fileName(std::string_view folderKey, std::string_view subfolder, std::string_view base,
                   std::string_view ext);
     const std::string& file() const { return file_; }
 
-    // C4: the time window from the series (tmin blank) or tmin and tmax,
+    // The time window from the series (tmin blank) or tmin and tmax,
     // widened to calendar limits; x of a time is time - tref.
     void window(std::span<const float> times, int32_t n, std::string_view tmin, std::string_view tmax);
     double x(float time) const { return static_cast<double>(time) - tref_; }
@@ -63,7 +63,7 @@ class SheetGraphic {
     double t1() const { return t1_; }
     double t2() const { return t2_; }
 
-    // C8 to C10: the comment lines and the frames of the axes, twice.
+    // The comment lines and the frames of the axes, twice.
     bool head(const std::vector<std::string>& lines, const std::vector<SheetAxis>& axes);
     // The first copy only: the comment lines ahead of the frames.
     bool frames(const std::vector<std::string>& lines, const std::vector<SheetAxis>& axes);
@@ -90,10 +90,10 @@ class SheetGraphic {
         int32_t segments_ = 0;
     };
 
-    // C12: the marker lines of the sheet values, r above and below.
+    // The marker lines of the sheet values, r above and below.
     bool markers(const SheetValues& v, double r);
 
-    // C13: used length, sheet switches (two axes or one), TLVATHEG, the
+    // The output: used length, sheet switches (two axes or one), TLVATHEG, the
     // scratch block closed.
     bool output(bool twoAxes, std::string_view ext, int32_t& written);
     // Nothing to draw: the scratch block closed, status 0.

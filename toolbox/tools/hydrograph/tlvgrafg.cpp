@@ -35,19 +35,19 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     const auto at = [&](int32_t t, int32_t column) -> float& {
         return matrix[static_cast<size_t>(column - 1) * static_cast<size_t>(n) + static_cast<size_t>(t)];
     };
-    // 1.
+    // The graphic block and the scratch block.
     SheetGraphic g("tlvgrafg", "tlvgrafg", status);
     if (!g.ok()) return;
-    // 2. The display name as a file name.
+    // The display name as a file name.
     sheetBaseName(displayName);
     if (!g.fileName("geosav", "gangline", displayName, ".lin")) return;
-    // 3.
+    // The title.
     const std::string title = FIXEDTEXT::isBlank(v.title)
                                   ? FIXEDTEXT::fit((english ? "Observation well " : "Messstelle ") +
                                                        FIXEDTEXT::trimRight(displayName),
                                                    64)
                                   : FIXEDTEXT::fit(v.title, 64);
-    // 4. The readings table and the drawing mode, once per batch.
+    // The readings table and the drawing mode, once per batch.
     GaugeTables tables;
     if (!gaugeTables(tables, status)) return (void)CATERR("tlvgrafg");
     const bool table = !tables.readings.empty();
@@ -62,9 +62,9 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     }
     const int32_t mode = st.headMode;
     const bool computed = mode == 1 || mode == 3, measuredShown = mode == 2 || mode == 3;
-    // 5.
+    // The time window.
     g.window(times, n, v.tmin, v.tmax);
-    // 6. The offset and the value range.
+    // The offset and the value range.
     float lo = 1.0e38f, hi = -1.0e38f;
     for (int32_t k = 1; k <= 2 * ncurves; ++k)
         for (int32_t t = 0; t < n; ++t) {
@@ -83,14 +83,14 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
         if (!FIXEDTEXT::isBlank(v.texu[m]) && lo == v.wert[m]) lo -= 0.5f;
         if (!FIXEDTEXT::isBlank(v.texo[m]) && hi == v.wert[m]) hi += 0.5f;
     }
-    // 7.
+    // Whole metres.
     if (lo < 5.0e37f) headLimits(lo, hi, offset, lo, hi);
-    // 8.
+    // No value at all: no sheet.
     if (hi < -5.0e37f) {
         g.close();
         return;
     }
-    // 9.
+    // The value axis.
     if (v.hmin == 0.0f && v.hmax == 0.0f) {
         v.hmin = lo - offset;
         v.hmax = hi - offset;
@@ -103,14 +103,14 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
         return;
     }
     openAxis(v.hmin, v.hmax);
-    // 10.
+    // The comment lines.
     const std::string file = FIXEDTEXT::trimRight(g.file());
     const size_t cut = file.find_last_of(INSTALL.pathSeparator);
     const std::vector<std::string> lines = {
         "*file: " + (file.size() > 64 && cut != std::string::npos ? file.substr(cut + 1) : file),
         "*title: " + FIXEDTEXT::trimRight(title), "*tdim: k 01.01.2000",
         std::string("*ydim: h in ") + (offset == 0.0f ? "m NHN" : "m HN ")};
-    // 11. Frames twice, then the header texts.
+    // Frames twice, then the header texts.
     const std::vector<SheetAxis> axes = {{'y', v.hmin, v.hmax, v.dh}};
     if (!g.frames(lines, axes)) return;
     if (!g.frames({lines[0], lines[1], lines[2]}, {})) return;
@@ -130,7 +130,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
                 return;
         if (!g.tag('y')) return;
     }
-    // 12. The curves.
+    // The curves.
     const double r = (static_cast<double>(v.hmax) - v.hmin) / 100.0;
     for (int32_t k = 1; k <= ncurves; ++k) {
         const int32_t c = kCurveColours[static_cast<size_t>(k - 1)];
@@ -217,7 +217,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
             }
         }
     }
-    // 13.
+    // The output.
     // The output name carries the chosen extension.
     if (!g.fileName("geosav", "gangline", displayName, v.ext)) return;
     g.output(false, v.ext, written);
