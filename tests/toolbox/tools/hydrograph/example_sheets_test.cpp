@@ -715,3 +715,16 @@ TEST_F(TlvgangpExample, TheListIsChosenInTheFileBoxAndTheTypesAreAskedAgain) {
     const std::vector<std::string> texts = boxTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "5 files saved"), 2) << "one count per type";
 }
+
+// The German texts: the count of the sheets and the head axis of a depth.
+TEST_F(TlvgangpExample, TheBatchSpeaksGerman) {
+    INSTALL.language = 2;
+    std::vector<Row> rows = exampleRows();
+    const int32_t nodesAndWells = wordAt(header_, 28), waters = wordAt(header_, 32);
+    rows.push_back(cellRow(names_[static_cast<size_t>(nodesAndWells + waters)], "tiefe"));
+    const fs::path list = writeList(rows);
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("6 Dateien gespeichert")) << testing::PrintToString(boxTexts());
+    const LineFile f = readLineFile((sheets_ / "tiefe.lin").string());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: Tiefe in m"), f.comments.end());
+}
