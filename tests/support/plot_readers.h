@@ -61,6 +61,33 @@ inline std::string readText(const std::string& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The box an EPS file declares ("%%BoundingBox:") and the box Ghostscript's
+// bbox device finds drawn on each of its pages (its output into the file
+// scratch): false when the file declares none or Ghostscript fails.
+struct EpsBoxes {
+    int declared[4] = {0, 0, 0, 0};
+    int drawn[4] = {0, 0, 0, 0};  // of the first page
+    int pages = 0;
+    std::string found;  // Ghostscript's output
+};
+inline bool epsBoxes(const std::string& eps, const std::string& scratch, EpsBoxes& b) {
+    const std::string text = readText(eps);
+    const size_t at = text.find("%%BoundingBox: ");
+    if (at == std::string::npos) return false;
+    std::istringstream declared(text.substr(at + 15));
+    declared >> b.declared[0] >> b.declared[1] >> b.declared[2] >> b.declared[3];
+    if (runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", eps}, scratch) != 0) return false;
+    b.found = readText(scratch);
+    b.pages = 0;
+    for (size_t p = b.found.find("%%BoundingBox:"); p != std::string::npos; p = b.found.find("%%BoundingBox:", p + 1))
+        ++b.pages;
+    const size_t colon = b.found.find(':');
+    if (colon == std::string::npos) return false;
+    std::istringstream drawn(b.found.substr(colon + 1));
+    drawn >> b.drawn[0] >> b.drawn[1] >> b.drawn[2] >> b.drawn[3];
+    return true;
+}
+
 // A picture of 8-bit red, green and blue, as Ghostscript's ppmraw writes it.
 struct RgbPicture {
     int width = 0, height = 0;

@@ -8,10 +8,7 @@
 
 namespace TLV {
 
-namespace {
-
-// Today's date as dd.mm.yyyy.
-std::string today() {
+std::string todayDate() {
     int32_t year = 0, month = 0, day = 0;
     GIBDAT(year, month, day);
     char buffer[32];
@@ -19,16 +16,14 @@ std::string today() {
     return buffer;
 }
 
-}  // namespace
-
 void GRADAT(std::string& text, int32_t& status) {
     status = 0;
     if (DRAW.device == kDeviceScreen) {
-        text = today();
+        text = todayDate();
         return;
     }
     // An empty plot date is still pending: the first request fixes it.
-    if (FIXEDTEXT::trimRight(DRAW.plotDate).empty()) DRAW.plotDate = today();
+    if (FIXEDTEXT::trimRight(DRAW.plotDate).empty()) DRAW.plotDate = todayDate();
     text = FIXEDTEXT::fit(DRAW.plotDate, 10);
 }
 

@@ -13,6 +13,8 @@ namespace TLV {
 // of the run unless GRADATSET fixed it before, so that all plot files of a
 // run carry one date. status 0.
 void GRADAT(std::string& text, int32_t& status);
+// Today's date as dd.mm.yyyy.
+std::string todayDate();
 // Fixes the plot date to the text (cut or blank-padded to 10 characters)
 // for the rest of the run; a blank text leaves it to the next request
 // again. status 0.

@@ -37,6 +37,14 @@ std::string kindAt(size_t k) {
     return std::string(kKinds.substr(3 * k, 3));
 }
 
+}  // namespace
+
+std::string lineLayerKind(size_t k) {
+    return k < kLineLayerKinds ? kindAt(k) : std::string();
+}
+
+namespace {
+
 bool begins(std::string_view line, std::string_view key) {
     return line.size() >= key.size() && line.compare(0, key.size(), key) == 0;
 }

@@ -14,6 +14,12 @@
 
 namespace TLV {
 
+// The layer kinds of a line graphics file set, in their order: "bls",
+// "top", "arr", "bln", "lin", "peg", "res", "wlk", "edt", "lab", "leg",
+// "pof" (k from 0 to 11).
+inline constexpr size_t kLineLayerKinds = 12;
+std::string lineLayerKind(size_t k);
+
 // name: in the file to write (".lin"), out with the extension of the last
 // file name formed. Failures: "linwrite" on the traceback.
 void LINWRITE(std::string& name, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,

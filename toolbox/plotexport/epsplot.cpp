@@ -271,6 +271,10 @@ const DiagramExportDevice& epsDiagramDevice() {
 
 }  // namespace
 
+const DiagramExportDevice& epsTimeDevice() {
+    return epsDiagramDevice();
+}
+
 void EPSPLOD(const ExportBlock& block, int32_t& status) {
     exportDiagram(epsDiagramDevice(), block, false, status);
 }

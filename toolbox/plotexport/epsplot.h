@@ -51,6 +51,10 @@ struct DiagramExportDevice {
     void (*abandon)() = nullptr;
     bool (*writeFailed)() = nullptr;
 };
+// The time-graph steps of the EPS and the HP-GL/2 device.
+const DiagramExportDevice& epsTimeDevice();
+const DiagramExportDevice& hpglTimeDevice();
+
 // The export of a diagram (time false) or time graph: its head, the
 // questions, the redraw on the device, its close and the message.
 void exportDiagram(const DiagramExportDevice& device, const ExportBlock& block, bool time, int32_t& status);

@@ -250,6 +250,10 @@ const DiagramExportDevice& hpglDiagramDevice() {
 
 }  // namespace
 
+const DiagramExportDevice& hpglTimeDevice() {
+    return hpglDiagramDevice();
+}
+
 const MapExportDevice& hpglDevice() {
     static const MapExportDevice d{TLV::kDeviceHpgl, "hpgplot",  &EXPORT.hpgl, hpglBeforeQuestions,
                                    hpglAfterQuestions, hpglBeforeDraw, hpglAbandon, hpglFailed,

@@ -185,23 +185,12 @@ TEST_F(EpsExport, MapAtTheChosenScaleReadBackByGhostscript) {
     EXPECT_TRUE(PLOTDEV::EPSSET.fixedPaper);
     ASSERT_TRUE(std::filesystem::exists(file("plan.eps")));
     // The drawing lies inside the box that the file declares.
-    const std::string text = readText(file("plan.eps"));
-    const size_t at = text.find("%%BoundingBox: ");
-    ASSERT_NE(at, std::string::npos);
-    std::istringstream declared(text.substr(at + 15));
-    int llx = 0, lly = 0, urx = 0, ury = 0;
-    declared >> llx >> lly >> urx >> ury;
-    ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
-                          file("bbox.txt")),
-              0)
-        << readText(file("bbox.txt"));
-    std::istringstream drawn(readText(file("bbox.txt")).substr(readText(file("bbox.txt")).find(':') + 1));
-    int dlx = 0, dly = 0, dux = 0, duy = 0;
-    drawn >> dlx >> dly >> dux >> duy;
-    EXPECT_GE(dlx, llx);
-    EXPECT_GE(dly, lly);
-    EXPECT_LE(dux, urx);
-    EXPECT_LE(duy, ury);
+    EpsBoxes boxes;
+    ASSERT_TRUE(epsBoxes(file("plan.eps"), file("bbox.txt"), boxes)) << readText(file("bbox.txt"));
+    EXPECT_GE(boxes.drawn[0], boxes.declared[0]);
+    EXPECT_GE(boxes.drawn[1], boxes.declared[1]);
+    EXPECT_LE(boxes.drawn[2], boxes.declared[2]);
+    EXPECT_LE(boxes.drawn[3], boxes.declared[3]);
     // One page; the 2000 m line is 100 mm long at 1:20000: 1000 pixels at
     // 254 dots per inch (upright on the turned page), within the 0.5 mm
     // that its caps (a line of 0.18 mm) and the pixel grid may add.

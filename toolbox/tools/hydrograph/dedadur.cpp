@@ -24,6 +24,7 @@
 #include "series_kinds.h"
 #include "subsystem.h"
 #include "timegraph.h"
+#include "tlvgangp.h"
 #include "tlvgprep.h"
 #include "vivedede.h"
 #include "tlv_files.h"
@@ -741,6 +742,7 @@ void install() {
     TLV::registerTool("Tlvgprep", [](const TLV::ToolArguments& a, int32_t& status) { TLVGPREP(a.file, status); });
     TLV::registerTool("Vivedede", [](const TLV::ToolArguments& a, int32_t& status) { VIVEDEDE(a.file, status); });
     installTables();
+    installSheets();
 }
 
 }  // namespace HYDROGRAPH

@@ -40,7 +40,7 @@ struct DedadurUnits {
 DedadurUnits& dedadurUnits();
 int32_t densityIndexOf(std::string_view text);
 
-// Registers Dedadur, Tlvgprep and Vivedede with the tool list.
+// Registers Dedadur, Tlvgprep, Vivedede and Tlvgangp with the tool list.
 void install();
 
 }  // namespace HYDROGRAPH

@@ -116,31 +116,33 @@ bool graphicBlock(int32_t& status) {
     return status == 0;
 }
 
-TimeGraph::TimeGraph(std::string_view routine, int32_t& status) : routine_(routine), status_(status) {
-    status_ = 0;
+bool openBuilderBlock(std::string_view block, int32_t& capacity, std::span<double>& xs, std::span<double>& ys,
+                      bool& open, int32_t& status) {
+    status = 0;
+    open = false;
     // 1. The capacity of the block.
     const int32_t index = MEMNR(ARR::isoxgraf);
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    MEMDIM(index, length, d1, d2, d3, d4, status_);
-    if (status_ != 0) {
-        CATERR(routine_);
-        return;
-    }
-    capacity_ = d1;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status != 0) return false;
+    capacity = d1;
     // 2. The work-area block.
-    AREABOPN(routine_, status_);
-    if (status_ != 0) {
-        CATERR(routine_);
-        return;
-    }
-    open_ = true;
+    AREABOPN(block, status);
+    if (status != 0) return false;
+    open = true;
     // 3. The block's arrays.
     int32_t size = 0;
-    if (!DISPLAY::graphicBlock(xs_, ys_, size, status_)) {
-        fail();
-        return;
+    if (!DISPLAY::graphicBlock(xs, ys, size, status)) {
+        if (status <= 0) status = 1;
+        return false;
     }
-    ok_ = true;
+    capacity = std::min(capacity, size);
+    return true;
+}
+
+TimeGraph::TimeGraph(std::string_view routine, int32_t& status) : routine_(routine), status_(status) {
+    ok_ = openBuilderBlock(routine_, capacity_, xs_, ys_, open_, status_);
+    if (!ok_) CATERR(routine_);
 }
 
 TimeGraph::~TimeGraph() {

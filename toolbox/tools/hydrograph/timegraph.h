@@ -70,6 +70,13 @@ struct GraphLabels {
 };
 inline constexpr GraphLabels kNoLabels{false, {}, false};
 
+// The graphic block of a builder: its capacity (the slots of "isoxgraf"),
+// the builder's work-area block opened (open then set) and the block's
+// arrays. False with the status set; the caller puts itself on the
+// traceback and closes the work-area block when open.
+bool openBuilderBlock(std::string_view block, int32_t& capacity, std::span<double>& xs, std::span<double>& ys,
+                      bool& open, int32_t& status);
+
 class TimeGraph {
   public:
     // Steps 1 to 3: the block's capacity, the builder's work-area block

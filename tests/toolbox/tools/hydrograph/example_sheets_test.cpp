@@ -1,0 +1,730 @@
+// Tlvgangp on the bundled example's whole run: a layout-1 sheet list of the
+// example's three wells and its fixed head (written with shapelib) run
+// through the tool's entry, the loader's questions answered on the
+// headless window. The sheets are read back by independent readers: the
+// line layers by the test's own line file reader, checked against the
+// heads and flows of the run's "gangline.hra" and "gangline.qra" read here
+// byte by byte; the EPS pages by Ghostscript, the HP-GL/2 pages by hp2xx.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "dedadur.h"
+#include "hydrograph_data.h"
+#include "memory.h"
+#include "ogrinfo.h"
+#include "example_tool_fixture.h"
+#include "failed_write.h"
+#include "fixedtext.h"
+#include "isoblp.h"
+#include "line_file_reader.h"
+#include "plot_readers.h"
+#include "plotdev_install.h"
+#include "plotexport_install.h"
+#include "run_program.h"
+#include "sheet_list.h"
+#include "tlv_files.h"
+#include "timegraph.h"
+#include "tlvgraf.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "tlvgangp.h"
+#include "whole_run_project.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kWork = 40000;
+
+int32_t wordAt(const std::string& bytes, size_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+float realAt(const std::string& bytes, size_t at) {
+    float v = 0.0f;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+using sheetlist::Row;
+
+class TlvgangpExample : public ExampleToolFixture {
+  protected:
+    void SetUp() override {
+        ExampleToolFixture::SetUp();
+        if (HasFatalFailure()) return;
+        INSTALL.language = 1;
+        PLOTDEV::install();
+        PLOTEXPORT::install();
+        HYDROGRAPH::install();
+        header_ = wholerun::readFile(project_ / "save" / "gangline.inf");
+        ASSERT_EQ(header_.size(), 72u);
+        series_ = wordAt(header_, 0);
+        names_ = sheetlist::seriesNames(project_);
+        hra_ = wholerun::readFile(project_ / "save" / "gangline.hra");
+        qra_ = wholerun::readFile(project_ / "save" / "gangline.qra");
+        times_ = static_cast<int32_t>(hra_.size() / (4 * static_cast<size_t>(series_)));
+        ASSERT_GT(times_, 1);
+        // The output times: dates of 12 characters in gangline.tim.
+        const std::string tim = wholerun::readFile(project_ / "save" / "gangline.tim");
+        for (int32_t t = 0; t < times_; ++t) {
+            std::string date = tim.substr(12 * static_cast<size_t>(t), 12);
+            for (size_t w = 0; w < 12; w += 4)
+                std::reverse(date.begin() + static_cast<std::ptrdiff_t>(w), date.begin() + static_cast<std::ptrdiff_t>(w + 4));
+            const int day = std::stoi(date.substr(0, 2)), month = std::stoi(date.substr(3, 2)),
+                      year = std::stoi(date.substr(6, 4));
+            seconds_.push_back(86400.0 * static_cast<double>(lineFileDays(year, month, day) - lineFileDays(2000, 1, 1)));
+        }
+        std::string folder;
+        int32_t status = 0;
+        ASSERT_TRUE(TLV::folderOf("geoout", folder, status));
+        sheets_ = fs::path(folder) / "gangline";
+    }
+
+    // The position (1-based) of a series by its stored name.
+    int32_t seriesOf(const std::string& name) const {
+        for (size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] == name) return static_cast<int32_t>(i) + 1;
+        return 0;
+    }
+    float head(int32_t j, int32_t t) const {
+        return realAt(hra_, 4 * (static_cast<size_t>(t - 1) * static_cast<size_t>(series_) + static_cast<size_t>(j - 1)));
+    }
+    float flow(int32_t j, int32_t t) const {
+        return realAt(qra_, 4 * (static_cast<size_t>(t - 1) * static_cast<size_t>(series_) + static_cast<size_t>(j - 1)));
+    }
+
+    Row cellRow(const std::string& stored, const std::string& group) const { return sheetlist::cellRow(stored, group); }
+
+    std::vector<std::string> wells() const {
+        std::vector<std::string> w;
+        for (const std::string& n : names_)
+            if (n.compare(0, 3, "brn") == 0) w.push_back(n);
+        return w;
+    }
+    std::string fixedHead() const {
+        for (const std::string& n : names_)
+            if (n.compare(0, 3, "spl") == 0) return n;
+        return {};
+    }
+
+    fs::path writeList(const std::vector<Row>& rows) const {
+        const fs::path file = project_ / "sheets.dbf";
+        EXPECT_TRUE(sheetlist::writeList(file, rows));
+        return file;
+    }
+
+    std::vector<Row> exampleRows() const { return sheetlist::exampleRows(names_); }
+
+    // The loader's questions: no head offset, the run's flow unit, the
+    // density unit and all dates as offered; then "results" for the
+    // measured values.
+    void loaderAnswers() {
+        cancel();
+        select(1082, wordAt(header_, 20));
+        if (wordAt(header_, 4) > 0) cancel();
+        if (wordAt(header_, 16) == 6) cancel();
+    }
+    void results() {
+        select(1082, 1);
+        ok();
+    }
+    void answers() {
+        loaderAnswers();
+        results();
+    }
+
+    int32_t run(const fs::path& list, const std::string& outputs) {
+        answers();
+        std::string name = list.string();
+        int32_t status = 0;
+        HYDROGRAPH::TLVGANGP(name, status, outputs);
+        return status;
+    }
+
+    // The points of the curves of a colour and style in a line file.
+    static std::vector<std::pair<double, double>> curve(const LineFile& f, int32_t colour, int32_t style) {
+        std::vector<std::pair<double, double>> points;
+        for (const LineElement& e : f.elements) {
+            if (e.kind != 0 || e.np < 2 || e.colour != colour || e.style != style || e.pen != 4) continue;
+            for (int32_t k = 0; k < e.np; ++k) {
+                // A segment that continues the one before repeats its end.
+                if (!points.empty() && points.back().first == e.x[static_cast<size_t>(k)]) continue;
+                points.emplace_back(e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]);
+            }
+        }
+        return points;
+    }
+
+    void expectSeries(const std::vector<std::pair<double, double>>& points, const std::vector<double>& values,
+                      const std::string& what) const {
+        ASSERT_EQ(points.size(), values.size()) << what;
+        for (size_t t = 0; t < values.size(); ++t) {
+            EXPECT_NEAR(points[t].first, seconds_[t], 1.0) << what << " time " << t + 1;
+            EXPECT_NEAR(points[t].second, values[t], 1e-5 * std::max(1.0, std::fabs(values[t]))) << what << " time " << t + 1;
+        }
+    }
+
+    std::string header_, hra_, qra_;
+    int32_t series_ = 0, times_ = 0;
+    std::vector<std::string> names_;
+    std::vector<double> seconds_;
+    fs::path sheets_;
+};
+
+// The sum sheet's curve is the sum of the three wells' flows in the flow
+// unit (m3/d: 86400 per m3/s), each single sheet's curves are its cell's
+// heads and flows point for point, the template row makes no sheet.
+TEST_F(TlvgangpExample, LayoutOneLineLayersHoldTheRunsSeries) {
+    ASSERT_EQ(wordAt(header_, 20), 4) << "the example stores its flows in m3/d";
+    ASSERT_EQ(wells().size(), 3u);
+    ASSERT_FALSE(fixedHead().empty());
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 5);
+    EXPECT_TRUE(boxShown("5 files saved")) << testing::PrintToString(boxTexts());
+    // The sum sheet.
+    const LineFile sum = readLineFile((sheets_ / "wells.lin").string());
+    ASSERT_FALSE(sum.elements.empty());
+    EXPECT_NE(std::find(sum.comments.begin(), sum.comments.end(), "*tdim: k 01.01.2000"), sum.comments.end());
+    std::vector<double> summed;
+    for (int32_t t = 1; t <= times_; ++t) {
+        double q = 0.0;
+        for (const std::string& w : wells()) q += flow(seriesOf(w), t);
+        summed.push_back(86400.0 * static_cast<float>(q));
+    }
+    expectSeries(curve(sum, 2, 2), summed, "sum of the wells");
+    // The single sheets.
+    int k = 0;
+    std::vector<std::string> cells = wells();
+    cells.push_back(fixedHead());
+    for (const std::string& cell : cells) {
+        const std::string sheet = k < 3 ? "w" + std::to_string(++k) : "fixed";
+        SCOPED_TRACE(sheet);
+        const LineFile f = readLineFile((sheets_ / (sheet + ".lin")).string());
+        if (getenv("SHEETDUMP")) fs::copy_file(sheets_ / (sheet + ".lin"), fs::path("/tmp/h89") / (sheet + ".lin"), fs::copy_options::overwrite_existing);
+        const int32_t j = seriesOf(cell);
+        std::vector<double> heads, flows;
+        bool anyFlow = false;
+        for (int32_t t = 1; t <= times_; ++t) {
+            heads.push_back(head(j, t));
+            flows.push_back(86400.0 * flow(j, t));
+            anyFlow = anyFlow || std::fabs(flow(j, t)) >= 1e-6f;
+        }
+        expectSeries(curve(f, 4, 1), heads, "heads");
+        if (anyFlow) expectSeries(curve(f, 2, 2), flows, "flows");
+    }
+    EXPECT_FALSE(fs::exists(sheets_ / "template.lin"));
+}
+
+// A second output type writes every sheet again under the same name; the
+// .tlv sheet reads back as a graphic whose first element is its frame, the
+// EPS pages are one page each inside their declared box (Ghostscript), the
+// HP-GL/2 pages read with hp2xx.
+TEST_F(TlvgangpExample, GraphicAndPlotSheetsReadBack) {
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".tlv .eps .gl2"), 0) << testing::PrintToString(boxTexts());
+    for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"}) {
+        SCOPED_TRACE(sheet);
+        ASSERT_TRUE(fs::exists(sheets_ / (sheet + ".tlv")));
+        std::vector<double> xs(200000), ys(200000), xp(100), yp(100);
+        int32_t count = 200000, status = 0;
+        TLV::ISOBLPRD((sheets_ / (sheet + ".tlv")).string(), xs, ys, count, xp, yp, 100, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_GT(count, 20);
+        const std::string eps = (sheets_ / (sheet + ".eps")).string();
+        ASSERT_TRUE(fs::exists(eps));
+        EpsBoxes boxes;
+        ASSERT_TRUE(epsBoxes(eps, (project_ / (sheet + "_bbox.txt")).string(), boxes)) << boxes.found;
+        // One page, drawn inside the box the file declares.
+        EXPECT_EQ(boxes.pages, 1) << boxes.found;
+        const auto& [llx, lly, urx, ury] = boxes.declared;
+        const auto& [dlx, dly, dux, duy] = boxes.drawn;
+        EXPECT_GE(dlx, llx);
+        EXPECT_GE(dly, lly);
+        EXPECT_LE(dux, urx);
+        EXPECT_LE(duy, ury);
+        // A4 landscape holds it: 842 x 595 points.
+        EXPECT_LE(urx - llx, 842);
+        EXPECT_LE(ury - lly, 842);
+        EXPECT_GT(dux - dlx, 400) << "the sheet fills its page";
+        const std::string gl2 = (sheets_ / (sheet + ".gl2")).string();
+        ASSERT_TRUE(fs::exists(gl2));
+        if (onPath("hp2xx")) {
+            const std::string out = (project_ / (sheet + "_hp2xx.eps")).string();
+            EXPECT_EQ(runCaptured({"hp2xx", "-q", "-m", "eps", "-f", out, gl2}, out + ".txt"), 0) << readText(out + ".txt");
+            EXPECT_GT(fs::file_size(out), 1000u);
+        }
+    }
+}
+
+// A write that fails on the second output of a line set leaves the old
+// set whole and no staged file behind.
+TEST_F(TlvgangpExample, AFailedLineWriteKeepsTheOldSet) {
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    const fs::path file = sheets_ / "wells.lin";
+    ASSERT_TRUE(fs::exists(file));
+    expectFailedWriteKeepsFile("the line layers of a sheet", file, 2000, [&] { return run(list, ".lin"); });
+}
+
+// A row whose cell key cannot be read is named by its record number and
+// text; the sheets written before stay.
+TEST_F(TlvgangpExample, AFailingRowIsNamed) {
+    std::vector<Row> rows = exampleRows();
+    Row bad = rows.front();
+    bad.namegang = "bad";
+    rows.push_back(bad);
+    const fs::path list = writeList(rows);
+    // The last row's column number as a text that reads as no number.
+    {
+        std::fstream f(list, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const int32_t headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+        const int32_t recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+        const size_t at = static_cast<size_t>(headerLength + recordLength * static_cast<int32_t>(rows.size() - 1) + 1 + 12 + 1);
+        f.seekp(static_cast<std::streamoff>(at));
+        f.write("x1", 2);
+    }
+    EXPECT_GT(run(list, ".lin"), 0);
+    char number[8];
+    std::snprintf(number, sizeof number, "%5d", static_cast<int>(rows.size()));
+    EXPECT_TRUE(boxShown(std::string("Row ") + number + " of the sheet list cannot be read:")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("1x110")) << "the row's text";
+}
+
+}  // namespace
+
+namespace {
+
+// The readings of a well in exampebe.dbf as GDAL's ogrinfo reads them: the
+// dates as seconds since 1 January 2000, the heads, and whether the row
+// carries a valuation mark; a row without a head is none.
+struct Reading {
+    double x = 0.0, h = 0.0;
+    bool marked = false;
+};
+std::vector<Reading> readingsOf(const fs::path& table, const std::string& well, const fs::path& scratch) {
+    std::vector<Reading> out;
+    const std::string listing = OGRINFO::read(table, scratch);
+    std::string name, date, head, mark;
+    bool inFeature = false;
+    auto flush = [&] {
+        if (inFeature && name == well && !head.empty() && head != "(null)") {
+            std::string digits;
+            for (const char c : date)
+                if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+            if (digits.size() == 8) {
+                Reading r;
+                r.x = 86400.0 * static_cast<double>(lineFileDays(std::stoi(digits.substr(0, 4)), std::stoi(digits.substr(4, 2)),
+                                                                 std::stoi(digits.substr(6, 2))) -
+                                                    lineFileDays(2000, 1, 1));
+                r.h = std::stod(head);
+                r.marked = !mark.empty() && mark != "(null)";
+                out.push_back(r);
+            }
+        }
+        name.clear(), date.clear(), head.clear(), mark.clear();
+    };
+    std::stringstream s(listing);
+    for (std::string line; std::getline(s, line);) {
+        if (line.rfind("OGRFeature(", 0) == 0) {
+            flush();
+            inFeature = true;
+            continue;
+        }
+        auto value = [&](const std::string& field) -> std::string {
+            const std::string key = "  " + field + " (";
+            if (line.rfind(key, 0) != 0) return {};
+            return FIXEDTEXT::trimRight(line.substr(line.find(" = ") + 3));
+        };
+        if (const std::string v = value("NAME_EXT"); !v.empty()) name = v;
+        if (const std::string v = value("DATUM"); !v.empty()) date = v;
+        if (const std::string v = value("H"); !v.empty()) head = v;
+        if (const std::string v = value("BEW"); !v.empty()) mark = v;
+    }
+    flush();
+    return out;
+}
+
+}  // namespace
+
+// A head sheet of both observation wells with results and measurements:
+// the computed curves are the wells' series, the measured markers of each
+// well are its rows of exampebe.dbf as GDAL reads them, in the well's
+// colour (1 and 2).
+TEST_F(TlvgangpExample, HeadSheetOfTheObservationWellsShowsTheirReadings) {
+    if (!OGRINFO::available()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
+    fs::path table;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "exampebe.dbf") table = e.path();
+    ASSERT_FALSE(table.empty());
+    const int32_t n = times_;
+    std::vector<float> times(static_cast<size_t>(n));
+    int32_t status = 0;
+    MEMRDR(MEMNR(ARR::geotg), times, status);
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> names;
+    std::vector<float> matrix(static_cast<size_t>(n) * 4, -1.0e38f);
+    double lo = 1e30, hi = -1e30;
+    std::vector<std::vector<Reading>> readings;
+    std::vector<std::vector<double>> computed;
+    for (int32_t k = 1; k <= 2; ++k) {
+        const std::string well = FIXEDTEXT::trimRight(HYDROGRAPH::GNG.gngpnam[static_cast<size_t>(k - 1)]);
+        names.push_back(FIXEDTEXT::fit(well, 16));
+        computed.emplace_back();
+        for (int32_t t = 1; t <= n; ++t) {
+            const float h = HYDROGRAPH::GNG.gngpeg.at(k, 1, t);
+            matrix[static_cast<size_t>(2 * k - 2) * static_cast<size_t>(n) + static_cast<size_t>(t - 1)] = h;
+            computed.back().push_back(h);
+            lo = std::min(lo, static_cast<double>(h));
+            hi = std::max(hi, static_cast<double>(h));
+        }
+        readings.push_back(readingsOf(table, well, project_ / ("readings_" + std::to_string(k) + ".ogr")));
+        ASSERT_FALSE(readings.back().empty()) << well;
+        for (const Reading& r : readings.back()) {
+            lo = std::min(lo, r.h);
+            hi = std::max(hi, r.h);
+        }
+    }
+    // One measured value in the matrix: the drawing mode becomes the
+    // display choice (both), and the readings come from the table.
+    matrix[static_cast<size_t>(n)] = matrix[0];
+    HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+    st.values = HYDROGRAPH::SheetValues{};
+    st.values.ext = ".lin";
+    st.values.hmin = static_cast<float>(std::floor(lo) - 1.0);
+    st.values.hmax = static_cast<float>(std::ceil(hi) + 1.0);
+    st.choice = 3;
+    st.headMode = 0;
+    std::string display = "gauges";
+    int32_t written = 0;
+    HYDROGRAPH::TLVGRAFG(display, names, times, matrix, 2, n, 6, 0.0f, written, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(written, -1);
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const LineFile f = readLineFile((fs::path(save) / "gangline" / "gauges.lin").string());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: h in m NHN"), f.comments.end());
+    for (int32_t k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(names[static_cast<size_t>(k - 1)]);
+        const int32_t colour = k == 1 ? 1 : 2;
+        std::vector<std::pair<double, double>> line, marks;
+        for (const LineElement& e : f.elements) {
+            if (e.colour != colour) continue;
+            if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.np > 2)
+                for (int32_t p = 0; p < e.np; ++p) line.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            if (e.kind == 2 && e.style == 15 && e.np >= 1 && e.x[0] > -1e9 && e.y[0] < 1e30)
+                for (int32_t p = 0; p < e.np; ++p)
+                    if (e.np != 2 || e.y[0] != e.y[1] || e.x[1] - e.x[0] < 1e7)  // not the legend sample
+                        marks.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+        }
+        ASSERT_EQ(line.size(), static_cast<size_t>(n));
+        for (int32_t t = 0; t < n; ++t) EXPECT_NEAR(line[static_cast<size_t>(t)].second, computed[static_cast<size_t>(k - 1)][static_cast<size_t>(t)], 1e-4);
+        // Every reading is a marker at its date and head.
+        const std::vector<Reading>& rs = readings[static_cast<size_t>(k - 1)];
+        for (const Reading& r : rs) {
+            const bool found = std::any_of(marks.begin(), marks.end(), [&](const auto& m) {
+                return std::fabs(m.first - r.x) < 1.0 && std::fabs(m.second - r.h) < 1e-4 * std::max(1.0, std::fabs(r.h));
+            });
+            EXPECT_TRUE(found) << "reading at " << r.x << " of " << r.h;
+        }
+        // And no marker that is no reading.
+        for (const auto& m : marks) {
+            const bool found = std::any_of(rs.begin(), rs.end(), [&](const Reading& r) {
+                return std::fabs(m.first - r.x) < 1.0 && std::fabs(m.second - r.h) < 1e-4 * std::max(1.0, std::fabs(r.h));
+            });
+            EXPECT_TRUE(found) << "marker at " << m.first << " of " << m.second;
+        }
+    }
+}
+
+// A group of more heads than a sheet holds: one information, eight curves
+// in the colours 1, 2, 6, 7, 3, 4, 8 and 89.
+TEST_F(TlvgangpExample, AHeadsGroupKeepsEightCurves) {
+    std::vector<Row> rows;
+    int32_t taken = 0;
+    for (const std::string& n : names_) {
+        if (n.compare(0, 3, "fls") != 0 || n.find_first_not_of(' ', 3) == std::string::npos || taken == 10) continue;
+        rows.push_back(cellRow(n, "river"));
+        ++taken;
+    }
+    ASSERT_EQ(taken, 10);
+    const fs::path list = writeList(rows);
+    // The heads range given, no flow range: a heads sheet.
+    {
+        DBFHandle t = DBFOpen(list.c_str(), "r+b");
+        ASSERT_NE(t, nullptr);
+        for (int r = 0; r < DBFGetRecordCount(t); ++r) {
+            DBFWriteDoubleAttribute(t, r, DBFGetFieldIndex(t, "HMIN"), 80.0);
+            DBFWriteDoubleAttribute(t, r, DBFGetFieldIndex(t, "HMAX"), 120.0);
+        }
+        DBFClose(t);
+    }
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("river: More than 8 hydrographs found")) << testing::PrintToString(boxTexts());
+    std::string save;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const LineFile f = readLineFile((fs::path(save) / "gangline" / "river.lin").string());
+    std::vector<int32_t> colours;
+    for (const LineElement& e : f.elements)
+        if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.np == 2 && !FIXEDTEXT::trimRight(e.text).empty() &&
+            e.text.compare(0, 3, "fls") == 0)
+            colours.push_back(e.colour);
+    EXPECT_EQ(colours, (std::vector<int32_t>{1, 2, 6, 7, 3, 4, 8, 89}));
+}
+
+// The batch from the command line, its standard input closed and without a
+// display: it asks nobody, ends by itself within the time-out and writes
+// the list's sheets in the type named after the list.
+TEST_F(TlvgangpExample, TheCommandLineBatchEndsByItself) {
+    const fs::path list = writeList(exampleRows());
+    std::string output;
+    EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), "lin"}, project_, output), 0) << output;
+    EXPECT_NE(output.find("5 files saved"), std::string::npos) << output;
+    for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"})
+        EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".lin"))) << sheet << "\n" << output;
+}
+
+// A run of more valid heads than a curve segment holds is written as
+// segments that meet at their ends: every head is on the sheet, in order.
+TEST_F(TlvgangpExample, ALongSeriesIsSplitIntoSegmentsThatMeet) {
+    int32_t status = 0;
+    ASSERT_TRUE(HYDROGRAPH::graphicBlock(status));
+    constexpr int32_t n = 70000;
+    std::vector<float> times(n), heads(n), flows(n, -1.0e38f);
+    for (int32_t t = 0; t < n; ++t) {
+        times[static_cast<size_t>(t)] = 1800.0f * static_cast<float>(t);
+        heads[static_cast<size_t>(t)] = 100.0f + 0.001f * static_cast<float>(t % 1000);
+    }
+    HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+    st.values = HYDROGRAPH::SheetValues{};
+    st.values.ext = ".tlv";
+    st.displayName = "long";
+    int32_t written = 0;
+    HYDROGRAPH::TLVGRAFR(times, heads, flows, n, 4, 0.0f, written, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(written, -1);
+    std::vector<double> xs(1000000), ys(1000000), xp(kWork), yp(kWork);
+    int32_t count = 1000000;
+    TLV::ISOBLPRD((sheets_ / "long.tlv").string(), xs, ys, count, xp, yp, 100, status);
+    ASSERT_EQ(status, 0);
+    int32_t position = 0, segments = 0;
+    std::vector<double> y;
+    TLV::BlockElement e;
+    while (true) {
+        e.text = std::string(32, ' ');
+        TLV::ISOBLKRD(xs, ys, position, e, xp, yp, kWork, status);
+        ASSERT_EQ(status, 0);
+        if (e.np == 0) break;
+        if (e.kind != 0 || e.pen != 4 || e.colour != 4) continue;
+        ASSERT_LE(e.np, HYDROGRAPH::kSheetPoints);
+        // A segment after the first begins at the end of the one before.
+        if (!y.empty()) {
+            EXPECT_EQ(yp[0], y.back()) << "segment " << segments;
+        }
+        for (int32_t k = y.empty() ? 0 : 1; k < e.np; ++k) y.push_back(yp[static_cast<size_t>(k)]);
+        ++segments;
+    }
+    EXPECT_EQ(segments, 3);
+    ASSERT_EQ(y.size(), static_cast<size_t>(n));
+    for (int32_t t = 0; t < n; t += 997) EXPECT_FLOAT_EQ(static_cast<float>(y[static_cast<size_t>(t)]), heads[static_cast<size_t>(t)]);
+}
+
+// A series after the boundary conditions, wells and waters (the river's
+// series at the end of the run) is drawn on a depth axis: "Depth in m",
+// its missing values drawn as 0, so the curve has every output time.
+TEST_F(TlvgangpExample, ASeriesAfterTheWatersIsShownAsDepths) {
+    const int32_t nodesAndWells = wordAt(header_, 28), waters = wordAt(header_, 32);
+    ASSERT_GT(series_, nodesAndWells + waters);
+    const std::string last = names_[static_cast<size_t>(nodesAndWells + waters)];
+    ASSERT_EQ(seriesOf(last), nodesAndWells + waters + 1) << "the first series of its name";
+    const fs::path list = writeList({cellRow(last, "depth")});
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    const LineFile f = readLineFile((sheets_ / "depth.lin").string());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: Depth in m"), f.comments.end());
+    const int32_t j = seriesOf(last);
+    std::vector<double> depths;
+    for (int32_t t = 1; t <= times_; ++t) depths.push_back(head(j, t) > -5.0e37f ? head(j, t) : 0.0);
+    expectSeries(curve(f, 4, 1), depths, "depths");
+}
+
+// A line output replaces the layers of its own name and leaves a file of
+// another layer kind beside it alone: it did not write that file.
+TEST_F(TlvgangpExample, TheLineOutputRemovesOnlyWhatItWrote) {
+    fs::create_directories(sheets_);
+    const fs::path stray = sheets_ / "wells.bls";
+    std::ofstream(stray) << "a boundary line of the user\r\n";
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(fs::exists(sheets_ / "wells.lin"));
+    EXPECT_EQ(wholerun::readFile(stray), "a boundary line of the user\r\n");
+    // No staged file is left beside the sheets.
+    for (const auto& e : fs::directory_iterator(sheets_))
+        EXPECT_EQ(e.path().filename().string().find("new~"), std::string::npos) << e.path();
+}
+
+// Sheets at the edges of the data: no value at all gives no file; a
+// constant flow alone (an axis of zero span) and a constant head alone
+// give a sheet whose curve holds the value at every time, on an axis that
+// has a width.
+TEST_F(TlvgangpExample, SheetsOfNoValuesAndOfConstantValues) {
+    int32_t status = 0;
+    ASSERT_TRUE(HYDROGRAPH::graphicBlock(status));
+    constexpr int32_t n = 12;
+    std::vector<float> times(n);
+    for (int32_t t = 0; t < n; ++t) times[static_cast<size_t>(t)] = 86400.0f * 30.0f * static_cast<float>(t);
+    struct Case {
+        const char* name;
+        float head, flow;  // -1e38: missing throughout
+        bool file;
+        int32_t colour, style;
+        double shown;  // the curve's value in the sheet (flows in m3/d)
+    };
+    const Case cases[] = {{"none", -1.0e38f, -1.0e38f, false, 0, 0, 0.0},
+                          {"flow", -1.0e38f, -0.01f, true, 2, 2, -864.0},
+                          {"head", 50.0f, -1.0e38f, true, 4, 1, 50.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> heads(n, c.head), flows(n, c.flow);
+        HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+        st.values = HYDROGRAPH::SheetValues{};
+        st.values.ext = ".lin";
+        st.displayName = c.name;
+        int32_t written = 0;
+        HYDROGRAPH::TLVGRAFR(times, heads, flows, n, 4, 0.0f, written, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        const fs::path file = sheets_ / (std::string(c.name) + ".lin");
+        EXPECT_EQ(fs::exists(file), c.file);
+        EXPECT_EQ(written, c.file ? -1 : 0);
+        if (!c.file) continue;
+        EXPECT_LT(st.values.hmax > -5.0e37f ? st.values.hmin : st.values.qmin,
+                  st.values.hmax > -5.0e37f ? st.values.hmax : st.values.qmax)
+            << "the axis has a width";
+        const LineFile f = readLineFile(file.string());
+        const auto points = curve(f, c.colour, c.style);
+        ASSERT_EQ(points.size(), static_cast<size_t>(n));
+        for (const auto& p : points) EXPECT_NEAR(p.second, c.shown, 1e-3);
+    }
+}
+
+// The texts, dates and marker lines of a row: the dBase date of 5 March
+// 2024 becomes the footer date 05.03.2024; a marker value with a blank
+// attribute text gets "1 -1.e+38 1 1 0" and is drawn across the sheet with
+// pen 1, colour 1 and line style 1, its text a hundredth of the axis
+// above it; the header texts stand on the sheet.
+TEST_F(TlvgangpExample, DatesTextsAndMarkerLinesOfARow) {
+    const std::string well = wells().front();
+    using sheetlist::Column;
+    const std::vector<Column> more = {{"DATUM", FTDate, 8, 0, {"20240305"}},
+                                      {"HEADER1", FTString, 32, 0, {"Upper aquifer"}},
+                                      {"ATTRLINIE2", FTString, 32, 0, {""}},
+                                      {"WERTLINIE2", FTDouble, 10, 3, {"98.0"}},
+                                      {"TEXOLINIE2", FTString, 32, 0, {"alarm level"}}};
+    const fs::path list = project_ / "sheets.dbf";
+    ASSERT_TRUE(sheetlist::writeList(list, {cellRow(well, "w1")}, more));
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    const HYDROGRAPH::SheetValues& v = HYDROGRAPH::sheets().values;
+    EXPECT_EQ(v.datum, "05.03.2024");
+    EXPECT_EQ(TLV::DRAW.plotDate.substr(0, 10), "05.03.2024");
+    EXPECT_EQ(FIXEDTEXT::trimRight(v.attr[1]), "1 -1.e+38 1 1 0");
+    const LineFile f = readLineFile((sheets_ / "w1.lin").string());
+    const double r = (static_cast<double>(v.hmax) - v.hmin) / 100.0;
+    bool line = false, above = false;
+    for (const LineElement& e : f.elements) {
+        if (e.np == 2 && e.kind == 0 && e.pen == 1 && e.colour == 1 && e.style == 1 && std::fabs(e.y[0] - 98.0) < 1e-4 &&
+            std::fabs(e.y[1] - 98.0) < 1e-4)
+            line = true;
+        if (e.np == 2 && e.kind == 3 && e.pen == -7 && FIXEDTEXT::trimRight(e.text) == "alarm level" &&
+            std::fabs(e.y[0] - (98.0 + r)) < 1e-4)
+            above = true;
+    }
+    EXPECT_TRUE(line) << "the marker line";
+    EXPECT_TRUE(above) << "its text above it";
+}
+
+// What this version does not write says so and ends normally: the object
+// file of a sheet, and a list of another layout (observation wells here).
+TEST_F(TlvgangpExample, ObjectFilesAndOtherLayoutsAreNotWritten) {
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".tlo"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("{name}.tlo")) << testing::PrintToString(boxTexts());
+    if (fs::exists(sheets_)) {
+        for (const auto& e : fs::directory_iterator(sheets_)) {
+            EXPECT_NE(e.path().extension(), ".tlo") << e.path();
+        }
+    }
+    const fs::path wells = project_ / "wells.dbf";
+    DBFHandle t = DBFCreate(wells.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME", FTString, 16, 0);
+    DBFAddField(t, "NAMEGANG", FTString, 12, 0);
+    DBFWriteStringAttribute(t, 0, 0, HYDROGRAPH::GNG.gngpnam.empty() ? "gwm1" : HYDROGRAPH::GNG.gngpnam[0].c_str());
+    DBFWriteStringAttribute(t, 0, 1, "gauge");
+    DBFClose(t);
+    ASSERT_EQ(run(wells, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Tlvgangp layout 2")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(sheets_ / "gauge.lin"));
+}
+
+// Without a list named, the file box opens in the project's folder and the
+// chosen list is handed back; the output type is asked again and again,
+// every type chosen writes every sheet, and Cancel ends.
+TEST_F(TlvgangpExample, TheListIsChosenInTheFileBoxAndTheTypesAreAskedAgain) {
+    const fs::path list = project_ / "aaa_sheets.dbf";
+    ASSERT_TRUE(sheetlist::writeList(list, exampleRows()));
+    ok();  // the file box: the list, its first file
+    loaderAnswers();
+    select(1082, 4);  // {name}.lin
+    ok();
+    results();
+    select(1082, 2);  // {name}.gl2
+    ok();
+    results();  // asked again for every type
+    cancel();   // no further type
+    std::string name = " ";
+    int32_t status = 0;
+    HYDROGRAPH::TLVGANGP(name, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(fs::path(FIXEDTEXT::trimRight(name)), list);
+    EXPECT_TRUE(window().scriptDone());
+    for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"}) {
+        EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".lin"))) << sheet;
+        EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".gl2"))) << sheet;
+        EXPECT_FALSE(fs::exists(sheets_ / (sheet + ".tlv"))) << sheet;
+    }
+    const std::vector<std::string> texts = boxTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "5 files saved"), 2) << "one count per type";
+}
+
+// The German texts: the count of the sheets and the head axis of a depth.
+TEST_F(TlvgangpExample, TheBatchSpeaksGerman) {
+    INSTALL.language = 2;
+    std::vector<Row> rows = exampleRows();
+    const int32_t nodesAndWells = wordAt(header_, 28), waters = wordAt(header_, 32);
+    rows.push_back(cellRow(names_[static_cast<size_t>(nodesAndWells + waters)], "tiefe"));
+    const fs::path list = writeList(rows);
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("6 Dateien gespeichert")) << testing::PrintToString(boxTexts());
+    const LineFile f = readLineFile((sheets_ / "tiefe.lin").string());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: Tiefe in m"), f.comments.end());
+}

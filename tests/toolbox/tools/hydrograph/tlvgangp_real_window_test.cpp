@@ -1,0 +1,92 @@
+// Tlvgangp on the example's run in the real window: the test starts its own
+// X server (Xvfb) and runs talveron in the example's run laid into an
+// installation, with the sheet list of the example's wells and fixed head
+// and the graphic output named after it, as the launcher starts a tool
+// from the command line. Its questions are answered through xdotool (no
+// head offset, the run's flow unit, the default density unit, all output
+// times, the results) and the program ends by itself after the count of
+// the sheets, which are written; the first well's sheet is
+// then opened in the program's viewer in the real window, and its picture
+// is kept as a screenshot.
+//
+// The test is skipped only when no X server can be started at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "dedadur.h"
+#include "graphics_fixture.h"
+#include "plt_raster.h"
+#include "real_session_fixture.h"
+#include "sheet_list.h"
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xtest::Process;
+using xtest::XServer;
+
+class TlvgangpWindow : public xtest::RealSessionFixture {
+  protected:
+    void SetUp() override {
+        RealSessionFixture::SetUp();
+        layOutTheExampleRun();
+        HYDROGRAPH::install();
+    }
+    // The example's flow unit m3/d, the fourth of the list; "results", the
+    // first of the measured-values choice.
+    static constexpr int32_t kFlowUnit = 4, kResults = 1;
+};
+
+TEST_F(TlvgangpWindow, TheBatchInTheRealWindowWritesTheSheetsAndTheViewerShowsOne) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const fs::path list = project_ / "sheets.dbf";
+    ASSERT_TRUE(sheetlist::writeList(list, sheetlist::exampleRows(sheetlist::seriesNames(project_))));
+
+    const std::string output = programOutput();
+    Process program({TALVERON_PROGRAM, "Tlvgangp", list.string(), "tlv"},
+                    {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(), output);
+    ASSERT_TRUE(program.started());
+    // A tool started from the command line has its window titled after
+    // the launcher.
+    const Window main = x.waitForWindow("tlvtools", program);
+    ASSERT_NE(main, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, main, "Escape")) << "the head offset";
+    ASSERT_TRUE(answer(x, "Selection", kFlowUnit, program)) << "the flow unit";
+    ASSERT_TRUE(answerBox(x, main, "Escape")) << "the density unit";
+    ASSERT_TRUE(answerBox(x, main, "Escape")) << "all output times";
+    ASSERT_TRUE(answer(x, "Selection", kResults, program)) << "results or measurements";
+    EXPECT_TRUE(answerBox(x, main, "Return")) << "the count of the sheets";
+    const int exitCode = program.wait(xtest::kWaitLimit);
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output) << "\nwindows: " << x.windows();
+    // The sheets, in the output folder's gangline.
+    fs::path sheets;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "wells.tlv") sheets = e.path().parent_path();
+    ASSERT_FALSE(sheets.empty()) << "the program wrote: " << fileContent(output);
+    for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"})
+        EXPECT_TRUE(fs::exists(sheets / (sheet + ".tlv"))) << sheet;
+    EXPECT_FALSE(fs::exists(sheets / "template.tlv"));
+
+    // The first well's sheet in the viewer of the real window, kept as a picture.
+    const fs::path sheet = sheets / "w1.tlv";
+    Process viewer({TALVERON_PROGRAM, sheet.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                   project_.string(), output + ".viewer");
+    ASSERT_TRUE(viewer.started());
+    const Window w = x.waitForWindow(sheet.string(), viewer);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output + ".viewer");
+    const PLATFORM::Raster shown =
+        x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768 - PLATFORM::kMenuBarHeight,
+                      [](const PLATFORM::Raster& r) { return GraphicsFixture::drawnPixels(r) > 5000; });
+    EXPECT_GT(GraphicsFixture::drawnPixels(shown), 5000) << "the sheet is drawn";
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+    fs::create_directories(out);
+    EXPECT_TRUE(x.captureWhole(w).writePng((out / "tlvgangp_sheet_real_window.png").string()));
+    EXPECT_EQ(exitThroughFileMenu(x, w, viewer), 0) << "the viewer wrote: " << fileContent(output + ".viewer");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "sheetplot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "epsplot.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "greprim.h"
+#include "grhprim.h"
+#include "isoblk.h"
+#include "memory.h"
+#include "routine.h"
+
+namespace PLOTEXPORT {
+
+SheetPageLayout sheetPageLayout(bool bothTitles, bool hpgl) {
+    constexpr double kWidth = 45000.0, kHeight = 30000.0, kPaperLong = 263.0, kPaperShort = 200.0;
+    const double m = bothTitles ? 15.0 : 22.5;
+    const auto fit = [](double a, double b) { return static_cast<int32_t>(std::max(a, b) + 1.0); };
+    const int32_t landscape = fit(kWidth / (kPaperLong - m), kHeight / (kPaperShort - m));
+    const int32_t portrait = fit(kWidth / (kPaperShort - m), kHeight / (kPaperLong - m));
+    SheetPageLayout page;
+    page.landscape = landscape <= portrait;
+    const int32_t thousands = 1000 * (page.landscape ? landscape : portrait);
+    // A printer's page is drawn 5 per cent smaller, in single precision.
+    page.scale = static_cast<int32_t>(static_cast<float>(thousands) * 1.05f);
+    page.letterHeight = static_cast<float>(page.scale) * 0.001f * (hpgl ? 1.75f : 2.0f);
+    return page;
+}
+
+namespace {
+
+void sheetExport(const DiagramExportDevice& d, const ExportBlock& block, bool hpgl, int32_t& written,
+                 int32_t& status) {
+    const char* routine = hpgl ? "hpgaplog" : "epsaplog";
+    DiagramHead head;
+    if (!readDiagramHead(block, true, head, routine, status)) return;
+    // A sheet carries no label or legend lines of an earlier graphic.
+    for (const std::string_view array : {ARR::isolab, ARR::isoleg}) {
+        if (const int32_t index = MEMNR(array); index != 0) {
+            MEMDEL(index, status);
+            if (status != 0) {
+                CATERR("isaquesg");
+                return CATERR(routine);
+            }
+        }
+    }
+    // The second axis of a sheet is the frame in the layer of the second
+    // axis (its text holds the step, not the layer).
+    if (!FIXEDTEXT::isBlank(head.zTitle)) {
+        std::span<const double> xs = block.xs.first(static_cast<size_t>(block.capacity));
+        std::span<const double> ys = block.ys.first(static_cast<size_t>(block.capacity));
+        int32_t position = 0;
+        TLV::BlockElement e{.text = std::string(32, ' ')};
+        TLV::ISOBLKRD(xs, ys, position, e, block.x, block.y, 5, status);
+        if (status == 0) TLV::ISOBLKRD(xs, ys, position, e, block.x, block.y, 5, status);
+        if (status != 0) return CATERR(routine);
+        if (FIXEDTEXT::trimRight(TLV::BLOCK.layer) == "\x1Bz" && e.np >= 5) {
+            double lo = 1e38, hi = -1e38;
+            for (int32_t k = 0; k < 5; ++k) {
+                lo = std::min(lo, block.y[static_cast<size_t>(k)]);
+                hi = std::max(hi, block.y[static_cast<size_t>(k)]);
+            }
+            head.axes.zmin = static_cast<float>(lo);
+            head.axes.zmax = static_cast<float>(hi);
+        }
+    }
+    const bool both = !FIXEDTEXT::isBlank(head.yTitle) && !FIXEDTEXT::isBlank(head.zTitle);
+    const SheetPageLayout page = sheetPageLayout(both, hpgl);
+    // The device's own settings of the interactive export stay as the user
+    // left them: the sheet's page is a copy.
+    PlotSettings s = *d.settings;
+    s.paperFormat = 4;
+    s.plotter = false;
+    s.printer = true;
+    s.rotate = page.landscape;  // landscape: the drawing turned on the A4 page
+    s.paperWidth = 263;
+    s.paperHeight = 200;
+    s.plotWidth = s.plotHeight = 0;
+    s.copies = 1;
+    s.option1 = true;  // shading (HP-GL/2), the page size in the header (EPS)
+    s.option2 = false;
+    TimeGraphSize size;
+    size.length = 45000.0;
+    size.height = 30000.0;
+    TLV::DRAW.plotScale = page.scale;
+    TLV::DRAW.device = d.device;
+    TLV::REQUESTS.menuEvent = false;
+    {
+        const ExportPage scaled(page.scale, page.letterHeight);
+        d.beforeDraw(s, true, size);
+        drawDiagram(block, true, head, size.length, size.height, status);
+    }
+    if (status > 0) {
+        d.abandon();
+        return CATERR(routine);
+    }
+    TLV::GRASTP();
+    if (d.writeFailed()) {
+        std::string name = FIXEDTEXT::trimRight(block.file);
+        CatValues v;
+        v.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
+        CATMESS("TLVTOOLS", 30, v, status);
+        if (status <= 0) status = 1;
+        return CATERR(routine);
+    }
+    written = -1;
+    status = 0;
+}
+
+}  // namespace
+
+void HPGAPLOG(const ExportBlock& block, int32_t& written, int32_t& status) {
+    sheetExport(hpglTimeDevice(), block, true, written, status);
+}
+
+void EPSAPLOG(const ExportBlock& block, int32_t& written, int32_t& status) {
+    sheetExport(epsTimeDevice(), block, false, written, status);
+}
+
+}  // namespace PLOTEXPORT

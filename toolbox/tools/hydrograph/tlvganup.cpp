@@ -1,0 +1,566 @@
+// The batch driver of the hydrograph sheets: the storage every sheet
+// shares, the measured-values choice, the sheet list read once, the branch
+// of its layout and the closing count.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "gangline_layout.h"
+#include "gradat.h"
+#include "hydrograph_data.h"
+#include "memory.h"
+#include "routine.h"
+#include "tlv_dbase.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "tlvgangp.h"
+#include "utilit90.h"
+
+namespace HYDROGRAPH {
+
+namespace {
+
+int32_t lastWritten = 0;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// The sheet list as read at the set-up: its records and the place of every
+// column, so that the branches read it without holding the table open.
+struct SheetList {
+    std::string path;
+    std::vector<std::string> records;
+    struct Field {
+        int32_t position = 0, width = 0;
+    };
+    std::map<std::string, Field> fields;
+
+    Field field(std::string_view name) const {
+        const auto f = fields.find(std::string(name));
+        return f == fields.end() ? Field{} : f->second;
+    }
+    bool has(std::string_view name) const { return field(name).width > 0; }
+    // The column's characters, cut or padded to width (its own width when
+    // 0); blank when the list has no such column.
+    std::string text(const std::string& record, std::string_view name, size_t width = 0) const {
+        const Field f = field(name);
+        const size_t w = width == 0 ? static_cast<size_t>(std::max(f.width, 1)) : width;
+        if (f.width <= 0) return std::string(w, ' ');
+        std::string s(static_cast<size_t>(f.width), ' ');
+        for (int32_t k = 0; k < f.width; ++k) {
+            const size_t at = static_cast<size_t>(f.position - 1 + k);
+            if (at < record.size()) s[static_cast<size_t>(k)] = record[at];
+        }
+        return FIXEDTEXT::fit(s, w);
+    }
+    // The trimmed text of a number column, 1 to 20 wide: false when the
+    // column is missing or too wide; empty for a blank field or one that
+    // begins with "*" (both read as 0).
+    bool numberText(const std::string& record, std::string_view name, std::string& s) const {
+        s.clear();
+        const Field f = field(name);
+        if (f.width < 1 || f.width > 20) return false;
+        s = FIXEDTEXT::trimRight(text(record, name));
+        const size_t from = s.find_first_not_of(' ');
+        s = from == std::string::npos || s[from] == '*' ? std::string() : s.substr(from);
+        return true;
+    }
+    // A number column: blank or "*..." is 0; missing, too wide or no
+    // number is 0 with false.
+    bool number(const std::string& record, std::string_view name, double& value) const {
+        value = 0.0;
+        std::string s;
+        if (!numberText(record, name, s)) return false;
+        if (s.empty()) return true;
+        for (char& c : s)
+            if (c == 'd' || c == 'D') c = 'E';
+        char* end = nullptr;
+        value = std::strtod(s.c_str(), &end);
+        if (end == nullptr || *end != '\0') {
+            value = 0.0;
+            return false;
+        }
+        return true;
+    }
+    bool real(const std::string& record, std::string_view name, float& value) const {
+        double d = 0.0;
+        const bool ok = number(record, name, d);
+        value = static_cast<float>(d);
+        return ok;
+    }
+    bool integer(const std::string& record, std::string_view name, int32_t& value) const {
+        value = 0;
+        std::string s;
+        if (!numberText(record, name, s)) return false;
+        if (s.empty()) return true;
+        char* end = nullptr;
+        const long v = std::strtol(s.c_str(), &end, 10);
+        if (end == nullptr || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+        value = static_cast<int32_t>(v);
+        return true;
+    }
+};
+
+bool readList(const std::string& path, SheetList& list, int32_t& status) {
+    list = SheetList{};
+    list.path = path;
+    TLV::DBOPEN(path, status);
+    if (status != 0) return false;
+    const DBASE::OpenTable& t = DBASE::TABLE;
+    for (int32_t j = 1; j <= t.fieldCount; ++j) {
+        const std::string name = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(t.fieldName[static_cast<size_t>(j)]));
+        if (!list.fields.count(name)) list.fields[name] = {TLV::DBPOSITION(name), TLV::DBFIELDL(name)};
+    }
+    const int32_t records = t.recordCount;
+    bool end = records <= 0;
+    if (end) {
+        TLV::DBCLOS(status);
+        return status == 0;
+    }
+    std::string text;
+    while (!end) {
+        TLV::DBREADL(text, end, status);
+        if (status != 0) return false;
+        list.records.push_back(text);
+    }
+    return true;
+}
+
+// A dBase date yyyymmdd as dd.mm.yyyy; blank when its first 4 characters are.
+std::string listDate(const std::string& d) {
+    const std::string s = FIXEDTEXT::fit(d, 10);
+    if (FIXEDTEXT::isBlank(s.substr(0, 4))) return std::string(10, ' ');
+    return s.substr(6, 2) + "." + s.substr(4, 2) + "." + s.substr(0, 4);
+}
+
+// The failing row: its text on the console, its number and text in the
+// message.
+void rowError(const SheetList& list, size_t record, int32_t& status) {
+    const std::string row = FIXEDTEXT::trimRight(list.records[record]);
+    CONSOLE::writeLine(" " + row);
+    CatValues v;
+    v.i(static_cast<int32_t>(record + 1));
+    v.a(FIXEDTEXT::fit(row, 64), 64);
+    CATMESS("TLVTOOLS", 400, v, status);
+    if (status <= 0) status = 1;
+}
+
+// Steps 1 to 5 of the sheet values from one row, then the dates and the
+// marker defaults. flowsRequired: a read error of hmin .. dq is a row
+// error. False after a row error (reported).
+bool fillValues(const SheetList& list, size_t record, bool flowsRequired, int32_t& status) {
+    SheetValues& v = sheets().values;
+    const std::string& r = list.records[record];
+    v.header1 = list.text(r, "header1", 32);
+    v.header2 = list.text(r, "header2", 32);
+    v.title = list.text(r, "title", 64);
+    v.datum = list.text(r, "datum", 10);
+    v.tmin = list.text(r, "tmin", 10);
+    v.tmax = list.text(r, "tmax", 10);
+    bool ok = true;
+    ok &= list.real(r, "hmin", v.hmin);
+    ok &= list.real(r, "hmax", v.hmax);
+    ok &= list.real(r, "dh", v.dh);
+    ok &= list.real(r, "qmin", v.qmin);
+    ok &= list.real(r, "qmax", v.qmax);
+    ok &= list.real(r, "dq", v.dq);
+    if (!ok && flowsRequired) {
+        rowError(list, record, status);
+        return false;
+    }
+    for (size_t m = 0; m < 3; ++m) {
+        const std::string k = std::to_string(m + 1);
+        v.attr[m] = list.text(r, "attrlinie" + k, 32);
+        v.texo[m] = list.text(r, "texolinie" + k, 32);
+        v.texu[m] = list.text(r, "texulinie" + k, 32);
+        v.wert[m] = 0.0f;
+        if (!list.has("attrlinie" + k)) continue;
+        const bool read = list.real(r, "wertlinie" + k, v.wert[m]);
+        if (!read && !FIXEDTEXT::isBlank(v.attr[m])) {
+            rowError(list, record, status);
+            return false;
+        }
+    }
+    // The dates.
+    v.datum = FIXEDTEXT::isBlank(v.datum.substr(0, 4)) ? TLV::todayDate() : listDate(v.datum);
+    TLV::GRADATSET(v.datum, status);
+    if (status != 0) return false;
+    v.tmin = listDate(v.tmin);
+    v.tmax = listDate(v.tmax);
+    for (size_t m = 0; m < 3; ++m)
+        if (v.wert[m] != 0.0f && FIXEDTEXT::isBlank(v.attr[m])) v.attr[m] = FIXEDTEXT::fit("1 -1.e+38 1 1 0", 32);
+    return true;
+}
+
+bool templateRow(const SheetList& list, const std::string& record) {
+    if (list.field("com").width < 6) return false;
+    return FIXEDTEXT::lowerCopy(list.text(record, "com", 6)) == "muster";
+}
+
+// The kept groups: names of two rows or more, in their order of first
+// appearance, with their row counts.
+struct Groups {
+    std::vector<std::string> names;
+    std::vector<int32_t> counts;
+    void count(const std::string& name) {
+        const std::string n = FIXEDTEXT::trimRight(name);
+        if (n.empty()) return;
+        const auto at = std::find(names.begin(), names.end(), n);
+        if (at == names.end()) {
+            names.push_back(n);
+            counts.push_back(1);
+        } else {
+            ++counts[static_cast<size_t>(at - names.begin())];
+        }
+    }
+    void keep() {
+        std::vector<std::string> n;
+        std::vector<int32_t> c;
+        for (size_t k = 0; k < names.size(); ++k)
+            if (counts[k] >= 2) {
+                n.push_back(names[k]);
+                c.push_back(counts[k]);
+            }
+        names = std::move(n);
+        counts = std::move(c);
+    }
+    bool kept(const std::string& name) const {
+        return std::find(names.begin(), names.end(), FIXEDTEXT::trimRight(name)) != names.end();
+    }
+};
+
+// The series names of the loaded run (16 characters each).
+bool seriesNames(std::vector<std::string>& names, int32_t& status) {
+    names.clear();
+    const int32_t index = MEMNR(ARR::georbn);
+    if (index == 0) return true;
+    const int32_t s = GNG.ganghead[GANGLINE::kSeries];
+    for (int32_t j = 1; j <= s; ++j) {
+        std::string name(12, ' ');
+        MEMRC1(index, name, j, j, status);
+        if (status != 0) return false;
+        names.push_back(FIXEDTEXT::fit(name, 16));
+    }
+    return true;
+}
+
+float seriesValue(const Series<float>& table, int32_t j, int32_t t) {
+    if (!table.allocated || j < 1 || j > table.extent[0] || t < 1 || t > std::max(table.extent[1], 1))
+        return -1.0e38f;
+    return table.at(j, t);
+}
+
+struct Batch {
+    int32_t flowUnit = 1, n = 0;
+    float offset = 0.0f;
+    std::string ext;
+    int32_t nameWidth = 12;
+    std::vector<float> times, heads, flows, sums, matrix;
+    std::vector<std::string> curveNames = std::vector<std::string>(8, std::string(16, ' '));
+    std::vector<std::string> series;
+    int32_t saved = 0, progress = 0, records = 0;
+    int32_t written = 0;
+
+    // After a builder: a sheet is counted when its file was written; a
+    // sheet without values is named on the console.
+    void after(int32_t rows) {
+        if (written != 0) {
+            ++saved;
+        } else {
+            CONSOLE::writeLine(" " + FIXEDTEXT::trimRight(sheets().displayName) +
+                               (english() ? ": no values, no sheet" : ": keine Werte, kein Blatt"));
+        }
+        written = 0;
+        progress += rows;
+        const std::string shown = FIXEDTEXT::fit(FIXEDTEXT::trimRight(sheets().displayName) + FIXEDTEXT::trimRight(ext), 32);
+        TLV::GEOWORK(shown, records > 0 ? 100.0f * static_cast<float>(progress) / static_cast<float>(records) : 100.0f);
+    }
+};
+
+// The series key of a layout-1 row; false after a row error (reported).
+bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& status) {
+    const std::string& r = list.records[record];
+    int32_t refinement = 0, column = 0, row = 0, layer = 0;
+    bool ok = true;
+    if (list.field("lupe").width >= 2) {
+        ok &= list.integer(r, "lupe", refinement);
+    } else {
+        refinement = refinementOf(list.text(r, "lupe", 1)[0]);
+    }
+    ok &= list.integer(r, "is", column);
+    ok &= list.integer(r, "jz", row);
+    ok &= list.integer(r, "mg", layer);
+    if (ok) ok = seriesKey(list.text(r, "name", 16), refinement, column, row, layer, key);
+    if (!ok) rowError(list, record, status);
+    return ok;
+}
+
+bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
+    SheetState& st = sheets();
+    SheetValues& v = st.values;
+    v.ext = FIXEDTEXT::fit(b.ext, 4);
+    const size_t w = static_cast<size_t>(b.nameWidth);
+    const int32_t s = static_cast<int32_t>(b.series.size());
+    const int32_t bw = GNG.ganghead[GANGLINE::kNodesAndWells] + GNG.ganghead[GANGLINE::kWaters];
+    // Pass 1: the rows' keys and sheet names.
+    struct Entry {
+        std::string key, group;
+    };
+    std::vector<Entry> entries;
+    Groups groups;
+    for (size_t r = 0; r < list.records.size(); ++r) {
+        if (templateRow(list, list.records[r])) continue;
+        std::string key;
+        if (!rowKey(list, r, key, status)) return false;
+        const std::string group = list.has("namegang") ? list.text(list.records[r], "namegang") : std::string();
+        entries.push_back({key.substr(0, w), FIXEDTEXT::trimRight(group)});
+        groups.count(group);
+    }
+    groups.keep();
+    const auto find = [&](const std::string& key, bool last) {
+        int32_t found = 0;
+        for (int32_t j = 1; j <= s; ++j)
+            if (b.series[static_cast<size_t>(j - 1)] == key) {
+                found = j;
+                if (!last) break;
+            }
+        return found;
+    };
+    // Pass 2: the group sheets.
+    b.written = 0;
+    for (size_t g = 0; g < groups.names.size(); ++g) {
+        const std::string& group = groups.names[g];
+        size_t record = 0;
+        while (record + 1 < list.records.size() &&
+               FIXEDTEXT::trimRight(list.text(list.records[record], "namegang")) != group)
+            ++record;
+        if (!fillValues(list, record, false, status)) return false;
+        st.displayName = group;
+        if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
+        std::fill(b.sums.begin(), b.sums.end(), 0.0f);
+        bool headsSheet = v.hmax > v.hmin && v.qmin == v.qmax;
+        if (!headsSheet) {
+            double total = 0.0;
+            for (const Entry& e : entries) {
+                if (e.group != group) continue;
+                const std::string key = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(e.key, 16));
+                v.name = key;
+                const int32_t j = find(key, true);
+                if (j == 0) continue;
+                for (int32_t t = 1; t <= b.n; ++t) {
+                    const float q = seriesValue(GNG.gngqra, j, t);
+                    if (std::fabs(q) < 1.0e10f) {
+                        b.sums[static_cast<size_t>(t - 1)] += q;
+                        total += q;
+                    }
+                }
+            }
+            headsSheet = total == 0.0;
+        }
+        if (headsSheet) {
+            int32_t k = 0;
+            bool full = false;
+            for (const Entry& e : entries) {
+                if (full) break;
+                if (e.group != group) continue;
+                const std::string key = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(e.key, 16));
+                v.name = key;
+                for (int32_t j = 1; j <= s && !full; ++j) {
+                    if (b.series[static_cast<size_t>(j - 1)] != key) continue;
+                    if (k == 8) {
+                        TLV::DAFFIRM(FIXEDTEXT::fit(FIXEDTEXT::trimRight(st.displayName) +
+                                                        (english() ? ": More than 8 hydrographs found"
+                                                                   : ": Mehr als 8 Ganglinien vorgegeben"),
+                                                    64),
+                                     1);
+                        full = true;
+                        break;
+                    }
+                    ++k;
+                    for (int32_t t = 1; t <= b.n; ++t) {
+                        const size_t at = static_cast<size_t>(t - 1);
+                        b.matrix[static_cast<size_t>(2 * k - 2) * static_cast<size_t>(b.n) + at] =
+                            seriesValue(GNG.gnghra, j, t);
+                        b.matrix[static_cast<size_t>(2 * k - 1) * static_cast<size_t>(b.n) + at] = -1.0e38f;
+                    }
+                    b.curveNames[static_cast<size_t>(k - 1)] = key;
+                }
+            }
+            if (k > 0) {
+                TLVGRAFG(st.displayName, b.curveNames, b.times, b.matrix, k, b.n, 6, b.offset, b.written, status);
+                if (status != 0) return false;
+            }
+        } else {
+            std::fill(b.heads.begin(), b.heads.end(), -1.0e38f);
+            v.hmin = v.hmax = 0.0f;
+            TLVGRAFR(b.times, b.heads, b.sums, b.n, b.flowUnit, b.offset, b.written, status);
+            if (status != 0) return false;
+        }
+        b.after(groups.counts[g]);
+    }
+    // Pass 3: the single-row sheets.
+    b.written = 0;
+    for (size_t r = 0; r < list.records.size(); ++r) {
+        if (templateRow(list, list.records[r])) continue;
+        std::string key;
+        if (!rowKey(list, r, key, status)) return false;
+        if (!fillValues(list, r, true, status)) return false;
+        st.displayName = list.has("namegang") ? list.text(list.records[r], "namegang") : std::string(" ");
+        for (size_t c = 0; c < 3 && c < key.size(); ++c)
+            key[c] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[c])));
+        v.name = FIXEDTEXT::fit(key, 16);
+        if (groups.kept(st.displayName)) continue;
+        if (FIXEDTEXT::isBlank(st.displayName)) st.displayName = v.name;
+        const int32_t j = find(v.name, false);
+        if (j == 0) continue;
+        for (int32_t t = 1; t <= b.n; ++t) {
+            b.heads[static_cast<size_t>(t - 1)] = seriesValue(GNG.gnghra, j, t);
+            b.flows[static_cast<size_t>(t - 1)] = seriesValue(GNG.gngqra, j, t);
+        }
+        st.depth = j > bw;
+        TLVGRAFR(b.times, b.heads, b.flows, b.n, b.flowUnit, b.offset, b.written, status);
+        st.depth = false;
+        if (status != 0) return false;
+        b.after(1);
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t sheetsWritten() {
+    return lastWritten;
+}
+
+int32_t refinementOf(char c) {
+    if (c == ' ') return 0;
+    constexpr std::string_view alphabet = "0123456789abcdefghijklmnopqrstuv";
+    const size_t at = alphabet.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
+}
+
+bool seriesKey(std::string_view name, int32_t refinement, int32_t column, int32_t row, int32_t layer,
+               std::string& key) {
+    key = FIXEDTEXT::fit(name, 16);
+    bool fits = true;
+    const auto put = [&](size_t at, size_t width, int32_t value) {
+        std::string digits = std::to_string(value);
+        if (digits.size() > width) {
+            digits.assign(width, '*');
+            fits = false;
+        }
+        key.replace(at, width, std::string(width - digits.size(), ' ') + digits);
+        // A 0 is left blank.
+        if (key.substr(at, width - 1).find_first_not_of(' ') == std::string::npos && key[at + width - 1] == '0')
+            key.replace(at, width, std::string(width, ' '));
+    };
+    const int32_t code = 32 + refinement;
+    key[3] = code >= 0 && code <= 255 ? static_cast<char>(code) : '*';
+    if (code < 0 || code > 255) fits = false;
+    put(4, 3, column);
+    put(7, 3, row);
+    put(10, 2, layer);
+    return fits;
+}
+
+void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, const std::string& listName,
+              std::string_view ext, int32_t layout, int32_t nameWidth, int32_t& status) {
+    (void)densityUnit;
+    status = 0;
+    lastWritten = 0;
+    SheetState& st = sheets();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tlvganup");
+        if (lastWritten > 0) {
+            // What was written before the failure stays; the user learns how much.
+            char text[16];
+            std::snprintf(text, sizeof text, "%6d", lastWritten);
+            TLV::DAFFIRM(FIXEDTEXT::fit(text + std::string(english() ? " files saved" : " Dateien gespeichert"), 64), 1);
+        }
+    };
+    Batch b;
+    b.flowUnit = flowUnit;
+    b.n = std::max(0, n);
+    b.offset = offset;
+    b.ext = FIXEDTEXT::fit(ext, 4);
+    b.nameWidth = nameWidth;
+    const size_t nn = static_cast<size_t>(b.n);
+    b.times.assign(nn, 0.0f);
+    b.heads.assign(nn, -1.0e38f);
+    b.flows.assign(nn, -1.0e38f);
+    b.sums.assign(nn, 0.0f);
+    b.matrix.assign(nn * 16, -1.0e38f);
+    const int32_t p = layout == 5 ? 0 : static_cast<int32_t>(GNG.gngpnam.size());
+    std::vector<float> ranges(2 * static_cast<size_t>(p));
+    for (int32_t k = 0; k < p; ++k) {
+        ranges[2 * static_cast<size_t>(k)] = 1.0e38f;
+        ranges[2 * static_cast<size_t>(k) + 1] = -1.0e38f;
+    }
+    // The label and legend lines of an earlier graphic.
+    for (const std::string_view array : {ARR::isolab, ARR::isoleg}) {
+        if (const int32_t index = MEMNR(array); index != 0) {
+            MEMDEL(index, status);
+            if (status != 0) return fail();
+        }
+    }
+    // The output times.
+    if (const int32_t tg = MEMNR(ARR::geotg); tg != 0 && b.n > 0) {
+        std::vector<float> all;
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(tg, length, d1, d2, d3, d4, status);
+        if (status != 0) return fail();
+        all.assign(static_cast<size_t>(std::max(d1, b.n)), 0.0f);
+        MEMRDR(tg, all, status);
+        if (status != 0) return fail();
+        std::copy_n(all.begin(), nn, b.times.begin());
+    }
+    // The measured values; the drawing mode of the head sheets is
+    // settled anew for every batch.
+    st.headMode = 0;
+    if (p == 0) {
+        st.choice = 1;
+    } else {
+        TLVGPEBE(p, ranges, st.choice, status);
+        if (status != 0) return fail();
+    }
+    // The list, read whole.
+    SheetList list;
+    if (!readList(listName, list, status)) return fail();
+    b.records = static_cast<int32_t>(list.records.size());
+    if (!seriesNames(b.series, status)) return fail();
+    // The progress display.
+    const std::string caption = english() ? "Write hydrographs" : "Ganglinien schreiben";
+    TLV::GEOWORK(caption, 0.0f);
+    // The branch of the layout.
+    bool ok = true;
+    if (layout == 1) {
+        ok = layoutOne(b, list, status);
+    } else {
+        CatValues v;
+        v.a(FIXEDTEXT::fit("Tlvgangp layout " + std::to_string(layout), 64), 64);
+        int32_t information = 0;  // an information: the run goes on
+        CATMESS("GEOISOL", 190, v, information);
+    }
+    lastWritten = b.saved;
+    if (!ok) return fail();
+    TLV::GEOWORK(caption, 100.0f);
+    if (b.saved > 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%6d", b.saved);
+        TLV::DAFFIRM(FIXEDTEXT::fit(text + std::string(english() ? " files saved" : " Dateien gespeichert"), 64), 1);
+    }
+    status = 0;
+}
+
+}  // namespace HYDROGRAPH

@@ -1,0 +1,113 @@
+// The construction every hydrograph sheet builder shares: the scratch
+// block and the graphic block, the sheet file's name, the time window on
+// the calendar axis, the comment lines, the axis frames written twice (the
+// first copy gives the graphic its title and ranges, the second is the
+// head of its line file), tags and elements, curves cut into segments, the
+// marker lines and the hand-over to the sheet output.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tlvgangp.h"
+
+namespace HYDROGRAPH {
+
+// The points a curve segment holds; a longer run of valid values is
+// written as several segments, each beginning at the last point of the
+// one before.
+inline constexpr int32_t kSheetPoints = 32768;
+
+// One value axis of a sheet: its tag ('y' or 'z'), limits and step.
+struct SheetAxis {
+    char tag = 'y';
+    float lo = 0.0f, hi = 0.0f, step = 0.0f;
+};
+
+// An axis of zero span (or reversed limits) becomes the span 1 around its
+// value, so that nothing divides by its width.
+void openAxis(float& lo, float& hi);
+
+// The whole-metre limits of a head range (truncated toward zero; the
+// upper one from max - offset + 1.01), the upper one above the lower.
+void headLimits(float lo, float hi, float offset, float& low, float& high);
+
+// Characters of a display name outside letters, digits, "_" and "$" (up to
+// its last non-blank one) become "_".
+void sheetBaseName(std::string& name);
+
+class SheetGraphic {
+  public:
+    // The capacity and arrays of the graphic block, the scratch block.
+    // routine: the builder's traceback name.
+    SheetGraphic(std::string_view scratch, std::string_view routine, int32_t& status);
+    ~SheetGraphic();
+    SheetGraphic(const SheetGraphic&) = delete;
+    SheetGraphic& operator=(const SheetGraphic&) = delete;
+    bool ok() const { return ok_; }
+
+    // The sheet file: folder of the logical name, "gangline" (or the subfolder) and
+    // the base name with the output extension.
+    bool fileName(std::string_view folderKey, std::string_view subfolder, std::string_view base,
+                  std::string_view ext);
+    const std::string& file() const { return file_; }
+
+    // The time window from the series (tmin blank) or tmin and tmax,
+    // widened to calendar limits; x of a time is time - tref.
+    void window(std::span<const float> times, int32_t n, std::string_view tmin, std::string_view tmax);
+    double x(float time) const { return static_cast<double>(time) - tref_; }
+    double at(double time) const { return time - tref_; }
+    double t1() const { return t1_; }
+    double t2() const { return t2_; }
+
+    // The comment lines and the frames of the axes, twice.
+    bool head(const std::vector<std::string>& lines, const std::vector<SheetAxis>& axes);
+    // The first copy only: the comment lines ahead of the frames.
+    bool frames(const std::vector<std::string>& lines, const std::vector<SheetAxis>& axes);
+
+    bool tag(char letter);
+    bool element(int32_t pen, float value, int32_t colour, int32_t style, int32_t kind, std::string_view text,
+                 std::span<const double> x, std::span<const double> y);
+
+    // A curve of the valid points: a gap ends a segment of 2 points or
+    // more, a single point is carried over the gap; segments longer than
+    // the point buffer are split.
+    class Curve {
+      public:
+        Curve(SheetGraphic& g, int32_t pen, int32_t colour, int32_t style) : g_(g), pen_(pen), colour_(colour), style_(style) {}
+        bool add(double x, double y);
+        bool gap();
+        bool finish() { return gap(); }
+        int32_t segments() const { return segments_; }
+
+      private:
+        SheetGraphic& g_;
+        int32_t pen_, colour_, style_;
+        std::vector<double> x_, y_;
+        int32_t segments_ = 0;
+    };
+
+    // The marker lines of the sheet values, r above and below.
+    bool markers(const SheetValues& v, double r);
+
+    // The output: used length, sheet switches (two axes or one), TLVATHEG, the
+    // scratch block closed.
+    bool output(bool twoAxes, std::string_view ext, int32_t& written);
+    // Nothing to draw: the scratch block closed, status 0.
+    bool close();
+
+  private:
+    bool fail();
+    std::string scratch_, routine_;
+    int32_t& status_;
+    bool ok_ = false, open_ = false;
+    std::span<double> xs_, ys_;
+    int32_t capacity_ = 0, position_ = 0;
+    std::string file_;
+    double tref_ = 0.0, t1_ = 0.0, t2_ = 0.0;
+};
+
+}  // namespace HYDROGRAPH
