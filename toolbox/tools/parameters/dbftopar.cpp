@@ -241,6 +241,7 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
                 continue;
             }
             u.values.clear();
+            u.kept = 0;
             size_t slice = 10;
             for (int32_t k = 0; k < count; ++k) {
                 const auto w = static_cast<size_t>(widths[static_cast<size_t>(k)]);
@@ -317,7 +318,7 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
         bool changed = false;
         for (size_t k = 0; k < fields.size() && k < u.values.size(); ++k) {
             const int32_t tw = targetWidths[k], tp = targetPositions[k];
-            if (tw < 1 || tp < 1) continue;
+            if (tw < 1 || tp < 1 || ((u.kept >> k) & 1u) != 0) continue;
             text.replace(static_cast<size_t>(tp - 1), static_cast<size_t>(tw),
                          FIXEDTEXT::fit(u.values[k], static_cast<size_t>(tw)));
             ++updated;

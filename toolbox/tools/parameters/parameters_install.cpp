@@ -9,9 +9,51 @@
 #include "shpplot.h"
 #include "tlvdata.h"
 #include "tlvsatop.h"
+#include "tlvtopar.h"
 #include "tlvwator.h"
 
+#include <vector>
+
+#include "area.h"
+
 namespace PARAMETERS {
+
+namespace {
+
+// The arrays the tool list lends a tool (the graphic block's point arrays
+// and the tool's chunks), or the tool's own when it is started without
+// them.
+struct Scratch {
+    std::vector<double> ownX, ownY, ownColumns, ownRows;
+    std::vector<int64_t> ownStore;
+    std::span<double> x, y, columns, rows;
+    std::span<int64_t> store;
+    explicit Scratch(const TLV::ToolArguments& a, bool elementStore) {
+        x = AREA::viewAs<double>(a.a);
+        y = AREA::viewAs<double>(a.b);
+        if (x.empty() || y.empty()) {
+            ownX.assign(TLV::kToolWorkWords, 0.0);
+            ownY.assign(TLV::kToolWorkWords, 0.0);
+            x = ownX;
+            y = ownY;
+        }
+        columns = AREA::viewAs<double>(a.chunk1);
+        rows = AREA::viewAs<double>(a.chunk2);
+        if (columns.size() < static_cast<size_t>(TLV::kGridLines) || rows.size() < static_cast<size_t>(TLV::kGridLines)) {
+            ownColumns.assign(TLV::kGridLines, 0.0);
+            ownRows.assign(TLV::kGridLines, 0.0);
+            columns = ownColumns;
+            rows = ownRows;
+        }
+        store = a.chunk3;
+        if (elementStore && store.empty()) {
+            ownStore.assign(static_cast<size_t>(TLV::kElementStoreRecords) * sizeof(TLV::ElementRecord) / 8, 0);
+            store = ownStore;
+        }
+    }
+};
+
+}  // namespace
 
 void install() {
     // The shapefile export's projection file names the project's system.
@@ -24,6 +66,14 @@ void install() {
     DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
     TLV::registerTool("Dbftopar", [](const TLV::ToolArguments& a, int32_t& status) { TLV::DBFTOPAR(a.file, status); });
     TLV::registerTool("Tlvsatop", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVSATOP(a.file, status); });
+    TLV::registerTool("Tlvtopar", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a, true);
+        TLV::TLVTOPAR(a.file, s.columns, s.rows, s.x, s.y, TLV::elementStore(s.store), status);
+    });
+    TLV::registerTool("Tlvtopal", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a, true);
+        TLV::TLVTOPAL(a.file, s.columns, s.rows, s.x, s.y, TLV::elementStore(s.store), status);
+    });
     TLV::registerTool("Tlvwator", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVWATOR(a.file, status); });
 }
 
