@@ -11,6 +11,7 @@
 #include "tlvsatop.h"
 #include "tlvtopar.h"
 #include "tlvwator.h"
+#include "ztopara.h"
 
 #include <vector>
 
@@ -73,6 +74,10 @@ void install() {
     TLV::registerTool("Tlvtopal", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a, true);
         TLV::TLVTOPAL(a.file, s.columns, s.rows, s.x, s.y, TLV::elementStore(s.store), status);
+    });
+    TLV::registerTool("Ztopara", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string file(a.file);
+        TLV::ZTOPAR(file, status);
     });
     TLV::registerTool("Tlvwator", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVWATOR(a.file, status); });
 }
