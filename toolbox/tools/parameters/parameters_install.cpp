@@ -10,6 +10,7 @@
 #include "tlvdata.h"
 #include "tlvsatop.h"
 #include "tlvtopar.h"
+#include "tlvtopas.h"
 #include "tlvwator.h"
 #include "ztopara.h"
 
@@ -74,6 +75,18 @@ void install() {
     TLV::registerTool("Tlvtopal", [](const TLV::ToolArguments& a, int32_t& status) {
         Scratch s(a, true);
         TLV::TLVTOPAL(a.file, s.columns, s.rows, s.x, s.y, TLV::elementStore(s.store), status);
+    });
+    TLV::registerTool("Tlvtopas", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::vector<float> ownX, ownY;
+        std::span<float> xl = AREA::viewAs<float>(a.chunk1), yl = AREA::viewAs<float>(a.chunk2);
+        if (xl.size() < 1000 || yl.size() < 1000) {
+            ownX.assign(1000, 0.0f);
+            ownY.assign(1000, 0.0f);
+            xl = ownX;
+            yl = ownY;
+        }
+        std::string file(a.file);
+        TLV::TLVTOPAS(file, xl, yl, status);
     });
     TLV::registerTool("Ztopara", [](const TLV::ToolArguments& a, int32_t& status) {
         std::string file(a.file);
