@@ -9,6 +9,7 @@
 #include "shpplot.h"
 #include "tlvdata.h"
 #include "tlvsatop.h"
+#include "tlvdelet.h"
 #include "tlvtopar.h"
 #include "tlvtopas.h"
 #include "tlvwator.h"
@@ -87,6 +88,11 @@ void install() {
         }
         std::string file(a.file);
         TLV::TLVTOPAS(file, xl, yl, status);
+    });
+    TLV::registerTool("Tlvdelet", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a, false);
+        std::string file(a.file);
+        TLV::TLVDELET(file, s.x, s.y, status);
     });
     TLV::registerTool("Ztopara", [](const TLV::ToolArguments& a, int32_t& status) {
         std::string file(a.file);
