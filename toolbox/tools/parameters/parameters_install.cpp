@@ -10,6 +10,7 @@
 #include "tlvdata.h"
 #include "tlvsatop.h"
 #include "tlvdelet.h"
+#include "tlvmessz.h"
 #include "tlvtopar.h"
 #include "tlvtopas.h"
 #include "tlvwator.h"
@@ -93,6 +94,10 @@ void install() {
         Scratch s(a, false);
         std::string file(a.file);
         TLV::TLVDELET(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvmessz", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string file(a.file);
+        TLV::TLVMESSZ(file, status);
     });
     TLV::registerTool("Ztopara", [](const TLV::ToolArguments& a, int32_t& status) {
         std::string file(a.file);
