@@ -32,40 +32,38 @@ void resetTlvtopar() {
 constexpr std::array<float, 8> kSamples = {0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 0.9f};
 
 // The point-in-area test of many points on one horizontal line: the area's
-// crossings with the line decide by their parity wherever a point lies
-// clearly away from the area's outline; a point near the outline (or on a
-// line through a vertex) is decided by INPOLYD itself, so the answers are
-// INPOLYD's.
+// crossings with the line (an edge counts when one end lies below the line
+// and the other at or above it) decide by their parity wherever a point
+// lies clearly away from the area's outline; a point within kNear of an
+// edge is decided by INPOLYD itself, whose tolerances (1e-5 and its shift
+// of 3.456e-5) lie within kNear, so the answers are INPOLYD's.
 class AreaLine {
   public:
     AreaLine(const GraphicElement& area, std::span<const int32_t> edges, double y) : area_(area), y_(y) {
         const size_t n = area.x.size();
+        std::vector<std::pair<double, double>> near;
         for (int32_t k : edges) {
             const size_t a = static_cast<size_t>(k), b = (a + 1) % n;
             const double ya = area.y[a], yb = area.y[b], xa = area.x[a], xb = area.x[b];
-            if (std::fabs(ya - y) < kNear || std::fabs(yb - y) < kNear) {
-                throughVertex_ = true;
-                return;
-            }
+            const double left = std::min(xa, xb) - kNear, right = std::max(xa, xb) + kNear;
+            if (std::fabs(ya - y) < kNear || std::fabs(yb - y) < kNear) near.push_back({left, right});
             if ((ya < y) == (yb < y)) continue;
             const double cx = xa + (y - ya) / (yb - ya) * (xb - xa);
             crossings_.push_back(cx);
+            // The points of the line within kNear of the edge.
             const double w = kNear * (1.0 + std::fabs((xb - xa) / (yb - ya)));
-            near_.push_back({cx - w, cx + w});
+            near.push_back({std::max(cx - w, left), std::min(cx + w, right)});
         }
         std::sort(crossings_.begin(), crossings_.end());
-        std::sort(near_.begin(), near_.end());
-        std::vector<std::pair<double, double>> merged;
-        for (const auto& n : near_) {
-            if (!merged.empty() && n.first <= merged.back().second)
-                merged.back().second = std::max(merged.back().second, n.second);
+        std::sort(near.begin(), near.end());
+        for (const auto& r : near) {
+            if (!near_.empty() && r.first <= near_.back().second)
+                near_.back().second = std::max(near_.back().second, r.second);
             else
-                merged.push_back(n);
+                near_.push_back(r);
         }
-        near_.swap(merged);
     }
     bool inside(double x) const {
-        if (throughVertex_) return exact(x);
         // The merged intervals near the outline, sorted and disjoint.
         const auto it = std::upper_bound(near_.begin(), near_.end(), std::pair<double, double>{x, 1e308});
         if (it != near_.begin() && std::prev(it)->second >= x) return exact(x);
@@ -77,10 +75,9 @@ class AreaLine {
     bool exact(double x) const {
         return INPOLYD(x, y_, area_.x, area_.y, static_cast<int32_t>(area_.x.size()));
     }
-    static constexpr double kNear = 1e-3;
+    static constexpr double kNear = 1e-4;
     const GraphicElement& area_;
     double y_;
-    bool throughVertex_ = false;
     std::vector<double> crossings_;
     std::vector<std::pair<double, double>> near_;
 };
