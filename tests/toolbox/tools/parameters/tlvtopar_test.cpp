@@ -18,6 +18,7 @@
 #include "tlvtopar.h"
 #include "tool_project_fixture.h"
 #include "tool_tables.h"
+#include "tlv_geometry.h"
 #include "traceback_names.h"
 
 namespace {
@@ -265,6 +266,65 @@ TEST_F(AreaAndLineTools, LineLengthsPerCell) {
                  {{2, 3}, {"100.000", "", "5", "4", ""}},
                  {{3, 3}, {"100.000", "", "5", "4", ""}},
                  {{4, 3}, {"100.000", "", "5", "4", ""}}});
+}
+
+// The marking against the rule applied point by point with INPOLYD (the
+// centre, then the 64 sample points of a cell still uncovered), for
+// overlapping wavy areas whose vertices also lie on grid lines and cell
+// centres, over an uneven grid.
+TEST(AreaMarking, EqualsTheRuleAppliedPointByPoint) {
+    std::vector<double> xg, yg;
+    for (int k = 0; k <= 40; ++k) xg.push_back(10.0 * k + (k % 3 == 0 ? 0.0 : 2.5 * (k % 2)));
+    for (int k = 0; k <= 30; ++k) yg.push_back(12.0 * k);
+    const int nx = 40, ny = 30;
+    std::vector<GraphicElement> areas;
+    for (int a = 0; a < 3; ++a) {
+        GraphicElement e;
+        e.kind = 1;
+        e.colour = a + 1;
+        e.value = static_cast<float>(a);
+        e.text = std::string(32, ' ');
+        const double cx = 150.0 + 60.0 * a, cy = 180.0, r = 90.0 + 20.0 * a;
+        for (int k = 0; k < 997; ++k) {
+            const double t = 2.0 * M_PI * k / 997.0;
+            e.x.push_back(cx + r * (1.0 + 0.2 * std::sin(9.0 * t)) * std::cos(t));
+            e.y.push_back(cy + r * (1.0 + 0.2 * std::sin(9.0 * t)) * std::sin(t));
+        }
+        // Vertices on a grid line and on a cell centre's line.
+        e.x.push_back(xg[20]);
+        e.y.push_back(yg[3] + 6.0);
+        areas.push_back(e);
+    }
+    for (const bool centreOnly : {true, false}) {
+        TLVTOPAR_CENTRE = CentreRule{true, centreOnly};
+        std::vector<ElementRecord> store(static_cast<size_t>(nx * ny));
+        PARMARK(areas, xg, yg, nx, ny, store);
+        std::vector<int32_t> reference(static_cast<size_t>(nx * ny), -1);
+        for (const GraphicElement& e : areas) {
+            const auto n = static_cast<int32_t>(e.x.size());
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    int32_t& c = reference[static_cast<size_t>(j * nx + i)];
+                    const double x0 = xg[static_cast<size_t>(i)], w = xg[static_cast<size_t>(i) + 1] - x0;
+                    const double y0 = yg[static_cast<size_t>(j)], h = yg[static_cast<size_t>(j) + 1] - y0;
+                    if (INPOLYD(x0 + 0.5 * w, y0 + 0.5 * h, e.x, e.y, n)) {
+                        c = e.colour;
+                        continue;
+                    }
+                    if (centreOnly || c >= 0) continue;
+                    const float f[8] = {0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 0.9f};
+                    bool hit = false;
+                    for (float fa : f)
+                        for (float fb : f)
+                            if (!hit && INPOLYD(x0 + w * static_cast<double>(fa), y0 + h * static_cast<double>(fb), e.x, e.y, n))
+                                hit = true;
+                    if (hit) c = e.colour;
+                }
+        }
+        int differing = 0;
+        for (size_t k = 0; k < store.size(); ++k) differing += store[k].colour != reference[k];
+        EXPECT_EQ(differing, 0) << (centreOnly ? "centre only" : "64 points");
+    }
 }
 
 TEST(ParameterClipping, PiecesOfASegmentInACell) {
