@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "example_tool_fixture.h"
+#include "failed_write.h"
 #include "parameters_install.h"
 #include "tlvmessz.h"
 #include "tool_tables.h"
@@ -106,6 +107,11 @@ TEST_F(ExampleTlvmessz, WellsAtKnownPlacesGetTheCellsOfTheGridLines) {
     }
     // The sample record as it was.
     EXPECT_EQ(after[6].at("is"), "99");
+    // A write that fails leaves the table as it was.
+    rows[0][2] = rows[1][2];
+    ASSERT_TRUE(EXAMPLEPROJECT::writeTable(pest_, EXAMPLEPROJECT::observationWellFields(), rows));
+    const std::string before = fileContent(pest_);
+    expectFailedWriteKeepsFile("Tlvmessz", pest_, static_cast<rlim_t>(before.size() / 2), [&] { return run(); });
     EXPECT_TRUE(boxShown("5  observation wells assigned; 1 outside the model grid, their keys blanked: outside"));
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "failed_write.h"
 #include "line_elements.h"
 #include "tlvtopas.h"
 #include "tool_project_fixture.h"
@@ -149,6 +150,9 @@ TEST_F(Tlvtopas, RefusalsLeaveTheTable) {
     EXPECT_EQ(run(), 1);
     EXPECT_TRUE(boxShown("A value does not fit its field colb"));
     EXPECT_EQ(fileContent(table_), before);
+    // A write that fails.
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 3.5f, "gravel")});
+    expectFailedWriteKeepsFile("Tlvtopas", table_, static_cast<rlim_t>(before.size() / 2), [&] { return run(); });
 }
 
 }  // namespace
