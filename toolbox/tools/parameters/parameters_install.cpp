@@ -1,24 +1,24 @@
 #include "parameters_install.h"
 
+#include <vector>
+
+#include "area.h"
 #include "contrlfile.h"
 #include "dbftopar.h"
 #include "grastate.h"
 #include "isoparasw.h"
-#include "isoshuk.h"
 #include "isoparrd.h"
+#include "isoshuk.h"
 #include "shpplot.h"
 #include "tlvdata.h"
-#include "tlvsatop.h"
 #include "tlvdelet.h"
 #include "tlvmessz.h"
+#include "tlvsatop.h"
 #include "tlvtopar.h"
 #include "tlvtopas.h"
 #include "tlvwator.h"
+#include "tool_scratch.h"
 #include "ztopara.h"
-
-#include <vector>
-
-#include "area.h"
 
 namespace PARAMETERS {
 
@@ -27,20 +27,12 @@ namespace {
 // The arrays the tool list lends a tool (the graphic block's point arrays
 // and the tool's chunks), or the tool's own when it is started without
 // them.
-struct Scratch {
-    std::vector<double> ownX, ownY, ownColumns, ownRows;
+struct Scratch : TLV::ToolPointBuffers {
+    std::vector<double> ownColumns, ownRows;
     std::vector<int64_t> ownStore;
-    std::span<double> x, y, columns, rows;
+    std::span<double> columns, rows;
     std::span<int64_t> store;
-    explicit Scratch(const TLV::ToolArguments& a, bool elementStore) {
-        x = AREA::viewAs<double>(a.a);
-        y = AREA::viewAs<double>(a.b);
-        if (x.empty() || y.empty()) {
-            ownX.assign(TLV::kToolWorkWords, 0.0);
-            ownY.assign(TLV::kToolWorkWords, 0.0);
-            x = ownX;
-            y = ownY;
-        }
+    Scratch(const TLV::ToolArguments& a, bool elementStore) : TLV::ToolPointBuffers(a) {
         columns = AREA::viewAs<double>(a.chunk1);
         rows = AREA::viewAs<double>(a.chunk2);
         if (columns.size() < static_cast<size_t>(TLV::kGridLines) || rows.size() < static_cast<size_t>(TLV::kGridLines)) {

@@ -10,6 +10,7 @@
 #include "measured_tools.h"
 #include "points.h"
 #include "routine.h"
+#include "table_passes.h"
 #include "tlv_dbase.h"
 #include "tlv_geometry.h"
 #include "tlv_progress.h"
@@ -76,32 +77,14 @@ void TLVDELTU(const std::string& table, std::span<double> x, std::span<double> y
     px.reserve(static_cast<size_t>(records));
     py.reserve(static_cast<size_t>(records));
     marks.reserve(static_cast<size_t>(records));
-    const std::string caption = "Read " + base;
-    GEOWORK(caption, 0.0f);
-    bool zeroAgreed = false, filled = false, end = false;
-    std::string text;
-    for (int32_t k = 1; !end && k <= records; ++k) {
-        DBREADL(text, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
-        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(std::max(records, 1)));
-        PointRecord p;
-        bool error = false;
-        ISOHYRD(text, widths, p, error);
-        if (error) {
-            if (!end) DBASE::DBDISCARD();
-            DAFFIRM("Error: " + FIXEDTEXT::trimRight(text), 1);
-            pathMessage("ORVANTIE", 20, table, status);
-            return fail();
-        }
+    bool zeroAgreed = false, filled = false, stopped = false;
+    auto take = [&](const PointRecord& p) {
         if ((p.x == 0.0 || p.y == 0.0) && !zeroAgreed) {
             if (!DAFFIRM(en ? "Dbf-file contains zero-coordinates, continue?"
                             : "Die dbf-Datei enth\xE4lt null-Koordinaten, fortsetzen?",
                          2)) {
-                if (!end) DBASE::DBDISCARD();
-                return;
+                stopped = true;
+                return false;
             }
             zeroAgreed = true;
         }
@@ -110,9 +93,12 @@ void TLVDELTU(const std::string& table, std::span<double> x, std::span<double> y
         py.push_back(p.y);
         marks.push_back(art);
         if (art != ' ' && !keptMark(art)) filled = true;
+        return true;
+    };
+    if (!eachPoint(table, base, widths, take, "tlvdeltu", status)) {
+        if (stopped) status = 0;
+        return;
     }
-    if (!end) DBASE::DBDISCARD();
-    GEOWORK(caption, 100.0f);
     if (filled &&
         !DAFFIRM(en ? "Field ART is not empty, continue?" : "Das Feld ART ist nicht leer, trotzdem fortsetzen?", 2))
         return;
@@ -162,27 +148,19 @@ void TLVDELTU(const std::string& table, std::span<double> x, std::span<double> y
     if (inside + boundary + outside == 0) return;
 
     // 9. The letters into the table.
-    DBOPEN(table, status);
-    if (status != 0) return fail();
     const int32_t at = DBPOSITION("art");
     GEOWORK("Update " + base, 0.0f);
-    bool changed = false;
-    end = false;
-    for (size_t k = 0;; ++k) {
-        DBUPDATL(text, changed, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
-        if (end) break;
-        changed = false;
-        if (k < marks.size() && at >= 1 && static_cast<size_t>(at) <= text.size()) {
-            changed = text[static_cast<size_t>(at - 1)] != marks[k];
-            text[static_cast<size_t>(at - 1)] = marks[k];
+    auto mark = [&](int32_t k, std::string& text, bool& changed) {
+        const auto i = static_cast<size_t>(k - 1);
+        if (i < marks.size() && at >= 1 && static_cast<size_t>(at) <= text.size()) {
+            changed = text[static_cast<size_t>(at - 1)] != marks[i];
+            text[static_cast<size_t>(at - 1)] = marks[i];
         }
         GEOWORK("Update " + base,
                 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(std::max<size_t>(marks.size(), 1)));
-    }
+        return true;
+    };
+    if (!updateEachRecord(table, mark, "tlvdeltu", status)) return;
     GEOWORK("Update " + base, 100.0f);
     DAFFIRM(FIXEDTEXT::trimRight(table) + (en ? " saved" : " gespeichert"), 1);
 }

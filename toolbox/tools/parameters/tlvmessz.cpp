@@ -13,6 +13,7 @@
 #include "griddesc.h"
 #include "measured_tools.h"
 #include "routine.h"
+#include "table_passes.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlv_progress.h"
@@ -290,21 +291,14 @@ void TLVMESSU(const std::string& folder, const std::string& shared, const std::s
     DBOPEN(table, status);
     if (status != 0) return fail();
     const int32_t lupeWidth = DBFIELDL("lupe");
+    DBASE::DBDISCARD();
     const size_t written = static_cast<size_t>(std::count_if(wells.begin(), wells.end(), [](const WellPlace& w) {
         return w.x >= -5.0e37 && w.refinement >= 0;
     }));
     std::vector<std::string> outside;
-    bool changed = false;
-    end = false;
-    for (size_t k = 0;; ++k) {
-        DBUPDATL(text, changed, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
-        if (end) break;
-        changed = false;
-        if (k >= wells.size() || wells[k].x < -5.0e37) continue;
+    auto write = [&](int32_t number, std::string& text, bool& changed) {
+        const auto k = static_cast<size_t>(number - 1);
+        if (k >= wells.size() || wells[k].x < -5.0e37) return true;
         const WellPlace& w = wells[k];
         char is[8] = "", jz[8] = "", mg[8] = "", lupe[8] = "";
         if (w.refinement >= 0) {
@@ -312,8 +306,8 @@ void TLVMESSU(const std::string& folder, const std::string& shared, const std::s
             std::snprintf(jz, sizeof jz, "%3d", w.jz);
             std::snprintf(mg, sizeof mg, "%2d", w.mg);
             if (lupeWidth == 1) {
-                if (w.refinement > static_cast<int32_t>(GRID::kMagnifierAlphabet.size())) lupe[0] = '\0';
-                else lupe[0] = w.refinement == 0 ? '0' : GRID::kMagnifierAlphabet[static_cast<size_t>(w.refinement - 1)];
+                if (w.refinement <= static_cast<int32_t>(GRID::kMagnifierAlphabet.size()))
+                    lupe[0] = w.refinement == 0 ? '0' : GRID::kMagnifierAlphabet[static_cast<size_t>(w.refinement - 1)];
                 lupe[1] = '\0';
             } else {
                 std::snprintf(lupe, sizeof lupe, "%2d", w.refinement);
@@ -325,11 +319,16 @@ void TLVMESSU(const std::string& folder, const std::string& shared, const std::s
                           place(text, "mg", mg) && place(text, "lupe", lupe) && std::string(is).size() <= 3 &&
                           std::string(jz).size() <= 3 && std::string(mg).size() <= 2;
         if (!fits) {
-            DBASE::DBDISCARD();
             pathMessage("TALVERON", 30, table, status);
-            return fail();
+            CATERR("tlvmessu");
+            return false;
         }
         changed = true;
+        return true;
+    };
+    if (!updateEachRecord(table, write, "tlvmessu", status)) {
+        if (status <= 0) status = 1;
+        return;
     }
     char result[96];
     std::snprintf(result, sizeof result, "%5d %s", static_cast<int32_t>(written),

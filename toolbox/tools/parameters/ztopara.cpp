@@ -14,6 +14,7 @@
 #include "measured_tools.h"
 #include "points.h"
 #include "routine.h"
+#include "table_passes.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlv_progress.h"
@@ -119,33 +120,14 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
     x.reserve(static_cast<size_t>(records));
     y.reserve(static_cast<size_t>(records));
     z.reserve(static_cast<size_t>(records));
-    const std::string caption = "Read " + name;
-    GEOWORK(caption, 0.0f);
-    std::string text;
-    bool end = false;
-    for (int32_t k = 1; !end && k <= records; ++k) {
-        DBREADL(text, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
-        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(std::max(records, 1)));
-        PointRecord p;
-        bool error = false;
-        ISOHYRD(text, widths, p, error);
-        if (error) {
-            if (!end) DBASE::DBDISCARD();
-            DAFFIRM("Error: " + FIXEDTEXT::trimRight(text), 1);
-            pathMessage("ORVANTIE", 20, file, status);
-            return fail();
-        }
-        if (dropped(p)) continue;
+    auto take = [&](const PointRecord& p) {
+        if (dropped(p)) return true;
         x.push_back(p.x);
         y.push_back(p.y);
         z.push_back(p.zexp == 0.0f ? p.z : p.value());
-    }
-    if (!end) DBASE::DBDISCARD();
-    GEOWORK(caption, 100.0f);
+        return true;
+    };
+    if (!eachPoint(file, name, widths, take, "ztoparu", status)) return;
 
     // Add to the values there, or clear them first.
     bool keep = true;

@@ -36,11 +36,7 @@ class ExampleTlvmessz : public ExampleToolFixture {
     // The grid lines of the main grid from the example's table: x of the
     // records of row 1, y of those of column 1 (layer 1).
     void mainLines(std::vector<double>& xl, std::vector<double>& yl) {
-        for (const auto& r : tooltables::readWithShapelib(data_ / "exampar0.dbf")) {
-            if (r.at("mg") != "1") continue;
-            if (r.at("jz") == "1") xl.push_back(std::stod(r.at("x")));
-            if (r.at("is") == "1") yl.push_back(std::stod(r.at("y")));
-        }
+        tooltables::gridLines(tooltables::readWithShapelib(data_ / "exampar0.dbf"), xl, yl);
     }
     fs::path data_, pest_;
 };

@@ -83,11 +83,7 @@ TEST_F(TlvtoparWindow, AZoneWrittenThroughTheRealWindowsDialogs) {
 
     // The reference: the centres that the area holds.
     std::vector<double> xl, yl;
-    for (const auto& r : original) {
-        if (r.at("mg") != "1") continue;
-        if (r.at("jz") == "1") xl.push_back(std::stod(r.at("x")));
-        if (r.at("is") == "1") yl.push_back(std::stod(r.at("y")));
-    }
+    tooltables::gridLines(original, xl, yl);
     ASSERT_EQ(xl.size(), 61u);
     const auto after = tooltables::readWithShapelib(table_);
     ASSERT_EQ(after.size(), original.size());

@@ -145,11 +145,7 @@ TEST_F(TlvtoparSession, AZoneDrawnOnTheMapGoesIntoTheUpperAquifer) {
 
     // The reference: the rule point by point on the drawing and the lines.
     std::vector<double> xl, yl;
-    for (const auto& r : original) {
-        if (r.at("mg") != "1") continue;
-        if (r.at("jz") == "1") xl.push_back(std::stod(r.at("x")));
-        if (r.at("is") == "1") yl.push_back(std::stod(r.at("y")));
-    }
+    tooltables::gridLines(original, xl, yl);
     ASSERT_EQ(xl.size(), 61u);
     const auto n = static_cast<int32_t>(ax.size());
     auto covered = [&](int is, int jz) {
