@@ -31,9 +31,13 @@ void resetParupdat() {
     PARUPDAL_LAYERS = LayerRange{};
 }
 
-// The fields written, in the order of the values of a cell update.
-const std::array<std::string, 5> kStoreFields = {"w", "wexp", "cola", "colb", "asci"};
-constexpr uint32_t kKeepCola = 1u << 2;
+// The fields written, in the order of the values of a cell update: the
+// display fields w, wexp, colb, cola and asci.
+const std::array<std::string, 5> kStoreFields = {PARAMETERS::kEditFields[0], PARAMETERS::kEditFields[1],
+                                                 PARAMETERS::kEditFields[2], PARAMETERS::kEditFields[3],
+                                                 PARAMETERS::kEditFields[4]};
+constexpr size_t kColb = 2;
+constexpr uint32_t kKeepCola = 1u << 3;
 
 std::string nameAfterSeparator(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -50,7 +54,7 @@ bool fieldWidths(const std::string& path, int32_t& wWidth, int32_t& colbWidth, s
         return false;
     }
     wWidth = DBFIELDL("w");
-    colbWidth = DBFIELDL("colb");
+    colbWidth = DBFIELDL(kStoreFields[kColb]);
     DBASE::DBDISCARD();
     return true;
 }
@@ -78,7 +82,7 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
     for (size_t k = 0; k < cells; ++k) {
         if (store[k].colour > 99) {
             CatValues v;
-            v.a("colb", 10).a(last64(path), 64);
+            v.a(kStoreFields[kColb], 10).a(last64(path), 64);
             CATMESS("TALVERON", 230, v, status);
             return fail();
         }
@@ -112,7 +116,7 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
             if (FIXEDTEXT::isBlank(u.values[0])) ++withoutValue;
             char colour[8];
             std::snprintf(colour, sizeof colour, "%2d", e.colour);
-            u.values[3] = colour;
+            u.values[kColb] = colour;
             u.values[4] = std::string(e.text, sizeof e.text);
             u.kept = kKeepCola;
             ++covered;

@@ -257,11 +257,18 @@ void PARMARL(std::span<const GraphicElement> lines, std::span<const double> xg, 
     clearElementStore(store, nx, ny);
     for (const GraphicElement& line : lines) {
         if (line.kind != 0 || line.x.size() < 2) continue;
+        // A line whose points all lie in one place changes nothing; one
+        // along a grid row or column counts (its box has no height or no
+        // width, but a length).
+        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+        elementBox(line, xmin, xmax, ymin, ymax);
+        if (xmax <= xmin && ymax <= ymin) continue;
         const bool hasText = !FIXEDTEXT::isBlank(line.text);
         // Segment by segment over the cells its box can touch: for every
         // cell the pieces add up in the order of the segments.
         for (size_t s = 0; s + 1 < line.x.size(); ++s) {
             const double ax = line.x[s], ay = line.y[s], bx = line.x[s + 1], by = line.y[s + 1];
+            if (ax == bx && ay == by) continue;
             int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
             cellRange(xg, nx, std::min(ax, bx), std::max(ax, bx), true, c0, c1);
             cellRange(yg, ny, std::min(ay, by), std::max(ay, by), true, r0, r1);

@@ -11,6 +11,7 @@
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "isoblk.h"
+#include "isoparasw.h"
 #include "measured_tools.h"
 #include "parafile.h"
 #include "parupdat.h"
@@ -148,23 +149,26 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
         if (status <= 0) status = 1;
         CATERR(routine);
     };
+    // The display fields w, wexp, colb, cola, asci, then isoth.
+    static const std::string kFields[6] = {PARAMETERS::kEditFields[0], PARAMETERS::kEditFields[1],
+                                           PARAMETERS::kEditFields[2], PARAMETERS::kEditFields[3],
+                                           PARAMETERS::kEditFields[4], "isoth"};
     for (const SectionMark& m : marks)
         if (m.code > 99) {
             CatValues v;
-            v.a("colb", 10).a(last64(path), 64);
+            v.a(kFields[2], 10).a(last64(path), 64);
             CATMESS("TALVERON", 230, v, status);
             return fail();
         }
     DBOPEN(path, status);
     if (status != 0) return fail();
-    const int32_t wWidth = DBFIELDL("w"), colbWidth = DBFIELDL("colb");
+    const int32_t wWidth = DBFIELDL("w"), colbWidth = DBFIELDL(kFields[2]);
     const bool isoth = xSection && DBFIELDL("isoth") > 0;
     DBASE::DBDISCARD();
     if ((wWidth > 0 && wWidth < 7) || (colbWidth > 0 && colbWidth < 2)) {
         pathMessage("DBOPEN", 10, path, status);
         return fail();
     }
-    static const std::string kFields[6] = {"w", "wexp", "cola", "colb", "asci", "isoth"};
     const size_t cells = static_cast<size_t>(model.cells);
     const std::string caption = FIXEDTEXT::fit("Update " + path.substr(path.rfind('/') + 1), 32);
     GEOWORK(caption, 0.0f);
@@ -196,10 +200,10 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
             if (FIXEDTEXT::isBlank(u.values[0])) ++withoutValue;
             char code[8];
             std::snprintf(code, sizeof code, "%2d", m.code);
-            u.values[3] = code;
+            u.values[2] = code;
             u.values[4] = m.text;
             u.values[5] = code;
-            u.kept = (1u << 2) | (isoth ? 0u : (1u << 5));
+            u.kept = (1u << 3) | (isoth ? 0u : (1u << 5));
             ++counted;
             return true;
         }
@@ -341,6 +345,13 @@ void TLVTOPAS(std::string& file, std::span<float> xLines, std::span<float> yLine
     std::string folder;
     if (!folderOf("geodbs", folder, status)) return fail();
     const std::string table = sectionTable(folder);
+    std::vector<float> ownX, ownY;
+    if (xLines.size() < 1000 || yLines.size() < 1000) {
+        ownX.assign(1000, 0.0f);
+        ownY.assign(1000, 0.0f);
+        xLines = ownX;
+        yLines = ownY;
+    }
     int32_t ni = 0, nj = 0, nl = 0, magnifier = 0;
     PARAFILE::PARDIM4(table, xLines.first<1000>(), yLines.first<1000>(), ni, nj, nl, magnifier, status);
     if (status != 0) return fail();

@@ -252,7 +252,8 @@ TEST_F(AreaAndLineTools, LineLengthsPerCell) {
                       {line({0, 200}, {0, 200}, 3, "ditch"),            // cells (1,1), (2,2)
                        line({0, 400}, {250, 250}, 4, ""),               // along row 3
                        line({100, 100, 130}, {150, 0, 0}, 5, "drain"),  // on x = 100, then 30 in (2,1)
-                       line({10, 60}, {20, 20}, 6, "short")});          // 50 inside (1,1)
+                       line({10, 60}, {20, 20}, 6, "short"),            // 50 inside (1,1)
+                       line({350, 350}, {250, 250}, 9, "dot")});        // no length: nothing
     EXPECT_EQ(lines(), 0);
     const double diagonal = 100.0 * std::sqrt(2.0);
     char d[16];
