@@ -10,6 +10,7 @@
 #include "arrays.h"
 #include "boundary_counts.h"
 #include "caterror.h"
+#include "cell_rule.h"
 #include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
@@ -62,7 +63,7 @@ int32_t containingVolume(float x, float y, int32_t m, int32_t L, std::span<const
         if ((m != 0 && m != cell.magnifier) || L != cell.s) continue;
         const double wx = DIVIERDATA.dxfv[v], wy = DIVIERDATA.dyfv[v];
         const double x0 = DIVIERDATA.xfv[v] - 0.5 * wx, y0 = DIVIERDATA.yfv[v] - 0.5 * wy;
-        if (x0 <= px && px < x0 + wx && y0 <= py && py < y0 + wy) return static_cast<int32_t>(v + 1);
+        if (CELLRULE::holds(x0, x0 + wx, px) && CELLRULE::holds(y0, y0 + wy, py)) return static_cast<int32_t>(v + 1);
     }
     return 0;
 }

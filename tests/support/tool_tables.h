@@ -130,4 +130,17 @@ inline std::vector<Row> readWithGdal(const std::filesystem::path& file, const st
     return rows;
 }
 
+// The grid lines of a parameter table from its records as read: x of the
+// records of row 1, y of those of column 1, both of layer 1, in record
+// order.
+inline void gridLines(const std::vector<Row>& rows, std::vector<double>& x, std::vector<double>& y) {
+    x.clear();
+    y.clear();
+    for (const Row& r : rows) {
+        if (r.at("mg") != "1") continue;
+        if (r.at("jz") == "1") x.push_back(std::stod(r.at("x")));
+        if (r.at("is") == "1") y.push_back(std::stod(r.at("y")));
+    }
+}
+
 }  // namespace tooltables

@@ -13,6 +13,7 @@
 #include "tlvother.h"
 #include "tlvtodbf.h"
 #include "tlvdata.h"
+#include "tool_scratch.h"
 
 namespace GIS {
 
@@ -20,20 +21,7 @@ namespace {
 
 // The tool's scratch arrays as doubles, or arrays of its own of that size
 // when the dispatcher reserved none.
-struct Scratch {
-    std::vector<double> ownX, ownY;
-    std::span<double> x, y;
-    explicit Scratch(const TLV::ToolArguments& a) {
-        x = AREA::viewAs<double>(a.a);
-        y = AREA::viewAs<double>(a.b);
-        if (x.empty() || y.empty()) {
-            ownX.assign(TLV::kToolWorkWords, 0.0);
-            ownY.assign(TLV::kToolWorkWords, 0.0);
-            x = ownX;
-            y = ownY;
-        }
-    }
-};
+using Scratch = TLV::ToolPointBuffers;
 
 }  // namespace
 

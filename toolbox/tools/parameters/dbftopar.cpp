@@ -241,6 +241,7 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
                 continue;
             }
             u.values.clear();
+            u.kept = 0;
             size_t slice = 10;
             for (int32_t k = 0; k < count; ++k) {
                 const auto w = static_cast<size_t>(widths[static_cast<size_t>(k)]);
@@ -283,6 +284,19 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
         targetWidths.push_back(DBFIELDL(f));
         targetPositions.push_back(DBPOSITION(f));
     }
+    // The key fields, found once: a key that is missing or holds no number
+    // is no record's.
+    const char* const keyNames[3] = {"is", "jz", "mg"};
+    int32_t keyAt[3] = {0, 0, 0}, keyWidth[3] = {0, 0, 0};
+    for (int32_t k = 0; k < 3; ++k) {
+        keyAt[k] = DBPOSITION(keyNames[k]);
+        keyWidth[k] = DBFIELDL(keyNames[k]);
+    }
+    auto keyOf = [&](const std::string& record, int32_t k, int32_t& value) {
+        const auto at = static_cast<size_t>(keyAt[k]), width = static_cast<size_t>(keyWidth[k]);
+        if (at < 1 || width < 1 || at - 1 + width > record.size()) return false;
+        return readIntegerField(std::string_view(record).substr(at - 1, width), value);
+    };
     // Any failure drops the work copy: the table stays as it was.
     auto giveUp = [&](std::string_view section, int32_t number) {
         DBASE::DBDISCARD();
@@ -309,15 +323,13 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
         if (status != 0) return giveUp("", 0);
         // The record must be the cell's before anything is written.
         int32_t tis = 0, tjz = 0, tmg = 0;
-        bool e1 = false, e2 = false, e3 = false;
-        DBINT(text, "is", tis, e1);
-        DBINT(text, "jz", tjz, e2);
-        DBINT(text, "mg", tmg, e3);
-        if (e1 || e2 || e3 || tis != u.is || tjz != u.jz || tmg != u.mg) return giveUp("TLVTOOLS", 170);
+        if (!keyOf(text, 0, tis) || !keyOf(text, 1, tjz) || !keyOf(text, 2, tmg) || tis != u.is || tjz != u.jz ||
+            tmg != u.mg)
+            return giveUp("TLVTOOLS", 170);
         bool changed = false;
         for (size_t k = 0; k < fields.size() && k < u.values.size(); ++k) {
             const int32_t tw = targetWidths[k], tp = targetPositions[k];
-            if (tw < 1 || tp < 1) continue;
+            if (tw < 1 || tp < 1 || ((u.kept >> k) & 1u) != 0) continue;
             text.replace(static_cast<size_t>(tp - 1), static_cast<size_t>(tw),
                          FIXEDTEXT::fit(u.values[k], static_cast<size_t>(tw)));
             ++updated;

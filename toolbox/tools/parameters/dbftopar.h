@@ -54,10 +54,12 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
 // copy renamed over it at the end: after any failure (a record that is not
 // its key's, TLVTOOLS 170; a read or write that fails) the table stays as
 // it was byte for byte and no work copy is left. updated counts the field
-// values written. "pupdat" on the traceback.
+// values written. A field whose bit is set in kept (bit k for field k)
+// keeps its text in that record. "pupdat" on the traceback.
 struct CellUpdate {
     int32_t is = 0, jz = 0, mg = 0;
     std::vector<std::string> values;  // one per field
+    uint32_t kept = 0;
 };
 void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
             const std::function<bool(CellUpdate&, int32_t&)>& next, int32_t& updated, int32_t& status);

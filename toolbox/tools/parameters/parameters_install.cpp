@@ -1,17 +1,55 @@
 #include "parameters_install.h"
 
+#include <vector>
+
+#include "area.h"
 #include "contrlfile.h"
 #include "dbftopar.h"
 #include "grastate.h"
 #include "isoparasw.h"
-#include "isoshuk.h"
 #include "isoparrd.h"
+#include "isoshuk.h"
 #include "shpplot.h"
 #include "tlvdata.h"
+#include "tlvdelet.h"
+#include "tlvmessz.h"
 #include "tlvsatop.h"
+#include "tlvtopar.h"
+#include "tlvtopas.h"
 #include "tlvwator.h"
+#include "tool_scratch.h"
+#include "ztopara.h"
 
 namespace PARAMETERS {
+
+namespace {
+
+// The arrays the tool list lends a tool (the graphic block's point arrays
+// and the tool's chunks), or the tool's own when it is started without
+// them.
+struct Scratch : TLV::ToolPointBuffers {
+    std::vector<double> ownColumns, ownRows;
+    std::vector<int64_t> ownStore;
+    std::span<double> columns, rows;
+    std::span<int64_t> store;
+    Scratch(const TLV::ToolArguments& a, bool elementStore) : TLV::ToolPointBuffers(a) {
+        columns = AREA::viewAs<double>(a.chunk1);
+        rows = AREA::viewAs<double>(a.chunk2);
+        if (columns.size() < static_cast<size_t>(TLV::kGridLines) || rows.size() < static_cast<size_t>(TLV::kGridLines)) {
+            ownColumns.assign(TLV::kGridLines, 0.0);
+            ownRows.assign(TLV::kGridLines, 0.0);
+            columns = ownColumns;
+            rows = ownRows;
+        }
+        store = a.chunk3;
+        if (elementStore && store.empty()) {
+            ownStore.assign(static_cast<size_t>(TLV::kElementStoreRecords) * sizeof(TLV::ElementRecord) / 8, 0);
+            store = ownStore;
+        }
+    }
+};
+
+}  // namespace
 
 void install() {
     // The shapefile export's projection file names the project's system.
@@ -24,6 +62,39 @@ void install() {
     DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
     TLV::registerTool("Dbftopar", [](const TLV::ToolArguments& a, int32_t& status) { TLV::DBFTOPAR(a.file, status); });
     TLV::registerTool("Tlvsatop", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVSATOP(a.file, status); });
+    TLV::registerTool("Tlvtopar", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a, true);
+        TLV::TLVTOPAR(a.file, s.columns, s.rows, s.x, s.y, TLV::elementStore(s.store), status);
+    });
+    TLV::registerTool("Tlvtopal", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a, true);
+        TLV::TLVTOPAL(a.file, s.columns, s.rows, s.x, s.y, TLV::elementStore(s.store), status);
+    });
+    TLV::registerTool("Tlvtopas", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::vector<float> ownX, ownY;
+        std::span<float> xl = AREA::viewAs<float>(a.chunk1), yl = AREA::viewAs<float>(a.chunk2);
+        if (xl.size() < 1000 || yl.size() < 1000) {
+            ownX.assign(1000, 0.0f);
+            ownY.assign(1000, 0.0f);
+            xl = ownX;
+            yl = ownY;
+        }
+        std::string file(a.file);
+        TLV::TLVTOPAS(file, xl, yl, status);
+    });
+    TLV::registerTool("Tlvdelet", [](const TLV::ToolArguments& a, int32_t& status) {
+        Scratch s(a, false);
+        std::string file(a.file);
+        TLV::TLVDELET(file, s.x, s.y, status);
+    });
+    TLV::registerTool("Tlvmessz", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string file(a.file);
+        TLV::TLVMESSZ(file, status);
+    });
+    TLV::registerTool("Ztopara", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string file(a.file);
+        TLV::ZTOPAR(file, status);
+    });
     TLV::registerTool("Tlvwator", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVWATOR(a.file, status); });
 }
 

@@ -22,8 +22,9 @@ TEST_F(ToolRegistry, EveryBuiltToolHasItsRoutine) {
     MEASURED::install();
     PARAMETERS::install();
     PLOTFILES::install();
-    const std::vector<std::string> registered = {"Bohrriss", "Dbftopar", "Hpgspool", "Orvantie",
-                                                 "Tlvdoubl", "Tlvsatop", "Tlvwator"};
+    const std::vector<std::string> registered = {"Bohrriss", "Dbftopar", "Hpgspool", "Orvantie", "Tlvdelet",
+                                                 "Tlvdoubl", "Tlvmessz", "Tlvsatop", "Tlvtopal", "Tlvtopar",
+                                                 "Tlvtopas", "Tlvwator", "Ztopara"};
     std::vector<std::string> found, waiting;
     for (int32_t k = 1; k <= kToolCount; ++k) {
         const std::string name = FIXEDTEXT::trimRight(toolShortNames()[static_cast<size_t>(k - 1)]);

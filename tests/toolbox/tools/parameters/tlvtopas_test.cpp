@@ -1,0 +1,158 @@
+// Tool Tlvtopas on section models of one row (x-section) and one column
+// (y-section): the covered elements get the area codes, values and texts
+// hand-computed from the drawn areas, the others are blanked; every record
+// read back by shapelib. A grid of neither shape, a missing graphic and a
+// code beyond two places leave the table byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "failed_write.h"
+#include "line_elements.h"
+#include "tlvtopas.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+const std::vector<dbtest::Field> kTable = {
+    {"LUPE", 'C', 1}, {"IS", 'N', 3},  {"JZ", 'N', 3},   {"MG", 'N', 2},   {"X", 'N', 10, 2},
+    {"Y", 'N', 10, 2}, {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"W", 'C', 7}, {"WEXP", 'C', 3},
+    {"COLA", 'C', 2}, {"COLB", 'C', 2}, {"ASCI", 'C', 32}, {"ISOTH", 'C', 2}};
+
+// i x j nodes, l layers; layer mg spans 10 (l - mg) .. 10 (l - mg + 1).
+std::vector<std::vector<std::string>> sectionRows(int i, int j, int l) {
+    std::vector<std::vector<std::string>> rows;
+    for (int jz = 1; jz <= j; ++jz)
+        for (int is = 1; is <= i; ++is)
+            for (int mg = 1; mg <= l; ++mg)
+                rows.push_back({"0", std::to_string(is), std::to_string(jz), std::to_string(mg),
+                                std::to_string(100 * (is - 1)), std::to_string(100 * (jz - 1)),
+                                std::to_string(10 * (l - mg)), "10", "9.000", "", "5", "6", "old", "7"});
+    return rows;
+}
+
+El area(double x0, double y0, double x1, double y1, int32_t colour, int32_t pen, float value, const std::string& text) {
+    El e;
+    e.kind = 1;
+    e.x = {x0, x1, x1, x0};
+    e.y = {y0, y0, y1, y1};
+    e.colour = colour;
+    e.pen = pen;
+    e.value = value;
+    e.text = text;
+    return e;
+}
+
+struct Expected {
+    std::string w, cola, colb, asci, isoth;
+};
+
+class Tlvtopas : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(16);
+        table_ = folder_ / "database" / "projpar0.dbf";
+        graphic_ = folder_ / "isoline" / "section.bln";
+        xl_.assign(1000, 0.0f);
+        yl_.assign(1000, 0.0f);
+    }
+    int32_t run() {
+        std::string file = graphic_.string();
+        int32_t status = -1;
+        TLVTOPAS(file, xl_, yl_, status);
+        return status;
+    }
+    // Every record: the elements given, the other records as they were.
+    void expectTable(const std::map<std::tuple<int, int, int>, Expected>& elements) {
+        for (const auto& r : tooltables::readWithShapelib(table_)) {
+            const auto key = std::make_tuple(std::stoi(r.at("is")), std::stoi(r.at("jz")), std::stoi(r.at("mg")));
+            const auto it = elements.find(key);
+            const Expected e = it == elements.end() ? Expected{"9.000", "5", "6", "old", "7"} : it->second;
+            const std::string where = r.at("is") + "," + r.at("jz") + "," + r.at("mg");
+            EXPECT_EQ(r.at("w"), e.w) << where;
+            EXPECT_EQ(r.at("cola"), e.cola) << where;
+            EXPECT_EQ(r.at("colb"), e.colb) << where;
+            EXPECT_EQ(r.at("asci"), e.asci) << where;
+            EXPECT_EQ(r.at("isoth"), e.isoth) << where;
+        }
+    }
+    fs::path table_, graphic_;
+    std::vector<float> xl_, yl_;
+};
+
+TEST(SectionAreaCodes, FromColourAndPattern) {
+    struct Case {
+        int32_t colour, pen;
+        bool x;
+        int32_t code;
+    };
+    const Case cases[] = {{3, 25, true, 33}, {3, 10, true, 31}, {3, 1, true, 3},    {12, 25, true, 12},
+                          {12, 25, false, 123}, {3, -25, false, 33}, {5, 100, false, 5}, {8, 99, true, 90}};
+    for (const Case& c : cases) EXPECT_EQ(sectionAreaCode(c.colour, c.pen, c.x), c.code) << c.colour << " " << c.pen;
+}
+
+// Four columns of 100 m, layer 1 from 10 to 20, layer 2 from 0 to 10.
+// Area "sand" (colour 3, pattern 25: code 33) from x 0 to 200 up to 20;
+// area "clay" (colour 2, pattern 1: code 2) from 200 to 400 up to 8.
+TEST_F(Tlvtopas, AnXSectionTakesTheCoveringAreasCodesAndTops) {
+    tooltables::writeTable(table_, kTable, sectionRows(5, 2, 2));
+    writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                          area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+    ASSERT_EQ(run(), 0);
+    const Expected blank{"", "", "", "", "7"};
+    expectTable({{{1, 1, 1}, {"20.000", "5", "33", "sand", "33"}},
+                 {{1, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
+                 {{2, 1, 1}, {"20.000", "5", "33", "sand", "33"}},
+                 {{2, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
+                 {{3, 1, 1}, blank},
+                 {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
+                 {{4, 1, 1}, blank},
+                 {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}});
+    EXPECT_TRUE(boxShown("6 records have been changed"));
+}
+
+// One column, three rows of 100 m along y, one layer from 0 to 10. The
+// area from y 0 to 140: row 1 by its centre, row 2 by its sample points
+// (y 110 .. 140), row 3 not.
+TEST_F(Tlvtopas, AYSectionTakesTheAreasValueByCentreOrSamplePoints) {
+    tooltables::writeTable(table_, kTable, sectionRows(2, 4, 1));
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 3.5f, "gravel")});
+    ASSERT_EQ(run(), 0);
+    const Expected gravel{"3.500", "5", "42", "gravel", "7"};
+    expectTable({{{1, 1, 1}, gravel}, {{1, 2, 1}, gravel}, {{1, 3, 1}, {"", "", "", "", "7"}}});
+}
+
+TEST_F(Tlvtopas, RefusalsLeaveTheTable) {
+    // Neither one row nor one column.
+    tooltables::writeTable(table_, kTable, sectionRows(3, 3, 1));
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 3.5f, "gravel")});
+    std::string before = fileContent(table_);
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxShown("No file for cross section parameters was found."));
+    EXPECT_EQ(fileContent(table_), before);
+    // A missing graphic.
+    tooltables::writeTable(table_, kTable, sectionRows(2, 4, 1));
+    before = fileContent(table_);
+    fs::remove(graphic_);
+    TLV::CATCLS();
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxShown("The graphic file does not exist:"));
+    EXPECT_EQ(fileContent(table_), before);
+    // A code of three digits (colour 12, pattern 25 in a y-section).
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 12, 25, 3.5f, "wide")});
+    TLV::CATCLS();
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxShown("A value does not fit its field colb"));
+    EXPECT_EQ(fileContent(table_), before);
+    // A write that fails.
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 3.5f, "gravel")});
+    expectFailedWriteKeepsFile("Tlvtopas", table_, static_cast<rlim_t>(before.size() / 2), [&] { return run(); });
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "table_passes.h"
+
+#include <algorithm>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "measured_tools.h"
+#include "routine.h"
+#include "tlv_dbase.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+
+namespace TLV {
+
+bool eachPoint(const std::string& path, std::string_view name, const PointFields& widths,
+               const std::function<bool(const PointRecord&)>& take, std::string_view routine, int32_t& status) {
+    const int32_t records = DBASE::TABLE.recordCount;
+    const std::string caption = "Read " + std::string(name);
+    GEOWORK(caption, 0.0f);
+    std::string text;
+    bool end = records < 1;
+    if (end) DBASE::DBDISCARD();
+    for (int32_t k = 1; !end && k <= records; ++k) {
+        DBREADL(text, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR(routine);
+            return false;
+        }
+        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(std::max(records, 1)));
+        PointRecord p;
+        bool error = false;
+        ISOHYRD(text, widths, p, error);
+        if (error) {
+            if (!end) DBASE::DBDISCARD();
+            DAFFIRM("Error: " + FIXEDTEXT::trimRight(text), 1);
+            pathMessage("ORVANTIE", 20, path, status);
+            CATERR(routine);
+            return false;
+        }
+        if (!take(p)) {
+            if (!end) DBASE::DBDISCARD();
+            return false;
+        }
+    }
+    if (!end) DBASE::DBDISCARD();
+    GEOWORK(caption, 100.0f);
+    return true;
+}
+
+bool updateEachRecord(const std::string& path, const std::function<bool(int32_t, std::string&, bool&)>& edit,
+                      std::string_view routine, int32_t& status) {
+    DBOPEN(path, status);
+    if (status != 0) {
+        CATERR(routine);
+        return false;
+    }
+    std::string text;
+    bool changed = false, end = false;
+    for (int32_t k = 1;; ++k) {
+        DBUPDATL(text, changed, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR(routine);
+            return false;
+        }
+        if (end) return true;
+        changed = false;
+        if (!edit(k, text, changed)) {
+            DBASE::DBDISCARD();
+            return false;
+        }
+    }
+}
+
+}  // namespace TLV

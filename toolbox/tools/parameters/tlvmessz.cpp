@@ -1,0 +1,346 @@
+#include "tlvmessz.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "caterror.h"
+#include "cell_rule.h"
+#include "console.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "griddesc.h"
+#include "measured_tools.h"
+#include "routine.h"
+#include "table_passes.h"
+#include "tlv_dbase.h"
+#include "tlv_files.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "utilit90.h"
+
+namespace TLV {
+
+namespace {
+
+std::string withSeparator(const std::string& folder) {
+    const std::string f = FIXEDTEXT::trimRight(folder);
+    return f.empty() || f.back() == '/' ? f : f + "/";
+}
+
+bool isSample(const std::string& text) {
+    if (DBFIELDL("com") < 6) return false;
+    std::string com;
+    bool error = false;
+    DBASCI(text, "com", com, error);
+    return !error && com.rfind("muster", 0) == 0;
+}
+
+// The existence of a file; false with TALVERON 20 when the inquiry fails.
+bool fileThere(const std::string& path, bool& there, int32_t& status) {
+    std::error_code ec;
+    there = std::filesystem::is_regular_file(DBASE::TABLEPATH(path, false), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        pathMessage("TALVERON", 20, path, status);
+        return false;
+    }
+    return true;
+}
+
+// The column and row lines of grid g (metres).
+void gridLines(const GRID::GridDescription& d, int32_t g, std::vector<double>& xl, std::vector<double>& yl) {
+    xl.clear();
+    yl.clear();
+    if (g == 0) {
+        for (int32_t i = 1; i <= d.m + 1; ++i) xl.push_back(d.gx[static_cast<size_t>(i)] / 100.0);
+        for (int32_t j = 1; j <= d.n + 1; ++j) yl.push_back(d.gy[static_cast<size_t>(j)] / 100.0);
+        return;
+    }
+    const GRID::Magnifier& e = d.magnifier[static_cast<size_t>(g)];
+    const double x0 = d.gx[static_cast<size_t>(e.i1)] / 100.0, x1 = d.gx[static_cast<size_t>(e.i2 + 1)] / 100.0;
+    const double y0 = d.gy[static_cast<size_t>(e.j1)] / 100.0, y1 = d.gy[static_cast<size_t>(e.j2 + 1)] / 100.0;
+    for (int32_t i = 0; i <= e.nc; ++i) xl.push_back(x0 + (x1 - x0) * i / std::max(e.nc, 1));
+    for (int32_t j = 0; j <= e.nr; ++j) yl.push_back(y0 + (y1 - y0) * j / std::max(e.nr, 1));
+}
+
+std::string tableName(const GRID::GridDescription& d, int32_t g, const std::string& prefix,
+                      const std::string& mainName, bool pa00) {
+    if (g == 0) return mainName;
+    const std::string code = FIXEDTEXT::trimRight(d.magnifier[static_cast<size_t>(g)].code);
+    if (d.layoutKind == 1) return prefix + "par" + code + ".dbf";
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", g);
+    return pa00 ? prefix + "pa" + digits + ".dbf" : prefix + "para.d" + digits;
+}
+
+// A number written at the start of a field of the record, the rest blank;
+// false when the field is missing or too narrow.
+bool place(std::string& record, const char* field, const std::string& text) {
+    const int32_t at = DBPOSITION(field), width = DBFIELDL(field);
+    if (at < 1 || width < static_cast<int32_t>(text.size())) return false;
+    record.replace(static_cast<size_t>(at - 1), static_cast<size_t>(width), FIXEDTEXT::fit(text, static_cast<size_t>(width)));
+    return true;
+}
+
+}  // namespace
+
+void TLVMESSZ(std::string& file, int32_t& status) {
+    status = 0;
+    const bool en = english();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tlvmessz");
+    };
+    std::string folder, shared, code, table;
+    const std::string given = FIXEDTEXT::trimRight(file);
+    if (given.empty()) {
+        if (!folderOf("geodbs", folder, status)) return fail();
+        shared = withSeparator(PATHOPTION());
+        code = FIXEDTEXT::lowerCopy(GRID::tablePrefix(INSTALL.projectCode));
+        table = folder + code + "pest.dbf";
+    } else {
+        const size_t slash = given.rfind('/');
+        folder = slash == std::string::npos ? std::string() : given.substr(0, slash + 1);
+        shared = folder;
+        const std::string base = slash == std::string::npos ? given : given.substr(slash + 1);
+        const size_t pest = base.rfind("pest.dbf");
+        code = base.substr(0, std::min<size_t>(pest == std::string::npos ? 0 : pest, 4));
+        table = given;
+    }
+    bool there = false;
+    if (!fileThere(table, there, status)) return fail();
+    if (!there) {
+        DAFFIRM(en ? "Dataset observation wells not found" : "Pegelstammdaten nicht gefunden", 1);
+        return;
+    }
+    file = table;
+    std::vector<WellPlace> wells;
+    TLVMESSU(folder, shared, table, code, wells, status);
+    if (status != 0) return fail();
+}
+
+void TLVMESSU(const std::string& folder, const std::string& shared, const std::string& table,
+              const std::string& code, std::vector<WellPlace>& wells, int32_t& status) {
+    status = 0;
+    const bool en = english();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tlvmessu");
+    };
+    // 1. The wells.
+    DBOPEN(table, status);
+    if (status != 0) return fail();
+    const int32_t records = DBASE::TABLE.recordCount;
+    const bool screens = DBFIELDL("fiuk") > 0;
+    const bool named = DBFIELDL("name_ext") > 0 || DBFIELDL("namkop") > 0;
+    const char* nameField = DBFIELDL("name_ext") > 0 ? "name_ext" : "namkop";
+    wells.assign(static_cast<size_t>(records), WellPlace{});
+    std::string text;
+    bool end = false;
+    for (int32_t k = 0; !end && k < records; ++k) {
+        DBREADL(text, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            return fail();
+        }
+        WellPlace& w = wells[static_cast<size_t>(k)];
+        if (isSample(text)) continue;
+        bool e1 = false, e2 = false, e3 = false, e4 = false;
+        double x = 0, y = 0;
+        DBREA8(text, "x", x, e1);
+        DBREA8(text, "y", y, e2);
+        if (screens) {
+            double b = 0, t = 0;
+            DBREA8(text, "fiuk", b, e3);
+            if (DBFIELDL("fiok") > 0) DBREA8(text, "fiok", t, e4);
+            w.bottom = static_cast<float>(b);
+            w.top = static_cast<float>(t);
+        }
+        if (e1 || e2 || e3 || e4) {
+            if (!end) DBASE::DBDISCARD();
+            CONSOLE::writeFree(FIXEDTEXT::trimRight(text));
+            pathMessage("TALVERON", 20, table, status);
+            return fail();
+        }
+        w.x = x;
+        w.y = y;
+        if (named) {
+            bool e = false;
+            DBASCI(text, nameField, w.name, e);
+            w.name = FIXEDTEXT::trimRight(w.name);
+        }
+        if (w.name.empty()) w.name = "#" + std::to_string(k + 1);
+    }
+    if (!end) DBASE::DBDISCARD();
+
+    // 3. The grid.
+    std::string mainFile;
+    GRID::GEOPLUP(folder, shared, code, false, mainFile, status);
+    if (status != 0) return fail();
+    const GRID::GridDescription& d = GRID::gridDescription();
+    const std::string mainName = mainFile.substr(mainFile.rfind('/') + 1);
+    const bool pa00 = mainName.size() >= 8 && mainName.compare(mainName.size() - 8, 8, "pa00.dbf") == 0;
+    const std::string prefix = GRID::tablePrefix(code);
+
+    // 4. Each grid in turn.
+    std::vector<double> xl, yl;
+    for (int32_t g = 0; g <= d.magnifierCount; ++g) {
+        if (g > 0 && !d.magnifier[static_cast<size_t>(g)].exists()) continue;
+        gridLines(d, g, xl, yl);
+        const int32_t columns = g == 0 ? d.m : d.magnifier[static_cast<size_t>(g)].nc;
+        const int32_t rows = g == 0 ? d.n : d.magnifier[static_cast<size_t>(g)].nr;
+        const bool allLayers = g == 0 || (d.magnifier[static_cast<size_t>(g)].k1 == 1 &&
+                                          d.magnifier[static_cast<size_t>(g)].k2 == d.l);
+        const std::string name = tableName(d, g, prefix, mainName, pa00);
+        std::string path = folder + name;
+        bool there = false;
+        if (!fileThere(path, there, status)) return fail();
+        if (!there && !shared.empty()) {
+            path = shared + name;
+            if (!fileThere(path, there, status)) return fail();
+        }
+        if (!there) {
+            DAFFIRM(name + (en ? " not found" : " nicht gefunden"), 1);
+            continue;
+        }
+        // The cell of every well in this grid.
+        std::multimap<std::pair<int32_t, int32_t>, size_t> byCell;
+        for (size_t w = 0; w < wells.size(); ++w) {
+            if (wells[w].x < -5.0e37) continue;
+            const int32_t i = CELLRULE::cellOf(xl, wells[w].x), j = CELLRULE::cellOf(yl, wells[w].y);
+            if (i >= 1 && i <= columns && j >= 1 && j <= rows) byCell.insert({{i, j}, w});
+        }
+        DBOPEN(path, status);
+        if (status != 0) return fail();
+        const int32_t n = DBASE::TABLE.recordCount;
+        const std::string caption = FIXEDTEXT::fit("Read " + name, 64);
+        GEOWORK(caption, 0.0f);
+        end = false;
+        for (int32_t r = 1; !end && r <= n; ++r) {
+            DBREADL(text, end, status);
+            if (status != 0) {
+                DBASE::DBDISCARD();
+                return fail();
+            }
+            GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(r) / static_cast<float>(std::max(n, 1)));
+            if (isSample(text)) continue;
+            bool bad = false, e = false;
+            double m1 = 0, zu = 0, m2 = 0, m3 = 0;
+            DBREA8(text, "m1", m1, bad);
+            if (!bad && m1 == 0.0) continue;
+            int32_t is = 0, jz = 0, mg = 0;
+            DBINT(text, "is", is, e);
+            bad |= e;
+            DBINT(text, "jz", jz, e);
+            bad |= e;
+            DBINT(text, "mg", mg, e);
+            bad |= e;
+            DBREA8(text, "zu", zu, e);
+            bad |= e;
+            if (!pa00) {
+                if (DBFIELDL("m2") > 0) {
+                    DBREA8(text, "m2", m2, e);
+                    bad |= e;
+                }
+                if (DBFIELDL("m3") > 0) {
+                    DBREA8(text, "m3", m3, e);
+                    bad |= e;
+                }
+            }
+            if (bad) {
+                if (!end) DBASE::DBDISCARD();
+                pathMessage("TALVERON", 20, path, status);
+                return fail();
+            }
+            const auto [from, to] = byCell.equal_range({is, jz});
+            if (from == to) continue;
+            const double top = zu + m1 + m2 + m3;
+            for (auto it = from; it != to; ++it) {
+                WellPlace& w = wells[it->second];
+                float overlap = 0.0f;
+                if (w.top <= w.bottom)
+                    overlap = 0.0f;
+                else if (w.top <= zu || top <= w.bottom)
+                    overlap = -1.0f;
+                else
+                    overlap = static_cast<float>(std::min<double>(top, w.top) - std::max<double>(zu, w.bottom));
+                auto take = [&](bool layer) {
+                    w.refinement = g;
+                    w.is = is;
+                    w.jz = jz;
+                    w.overlap = overlap;
+                    w.mg = layer ? mg : 0;
+                };
+                if (w.refinement < 0) {
+                    take(overlap > 0.0f);
+                } else if (w.refinement == g) {
+                    if (overlap > w.overlap) take(true);
+                } else if (allLayers) {
+                    take(overlap > 0.0f);
+                } else if (overlap > 0.0f) {
+                    take(true);
+                }
+            }
+        }
+        if (!end) DBASE::DBDISCARD();
+        GEOWORK(caption, 100.0f);
+    }
+
+    // 5. The keys into the gauge table.
+    DBOPEN(table, status);
+    if (status != 0) return fail();
+    const int32_t lupeWidth = DBFIELDL("lupe");
+    DBASE::DBDISCARD();
+    const size_t written = static_cast<size_t>(std::count_if(wells.begin(), wells.end(), [](const WellPlace& w) {
+        return w.x >= -5.0e37 && w.refinement >= 0;
+    }));
+    std::vector<std::string> outside;
+    auto write = [&](int32_t number, std::string& text, bool& changed) {
+        const auto k = static_cast<size_t>(number - 1);
+        if (k >= wells.size() || wells[k].x < -5.0e37) return true;
+        const WellPlace& w = wells[k];
+        char is[8] = "", jz[8] = "", mg[8] = "", lupe[8] = "";
+        if (w.refinement >= 0) {
+            std::snprintf(is, sizeof is, "%3d", w.is);
+            std::snprintf(jz, sizeof jz, "%3d", w.jz);
+            std::snprintf(mg, sizeof mg, "%2d", w.mg);
+            if (lupeWidth == 1) {
+                if (w.refinement <= static_cast<int32_t>(GRID::kMagnifierAlphabet.size()))
+                    lupe[0] = w.refinement == 0 ? '0' : GRID::kMagnifierAlphabet[static_cast<size_t>(w.refinement - 1)];
+                lupe[1] = '\0';
+            } else {
+                std::snprintf(lupe, sizeof lupe, "%2d", w.refinement);
+            }
+        } else {
+            outside.push_back(w.name);
+        }
+        const bool fits = (lupe[0] != '\0' || w.refinement < 0) && place(text, "is", is) && place(text, "jz", jz) &&
+                          place(text, "mg", mg) && place(text, "lupe", lupe) && std::string(is).size() <= 3 &&
+                          std::string(jz).size() <= 3 && std::string(mg).size() <= 2;
+        if (!fits) {
+            pathMessage("TALVERON", 30, table, status);
+            CATERR("tlvmessu");
+            return false;
+        }
+        changed = true;
+        return true;
+    };
+    if (!updateEachRecord(table, write, "tlvmessu", status)) {
+        if (status <= 0) status = 1;
+        return;
+    }
+    char result[96];
+    std::snprintf(result, sizeof result, "%5d %s", static_cast<int32_t>(written),
+                  en ? " observation wells assigned" : " Messstellen zugeordnet");
+    std::string shown = result;
+    if (!outside.empty()) {
+        shown += en ? "; " + std::to_string(outside.size()) + " outside the model grid, their keys blanked:"
+                    : "; " + std::to_string(outside.size()) + " au\xDF" "erhalb des Modellgitters, Schl\xFCssel geleert:";
+        for (size_t k = 0; k < outside.size() && k < 20; ++k) shown += (k == 0 ? " " : ", ") + outside[k];
+        if (outside.size() > 20) shown += ", ...";
+    }
+    DAFFIRM(shown, 1);
+}
+
+}  // namespace TLV

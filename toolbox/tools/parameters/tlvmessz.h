@@ -1,0 +1,46 @@
+// Tool Tlvmessz: every observation well of the project's gauge master table
+// ({proj}pest.dbf) placed in the model grid: the local refinement (0 for
+// the main grid), column, row and layer of the cell that holds it are
+// written into its fields lupe, is, jz and mg.
+//
+// A well lies in the element of a grid whose column and row hold its
+// coordinates (double precision) by the grid's cell rule (common/
+// cell_rule.h, the engine's rule for the finite volume of a point); it ends
+// in the finest grid that holds it (a refinement of some layers only takes
+// it where its screen fiuk .. fiok overlaps an element) and within the grid
+// in the element with the largest screen overlap, whose layer it takes
+// (0 when the screen overlaps no element). A well that no grid holds gets
+// blank keys and is listed in the closing message; sample records
+// ("muster" in com) are left as they are. The table is rewritten through
+// the safe update of the dBase layer: whole, or left as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TLV {
+
+// One well as the tool sees it.
+struct WellPlace {
+    double x = -1.0e38, y = 0.0;       // x -1e38: a sample record, not written
+    float bottom = -1.0e38f, top = 1.0e38f;  // the screen
+    std::string name;
+    float overlap = 0.0f;
+    int32_t refinement = -1, is = 0, jz = 0, mg = 0;  // refinement -1: not placed
+};
+
+// The driver: the gauge table (blank: {proj}pest.dbf in the project's data
+// folder), the grid (GEOPLUP), the placing and the writing. status 0 after
+// the run (also "Dataset observation wells not found"); positive after a
+// failure ("tlvmessz"): a table or value that cannot be read (TALVERON 20),
+// a key field missing or too narrow (TALVERON 30), a grid that cannot be
+// read (its reader's message).
+void TLVMESSZ(std::string& file, int32_t& status);
+// The placing and writing with the two folders (each with its separator),
+// the gauge table and the table prefix ("tlvmessu").
+void TLVMESSU(const std::string& folder, const std::string& shared, const std::string& table,
+              const std::string& code, std::vector<WellPlace>& wells, int32_t& status);
+
+}  // namespace TLV

@@ -1,0 +1,382 @@
+#include "tlvtopas.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "caterror.h"
+#include "dbftopar.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "isoblk.h"
+#include "isoparasw.h"
+#include "measured_tools.h"
+#include "parafile.h"
+#include "parupdat.h"
+#include "routine.h"
+#include "tlv_dbase.h"
+#include "tlv_files.h"
+#include "tlv_geometry.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "tlvroutine.h"
+
+namespace TLV {
+
+namespace {
+
+constexpr std::array<float, 8> kSamples = {0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 0.9f};
+
+// An area as the section sees it: single-precision points, y as
+// elevation, its code and text.
+struct SectionArea {
+    std::vector<float> x, y;
+    float ymin = 0, ymax = 0, xmin = 0, xmax = 0;
+    int32_t code = 0;
+    float value = 0;
+    std::string text;
+};
+
+std::vector<SectionArea> sectionAreas(std::span<const GraphicElement> areas, bool xSection) {
+    std::vector<SectionArea> out;
+    for (const GraphicElement& e : areas) {
+        if (e.kind != 1 || e.x.empty()) continue;
+        if (ISCOOFRAME(static_cast<int32_t>(e.x.size()), e.pen, e.value, e.colour, e.type, e.kind)) continue;
+        SectionArea a;
+        const double cut = e.cut != 0.0 ? e.cut : 1.0;
+        for (size_t k = 0; k < e.x.size(); ++k) {
+            a.x.push_back(static_cast<float>(e.x[k]));
+            a.y.push_back(static_cast<float>(e.y[k] / cut));
+        }
+        a.xmin = *std::min_element(a.x.begin(), a.x.end());
+        a.xmax = *std::max_element(a.x.begin(), a.x.end());
+        a.ymin = *std::min_element(a.y.begin(), a.y.end());
+        a.ymax = *std::max_element(a.y.begin(), a.y.end());
+        a.code = sectionAreaCode(e.colour, e.pen, xSection);
+        a.value = e.value;
+        a.text = FIXEDTEXT::isBlank(e.text) ? FIXEDTEXT::fit(e.layer, 32) : FIXEDTEXT::fit(e.text, 32);
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+bool inArea(const SectionArea& a, float x, float y) {
+    return INPOLY(x, y, a.x, a.y, static_cast<int32_t>(a.x.size()));
+}
+
+// The section table of magnifier 0 in the data folder.
+std::string sectionTable(const std::string& folder) {
+    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
+    std::error_code ec;
+    for (const char* name : {"para.dbf", "par0.dbf"}) {
+        const std::string path = folder + prefix + name;
+        if (std::filesystem::is_regular_file(DBASE::TABLEPATH(path, false), ec)) return path;
+    }
+    return folder + prefix + "pa00.dbf";
+}
+
+// Reads the elements of the section: the records of row 1 (x-section) or
+// column 1 (y-section).
+bool readSection(const std::string& path, bool xSection, SectionModel& model, std::string_view routine,
+                 int32_t& status) {
+    DBOPEN(path, status);
+    if (status != 0) {
+        CATERR(routine);
+        return false;
+    }
+    const int32_t records = DBASE::TABLE.recordCount;
+    const size_t cells = static_cast<size_t>(model.cells), layers = static_cast<size_t>(model.layers);
+    model.lines.assign(cells + 1, 0.0f);
+    model.bottom.assign(cells * layers, 0.0f);
+    model.thickness.assign(cells * layers, 0.0f);
+    const bool hasM2 = DBFIELDL("m2") > 0, hasM3 = DBFIELDL("m3") > 0;
+    std::string text;
+    bool end = false;
+    auto bad = [&] {
+        if (!end) DBASE::DBDISCARD();
+        pathMessage("TLVTOOLS", 20, path, status);
+        CATERR(routine);
+        return false;
+    };
+    auto real = [&](const char* name, float& v) {
+        v = 0.0f;
+        if (DBFIELDL(name) == 0) return true;
+        bool e = false;
+        DBREA(text, name, v, e);
+        return !e;
+    };
+    for (int32_t k = 1; !end && k <= records; ++k) {
+        DBREADL(text, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR(routine);
+            return false;
+        }
+        int32_t is = 0, jz = 0, mg = 0;
+        bool e1 = false, e2 = false, e3 = false;
+        DBINT(text, "is", is, e1);
+        DBINT(text, "jz", jz, e2);
+        DBINT(text, "mg", mg, e3);
+        if (e1 || e2 || e3) return bad();
+        const int32_t along = xSection ? is : jz, across = xSection ? jz : is;
+        if (across != 1) continue;
+        float coordinate = 0, zu = 0, m1 = 0, m2 = 0, m3 = 0;
+        if (!real(xSection ? "x" : "y", coordinate) || !real("zu", zu) || !real("m1", m1) ||
+            (hasM2 && !real("m2", m2)) || (hasM3 && !real("m3", m3)))
+            return bad();
+        if (mg == 1 && along >= 1 && along <= model.cells + 1) model.lines[static_cast<size_t>(along - 1)] = coordinate;
+        if (along >= 1 && along <= model.cells && mg >= 1 && mg <= model.layers) {
+            const size_t at = static_cast<size_t>(mg - 1) * cells + static_cast<size_t>(along - 1);
+            model.bottom[at] = zu;
+            model.thickness[at] = m1 + m2 + m3;
+        }
+    }
+    if (!end) DBASE::DBDISCARD();
+    return true;
+}
+
+// Writes the marks: the update by cell key over the elements of the
+// section with a thickness.
+void updateSection(const std::string& path, bool xSection, const SectionModel& model,
+                   const std::vector<SectionMark>& marks, int32_t tableColumns, std::string_view routine,
+                   int32_t& status) {
+    status = 0;
+    const bool en = english();
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR(routine);
+    };
+    // The display fields w, wexp, colb, cola, asci, then isoth.
+    static const std::string kFields[6] = {PARAMETERS::kEditFields[0], PARAMETERS::kEditFields[1],
+                                           PARAMETERS::kEditFields[2], PARAMETERS::kEditFields[3],
+                                           PARAMETERS::kEditFields[4], "isoth"};
+    for (const SectionMark& m : marks)
+        if (m.code > 99) {
+            CatValues v;
+            v.a(kFields[2], 10).a(last64(path), 64);
+            CATMESS("TALVERON", 230, v, status);
+            return fail();
+        }
+    DBOPEN(path, status);
+    if (status != 0) return fail();
+    const int32_t wWidth = DBFIELDL("w"), colbWidth = DBFIELDL(kFields[2]);
+    const bool isoth = xSection && DBFIELDL("isoth") > 0;
+    DBASE::DBDISCARD();
+    if ((wWidth > 0 && wWidth < 7) || (colbWidth > 0 && colbWidth < 2)) {
+        pathMessage("DBOPEN", 10, path, status);
+        return fail();
+    }
+    const size_t cells = static_cast<size_t>(model.cells);
+    const std::string caption = FIXEDTEXT::fit("Update " + path.substr(path.rfind('/') + 1), 32);
+    GEOWORK(caption, 0.0f);
+    int32_t along = 1, mg = 1, counted = 0, withoutValue = 0;
+    const int64_t total = static_cast<int64_t>(cells) * model.layers;
+    int64_t handed = 0;
+    auto next = [&](CellUpdate& u, int32_t&) {
+        // Records in table order: jz, then is, then mg.
+        while (along <= model.cells) {
+            const int32_t a = along, l = mg;
+            if (++mg > model.layers) {
+                mg = 1;
+                ++along;
+            }
+            ++handed;
+            GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(handed) / static_cast<float>(std::max<int64_t>(total, 1)));
+            const size_t at = static_cast<size_t>(l - 1) * cells + static_cast<size_t>(a - 1);
+            if (!(model.thickness[at] > 0.0f)) continue;
+            const SectionMark& m = marks[at];
+            u.is = xSection ? a : 1;
+            u.jz = xSection ? 1 : a;
+            u.mg = l;
+            u.values.assign(6, std::string());
+            if (m.code < 0) {
+                u.kept = 1u << 5;  // isoth stays
+                return true;
+            }
+            parameterValueTexts(m.value, u.values[0], u.values[1]);
+            if (FIXEDTEXT::isBlank(u.values[0])) ++withoutValue;
+            char code[8];
+            std::snprintf(code, sizeof code, "%2d", m.code);
+            u.values[2] = code;
+            u.values[4] = m.text;
+            u.values[5] = code;
+            u.kept = (1u << 3) | (isoth ? 0u : (1u << 5));
+            ++counted;
+            return true;
+        }
+        return false;
+    };
+    int32_t updated = 0;
+    PUPDAT(path, tableColumns, model.layers, kFields, next, updated, status);
+    if (status != 0) return fail();
+    GEOWORK(caption, 100.0f);
+    std::string shown = en ? std::to_string(counted) + " records have been changed"
+                           : " In" + std::to_string(counted) + " Zeilen wurden Werte eingetragen";
+    if (withoutValue > 0)
+        shown += en ? ", " + std::to_string(withoutValue) + " of them without a value (w left blank)"
+                    : ", davon " + std::to_string(withoutValue) + " ohne Wert (w leer gelassen)";
+    DAFFIRM(shown, 1);
+}
+
+}  // namespace
+
+int32_t sectionAreaCode(int32_t colour, int32_t pen, bool xSection) {
+    const int32_t r = std::abs(pen);
+    if (r >= 2 && r <= 99 && (!xSection || colour <= 8)) return 10 * colour + (r + 9) / 10;
+    return colour;
+}
+
+void PARMARKX(const SectionModel& model, std::span<const GraphicElement> elements, std::vector<SectionMark>& marks) {
+    const size_t cells = static_cast<size_t>(model.cells);
+    marks.assign(cells * static_cast<size_t>(model.layers), SectionMark{});
+    struct Top {
+        int32_t code = -1;
+        float top = -1.0e38f;
+        std::string text = std::string(32, ' ');
+    };
+    std::vector<Top> tops(cells);
+    const std::vector<SectionArea> areas = sectionAreas(elements, true);
+    const auto& col = model.lines;
+    for (const SectionArea& a : areas) {
+        const float xa = std::min(a.xmin, col.front()), xb = std::max(a.xmax, col.back());
+        if (!(xb > xa && a.ymax > a.ymin)) continue;
+        for (int32_t l = 0; l < model.layers; ++l)
+            for (size_t i = 0; i < cells; ++i) {
+                const size_t at = static_cast<size_t>(l) * cells + i;
+                const float zb = model.bottom[at], m = model.thickness[at];
+                if (!(zb >= a.ymin - m && zb <= a.ymax + m && m > 0.0f)) continue;
+                const float xm = col[i] + 0.5f * (col[i + 1] - col[i]);
+                float z = zb;
+                bool hit = false;
+                for (int32_t t = 0; t < 20; ++t) {
+                    z = zb + 0.05f * m * static_cast<float>(t);
+                    if (inArea(a, xm, z)) {
+                        hit = true;
+                        break;
+                    }
+                }
+                if (!hit) continue;
+                // The highest crossing of the outline above the bottom.
+                std::vector<float> crossings;
+                for (size_t k = 0; k + 1 < a.x.size(); ++k) {
+                    const float xk = a.x[k], xn = a.x[k + 1], yk = a.y[k], yn = a.y[k + 1];
+                    if ((xk <= xm && xm < xn) || (xn < xm && xm <= xk)) {
+                        const float c = yk + (yn - yk) / (xn - xk) * (xm - xk);
+                        if (crossings.size() < 100)
+                            crossings.push_back(c);
+                        else
+                            crossings.back() = c;
+                    }
+                }
+                float o = -1.0e38f;
+                for (float c : crossings)
+                    if (c > zb) o = std::max(o, c);
+                const float top = std::min(zb + m, o);
+                const float covered = (col[i + 1] - col[i]) * (top - z);
+                SectionMark& mark = marks[at];
+                if (mark.code <= 0 || covered >= mark.area) {
+                    mark.code = a.code;
+                    mark.value = top;
+                    mark.area = covered;
+                    mark.text = a.text;
+                }
+                if (top > tops[i].top) tops[i] = Top{a.code, top, a.text};
+            }
+    }
+    // The first marked layer of a column takes the area reaching highest.
+    for (size_t i = 0; i < cells; ++i) {
+        if (tops[i].top <= -1.0e38f) continue;
+        for (int32_t l = 0; l < model.layers; ++l) {
+            SectionMark& mark = marks[static_cast<size_t>(l) * cells + i];
+            if (mark.code < 0) continue;
+            mark.code = tops[i].code;
+            mark.value = tops[i].top;
+            mark.text = tops[i].text;
+            break;
+        }
+    }
+}
+
+void PARMARKY(const SectionModel& model, std::span<const GraphicElement> elements, std::vector<SectionMark>& marks) {
+    const size_t cells = static_cast<size_t>(model.cells);
+    marks.assign(cells * static_cast<size_t>(model.layers), SectionMark{});
+    const std::vector<SectionArea> areas = sectionAreas(elements, false);
+    const auto& row = model.lines;
+    for (const SectionArea& a : areas) {
+        const float xa = std::min(a.xmin, row.front()), xb = std::max(a.xmax, row.back());
+        if (!(xb > xa && a.ymax > a.ymin)) continue;
+        for (int32_t l = 0; l < model.layers; ++l)
+            for (size_t r = 0; r < cells; ++r) {
+                const size_t at = static_cast<size_t>(l) * cells + r;
+                const float zb = model.bottom[at], m = model.thickness[at];
+                if (!(a.ymin <= zb && zb <= a.ymax && m > 0.0f)) continue;
+                const float width = row[r + 1] - row[r];
+                SectionMark& mark = marks[at];
+                bool hit = inArea(a, row[r] + 0.5f * width, zb + 0.5f * m);
+                if (!hit && mark.code < 0) {
+                    for (size_t fa = 0; fa < kSamples.size() && !hit; ++fa)
+                        for (size_t fb = 0; fb < kSamples.size() && !hit; ++fb)
+                            hit = inArea(a, row[r] + width * kSamples[fa], zb + m * kSamples[fb]);
+                }
+                if (!hit) continue;
+                mark.code = a.code;
+                mark.value = a.value;
+                mark.text = a.text;
+            }
+    }
+}
+
+void TLVTOPAS(std::string& file, std::span<float> xLines, std::span<float> yLines, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tlvtopas");
+    };
+    std::string graphic = FIXEDTEXT::trimRight(file);
+    if (graphic.empty()) {
+        const std::string extensions[4] = {"bln", "bls", "drw", "*"};
+        chooseFile(projectFolderFor("isoline"), extensions, graphic, "tlvtopas", status);
+        if (graphic.empty()) return;
+        file = graphic;
+    }
+    std::string folder;
+    if (!folderOf("geodbs", folder, status)) return fail();
+    const std::string table = sectionTable(folder);
+    std::vector<float> ownX, ownY;
+    if (xLines.size() < 1000 || yLines.size() < 1000) {
+        ownX.assign(1000, 0.0f);
+        ownY.assign(1000, 0.0f);
+        xLines = ownX;
+        yLines = ownY;
+    }
+    int32_t ni = 0, nj = 0, nl = 0, magnifier = 0;
+    PARAFILE::PARDIM4(table, xLines.first<1000>(), yLines.first<1000>(), ni, nj, nl, magnifier, status);
+    if (status != 0) return fail();
+    const bool xSection = ni >= 2 && nj == 1, ySection = ni == 1 && nj >= 2;
+    if (!xSection && !ySection) {
+        CATMESS("TLVTOOLS", 80, CatValues{}, status);
+        return fail();
+    }
+    const char* markRoutine = xSection ? "parmarkx" : "parmarky";
+    // The graphic whole before the table is touched.
+    std::vector<GraphicElement> elements;
+    const int32_t kinds[1] = {1};
+    std::vector<double> x(32767), y(32767);
+    if (!readGraphicElements(graphic, kinds, x, y, elements, markRoutine, status)) return fail();
+    SectionModel model;
+    model.cells = xSection ? ni : nj;
+    model.layers = nl;
+    if (!readSection(table, xSection, model, markRoutine, status)) return fail();
+    std::vector<SectionMark> marks;
+    if (xSection)
+        PARMARKX(model, elements, marks);
+    else
+        PARMARKY(model, elements, marks);
+    updateSection(table, xSection, model, marks, ni + 1, xSection ? "parupdax" : "parupday", status);
+    if (status != 0) return fail();
+}
+
+}  // namespace TLV
