@@ -8,6 +8,7 @@
 #include "isoparrd.h"
 #include "shpplot.h"
 #include "tlvdata.h"
+#include "grdtodbf.h"
 #include "tlvsatop.h"
 #include "tlvwator.h"
 
@@ -22,6 +23,7 @@ void install() {
     TLV::graphicsServices().editParameter = &editParameterAtMouse;
     // The edited cells drawn again whenever the map is redrawn.
     DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
+    TLV::registerTool("Grdtodbf", [](const TLV::ToolArguments& a, int32_t& status) { TLV::GRDTODBF(a.file, status); });
     TLV::registerTool("Dbftopar", [](const TLV::ToolArguments& a, int32_t& status) { TLV::DBFTOPAR(a.file, status); });
     TLV::registerTool("Tlvsatop", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVSATOP(a.file, status); });
     TLV::registerTool("Tlvwator", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVWATOR(a.file, status); });
