@@ -9,6 +9,7 @@
 #include "shpplot.h"
 #include "tlvdata.h"
 #include "grdtodbf.h"
+#include "tlvrwalk.h"
 #include "tlvsatop.h"
 #include "tlvwator.h"
 
@@ -24,6 +25,10 @@ void install() {
     // The edited cells drawn again whenever the map is redrawn.
     DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
     TLV::registerTool("Grdtodbf", [](const TLV::ToolArguments& a, int32_t& status) { TLV::GRDTODBF(a.file, status); });
+    TLV::registerTool("Tlvrwalk", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string file(a.file);
+        TLV::TLVRWALK(file, status);
+    });
     TLV::registerTool("Dbftopar", [](const TLV::ToolArguments& a, int32_t& status) { TLV::DBFTOPAR(a.file, status); });
     TLV::registerTool("Tlvsatop", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVSATOP(a.file, status); });
     TLV::registerTool("Tlvwator", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVWATOR(a.file, status); });
