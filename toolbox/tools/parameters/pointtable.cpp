@@ -1,8 +1,11 @@
 #include "pointtable.h"
 
 #include <cmath>
+#include <bit>
 #include <cstdio>
 
+#include "measured_tools.h"
+#include "memory.h"
 #include "safefile.h"
 #include "tlv_numbers.h"
 
@@ -45,6 +48,40 @@ void exponentFields(double v, std::string& z, std::string& zexp) {
     zexp = text;
 }
 
+bool readSavedArray(const std::string& path, SavedArray& array, int32_t& status) {
+    array = SavedArray{};
+    std::string name(8, ' ');
+    MEMIN(name, path, status);
+    if (status != 0) return false;
+    const int32_t index = MEMNR(name);
+    int32_t length = 0;
+    auto& d = array.extents;
+    if (index != 0) MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
+    if (index != 0 && status == 0) MEMTYP(index, array.type, status);
+    size_t n = 1;
+    for (int32_t e : d) n *= static_cast<size_t>(std::max(e, 1));
+    const bool real = array.type == MEMORYMOD::kReal, dbl = array.type == MEMORYMOD::kDouble;
+    if (index != 0 && status == 0 && real) {
+        std::vector<float> raw(n);
+        MEMRDR(index, raw, status);
+        array.values.assign(raw.begin(), raw.end());
+        array.words.resize(n);
+        for (size_t k = 0; k < n; ++k) array.words[k] = std::bit_cast<int32_t>(raw[k]);
+    } else if (index != 0 && status == 0 && dbl) {
+        array.values.resize(n);
+        MEMRDD(index, array.values, status);
+    }
+    int32_t deleted = 0;
+    if (index != 0) MEMDEL(index, deleted);
+    if (status == 0) status = deleted;
+    if (status != 0) return false;
+    if (index == 0 || !(real || dbl)) {
+        pathMessage("TLVTOOLS", 20, path, status);
+        return false;
+    }
+    return true;
+}
+
 bool HeldRecords::open(std::span<const unsigned char> image, const std::string& path, int32_t& status) {
     image_.assign(image.begin(), image.end());
     path_ = path;
@@ -74,8 +111,8 @@ bool HeldRecords::finish(int32_t& status) {
     if (count_ == 0) {
         // Nothing to hand over: the table is its image.
         DBASE::DBDISCARD();
-        if (!SAFEFILE::writeFile(path_, std::string_view(reinterpret_cast<const char*>(image_.data()), image_.size()))) {
-            status = 1;
+        if (!SAFEFILE::writeFile(path_, std::string(image_.begin(), image_.end()))) {
+            pathMessage("TALVERON", 30, path_, status);
             return false;
         }
         return true;

@@ -3,6 +3,7 @@
 // coordinates written, and a new table written one record behind.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -50,5 +51,19 @@ class HeldRecords {
     int32_t count_ = 0;
     bool open_ = false;
 };
+
+// A real array of an array file, read whole and given back to the store:
+// its element type, its four extents and its values widened to double; for
+// a single-precision array also the four bytes of each value as an integer
+// (an array that carries integers in some of its reals). False after the
+// store's message, and after TLVTOOLS 20 with the path for an array of
+// another type; the array is deleted from the work area either way.
+struct SavedArray {
+    int32_t type = 0;
+    std::array<int32_t, 4> extents{};
+    std::vector<double> values;
+    std::vector<int32_t> words;
+};
+bool readSavedArray(const std::string& path, SavedArray& array, int32_t& status);
 
 }  // namespace TLV

@@ -1,6 +1,5 @@
 #include "tlvrwalk.h"
 
-#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -112,43 +111,20 @@ void TLVRWALK(std::string& file, int32_t& status) {
     const std::string prefix = path.substr(0, c);
 
     // The saved array, taken whole and given back to the store.
-    std::string name(8, ' ');
-    MEMIN(name, path, status);
-    if (status != 0) return CATERR("tlvrwalk");
-    const int32_t index = MEMNR(name);
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, type = 0;
-    if (index != 0) MEMDIM(index, length, d1, d2, d3, d4, status);
-    if (index != 0 && status == 0) MEMTYP(index, type, status);
-    std::vector<double> particles;
-    std::vector<int32_t> entries;
-    const bool real = type == MEMORYMOD::kReal, dbl = type == MEMORYMOD::kDouble;
-    if (index == 0 || status != 0 || !(real || dbl) || d1 < 4 || d2 < 0) {
-        int32_t s = 0;
-        if (index != 0) MEMDEL(index, s);
+    SavedArray saved;
+    if (!readSavedArray(path, saved, status)) return CATERR("tlvrwalk");
+    const int32_t d1 = saved.extents[0], d2 = saved.extents[1];
+    if (d1 < 4 || d2 < 0) {
         pathMessage("TLVTOOLS", 20, path, status);
         return CATERR("tlvrwalk");
     }
-    const size_t n = static_cast<size_t>(d1) * static_cast<size_t>(d2);
-    particles.resize(n);
-    entries.assign(static_cast<size_t>(d2), 0);
-    if (real) {
-        std::vector<float> raw(n * static_cast<size_t>(std::max(d3, 1)));
-        MEMRDR(index, raw, status);
-        for (size_t k = 0; k < n && status == 0; ++k) particles[k] = raw[k];
-        // The fifth value holds the four bytes of an integer.
-        if (d1 == 5)
-            for (size_t j = 0; j < entries.size(); ++j) entries[j] = std::bit_cast<int32_t>(raw[5 * j + 4]);
-    } else {
-        std::vector<double> raw(n * static_cast<size_t>(std::max(d3, 1)));
-        MEMRDD(index, raw, status);
-        for (size_t k = 0; k < n && status == 0; ++k) particles[k] = raw[k];
-        if (d1 == 5)
-            for (size_t j = 0; j < entries.size(); ++j) entries[j] = static_cast<int32_t>(std::lround(raw[5 * j + 4]));
-    }
-    int32_t deleted = 0;
-    MEMDEL(index, deleted);
-    if (status == 0) status = deleted;
-    if (status != 0) return CATERR("tlvrwalk");
+    std::vector<int32_t> entries(static_cast<size_t>(d2), 0);
+    // The fifth value: the four bytes of an integer in a single-precision
+    // list, the number itself in a double one.
+    if (d1 == 5)
+        for (size_t j = 0; j < entries.size(); ++j)
+            entries[j] = saved.type == MEMORYMOD::kReal ? saved.words[5 * j + 4]
+                                                         : static_cast<int32_t>(std::lround(saved.values[5 * j + 4]));
 
     // The index list.
     const std::string listName = prefix + "rwaindex";
@@ -165,7 +141,7 @@ void TLVRWALK(std::string& file, int32_t& status) {
         }
     }
     const std::string table = prefix + "rwalk.dbf";
-    TLVRWALU(list, listName, particles, entries, d1, d2, t, table, status);
+    TLVRWALU(list, listName, saved.values, entries, d1, d2, t, table, status);
     if (status != 0) return CATERR("tlvrwalk");
     file = table;
 }
