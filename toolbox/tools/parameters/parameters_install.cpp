@@ -9,6 +9,7 @@
 #include "shpplot.h"
 #include "tlvdata.h"
 #include "grdtodbf.h"
+#include "tlvpoint.h"
 #include "tlvrwalk.h"
 #include "tlvsatop.h"
 #include "tlvwator.h"
@@ -25,6 +26,10 @@ void install() {
     // The edited cells drawn again whenever the map is redrawn.
     DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
     TLV::registerTool("Grdtodbf", [](const TLV::ToolArguments& a, int32_t& status) { TLV::GRDTODBF(a.file, status); });
+    TLV::registerTool("Tlvpoint", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string file(a.file);
+        TLV::TLVPOINT(file, status);
+    });
     TLV::registerTool("Tlvrwalk", [](const TLV::ToolArguments& a, int32_t& status) {
         std::string file(a.file);
         TLV::TLVRWALK(file, status);
