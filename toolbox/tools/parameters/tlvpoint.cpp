@@ -145,6 +145,11 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
     HeldRecords points;
     int32_t coordinate = 11;
     if (!out.shapefile) {
+        // The shapes of an earlier run would take this table for their
+        // attributes: they go.
+        std::error_code gone;
+        for (const char* extension : {".shp", ".shx"})
+            std::filesystem::remove(out.text.substr(0, out.text.size() - 4) + extension, gone);
         // Coordinate fields as wide as the run's positions need.
         double low = 0.0, high = 0.0;
         for (int32_t j = 1; j <= NT; ++j)

@@ -19,7 +19,8 @@
 // of its name before "wa" followed by "wascii.txt", and "wascii.dbf" or the
 // shapefile "wascii.shp" with its index and attribute table. The shapefile
 // holds PolyLineZ segments only (z 0 where the run has none), so that one
-// file never mixes shape types.
+// file never mixes shape types; the points table takes away the shapes of
+// an earlier run beside it, which would read it as their attributes.
 #pragma once
 
 #include <cstdint>
