@@ -106,7 +106,13 @@ bool convertTable(const std::string& old, std::string& converted) {
             if (f.name == name) refinement = &f;
         if (refinement != nullptr) break;
     }
-    if (refinement == nullptr || refinement->width != 1) return false;
+    if (refinement == nullptr || (refinement->width != 1 && refinement->width != 2)) return false;
+    if (refinement->width == 2) {
+        // A table of the new layout already (the gauge master table of a
+        // project that kept it so): as it is.
+        converted = old;
+        return true;
+    }
     const Field* namkop = nullptr;
     for (const Field& f : fields)
         if (f.name == "namkop" && f.width == 12 && f.offset < refinement->offset) namkop = &f;

@@ -14,7 +14,8 @@
 //    their refinement field (lupe, else kz) widened from one character to
 //    the right-justified two-digit number, and a namkop field of 12
 //    characters before it to 13 (its fourth character the two digits);
-//    header and records are widened alike;
+//    header and records are widened alike; a table whose refinement field
+//    has two characters already is of the new layout and stays as it is;
 //  - the leakage tables (lea) and the other refinement tables (ne, ns, rh1
 //    to rhf, s0, stx, sty, stz with a code) are copied under their new
 //    names (leak.d05, ne.d05; the main grid's .dbf);
@@ -34,7 +35,7 @@ namespace TLV {
 // ("co31to99"): a database folder whose name does not end in "database"
 // (a message box, "co31copy"), more than 511 tables (TLVTOOLS 530), a name
 // longer than 16 characters (540), both before anything is written; a
-// table without a one-character refinement field, a refinement code that
+// table without a refinement field of one or two characters, a refinement code that
 // is no code character or a damaged table (TALVERON 20), a copy that fails
 // (TALVERON 20 or 30). Tables written before a failure stay in the new
 // folder.
@@ -53,8 +54,8 @@ struct NewTable {
 };
 NewTable newTableOf(const std::string& prefix, const std::string& base);
 // Converts the bytes of a table: false when it has no refinement field of
-// one character, a refinement code outside the code characters or does
-// not hold what its header says.
+// one or two characters, a refinement code outside the code characters or
+// does not hold what its header says.
 bool convertTable(const std::string& old, std::string& converted);
 
 }  // namespace TLV

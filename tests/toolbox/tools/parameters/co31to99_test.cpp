@@ -66,6 +66,8 @@ TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
     tooltables::writeTable(db_ / "projpar3.dbf", {{"LUPE", 'C', 1}, {"W", 'N', 7, 3}}, {{"3", "5.000"}});
     tooltables::writeTable(db_ / "projlea2.dbf", par, {{"1", "2", "1.000"}});
     tooltables::writeTable(db_ / "projsurv.dbf", {{"KZ", 'C', 1}}, {{"x"}});
+    // A table of the new layout already.
+    tooltables::writeTable(db_ / "projbrun.dbf", {{"NAME", 'C', 4}, {"LUPE", 'C', 2}}, {{"w1", "12"}});
     tooltables::writeTable(db_ / "other.dbf", par, {{"1", "2", "1.000"}});
     const auto before = snapshot(db_);
 
@@ -113,6 +115,7 @@ TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
     EXPECT_EQ(tooltables::readWithShapelib(folder_ / "tmp" / "d03.dbf")[0].at("lupe"), "3");
     EXPECT_EQ(fileContent(target_ / "projleak.d02"), before.at("projlea2.dbf"));
     EXPECT_EQ(fileContent(target_ / "projsurv.dbf"), before.at("projsurv.dbf"));
+    EXPECT_EQ(fileContent(target_ / "projbrun.dbf"), before.at("projbrun.dbf"));
     EXPECT_FALSE(fs::exists(target_ / "other.dbf"));
     if (tooltables::haveGdal()) {
         const auto gdal = tooltables::readWithGdal(target_ / "projpest.dbf", folder_ / "tmp");
@@ -129,8 +132,11 @@ TEST_F(Co31to99, RefusedProjectsAndTables) {
         bool newFolder;  // the new folder is made (nothing refused before)
     };
     const Case cases[] = {
-        {"a project converted already",
-         [&] { tooltables::writeTable(db_ / "projpar0.dbf", {{"LUPE", 'C', 2}}, {{" 1"}}); },
+        {"a parameter table without a refinement field",
+         [&] { tooltables::writeTable(db_ / "projpar0.dbf", {{"W", 'C', 2}}, {{" 1"}}); },
+         "I/O-error during read:", true},
+        {"a refinement field of three characters",
+         [&] { tooltables::writeTable(db_ / "projpar0.dbf", {{"LUPE", 'C', 3}}, {{"  1"}}); },
          "I/O-error during read:", true},
         {"a refinement code outside the code characters",
          [&] { tooltables::writeTable(db_ / "projpar0.dbf", {{"LUPE", 'C', 1}}, {{"w"}}); },
