@@ -21,7 +21,7 @@
 namespace TLV {
 namespace {
 
-constexpr float kNoValue = -1e38f;
+constexpr float kNoCell = -1e38f;
 
 std::vector<DBASE::ImageField> gridFields(int32_t width) {
     return {{"X", 'N', width, 3},   {"Y", 'N', width, 3}, {"Z", 'N', 7, 3}, {"ZEXP", 'N', 3, 0},
@@ -133,7 +133,7 @@ void GRIDRDAS(std::string_view file, bool nodataLine, float nodata, std::span<fl
                 ok = false;
                 break;
             }
-            grid[got++] = nodataLine && v == nodata ? kNoValue : v;
+            grid[got++] = nodataLine && v == nodata ? kNoCell : v;
             p = end;
         }
     }
@@ -158,7 +158,7 @@ void GRIDRDBI(std::string_view file, float nodata, std::span<float> grid, int32_
         for (size_t k = 0; ok && k < take; ++k) {
             float v = 0.0f;
             std::memcpy(&v, bytes.data() + 4 * k, 4);
-            grid[at + k] = v == nodata ? kNoValue : v;
+            grid[at + k] = v == nodata ? kNoCell : v;
         }
         at += take;
     }

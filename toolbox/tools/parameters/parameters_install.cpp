@@ -10,6 +10,7 @@
 #include "shpplot.h"
 #include "tlvdata.h"
 #include "grdtodbf.h"
+#include "tlvinter.h"
 #include "tlvpoint.h"
 #include "tlvrwalk.h"
 #include "tlvsatop.h"
@@ -28,6 +29,10 @@ void install() {
     DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
     TLV::registerTool("Grdtodbf", [](const TLV::ToolArguments& a, int32_t& status) { TLV::GRDTODBF(a.file, status); });
     TLV::registerTool("Co31to99", [](const TLV::ToolArguments&, int32_t& status) { TLV::CO31TO99(status); });
+    TLV::registerTool("Tlvinter", [](const TLV::ToolArguments& a, int32_t& status) {
+        std::string file(a.file);
+        TLV::TLVINTER(file, status);
+    });
     TLV::registerTool("Tlvpoint", [](const TLV::ToolArguments& a, int32_t& status) {
         std::string file(a.file);
         TLV::TLVPOINT(file, status);
