@@ -250,7 +250,7 @@ TEST(ToolboxHooks, TheBuiltToolsAreRegisteredAtStartUp) {
         if (TLV::LAUNCH.routines[static_cast<size_t>(k - 1)] != nullptr)
             registered.push_back(FIXEDTEXT::trimRight(TLV::toolShortNames()[static_cast<size_t>(k - 1)]));
     for (const char* tool : {"Dedadur", "Duriruzu", "Vivedede", "Tlvgprep", "Geopara", "Geosaver", "Tlvisol",
-                             "Orvantie", "Tlktrans", "Tlventzr", "Grdtodbf", "Tlvrwalk", "Tlvpoint", "Co31to99", "Tlvinter"}) {
+                             "Orvantie", "Tlktrans", "Tlventzr", "Grdtodbf", "Tlvrwalk", "Tlvpoint", "Co31to99", "Tlvinter", "Asctodbf"}) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), tool), registered.end())
             << tool << " is not registered at start-up";
     }

@@ -1,5 +1,6 @@
 #include "parameters_install.h"
 
+#include "asctodbf.h"
 #include "co31to99.h"
 #include "contrlfile.h"
 #include "dbftopar.h"
@@ -28,6 +29,7 @@ void install() {
     // The edited cells drawn again whenever the map is redrawn.
     DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
     TLV::registerTool("Grdtodbf", [](const TLV::ToolArguments& a, int32_t& status) { TLV::GRDTODBF(a.file, status); });
+    TLV::registerTool("Asctodbf", [](const TLV::ToolArguments& a, int32_t& status) { TLV::ASCTODBF(a.file, status); });
     TLV::registerTool("Co31to99", [](const TLV::ToolArguments&, int32_t& status) { TLV::CO31TO99(status); });
     TLV::registerTool("Tlvinter", [](const TLV::ToolArguments& a, int32_t& status) {
         std::string file(a.file);
