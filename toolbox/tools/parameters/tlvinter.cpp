@@ -8,6 +8,7 @@
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "geodoubl.h"
 #include "measured_tools.h"
 #include "tlv_dbase.h"
 #include "tlv_numbers.h"
@@ -37,20 +38,6 @@ std::string field(const std::string& text, int32_t at, int32_t width) {
 }
 
 }  // namespace
-
-void normalisedValue(float v, std::string& z, std::string& zexp) {
-    char text[48];
-    if (v > -99.0f && v < 999.0f) {
-        std::snprintf(text, sizeof text, "%7.3f", static_cast<double>(v));
-        z = text;
-        zexp = "   ";
-        return;
-    }
-    std::snprintf(text, sizeof text, "%11.3E", static_cast<double>(v));
-    const std::string s = text;
-    z = s.substr(0, 7);
-    zexp = s.substr(8, 3);
-}
 
 void INTERPU(std::span<const double> x, std::span<const double> y, std::span<const float> z, int32_t n,
              std::span<float> zout, std::span<double> dist, std::span<float> zwork, int32_t& count, int32_t& status) {
@@ -206,7 +193,7 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         if (i >= points) continue;
         const float v = zout[static_cast<size_t>(i++)];
         std::string zs, es;
-        normalisedValue(v, zs, es);
+        valueTexts(v, zs, es);
         text.replace(static_cast<size_t>(zAt - 1), static_cast<size_t>(zW), FIXEDTEXT::fit(zs, static_cast<size_t>(zW)));
         if (eW > 0) {
             // The exponent right-aligned in its field.

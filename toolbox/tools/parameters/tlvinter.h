@@ -36,7 +36,4 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
 // values. status 0.
 void INTERPU(std::span<const double> x, std::span<const double> y, std::span<const float> z, int32_t n,
              std::span<float> zout, std::span<double> dist, std::span<float> zwork, int32_t& count, int32_t& status);
-// The normalised value fields of a row: z (7 characters) and zexp (3).
-void normalisedValue(float v, std::string& z, std::string& zexp);
-
 }  // namespace TLV

@@ -84,6 +84,18 @@ int32_t firstPosition(const PathPositions& p, int32_t particle) {
     return 0;
 }
 
+// The start of a particle's walk: its first position f, whether it is
+// walked in three dimensions (it has a z there) and its layer and magnifier
+// there. False for a particle left out: no position at all, or none in
+// three dimensions and layer 0.
+bool walkStart(const PathPositions& p, int32_t particle, int32_t& f, bool& three, int32_t& layer, int32_t& magnifier) {
+    f = firstPosition(p, particle);
+    if (f == 0) return false;
+    three = p.at(4, particle, f) > kNoZ;
+    decode(p.at(1, particle, f), layer, magnifier);
+    return three || layer != 0;
+}
+
 // The reference date of the run's calendar: the date of its begin (the last
 // "#beginn" row, or a "#restar" row that applies), in seconds on the day
 // count; 0 when the control table names none.
@@ -178,12 +190,9 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
         }
     }
     for (int32_t p = 1; p <= NP; ++p) {
-        const int32_t f = firstPosition(positions, p);
-        if (f == 0) continue;
-        const bool three = positions.at(4, p, f) > kNoZ;
-        int32_t layer = 0, magnifier = 0;
-        decode(positions.at(1, p, f), layer, magnifier);
-        if (!three && layer == 0) continue;
+        int32_t f = 0, layer = 0, magnifier = 0;
+        bool three = false;
+        if (!walkStart(positions, p, f, three, layer, magnifier)) continue;
         double s = 0.0;
         double lx = positions.at(2, p, f), ly = positions.at(3, p, f), lz = three ? positions.at(4, p, f) : 0.0;
         for (int32_t j = f; j <= NT; ++j) {
@@ -268,12 +277,9 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
         int32_t n = 0;
         bool written = true;
         for (int32_t p = 1; p <= NP && written; ++p) {
-            const int32_t f = firstPosition(positions, p);
-            if (f == 0) continue;
-            const bool three = positions.at(4, p, f) > kNoZ;
-            int32_t layer = 0, magnifier = 0;
-            decode(positions.at(1, p, f), layer, magnifier);
-            if (!three && layer == 0) continue;
+            int32_t f = 0, layer = 0, magnifier = 0;
+            bool three = false;
+            if (!walkStart(positions, p, f, three, layer, magnifier)) continue;
             int32_t start = stamp(timeOf(f));
             const double T0 = roundHalfAway(timeOf(f) / F);
             double s = 0.0;

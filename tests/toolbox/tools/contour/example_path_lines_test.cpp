@@ -24,11 +24,14 @@
 #include "gistolin.h"
 #include "line_file_reader.h"
 #include "memory.h"
+#include "ippolasc.h"
 #include "ogrinfo.h"
+#include "orvantie.h"
 #include "parameters_install.h"
 #include "plotdev_install.h"
 #include "plotexport_install.h"
 #include "plt_raster.h"
+#include "tlv_files.h"
 #include "tlv_settings.h"
 #include "tlvpoint.h"
 #include "tlvdata.h"
@@ -292,6 +295,56 @@ TEST_F(ExamplePathLines, ThePathLinesFromTheShapefileUnderTheContourMap) {
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "path_lines_over_contour_map.png").string()));
     EXPECT_GT(drawnPixels(shown), 20000);
+}
+
+// Asctodbf started by name with a file of points of the example's area in
+// its input folder, as the command line starts it: the mean, a raster of
+// 200 m on the points themselves, the radius of 1 m. Every node takes its
+// point's value, and the measured-values tool opens the table with its
+// triangulation.
+TEST_F(ExamplePathLines, AsctodbfThroughTheToolList) {
+    fs::create_directories(project_ / "input");
+    {
+        std::ofstream out(project_ / "input" / "heads.txt", std::ios::binary);
+        for (int j = 0; j < 30; ++j)
+            for (int i = 0; i < 30; ++i)
+                out << 4590000 + 200 * i << ' ' << 5710000 + 200 * j << ' ' << 96 + 0.125 * i << "\r\n";
+    }
+    TLV::resetIppolasc();
+    select(1082, 1);  // the mean, the current entry: the list ends
+    type(1132, "200");
+    type(1133, "200");
+    ok();
+    ok();  // the counts shown once more
+    select(1082, 1);  // the radius of 1 m
+    ok();
+    int32_t status = -1;
+    TLV::TLVTOOLS("Asctodbf", (project_ / "input" / "heads.txt").string(), "", {}, {}, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    std::string data;
+    ASSERT_TRUE(TLV::folderOf("geodbs", data, status));
+    const fs::path table = fs::path(data) / "heads.dbf";
+    DBFHandle dbf = DBFOpen(table.string().c_str(), "rb");
+    ASSERT_NE(dbf, nullptr) << table << ::testing::PrintToString(boxTexts());
+    ASSERT_EQ(DBFGetRecordCount(dbf), 900);
+    for (int k = 0; k < 900; k += 31) {
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, k, DBFGetFieldIndex(dbf, "X")), 4590000 + 200 * (k % 30)) << k;
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, k, DBFGetFieldIndex(dbf, "Y")), 5710000 + 200 * (k / 30)) << k;
+        EXPECT_NEAR(DBFReadDoubleAttribute(dbf, k, DBFGetFieldIndex(dbf, "Z")), 96 + 0.125 * (k % 30), 1e-3) << k;
+    }
+    DBFClose(dbf);
+    TLV::MeasuredRun run;
+    run.path = table.string();
+    run.dataSet = "heads";
+    run.capacity = 900 + 100000;
+    TLV::loadMeasuredPoints(run, status);
+    ASSERT_EQ(status, 0);
+    int32_t code = 16;
+    TLV::loadTriangulation(run, code, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(code, 16);
+    EXPECT_EQ(run.triangleCount, 2 * 29 * 29);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tlv_caterror.h"
+#include "geodoubl.h"
 #include "tlvinter.h"
 #include "tool_project_fixture.h"
 #include "tool_tables.h"
@@ -26,7 +27,7 @@ TEST(NormalisedValue, FixedWithinTheRangeElseMantissaAndExponent) {
         {-1e38f, " -1.000", "+38"}, {0.0f, "  0.000", "   "}};
     for (const auto& [v, z, e] : cases) {
         std::string zs, es;
-        normalisedValue(v, zs, es);
+        valueTexts(v, zs, es);
         EXPECT_EQ(zs, z) << v;
         EXPECT_EQ(es, e) << v;
     }
