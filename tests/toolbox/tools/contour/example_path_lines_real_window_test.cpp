@@ -19,7 +19,10 @@
 
 #include "example_tool_fixture.h"
 #include "parameters_install.h"
+#include "ippolasc.h"
+#include "asctodbf.h"
 #include "plt_raster.h"
+#include "real_session_fixture.h"
 #include "tlvpoint.h"
 #include "x_server.h"
 
@@ -105,6 +108,90 @@ TEST_F(PathLinesWindow, TlvpointWritesInTheRealWindowWhatTheHeadlessOneWrites) {
     for (const fs::path& f : pathLines) {
         ASSERT_TRUE(fs::exists(f)) << f;
         EXPECT_EQ(fileContent(f), fileContent(headless / f.filename())) << f;
+    }
+}
+
+// Asctodbf in the real window: talveron with the tool and a text file of
+// points on its command line; the interpolation type's list (its first
+// name, the mean, clicked), the raster's spacings as proposed (Return), the
+// radius's list (its first name, 1 m, clicked, then Return) and the three
+// "saved" boxes answered until the program ends. The table, triangle file
+// and outer contour equal those of the same answers in the headless window
+// (the table but for the day of its writing).
+class AsctodbfWindow : public xtest::RealSessionFixture {
+  protected:
+    void SetUp() override {
+        RealSessionFixture::SetUp();
+        layOutTheExampleRun();
+        if (HasFatalFailure()) return;
+        PARAMETERS::install();
+        enter(project_);
+        INSTALL.projectCode = "example";
+        INSTALL.rootFolder = root_.string() + "/";
+        openStore(64);
+    }
+};
+
+TEST_F(AsctodbfWindow, TheRasterOfATextFileInTheRealWindowIsTheHeadlessOne) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    fs::create_directories(project_ / "input");
+    const fs::path points = project_ / "input" / "heads.txt";
+    {
+        std::ofstream out(points, std::ios::binary);
+        for (int j = 0; j < 30; ++j)
+            for (int i = 0; i < 30; ++i)
+                out << 4590000 + 200 * i << ' ' << 5710000 + 200 * j << ' ' << 96 + 0.1 * i << "\r\n";
+    }
+    TLV::resetIppolasc();
+    select(1082, 1);  // the mean, the current entry, which ends the list
+    ok();             // the raster's spacings as proposed
+    ok();             // ... shown once more with their counts
+    select(1082, 1);  // the radius: 1 m
+    ok();
+    int32_t status = -1;
+    TLV::ASCTODBF(points.string(), status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    const std::vector<fs::path> raster = {project_ / "talveron" / "example" / "data" / "heads.dbf",
+                                          project_ / "result" / "heads.tri", project_ / "isoline" / "heads.con"};
+    const fs::path headless = project_ / "headless";
+    fs::create_directories(headless);
+    for (const fs::path& f : raster) {
+        ASSERT_TRUE(fs::exists(f)) << f;
+        fs::rename(f, headless / f.filename());
+    }
+
+    const std::string output = programOutput(), log = (root_.parent_path() / "xdotool.txt").string();
+    Process program({TALVERON_PROGRAM, "Asctodbf", points.string()},
+                    {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(), output);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the interpolation type; " << x.windows();
+    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the raster's spacings; " << x.windows();
+    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the raster's counts; " << x.windows();
+    ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the radius; " << x.windows();
+    int exitCode = -1;
+    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
+    bool kept = false;
+    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
+        const Window box = x.find("Talveron");
+        if (box != 0 && x.viewable(box) && x.waitDrawn(box)) {
+            if (!kept) {
+                const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+                fs::create_directories(out);
+                kept = x.captureWhole(box).writePng((out / "asctodbf_saved_box.png").string());
+            }
+            x.pressUntilGone(box, {"Return"}, log, 10s);
+        }
+        exitCode = program.wait(1s);
+    }
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    for (const fs::path& f : raster) {
+        ASSERT_TRUE(fs::exists(f)) << f;
+        std::string real = fileContent(f), expected = fileContent(headless / f.filename());
+        // A table carries the day of its writing.
+        if (f.extension() == ".dbf" && real.size() > 4 && expected.size() > 4) real.replace(1, 3, expected.substr(1, 3));
+        EXPECT_EQ(real, expected) << f;
     }
 }
 
