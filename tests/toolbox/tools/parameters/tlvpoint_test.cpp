@@ -8,7 +8,10 @@
 
 #include <cmath>
 
+#include "arrays.h"
 #include "geoutil.h"
+#include "memory.h"
+#include "tlv_caterror.h"
 #include "shpdate.h"
 #include "ogrinfo.h"
 #include "tlv_settings.h"
@@ -237,6 +240,54 @@ TEST_F(Tlvwalk, ANegativeMagnifierIsIncorrectData) {
     EXPECT_TRUE(boxShown("contains incorrect data!")) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(traceback(), (std::vector<std::string>{"tlvwalk"}));
     EXPECT_FALSE(fs::exists(folder_ / "save" / "wascii.dbf"));
+}
+
+// The tool on pairs of saved files that do not fit: refused with the
+// message and nothing written.
+TEST_F(Tlvwalk, FilesThatDoNotFitAreRefused) {
+    const fs::path save = folder_ / "save";
+    auto write = [](const char* array, int32_t d1, int32_t d2, int32_t d3, const fs::path& file) {
+        std::vector<float> values(static_cast<size_t>(d1) * static_cast<size_t>(d2) * static_cast<size_t>(std::max(d3, 1)), 1.0f);
+        int32_t index = 0, status = 0;
+        MEMDEF(array, MEMORYMOD::kReal, 4, d1, d2, d3, 0, index, status);
+        MEMWTR(index, values, status);
+        if (d3 > 0) {
+            MEMOUTB3(index, array, 1, d1, 1, d2, 1, d3, file.string(), status);
+        } else {
+            MEMOUTB2(index, array, 1, d1, 1, d2, file.string(), status);
+        }
+        EXPECT_EQ(status, 0);
+        MEMDEL(index, status);
+    };
+    struct Case {
+        const char* what;
+        int32_t d1, d3, times;  // components, time indices of the positions, rows of the times
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fewer time indices than the times file has rows", 4, 2, 3, "contains incorrect data!"},
+        {"fewer than four components", 3, 3, 3, "contains incorrect data!"},
+    };
+    for (const Case& c : cases) {
+        write(ARR::walpoin, c.d1, 2, c.d3, save / "wa202001.11");
+        write(ARR::waltimer, c.times, 2, 0, save / "wt202001.11");
+        CATCLS();
+        resetTlvpoint();
+        std::string file = (save / "wa202001.11").string();
+        int32_t status = 0;
+        TLVPOINT(file, status);
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_TRUE(boxShown(c.message)) << c.what << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(traceback().back(), "tlvpoint") << c.what;
+        EXPECT_FALSE(fs::exists(save / "wascii.txt")) << c.what;
+    }
+    // A name without "wa" (its folders count neither).
+    writeContent(save / "positions", "x");
+    std::string file = (save / "positions").string();
+    int32_t status = 0;
+    TLVPOINT(file, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("I/O-error during read:"));
 }
 
 }  // namespace
