@@ -60,10 +60,14 @@ bool readFile(const std::string& path, std::string& bytes) {
 }  // namespace
 
 NewTable newTableOf(const std::string& prefix, const std::string& base) {
-    static const char* const kFixed[] = {"asci", "brun", "lupe", "gewa", "gmas", "grup", "gwf",  "parz", "pest", "rabe",
-                                         "rand", "rast", "rexp", "rtmb", "rtms", "schl", "stoe", "terr", "zone"};
-    for (const char* f : kFixed)
-        if (base == f) return {prefix + base + ".dbf", true, base == "pest"};
+    // The table names, blank-separated.
+    static constexpr std::string_view kFixed =
+        "asci brun lupe gewa gmas grup gwf parz pest rabe rand rast rexp rtmb rtms schl stoe terr zone";
+    for (size_t at = 0; at < kFixed.size();) {
+        const size_t end = std::min(kFixed.find(' ', at), kFixed.size());
+        if (kFixed.substr(at, end - at) == base) return {prefix + base + ".dbf", true, base == "pest"};
+        at = end + 1;
+    }
     auto coded = [&](std::string_view group, int32_t& k) {
         if (base.size() != group.size() + 1 || base.compare(0, group.size(), group) != 0) return false;
         k = codeNumber(base.back());

@@ -92,8 +92,8 @@ bool gridHeader(const std::string& file, GridHeader& header) {
     // The binary layout: six 4-byte reals.
     in.clear();
     in.seekg(0);
-    unsigned char bytes[24];
-    if (!in.read(reinterpret_cast<char*>(bytes), 24)) return false;
+    char bytes[24];
+    if (!in.read(bytes, 24)) return false;
     float f[6];
     for (int k = 0; k < 6; ++k) std::memcpy(&f[k], bytes + 4 * k, 4);
     for (float v : f)
