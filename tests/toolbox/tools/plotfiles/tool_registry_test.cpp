@@ -22,8 +22,9 @@ TEST_F(ToolRegistry, EveryBuiltToolHasItsRoutine) {
     MEASURED::install();
     PARAMETERS::install();
     PLOTFILES::install();
-    const std::vector<std::string> registered = {"Bohrriss", "Dbftopar", "Hpgspool", "Orvantie",
-                                                 "Tlvdoubl", "Tlvsatop", "Tlvwator"};
+    const std::vector<std::string> registered = {"Asctodbf", "Bohrriss", "Co31to99", "Dbftopar", "Grdtodbf",
+                                                 "Hpgspool", "Orvantie", "Tlvdoubl", "Tlvinter", "Tlvpoint",
+                                                 "Tlvrwalk", "Tlvsatop", "Tlvwator"};
     std::vector<std::string> found, waiting;
     for (int32_t k = 1; k <= kToolCount; ++k) {
         const std::string name = FIXEDTEXT::trimRight(toolShortNames()[static_cast<size_t>(k - 1)]);
