@@ -452,4 +452,69 @@ TEST_F(RandomWalkRuns, TheFiniteVolumesSeeTheSameBreakthroughAtTheGauge) {
     EXPECT_LT(walk.back(), peak - 0.1);
 }
 
+
+
+// Tlvrwalk of the tool box, started by the built program on the particles
+// that the random walk saved at its end (the file "wa" and the label in the
+// run's save folder): one record per particle at its saved position, named
+// after the volume of its creation in the run's index list.
+TEST_F(RandomWalkRuns, TlvrwalkWritesOneRecordPerSavedParticle) {
+    ASSERT_NE(walk_, nullptr);
+    ASSERT_EQ(walk_->status, 0) << walk_->console;
+    fs::path saved;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(walk_->folder / "save", ec))
+        if (e.path().filename().string().rfind("wa", 0) == 0) saved = e.path();
+    ASSERT_FALSE(saved.empty()) << "no saved particles in " << walk_->folder / "save";
+    // The saved particles as the store reads them: cell code, x, y, z and
+    // the volume of creation (the four bytes of an integer).
+    int32_t status = 0;
+    std::string name;
+    MEMIN(name, saved.string(), status);
+    ASSERT_EQ(status, 0);
+    const int32_t index = MEMNR(name);
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    ASSERT_EQ(d1, 5);
+    ASSERT_GT(d2, 1000);
+    std::vector<float> words(static_cast<size_t>(d1) * static_cast<size_t>(d2));
+    MEMRDR(index, words, status);
+    MEMDEL(index, status);
+    // The index list: the name of each volume in columns 11 to 20.
+    std::vector<std::string> names;
+    {
+        std::ifstream list(saved.parent_path() / "rwaindex");
+        std::string line;
+        std::getline(list, line);
+        while (std::getline(list, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            line.resize(20, ' ');
+            names.push_back(FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(line.substr(10, 10))));
+        }
+    }
+    ASSERT_EQ(names.size(), static_cast<size_t>(kCells));
+
+    std::string error;
+    ASSERT_EQ(regression::runProgram({TALVERON_PROGRAM, "Tlvrwalk", saved.string()}, walk_->folder,
+                                     walk_->folder / "tlvrwalk.txt", error),
+              0)
+        << error << readFile(walk_->folder / "tlvrwalk.txt");
+    DBFHandle dbf = DBFOpen((saved.parent_path() / "rwalk.dbf").string().c_str(), "rb");
+    ASSERT_NE(dbf, nullptr) << readFile(walk_->folder / "tlvrwalk.txt");
+    ASSERT_EQ(DBFGetRecordCount(dbf), d2);
+    const int X = DBFGetFieldIndex(dbf, "X"), Y = DBFGetFieldIndex(dbf, "Y"), P = DBFGetFieldIndex(dbf, "PNAME");
+    for (int32_t j = 0; j < d2; ++j) {
+        const float* p = &words[5 * static_cast<size_t>(j)];
+        int32_t origin = 0;
+        std::memcpy(&origin, &p[4], 4);
+        ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, X), p[1], 5e-4) << "particle " << j + 1;
+        ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, Y), p[2], 5e-4) << "particle " << j + 1;
+        ASSERT_GE(origin, 1);
+        ASSERT_LE(origin, kCells);
+        ASSERT_EQ(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, j, P)), names[static_cast<size_t>(origin - 1)])
+            << "particle " << j + 1;
+    }
+    DBFClose(dbf);
+}
+
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
     const Case cases[] = {
         // A tool this program does not have: its message alone (no
         // traceback), exit code 2, no interactive loop.
-        {{"CO31TO99", "/x/lines.lin"}, 2, "The tool Co31to99   is not available in this program."},
+        {{"TLCOMPAR", "/x/lines.lin"}, 2, "The tool Tlcompar   is not available in this program."},
         // A tool name alone starts no run.
         {{"Tlvarea"}, 0, ""},
         // A name of no tool, alone or with a file: said, and the program

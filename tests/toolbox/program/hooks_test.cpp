@@ -251,7 +251,8 @@ TEST(ToolboxHooks, TheBuiltToolsAreRegisteredAtStartUp) {
             registered.push_back(FIXEDTEXT::trimRight(TLV::toolShortNames()[static_cast<size_t>(k - 1)]));
     for (const char* tool : {"Dedadur", "Duriruzu", "Vivedede", "Tlvgprep", "Geopara", "Geosaver", "Tlvisol",
                              "Orvantie", "Tlktrans", "Tlventzr", "Tgb_fort", "Tlvgangp",
-                             "Tlvtopar", "Tlvtopal", "Tlvtopas", "Ztopara", "Tlvdelet", "Tlvmessz"}) {
+                             "Tlvtopar", "Tlvtopal", "Tlvtopas", "Ztopara", "Tlvdelet", "Tlvmessz",
+                             "Grdtodbf", "Tlvrwalk", "Tlvpoint", "Co31to99", "Tlvinter", "Asctodbf"}) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), tool), registered.end())
             << tool << " is not registered at start-up";
     }

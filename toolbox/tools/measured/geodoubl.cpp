@@ -36,21 +36,6 @@ bool patternRow(std::string_view record, int32_t comWidth) {
     return at >= 1 && record.substr(static_cast<size_t>(at - 1), 6) == "muster";
 }
 
-// The value texts of keep rule 4: z (7 characters) and zexp (3).
-void valueTexts(float v, std::string& z, std::string& zexp) {
-    char buffer[32];
-    if (v > -99.0f && v < 999.0f) {
-        std::snprintf(buffer, sizeof buffer, "%7.3f", static_cast<double>(v));
-        z = buffer;
-        zexp = "   ";
-        return;
-    }
-    std::snprintf(buffer, sizeof buffer, "%11.3E", static_cast<double>(v));
-    const std::string text = buffer;
-    z = text.substr(0, 7);
-    zexp = text.size() >= 11 ? text.substr(8, 3) : "   ";
-}
-
 void put(std::string& record, int32_t position, int32_t width, const std::string& text) {
     if (position < 1 || width < 1) return;
     const std::string fitted = FIXEDTEXT::fit(text, static_cast<size_t>(width));
@@ -123,6 +108,21 @@ void keep(int32_t rule, const std::vector<Member>& group, std::span<uint8_t> sta
 }
 
 }  // namespace
+
+void valueTexts(float v, std::string& z, std::string& zexp) {
+    char buffer[32];
+    if (v > -99.0f && v < 999.0f) {
+        std::snprintf(buffer, sizeof buffer, "%7.3f", static_cast<double>(v));
+        z = buffer;
+        zexp = "   ";
+        return;
+    }
+    std::snprintf(buffer, sizeof buffer, "%11.3E", static_cast<double>(v));
+    const std::string text = buffer;
+    z = text.substr(0, 7);
+    zexp = text.size() >= 11 ? text.substr(8, 3) : "   ";
+}
+
 
 void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, std::span<float> value,
               std::span<uint8_t> state, std::span<int32_t> order, int32_t& n, int32_t& status) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace TLV {
@@ -28,5 +29,11 @@ namespace TLV {
 // 10), a record that cannot be decoded (ORVANTIE 20).
 void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, std::span<float> value,
               std::span<uint8_t> state, std::span<int32_t> order, int32_t& n, int32_t& status);
+
+// The value fields of a rewritten points table: -99 < v < 999 fixed (7.3)
+// into z with a blank zexp, any other value in exponent form, the
+// mantissa (7 characters) into z and the exponent's sign and two digits
+// into zexp.
+void valueTexts(float v, std::string& z, std::string& zexp);
 
 }  // namespace TLV

@@ -45,17 +45,18 @@ void pathMessage(std::string_view section, int32_t number, const std::string& pa
 void chooseTable(const std::string& folder, std::string_view extension, std::string& path, std::string_view routine,
                  int32_t& status) {
     const std::string extensions[1] = {std::string(extension)};
-    chooseFile(folder, extensions, path, routine, status);
+    chooseFile(false, folder, "", extensions, path, routine, status);
 }
 
-void chooseFile(const std::string& folder, std::span<const std::string> extensions, std::string& path,
-                std::string_view routine, int32_t& status) {
+void chooseFile(bool save, const std::string& folder, std::string_view preset,
+                std::span<const std::string> extensions, std::string& path, std::string_view routine,
+                int32_t& status) {
     status = 0;
     std::string start = folder;
-    std::string name(32, ' ');
+    std::string name = FIXEDTEXT::fit(preset, 32);
     std::string full(256, ' ');
     int32_t selector = 0;
-    FILSELBX(false, start, name, extensions, static_cast<int32_t>(extensions.size()), full, selector);
+    FILSELBX(save, start, name, extensions, static_cast<int32_t>(extensions.size()), full, selector);
     takeSelection(selector, full, path, routine, status);
 }
 

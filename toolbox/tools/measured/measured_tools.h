@@ -25,9 +25,12 @@ void pathMessage(std::string_view section, int32_t number, const std::string& pa
 // status 1 with the routine on the traceback.
 void chooseTable(const std::string& folder, std::string_view extension, std::string& path, std::string_view routine,
                  int32_t& status);
-// The same with several extensions, offered in their order.
-void chooseFile(const std::string& folder, std::span<const std::string> extensions, std::string& path,
-                std::string_view routine, int32_t& status);
+// The same with the selector in its open (save false) or save mode, the
+// preset name in its name field and the extensions offered, the first the
+// current one.
+void chooseFile(bool save, const std::string& folder, std::string_view preset,
+                std::span<const std::string> extensions, std::string& path, std::string_view routine,
+                int32_t& status);
 // Lets the user choose any file of the folder with the selector's list of
 // the project's files whose names begin with the prefix (FILSELBZ); path
 // and failures as for chooseTable.

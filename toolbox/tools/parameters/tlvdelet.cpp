@@ -54,7 +54,7 @@ void TLVDELTU(const std::string& table, std::span<double> x, std::span<double> y
     std::error_code ec;
     if (!std::filesystem::is_regular_file(areaFile, ec)) {
         const std::string extensions[5] = {"bln", "bls", "drw", "edt", "*  "};
-        chooseFile(projectFolderFor(""), extensions, areaFile, "tlvdeltu", status);
+        chooseFile(false, projectFolderFor(""), "", extensions, areaFile, "tlvdeltu", status);
         if (status != 0) return;
         if (areaFile.empty()) return;
     }

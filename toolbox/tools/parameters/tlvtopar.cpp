@@ -175,7 +175,7 @@ void parameterTool(std::string_view file, std::span<double> columnLines, std::sp
     std::string graphic = FIXEDTEXT::trimRight(file);
     if (graphic.empty()) {
         const std::string extensions[4] = {"bln", "bls", "drw", "*"};
-        chooseFile(projectFolderFor("isoline"), extensions, graphic, routine, status);
+        chooseFile(false, projectFolderFor("isoline"), "", extensions, graphic, routine, status);
         if (graphic.empty()) return;
     }
     // The whole graphic first: nothing is touched when it cannot be read.

@@ -338,7 +338,7 @@ void TLVTOPAS(std::string& file, std::span<float> xLines, std::span<float> yLine
     std::string graphic = FIXEDTEXT::trimRight(file);
     if (graphic.empty()) {
         const std::string extensions[4] = {"bln", "bls", "drw", "*"};
-        chooseFile(projectFolderFor("isoline"), extensions, graphic, "tlvtopas", status);
+        chooseFile(false, projectFolderFor("isoline"), "", extensions, graphic, "tlvtopas", status);
         if (graphic.empty()) return;
         file = graphic;
     }

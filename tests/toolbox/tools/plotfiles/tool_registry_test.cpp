@@ -22,9 +22,10 @@ TEST_F(ToolRegistry, EveryBuiltToolHasItsRoutine) {
     MEASURED::install();
     PARAMETERS::install();
     PLOTFILES::install();
-    const std::vector<std::string> registered = {"Bohrriss", "Dbftopar", "Hpgspool", "Orvantie", "Tlvdelet",
-                                                 "Tlvdoubl", "Tlvmessz", "Tlvsatop", "Tlvtopal", "Tlvtopar",
-                                                 "Tlvtopas", "Tlvwator", "Ztopara"};
+    const std::vector<std::string> registered = {"Asctodbf", "Bohrriss", "Co31to99", "Dbftopar", "Grdtodbf",
+                                                 "Hpgspool", "Orvantie", "Tlvdelet", "Tlvdoubl", "Tlvinter",
+                                                 "Tlvmessz", "Tlvpoint", "Tlvrwalk", "Tlvsatop", "Tlvtopal",
+                                                 "Tlvtopar", "Tlvtopas", "Tlvwator", "Ztopara"};
     std::vector<std::string> found, waiting;
     for (int32_t k = 1; k <= kToolCount; ++k) {
         const std::string name = FIXEDTEXT::trimRight(toolShortNames()[static_cast<size_t>(k - 1)]);

@@ -1,0 +1,100 @@
+// Tool Co31to99 on a copy of the example project: the engine's run on the
+// converted tables (the layout of 99 local refinements) saves the same
+// heads, value for value, as its run on the original tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "co31to99.h"
+#include "example_project.h"
+#include "example_run.h"
+#include "memory.h"
+#include "runprogram.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The values of a saved array file as the store reads them.
+std::vector<double> savedValues(const fs::path& file) {
+    std::string name(8, ' ');
+    int32_t status = 0, length = 0;
+    std::array<int32_t, 4> d{};
+    MEMIN(name, file.string(), status);
+    EXPECT_EQ(status, 0) << file;
+    const int32_t index = MEMNR(name);
+    MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
+    size_t n = 1;
+    for (int32_t e : d) n *= static_cast<size_t>(std::max(e, 1));
+    std::vector<double> values(n);
+    std::vector<float> real(n);
+    int32_t type = 0;
+    MEMTYP(index, type, status);
+    if (type == MEMORYMOD::kReal) {
+        MEMRDR(index, real, status);
+        values.assign(real.begin(), real.end());
+    } else {
+        MEMRDD(index, values, status);
+    }
+    EXPECT_EQ(status, 0) << file;
+    MEMDEL(index, status);
+    return values;
+}
+
+class Co31to99Run : public ToolProjectFixture {};
+
+TEST_F(Co31to99Run, TheConvertedExampleRunsToTheSameHeads) {
+    std::string error;
+    const fs::path original = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+    ASSERT_FALSE(original.empty()) << error;
+    // The example as a project whose data folder is named "database".
+    const fs::path copy = root_ / "example";
+    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, copy);
+    const fs::path data = copy / "talveron" / "example" / "data";
+    ASSERT_TRUE(fs::exists(data / "exampar0.dbf"));
+    const fs::path db = copy / "talveron" / "example" / "database";
+    fs::rename(data, db);
+    std::string filname = fileContent(copy / "filname");
+    const std::string from = "./talveron/example/data/";
+    ASSERT_NE(filname.find(from), std::string::npos) << filname;
+    auto withData = [&](const std::string& folder) {
+        std::string f = filname;
+        f.replace(f.find(from), from.size(), folder);
+        writeContent(copy / "filname", f);
+    };
+    withData("./talveron/example/database/");
+    // The table of refinement 1 that the example keeps in the shared
+    // database folder into the project's own, which the tool converts.
+    fs::rename(copy / "talveron" / "database" / "exampar1.dbf", db / "exampar1.dbf");
+    enter(copy);
+    INSTALL.projectCode = "example";
+    openStore(16);
+    int32_t status = -1;
+    TLV::CO31TO99(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const fs::path converted = copy / "talveron" / "example" / "database.99";
+    ASSERT_TRUE(fs::exists(converted / "exampara.dbf"));
+    EXPECT_FALSE(fs::exists(converted / "exampar0.dbf"));
+    EXPECT_TRUE(fs::exists(converted / "exampara.d01"));
+    EXPECT_EQ(tooltables::readWithShapelib(converted / "exampara.dbf").front().at("lupe"), "0");
+
+    // The engine on the converted tables alone.
+    fs::remove_all(db);
+    withData("./talveron/example/database.99/");
+    ASSERT_EQ(regression::runProgram({VELDRA_PROGRAM, "run"}, copy, copy / "console.txt", error), 0)
+        << error << fileContent(copy / "console.txt");
+    int compared = 0;
+    for (const auto& e : fs::directory_iterator(original / "save")) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("h_", 0) != 0) continue;
+        ASSERT_TRUE(fs::exists(copy / "save" / n)) << n;
+        EXPECT_EQ(savedValues(copy / "save" / n), savedValues(e.path())) << n;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+}  // namespace

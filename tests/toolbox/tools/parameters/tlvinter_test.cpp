@@ -1,0 +1,149 @@
+// Tool Tlvinter: the gaps of measured-points tables filled with the
+// inverse-squared-distance mean of the nearest points, against values
+// computed by hand; the normalised value fields; pattern rows; the
+// failures that leave the table as it was. Tables read back by shapelib.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tlv_caterror.h"
+#include "geodoubl.h"
+#include "tlvinter.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+const std::vector<dbtest::Field> kPoints = {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 3},
+                                            {"ZEXP", 'N', 3},   {"PNAME", 'C', 8}, {"COM", 'C', 10}};
+
+TEST(NormalisedValue, FixedWithinTheRangeElseMantissaAndExponent) {
+    const std::tuple<float, const char*, const char*> cases[] = {
+        {-98.5f, "-98.500", "   "}, {998.5f, "998.500", "   "}, {-99.0f, " -9.900", "+01"},
+        {999.0f, "  9.990", "+02"}, {2500.0f, "  2.500", "+03"}, {-150.0f, " -1.500", "+02"},
+        {-1e38f, " -1.000", "+38"}, {0.0f, "  0.000", "   "}};
+    for (const auto& [v, z, e] : cases) {
+        std::string zs, es;
+        valueTexts(v, zs, es);
+        EXPECT_EQ(zs, z) << v;
+        EXPECT_EQ(es, e) << v;
+    }
+}
+
+class Tlvinter : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(16);
+        table_ = folder_ / "points.dbf";
+    }
+    int32_t run() {
+        std::string file = table_.string();
+        int32_t status = -1;
+        TLVINTER(file, status);
+        return status;
+    }
+    std::vector<tooltables::Row> rows() const { return tooltables::readWithShapelib(table_); }
+    static double value(const tooltables::Row& r) {
+        const double z = std::stod(r.at("z"));
+        return r.at("zexp").empty() ? z : z * std::pow(10.0, std::stod(r.at("zexp")));
+    }
+    fs::path table_;
+};
+
+TEST_F(Tlvinter, GapsFilledByTheNearestPoints) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> records;  // x, y, z, zexp, pname, com
+        std::vector<double> values;                     // every row after the run
+        int32_t filled;
+    };
+    const Case cases[] = {
+        {"amid four symmetric points: their mean",
+         {{"0", "0", "1", "", "a", ""}, {"10", "0", "2", "", "b", ""}, {"0", "10", "3", "", "c", ""},
+          {"10", "10", "6", "", "d", ""}, {"5", "5", "1", "38", "gap", ""}},
+         {1, 2, 3, 6, 3}, 1},
+        {"more than five candidates: the five nearest",
+         {{"0", "0", "1", "38", "gap", ""}, {"1", "0", "10", "", "", ""}, {"0", "1", "10", "", "", ""},
+          {"-1", "0", "10", "", "", ""}, {"0", "-1", "10", "", "", ""}, {"2", "0", "40", "", "", ""},
+          {"100", "100", "500", "", "", ""}},
+         // weights 1 (four at 1) and 1/4 (the fifth at 2), the far one not
+         {(4 * 10.0 + 0.25 * 40.0) / 4.25, 10, 10, 10, 10, 40, 500}, 1},
+        {"two points at the place of the gap dominate",
+         {{"0", "0", "1", "38", "gap", ""}, {"0", "0", "4", "", "", ""}, {"0", "0", "6", "", "", ""},
+          {"50", "0", "100", "", "", ""}, {"0", "50", "100", "", "", ""}, {"50", "50", "100", "", "", ""}},
+         {5, 4, 6, 100, 100, 100}, 1},
+        {"no gap: the values in their normalised form",
+         {{"0", "0", "2500", "", "", ""}, {"1", "0", "-0.5", "", "", ""}, {"2", "0", "-1", "38", "", ""}},
+         {2500, -0.5, -1e38}, 0},
+    };
+    for (const Case& c : cases) {
+        tooltables::writeTable(table_, kPoints, c.records);
+        CATCLS();
+        ASSERT_EQ(run(), 0) << c.what;
+        const auto r = rows();
+        ASSERT_EQ(r.size(), c.values.size()) << c.what;
+        for (size_t k = 0; k < r.size(); ++k)
+            EXPECT_NEAR(value(r[k]), c.values[k], std::fabs(c.values[k]) * 1e-3 + 1e-3) << c.what << " row " << k + 1;
+        EXPECT_EQ(r.back().at("pname"), c.records.back()[4]) << c.what;
+        EXPECT_TRUE(boxShown("points.dbf: " + std::string(c.filled == 1 ? "      1" : "      0") +
+                             " records have been changed"))
+            << c.what << ::testing::PrintToString(boxTexts());
+    }
+    // 2500 as mantissa and exponent.
+    EXPECT_EQ(rows()[0].at("z"), "2.500");
+    EXPECT_EQ(rows()[0].at("zexp"), "+03");
+}
+
+TEST_F(Tlvinter, PatternRowsAndTooFewNeighbours) {
+    // A pattern row keeps its text and takes no index; all points at one
+    // place find no neighbour: the box, the gap kept.
+    tooltables::writeTable(table_, kPoints,
+                           {{"3", "3", "7", "", "", ""},
+                            {"0", "0", "1", "38", "pattern", "muster 1"},
+                            {"3", "3", "1", "38", "gap", ""},
+                            {"3", "3", "5", "", "", ""}});
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(boxShown("Too few neighbours found"));
+    const auto r = rows();
+    ASSERT_EQ(r.size(), size_t{4});
+    EXPECT_EQ(r[1].at("z"), "1");  // as it was written, not normalised
+    EXPECT_EQ(r[1].at("zexp"), "38");
+    EXPECT_EQ(r[1].at("com"), "muster 1");
+    EXPECT_DOUBLE_EQ(value(r[2]), 1e38);
+    EXPECT_EQ(value(r[0]), 7.0);
+}
+
+TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::vector<dbtest::Field> fields;
+        std::vector<std::vector<std::string>> records;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an x that does not read", kPoints, {{"abc", "0", "1", "", "", ""}}, "I/O-error during read:"},
+        {"a z narrower than 7",
+         {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 5, 1}},
+         {{"1", "2", "3"}},
+         "I/O-error during read:"},
+        {"a value that needs an exponent in a table without zexp",
+         {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 9, 1}},
+         {{"1", "2", "12345"}},
+         "I/O-error during write:"},
+    };
+    for (const Case& c : cases) {
+        tooltables::writeTable(table_, c.fields, c.records);
+        const std::string before = fileContent(table_);
+        CATCLS();
+        EXPECT_EQ(run(), 1) << c.what;
+        EXPECT_TRUE(boxShown(c.message)) << c.what;
+        EXPECT_EQ(traceback().back(), "tlvinter") << c.what;
+        EXPECT_EQ(fileContent(table_), before) << c.what;
+    }
+}
+
+}  // namespace

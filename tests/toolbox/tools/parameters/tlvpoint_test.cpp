@@ -1,0 +1,293 @@
+// Tool Tlvpoint on positions made by hand: the text lines of the time and
+// date forms, the retention of the text table (sum of the coordinate
+// differences) and of the shapefile (distance), path lengths summed by
+// hand, the points table read back by shapelib and the shapefile by
+// shapelib and ogrinfo: one shape type for all segments.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <cmath>
+
+#include "arrays.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "tlv_caterror.h"
+#include "shpdate.h"
+#include "ogrinfo.h"
+#include "tlv_settings.h"
+#include "tlvpoint.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+struct Position {
+    double code, x, y, z;
+};
+
+// The positions of particles (each a list of its positions per time index).
+PathPositions positionsOf(const std::vector<std::vector<Position>>& particles) {
+    PathPositions p;
+    p.components = 4;
+    p.particles = static_cast<int32_t>(particles.size());
+    p.times = particles.empty() ? 0 : static_cast<int32_t>(particles[0].size());
+    p.values.assign(4 * static_cast<size_t>(p.particles) * static_cast<size_t>(p.times), 0.0);
+    for (int32_t j = 1; j <= p.times; ++j)
+        for (int32_t k = 1; k <= p.particles; ++k) {
+            const Position& q = particles[static_cast<size_t>(k - 1)][static_cast<size_t>(j - 1)];
+            const size_t at = 4 * (static_cast<size_t>(j - 1) * static_cast<size_t>(p.particles) + static_cast<size_t>(k - 1));
+            p.values[at] = q.code;
+            p.values[at + 1] = q.x;
+            p.values[at + 2] = q.y;
+            p.values[at + 3] = q.z;
+        }
+    return p;
+}
+
+std::vector<std::string> lines(const fs::path& file) {
+    std::vector<std::string> out;
+    std::string text = fileContent(file), line;
+    for (char c : text) {
+        if (c == '\n') {
+            out.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    return out;
+}
+
+TEST(WalkLine, ColumnsOfTheTimeAndDateForms) {
+    WalkOutput out;
+    out.unitFactor = 86400.0;
+    const double z = 12.5;
+    struct Case {
+        bool dates, point;
+        int32_t width, magnifier;
+        bool withZ;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, true, 1, 0, true, "      1      1.00000    1000.000    2000.000       3.250      12.500     3"},
+        {false, false, 1, 0, true, "      1      1,00000    1000,000    2000,000       3,250      12,500     3"},
+        {false, true, 1, 10, true, "      1      1.00000    1000.000    2000.000       3.250      12.500     3 a"},
+        {false, true, 1, 31, false, "      1      1.00000    1000.000    2000.000       3.250      3 v"},
+        {false, true, 2, 5, true, "      1      1.00000    1000.000    2000.000       3.250      12.500     3  5"},
+        {true, false, 1, 0, true, "      1   02.01.2020    1000,000    2000,000       3,250      12,500     3"},
+    };
+    resetTlvData();
+    std::string start = "01.01.2020";
+    GEODAD(start, TLVDATA.refdate, 1);
+    for (const Case& c : cases) {
+        out.dates = c.dates;
+        out.decimalPoint = c.point;
+        out.codeWidth = c.width;
+        const std::string date = c.dates ? dateOfModelTime(86400.0) : "";
+        EXPECT_EQ(walkLine(1, 86400.0, date, 1000.0, 2000.0, 3.25, c.withZ ? &z : nullptr, 3, c.magnifier, out), c.line);
+    }
+    // An eight-digit coordinate fits the text table's twelve columns.
+    out = WalkOutput{};
+    EXPECT_EQ(walkLine(1, 0.0, "", 32500000.0, 1.0, 0.0, nullptr, 1, 0, out).substr(20, 12), "32500000.000");
+    resetTlvData();
+}
+
+class Tlvwalk : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(16);
+        std::string start = "01.01.2020";
+        GEODAD(start, TLVDATA.refdate, 1);
+        out_.text = (folder_ / "save" / "wascii.txt").string();
+        out_.selectorName = "wa202001.11";
+        out_.unitFactor = 86400.0;
+    }
+    void TearDown() override {
+        TLVDATA.refdate = 0.0;
+        ToolProjectFixture::TearDown();
+    }
+    WalkOutput out_;
+};
+
+// A particle drifting 0.03 in x and y per day from (100, 200), another in
+// three dimensions that moves 3 and 4 (a length of 5) per step and changes
+// layer, a third without any position.
+std::vector<std::vector<Position>> drift() {
+    std::vector<Position> a, b, none;
+    for (int j = 0; j < 7; ++j) {
+        a.push_back({1, 100.0 + 0.03 * j, 200.0 + 0.03 * j, -1e38});
+        b.push_back({j < 3 ? 2.0 : 3.0, 10.0 + 3.0 * j, 20.0 + 4.0 * j, 5.0});
+        none.push_back({0, 0, 0, 0});
+    }
+    return {a, b, none};
+}
+
+TEST_F(Tlvwalk, TheTextTableAndThePointsTable) {
+    const PathPositions p = positionsOf(drift());
+    for (int j = 0; j < 7; ++j) out_.times.push_back(86400.0 * j);
+    int32_t status = -1;
+    TLVWALK(p, out_, status);
+    ASSERT_EQ(status, 0);
+    const auto text = lines(out_.text);
+    // The drifting particle: every second position (sums 0.06 and 0.12).
+    ASSERT_EQ(text.size(), size_t{1 + 4 + 7});
+    EXPECT_EQ(text[0], "Particle    Time         x         y            s     z/mg or mg/magnif.");
+    EXPECT_EQ(text[1], "      1      0.00000     100.000     200.000       0.000      1");
+    EXPECT_EQ(text[2].substr(0, 56), "      1      2.00000     100.060     200.060       0.085");
+    EXPECT_EQ(text[4].substr(0, 20), "      1      6.00000");
+    EXPECT_EQ(text[11], "      2      6.00000      28.000      44.000      30.000       5.000     3");
+    EXPECT_TRUE(boxShown(out_.text + " (and *.dbf) saved"));
+
+    const auto rows = tooltables::readWithShapelib(folder_ / "save" / "wascii.dbf");
+    ASSERT_EQ(rows.size(), text.size() - 1);
+    EXPECT_EQ(rows[0].at("pnumber"), "1");
+    EXPECT_EQ(rows[0].at("zeit"), "0.0000");
+    EXPECT_EQ(rows[0].at("z"), "");
+    EXPECT_EQ(rows[0].at("mg"), "1");
+    EXPECT_EQ(rows[10].at("zeit"), "6.0000");
+    EXPECT_EQ(rows[10].at("x"), "28.000");
+    EXPECT_EQ(rows[10].at("z"), "5.000");
+    EXPECT_EQ(rows[10].at("mg"), "3");
+    EXPECT_EQ(rows[10].at("s"), "30.000");
+}
+
+TEST_F(Tlvwalk, DatesInTheTextTableAndThePointsTable) {
+    const PathPositions p = positionsOf({drift()[1]});
+    for (int j = 0; j < 7; ++j) out_.times.push_back(86400.0 * j + 43200.0);  // noon of each day
+    out_.dates = true;
+    out_.decimalPoint = false;
+    int32_t status = -1;
+    TLVWALK(p, out_, status);
+    ASSERT_EQ(status, 0);
+    const auto text = lines(out_.text);
+    ASSERT_EQ(text.size(), size_t{8});
+    EXPECT_EQ(text[0], "Particle    Date         x         y            s     z/mg or mg/magnif.");
+    EXPECT_EQ(text[1], "      1   01.01.2020      10,000      20,000       0,000       5,000     2");
+    EXPECT_EQ(text[7].substr(0, 20), "      1   07.01.2020");
+    const auto rows = tooltables::readWithShapelib(folder_ / "save" / "wascii.dbf");
+    ASSERT_EQ(rows.size(), size_t{7});
+    EXPECT_EQ(rows[0].at("datum"), "20200101");
+    EXPECT_EQ(rows[6].at("datum"), "20200107");
+    EXPECT_EQ(rows[6].at("x"), "28.000");
+}
+
+TEST_F(Tlvwalk, TheShapefileOfSegments) {
+    const PathPositions p = positionsOf(drift());
+    for (int j = 0; j < 7; ++j) out_.times.push_back(86400.0 * j);
+    out_.shapefile = true;
+    out_.dates = true;
+    int32_t status = -1;
+    TLVWALK(p, out_, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(boxShown(out_.text + " (and *.shp) saved"));
+    const std::string base = (folder_ / "save" / "wascii").string();
+    SHPHandle shp = SHPOpen(base.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int entities = 0, type = 0;
+    SHPGetInfo(shp, &entities, &type, nullptr, nullptr);
+    // The drifting particle every third position (0.042, 0.085, 0.127): two
+    // segments; the other six.
+    ASSERT_EQ(entities, 2 + 6);
+    EXPECT_EQ(type, SHPT_ARCZ);
+    DBFHandle dbf = DBFOpen(base.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    const int S = DBFGetFieldIndex(dbf, "S"), D = DBFGetFieldIndex(dbf, "DELTAS"), T = DBFGetFieldIndex(dbf, "T");
+    const int D1 = DBFGetFieldIndex(dbf, "DATUM_1"), D2 = DBFGetFieldIndex(dbf, "DATUM_2");
+    const int MG = DBFGetFieldIndex(dbf, "MG");
+    double drifted = 0.0;
+    for (int k = 0; k < entities; ++k) {
+        SHPObject* o = SHPReadObject(shp, k);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->nSHPType, SHPT_ARCZ);
+        ASSERT_EQ(o->nVertices, 2);
+        const double d = std::hypot(o->padfX[1] - o->padfX[0], o->padfY[1] - o->padfY[0], o->padfZ[1] - o->padfZ[0]);
+        EXPECT_NEAR(DBFReadDoubleAttribute(dbf, k, D), d, 5e-4) << k;
+        if (DBFReadIntegerAttribute(dbf, k, 0) == 1) {
+            drifted += d;
+            EXPECT_EQ(o->padfZ[0], 0.0);  // no z: 0
+        }
+        SHPDestroyObject(o);
+    }
+    EXPECT_NEAR(drifted, 0.03 * 6 * std::sqrt(2.0), 1e-3);
+    // Particle 2's segments: 5 each, layer 2 then 3, one day each.
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 2, 0), 2);
+    EXPECT_NEAR(DBFReadDoubleAttribute(dbf, 7, S), 30.0, 1e-3);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 7, T), 6);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 2, MG), 2);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 7, MG), 3);
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 2, D1), "20200101");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 2, D2), "20200102");
+    DBFClose(dbf);
+    SHPClose(shp);
+    if (OGRINFO::available()) {
+        const std::string info = OGRINFO::read(base + ".shp", folder_ / "tmp" / "ogr.txt");
+        EXPECT_NE(info.find("Geometry: 3D Line String"), std::string::npos) << info;
+        EXPECT_NE(info.find("Feature Count: 8"), std::string::npos) << info;
+        EXPECT_NE(info.find("DATUM_1: Date"), std::string::npos) << info;
+    }
+}
+
+TEST_F(Tlvwalk, ANegativeMagnifierIsIncorrectData) {
+    PathPositions p = positionsOf({{{-101, 1, 2, 3}, {-101, 5, 2, 3}}});
+    out_.times = {0.0, 86400.0};
+    int32_t status = 0;
+    TLVWALK(p, out_, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("contains incorrect data!")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"tlvwalk"}));
+    EXPECT_FALSE(fs::exists(folder_ / "save" / "wascii.dbf"));
+}
+
+// The tool on pairs of saved files that do not fit: refused with the
+// message and nothing written.
+TEST_F(Tlvwalk, FilesThatDoNotFitAreRefused) {
+    const fs::path save = folder_ / "save";
+    auto write = [](const char* array, int32_t d1, int32_t d2, int32_t d3, const fs::path& file) {
+        std::vector<float> values(static_cast<size_t>(d1) * static_cast<size_t>(d2) * static_cast<size_t>(std::max(d3, 1)), 1.0f);
+        int32_t index = 0, status = 0;
+        MEMDEF(array, MEMORYMOD::kReal, 4, d1, d2, d3, 0, index, status);
+        MEMWTR(index, values, status);
+        if (d3 > 0) {
+            MEMOUTB3(index, array, 1, d1, 1, d2, 1, d3, file.string(), status);
+        } else {
+            MEMOUTB2(index, array, 1, d1, 1, d2, file.string(), status);
+        }
+        EXPECT_EQ(status, 0);
+        MEMDEL(index, status);
+    };
+    struct Case {
+        const char* what;
+        int32_t d1, d3, times;  // components, time indices of the positions, rows of the times
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fewer time indices than the times file has rows", 4, 2, 3, "contains incorrect data!"},
+        {"fewer than four components", 3, 3, 3, "contains incorrect data!"},
+    };
+    for (const Case& c : cases) {
+        write(ARR::walpoin, c.d1, 2, c.d3, save / "wa202001.11");
+        write(ARR::waltimer, c.times, 2, 0, save / "wt202001.11");
+        CATCLS();
+        resetTlvpoint();
+        std::string file = (save / "wa202001.11").string();
+        int32_t status = 0;
+        TLVPOINT(file, status);
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_TRUE(boxShown(c.message)) << c.what << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(traceback().back(), "tlvpoint") << c.what;
+        EXPECT_FALSE(fs::exists(save / "wascii.txt")) << c.what;
+    }
+    // A name without "wa" (its folders count neither).
+    writeContent(save / "positions", "x");
+    std::string file = (save / "positions").string();
+    int32_t status = 0;
+    TLVPOINT(file, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("I/O-error during read:"));
+}
+
+}  // namespace

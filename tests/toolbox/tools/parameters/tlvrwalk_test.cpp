@@ -1,0 +1,165 @@
+// Tool Tlvrwalk: the random-walk particles that the engine's array file
+// writer saved (the single-precision list of five values per particle, the
+// fifth the four bytes of the volume of creation) into rwalk.dbf beside
+// the file, read back by shapelib: one record per particle at its saved
+// position with the name of its volume from the index list.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <fstream>
+
+#include "arrays.h"
+#include "memory.h"
+#include "tlv_caterror.h"
+#include "tlvrwalk.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+struct Particle {
+    int32_t code;
+    float x, y, value;
+    int32_t origin;
+};
+
+class Tlvrwalk : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(16);
+    }
+    // The saved list as the engine writes it at an output time.
+    fs::path save(const fs::path& folder, const std::vector<Particle>& particles, int32_t d1 = 5) {
+        std::vector<float> values;
+        for (const Particle& p : particles) {
+            values.insert(values.end(), {static_cast<float>(p.code), p.x, p.y, p.value});
+            if (d1 == 5) values.push_back(std::bit_cast<float>(p.origin));
+        }
+        int32_t index = 0, status = 0;
+        MEMDEF(ARR::walpoin, MEMORYMOD::kReal, 4, d1, static_cast<int32_t>(particles.size()), 0, 0, index, status);
+        EXPECT_EQ(status, 0);
+        MEMWTR(index, values, status);
+        const fs::path file = folder / "wa202001.31";
+        MEMOUTB2(index, ARR::walpoin, 1, d1, 1, static_cast<int32_t>(particles.size()), file.string(), status);
+        EXPECT_EQ(status, 0);
+        MEMDEL(index, status);
+        return file;
+    }
+    // The index list in the engine's layout: the count, then each volume's
+    // number and name.
+    void indexList(const fs::path& folder, int32_t count, const std::vector<std::string>& names) {
+        std::string text = "       " + std::to_string(count) + "  fin.volumen\r\n";
+        for (size_t k = 0; k < names.size(); ++k)
+            text += "       " + std::to_string(k + 1) + "  " + names[k] + "\r\n";
+        writeContent(folder / "rwaindex", text);
+    }
+};
+
+TEST_F(Tlvrwalk, OneRecordPerParticleAtItsSavedPosition) {
+    const fs::path save_ = folder_ / "save";
+    indexList(save_, 3, {"   1  1 1  ", "   2  1 1  ", "   3  1 1  "});
+    const std::vector<Particle> particles = {{101, 5650000.5f, 250.25f, 12.5f, 2},
+                                             {101, 12.0f, 34.0f, 1000.0f, 1},
+                                             {102, 13.0f, 35.0f, -99.999f, 7},
+                                             {102, 14.0f, 36.0f, 999.999f, 3}};
+    std::string file = save(save_, particles).string();
+    int32_t status = -1;
+    TLVRWALK(file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(file, (save_ / "rwalk.dbf").string());
+    EXPECT_TRUE(boxShown(file + " saved"));
+    const auto rows = tooltables::readWithShapelib(file);
+    struct Expected {
+        const char *x, *y, *z, *zexp, *pname;
+    };
+    const Expected expected[] = {
+        {"5650000.500", "250.250", "12.500", "", "2  1 1"},
+        {"12.000", "34.000", "1.000", "+3", "1  1 1"},
+        {"13.000", "35.000", "-99.999", "", ""},  // volume 7 is not in the list
+        {"14.000", "36.000", "999.999", "", "3  1 1"},
+    };
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].at("x"), expected[k].x) << k;
+        EXPECT_EQ(rows[k].at("y"), expected[k].y) << k;
+        EXPECT_EQ(rows[k].at("z"), expected[k].z) << k;
+        EXPECT_EQ(rows[k].at("zexp"), expected[k].zexp) << k;
+        EXPECT_EQ(rows[k].at("pname"), expected[k].pname) << k;
+        EXPECT_EQ(rows[k].at("sym"), "10");
+        EXPECT_EQ(rows[k].at("col"), "2");
+    }
+    if (tooltables::haveGdal()) {
+        EXPECT_EQ(tooltables::readWithGdal(file, folder_ / "tmp").size(), rows.size());
+    }
+}
+
+TEST_F(Tlvrwalk, ListsAndFoldersOfTheSavedFile) {
+    // Four values per particle: no names, even beside an index list; a file
+    // in another folder of the save tree writes its table there; a single
+    // particle makes a complete table of one record.
+    const fs::path other = folder_ / "save" / "run2";
+    fs::create_directories(other);
+    indexList(other, 1, {"   1  1 1  "});
+    std::string file = save(other, {{101, 1.0f, 2.0f, 0.0f, 1}}, 4).string();
+    int32_t status = -1;
+    TLVRWALK(file, status);
+    ASSERT_EQ(status, 0);
+    const auto rows = tooltables::readWithShapelib(other / "rwalk.dbf");
+    ASSERT_EQ(rows.size(), size_t{1});
+    EXPECT_EQ(rows[0].at("z"), "0.000");
+    EXPECT_EQ(rows[0].at("pname"), "");
+    EXPECT_FALSE(fs::exists(folder_ / "save" / "rwalk.dbf"));
+}
+
+TEST_F(Tlvrwalk, UnreadableInputWritesNoTable) {
+    const fs::path save_ = folder_ / "save";
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an index list with fewer lines than its count",
+         [&] {
+             indexList(save_, 5, {"   1  1 1  "});
+             return save(save_, {{101, 1.0f, 2.0f, 3.0f, 1}}).string();
+         },
+         "I/O-error during read:"},
+        {"an index list whose count does not read",
+         [&] {
+             writeContent(save_ / "rwaindex", "   three\r\n");
+             return save(save_, {{101, 1.0f, 2.0f, 3.0f, 1}}).string();
+         },
+         "I/O-error during read:"},
+        {"a name without wa",
+         [&] {
+             writeContent(save_ / "particles", "x");
+             return (save_ / "particles").string();
+         },
+         "I/O-error during read:"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(save_ / "rwalk.dbf");
+        std::string file = c.make();
+        CATCLS();
+        int32_t status = 0;
+        TLVRWALK(file, status);
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_TRUE(boxShown(c.message)) << c.what;
+        EXPECT_EQ(traceback().back(), "tlvrwalk") << c.what;
+        EXPECT_FALSE(fs::exists(save_ / "rwalk.dbf")) << c.what;
+    }
+    // A file that is no array file: the store's message.
+    writeContent(save_ / "wa202001.31", "not an array file at all");
+    std::string file = (save_ / "wa202001.31").string();
+    int32_t status = 0;
+    TLVRWALK(file, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(fs::exists(save_ / "rwalk.dbf"));
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "pointtable.h"
+
+#include <cmath>
+#include <bit>
+#include <cstdio>
+
+#include "measured_tools.h"
+#include "memory.h"
+#include "safefile.h"
+#include "tlv_numbers.h"
+
+namespace TLV {
+
+std::string fixedField(double v, int32_t width, int32_t decimals) {
+    char text[96];
+    if (!std::isfinite(v) || width <= 0 || width > 60) return std::string(static_cast<size_t>(std::max(width, 0)), '*');
+    std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
+    std::string s = text;
+    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return s;
+}
+
+int32_t fittingWidth(double low, double high, int32_t width, int32_t decimals) {
+    int32_t w = width;
+    for (double v : {low, high}) {
+        if (!std::isfinite(v)) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "%.*f", decimals, v);
+        w = std::max(w, static_cast<int32_t>(std::string(text).size()));
+    }
+    return std::min(w, 20);
+}
+
+void exponentFields(double v, std::string& z, std::string& zexp) {
+    std::string e;
+    valueFields(v, z, e);
+    if (v > -99.999 && v < 999.999 && std::fabs(v) > 0.1) {
+        // valueFields writes such a value fixed: the exponent form here.
+        if (!(std::fabs(v) >= 1.0e-99) || !std::isfinite(v)) v = 0.0;
+        char text[48];
+        std::snprintf(text, sizeof text, "%11.3E", v);
+        z = std::string(text).substr(0, 7);
+        e = std::string(text).substr(8, 3);
+    }
+    const int32_t exponent = std::atoi(e.c_str());
+    char text[16];
+    std::snprintf(text, sizeof text, "%+3d", exponent);
+    zexp = text;
+}
+
+bool readSavedArray(const std::string& path, SavedArray& array, int32_t& status) {
+    array = SavedArray{};
+    std::string name(8, ' ');
+    MEMIN(name, path, status);
+    if (status != 0) return false;
+    const int32_t index = MEMNR(name);
+    int32_t length = 0;
+    auto& d = array.extents;
+    if (index != 0) MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
+    if (index != 0 && status == 0) MEMTYP(index, array.type, status);
+    size_t n = 1;
+    for (int32_t e : d) n *= static_cast<size_t>(std::max(e, 1));
+    const bool real = array.type == MEMORYMOD::kReal, dbl = array.type == MEMORYMOD::kDouble;
+    if (index != 0 && status == 0 && real) {
+        std::vector<float> raw(n);
+        MEMRDR(index, raw, status);
+        array.values.assign(raw.begin(), raw.end());
+        array.words.resize(n);
+        for (size_t k = 0; k < n; ++k) array.words[k] = std::bit_cast<int32_t>(raw[k]);
+    } else if (index != 0 && status == 0 && dbl) {
+        array.values.resize(n);
+        MEMRDD(index, array.values, status);
+    }
+    int32_t deleted = 0;
+    if (index != 0) MEMDEL(index, deleted);
+    if (status == 0) status = deleted;
+    if (status != 0) return false;
+    if (index == 0 || !(real || dbl)) {
+        pathMessage("TLVTOOLS", 20, path, status);
+        return false;
+    }
+    return true;
+}
+
+bool HeldRecords::open(std::span<const unsigned char> image, const std::string& path, int32_t& status) {
+    image_.assign(image.begin(), image.end());
+    path_ = path;
+    held_.clear();
+    count_ = 0;
+    DBASE::DBOPENI(image_, static_cast<int32_t>(image_.size()), path_, 0, status);
+    open_ = status == 0;
+    return open_;
+}
+
+bool HeldRecords::add(const std::string& text, int32_t& status) {
+    if (count_ >= 1) {
+        DBASE::DBWRITS(count_ == 1 ? 1 : 2, held_, status);
+        if (status != 0) {
+            abandon();
+            return false;
+        }
+    }
+    held_ = text;
+    ++count_;
+    return true;
+}
+
+bool HeldRecords::finish(int32_t& status) {
+    if (!open_) return false;
+    open_ = false;
+    if (count_ == 0) {
+        // Nothing to hand over: the table is its image.
+        DBASE::DBDISCARD();
+        if (!SAFEFILE::writeFile(path_, std::string(image_.begin(), image_.end()))) {
+            pathMessage("TALVERON", 30, path_, status);
+            return false;
+        }
+        return true;
+    }
+    DBASE::DBWRITS(count_ == 1 ? 0 : 3, held_, status);
+    return status == 0;
+}
+
+void HeldRecords::abandon() {
+    if (open_) DBASE::DBDISCARD();
+    open_ = false;
+}
+
+}  // namespace TLV

@@ -1,0 +1,457 @@
+#include "tlvpoint.h"
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "area.h"
+#include "arrays.h"
+#include "binread.h"
+#include "caterror.h"
+#include "contrlfile.h"
+#include "dbopen.h"
+#include "dialog.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "measured_tools.h"
+#include "memory.h"
+#include "modstruct.h"
+#include "pointtable.h"
+#include "shpdate.h"
+#include "subsystem.h"
+#include "tlv_files.h"
+#include "tlv_screen.h"
+#include "tlv_settings.h"
+#include "tlvroutine.h"
+
+namespace TLV {
+
+TlvpointState TLVPOINT_STATE;
+
+void resetTlvpoint() {
+    TLVPOINT_STATE = TlvpointState{};
+}
+
+namespace {
+
+constexpr double kNoZ = -5e37;
+constexpr std::string_view kLetters = " 123456789abcdefghijklmnopqrstuv";
+
+// Layer and magnifier of a cell code: the code rounded (halves away from
+// zero), its remainder by 100 and its quotient.
+void decode(double code, int32_t& layer, int32_t& magnifier) {
+    const double r = code < 0 ? -std::floor(-code + 0.5) : std::floor(code + 0.5);
+    const auto c = static_cast<int64_t>(std::clamp(r, -2e9, 2e9));
+    layer = static_cast<int32_t>(c % 100);
+    magnifier = static_cast<int32_t>(c / 100);
+}
+
+double roundHalfAway(double v) {
+    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
+
+// The seconds per unit of a time unit code.
+double unitFactor(int32_t code) {
+    switch (code) {
+        case 1: return 1.0;
+        case 2: return 60.0;
+        case 3: return 3600.0;
+        case 4: return 86400.0;
+        case 5: return 31557600.0;
+        default: return 86400.0;
+    }
+}
+
+std::string intField(int64_t v, int32_t width) {
+    std::string s = std::to_string(v);
+    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
+// The date yyyymmdd of a time as text.
+std::string dateDigits(double time) {
+    const std::string d = dateOfModelTime(time);
+    if (FIXEDTEXT::isBlank(d)) return std::string(8, ' ');
+    return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2);
+}
+
+// The first time index at which the particle has a position, 0 for none.
+int32_t firstPosition(const PathPositions& p, int32_t particle) {
+    for (int32_t j = 1; j <= p.times; ++j)
+        if (p.at(1, particle, j) != 0.0) return j;
+    return 0;
+}
+
+// The start of a particle's walk: its first position f, whether it is
+// walked in three dimensions (it has a z there) and its layer and magnifier
+// there. False for a particle left out: no position at all, or none in
+// three dimensions and layer 0.
+bool walkStart(const PathPositions& p, int32_t particle, int32_t& f, bool& three, int32_t& layer, int32_t& magnifier) {
+    f = firstPosition(p, particle);
+    if (f == 0) return false;
+    three = p.at(4, particle, f) > kNoZ;
+    decode(p.at(1, particle, f), layer, magnifier);
+    return three || layer != 0;
+}
+
+// The reference date of the run's calendar: the date of its begin (the last
+// "#beginn" row, or a "#restar" row that applies), in seconds on the day
+// count; 0 when the control table names none.
+double calendarStart() {
+    double start = 0.0;
+    for (const auto& e : CONTRLFILE::CONTROL.entries) {
+        const bool begin = e.keyword.find("#beginn") != std::string::npos ||
+                           (e.keyword.find("#restar") != std::string::npos && (e.rowSwitch == ' ' || e.rowSwitch == 'j'));
+        if (!begin) continue;
+        std::string date = e.date;
+        double seconds = 0.0;
+        GEODAD(date, seconds, 1);
+        if (seconds > 0.0) start = seconds;
+    }
+    return start;
+}
+
+}  // namespace
+
+std::string walkLine(int32_t particle, double time, const std::string& date, double x, double y, double s,
+                     const double* z, int32_t layer, int32_t magnifier, const WalkOutput& out) {
+    std::string line = intField(particle, 7);
+    line += out.dates ? "   " + FIXEDTEXT::fit(date, 10) : fixedField(time / out.unitFactor, 13, 5);
+    line += fixedField(x, 12, 3) + fixedField(y, 12, 3) + fixedField(s, 12, 3);
+    if (z != nullptr) line += fixedField(*z, 12, 3);
+    line += intField(layer, z != nullptr ? 6 : 7);
+    if (out.codeWidth == 2) {
+        line += intField(magnifier, 3);
+    } else {
+        const char letter =
+            magnifier >= 0 && magnifier < static_cast<int32_t>(kLetters.size()) ? kLetters[static_cast<size_t>(magnifier)] : '*';
+        line += std::string(" ") + letter;
+    }
+    if (!out.decimalPoint)
+        for (size_t k = out.dates ? 19 : 7; k < line.size(); ++k)
+            if (line[k] == '.') line[k] = ',';
+    return FIXEDTEXT::trimRight(line);
+}
+
+void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& status) {
+    status = 0;
+    const bool en = english();
+    const int32_t NT = positions.times, NP = positions.particles;
+    auto fail = [&] {
+        status = status > 0 ? status : 1;
+        CATERR("tlvwalk");
+    };
+    auto timeOf = [&](int32_t j) { return out.times[static_cast<size_t>(j - 1)]; };
+
+    // The text table and, without the shapefile, the points table.
+    const std::string head =
+        en ? (out.dates ? "Particle    Date         x         y            s     z/mg or mg/magnif."
+                        : "Particle    Time         x         y            s     z/mg or mg/magnif.")
+           : (out.dates ? "W.-Punkt    Datum        x         y            s     z/mg oder mg/Lupe"
+                        : "W.-Punkt    Zeit         x         y            s     z/mg oder mg/Lupe");
+    BINWRITE(out.text, head, status);
+    if (status != 0) return fail();
+    const std::string table = out.text.substr(0, out.text.size() - 4) + ".dbf";
+    HeldRecords points;
+    int32_t coordinate = 11;
+    if (!out.shapefile) {
+        // The shapes of an earlier run would take this table for their
+        // attributes: they go.
+        std::error_code gone;
+        for (const char* extension : {".shp", ".shx"})
+            std::filesystem::remove(out.text.substr(0, out.text.size() - 4) + extension, gone);
+        // Coordinate fields as wide as the run's positions need.
+        double low = 0.0, high = 0.0;
+        for (int32_t j = 1; j <= NT; ++j)
+            for (int32_t p = 1; p <= NP; ++p)
+                if (positions.at(1, p, j) != 0.0)
+                    for (int32_t c = 2; c <= 4; ++c) {
+                        const double v = positions.at(c, p, j);
+                        if (c == 4 && v <= kNoZ) continue;
+                        low = std::min(low, v);
+                        high = std::max(high, v);
+                    }
+        coordinate = fittingWidth(low, high, 11, 3);
+        std::vector<DBASE::ImageField> fields = {{"PNUMBER", 'N', 7, 0}};
+        if (out.dates) {
+            fields.push_back({"DATUM", 'D', 8, 0});
+        } else {
+            fields.push_back({"ZEIT", 'N', 14, 4});
+        }
+        for (const char* c : {"X", "Y", "Z"}) fields.push_back({c, 'N', coordinate, 3});
+        fields.push_back({"MG", 'N', 2, 0});
+        fields.push_back({"S", 'N', 11, 3});
+        if (!points.open(DBASE::tableImage(fields), table, status)) {
+            BINWRITE(out.text, "#eof", status);
+            status = 1;
+            return fail();
+        }
+    }
+    for (int32_t p = 1; p <= NP; ++p) {
+        int32_t f = 0, layer = 0, magnifier = 0;
+        bool three = false;
+        if (!walkStart(positions, p, f, three, layer, magnifier)) continue;
+        double s = 0.0;
+        double lx = positions.at(2, p, f), ly = positions.at(3, p, f), lz = three ? positions.at(4, p, f) : 0.0;
+        for (int32_t j = f; j <= NT; ++j) {
+            if (positions.at(1, p, j) == 0.0) continue;
+            const double x = positions.at(2, p, j), y = positions.at(3, p, j);
+            const double z = three ? positions.at(4, p, j) : 0.0;
+            if (j > f) {
+                const double dx = x - lx, dy = y - ly, dz = three ? z - lz : 0.0;
+                if (std::fabs(dx) + std::fabs(dy) + std::fabs(dz) <= 0.1) continue;
+                s += std::sqrt(dx * dx + dy * dy + dz * dz);
+                lx = x;
+                ly = y;
+                lz = z;
+                if (three) decode(positions.at(1, p, j), layer, magnifier);
+            }
+            if (three && magnifier < 0) {
+                BINWRITE(out.text, "#eof", status);
+                points.abandon();
+                CatValues v;
+                v.a(out.selectorName, 16);
+                CATMESS("TLVTOOLS", 300, v, status);
+                status = 1;
+                return fail();
+            }
+            const double t = timeOf(j);
+            const std::string date = out.dates ? dateOfModelTime(t) : std::string();
+            BINWRITE(out.text, walkLine(p, t, date, x, y, s, three ? &z : nullptr, layer, magnifier, out), status);
+            if (status != 0) {
+                points.abandon();
+                return fail();
+            }
+            if (!out.shapefile) {
+                std::string record = intField(p, 7);
+                record += out.dates ? dateDigits(t) : fixedField(t / out.unitFactor, 14, 4);
+                record += fixedField(x, coordinate, 3) + fixedField(y, coordinate, 3) +
+                          (three ? fixedField(z, coordinate, 3) : std::string(static_cast<size_t>(coordinate), ' '));
+                record += intField(layer, 2) + fixedField(s, 11, 3);
+                if (!points.add(record, status)) {
+                    BINWRITE(out.text, "#eof", status);
+                    status = 1;
+                    return fail();
+                }
+            }
+        }
+    }
+    if (!out.shapefile && !points.finish(status)) {
+        BINWRITE(out.text, "#eof", status);
+        status = 1;
+        return fail();
+    }
+
+    if (out.shapefile) {
+        const std::string base = out.text.substr(0, out.text.size() - 4);
+        SHPHandle shp = SHPCreate(base.c_str(), SHPT_ARCZ);
+        DBFHandle dbf = DBFCreate(base.c_str());
+        if (shp == nullptr || dbf == nullptr) {
+            if (shp != nullptr) SHPClose(shp);
+            if (dbf != nullptr) DBFClose(dbf);
+            BINWRITE(out.text, "#eof", status);
+            DAFFIRM("Error during attempt to create " + out.text, 1);
+            status = 0;
+            return;
+        }
+        DBFAddField(dbf, "PNUMBER", FTInteger, 7, 0);
+        if (out.dates) {
+            DBFAddField(dbf, "DATUM_1", FTDate, 8, 0);
+            DBFAddField(dbf, "DATUM_2", FTDate, 8, 0);
+        } else {
+            DBFAddField(dbf, "TIME_1", FTInteger, 10, 0);
+            DBFAddField(dbf, "TIME_2", FTInteger, 10, 0);
+        }
+        DBFAddField(dbf, "S", FTDouble, 11, 3);
+        DBFAddField(dbf, "DELTAS", FTDouble, 8, 3);
+        DBFAddField(dbf, "T", FTInteger, 10, 0);
+        DBFAddField(dbf, "MG", FTInteger, 2, 0);
+        const double F = out.dates ? 86400.0 : out.unitFactor;
+        auto stamp = [&](double t) {
+            int32_t v = 0;
+            GEODATE2SHPDATE(static_cast<float>(out.dates ? t : t / out.unitFactor), v, out.dates ? 1 : 2);
+            return v;
+        };
+        int32_t n = 0;
+        bool written = true;
+        for (int32_t p = 1; p <= NP && written; ++p) {
+            int32_t f = 0, layer = 0, magnifier = 0;
+            bool three = false;
+            if (!walkStart(positions, p, f, three, layer, magnifier)) continue;
+            int32_t start = stamp(timeOf(f));
+            const double T0 = roundHalfAway(timeOf(f) / F);
+            double s = 0.0;
+            double lx = positions.at(2, p, f), ly = positions.at(3, p, f), lz = three ? positions.at(4, p, f) : 0.0;
+            for (int32_t j = f + 1; j <= NT && written; ++j) {
+                if (positions.at(1, p, j) == 0.0) continue;
+                const double x = positions.at(2, p, j), y = positions.at(3, p, j);
+                const double z = three ? positions.at(4, p, j) : 0.0;
+                const double dx = x - lx, dy = y - ly, dz = z - lz;
+                const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+                if (d <= 0.1) continue;
+                s += d;
+                if (three) decode(positions.at(1, p, j), layer, magnifier);
+                const int32_t end = stamp(timeOf(j));
+                const double T = roundHalfAway(timeOf(j) / F) - T0;
+                DBFWriteIntegerAttribute(dbf, n, 0, p);
+                DBFWriteIntegerAttribute(dbf, n, 1, start);
+                DBFWriteIntegerAttribute(dbf, n, 2, end);
+                DBFWriteDoubleAttribute(dbf, n, 3, s);
+                DBFWriteDoubleAttribute(dbf, n, 4, d);
+                DBFWriteIntegerAttribute(dbf, n, 5, static_cast<int>(std::clamp(T, -2e9, 2e9)));
+                written = DBFWriteIntegerAttribute(dbf, n, 6, layer) != 0;
+                double vx[2] = {lx, x}, vy[2] = {ly, y}, vz[2] = {lz, z};
+                SHPObject* o = SHPCreateSimpleObject(SHPT_ARCZ, 2, vx, vy, vz);
+                written = written && o != nullptr && SHPWriteObject(shp, -1, o) >= 0;
+                if (o != nullptr) SHPDestroyObject(o);
+                ++n;
+                start = end;
+                lx = x;
+                ly = y;
+                lz = z;
+            }
+        }
+        SHPClose(shp);
+        DBFClose(dbf);
+        if (!written) {
+            BINWRITE(out.text, "#eof", status);
+            pathMessage("TLVTOOLS", 30, base + ".shp", status);
+            return fail();
+        }
+    }
+    BINWRITE(out.text, "#eof", status);
+    if (status != 0) return fail();
+    DAFFIRM(out.text + (out.shapefile ? (en ? " (and *.shp) saved" : " (und *.shp) gespeichert")
+                                      : (en ? " (and *.dbf) saved" : " (und *.dbf) gespeichert")),
+            1);
+}
+
+void TLVPOINT(std::string& file, int32_t& status) {
+    status = 0;
+    const bool en = english();
+    std::string path = FIXEDTEXT::trimRight(file);
+    if (path.empty()) {
+        chooseProjectFile("wa", projectFolderFor("save"), path, "tlvpoint", status);
+        if (path.empty()) return;
+    }
+    auto fail = [&] {
+        status = status > 0 ? status : 1;
+        CATERR("tlvpoint");
+    };
+    // The "wa" from the end, with at least two characters after it.
+    size_t c = std::string::npos;
+    for (size_t k = path.size() >= 4 ? path.size() - 3 : 0; k-- > 0;)
+        if (path.compare(k, 2, "wa") == 0) {
+            c = k;
+            break;
+        }
+    if (c == std::string::npos) {
+        pathMessage("TLVTOOLS", 20, path, status);
+        return fail();
+    }
+    const std::string timesPath = path.substr(0, c) + "wt" + path.substr(c + 2);
+    const size_t slash = path.rfind('/');
+    const std::string nameOnly = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    // The positions and the times.
+    SavedArray saved, times;
+    if (!readSavedArray(path, saved, status)) return fail();
+    if (!readSavedArray(timesPath, times, status)) return fail();
+    PathPositions positions;
+    positions.components = saved.extents[0];
+    positions.particles = std::max(saved.extents[1], 0);
+    const int32_t NT = std::max(times.extents[0], 0);
+    positions.times = NT;
+    // The walk reads four components at every time index of the times
+    // file: a pair that does not hold them is refused.
+    if (positions.components < 4 || std::max(saved.extents[2], 1) < NT ||
+        (positions.particles > 0 && NT > 0 && saved.extents[2] < 1)) {
+        CatValues v;
+        v.a(nameOnly, 16);
+        CATMESS("TLVTOOLS", 300, v, status);
+        status = 1;
+        return fail();
+    }
+    positions.values = std::move(saved.values);
+    {
+        // waltim stays in the work area: the times and their second column.
+        int32_t index = MEMNR(ARR::waltim);
+        if (index != 0) MEMDEL(index, status);
+        index = 0;
+        if (status == 0 && NT > 0) MEMDEF(ARR::waltim, MEMORYMOD::kReal, 4, NT, 2, 0, 0, index, status);
+        if (status == 0 && NT > 0) {
+            std::vector<float> column(2 * static_cast<size_t>(NT), 0.0f);
+            for (size_t k = 0; k < column.size() && k < times.values.size(); ++k)
+                column[k] = static_cast<float>(times.values[k]);
+            MEMWTR(index, column, status);
+        }
+        if (status != 0) return fail();
+    }
+
+    // The run's time unit and the reference date of its calendar.
+    if (!TLVPOINT_STATE.timeUnitRead) {
+        std::string letter;
+        int32_t code = 0;
+        CONTRLFILE::TIME_UNIT(code, letter, status);
+        if (status > 0) return fail();
+        status = 0;
+        TLVPOINT_STATE.timeUnit = code;
+        TLVPOINT_STATE.timeUnitRead = true;
+        if (code == 6 && TLVDATA.refdate == 0.0) TLVDATA.refdate = calendarStart();
+    }
+    WalkOutput out;
+    out.selectorName = nameOnly;
+    out.unitFactor = unitFactor(TLVPOINT_STATE.timeUnit);
+    out.times.assign(static_cast<size_t>(NT), 0.0);
+    for (int32_t j = 0; j < NT; ++j) out.times[static_cast<size_t>(j)] = times.values[static_cast<size_t>(j)];
+    if (TLVPOINT_STATE.timeUnit == 6 && c + 11 <= path.size()) {
+        // The time label's date is the last time index's.
+        std::string date = path.substr(c + 9, 2) + "." + path.substr(c + 6, 2) + "." + path.substr(c + 2, 4);
+        double seconds = 0.0;
+        GEODAD(date, seconds, 1);
+        const double r = seconds - TLVDATA.refdate;
+        if (seconds > 0.0 && r > 0.0 && NT > 0) {
+            const double shift = r - out.times.back();
+            for (double& t : out.times) t += shift;
+            out.dates = true;
+        }
+    }
+
+    // The two questions of the first run.
+    if (!TLVPOINT_STATE.asked) {
+        TLVPOINT_STATE.decimalPoint = ALTERL("ASCII-Ausgabe der Wanderpunkte mit", "Dezimalkomma", "Dezimalpunkt") != 1;
+        TLVPOINT_STATE.shapefile = ALTERL(en ? "Save as Polyline-Shapefile?" : "Speichern als Polyline-Shapefile?",
+                                          en ? "Yes" : "Ja", en ? "No" : "Nein") == 1;
+        TLVPOINT_STATE.asked = true;
+    }
+    out.decimalPoint = TLVPOINT_STATE.decimalPoint;
+    out.shapefile = TLVPOINT_STATE.shapefile;
+    out.text = path.substr(0, c) + "wascii.txt";
+
+    // The magnifier code of the current project.
+    std::string geosav;
+    if (!folderOf("geosav", geosav, status)) return fail();
+    MAGNIFRD(geosav + "save/magnify", status);
+    if (status != 0) return fail();
+    out.codeWidth = STRUCTURE.magnify[0] > 31 ? 2 : 1;
+
+    AREABOPN("isowalk", status);
+    const int64_t words = std::max(NT, 1);
+    const int64_t at = IAREA(words);
+    if (!AREA::enoughSpace("TLVTOOLS", 10, status) || at == 0) {
+        int32_t closing = 0;
+        AREABCLS("isowalk", closing);
+        return fail();
+    }
+    TLVWALK(positions, out, status);
+    int32_t closing = 0;
+    AREABCLS("isowalk", closing);
+    if (status != 0) return fail();
+    file = out.text;
+}
+
+}  // namespace TLV
+
+VELDRA_SUBSYSTEM(tlvpoint, TLV::resetTlvpoint)

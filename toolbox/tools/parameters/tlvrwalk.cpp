@@ -1,0 +1,149 @@
+#include "tlvrwalk.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geoutil_text.h"
+#include "measured_tools.h"
+#include "memory.h"
+#include "pointtable.h"
+#include "tlv_screen.h"
+#include "tlvroutine.h"
+
+namespace TLV {
+namespace {
+
+std::vector<DBASE::ImageField> particleFields(int32_t width) {
+    return {{"X", 'N', width, 3},   {"Y", 'N', width, 3}, {"Z", 'N', 7, 3}, {"ZEXP", 'N', 3, 0},
+            {"PNAME", 'C', 16, 0}, {"SYM", 'N', 2, 0},   {"COL", 'N', 1, 0}, {"DEL", 'C', 1, 0}};
+}
+
+// The position of the "w" of the last "wa" of the path that begins at least
+// three characters before its last one (0-based), npos when there is none.
+size_t lastWa(const std::string& path) {
+    if (path.size() < 4) return std::string::npos;
+    for (size_t c = path.size() - 4 + 1; c-- > 0;)
+        if (path.compare(c, 2, "wa") == 0) return c;
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::string particleRecord(double x, double y, double v, std::string_view name, int32_t width) {
+    std::string z, zexp;
+    // The saved values are single precision, and so are the bounds.
+    const float single = static_cast<float>(v);
+    if (single >= -99.999f && single <= 999.999f) {
+        z = fixedField(v, 7, 3);
+        zexp = "   ";
+    } else {
+        exponentFields(v, z, zexp);
+    }
+    return fixedField(x, width, 3) + fixedField(y, width, 3) + z + zexp + FIXEDTEXT::fit(name, 16) + "10" + "2" + " ";
+}
+
+void TLVRWALU(std::istream& list, std::string_view listName, std::span<const double> particles,
+              std::span<const int32_t> entries, int32_t d1, int32_t d2, int32_t t, std::string_view table,
+              int32_t& status) {
+    status = 0;
+    const bool en = english();
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= t; ++i) {
+        std::string line;
+        if (!std::getline(list, line)) {
+            pathMessage("TLVTOOLS", 20, std::string(listName), status);
+            return CATERR("tlvrwalu");
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        names.push_back(FIXEDTEXT::fit(line, 20).substr(10, 10));
+    }
+    const std::string path(table);
+    double low = 0.0, high = 0.0;
+    for (int32_t j = 0; j < d2; ++j)
+        for (int32_t c = 1; c <= 2; ++c) {
+            const double v = particles[static_cast<size_t>(j) * static_cast<size_t>(d1) + static_cast<size_t>(c)];
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    const int32_t width = fittingWidth(low, high, 11, 3);
+    HeldRecords out;
+    if (!out.open(DBASE::tableImage(particleFields(width)), path, status)) return CATERR("tlvrwalu");
+    for (int32_t j = 0; j < d2; ++j) {
+        const size_t at = static_cast<size_t>(j) * static_cast<size_t>(d1);
+        std::string name;
+        if (t > 0) {
+            const int32_t e = entries[static_cast<size_t>(j)];
+            // An entry outside the list names nothing.
+            if (e >= 1 && e <= t) name = names[static_cast<size_t>(e - 1)];
+        }
+        const std::string record = particleRecord(particles[at + 1], particles[at + 2], particles[at + 3], name, width);
+        if (record.find('*') != std::string::npos) {
+            out.abandon();
+            pathMessage("TLVTOOLS", 30, path, status);
+            return CATERR("tlvrwalu");
+        }
+        if (!out.add(record, status)) return CATERR("tlvrwalu");
+    }
+    if (!out.finish(status)) {
+        pathMessage("TLVTOOLS", 30, path, status);
+        return CATERR("tlvrwalu");
+    }
+    DAFFIRM(path + (en ? " saved" : " gespeichert"), 1);
+}
+
+void TLVRWALK(std::string& file, int32_t& status) {
+    status = 0;
+    std::string path = FIXEDTEXT::trimRight(file);
+    if (path.empty()) {
+        chooseProjectFile("wa", projectFolderFor("save"), path, "tlvrwalk", status);
+        if (path.empty()) return;
+    }
+    const size_t c = lastWa(path);
+    if (c == std::string::npos) {
+        pathMessage("TLVTOOLS", 20, path, status);
+        return CATERR("tlvrwalk");
+    }
+    const std::string prefix = path.substr(0, c);
+
+    // The saved array, taken whole and given back to the store.
+    SavedArray saved;
+    if (!readSavedArray(path, saved, status)) return CATERR("tlvrwalk");
+    const int32_t d1 = saved.extents[0], d2 = saved.extents[1];
+    if (d1 < 4 || d2 < 0) {
+        pathMessage("TLVTOOLS", 20, path, status);
+        return CATERR("tlvrwalk");
+    }
+    std::vector<int32_t> entries(static_cast<size_t>(d2), 0);
+    // The fifth value: the four bytes of an integer in a single-precision
+    // list, the number itself in a double one.
+    if (d1 == 5)
+        for (size_t j = 0; j < entries.size(); ++j)
+            entries[j] = saved.type == MEMORYMOD::kReal ? saved.words[5 * j + 4]
+                                                         : static_cast<int32_t>(std::lround(saved.values[5 * j + 4]));
+
+    // The index list.
+    const std::string listName = prefix + "rwaindex";
+    std::ifstream list;
+    int32_t t = 0;
+    std::error_code ec;
+    if (d1 == 5 && std::filesystem::exists(listName, ec)) {
+        list.open(listName, std::ios::binary);
+        std::string first;
+        if (!list || !std::getline(list, first) || !readIntegerField(FIXEDTEXT::fit(first, 8).substr(0, 8), t) ||
+            t < 0) {
+            pathMessage("TLVTOOLS", 20, listName, status);
+            return CATERR("tlvrwalk");
+        }
+    }
+    const std::string table = prefix + "rwalk.dbf";
+    TLVRWALU(list, listName, saved.values, entries, d1, d2, t, table, status);
+    if (status != 0) return CATERR("tlvrwalk");
+    file = table;
+}
+
+}  // namespace TLV
