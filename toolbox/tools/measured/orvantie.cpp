@@ -15,6 +15,7 @@
 #include "dialog.h"
 #include "filesel.h"
 #include "fixedtext.h"
+#include "geodoubd.h"
 #include "geosort.h"
 #include "grastate.h"
 #include "isoblnwt.h"
@@ -899,9 +900,16 @@ void ORVANTIE(const ToolArguments& arguments, int32_t& status) {
             }
             if (REQUESTS.tool || REQUESTS.project || REQUESTS.exit) break;
             if (request.duplicates) {
-                // The dialogue of the duplicates follows; the search marks
-                // them by its rules.
-                TLVDOUBL(path, status);
+                // The user marks the duplicates group by group in the
+                // dialogue, or the search marks them by its rules.
+                if (DAFFIRM(english() ? "Do you want to delete doublets in dialogue"
+                                      : "Wollen Sie die Duplikate im Dialog markieren",
+                            2)) {
+                    DuplicatePoints points;
+                    GEODOUBD(path, points, run.capacity, status);
+                } else {
+                    TLVDOUBL(path, status);
+                }
                 if (status > 0) {
                     CATERR("orvantie");
                     return;
