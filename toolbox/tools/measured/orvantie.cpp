@@ -403,8 +403,8 @@ int32_t parameterTables(std::string_view projectCode) {
     return std::min(100, b > a ? b : a > k ? a : k);
 }
 
-// The graphic block arrays of the tool box's entry, defined with 1 000 000
-// slots when the tool runs without it.
+}  // namespace
+
 bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, int32_t& status) {
     constexpr int32_t kGraphicBlock = 1000000;
     int32_t made = 0;
@@ -413,6 +413,8 @@ bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, i
         MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, made, status);
     return status == 0 && DISPLAY::graphicBlock(bx, by, size, status);
 }
+
+namespace {
 
 // The boundary list beside the points table (its path with "con" in place
 // of the last three characters, else "01"): record numbers of the outer

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,6 +120,11 @@ std::vector<MenuItem> mainMenu(const MenuState& state);
 // the usable flags set. ORVANTIE 20 for a damaged file; status 1
 // ("orvantiu").
 void loadTriangulation(MeasuredRun& run, int32_t& code, int32_t& status);
+
+// The graphic block arrays of the tool box's entry (isoxgraf, isoygraf),
+// defined with 1 000 000 slots when the tool runs without them. False with
+// the work area's status.
+bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, int32_t& status);
 
 // The triangulation's call on the run's working data: the points, the
 // contour, perturbation and river lists, and the run's triangle lists,
