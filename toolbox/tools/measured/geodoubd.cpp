@@ -15,6 +15,7 @@
 #include "measured_tools.h"
 #include "optdlg_common.h"
 #include "points.h"
+#include "points_update.h"
 #include "routine.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
@@ -322,51 +323,37 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
 
     // Writing back: every record checked against the point it was read
     // as; nothing reaches the table unless the whole pass succeeds.
-    DBOPEN(path, status);
-    if (status != 0) return fail();
-    if (DBASE::TABLE.recordCount != records) {
-        // The table is no longer the one the marks were chosen on.
-        DBASE::DBDISCARD();
-        pathMessage("ORVANTIE", 30, path, status);
-        return fail();
-    }
-    const int32_t delAt = DBPOSITION("del"), artAt = DBPOSITION("art");
-    const int32_t markAt = DBFIELDL("del") > 0 ? delAt : (DBFIELDL("art") > 0 ? artAt : 0);
-    const PointFields again = pointFields();
-    PointFields numberOnly;
-    numberOnly.punkt = again.punkt;
-    numberOnly.at.punkt = again.at.punkt;
-    const int32_t comAt2 = DBPOSITION("com"), comWidth2 = DBFIELDL("com");
-    end = false;
-    bool mark = false;
+    int32_t markAt = 0, comAt2 = 0, comWidth2 = 0;
+    bool stale = false;
     k = 0;
-    for (;;) {
-        DBUPDATL(text, mark, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
-        if (end) break;
-        mark = false;
-        if (patternRow(text, comAt2, comWidth2)) continue;
-        ++k;
-        bool stale = k > count;
-        if (!stale && numberOnly.punkt > 0) {
-            PointRecord r;
-            bool error = false;
-            ISOHYRD(text, numberOnly, r, error);
-            stale = error || r.number != punkt[static_cast<size_t>(k - 1)];
-        }
-        if (stale) {
-            // The table is no longer the one the marks were chosen on.
-            DBASE::DBDISCARD();
-            pathMessage("ORVANTIE", 30, path, status);
-            return fail();
-        }
-        if (markAt < 1) continue;
-        text[static_cast<size_t>(markAt - 1)] = p.deleted[static_cast<size_t>(k - 1)] != 0 ? 'y' : ' ';
-        mark = true;
-    }
+    const bool written = updatePointRecords(
+        path,
+        [&] {
+            markAt = DBFIELDL("del") > 0 ? DBPOSITION("del") : (DBFIELDL("art") > 0 ? DBPOSITION("art") : 0);
+            comAt2 = DBPOSITION("com");
+            comWidth2 = DBFIELDL("com");
+            stale = DBASE::TABLE.recordCount != records;
+        },
+        [&](RecordUpdate& u, bool& stop) {
+            if (stale) {
+                // The table is no longer the one the marks were chosen on.
+                pathMessage("ORVANTIE", 30, path, status);
+                stop = true;
+                return false;
+            }
+            if (patternRow(u.text, comAt2, comWidth2)) return false;
+            ++k;
+            if (k > count || (w.punkt > 0 && u.number != punkt[static_cast<size_t>(k - 1)])) {
+                pathMessage("ORVANTIE", 30, path, status);
+                stop = true;
+                return false;
+            }
+            if (markAt < 1) return false;
+            u.text[static_cast<size_t>(markAt - 1)] = p.deleted[static_cast<size_t>(k - 1)] != 0 ? 'y' : ' ';
+            return true;
+        },
+        "geodoubd", status);
+    if (!written) return;
     DAFFIRM(path + (en ? " saved" : " gespeichert"), 1);
 
     // The saved triangulation no longer fits the table.

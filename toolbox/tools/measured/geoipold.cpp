@@ -375,6 +375,12 @@ void GEOIPOLD(int32_t mode, MapGraphic& map, MeasuredRun& run, MapModeResult& re
         case 4:
             FLAPKTD(map, run, boundary, result.deleted, status);
             break;
+        case 5:
+            FLAPKTR(map, run, result.saved, status);
+            break;
+        case 6:
+            FLAPKTS(map, run, result.saved, status);
+            break;
         case 7:
             FLAPKTL(map, run, boundary, result.marks, status);
             break;

@@ -89,6 +89,21 @@ void FLAPKTD(MapGraphic& map, MeasuredRun& run, int32_t boundaryFlag, std::vecto
 void FLAPKTL(MapGraphic& map, MeasuredRun& run, int32_t boundaryFlag, std::vector<int16_t>& marks,
              int32_t& status);
 
+// The boundary polygon mode: the user picks points (select) or creates
+// them by a click (create; value 1e38, record number -(added + 1)), a
+// river section can be taken over, a contour closes when its first point
+// is taken again (outer or inner as the user answers) and enters the
+// contour list; undo takes back the newest point or deletes a complete
+// contour. saved after "save" (the list with its complete contours, np
+// raised by the created points); after "Return without saving" the list
+// and np are as before (the created count stays raised). status positive
+// after a failing redraw ("flapktr").
+void FLAPKTR(MapGraphic& map, MeasuredRun& run, bool& saved, int32_t& status);
+// The perturbation line mode: the same picking into the perturbation
+// list, the lines open; "next" completes a line and starts another
+// ("flapkts").
+void FLAPKTS(MapGraphic& map, MeasuredRun& run, bool& saved, int32_t& status);
+
 // The outputs of the modes.
 struct MapModeResult {
     std::vector<uint8_t> deleted;

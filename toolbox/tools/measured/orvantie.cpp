@@ -25,6 +25,7 @@
 #include "isopshow.h"
 #include "isorap.h"
 #include "measured_tools.h"
+#include "orvantie_points.h"
 #include "memory.h"
 #include "points.h"
 #include "routine.h"
@@ -132,6 +133,7 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
     run.markingPossible = w.rand > 0;
     const size_t cap = static_cast<size_t>(std::max(run.capacity, 1));
     run.record.assign(cap, 0);
+    run.number.assign(cap, 0);
     run.x.assign(cap, 0.0);
     run.y.assign(cap, 0.0);
     run.value.assign(cap, 0.0f);
@@ -239,6 +241,7 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
             }
             const auto k = static_cast<size_t>(run.np++);
             run.record[k] = counted;
+            run.number[k] = w.punkt > 0 ? p.number : 0;
             run.x[k] = p.x;
             run.y[k] = p.y;
             run.value[k] = v;
@@ -830,6 +833,14 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
         if (code == 1) {
             request.duplicates = true;
             return;
+        }
+        if (code >= 2 && code <= 7) {
+            ActionEnd end = ActionEnd::Menu;
+            pointAction(run, code, end, status);
+            if (status > 0) return;
+            if (end == ActionEnd::Leave) request.leave = true;
+            if (end != ActionEnd::Menu) return;
+            continue;
         }
         if (code == 8) {
             bool restart = false;

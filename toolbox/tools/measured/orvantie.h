@@ -32,6 +32,7 @@ struct MeasuredRun {
     int32_t capacity = 0;  // points the arrays hold: nrec + max(nrec / 10, 100000)
     int32_t np = 0;        // measured points
     std::vector<int32_t> record;
+    std::vector<int32_t> number;  // the table's punkt of each point (0 without the field)
     std::vector<double> x, y;
     std::vector<float> value;  // above 5e37: no value
     std::vector<std::string> name;  // 16 characters
