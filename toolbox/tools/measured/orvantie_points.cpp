@@ -388,8 +388,9 @@ void pointAction(MeasuredRun& run, int32_t code, ActionEnd& end, int32_t& status
                 run.np = npBefore;
                 return;
             }
-            if (!dropTriangulation(run, status)) return;
             if (!(code == 5 ? storeContours(run, status) : storePerturbations(run, status))) return;
+            // The triangulation of the old lines goes once the new ones are written.
+            if (!dropTriangulation(run, status)) return;
             end = ActionEnd::Restart;
             return;
         default:
