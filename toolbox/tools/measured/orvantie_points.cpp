@@ -8,6 +8,7 @@
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "geofiltr.h"
 #include "geoipold.h"
 #include "tlv_filecopy.h"
 #include "grastate.h"
@@ -321,6 +322,14 @@ void pointAction(MeasuredRun& run, int32_t code, ActionEnd& end, int32_t& status
             abandonLineFile();
             failed(status);
             return;
+        }
+        // The labels and the legend of the plan go with it.
+        for (const char* ext : {".lab", ".leg"}) {
+            GEOFILTR(geoout + "isoline/" + run.dataSet + ext, geotmp + run.dataSet + ext, status);
+            if (status > 0) {
+                failed(status);
+                return;
+            }
         }
         std::vector<double> labels(200000, 0.0);
         bool topography = false;
