@@ -339,3 +339,140 @@ TEST(MapModeParts, RefusalsAndTheLastReasonShown) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kCreate = 1062, kSelect = 1063, kLineUndo = 1064, kLineUndoAll = 1067, kLineSave = 1068,
+                  kLineNext = 1069;
+
+class LineModes : public MapModes {
+  protected:
+    // Room for created points.
+    void roomFor(int32_t capacity) {
+        run_.capacity = capacity;
+        for (auto* v : {&run_.x, &run_.y}) v->resize(static_cast<size_t>(capacity), 0.0);
+        run_.value.resize(static_cast<size_t>(capacity), 0.0f);
+        run_.record.resize(static_cast<size_t>(capacity), 0);
+        run_.name.resize(static_cast<size_t>(capacity), std::string(16, ' '));
+        run_.colour.resize(static_cast<size_t>(capacity), 1);
+        run_.symbol.resize(static_cast<size_t>(capacity), 10);
+        run_.kind.resize(static_cast<size_t>(capacity), ' ');
+        run_.contour.resize(100, 0);
+        run_.perturbation.resize(100, 0);
+    }
+    void clickAt(double x, double y) {
+        int32_t px = 0, py = 0;
+        pixelOf(x, y, px, py);
+        window().click(px, py);
+    }
+    void lineMenu(int32_t entry) { menuEntry(entry); }
+    std::vector<int32_t> head(const std::vector<int32_t>& list, size_t n) { return {list.begin(), list.begin() + n}; }
+};
+
+TEST_F(LineModes, BoundaryPolygons) {
+    struct Case {
+        const char* what;
+        std::function<void()> steps;
+        std::vector<int32_t> contour;  // the list's head afterwards
+        int32_t np, added;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"A, B, C and A again close an inner contour of 3 points",
+         [this] {
+             screen().answer(false);  // not an outer contour
+             clickPoint(5);
+             clickPoint(6);
+             clickPoint(2);
+             clickPoint(5);
+             pressLabelled("Save");
+         },
+         {4, 1, 2, 3, 4, -3, 5, 6, 2, 0}, 8, 0, true},
+        {"a middle point taken twice is passed over",
+         [this] {
+             screen().answer(true);
+             clickPoint(5);
+             clickPoint(6);
+             clickPoint(2);
+             clickPoint(6);
+             clickPoint(5);
+             pressLabelled("Save");
+         },
+         {4, 1, 2, 3, 4, 3, 5, 6, 2, 0}, 8, 0, true},
+        {"created points, the first one closing by a click beside it",
+         [this] {
+             screen().answer(true);
+             lineMenu(kCreate);
+             clickAt(20, 20);
+             clickAt(80, 20);
+             clickAt(80, 80);
+             clickAt(20.3, 20.3);
+             pressLabelled("Save");
+         },
+         {4, 1, 2, 3, 4, 3, 9, 10, 11, 0}, 11, 3, true},
+        {"undo of a created point lowers the count",
+         [this] {
+             screen().answer(true);
+             lineMenu(kCreate);
+             clickAt(20, 20);
+             clickAt(80, 20);
+             lineMenu(kLineUndo);
+             lineMenu(kSelect);
+             clickPoint(6);
+             clickAt(20, 20);  // the created point 9
+             pressLabelled("Save");
+         },
+         {4, 1, 2, 3, 4, 2, 9, 6, 0}, 9, 2, true},
+        {"return without saving: the list and the count as before, the created count raised",
+         [this] {
+             screen().answer(true);
+             lineMenu(kCreate);
+             clickAt(20, 20);
+             clickAt(80, 20);
+             screen().answer(true);
+             lineMenu(kLineUndoAll);
+         },
+         {4, 1, 2, 3, 4, 0}, 8, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_ = survey();
+        roomFor(20);
+        screen().dialogs.clear();
+        session([&c] { c.steps(); });
+        const MapModeResult r = runMode(5);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(r.saved, c.saved);
+        EXPECT_EQ(head(run_.contour, c.contour.size()), c.contour);
+        EXPECT_EQ(run_.np, c.np);
+        EXPECT_EQ(run_.added, c.added);
+        if (c.added > 0) {
+            EXPECT_EQ(run_.record[8], -1);
+            EXPECT_GT(run_.value[8], 5e37f);
+        }
+    }
+}
+
+TEST_F(LineModes, PerturbationLines) {
+    run_ = survey();
+    roomFor(8);  // full: a created point finds no place
+    session([this] {
+        clickPoint(5);
+        clickPoint(6);
+        lineMenu(kLineNext);
+        clickPoint(1);
+        clickPoint(3);
+        lineMenu(kCreate);
+        clickAt(20, 80);  // no place
+        lineMenu(kLineSave);
+    });
+    const MapModeResult r = runMode(6);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(r.saved);
+    EXPECT_EQ(head(run_.perturbation, 7), (std::vector<int32_t>{2, 5, 6, 2, 1, 3, 0}));
+    EXPECT_EQ(run_.np, 8);
+    // The boundary contour is only drawn.
+    EXPECT_EQ(head(run_.contour, 6), (std::vector<int32_t>{4, 1, 2, 3, 4, 0}));
+}
+
+}  // namespace
