@@ -116,6 +116,30 @@ bool eachSavedElement(std::span<const double> xs, std::span<const double> ys, st
     }
 }
 
+// The block's elements after its frame written to file by take (false: a
+// failure); the file is closed when something was written, and given up
+// (an earlier file of the name stays) after a failure.
+template <class Take>
+void saveElements(std::span<const double> xs, std::span<const double> ys, std::vector<double>& x,
+                  std::vector<double>& y, const std::string& file, Take&& take, std::string_view routine,
+                  int32_t& status) {
+    int32_t written = 0;
+    const bool walked = eachSavedElement(
+        xs, ys, x, y,
+        [&](const BlockElement& e) {
+            if (!take(e)) return false;
+            ++written;
+            return true;
+        },
+        status);
+    if (!walked) {
+        abandonLineFile();
+        failed(routine, status);
+        return;
+    }
+    if (written > 0) closeLines(file, routine, status);
+}
+
 bool folders(std::string& geoout, std::string& geotmp, std::string_view routine, int32_t& status) {
     if (!folderOf("geoout", geoout, status) || !folderOf("geotmp", geotmp, status)) return failed(routine, status);
     return true;
@@ -278,8 +302,8 @@ void FLACON(ContourCut& c, int32_t& status) {
     std::vector<double> x(std::max<size_t>(longest + 1, COMPOSE::kViewerPoints)), y(x.size());
     std::vector<double> rx, ry;
     int32_t written = 0;
-    const bool walked = eachSavedElement(
-        b.xs, b.ys, x, y,
+    saveElements(
+        b.xs, b.ys, x, y, file,
         [&](const BlockElement& e) {
             const auto n = static_cast<size_t>(e.np);
             const std::span<const double> ex(x.data(), n), ey(y.data(), n);
@@ -302,14 +326,7 @@ void FLACON(ContourCut& c, int32_t& status) {
             ++written;
             return true;
         },
-        status);
-    if (!walked) {
-        // The file of an earlier save stays as it was.
-        abandonLineFile();
-        failed(kRoutine, status);
-        return;
-    }
-    if (written > 0) closeLines(file, kRoutine, status);
+        kRoutine, status);
 }
 
 void FLACONMX(std::string_view tableName, float lowest, float highest, std::span<double> scratchX,
@@ -406,26 +423,15 @@ void FLACONMX(std::string_view tableName, float lowest, float highest, std::span
     std::filesystem::create_directories(geoout + "isoline", ec);
     const std::string file = geoout + "isoline/" + name + ".bln";
     std::vector<double> x(std::max<size_t>(longest + 1, COMPOSE::kViewerPoints)), y(x.size());
-    int32_t written = 0;
-    const bool walked = eachSavedElement(
-        b.xs, b.ys, x, y,
+    saveElements(
+        b.xs, b.ys, x, y, file,
         [&](const BlockElement& e) {
             const std::span<const double> ex(x.data(), static_cast<size_t>(e.np)), ey(y.data(), static_cast<size_t>(e.np));
             const bool label = e.np == 1;
-            if (!putLine(file, e.np, 1, label ? -1.0e38f : connection, 1, label ? -1 : 1, label ? 2 : 0,
-                         label ? name : " ", ex, ey, kRoutine, status))
-                return false;
-            ++written;
-            return true;
+            return putLine(file, e.np, 1, label ? -1.0e38f : connection, 1, label ? -1 : 1, label ? 2 : 0,
+                           label ? name : " ", ex, ey, kRoutine, status);
         },
-        status);
-    if (!walked) {
-        // The file of an earlier save stays as it was.
-        abandonLineFile();
-        failed(kRoutine, status);
-        return;
-    }
-    if (written > 0) closeLines(file, kRoutine, status);
+        kRoutine, status);
 }
 
 }  // namespace TLV
