@@ -106,12 +106,13 @@ bool composeMap(MeasuredRun& run, int32_t code, MapGraphic& map, int32_t& status
 // Writes the entries of the list (closed: the contour list's entries of the
 // sign, their sides completed; open: the perturbation lines) into file, or
 // deletes it when none is there.
-bool writeList(MeasuredRun& run, std::span<const int32_t> list, int sign, const std::string& file, int32_t& status) {
+bool writeList(MeasuredRun& run, std::span<const int32_t> list, int sign, const std::string& file, int32_t& status,
+               size_t end = SIZE_MAX) {
     PointArrays points{run.record, run.x, run.y, run.value, run.np, run.capacity, run.added};
     std::vector<int32_t> work(100000, 0);
     int32_t written = 0;
     int32_t pen = 1;
-    for (size_t p = 0; p < list.size() && list[p] != 0;) {
+    for (size_t p = 0; p < list.size() && p < end && list[p] != 0;) {
         const int32_t c = list[p];
         const auto m = static_cast<size_t>(std::abs(c));
         if (p + m >= list.size()) break;
@@ -268,8 +269,10 @@ bool storeContours(MeasuredRun& run, int32_t& status) {
     if (status > 0) return failed(status);
     std::error_code ec;
     std::filesystem::create_directories(geoout + "isoline", ec);
-    return writeList(run, run.contour, 1, geoout + "isoline/" + run.dataSet + ".con", status) &&
-           writeList(run, run.contour, -1, geoout + "isoline/" + run.dataSet + ".cin", status);
+    // The pit contours at the end of the list have a file of their own.
+    const size_t end = run.pitPosition > 0 ? static_cast<size_t>(run.pitPosition - 1) : SIZE_MAX;
+    return writeList(run, run.contour, 1, geoout + "isoline/" + run.dataSet + ".con", status, end) &&
+           writeList(run, run.contour, -1, geoout + "isoline/" + run.dataSet + ".cin", status, end);
 }
 
 bool storePerturbations(MeasuredRun& run, int32_t& status) {
@@ -353,7 +356,14 @@ void pointAction(MeasuredRun& run, int32_t code, ActionEnd& end, int32_t& status
     // The contour list, for the contour modes cut after its last complete
     // entry, put back when nothing new is stored.
     const std::vector<int32_t> contourBefore = run.contour, perturbationBefore = run.perturbation;
-    const int32_t npBefore = run.np;
+    const int32_t npBefore = run.np, pitBefore = run.pitPosition;
+    if (code == 5 && run.pitPosition > 0) {
+        // The pit contours at the end of the list are not the user's to
+        // draw: the mode works on the list before them, which the contour
+        // files take.
+        std::fill(run.contour.begin() + (run.pitPosition - 1), run.contour.end(), 0);
+        run.pitPosition = 0;
+    }
     MapGraphic map;
     if (!composeMap(run, code, map, status)) return;
     MapModeResult result;
@@ -395,6 +405,7 @@ void pointAction(MeasuredRun& run, int32_t code, ActionEnd& end, int32_t& status
                 run.contour = contourBefore;
                 run.perturbation = perturbationBefore;
                 run.np = npBefore;
+                run.pitPosition = pitBefore;
                 return;
             }
             if (!(code == 5 ? storeContours(run, status) : storePerturbations(run, status))) return;

@@ -37,7 +37,8 @@ bool storeMarks(MeasuredRun& run, const std::vector<int16_t>& marks, int32_t& st
 // (entries of positive count) and .cin (negative count), each polygon
 // completed by the points on its sides, coinciding consecutive points
 // written once, closed by its first point; a file without entries is
-// deleted. The same for the perturbation list into .sto (open lines).
+// deleted. The pit contours that follow the others in the list (from
+// run.pitPosition on) are left to their own file. The same for the perturbation list into .sto (open lines).
 bool storeContours(MeasuredRun& run, int32_t& status);
 bool storePerturbations(MeasuredRun& run, int32_t& status);
 // The saved triangulation of the run removed, the run's triangles emptied.
