@@ -334,6 +334,12 @@ void pointAction(MeasuredRun& run, int32_t code, ActionEnd& end, int32_t& status
                 return;
             }
         }
+        std::span<double> bx, by;
+        int32_t slots = 0;
+        if (!graphicBlock(bx, by, slots, status)) {
+            failed(status);
+            return;
+        }
         std::vector<double> labels(200000, 0.0);
         bool topography = false;
         DISPLAY::ISOPSHOW(FIXEDTEXT::fit(lin, 256), FIXEDTEXT::fit(geoout + "isoline/" + run.dataSet + ".gl2", 256),

@@ -242,3 +242,48 @@ TEST_F(SurveyOnTheMap, APerturbationLineConstrainsTheNextTriangulation) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Display observation wells": the points by layer in <geotmp>/examsurv.peg
+// (one layer element where the layer changes), the frame in .lin, shown in
+// the viewer.
+TEST_F(SurveyOnTheMap, TheMapOfThePoints) {
+    chooseAction(2);
+    look([this] {
+        shown_ = PLATFORM::snapshot();
+        window().menu(kMenuFile, 4);  // Exit: the view and the tool
+        cancel();                     // no other format
+    });
+    std::vector<int64_t> a(200000), b(200000);
+    const std::string file = FIXEDTEXT::fit(table_.string(), 256);
+    ToolArguments args{file, "", a, b, {}, {}, {}};
+    int32_t status = -1;
+    ORVANTIE(args, status);
+    std::string said;
+    for (const auto& t : boxTexts()) said += t + " | ";
+    for (const auto& d : window().shownDialogs) said += "[" + std::to_string(d.templateId) + " " + d.caption + "] ";
+    ASSERT_EQ(status, 0) << said;
+    std::string geotmp;
+    ASSERT_TRUE(TLV::folderOf("geotmp", geotmp, status));
+    const LineFile peg = readLineFile((fs::absolute(geotmp) / "examsurv.peg").string());
+    int32_t layers = 0, points = 0;
+    for (const auto& e : peg.elements) {
+        if (e.kind == -1) {
+            ++layers;
+            EXPECT_EQ(FIXEDTEXT::trimRight(e.text), "observation wells");
+        } else {
+            ++points;
+            EXPECT_EQ(e.np, 1);
+        }
+    }
+    // All 129 points of the survey in one layer.
+    EXPECT_EQ(layers, 1);
+    EXPECT_EQ(points, 129);
+    const LineFile lin = readLineFile((fs::absolute(geotmp) / "examsurv.lin").string());
+    ASSERT_FALSE(lin.elements.empty());
+    EXPECT_EQ(lin.elements.back().np, 5);
+    EXPECT_GT(drawnPixels(shown_), 5000);
+}
+
+}  // namespace
