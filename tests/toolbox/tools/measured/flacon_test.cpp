@@ -161,6 +161,55 @@ TEST_F(ContourPolygons, AnAnnulusGivesTwoRingsTheInnerOneInside) {
     EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[1].text), "");
 }
 
+TEST_F(ContourPolygons, ARingBesideTheFirstIsColouredAsAnArea) {
+    // Two cones 200 m apart cut at 60: two rings of radius 60, the second
+    // outside the first.
+    Surface s(40, 10.0, -200.0, -200.0, [](double x, double y) {
+        return std::min(std::hypot(x + 100.0, y), std::hypot(x - 100.0, y));
+    });
+    screen().answer(true);
+    ASSERT_EQ(cut(s, 60.0f), 0);
+    const LineFile f = blh();
+    ASSERT_EQ(f.elements.size(), 2u);
+    EXPECT_EQ(f.elements[0].colour, 6);
+    EXPECT_EQ(f.elements[1].colour, 6);
+    EXPECT_EQ(f.elements[1].kind, 1);
+    for (const auto& e : f.elements) EXPECT_NEAR(std::sqrt(area(e) / std::numbers::pi), 60.0, 1.5);
+}
+
+TEST_F(ContourPolygons, AFullPolylineTableIsSaid) {
+    // 35 x 35 hills on a grid of 140 cells: more than 1000 rings at the
+    // level; the first 1000 are kept.
+    Surface s(140, 1.0, 0.0, 0.0, [](double x, double y) {
+        return std::sin(x * std::numbers::pi / 2.0) * std::sin(y * std::numbers::pi / 2.0);
+    });
+    ContourCut c;
+    c.x = s.x;
+    c.y = s.y;
+    c.value = s.z;
+    c.triangles = s.triangles;
+    c.triangleCount = s.count;
+    const std::vector<int32_t> none{0};
+    c.contour = none;
+    c.level = 0.5f;
+    c.tolerance = 0.05;
+    size_t segments = 0;
+    bool full = false;
+    int32_t status = -1;
+    const auto lines = cutPolylines(c, segments, full, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(full);
+    EXPECT_EQ(lines.size(), kContourPolylines);
+    // The message says so when the cut is shown.
+    screen().answer(false);  // no save
+    c.scratchX = sx_;
+    c.scratchY = sy_;
+    c.name = "hills";
+    FLACON(c, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("More than 1000 contour lines"));
+}
+
 TEST_F(ContourPolygons, APlaneCutAcrossAndTheRaisedRim) {
     struct Case {
         const char* what;
