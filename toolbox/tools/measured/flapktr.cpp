@@ -155,7 +155,7 @@ void endWithSave(LineMode& m) {
 
 bool isRiverPoint(const LineMode& m, int32_t i) {
     const MeasuredRun& run = *m.run;
-    const int32_t last = m.npAtStart - run.added;
+    const int32_t last = run.np - run.added;
     const int32_t first = last - run.riverPoints + 1;
     return run.riverPoints > 0 && i >= first && i <= last;
 }

@@ -476,3 +476,39 @@ TEST_F(LineModes, PerturbationLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineModes, ARiverSectionTakenOverBackwards) {
+    run_ = survey();
+    roomFor(20);
+    // A river of three points along the south side, after the measured
+    // points: 9 (80, 10), 10 (50, 10), 11 (20, 10).
+    const double rx[] = {80, 50, 20};
+    for (int k = 0; k < 3; ++k) {
+        const auto i = static_cast<size_t>(8 + k);
+        run_.x[i] = rx[k];
+        run_.y[i] = 10;
+        run_.record[i] = 9 + k;
+        run_.name[i] = FIXEDTEXT::fit("<river", 16);
+    }
+    run_.np = 11;
+    run_.riverPoints = 3;
+    run_.river = {3, 9, 10, 11, 0};
+    screen().answer(true);   // an outer contour
+    screen().answer(true);   // a part of the river from point 11
+    screen().answer(false);  // 11 again closes: no part of the river
+    session([this] {
+        clickAt(20, 10);  // point 11
+        clickAt(80, 10);  // the end of the section: point 9, backwards
+        clickPoint(6);
+        clickAt(20, 10);  // 11 again: the river question, no; closes
+        pressLabelled("Save");
+    });
+    const MapModeResult r = runMode(5);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(r.saved);
+    EXPECT_EQ(head(run_.contour, 11), (std::vector<int32_t>{4, 1, 2, 3, 4, 4, 11, 10, 9, 6, 0}));
+}
+
+}  // namespace
