@@ -40,9 +40,12 @@ double apart(const Point& p, const Point& q);
 struct Rules {
     // A cut segment is kept when its ends lie farther apart than the
     // threshold: by |dx| + |dy| (the engine), or in x or in y (the tool
-    // box: dropped only when within it in both).
+    // box: dropped only when within it in both), or by their straight
+    // distance when euclideanDrop is set (the contour polygons of the
+    // measured values).
     bool manhattanDrop = true;
     double dropThreshold = 0.002;
+    bool euclideanDrop = false;
 };
 inline constexpr Rules kEngineRules{true, 0.002};
 inline constexpr Rules kToolRules{false, 0.002};
@@ -68,22 +71,42 @@ std::vector<Segment> cut(std::span<const Point> points, std::span<const float> z
                          std::span<const std::array<int32_t, 3>> triangles, float level, size_t cap,
                          const Rules& rules);
 
-// The segments joined into lines of at least kMinPoints points (at most
-// maxLines lines; the segments left then are ignored): a line starts at the
-// first segment whose upper end no later segment continues within tol and
-// grows at its end by the nearest segment end within grow (a negative grow:
-// within tol). The scan for the nearest end stops at the first end within
-// 2e-5.
-std::vector<std::vector<Point>> link(std::vector<Segment> segments, double tol, size_t maxLines = kMaxLines,
-                                     double grow = -1.0);
-
-// How the cut pieces are joined: the start and growth distances and the
-// most lines kept (link).
+// How the cut pieces are joined: the start and growth distances, the most
+// lines kept, the measure of distance between ends (|dx| + |dy|, or the
+// straight distance) and the distance at which the search for the nearest
+// end stops early.
 struct Chaining {
     double tol = 0.05;
     double grow = -1.0;
     size_t maxLines = kMaxLines;
+    bool euclidean = false;
+    double stop = 2.0e-5;
+    // A line grown at its end grows at its beginning as well, so that an
+    // open line is joined whole whichever of its pieces it starts from (a
+    // line grown only at its end from the piece whose upper end is free
+    // stops at once there).
+    bool bothEnds = false;
 };
+
+// The segments joined into lines of at least kMinPoints points (at most
+// maxLines lines; the segments left then are ignored, their number in left
+// when asked): a line starts at the first segment, in the current order,
+// whose upper end no later segment continues within tol (strictly), and
+// grows at its end by the nearest segment end within grow (a negative grow:
+// within tol), the ends scanned in order, the first end of a segment
+// before its second; the scan stops at the first end within stop; with
+// bothEnds it then grows at its beginning in the same way. A
+// segment taken is replaced by the last one. The ends are found through a
+// table of cells, so the work grows with the number of segments, not its
+// square; the lines are those of the scan over all segments (linkPairwise).
+std::vector<std::vector<Point>> link(std::vector<Segment> segments, const Chaining& chaining,
+                                     size_t* left = nullptr);
+std::vector<std::vector<Point>> link(std::vector<Segment> segments, double tol, size_t maxLines = kMaxLines,
+                                     double grow = -1.0);
+// The same joining by the scan of every remaining segment for every end:
+// the reference the end table is held to.
+std::vector<std::vector<Point>> linkPairwise(std::vector<Segment> segments, const Chaining& chaining,
+                                             size_t* left = nullptr);
 
 // The lines of a triangulated surface at a level: the cut (at most cap
 // segments) joined into lines. Fewer than kMinPoints segments give no line:

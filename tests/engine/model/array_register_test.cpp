@@ -264,6 +264,10 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     {"toolbox/tools/parameters/isoparasw.h", "asci"},
     {"toolbox/tools/parameters/isoparasw.h", "cola"},
     {"toolbox/tools/parameters/isoparasw.h", "colb"},
+    // the extra-text fields "asci1" and "asci2" of a points table, shown
+    // beside each point by the duplicate dialogue
+    {"toolbox/tools/measured/geodoubd.cpp", "asci1"},
+    {"toolbox/tools/measured/geodoubd.cpp", "asci2"},
     // the season menu's entry "help" of the interpolation
     {"toolbox/tools/contour/isoipol.cpp", "help"},
     // the generic hydrograph graph's routine name: its work-area block and

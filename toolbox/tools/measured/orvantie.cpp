@@ -15,6 +15,7 @@
 #include "dialog.h"
 #include "filesel.h"
 #include "fixedtext.h"
+#include "geodoubd.h"
 #include "geosort.h"
 #include "grastate.h"
 #include "isoblnwt.h"
@@ -24,6 +25,7 @@
 #include "isopshow.h"
 #include "isorap.h"
 #include "measured_tools.h"
+#include "orvantie_points.h"
 #include "memory.h"
 #include "points.h"
 #include "routine.h"
@@ -131,6 +133,7 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
     run.markingPossible = w.rand > 0;
     const size_t cap = static_cast<size_t>(std::max(run.capacity, 1));
     run.record.assign(cap, 0);
+    run.number.assign(cap, 0);
     run.x.assign(cap, 0.0);
     run.y.assign(cap, 0.0);
     run.value.assign(cap, 0.0f);
@@ -238,6 +241,7 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
             }
             const auto k = static_cast<size_t>(run.np++);
             run.record[k] = counted;
+            run.number[k] = w.punkt > 0 ? p.number : 0;
             run.x[k] = p.x;
             run.y[k] = p.y;
             run.value[k] = v;
@@ -402,8 +406,8 @@ int32_t parameterTables(std::string_view projectCode) {
     return std::min(100, b > a ? b : a > k ? a : k);
 }
 
-// The graphic block arrays of the tool box's entry, defined with 1 000 000
-// slots when the tool runs without it.
+}  // namespace
+
 bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, int32_t& status) {
     constexpr int32_t kGraphicBlock = 1000000;
     int32_t made = 0;
@@ -412,6 +416,8 @@ bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, i
         MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, made, status);
     return status == 0 && DISPLAY::graphicBlock(bx, by, size, status);
 }
+
+namespace {
 
 // The boundary list beside the points table (its path with "con" in place
 // of the last three characters, else "01"): record numbers of the outer
@@ -828,6 +834,14 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
             request.duplicates = true;
             return;
         }
+        if (code >= 2 && code <= 7) {
+            ActionEnd end = ActionEnd::Menu;
+            pointAction(run, code, end, status);
+            if (status > 0) return;
+            if (end == ActionEnd::Leave) request.leave = true;
+            if (end != ActionEnd::Menu) return;
+            continue;
+        }
         if (code == 8) {
             bool restart = false;
             if (!triangulate(run, arguments, restart, status)) {
@@ -899,9 +913,16 @@ void ORVANTIE(const ToolArguments& arguments, int32_t& status) {
             }
             if (REQUESTS.tool || REQUESTS.project || REQUESTS.exit) break;
             if (request.duplicates) {
-                // The dialogue of the duplicates follows; the search marks
-                // them by its rules.
-                TLVDOUBL(path, status);
+                // The user marks the duplicates group by group in the
+                // dialogue, or the search marks them by its rules.
+                if (DAFFIRM(english() ? "Do you want to delete doublets in dialogue"
+                                      : "Wollen Sie die Duplikate im Dialog markieren",
+                            2)) {
+                    DuplicatePoints points;
+                    GEODOUBD(path, points, run.capacity, status);
+                } else {
+                    TLVDOUBL(path, status);
+                }
                 if (status > 0) {
                     CATERR("orvantie");
                     return;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,7 @@ struct MeasuredRun {
     int32_t capacity = 0;  // points the arrays hold: nrec + max(nrec / 10, 100000)
     int32_t np = 0;        // measured points
     std::vector<int32_t> record;
+    std::vector<int32_t> number;  // the table's punkt of each point (0 without the field)
     std::vector<double> x, y;
     std::vector<float> value;  // above 5e37: no value
     std::vector<std::string> name;  // 16 characters
@@ -119,6 +121,11 @@ std::vector<MenuItem> mainMenu(const MenuState& state);
 // the usable flags set. ORVANTIE 20 for a damaged file; status 1
 // ("orvantiu").
 void loadTriangulation(MeasuredRun& run, int32_t& code, int32_t& status);
+
+// The graphic block arrays of the tool box's entry (isoxgraf, isoygraf),
+// defined with 1 000 000 slots when the tool runs without them. False with
+// the work area's status.
+bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, int32_t& status);
 
 // The triangulation's call on the run's working data: the points, the
 // contour, perturbation and river lists, and the run's triangle lists,

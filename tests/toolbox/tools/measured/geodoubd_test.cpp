@@ -1,0 +1,401 @@
+// The duplicate dialogue: the groups of a table answered by script in the
+// modal dialog (rows toggled in the list and by number, Next, Stop, 0 and
+// Escape), the marks written into del or art and read back by shapelib,
+// the saved triangulation removed only after the write, the columns of the
+// rows at their places, the group limit, and the failures that leave the
+// table as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "fixedtext.h"
+#include "geodoubd.h"
+#include "orvantie.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+const std::vector<dbtest::Field> kPoints = {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3},
+                                             {"Z", 'N', 7, 3},  {"ZEXP", 'N', 3},   {"PNAME", 'C', 16},
+                                             {"SYM", 'N', 2},   {"COL", 'N', 2},    {"ART", 'C', 1},
+                                             {"DEL", 'C', 1},   {"COM", 'C', 10}};
+constexpr int32_t kRows = 20, kNumber = 40, kStop = 3;
+
+std::vector<std::string> point(int number, const std::string& x, const std::string& y, const std::string& z = "1",
+                               const std::string& del = "", const std::string& com = "",
+                               const std::string& zexp = "") {
+    return {std::to_string(number), x, y, z, zexp, "p" + std::to_string(number), "", "", "", del, com};
+}
+
+class DuplicateDialogue : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        table_ = folder_ / "database" / "points.dbf";
+        fs::create_directories(projectFolder("geoout") / "result");
+        tri_ = projectFolder("geoout") / "result" / "points.tri";
+        std::ofstream(tri_) << "2\n";
+    }
+    int32_t run(int32_t capacity = 100) {
+        DuplicatePoints p;
+        int32_t status = -1;
+        GEODOUBD(table_.string(), p, capacity, status);
+        points_ = p;
+        return status;
+    }
+    std::string marks(const char* field = "del") const {
+        std::string m;
+        for (const auto& r : tooltables::readWithShapelib(table_)) m += r.at(field).empty() ? "." : r.at(field);
+        return m;
+    }
+    // The rows of the open dialog when the script comes to this step.
+    void rowsNow(std::vector<std::string>& into) {
+        look([this, &into] {
+            ASSERT_NE(window().openNow, nullptr);
+            into = window().openNow->items(kRows);
+        });
+    }
+    fs::path table_, tri_;
+    DuplicatePoints points_;
+};
+
+// Two groups: 1 and 2 are 0.05 apart, 3, 4 and 5 within 1 of each other
+// (3 the centre of 4 and 5, then 4 the centre of 5), 6 far away.
+const std::vector<std::vector<std::string>> kTwoGroups = {
+    point(1, "100", "100"),  point(2, "100.05", "100"), point(3, "500", "500"),
+    point(4, "500.5", "500"), point(5, "500.4", "500.3"), point(6, "900", "900")};
+
+TEST_F(DuplicateDialogue, ScriptedGroupsMarkTheChosenRecords) {
+    tooltables::writeTable(table_, kPoints, kTwoGroups);
+    type(1002, "1");
+    ok();
+    std::vector<std::string> first, firstAgain, second, third;
+    rowsNow(first);
+    type(kNumber, "2");  // the second row of the first group: point 2
+    rowsNow(firstAgain);
+    ok();                 // Next
+    rowsNow(second);
+    select(kRows, 3);     // point 5 chosen in the list
+    ok();
+    rowsNow(third);       // 4 with 5 (5 shows its mark)
+    ok();
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(marks(), ".y..y.");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[1].substr(5, 1), " ");
+    ASSERT_EQ(firstAgain.size(), 2u);
+    EXPECT_EQ(firstAgain[1].substr(5, 1), "j");
+    EXPECT_EQ(second.size(), 3u);
+    ASSERT_EQ(third.size(), 2u);
+    EXPECT_EQ(FIXEDTEXT::trimLeft(third[0].substr(6, 7)), "4");
+    EXPECT_EQ(third[1].substr(5, 1), "j");
+    EXPECT_TRUE(boxShown("points.dbf saved"));
+    // The triangulation of the old marks is gone with the write.
+    EXPECT_FALSE(fs::exists(tri_));
+}
+
+TEST_F(DuplicateDialogue, StoppingWaysAndAnswersReadAgain) {
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+        const char* marks;
+        bool written;
+    };
+    const Case cases[] = {
+        {"two toggles cancel out, the table is written all the same",
+         [this] {
+             type(kNumber, "2");
+             type(kNumber, "2");
+             ok();
+             ok();
+             ok();
+         },
+         "......", true},
+        {"0 stops and keeps the marks made so far",
+         [this] {
+             type(kNumber, "1");
+             type(kNumber, "0");
+         },
+         "y.....", true},
+        {"Stop stops", [this] {
+             select(kRows, 2);
+             press(kStop);
+         },
+         ".y....", true},
+        {"Escape stops and keeps the marks", [this] {
+             type(kNumber, "2");
+             escape();
+         },
+         ".y....", true},
+        {"05, a letter and a row beyond the group are read again", [this] {
+             type(kNumber, "05");
+             type(kNumber, "x");
+             type(kNumber, "3");
+             type(kNumber, "12");
+             press(kStop);
+         },
+         "......", false},
+        {"Next through every group without a toggle", [this] {
+             ok();
+             ok();
+             ok();
+         },
+         "......", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        std::ofstream(tri_) << "2\n";
+        tooltables::writeTable(table_, kPoints, kTwoGroups);
+        const std::string before = fileContent(table_);
+        type(1002, "1");
+        ok();
+        c.script();
+        ASSERT_EQ(run(), 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(marks(), c.marks);
+        EXPECT_EQ(fs::exists(tri_), !c.written);
+        if (!c.written) {
+            EXPECT_EQ(fileContent(table_), before);
+        }
+    }
+}
+
+TEST_F(DuplicateDialogue, WhoJoinsAGroup) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> rows;
+        const char* radius;
+        size_t groups;  // dialogs shown
+    };
+    const Case cases[] = {
+        {"exactly r along the x axis does not join", {point(1, "100", "0"), point(2, "101", "0")}, "1", 0},
+        {"just inside joins", {point(1, "100", "0"), point(2, "100.999", "0")}, "1", 1},
+        {"inside the square, outside the circle", {point(1, "100", "0"), point(2, "100.8", "0.8")}, "1", 0},
+        {"x = 0 and negative x are never shown", {point(1, "0", "0"), point(2, "0", "0.1"), point(3, "-1", "0")},
+         "1", 0},
+        {"deleted points take part", {point(1, "100", "0", "1", "y"), point(2, "100.5", "0")}, "1", 1},
+        {"pattern rows are passed over",
+         {point(1, "100", "0", "1", "", "muster"), point(2, "100.5", "0"), point(3, "300", "0")}, "1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tooltables::writeTable(table_, kPoints, c.rows);
+        const size_t shownBefore = window().shownDialogs.size();
+        type(1002, c.radius);
+        ok();
+        for (size_t g = 0; g < c.groups; ++g) ok();
+        ASSERT_EQ(run(), 0);
+        EXPECT_TRUE(window().scriptDone());
+        // The value dialog and one dialog per group.
+        EXPECT_EQ(window().shownDialogs.size() - shownBefore, 1 + c.groups);
+    }
+    // Cancel at the radius: no group, nothing written.
+    tooltables::writeTable(table_, kPoints, kTwoGroups);
+    const std::string before = fileContent(table_);
+    cancel();
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(fileContent(table_), before);
+    EXPECT_TRUE(fs::exists(tri_));
+}
+
+TEST_F(DuplicateDialogue, MoreThanTwentyPointsShowTheFirstTwenty) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 25; ++i) rows.push_back(point(i, std::to_string(100 + 0.01 * i), "0"));
+    tooltables::writeTable(table_, kPoints, rows);
+    type(1002, "1");
+    ok();
+    std::vector<std::string> shown;
+    rowsNow(shown);
+    press(kStop);
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(boxShown("More than 20 points inside the search radius found"));
+    ASSERT_EQ(shown.size(), 20u);
+    EXPECT_EQ(FIXEDTEXT::trimLeft(shown[19].substr(6, 7)), "20");
+}
+
+TEST_F(DuplicateDialogue, RowsHoldTheirColumns) {
+    DuplicatePoints p;
+    p.number = {7, 12345678};
+    p.x = {100.0, 2500000.125};
+    p.y = {0.0, 5600000.5};
+    p.value = {10.5f, 1.0e38f};
+    p.name = {FIXEDTEXT::fit("p1", 16), FIXEDTEXT::fit("Brunnen 3", 16)};
+    p.deleted = {0, 0xFF};
+    p.symbol = {10, 3};
+    p.colour = {1, 12};
+    p.kind = {' ', 'i'};
+    p.extra1 = {FIXEDTEXT::fit("abc", 16), FIXEDTEXT::fit("0123456789abcdefXYZ", 16)};
+    p.extra2 = {FIXEDTEXT::fit("zz", 16), std::string(16, ' ')};
+    p.extra1Width = 5;
+    // Columns 1-3 row, 6 mark, 7-13 number, 14-25 x, 26-37 y, 38-47
+    // value, 50-65 name, 67-70 symbol, 71-74 colour, 77 kind, 79 on the
+    // extra texts.
+    const std::string a = duplicateRow(p, 1, 1);
+    EXPECT_EQ(a.substr(0, 3), "  1");
+    EXPECT_EQ(a.substr(3, 3), "   ");
+    EXPECT_EQ(a.substr(6, 7), "      7");
+    EXPECT_EQ(a.substr(13, 12), "     100.000");
+    EXPECT_EQ(a.substr(25, 12), "       0.000");
+    EXPECT_EQ(a.substr(37, 10), "    10.500");
+    EXPECT_EQ(a.substr(47, 2), "  ");
+    EXPECT_EQ(a.substr(49, 16), "              p1");
+    EXPECT_EQ(a.substr(66, 4), "  10");
+    EXPECT_EQ(a.substr(70, 4), "   1");
+    EXPECT_EQ(a.substr(76, 1), " ");
+    EXPECT_EQ(a.substr(78), "abc   zz");  // asci1 shown 5 wide, a blank, asci2
+    const std::string b = duplicateRow(p, 12, 2);
+    EXPECT_EQ(b.substr(0, 3), " 12");
+    EXPECT_EQ(b.substr(5, 1), "j");
+    EXPECT_EQ(b.substr(6, 7), "*******");  // 8 digits do not fit
+    EXPECT_EQ(b.substr(13, 12), " 2500000.125");
+    EXPECT_EQ(b.substr(25, 12), " 5600000.500");
+    EXPECT_EQ(b.substr(37, 10), "**********");  // the missing value
+    EXPECT_EQ(b.substr(49, 16), "       Brunnen 3");
+    EXPECT_EQ(b.substr(66, 8), "   3  12");
+    EXPECT_EQ(b.substr(76, 1), "i");
+    EXPECT_EQ(b.substr(78), "01234");
+    // With zexp in use the value takes 12 columns in general notation and
+    // what follows moves right by 2.
+    p.zexpUsed = true;
+    struct Value {
+        float v;
+        const char* text;
+    };
+    const Value values[] = {{10.5f, "  10.500    "}, {0.12345f, " 0.12345    "}, {12345.0f, "  12345.    "},
+                            {123456.0f, " 0.12346E+06"}, {0.05f, " 0.50000E-01"}, {-2.5f, " -2.5000    "}};
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.text);
+        p.value[0] = v.v;
+        const std::string g = duplicateRow(p, 1, 1);
+        EXPECT_EQ(g.substr(37, 12), v.text);
+        EXPECT_EQ(g.substr(51, 16), "              p1");
+        EXPECT_EQ(g.substr(79, 1), " ");
+    }
+    INSTALL.language = 1;
+    EXPECT_EQ(duplicateHeader(false),
+              " Num del  point         x           y         z          name      sym col art");
+    EXPECT_EQ(duplicateHeader(true),
+              " Num del  point         x           y         z          name      sym col art ascii");
+    INSTALL.language = 0;
+    EXPECT_EQ(duplicateHeader(true),
+              " Num del  Punkt         x           y         z          Name      Sym Col Art ASCII");
+    INSTALL.language = 1;
+}
+
+TEST_F(DuplicateDialogue, ArtTakesTheMarksWithoutDel) {
+    std::vector<dbtest::Field> noDel = kPoints;
+    noDel.erase(noDel.begin() + 9);
+    std::vector<std::vector<std::string>> rows;
+    for (auto r : kTwoGroups) {
+        r.erase(r.begin() + 9);
+        rows.push_back(r);
+    }
+    rows[0][8] = "i";
+    tooltables::writeTable(table_, noDel, rows);
+    type(1002, "1");
+    ok();
+    type(kNumber, "2");
+    press(kStop);
+    ASSERT_EQ(run(), 0);
+    // The first record's kind letter becomes a blank: the mark field.
+    EXPECT_EQ(marks("art"), ".y....");
+}
+
+TEST_F(DuplicateDialogue, FailuresLeaveTheTable) {
+    struct Case {
+        const char* what;
+        int32_t field;  // index in kPoints whose width changes, -1 none
+        int width;
+        std::vector<std::vector<std::string>> rows;
+        int32_t capacity;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"z 8 wide", 3, 8, kTwoGroups, 100, "The structure is incorrect:"},
+        {"zexp 2 wide", 4, 2, kTwoGroups, 100, "The structure is incorrect:"},
+        {"sym 3 wide", 6, 3, kTwoGroups, 100, "The structure is incorrect:"},
+        {"more points than the capacity", -1, 0, kTwoGroups, 5, "Insufficient memory"},
+        {"a record that cannot be decoded", -1, 0, {point(1, "1x0", "0")}, 100, "I/O-error during read:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<dbtest::Field> fields = kPoints;
+        if (c.field >= 0) fields[static_cast<size_t>(c.field)].width = c.width;
+        tooltables::writeTable(table_, fields, c.rows);
+        const std::string before = fileContent(table_);
+        screen().boxes.clear();
+        TLV::CATCLS();
+        EXPECT_EQ(run(c.capacity), 1);
+        EXPECT_TRUE(boxShown(c.message));
+        EXPECT_EQ(traceback(), std::vector<std::string>{"geodoubd"});
+        EXPECT_EQ(fileContent(table_), before);
+        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+        EXPECT_TRUE(fs::exists(tri_));
+    }
+    // zexp 3 wide beside a z 6 wide.
+    std::vector<dbtest::Field> fields = kPoints;
+    fields[3].width = 6;
+    tooltables::writeTable(table_, fields, kTwoGroups);
+    TLV::CATCLS();
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxShown("The structure is incorrect:"));
+}
+
+TEST_F(DuplicateDialogue, ATableChangedDuringTheDialogueIsNotOverwritten) {
+    tooltables::writeTable(table_, kPoints, kTwoGroups);
+    type(1002, "1");
+    ok();
+    type(kNumber, "2");
+    // Another program renumbers the table's records meanwhile.
+    std::vector<std::vector<std::string>> other = kTwoGroups;
+    other[3][0] = "44";
+    look([&] { tooltables::writeTable(table_, kPoints, other); });
+    press(kStop);
+    const std::string rewritten = [&] {
+        tooltables::writeTable(fs::path(table_).replace_extension("tmp"), kPoints, other);
+        return fileContent(fs::path(table_).replace_extension("tmp"));
+    }();
+    TLV::CATCLS();
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxShown("I/O-error during write:"));
+    EXPECT_EQ(traceback(), std::vector<std::string>{"geodoubd"});
+    EXPECT_EQ(fileContent(table_), rewritten);
+    // The triangulation stays: nothing was written.
+    EXPECT_TRUE(fs::exists(tri_));
+}
+
+}  // namespace
+
+// Check duplicates from Orvantie's menu, the dialogue chosen: the marks
+// reach the table and the menu comes back on the table read anew.
+TEST_F(DuplicateDialogue, OrvantieOffersTheDialogue) {
+    TLV::dialogHooks().affirm = nullptr;
+    tooltables::writeTable(table_, kPoints, kTwoGroups);
+    openStore(32);
+    select(1079, 1);         // Check duplicates
+    ok();
+    screen().answer(true);   // in the dialogue
+    type(1002, "1");
+    ok();
+    type(kNumber, "2");      // point 2 of the first group
+    press(kStop);
+    cancel();                // the menu again: leave
+    std::vector<int64_t> a(100), b(100);
+    const std::string file = table_.string();
+    ToolArguments args{file, "", a, b, {}, {}, {}};
+    int32_t status = -1;
+    ORVANTIE(args, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_FALSE(screen().dialogs.empty());
+    EXPECT_EQ(screen().dialogs[0].question, "Do you want to delete doublets in dialogue");
+    EXPECT_EQ(marks(), ".y....");
+}

@@ -1,0 +1,62 @@
+#include "points_update.h"
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "points.h"
+#include "tlv_dbase.h"
+
+namespace TLV {
+
+void putField(std::string& record, int32_t position, int32_t width, std::string_view text) {
+    if (position < 1 || width < 1 || static_cast<size_t>(position - 1 + width) > record.size()) return;
+    record.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width),
+                   FIXEDTEXT::fit(text, static_cast<size_t>(width)));
+}
+
+bool updatePointRecords(const std::string& path, const std::function<void()>& prepare,
+                        const std::function<bool(RecordUpdate&, bool& stop)>& edit, std::string_view routine,
+                        int32_t& status) {
+    status = 0;
+    DBOPEN(path, status);
+    if (status != 0) {
+        CATERR(routine);
+        return false;
+    }
+    const PointFields w = pointFields();
+    PointFields numberOnly;
+    numberOnly.punkt = w.punkt;
+    numberOnly.at.punkt = w.at.punkt;
+    if (prepare) prepare();
+    std::string text;
+    bool end = false, changed = false;
+    int32_t position = 0;
+    for (;;) {
+        DBUPDATL(text, changed, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR(routine);
+            return false;
+        }
+        if (end) return true;
+        ++position;
+        int32_t number = 0;
+        if (numberOnly.punkt > 0) {
+            PointRecord r;
+            bool error = false;
+            ISOHYRD(text, numberOnly, r, error);
+            number = error ? 0 : r.number;
+        }
+        RecordUpdate u{text, position, number};
+        bool stop = false;
+        changed = edit(u, stop);
+        if (stop) {
+            DBASE::DBDISCARD();
+            if (status <= 0) status = 1;
+            CATERR(routine);
+            return false;
+        }
+    }
+}
+
+}  // namespace TLV
