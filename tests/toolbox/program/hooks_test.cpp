@@ -34,6 +34,7 @@
 #include "isodatm.h"
 #include "isodemo.h"
 #include "isodigi.h"
+#include "isohcut.h"
 #include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
@@ -222,8 +223,7 @@ std::vector<Hook> hooks() {
               "GEOISOL::savePass (contour tool)"),
         waiting("toolServices.geocut", tool.geocut,
                 "issue 97, vertical sections GEOCUT (empty: \"not available\", no section)"),
-        waiting("toolServices.isopcut", tool.isopcut,
-                "issue 95, section trace reader ISOPCUT (empty: no trace)"),
+        built("toolServices.isopcut", tool.isopcut, &TLV::ISOPCUT, "TLV::ISOPCUT (measured values)"),
         built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),
         built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT,
               "CONTRLFILE::TIME_UNIT (parameters)"),
