@@ -5,6 +5,7 @@
 #include "grastate.h"
 #include "isoparasw.h"
 #include "isoshuk.h"
+#include "measured_services.h"
 #include "isoparrd.h"
 #include "shpplot.h"
 #include "tlvdata.h"
@@ -22,6 +23,9 @@ void install() {
     TLV::graphicsServices().editParameter = &editParameterAtMouse;
     // The edited cells drawn again whenever the map is redrawn.
     DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
+    // The interpolation onto parameter tables writes through the update by
+    // cell key.
+    TLV::measuredServices().pupdat = TLV::PUPDAT;
     TLV::registerTool("Dbftopar", [](const TLV::ToolArguments& a, int32_t& status) { TLV::DBFTOPAR(a.file, status); });
     TLV::registerTool("Tlvsatop", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVSATOP(a.file, status); });
     TLV::registerTool("Tlvwator", [](const TLV::ToolArguments& a, int32_t& status) { TLV::TLVWATOR(a.file, status); });
