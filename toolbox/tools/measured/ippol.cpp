@@ -81,6 +81,12 @@ void writeBack(std::string_view table, const ParameterGrid& g, int32_t first, in
     const int32_t wWidth = DBFIELDL("w"), eWidth = DBFIELDL("wexp");
     DBCLOS(status);
     if (status != 0) return void(fail(routine, status));
+    // A table without the value fields would take nothing: said, not
+    // reported as saved.
+    if (wWidth < 1) {
+        pathMessage("ORVANTIE", 40, path, status);
+        return void(fail(routine, status));
+    }
     const std::array<std::string, 2> fields{"w", "wexp"};
     int32_t is = 1, jz = 1, mg = 0, without = 0;
     bool failed = false;

@@ -37,6 +37,7 @@ struct ParameterSurface {
 // Layers first..last (1-based). status 0 also after Cancel of IPPOLM's
 // question (table unchanged); 1 after a message ("ippol", "ippolm"):
 // ORVANTIE 20 for a record whose is, jz, mg, x or y cannot be read,
+// ORVANTIE 40 for a table without the field w,
 // ORVANTIE 10 when the work arrays cannot be had, DBOPEN 10 for a value
 // that cannot be written, the update's own messages.
 void IPPOL(std::string_view table, const ParameterSurface& surface, int32_t first, int32_t last, bool keep,

@@ -1,0 +1,266 @@
+// The example's survey of the terrain around an open pit as a surface:
+// triangulated through Orvantie's menu, then in a second run of the tool
+// written as an ArcView ASCII grid and a Surfer grid from the menu. GDAL
+// opens both; every cell centre and node is checked against the plane of
+// its triangle, found by the test itself from the points (read by
+// shapelib) and the triangle file. The surface carried into a copy of the
+// example's parameter table with the value fields: the chosen layer's
+// cells equal the surface at their centres, every other field and record
+// is unchanged (shapelib compare).
+#include <gtest/gtest.h>
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "dbftopar.h"
+#include "example_tool_fixture.h"
+#include "fixedtext.h"
+#include "ippol.h"
+#include "lake_files_layout.h"
+#include "measured_install.h"
+#include "measured_services.h"
+#include "orvantie.h"
+#include "run_program.h"
+#include "tlv_files.h"
+#include "tlv_screen.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+// The survey as the test reads it: the points by record number and the
+// triangles of the triangle file.
+struct Survey {
+    std::vector<double> x, y, z;
+    std::vector<std::array<int32_t, 3>> triangles;
+    // The plane of the triangle holding (px, py); false outside them all.
+    bool at(double px, double py, double& value) const {
+        for (const auto& t : triangles) {
+            const double x1 = x[t[0] - 1], y1 = y[t[0] - 1], x2 = x[t[1] - 1], y2 = y[t[1] - 1], x3 = x[t[2] - 1],
+                         y3 = y[t[2] - 1];
+            const double d = (x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1);
+            const double l2 = ((px - x1) * (y3 - y1) - (x3 - x1) * (py - y1)) / d;
+            const double l3 = ((x2 - x1) * (py - y1) - (px - x1) * (y2 - y1)) / d;
+            const double l1 = 1.0 - l2 - l3, eps = 1e-9;
+            if (l1 < -eps || l2 < -eps || l3 < -eps) continue;
+            value = l1 * z[t[0] - 1] + l2 * z[t[1] - 1] + l3 * z[t[2] - 1];
+            return true;
+        }
+        return false;
+    }
+};
+
+class SurveySurface : public ExampleToolFixture {
+  protected:
+    void SetUp() override {
+        ExampleToolFixture::SetUp();
+        MEASURED::install();
+        measuredServices().pupdat = PUPDAT;
+        TLV::dialogHooks().affirm = nullptr;
+        table_ = project_ / "talveron" / "example" / "data" / "examsurv.dbf";
+        std::string geoout;
+        int32_t status = 0;
+        ASSERT_TRUE(TLV::folderOf("geoout", geoout, status));
+        out_ = fs::absolute(geoout);
+    }
+    // The position of the action in the main menu of a run whose table has
+    // its triangulation and outer contour.
+    static int32_t position(int32_t code) {
+        const auto items = mainMenu({true, true, 17, false, 1, true, "exam"});
+        const auto at = std::find_if(items.begin(), items.end(), [code](const MenuItem& i) { return i.code == code; });
+        return static_cast<int32_t>(at - items.begin()) + 1;
+    }
+    void run(const std::string& what) {
+        std::vector<int64_t> a(200000), b(200000);
+        const std::string file = FIXEDTEXT::fit(table_.string(), 256);
+        ToolArguments args{file, "", a, b, {}, {}, {}};
+        int32_t status = -1;
+        ORVANTIE(args, status);
+        std::string shown;
+        for (const auto& t : boxTexts()) shown += t + " | ";
+        ASSERT_EQ(status, 0) << what << ": " << shown;
+        EXPECT_TRUE(window().scriptDone()) << what << ": " << shown;
+    }
+    // The first run: Triangulation (its outer contour from the rand
+    // positions, the run begun anew), the triangles not seen, then leave.
+    void triangulate() {
+        const auto items = mainMenu({true, true, 7, false, 1, false, "exam"});
+        const auto at = std::find_if(items.begin(), items.end(), [](const MenuItem& i) { return i.code == 8; });
+        select(1079, static_cast<int32_t>(at - items.begin()) + 1);
+        ok();
+        cancel();                 // no distance for an outer contour
+        screen_->answer(false);   // the triangles not seen
+        cancel();                 // the menu of the new run: leave
+        run("triangulation");
+    }
+    Survey survey() {
+        Survey s;
+        for (const auto& r : tooltables::readWithShapelib(table_)) {
+            s.x.push_back(std::stod(r.at("x")));
+            s.y.push_back(std::stod(r.at("y")));
+            s.z.push_back(std::stod(r.at("z")));
+        }
+        LAKEFILES::Triangulation t;
+        EXPECT_EQ(LAKEFILES::readTriangulation((out_ / "result" / "examsurv.tri").string(), t),
+                  LAKEFILES::TriangulationRead::kRead);
+        for (const auto& c : t.corners) s.triangles.push_back({c[0], c[1], c[2]});
+        return s;
+    }
+    std::string gdal(const std::vector<std::string>& arguments) {
+        const std::string out = (project_ / "gdal.txt").string();
+        EXPECT_EQ(runProgram(arguments, out), 0) << arguments[0];
+        std::ifstream in(out);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::array<double, 3>> values(const fs::path& grid) {
+        const std::string xyz = (project_ / "values.xyz").string();
+        gdal({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", grid.string(), xyz});
+        std::ifstream in(xyz);
+        std::vector<std::array<double, 3>> v;
+        for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
+        return v;
+    }
+    fs::path table_, out_;
+};
+
+TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
+    triangulate();
+    ASSERT_FALSE(HasFatalFailure());
+    // The second run: the ArcView grid and the Surfer grid of 25 m.
+    select(1079, position(10));
+    ok();
+    type(1096, "25");
+    type(1099, "25");
+    ok();
+    ok();
+    select(1079, position(12));
+    ok();
+    type(1096, "25");
+    type(1099, "25");
+    ok();
+    ok();
+    cancel();  // leave
+    run("grids");
+    ASSERT_FALSE(HasFatalFailure());
+    const Survey s = survey();
+    const fs::path asc = out_ / "isoline" / "examsurv.asc", grd = out_ / "isoline" / "examsurv.grd";
+    EXPECT_TRUE(boxShown("examsurv.asc saved"));
+    EXPECT_TRUE(boxShown("examsurv.grd saved"));
+    // The survey's square of 1 km in 40 cells and 41 nodes each way.
+    const std::string arc = gdal({"gdalinfo", asc.string()});
+    EXPECT_NE(arc.find("Size is 40, 40"), std::string::npos) << arc;
+    EXPECT_NE(arc.find("Origin = (4591000.000000000000000,5712000.000000000000000)"), std::string::npos) << arc;
+    EXPECT_NE(arc.find("Pixel Size = (25.000000000000000,-25.000000000000000)"), std::string::npos) << arc;
+    const std::string surfer = gdal({"gdalinfo", grd.string()});
+    EXPECT_NE(surfer.find("Driver: GSAG"), std::string::npos) << surfer;
+    EXPECT_NE(surfer.find("Size is 41, 41"), std::string::npos) << surfer;
+    for (const fs::path& grid : {asc, grd}) {
+        SCOPED_TRACE(grid.filename().string());
+        const auto v = values(grid);
+        ASSERT_EQ(v.size(), grid == asc ? 1600u : 1681u);
+        for (const auto& p : v) {
+            double expect = 0.0;
+            ASSERT_TRUE(s.at(p[0], p[1], expect)) << p[0] << " " << p[1];
+            // The Surfer grid's values have six significant digits.
+            EXPECT_NEAR(p[2], expect, grid == asc ? 1e-4 : 6e-4) << p[0] << " " << p[1];
+        }
+    }
+}
+
+TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTable) {
+    triangulate();
+    ASSERT_FALSE(HasFatalFailure());
+    // A copy of the example's parameter table with the value fields w and
+    // wexp added, written by shapelib.
+    const fs::path source = project_ / "talveron" / "example" / "data" / "exampar0.dbf";
+    const fs::path copy = project_ / "talveron" / "example" / "data" / "exampar1.dbf";
+    {
+        DBFHandle in = DBFOpen(source.string().c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        DBFHandle o = DBFCreate(copy.string().c_str());
+        const int fields = DBFGetFieldCount(in);
+        size_t length = 1;  // the deletion flag, then the fields
+        for (int f = 0; f < fields; ++f) {
+            char name[12];
+            int w = 0, d = 0;
+            const DBFFieldType t = DBFGetFieldInfo(in, f, name, &w, &d);
+            DBFAddField(o, name, t, w, d);
+            length += static_cast<size_t>(w);
+        }
+        DBFAddField(o, "W", FTDouble, 7, 3);
+        DBFAddField(o, "WEXP", FTInteger, 3, 0);
+        // Each record's bytes as they are, then w 5.000 and a blank wexp.
+        for (int r = 0; r < DBFGetRecordCount(in); ++r) {
+            std::string tuple(static_cast<const char*>(DBFReadTuple(in, r)), length);
+            tuple += "  5.000   ";
+            DBFWriteTuple(o, r, tuple.data());
+        }
+        DBFClose(o);
+        DBFClose(in);
+    }
+    const auto before = tooltables::readWithShapelib(copy);
+    // The run's points and triangles as the menu's actions take them.
+    MeasuredRun run;
+    run.path = table_.string();
+    run.dataSet = "examsurv";
+    run.capacity = 129 + 100000;
+    int32_t status = -1;
+    loadMeasuredPoints(run, status);
+    ASSERT_EQ(status, 0);
+    int32_t code = 14;
+    loadTriangulation(run, code, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(run.triangleCount, 0);
+    const ParameterSurface surface{std::span<const int32_t>(run.triangles).first(3 * size_t(run.triangleCount)),
+                                   run.triangleCount, std::span<const double>(run.x).first(size_t(run.np)),
+                                   std::span<const double>(run.y).first(size_t(run.np)),
+                                   std::span<const float>(run.value).first(size_t(run.np)), run.np};
+    IPPOL(copy.string(), surface, 2, 2, true, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto after = tooltables::readWithShapelib(copy);
+    ASSERT_EQ(after.size(), before.size());
+    // The grid lines from layer 1: x of row 1, y of column 1.
+    std::map<int, double> xe, ye;
+    for (const auto& r : before) {
+        if (std::stoi(r.at("mg")) != 1) continue;
+        if (std::stoi(r.at("jz")) == 1) xe[std::stoi(r.at("is"))] = std::stod(r.at("x"));
+        if (std::stoi(r.at("is")) == 1) ye[std::stoi(r.at("jz"))] = std::stod(r.at("y"));
+    }
+    const Survey s = survey();
+    int32_t inside = 0;
+    for (size_t k = 0; k < after.size(); ++k) {
+        const auto& b = before[k];
+        const auto& a = after[k];
+        const int is = std::stoi(b.at("is")), jz = std::stoi(b.at("jz")), mg = std::stoi(b.at("mg"));
+        for (const auto& [field, text] : b) {
+            if (field == "w" || field == "wexp") continue;
+            EXPECT_EQ(a.at(field), text) << k << " " << field;
+        }
+        double expect = 0.0;
+        const bool cell = mg == 2 && xe.count(is + 1) && ye.count(jz + 1);
+        if (cell && s.at(0.5 * (xe[is] + xe[is + 1]), 0.5 * (ye[jz] + ye[jz + 1]), expect)) {
+            ++inside;
+            const std::string e = tooltables::trimmed(a.at("wexp"));
+            const double w = std::stod(a.at("w")) * std::pow(10.0, e.empty() ? 0.0 : std::stod(e));
+            EXPECT_NEAR(w, expect, 5e-4) << is << " " << jz;
+        } else {
+            EXPECT_EQ(a.at("w"), b.at("w")) << k;
+            EXPECT_EQ(a.at("wexp"), b.at("wexp")) << k;
+        }
+    }
+    // The survey's square of 1 km holds 10 x 10 cells of 100 m.
+    EXPECT_EQ(inside, 100);
+}
+
+}  // namespace
