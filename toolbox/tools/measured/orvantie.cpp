@@ -401,6 +401,15 @@ std::vector<std::string> parameterTableNames(std::string_view projectCode) {
     return family;
 }
 
+bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, int32_t& status) {
+    constexpr int32_t kGraphicBlock = 1000000;
+    int32_t made = 0;
+    if (MEMNR(ARR::isoxgraf) == 0) MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, made, status);
+    if (status == 0 && MEMNR(ARR::isoygraf) == 0)
+        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, made, status);
+    return status == 0 && DISPLAY::graphicBlock(bx, by, size, status);
+}
+
 namespace {
 
 // The project's parameter tables in the folder "database" of the project
@@ -410,16 +419,6 @@ int32_t parameterTables(std::string_view projectCode) {
     return static_cast<int32_t>(parameterTableNames(projectCode).size());
 }
 
-// The graphic block arrays of the tool box's entry, defined with 1 000 000
-// slots when the tool runs without it.
-bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, int32_t& status) {
-    constexpr int32_t kGraphicBlock = 1000000;
-    int32_t made = 0;
-    if (MEMNR(ARR::isoxgraf) == 0) MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, made, status);
-    if (status == 0 && MEMNR(ARR::isoygraf) == 0)
-        MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, kGraphicBlock, 0, 0, 0, made, status);
-    return status == 0 && DISPLAY::graphicBlock(bx, by, size, status);
-}
 
 // The boundary list beside the points table (its path with "con" in place
 // of the last three characters, else "01"): record numbers of the outer

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,6 +95,11 @@ int32_t triangulationState(const MeasuredRun& run, std::string_view projectCode,
 // {p}parv.dbf) the one with most members, the second before the first and
 // the first before the third on ties, at most 100.
 std::vector<std::string> parameterTableNames(std::string_view projectCode);
+
+// The graphic block arrays of the tool box's entry (isoxgraf, isoygraf),
+// defined with 1 000 000 slots when the tool runs without it; false with
+// the work area's status when they cannot be had.
+bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, int32_t& status);
 
 // What the main menu depends on.
 struct MenuState {
