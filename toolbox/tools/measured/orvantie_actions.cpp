@@ -16,6 +16,7 @@
 #include "ipol3.h"
 #include "ipolgri.h"
 #include "ippol.h"
+#include "isohcut.h"
 #include "measured_tools.h"
 #include "points.h"
 #include "routine.h"
@@ -141,7 +142,7 @@ void parameterTables(MeasuredRun& run, int32_t code, int32_t& status) {
 
 }  // namespace
 
-bool surfaceAction(MeasuredRun& run, const ToolArguments& /*arguments*/, int32_t code, RunRequest& /*request*/,
+bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t code, RunRequest& /*request*/,
                    int32_t& status) {
     status = 0;
     switch (code) {
@@ -165,6 +166,13 @@ bool surfaceAction(MeasuredRun& run, const ToolArguments& /*arguments*/, int32_t
         case 17:
             DAFFIRM(english() ? "This action is not available yet." : "Diese Aktion ist noch nicht verf\xFC" "gbar.", 1);
             return true;
+        case 18: {
+            const std::span<double> labelX = AREA::viewAs<double>(arguments.a), labelY = AREA::viewAs<double>(arguments.b);
+            ISOHCUT(run.dataSet, std::span<double>(run.x).first(size_t(run.np)), std::span<double>(run.y).first(size_t(run.np)),
+                    std::span<const float>(run.value).first(size_t(run.np)), run.np, corners(run), run.triangleCount,
+                    labelX, labelY, static_cast<int32_t>(std::min(labelX.size(), labelY.size())), status);
+            return true;
+        }
         default:
             return false;
     }

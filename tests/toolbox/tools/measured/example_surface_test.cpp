@@ -31,6 +31,9 @@
 #include "tlv_files.h"
 #include "tlv_screen.h"
 #include "tool_tables.h"
+#include "plt_raster.h"
+#include "plt_window.h"
+#include "plot_readers.h"
 
 namespace {
 
@@ -73,9 +76,10 @@ class SurveySurface : public ExampleToolFixture {
         out_ = fs::absolute(geoout);
     }
     // The position of the action in the main menu of a run whose table has
-    // its triangulation and outer contour.
+    // its triangulation and outer contour (the example keeps its parameter
+    // tables in its data folder, so the menu offers none).
     static int32_t position(int32_t code) {
-        const auto items = mainMenu({true, true, 17, false, 1, true, "exam"});
+        const auto items = mainMenu({true, true, 17, false, 0, true, "exam"});
         const auto at = std::find_if(items.begin(), items.end(), [code](const MenuItem& i) { return i.code == code; });
         return static_cast<int32_t>(at - items.begin()) + 1;
     }
@@ -87,6 +91,12 @@ class SurveySurface : public ExampleToolFixture {
         ORVANTIE(args, status);
         std::string shown;
         for (const auto& t : boxTexts()) shown += t + " | ";
+        for (const auto& d : window().shownDialogs)
+            if (d.templateId == 213) {
+                shown += "[menu:";
+                for (const auto& i : d.items(1079)) shown += FIXEDTEXT::trimRight(i) + ";";
+                shown += "]";
+            }
         ASSERT_EQ(status, 0) << what << ": " << shown;
         EXPECT_TRUE(window().scriptDone()) << what << ": " << shown;
     }
@@ -132,12 +142,17 @@ class SurveySurface : public ExampleToolFixture {
         return v;
     }
     fs::path table_, out_;
+    PLATFORM::Raster section_;
 };
 
 TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
     triangulate();
     ASSERT_FALSE(HasFatalFailure());
-    // The second run: the ArcView grid and the Surfer grid of 25 m.
+    // The second run: the ArcView grid and the Surfer grid of 25 m, then
+    // the section along the default line through the middle of the square
+    // (along x at y 5711500, over the pit floor), the water level at 95 m,
+    // exaggerated 5 times; the section viewer left by a click in its full
+    // view, no other format.
     select(1079, position(10));
     ok();
     type(1096, "25");
@@ -150,9 +165,26 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
     type(1099, "25");
     ok();
     ok();
-    cancel();  // leave
-    run("grids");
+    select(1079, position(18));
+    ok();
+    cancel();  // no trace file
+    ok();      // the two points as proposed
+    type(1086, "95");
+    ok();      // the limits and the water level
+    type(1002, "5");
+    ok();      // the exaggeration
+    window().action([&] { section_ = PLATFORM::snapshot(); });
+    window().click(640, 400);
+    screen_->answer(true);  // finish the view
+    cancel();               // no other format
+    cancel();               // leave
+    run("grids and section");
     ASSERT_FALSE(HasFatalFailure());
+    // The section as the viewer showed it, kept for a person to look at.
+    EXPECT_GT(drawnPixels(section_), 5000);
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(section_.writePng((pictures / "survey_section.png").string()));
     const Survey s = survey();
     const fs::path asc = out_ / "isoline" / "examsurv.asc", grd = out_ / "isoline" / "examsurv.grd";
     EXPECT_TRUE(boxShown("examsurv.asc saved"));
