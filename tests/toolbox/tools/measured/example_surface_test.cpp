@@ -187,6 +187,9 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
     EXPECT_TRUE(section_.writePng((pictures / "survey_section.png").string()));
     const Survey s = survey();
     const fs::path asc = out_ / "isoline" / "examsurv.asc", grd = out_ / "isoline" / "examsurv.grd";
+    // The grids kept beside the pictures, for GDAL's own drawing of them.
+    for (const fs::path& grid : {asc, grd})
+        fs::copy_file(grid, pictures / grid.filename(), fs::copy_options::overwrite_existing);
     EXPECT_TRUE(boxShown("examsurv.asc saved"));
     EXPECT_TRUE(boxShown("examsurv.grd saved"));
     // The survey's square of 1 km in 40 cells and 41 nodes each way.
