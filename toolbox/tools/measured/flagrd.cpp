@@ -78,7 +78,7 @@ const GRIDEXPORT::Progress kProgress = [](std::string_view, float percent) {
 // The points moved so that the raster's lower-left corner is (0, 0).
 struct Shifted {
     std::vector<double> x, y;
-    Shifted(const GridSurface& s, double x0, double y0) {
+    Shifted(const TriangulatedSurface& s, double x0, double y0) {
         const size_t n = std::min({s.x.size(), s.y.size(), static_cast<size_t>(std::max(s.np, 0))});
         x.resize(n);
         y.resize(n);
@@ -89,7 +89,7 @@ struct Shifted {
     }
 };
 
-void saved(const std::string& path) { DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1); }
+void saved(const std::string& path) { announceSaved(path, 0, "", ""); }
 
 // The ArcView raster: the dialog (limit 1000 int(capacity / 1000) cells),
 // the counts, the cell sizes from the counts.
@@ -115,7 +115,7 @@ bool arcRaster(double& xmin, double& xmax, double& ymin, double& ymax, int32_t c
 bool square(const GRIDEXPORT::Raster& r) { return std::fabs(r.dx - r.dy) <= 1e-9 * std::max(r.dx, r.dy); }
 
 // The value of a cell centre or node from the triangle table.
-GRIDEXPORT::Sampler sampler(const GridSurface& s, const Shifted& p, std::span<const int32_t> table,
+GRIDEXPORT::Sampler sampler(const TriangulatedSurface& s, const Shifted& p, std::span<const int32_t> table,
                             const GRIDEXPORT::Raster& r, bool nodes, float lowest) {
     return [&s, &p, table, r, nodes, lowest](double x, double y, float& value) {
         const double u = (x - r.xmin) / r.dx, v = (y - r.ymin) / r.dy;
@@ -131,7 +131,7 @@ GRIDEXPORT::Sampler sampler(const GridSurface& s, const Shifted& p, std::span<co
     };
 }
 
-void writeCells(bool binary, std::string_view name, const GridSurface& s, std::span<int32_t> work, int32_t capacity,
+void writeCells(bool binary, std::string_view name, const TriangulatedSurface& s, std::span<int32_t> work, int32_t capacity,
                 double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status) {
     status = 0;
     const char* routine = binary ? "flagrdab" : "flagrdaa";
@@ -194,17 +194,17 @@ void FLAGMX(double& xmin, double& xmax, double& ymin, double& ymax, float /*zmin
     if (dy != nullptr) *dy = sy;
 }
 
-void FLAGRDAA(std::string_view name, const GridSurface& surface, std::span<int32_t> work, int32_t capacity,
+void FLAGRDAA(std::string_view name, const TriangulatedSurface& surface, std::span<int32_t> work, int32_t capacity,
               double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status) {
     writeCells(false, name, surface, work, capacity, xmin, xmax, ymin, ymax, status);
 }
 
-void FLAGRDAB(std::string_view name, const GridSurface& surface, std::span<int32_t> work, int32_t capacity,
+void FLAGRDAB(std::string_view name, const TriangulatedSurface& surface, std::span<int32_t> work, int32_t capacity,
               double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status) {
     writeCells(true, name, surface, work, capacity, xmin, xmax, ymin, ymax, status);
 }
 
-void FLAGRDSA(std::string_view name, const GridSurface& s, std::span<int32_t> work, int32_t capacity, double& xmin,
+void FLAGRDSA(std::string_view name, const TriangulatedSurface& s, std::span<int32_t> work, int32_t capacity, double& xmin,
               double& xmax, double& ymin, double& ymax, int32_t& status) {
     status = 0;
     const char* routine = "flagrdsa";

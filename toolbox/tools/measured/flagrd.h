@@ -27,23 +27,15 @@
 #include <span>
 #include <string_view>
 
+#include "ipolgri.h"
+
 namespace TLV {
 
-// The surface the writers work on: triangles of three 1-based point
-// indices, the points' coordinates and values (above 5e37: none).
-struct GridSurface {
-    std::span<const int32_t> triangles;
-    int32_t ntri = 0;
-    std::span<const double> x, y;
-    std::span<const float> z;
-    int32_t np = 0;
-};
-
-void FLAGRDAA(std::string_view name, const GridSurface& surface, std::span<int32_t> work, int32_t capacity,
+void FLAGRDAA(std::string_view name, const TriangulatedSurface& surface, std::span<int32_t> work, int32_t capacity,
               double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status);
-void FLAGRDAB(std::string_view name, const GridSurface& surface, std::span<int32_t> work, int32_t capacity,
+void FLAGRDAB(std::string_view name, const TriangulatedSurface& surface, std::span<int32_t> work, int32_t capacity,
               double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status);
-void FLAGRDSA(std::string_view name, const GridSurface& surface, std::span<int32_t> work, int32_t capacity,
+void FLAGRDSA(std::string_view name, const TriangulatedSurface& surface, std::span<int32_t> work, int32_t capacity,
               double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status);
 
 // The Surfer raster in the grid dialog (no water level asked: the grid

@@ -220,13 +220,7 @@ void IPOL3(std::string_view table, std::span<const double> x, std::span<const do
     DBCLOS(status);
     GEOWORK(updating, 100.0f);
     if (status != 0) return void(fail(status));
-    std::string report = path + (english() ? " saved" : " gespeichert");
-    if (without > 0) {
-        char t[120];
-        std::snprintf(t, sizeof t, english() ? ", %d records without a value" : ", %d Datens\xE4tze ohne Wert", without);
-        report += t;
-    }
-    DAFFIRM(report, 1);
+    announceSaved(path, without, "records", "Datens\xE4tze");
 }
 
 }  // namespace TLV

@@ -72,6 +72,31 @@ bool onSide(double xa, double ya, double xb, double yb, double xt, double yt) {
     return std::fabs(t - s) <= 1.0e-5 && t >= 0.0 && t <= 1.0;
 }
 
+// Each triangle of the list with its corners (0-based point indices) and
+// bounding box, the progress "Sorting" shown; triangles without area or
+// with a corner that names no point are passed over.
+struct Corners {
+    size_t a = 0, b = 0, c = 0;
+    double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+};
+template <typename Visit>
+void eachTriangle(std::span<const int32_t> triangles, int32_t ntri, std::span<const double> x,
+                  std::span<const double> y, Visit visit) {
+    const std::string sorting = caption("Sorting", "Sortieren");
+    GEOWORK(sorting, 0.0f);
+    for (int32_t d = 1; d <= ntri; ++d) {
+        GEOWORK(sorting, progressOf(d, ntri));
+        Corners k;
+        if (!corners(triangles, x, y, d, k.a, k.b, k.c)) continue;
+        k.x0 = std::min({x[k.a], x[k.b], x[k.c]});
+        k.x1 = std::max({x[k.a], x[k.b], x[k.c]});
+        k.y0 = std::min({y[k.a], y[k.b], y[k.c]});
+        k.y1 = std::max({y[k.a], y[k.b], y[k.c]});
+        visit(d, k);
+    }
+    GEOWORK(sorting, 100.0f);
+}
+
 }  // namespace
 
 bool holds(double x1, double y1, double x2, double y2, double x3, double y3, double px, double py) {
@@ -91,25 +116,17 @@ void IPOLGRI(std::span<const int32_t> triangles, int32_t ntri, std::span<const d
     const size_t cells = std::min(static_cast<size_t>(std::max(nx, 0)) * static_cast<size_t>(std::max(ny, 0)),
                                   table.size());
     std::fill_n(table.begin(), cells, 0);
-    const std::string sorting = caption("Sorting", "Sortieren");
-    GEOWORK(sorting, 0.0f);
     const size_t stride = static_cast<size_t>(std::max(nx, 0));
     const std::vector<size_t> rowOrder = sortedBy(rowY, rows), colOrder = sortedBy(columnX, cols);
-    for (int32_t d = 1; d <= ntri; ++d) {
-        GEOWORK(sorting, progressOf(d, ntri));
-        size_t a = 0, b = 0, c = 0;
-        if (!corners(triangles, x, y, d, a, b, c)) continue;
-        const double x0 = std::min({x[a], x[b], x[c]}), x1 = std::max({x[a], x[b], x[c]});
-        const double y0 = std::min({y[a], y[b], y[c]}), y1 = std::max({y[a], y[b], y[c]});
-        inRange(rowOrder, rowY, y0, y1, [&](size_t i) {
-            inRange(colOrder, columnX, x0, x1, [&](size_t j) {
+    eachTriangle(triangles, ntri, x, y, [&](int32_t d, const Corners& k) {
+        inRange(rowOrder, rowY, k.y0, k.y1, [&](size_t i) {
+            inRange(colOrder, columnX, k.x0, k.x1, [&](size_t j) {
                 const size_t e = i * stride + j;
                 if (e >= cells || table[e] != 0) return;
-                if (holds(x[a], y[a], x[b], y[b], x[c], y[c], columnX[j], rowY[i])) table[e] = d;
+                if (holds(x[k.a], y[k.a], x[k.b], y[k.b], x[k.c], y[k.c], columnX[j], rowY[i])) table[e] = d;
             });
         });
-    }
-    GEOWORK(sorting, 100.0f);
+    });
 }
 
 void IPOLGRI3(std::span<const int32_t> triangles, int32_t ntri, std::span<const double> x, std::span<const double> y,
@@ -119,25 +136,18 @@ void IPOLGRI3(std::span<const int32_t> triangles, int32_t ntri, std::span<const 
     const size_t count =
         std::min({static_cast<size_t>(std::max(n, 0)), targetX.size(), targetY.size(), table.size()});
     std::fill_n(table.begin(), count, 0);
-    const std::string sorting = caption("Sorting", "Sortieren");
-    GEOWORK(sorting, 0.0f);
     const std::vector<size_t> order = sortedBy(targetY, count);
-    for (int32_t d = 1; d <= ntri; ++d) {
-        GEOWORK(sorting, progressOf(d, ntri));
-        size_t a = 0, b = 0, c = 0;
-        if (!corners(triangles, x, y, d, a, b, c)) continue;
-        const double x0 = std::min({x[a], x[b], x[c]}), x1 = std::max({x[a], x[b], x[c]});
-        const double y0 = std::min({y[a], y[b], y[c]}), y1 = std::max({y[a], y[b], y[c]});
-        inRange(order, targetY, y0, y1, [&](size_t k) {
-            if (table[k] != 0) return;
-            const double xt = targetX[k], yt = targetY[k];
-            if (xt < x0 || xt > x1) return;
+    eachTriangle(triangles, ntri, x, y, [&](int32_t d, const Corners& k) {
+        const size_t a = k.a, b = k.b, c = k.c;
+        inRange(order, targetY, k.y0, k.y1, [&](size_t t) {
+            if (table[t] != 0) return;
+            const double xt = targetX[t], yt = targetY[t];
+            if (xt < k.x0 || xt > k.x1) return;
             if (holds(x[a], y[a], x[b], y[b], x[c], y[c], xt, yt) || onSide(x[a], y[a], x[b], y[b], xt, yt) ||
                 onSide(x[a], y[a], x[c], y[c], xt, yt) || onSide(x[b], y[b], x[c], y[c], xt, yt))
-                table[k] = d;
+                table[t] = d;
         });
-    }
-    GEOWORK(sorting, 100.0f);
+    });
 }
 
 double triangleValue(const ValueRule& rule, std::span<const int32_t> triangles, std::span<const double> x,

@@ -19,6 +19,16 @@ namespace TLV {
 
 constexpr float kValueBound = 5.0e37f;  // |value| >= this: no value / no result
 
+// A triangulated surface as the interpolating routines take it: triangles
+// of three 1-based point indices, the points' coordinates and values.
+struct TriangulatedSurface {
+    std::span<const int32_t> triangles;
+    int32_t ntri = 0;
+    std::span<const double> x, y;
+    std::span<const float> z;
+    int32_t np = 0;
+};
+
 // Whether the triangle of the corners holds P: inside, or within 1e-5 of
 // a corner or a side, the east and north sides included.
 bool holds(double x1, double y1, double x2, double y2, double x3, double y3, double px, double py);

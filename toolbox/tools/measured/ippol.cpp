@@ -44,7 +44,7 @@ bool templateRecord(std::string_view text, int32_t comAt, int32_t comWidth) {
 }
 
 // The cell values of a grid: one per cell (the centre) or nine per cell.
-void gridding(const ParameterSurface& s, std::span<const double> columns, std::span<const double> rows,
+void gridding(const TriangulatedSurface& s, std::span<const double> columns, std::span<const double> rows,
               std::vector<double>& values, int32_t& status) {
     const size_t nx = columns.size(), ny = rows.size();
     std::vector<int32_t> table(nx * ny);
@@ -135,13 +135,7 @@ void writeBack(std::string_view table, const ParameterGrid& g, int32_t first, in
     services.pupdat(path, g.nis + 1, g.nmg, fields, next, updated, status);
     GEOWORK(caption, 100.0f);
     if (status != 0 || failed) return void(fail(routine, status));
-    std::string report = path + (english() ? " saved" : " gespeichert");
-    if (without > 0) {
-        char t[120];
-        std::snprintf(t, sizeof t, english() ? ", %d cells without a value" : ", %d Zellen ohne Wert", without);
-        report += t;
-    }
-    DAFFIRM(report, 1);
+    announceSaved(path, without, "cells", "Zellen");
 }
 
 }  // namespace
@@ -226,7 +220,7 @@ bool readParameterGrid(std::string_view table, ParameterGrid& g, std::string_vie
     return true;
 }
 
-void IPPOL(std::string_view table, const ParameterSurface& surface, int32_t first, int32_t last, bool keep,
+void IPPOL(std::string_view table, const TriangulatedSurface& surface, int32_t first, int32_t last, bool keep,
            int32_t& status) {
     status = 0;
     ParameterGrid g;
@@ -242,7 +236,7 @@ void IPPOL(std::string_view table, const ParameterSurface& surface, int32_t firs
               "ippol", status);
 }
 
-void IPPOLM(std::string_view table, const ParameterSurface& surface, int32_t first, int32_t last, bool keep,
+void IPPOLM(std::string_view table, const TriangulatedSurface& surface, int32_t first, int32_t last, bool keep,
             int32_t& status) {
     status = 0;
     const bool en = english();

@@ -20,17 +20,9 @@
 #include <string_view>
 #include <vector>
 
-namespace TLV {
+#include "ipolgri.h"
 
-// The surface to interpolate: triangles of three 1-based point indices,
-// the points' coordinates and values (above 5e37: none).
-struct ParameterSurface {
-    std::span<const int32_t> triangles;
-    int32_t ntri = 0;
-    std::span<const double> x, y;
-    std::span<const float> z;
-    int32_t np = 0;
-};
+namespace TLV {
 
 // keep false: w and wexp of every record (all layers) blank before the
 // values are written; true: the cells without a new value keep theirs.
@@ -40,9 +32,9 @@ struct ParameterSurface {
 // ORVANTIE 40 for a table without the field w,
 // ORVANTIE 10 when the work arrays cannot be had, DBOPEN 10 for a value
 // that cannot be written, the update's own messages.
-void IPPOL(std::string_view table, const ParameterSurface& surface, int32_t first, int32_t last, bool keep,
+void IPPOL(std::string_view table, const TriangulatedSurface& surface, int32_t first, int32_t last, bool keep,
            int32_t& status);
-void IPPOLM(std::string_view table, const ParameterSurface& surface, int32_t first, int32_t last, bool keep,
+void IPPOLM(std::string_view table, const TriangulatedSurface& surface, int32_t first, int32_t last, bool keep,
             int32_t& status);
 
 // The grid of a parameter table as the interpolation reads it: the

@@ -33,6 +33,12 @@ std::span<const int32_t> corners(const MeasuredRun& run) {
         std::min(run.triangles.size(), 3 * static_cast<size_t>(std::max(run.triangleCount, 0))));
 }
 
+TriangulatedSurface surfaceOf(const MeasuredRun& run) {
+    const size_t n = static_cast<size_t>(std::max(run.np, 0));
+    return {corners(run), run.triangleCount, std::span<const double>(run.x).first(n),
+            std::span<const double>(run.y).first(n), std::span<const float>(run.value).first(n), run.np};
+}
+
 // The raster grids: the capacity from the free words f of the work area
 // (ASCII and Surfer grids 2 f - 2 cells up to 50 000 000, the binary grid
 // f - 100 up to 25 000 000), the triangle table in a chunk of block
@@ -57,9 +63,7 @@ void rasterGrid(MeasuredRun& run, int32_t code, int32_t& status) {
         AREABCLS("flagrd", closing);
         return;
     }
-    const GridSurface s{corners(run), run.triangleCount, std::span<const double>(run.x).first(size_t(run.np)),
-                        std::span<const double>(run.y).first(size_t(run.np)),
-                        std::span<const float>(run.value).first(size_t(run.np)), run.np};
+    const TriangulatedSurface s = surfaceOf(run);
     const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(n, table.size()));
     if (code == 10) FLAGRDAA(run.dataSet, s, table, capacity, run.xmin, run.xmax, run.ymin, run.ymax, status);
     if (code == 11) FLAGRDAB(run.dataSet, s, table, capacity, run.xmin, run.xmax, run.ymin, run.ymax, status);
@@ -84,8 +88,8 @@ void pointsTable(MeasuredRun& run, int32_t& status) {
     }
     const std::string chosen = FIXEDTEXT::trimRight(full);
     if (selector < 0 || chosen.empty()) return;
-    IPOL3(chosen, std::span<const double>(run.x).first(size_t(run.np)), std::span<const double>(run.y).first(size_t(run.np)),
-          std::span<const float>(run.value).first(size_t(run.np)), run.np, corners(run), run.triangleCount, status);
+    const TriangulatedSurface s = surfaceOf(run);
+    IPOL3(chosen, s.x, s.y, s.z, s.np, s.triangles, s.ntri, status);
 }
 
 // The parameter tables: the question, the tables, per table the layers.
@@ -105,9 +109,7 @@ void parameterTables(MeasuredRun& run, int32_t code, int32_t& status) {
                 : (centre ? "Interpolation Parameterdateien" : "Interpolation mit Mittelung Parameterdateien"),
              shown, static_cast<int32_t>(shown.size()), chosen, nchosen);
     const std::string folder = projectFolderFor("database");
-    const ParameterSurface s{corners(run), run.triangleCount, std::span<const double>(run.x).first(size_t(run.np)),
-                             std::span<const double>(run.y).first(size_t(run.np)),
-                             std::span<const float>(run.value).first(size_t(run.np)), run.np};
+    const TriangulatedSurface s = surfaceOf(run);
     for (int32_t k = 0; k < nchosen; ++k) {
         const std::string table = FIXEDTEXT::trimRight(chosen[static_cast<size_t>(k)]);
         if (table.empty()) continue;

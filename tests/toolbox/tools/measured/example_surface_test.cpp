@@ -27,7 +27,7 @@
 #include "measured_install.h"
 #include "measured_services.h"
 #include "orvantie.h"
-#include "run_program.h"
+#include "gdal_grid.h"
 #include "tlv_files.h"
 #include "tlv_screen.h"
 #include "tool_tables.h"
@@ -125,22 +125,8 @@ class SurveySurface : public ExampleToolFixture {
         for (const auto& c : t.corners) s.triangles.push_back({c[0], c[1], c[2]});
         return s;
     }
-    std::string gdal(const std::vector<std::string>& arguments) {
-        const std::string out = (project_ / "gdal.txt").string();
-        EXPECT_EQ(runProgram(arguments, out), 0) << arguments[0];
-        std::ifstream in(out);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::array<double, 3>> values(const fs::path& grid) {
-        const std::string xyz = (project_ / "values.xyz").string();
-        gdal({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", grid.string(), xyz});
-        std::ifstream in(xyz);
-        std::vector<std::array<double, 3>> v;
-        for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
-        return v;
-    }
+    std::string gdal(const std::vector<std::string>& arguments) { return gdalReport(arguments, project_); }
+    std::vector<std::array<double, 3>> values(const fs::path& grid) { return gdalValues(grid, project_); }
     fs::path table_, out_;
     PLATFORM::Raster section_;
 };
@@ -257,7 +243,7 @@ TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTable) {
     loadTriangulation(run, code, status);
     ASSERT_EQ(status, 0);
     ASSERT_GT(run.triangleCount, 0);
-    const ParameterSurface surface{std::span<const int32_t>(run.triangles).first(3 * size_t(run.triangleCount)),
+    const TriangulatedSurface surface{std::span<const int32_t>(run.triangles).first(3 * size_t(run.triangleCount)),
                                    run.triangleCount, std::span<const double>(run.x).first(size_t(run.np)),
                                    std::span<const double>(run.y).first(size_t(run.np)),
                                    std::span<const float>(run.value).first(size_t(run.np)), run.np};

@@ -24,7 +24,8 @@
 #include "optdlg_fixture.h"
 #include "optdlg_install.h"
 #include "optdlg_state.h"
-#include "run_program.h"
+#include "gdal_grid.h"
+#include "square_surface.h"
 #include "tlv_files.h"
 
 namespace {
@@ -50,18 +51,7 @@ class MeasuredGrids : public OptionDialogFixture {
         int32_t status = 0;
         ASSERT_TRUE(folderOf("geoout", out, status));
         isoline_ = fs::path(out) / "isoline";
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) {
-                x_.push_back(x0 + 10.0 * i);
-                y_.push_back(y0 + 10.0 * j);
-                z_.push_back(static_cast<float>(plane(x_.back(), y_.back())));
-            }
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                const int32_t a = 4 * j + i + 1;
-                t_.insert(t_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
-            }
-        surface_ = GridSurface{t_, 18, x_, y_, z_, 16};
+        surface_ = TriangulatedSurface{square_.t, 18, square_.x, square_.y, square_.z, 16};
         work_.assign(100000, 0);
     }
     // The extent 10 m beyond the points, the spacing typed in the dialog.
@@ -77,27 +67,11 @@ class MeasuredGrids : public OptionDialogFixture {
         ok();
         ok();
     }
-    std::string run(const std::vector<std::string>& arguments) {
-        const std::string out = (dir() / "gdal.txt").string();
-        EXPECT_EQ(runProgram(arguments, out), 0) << arguments[0];
-        std::ifstream in(out);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::array<double, 3>> values(const fs::path& grid) {
-        const std::string xyz = (dir() / "values.xyz").string();
-        run({"gdal_translate", "-q", "-of", "XYZ", "-co", "SIGNIFICANT_DIGITS=12", grid.string(), xyz});
-        std::ifstream in(xyz);
-        std::vector<std::array<double, 3>> v;
-        for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2];) v.push_back(p);
-        return v;
-    }
+    std::string run(const std::vector<std::string>& arguments) { return gdalReport(arguments, dir()); }
+    std::vector<std::array<double, 3>> values(const fs::path& grid) { return gdalValues(grid, dir()); }
     fs::path isoline_;
-    std::vector<double> x_, y_;
-    std::vector<float> z_;
-    std::vector<int32_t> t_;
-    GridSurface surface_;
+    SquareSurface square_{plane, x0, y0};
+    TriangulatedSurface surface_;
     std::vector<int32_t> work_;
     double xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0;
 };

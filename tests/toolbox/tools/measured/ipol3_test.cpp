@@ -16,6 +16,7 @@
 
 #include "ipol3.h"
 #include "points.h"
+#include "square_surface.h"
 #include "tool_project_fixture.h"
 #include "tool_tables.h"
 
@@ -44,17 +45,6 @@ class PointsTable : public ToolProjectFixture {
   protected:
     void SetUp() override {
         ToolProjectFixture::SetUp();
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) {
-                x_.push_back(10.0 * i);
-                y_.push_back(10.0 * j);
-                z_.push_back(static_cast<float>(plane(x_.back(), y_.back())));
-            }
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                const int32_t a = 4 * j + i + 1;
-                t_.insert(t_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
-            }
         table_ = folder_ / "database" / "proj1ipol.dbf";
     }
     int32_t run() {
@@ -62,9 +52,11 @@ class PointsTable : public ToolProjectFixture {
         IPOL3(table_.string(), x_, y_, z_, 16, t_, 18, status);
         return status;
     }
-    std::vector<double> x_, y_;
-    std::vector<float> z_;
-    std::vector<int32_t> t_;
+    SquareSurface surface_{plane};
+    std::vector<double>& x_ = surface_.x;
+    std::vector<double>& y_ = surface_.y;
+    std::vector<float>& z_ = surface_.z;
+    std::vector<int32_t>& t_ = surface_.t;
     fs::path table_;
 };
 

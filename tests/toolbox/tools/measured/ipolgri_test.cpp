@@ -12,6 +12,7 @@
 
 #include "flagri.h"
 #include "ipolgri.h"
+#include "square_surface.h"
 #include "toolbox_fixture.h"
 
 namespace {
@@ -20,27 +21,9 @@ using namespace TLV;
 
 double plane(double x, double y) { return 2.0 * x - 3.0 * y + 10.0; }
 
-// Points on a grid of 10 m from 0 to 30 (16 points, row by row), each
-// square cut along its rising diagonal into two triangles.
-struct Surface {
-    std::vector<double> x, y;
-    std::vector<float> z;
-    std::vector<int32_t> t;
-    int32_t ntri = 0;
-    Surface() {
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) {
-                x.push_back(10.0 * i);
-                y.push_back(10.0 * j);
-                z.push_back(static_cast<float>(plane(10.0 * i, 10.0 * j)));
-            }
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                const int32_t a = 4 * j + i + 1, b = a + 1, c = a + 5, d = a + 4;
-                t.insert(t.end(), {a, b, c, a, c, d});
-                ntri += 2;
-            }
-    }
+// The square 0..30 with the plane.
+struct Surface : SquareSurface {
+    Surface() : SquareSurface(plane) {}
 };
 
 class Interpolation : public ToolboxFixture {};

@@ -19,6 +19,7 @@
 #include "ippol.h"
 #include "measured_services.h"
 #include "points.h"
+#include "square_surface.h"
 #include "tool_project_fixture.h"
 #include "tool_tables.h"
 
@@ -53,18 +54,7 @@ class ParameterTable : public ToolProjectFixture {
     void SetUp() override {
         ToolProjectFixture::SetUp();
         measuredServices().pupdat = PUPDAT;
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) {
-                x_.push_back(10.0 * i);
-                y_.push_back(10.0 * j);
-                z_.push_back(static_cast<float>(plane(x_.back(), y_.back())));
-            }
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                const int32_t a = 4 * j + i + 1;
-                t_.insert(t_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
-            }
-        surface_ = ParameterSurface{t_, 18, x_, y_, z_, 16};
+        surface_ = TriangulatedSurface{square_.t, 18, square_.x, square_.y, square_.z, 16};
         table_ = folder_ / "database" / "proj1para.dbf";
         std::vector<std::vector<std::string>> rows;
         for (int jz = 1; jz <= 3; ++jz)
@@ -91,10 +81,8 @@ class ParameterTable : public ToolProjectFixture {
                 EXPECT_EQ(after[k].at(field), text) << k << " " << field;
             }
     }
-    std::vector<double> x_, y_;
-    std::vector<float> z_;
-    std::vector<int32_t> t_;
-    ParameterSurface surface_;
+    SquareSurface square_{plane};
+    TriangulatedSurface surface_;
     fs::path table_;
     std::vector<Row> before_;
 };

@@ -16,6 +16,7 @@
 #include "isoblnwt.h"
 #include "isohcut.h"
 #include "orvantie.h"
+#include "square_surface.h"
 #include "tool_project_fixture.h"
 
 namespace {
@@ -34,17 +35,6 @@ class Section : public ToolProjectFixture {
     void SetUp() override {
         ToolProjectFixture::SetUp();
         openStore(32);
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) {
-                x_.push_back(10.0 * i);
-                y_.push_back(10.0 * j);
-                z_.push_back(static_cast<float>(plane(x_.back(), y_.back())));
-            }
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                const int32_t a = 4 * j + i + 1;
-                t_.insert(t_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
-            }
     }
     // The section's elements as the block holds them.
     std::vector<Drawn> cut(const std::vector<double>& tx, const std::vector<double>& ty, float water, float factor) {
@@ -74,9 +64,11 @@ class Section : public ToolProjectFixture {
             if (e.head.colour == colour && e.head.np > 0) r.push_back(e);
         return r;
     }
-    std::vector<double> x_, y_;
-    std::vector<float> z_;
-    std::vector<int32_t> t_;
+    SquareSurface surface_{plane};
+    std::vector<double>& x_ = surface_.x;
+    std::vector<double>& y_ = surface_.y;
+    std::vector<float>& z_ = surface_.z;
+    std::vector<int32_t>& t_ = surface_.t;
 };
 
 TEST_F(Section, TheGroundLineOfAPlaneIsStraightOnEveryAxis) {

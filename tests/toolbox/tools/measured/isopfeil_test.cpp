@@ -15,6 +15,7 @@
 
 #include "isopfeil.h"
 #include "line_file_reader.h"
+#include "square_surface.h"
 #include "tool_project_fixture.h"
 
 namespace {
@@ -26,16 +27,6 @@ class Arrows : public ToolProjectFixture {
   protected:
     void SetUp() override {
         ToolProjectFixture::SetUp();
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) {
-                x_.push_back(1000.0 + 10.0 * i);
-                y_.push_back(2000.0 + 10.0 * j);
-            }
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                const int32_t a = 4 * j + i + 1;
-                t_.insert(t_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
-            }
         file_ = (folder_ / "iso.arr").string();
     }
     std::vector<float> values(double a, double b) const {
@@ -44,8 +35,10 @@ class Arrows : public ToolProjectFixture {
             z.push_back(static_cast<float>(a * (x_[k] - 1000.0) + b * (y_[k] - 2000.0) + 100.0));
         return z;
     }
-    std::vector<double> x_, y_;
-    std::vector<int32_t> t_;
+    SquareSurface surface_{[](double, double) { return 0.0; }, 1000.0, 2000.0};
+    std::vector<double>& x_ = surface_.x;
+    std::vector<double>& y_ = surface_.y;
+    std::vector<int32_t>& t_ = surface_.t;
     std::string file_;
 };
 
