@@ -21,6 +21,7 @@
 #include "points.h"
 #include "routine.h"
 #include "tlv_files.h"
+#include "tlv_numbers.h"
 #include "tlv_screen.h"
 #include "tlvroutine.h"
 
@@ -143,6 +144,33 @@ void parameterTables(MeasuredRun& run, int32_t code, int32_t& status) {
 }
 
 }  // namespace
+
+float contourLevel(float lowest, float highest) {
+    const bool en = english();
+    char prompt[120];
+    std::snprintf(prompt, sizeof prompt, en ? " Value between %7.2f m and%7.2f m" : " Wert zwischen %7.2f m und%7.2f m",
+                  static_cast<double>(lowest), static_cast<double>(highest));
+    for (;;) {
+        std::string text(20, ' ');
+        GETTEXT(prompt, text);
+        if (FIXEDTEXT::isBlank(text)) return -10000.0f;
+        float value = 0.0f;
+        int32_t flag = 0;
+        GEOREA(text, value, flag);
+        if (flag == 0 && value >= lowest && value <= highest) return value;
+    }
+}
+
+void valueRange(const MeasuredRun& run, float& lowest, float& highest) {
+    lowest = 1.0e38f;
+    highest = -1.0e38f;
+    for (size_t k = 0; k < std::min(run.value.size(), static_cast<size_t>(std::max(run.np, 0))); ++k) {
+        const float v = run.value[k];
+        if (!(v > -1.0e35f && v < 1.0e35f)) continue;
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+}
 
 bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t code, RunRequest& /*request*/,
                    int32_t& status) {

@@ -20,4 +20,14 @@ namespace TLV {
 bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t code, RunRequest& request,
                    int32_t& status);
 
+// The level of a contour polygon (action 20): the prompt " Value between
+// <lowest> m and <highest> m" (German " Wert zwischen ... m und ... m",
+// the values in fields of 7 characters) until the answer is a number in
+// the range; a blank answer or Cancel gives -10000 (no contour).
+float contourLevel(float lowest, float highest);
+
+// The range of the values strictly between -1e35 and 1e35 (1e38 and
+// -1e38 when there is none), as action 19 recomputes it.
+void valueRange(const MeasuredRun& run, float& lowest, float& highest);
+
 }  // namespace TLV
