@@ -28,8 +28,20 @@ void build(std::span<const int32_t> triangles, int32_t ntri, std::span<const dou
     const std::string caption = FIXEDTEXT::fit(english() ? "Sorting" : "Sortieren", 20);
     GEOWORK(caption, 0.0f);
     const size_t points = std::min(x.size(), y.size());
-    const bool spaced = dx > 0.0 && dy > 0.0 && std::isfinite(dx) && std::isfinite(dy);
-    for (int32_t t = 1; t <= ntri && spaced; ++t) {
+    // The candidates of a box on one axis; an axis without spacing has its
+    // first position only.
+    auto range = [](double lo, double hi, double step, int64_t count, int64_t& first, int64_t& last) {
+        if (!(step > 0.0) || !std::isfinite(step)) {
+            first = 1;
+            last = std::min<int64_t>(count, 1);
+            return;
+        }
+        first = truncated(std::max(1.0, 1.0 + lo / step));
+        last = truncated(std::min(hi / step + 1.5, static_cast<double>(count)));
+    };
+    const double xEnd = dx > 0.0 ? static_cast<double>(cols) * dx : 0.0;
+    const double yEnd = dy > 0.0 ? static_cast<double>(rows) * dy : 0.0;
+    for (int32_t t = 1; t <= ntri; ++t) {
         GEOWORK(caption, 0.1f + static_cast<float>(static_cast<int64_t>(t) * 100 / ntri));
         const size_t at = 3 * static_cast<size_t>(t - 1);
         if (at + 3 > triangles.size()) break;
@@ -46,14 +58,14 @@ void build(std::span<const int32_t> triangles, int32_t ntri, std::span<const dou
         if (area == 0.0 || !std::isfinite(area)) continue;
         const double xlo = std::min({tx[0], tx[1], tx[2]}) - 1.0, xhi = std::max({tx[0], tx[1], tx[2]}) + 1.0;
         const double ylo = std::min({ty[0], ty[1], ty[2]}) - 1.0, yhi = std::max({ty[0], ty[1], ty[2]}) + 1.0;
-        if (xhi < 0.0 || xlo > static_cast<double>(cols) * dx || yhi < 0.0 || ylo > static_cast<double>(rows) * dy)
-            continue;
-        const int64_t i1 = truncated(std::max(1.0, 1.0 + xlo / dx)), i2 = truncated(std::min(xhi / dx + 1.5, double(cols)));
-        const int64_t j1 = truncated(std::max(1.0, 1.0 + ylo / dy)), j2 = truncated(std::min(yhi / dy + 1.5, double(rows)));
+        if (xhi < 0.0 || xlo > xEnd || yhi < 0.0 || ylo > yEnd) continue;
+        int64_t i1 = 0, i2 = 0, j1 = 0, j2 = 0;
+        range(xlo, xhi, dx, cols, i1, i2);
+        range(ylo, yhi, dy, rows, j1, j2);
         for (int64_t j = j1; j <= j2; ++j) {
-            const double py = dy * (static_cast<double>(j) - offset);
+            const double py = dy > 0.0 ? dy * (static_cast<double>(j) - offset) : 0.0;
             for (int64_t i = i1; i <= i2; ++i) {
-                const double px = dx * (static_cast<double>(i) - offset);
+                const double px = dx > 0.0 ? dx * (static_cast<double>(i) - offset) : 0.0;
                 const size_t e = static_cast<size_t>((j - 1) * cols + (i - 1));
                 if (e >= cells) continue;
                 if (holds(tx[0], ty[0], tx[1], ty[1], tx[2], ty[2], px, py)) table[e] = t;

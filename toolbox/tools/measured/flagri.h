@@ -11,8 +11,10 @@
 // (1-based) holds the number of the last triangle in list order that
 // holds the position (on a side or a corner counts as inside), 0 for none.
 // A triangle without area or with a corner that names no point claims no
-// position. Progress "Sorting". status 0; a table shorter than nx ny is
-// filled only as far as it goes.
+// position; an axis whose spacing is not above 0 has its first position
+// only, at 0. Progress "Sorting". status 0; a table shorter than nx ny is
+// filled only as far as it goes. The contour map tool's rasterisation of
+// triangles (ISORGRD) takes its node table from FLAGRIS as well.
 #pragma once
 
 #include <cstdint>

@@ -92,6 +92,10 @@ TEST_F(Interpolation, SharedEdgesAndEmptyLists) {
     // Node (2, 2) at (10, 10) is a corner of triangles 1, 2, 3, 8, 9 and
     // 10: the last wins.
     EXPECT_EQ(raster[3], 10);
+    // Without spacing along x the raster has its first column only, at 0:
+    // (0, 0) a corner of 1 and 2, (0, 10) of 2, 7 and 8.
+    FLAGRIS(s.t, s.ntri, s.x, s.y, raster, 2, 2, 0, 10, status);
+    EXPECT_EQ(raster, (std::vector<int32_t>{2, 0, 8, 0}));
     // No triangles; a raster wholly beside the surface.
     FLAGRIA(s.t, 0, s.x, s.y, raster, 2, 2, 10, 10, status);
     EXPECT_EQ(raster, std::vector<int32_t>(4, 0));
