@@ -3,10 +3,11 @@
 // written as an ArcView ASCII grid and a Surfer grid from the menu. GDAL
 // opens both; every cell centre and node is checked against the plane of
 // its triangle, found by the test itself from the points (read by
-// shapelib) and the triangle file. The surface carried into a copy of the
-// example's parameter table with the value fields: the chosen layer's
-// cells equal the surface at their centres, every other field and record
-// is unchanged (shapelib compare).
+// shapelib) and the triangle file. The surface carried from the menu into
+// a copy of the example's parameter table with the value fields, in the
+// project's folder "database": the chosen layer's cells equal the surface
+// at their centres, every other field and record is unchanged (shapelib
+// compare).
 #include <gtest/gtest.h>
 
 #include <shapefil.h>
@@ -77,9 +78,10 @@ class SurveySurface : public ExampleToolFixture {
     }
     // The position of the action in the main menu of a run whose table has
     // its triangulation and outer contour (the example keeps its parameter
-    // tables in its data folder, so the menu offers none).
-    static int32_t position(int32_t code) {
-        const auto items = mainMenu({true, true, 17, false, 0, true, "exam"});
+    // tables in its data folder, where the menu does not look: none unless
+    // the test puts one into the project's folder "database").
+    static int32_t position(int32_t code, int32_t parameterTables = 0) {
+        const auto items = mainMenu({true, true, 17, false, parameterTables, true, "exam"});
         const auto at = std::find_if(items.begin(), items.end(), [code](const MenuItem& i) { return i.code == code; });
         return static_cast<int32_t>(at - items.begin()) + 1;
     }
@@ -199,13 +201,15 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
     }
 }
 
-TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTable) {
+TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTableFromTheMenu) {
     triangulate();
     ASSERT_FALSE(HasFatalFailure());
     // A copy of the example's parameter table with the value fields w and
-    // wexp added, written by shapelib.
+    // wexp added, written by shapelib into the project's folder "database",
+    // where the menu finds the project's parameter tables.
     const fs::path source = project_ / "talveron" / "example" / "data" / "exampar0.dbf";
-    const fs::path copy = project_ / "talveron" / "example" / "data" / "exampar1.dbf";
+    fs::create_directories(project_ / "database");
+    const fs::path copy = project_ / "database" / "exampar0.dbf";
     {
         DBFHandle in = DBFOpen(source.string().c_str(), "rb");
         ASSERT_NE(in, nullptr);
@@ -231,24 +235,19 @@ TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTable) {
         DBFClose(in);
     }
     const auto before = tooltables::readWithShapelib(copy);
-    // The run's points and triangles as the menu's actions take them.
-    MeasuredRun run;
-    run.path = table_.string();
-    run.dataSet = "examsurv";
-    run.capacity = 129 + 100000;
-    int32_t status = -1;
-    loadMeasuredPoints(run, status);
-    ASSERT_EQ(status, 0);
-    int32_t code = 14;
-    loadTriangulation(run, code, status);
-    ASSERT_EQ(status, 0);
-    ASSERT_GT(run.triangleCount, 0);
-    const TriangulatedSurface surface{std::span<const int32_t>(run.triangles).first(3 * size_t(run.triangleCount)),
-                                   run.triangleCount, std::span<const double>(run.x).first(size_t(run.np)),
-                                   std::span<const double>(run.y).first(size_t(run.np)),
-                                   std::span<const float>(run.value).first(size_t(run.np)), run.np};
-    IPPOL(copy.string(), surface, 2, 2, true, status);
-    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    // The menu's "Interpolation->", the values kept where there is none, the
+    // table chosen, the second layer alone.
+    select(1079, position(14, 1));
+    ok();
+    screen_->answer(false);  // w and wexp not zeroed first
+    select(1169, 1);         // the table
+    ok();
+    select(1106, 2);         // MGWL 2
+    ok();
+    cancel();  // leave
+    run("parameter table");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(boxShown("exampar0.dbf saved")) << ::testing::PrintToString(boxTexts());
     const auto after = tooltables::readWithShapelib(copy);
     ASSERT_EQ(after.size(), before.size());
     // The grid lines from layer 1: x of row 1, y of column 1.
