@@ -80,8 +80,8 @@ class SurveySurface : public ExampleToolFixture {
     // its triangulation and outer contour (the example keeps its parameter
     // tables in its data folder, where the menu does not look: none unless
     // the test puts one into the project's folder "database").
-    static int32_t position(int32_t code, int32_t parameterTables = 0) {
-        const auto items = mainMenu({true, true, 17, false, parameterTables, true, "exam"});
+    static int32_t position(int32_t code, int32_t parameterTables = 0, bool missingValues = false) {
+        const auto items = mainMenu({true, true, 17, missingValues, parameterTables, true, "exam"});
         const auto at = std::find_if(items.begin(), items.end(), [code](const MenuItem& i) { return i.code == code; });
         return static_cast<int32_t>(at - items.begin()) + 1;
     }
@@ -281,6 +281,74 @@ TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTableFromTheMenu) {
     }
     // The survey's square of 1 km holds 10 x 10 cells of 100 m.
     EXPECT_EQ(inside, 100);
+}
+
+TEST_F(SurveySurface, AMissingValueIsFilledBeforeTheGrid) {
+    // The survey with the value of its point at (4591200, 5711300) taken
+    // away (1.e+38 in z and zexp).
+    const auto rows = tooltables::readWithShapelib(table_);
+    const std::vector<dbtest::Field> fields{{"PUNKT", 'N', 5}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 8, 2},
+                                            {"ZEXP", 'N', 3},  {"PNAME", 'C', 16}, {"SYM", 'N', 2},   {"COL", 'N', 2},
+                                            {"ART", 'C', 1},   {"DEL", 'C', 1},    {"RAND", 'N', 4},  {"COM", 'C', 20}};
+    std::vector<std::vector<std::string>> table;
+    size_t taken = rows.size();
+    for (size_t k = 0; k < rows.size(); ++k) {
+        std::vector<std::string> t;
+        for (const auto& f : fields)
+            t.push_back(f.name == "ZEXP" ? "" : FIXEDTEXT::trimRight(rows[k].at(FIXEDTEXT::lowerCopy(f.name))));
+        if (std::stod(rows[k].at("x")) == 4591200.0 && std::stod(rows[k].at("y")) == 5711300.0) {
+            taken = k;
+            t[3] = "1";
+            t[4] = "38";
+        }
+        table.push_back(t);
+    }
+    ASSERT_LT(taken, rows.size());
+    tooltables::writeTable(table_, fields, table);
+    triangulate();
+    ASSERT_FALSE(HasFatalFailure());
+    // "Interpolate z-values", then the ArcView grid of 25 m (the menu no
+    // longer offers the filling: the run has no missing value left).
+    select(1079, position(9, 0, true));
+    ok();
+    select(1079, position(10));
+    ok();
+    type(1096, "25");
+    type(1099, "25");
+    ok();
+    ok();
+    cancel();  // leave
+    run("filled");
+    ASSERT_FALSE(HasFatalFailure());
+    // The filled value computed here: the inverse-square-distance average
+    // of the valued other corners of the point's triangles, a neighbour of
+    // two triangles counted twice.
+    Survey s = survey();
+    double sum = 0.0, weight = 0.0;
+    const int32_t p = static_cast<int32_t>(taken) + 1;
+    for (const auto& t : s.triangles)
+        for (size_t c = 0; c < 3; ++c) {
+            if (t[c] != p) continue;
+            for (size_t o = 0; o < 3; ++o) {
+                if (o == c) continue;
+                const size_t q = static_cast<size_t>(t[o] - 1);
+                const double d2 = std::pow(s.x[q] - s.x[taken], 2) + std::pow(s.y[q] - s.y[taken], 2);
+                sum += s.z[q] / d2;
+                weight += 1.0 / d2;
+            }
+        }
+    ASSERT_GT(weight, 0.0);
+    s.z[taken] = sum / weight;
+    // Every cell has its value, the plane of its triangle with the filled
+    // value (the points table itself keeps its 1.e+38).
+    const auto v = values(out_ / "isoline" / "examsurv.asc");
+    ASSERT_EQ(v.size(), 1600u);
+    for (const auto& c : v) {
+        double expect = 0.0;
+        ASSERT_TRUE(s.at(c[0], c[1], expect)) << c[0] << " " << c[1];
+        EXPECT_NEAR(c[2], expect, 1e-4) << c[0] << " " << c[1];
+    }
+    EXPECT_EQ(tooltables::trimmed(tooltables::readWithShapelib(table_)[taken].at("zexp")), "38");
 }
 
 }  // namespace
