@@ -266,14 +266,21 @@ void writeArcAscii(std::string_view file, const Raster& raster, const Sampler& s
     out.line(arcHeaderLine("ncols", fixed(static_cast<double>(raster.ncols), 5, 0)));
     out.line(arcHeaderLine("nrows", fixed(static_cast<double>(raster.nrows), 5, 0)));
     const double cell = raster.dx;
+    // Cells of two sizes: both are written (dx, dy), never one for both.
+    const double rowCell = raster.dy > 0.0 && raster.dy != raster.dx ? raster.dy : cell;
     out.line(arcHeaderLine("xllcorner", headerNumber(raster.xmin)));
     out.line(arcHeaderLine("yllcorner", headerNumber(raster.ymin)));
-    out.line(arcHeaderLine("cellsize", headerNumber(cell)));
+    if (rowCell == cell) {
+        out.line(arcHeaderLine("cellsize", headerNumber(cell)));
+    } else {
+        out.line(arcHeaderLine("dx", headerNumber(cell)));
+        out.line(arcHeaderLine("dy", headerNumber(rowCell)));
+    }
     out.line("NODATA_value  -9999");
     show(progress, 0.0f);
     std::string row;
     // Rows from north to south: the first centre half a cell below the top.
-    Walk rows(raster.walk, raster.ymin + (static_cast<double>(raster.nrows) - 0.5) * cell, -cell);
+    Walk rows(raster.walk, raster.ymin + (static_cast<double>(raster.nrows) - 0.5) * rowCell, -rowCell);
     for (int64_t r = 1; r <= raster.nrows; ++r) {
         rowProgress(progress, r, raster.nrows);
         const double y = rows.next();

@@ -120,8 +120,10 @@ bool enoughNodes(size_t nx, size_t ny, size_t nodes, std::string_view routine, i
 // back as the same single-precision number.
 std::string arcValueText(float value);
 
-// The three writers. The ArcView writers place their cells by raster.dx
-// alone. nodes are only read for the value range of the
+// The three writers. The ArcView binary writer places its cells by
+// raster.dx alone; the ASCII writer by dx along x and dy along y, and a
+// raster whose dy is positive and differs from dx gets the header lines
+// "dx" and "dy" in place of "cellsize". nodes are only read for the value range of the
 // Surfer header (zmin, zmax given by the caller). routine is the name
 // added to the traceback, messageName the file name shown in the message.
 void writeSurfer(std::string_view file, const Raster& raster, float zmin, float zmax, const Sampler& sampler,

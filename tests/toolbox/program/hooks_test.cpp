@@ -29,12 +29,15 @@
 #include "grastate.h"
 #include "greprim.h"
 #include "grhprim.h"
+#include "dbftopar.h"
 #include "hook_list.h"
 #include "isoarrow.h"
 #include "isobln.h"
 #include "isodatm.h"
 #include "isodemo.h"
 #include "isodigi.h"
+#include "isohcut.h"
+#include "measured_services.h"
 #include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
@@ -118,6 +121,7 @@ std::vector<Hook> hooks() {
     const DISPLAY::MapRedrawServices& mapRedraw = DISPLAY::mapRedrawServices();
     const GEOISOL::OverlayServices& overlay = GEOISOL::overlayServices();
     const GEOISOL::ToolServices& tool = GEOISOL::toolServices();
+    const TLV::MeasuredServices& measured = TLV::measuredServices();
     const SHAPE::ShapeExportServices& shape = SHAPE::shapeExportServices();
     return {
         built("dialogHooks.affirm", dlg.affirm, &TLV::affirmDialog, "TLV::affirmDialog (launcher)"),
@@ -222,8 +226,9 @@ std::vector<Hook> hooks() {
         built("toolServices.saveAndExport", tool.saveAndExport, &GEOISOL::savePass,
               "GEOISOL::savePass (contour tool)"),
         built("toolServices.geocut", tool.geocut, &SECTIONS::geocutService, "SECTIONS::geocutService (sections)"),
-        waiting("toolServices.isopcut", tool.isopcut,
-                "issue 95, section trace reader ISOPCUT (empty: no trace)"),
+        built("toolServices.isopcut", tool.isopcut, &TLV::ISOPCUT, "TLV::ISOPCUT (measured values)"),
+        built("measuredServices.pupdat", measured.pupdat, static_cast<decltype(measured.pupdat)>(&TLV::PUPDAT),
+              "TLV::PUPDAT (parameters)"),
         built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),
         built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT,
               "CONTRLFILE::TIME_UNIT (parameters)"),

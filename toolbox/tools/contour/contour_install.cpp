@@ -14,6 +14,7 @@
 #include "isobln.h"
 #include "isodatm.h"
 #include "isodemo.h"
+#include "isohcut.h"
 #include "isorwalk.h"
 #include "isowalk.h"
 #include "isopegfl.h"
@@ -53,6 +54,7 @@ void install() {
     TLV::registerTool("Tlvisol", seriesTool);
     GEOISOL::ToolServices& tools = GEOISOL::toolServices();
     tools.topo1412 = TLV::TOPO1412;
+    tools.isopcut = TLV::ISOPCUT;
     tools.timeUnit = CONTRLFILE::TIME_UNIT;
     GEOISOL::OverlayServices& overlays = GEOISOL::overlayServices();
     overlays.isorebrd = GEOISOL::ISOREBRD;

@@ -13,7 +13,9 @@ namespace GEOISOL {
 // dy), l fastest. Triangle t (1-based) has the corners 3t - 2, 3t - 1, 3t of
 // the parallel arrays x, y (doubles; changed in place: x becomes |x| - x0, y
 // becomes y - y0) and z. index (ncols nrows) becomes 0 outside all triangles,
-// else the number of the last triangle that holds the node. For such a node
+// else the number of the last triangle that holds the node: the node table
+// of the measured values' grid exports (FLAGRIS, flagri.h), one index
+// raster for both tools. For such a node
 // value = offset + scale z(plane), marker = 0.01, lowered = value - 1;
 // nodes outside every triangle keep what the three rasters held. A
 // triangle without area (its corners on one line) claims no node. Arrays

@@ -5,6 +5,7 @@
 #include "filesel.h"
 #include "fixedtext.h"
 #include "routine.h"
+#include "tlv_screen.h"
 #include "tlv_dbase.h"
 
 namespace TLV {
@@ -33,6 +34,16 @@ bool english() {
 
 std::string last64(const std::string& path) {
     return path.size() > 64 ? path.substr(path.size() - 64) : path;
+}
+
+void announceSaved(const std::string& path, int32_t without, std::string_view englishItems,
+                   std::string_view germanItems) {
+    const bool en = english();
+    std::string report = path + (en ? " saved" : " gespeichert");
+    if (without > 0)
+        report += ", " + std::to_string(without) + " " + std::string(en ? englishItems : germanItems) +
+                  (en ? " without a value" : " ohne Wert");
+    DAFFIRM(report, 1);
 }
 
 void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status) {

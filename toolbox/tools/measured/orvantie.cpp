@@ -27,6 +27,7 @@
 #include "measured_tools.h"
 #include "orvantie_points.h"
 #include "memory.h"
+#include "orvantie_actions.h"
 #include "points.h"
 #include "routine.h"
 #include "tlv_dbase.h"
@@ -378,12 +379,7 @@ std::vector<MenuItem> mainMenu(const MenuState& s) {
     return items;
 }
 
-namespace {
-
-// The project's parameter tables in the folder "database" of the project
-// folder: the family with most members (B before A before C on ties as
-// the rule gives), in its order.
-int32_t parameterTables(std::string_view projectCode) {
+std::vector<std::string> parameterTableNames(std::string_view projectCode) {
     const std::string c = FIXEDTEXT::trimRight(projectCode).substr(0, 4);
     const std::string folder = projectFolderFor("database");
     std::error_code ec;
@@ -395,18 +391,19 @@ int32_t parameterTables(std::string_view projectCode) {
         std::string e = std::to_string(i);
         return e.size() < 2 ? "0" + e : e;
     };
-    int32_t a = 0, b = 0, k = 0;
+    std::vector<std::string> a, b, k;
     for (int32_t i = 0; i < 100; ++i) {
-        a += has(c + "para.d" + ending(i)) ? 1 : 0;
-        b += has(c + "pa" + (i == 0 ? std::string("00") : ending(i)) + ".dbf") ? 1 : 0;
+        if (has(c + "para.d" + ending(i))) a.push_back(c + "para.d" + ending(i));
+        const std::string bn = c + "pa" + (i == 0 ? std::string("00") : ending(i)) + ".dbf";
+        if (has(bn)) b.push_back(bn);
     }
     for (const char* stem : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f", "g",
                              "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v"})
-        k += has(c + "par" + stem + ".dbf") ? 1 : 0;
-    return std::min(100, b > a ? b : a > k ? a : k);
+        if (has(c + "par" + stem + ".dbf")) k.push_back(c + "par" + stem + ".dbf");
+    std::vector<std::string> family = b.size() > a.size() ? b : a.size() > k.size() ? a : k;
+    if (family.size() > 100) family.resize(100);
+    return family;
 }
-
-}  // namespace
 
 bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, int32_t& status) {
     constexpr int32_t kGraphicBlock = 1000000;
@@ -418,6 +415,14 @@ bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, i
 }
 
 namespace {
+
+// The project's parameter tables in the folder "database" of the project
+// folder: the family with most members (B before A before C on ties as
+// the rule gives), in its order.
+int32_t parameterTables(std::string_view projectCode) {
+    return static_cast<int32_t>(parameterTableNames(projectCode).size());
+}
+
 
 // The boundary list beside the points table (its path with "con" in place
 // of the last three characters, else "01"): record numbers of the outer
@@ -877,6 +882,14 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
                 if (restart) return;
                 continue;
             }
+        }
+        if (surfaceAction(run, arguments, code, request, status)) {
+            if (status > 0) {
+                CATERR("orvantiu");
+                return;
+            }
+            if (request.leave) return;
+            continue;
         }
         DAFFIRM(en ? "This action is not available yet." : "Diese Aktion ist noch nicht verf\xFCgbar.", 1);
     }

@@ -90,6 +90,18 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status);
 // project's remaining-pit text file.
 int32_t triangulationState(const MeasuredRun& run, std::string_view projectCode, int32_t& status);
 
+// The project's parameter tables in the folder "database" of the project
+// folder (file names): of the three naming families ({p}para.dbf,
+// {p}para.d01 ...; {p}pa00.dbf, {p}pa01.dbf ...; {p}par0.dbf ...
+// {p}parv.dbf) the one with most members, the second before the first and
+// the first before the third on ties, at most 100.
+std::vector<std::string> parameterTableNames(std::string_view projectCode);
+
+// The graphic block arrays of the tool box's entry (isoxgraf, isoygraf),
+// defined with 1 000 000 slots when the tool runs without it; false with
+// the work area's status when they cannot be had.
+bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, int32_t& status);
+
 // What the main menu depends on.
 struct MenuState {
     bool deletion = false, marking = false;

@@ -1,6 +1,8 @@
 #include "points.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "caterror.h"
 #include "dbopen.h"
@@ -140,6 +142,27 @@ void SPLDIM(std::string_view table, int32_t& ni1, int32_t& nj1, int32_t& nl, int
     ni1 = last.is - 1;
     nj1 = last.jz - 1;
     nl = last.mg;
+}
+
+bool mantissaTexts(double value, int32_t mantissaWidth, int32_t exponentWidth, std::string& mantissa,
+                   std::string& exponent) {
+    const size_t mw = static_cast<size_t>(std::max(mantissaWidth, 0)), ew = static_cast<size_t>(std::max(exponentWidth, 0));
+    if (!std::isfinite(value) || mw == 0) return false;
+    char t[64];
+    if (value >= 0.1 && value <= 999.0) {
+        std::snprintf(t, sizeof t, "%7.3f", value);
+        mantissa = FIXEDTEXT::fit(t, mw);
+        exponent = std::string(ew, ' ');
+        return true;
+    }
+    if (ew == 0) return false;
+    std::snprintf(t, sizeof t, value >= 0.0 ? "%12.4E" : "%11.4E", value);
+    const std::string s = t;
+    if (s.size() != (value >= 0.0 ? 12u : 11u)) return false;  // an exponent of three digits
+    const size_t m = value >= 0.0 ? 1 : 0;
+    mantissa = FIXEDTEXT::fit(s.substr(m, 7), mw);
+    exponent = FIXEDTEXT::fit(s.substr(m + 8, 3), ew);
+    return true;
 }
 
 }  // namespace TLV

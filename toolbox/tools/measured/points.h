@@ -54,6 +54,19 @@ struct PointRecord {
 // punkt when the table has it).
 void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& point, bool& error);
 
+// The texts of a value written back as mantissa and decimal exponent
+// (z and zexp of a points table, w and wexp of a parameter table): 0.1 to
+// 999 with three decimals in a field of 7 and a blank exponent; otherwise
+// one digit, four decimals and the signed two-digit exponent (the
+// 12-character text's positions 2-8 and 10-12, for a negative value the
+// 11-character text's 1-7 and 9-11), so that z 10^zexp reads back as the
+// value to five digits, -1e38 included. Each text is padded or cut to its
+// field's width (a missing exponent field: width 0). False when the value
+// cannot be written: not a number, or an exponent form without an
+// exponent field.
+bool mantissaTexts(double value, int32_t mantissaWidth, int32_t exponentWidth, std::string& mantissa,
+                   std::string& exponent);
+
 // The grid of a table of the model grid from its last record: NI1 = its is
 // - 1, NJ1 = its jz - 1, NL = its mg. A table that cannot be opened gives
 // the dBase layer's message; a last record whose is, jz or mg cannot be

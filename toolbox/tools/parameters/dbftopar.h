@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "measured_services.h"
+
 namespace TLV {
 
 // The layers chosen last, kept for the whole run: the number of layers of
@@ -56,11 +58,8 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
 // it was byte for byte and no work copy is left. updated counts the field
 // values written. A field whose bit is set in kept (bit k for field k)
 // keeps its text in that record. "pupdat" on the traceback.
-struct CellUpdate {
-    int32_t is = 0, jz = 0, mg = 0;
-    std::vector<std::string> values;  // one per field
-    uint32_t kept = 0;
-};
+// (CellUpdate: measured_services.h, where the measured-values tool
+// reaches this routine.)
 void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
             const std::function<bool(CellUpdate&, int32_t&)>& next, int32_t& updated, int32_t& status);
 // Asks for a layer range of nl layers in the two-name list with the title

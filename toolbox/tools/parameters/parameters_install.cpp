@@ -9,6 +9,7 @@
 #include "dbftopar.h"
 #include "grastate.h"
 #include "isoparasw.h"
+#include "measured_services.h"
 #include "isoparrd.h"
 #include "isoshuk.h"
 #include "shpplot.h"
@@ -66,6 +67,9 @@ void install() {
     TLV::graphicsServices().editParameter = &editParameterAtMouse;
     // The edited cells drawn again whenever the map is redrawn.
     DISPLAY::mapRedrawServices().parameterOverlay = &drawEditedCells;
+    // The interpolation onto parameter tables writes through the update by
+    // cell key.
+    TLV::measuredServices().pupdat = TLV::PUPDAT;
     TLV::registerTool("Grdtodbf", [](const TLV::ToolArguments& a, int32_t& status) { TLV::GRDTODBF(a.file, status); });
     TLV::registerTool("Asctodbf", [](const TLV::ToolArguments& a, int32_t& status) { TLV::ASCTODBF(a.file, status); });
     TLV::registerTool("Co31to99", [](const TLV::ToolArguments&, int32_t& status) { TLV::CO31TO99(status); });

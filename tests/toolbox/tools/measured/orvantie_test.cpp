@@ -441,15 +441,19 @@ TEST_F(Loading, ARiverEntersTheTriangulationAndItsSavedHeader) {
     EXPECT_TRUE(edge(26, 27));
     EXPECT_TRUE(edge(27, 28));
 
-    // Opened again, an action on the saved triangulation: no question.
+    // Opened again, an action on the saved triangulation (the filling of
+    // missing values): no question, no dialog, the menu again.
     screen_->boxes.clear();
     screen_->dialogs.clear();
+    window().shownDialogs.clear();
     select(1079, 9);  // the first action past the triangulation
     ok();
     cancel();  // the menu again: leave
     open();
     EXPECT_TRUE(screen_->dialogs.empty());
-    EXPECT_TRUE(boxShown("not available yet"));
+    ASSERT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_EQ(window().shownDialogs[1].templateId, 213);
+    EXPECT_FALSE(boxShown("not available yet"));
     EXPECT_GT(run_.triangleCount, 0);
 }
 

@@ -1,0 +1,354 @@
+// The example's survey of the terrain around an open pit as a surface:
+// triangulated through Orvantie's menu, then in a second run of the tool
+// written as an ArcView ASCII grid and a Surfer grid from the menu. GDAL
+// opens both; every cell centre and node is checked against the plane of
+// its triangle, found by the test itself from the points (read by
+// shapelib) and the triangle file. The surface carried from the menu into
+// a copy of the example's parameter table with the value fields, in the
+// project's folder "database": the chosen layer's cells equal the surface
+// at their centres, every other field and record is unchanged (shapelib
+// compare).
+#include <gtest/gtest.h>
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "dbftopar.h"
+#include "example_tool_fixture.h"
+#include "fixedtext.h"
+#include "ippol.h"
+#include "lake_files_layout.h"
+#include "measured_install.h"
+#include "measured_services.h"
+#include "orvantie.h"
+#include "gdal_grid.h"
+#include "tlv_files.h"
+#include "tlv_screen.h"
+#include "tool_tables.h"
+#include "plt_raster.h"
+#include "plt_window.h"
+#include "plot_readers.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+// The survey as the test reads it: the points by record number and the
+// triangles of the triangle file.
+struct Survey {
+    std::vector<double> x, y, z;
+    std::vector<std::array<int32_t, 3>> triangles;
+    // The plane of the triangle holding (px, py); false outside them all.
+    bool at(double px, double py, double& value) const {
+        for (const auto& t : triangles) {
+            const double x1 = x[t[0] - 1], y1 = y[t[0] - 1], x2 = x[t[1] - 1], y2 = y[t[1] - 1], x3 = x[t[2] - 1],
+                         y3 = y[t[2] - 1];
+            const double d = (x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1);
+            const double l2 = ((px - x1) * (y3 - y1) - (x3 - x1) * (py - y1)) / d;
+            const double l3 = ((x2 - x1) * (py - y1) - (px - x1) * (y2 - y1)) / d;
+            const double l1 = 1.0 - l2 - l3, eps = 1e-9;
+            if (l1 < -eps || l2 < -eps || l3 < -eps) continue;
+            value = l1 * z[t[0] - 1] + l2 * z[t[1] - 1] + l3 * z[t[2] - 1];
+            return true;
+        }
+        return false;
+    }
+};
+
+class SurveySurface : public ExampleToolFixture {
+  protected:
+    void SetUp() override {
+        ExampleToolFixture::SetUp();
+        MEASURED::install();
+        measuredServices().pupdat = PUPDAT;
+        TLV::dialogHooks().affirm = nullptr;
+        table_ = project_ / "talveron" / "example" / "data" / "examsurv.dbf";
+        std::string geoout;
+        int32_t status = 0;
+        ASSERT_TRUE(TLV::folderOf("geoout", geoout, status));
+        out_ = fs::absolute(geoout);
+    }
+    // The position of the action in the main menu of a run whose table has
+    // its triangulation and outer contour (the example keeps its parameter
+    // tables in its data folder, where the menu does not look: none unless
+    // the test puts one into the project's folder "database").
+    static int32_t position(int32_t code, int32_t parameterTables = 0, bool missingValues = false) {
+        const auto items = mainMenu({true, true, 17, missingValues, parameterTables, true, "exam"});
+        const auto at = std::find_if(items.begin(), items.end(), [code](const MenuItem& i) { return i.code == code; });
+        return static_cast<int32_t>(at - items.begin()) + 1;
+    }
+    void run(const std::string& what) {
+        std::vector<int64_t> a(200000), b(200000);
+        const std::string file = FIXEDTEXT::fit(table_.string(), 256);
+        ToolArguments args{file, "", a, b, {}, {}, {}};
+        int32_t status = -1;
+        ORVANTIE(args, status);
+        std::string shown;
+        for (const auto& t : boxTexts()) shown += t + " | ";
+        for (const auto& d : window().shownDialogs)
+            if (d.templateId == 213) {
+                shown += "[menu:";
+                for (const auto& i : d.items(1079)) shown += FIXEDTEXT::trimRight(i) + ";";
+                shown += "]";
+            }
+        ASSERT_EQ(status, 0) << what << ": " << shown;
+        EXPECT_TRUE(window().scriptDone()) << what << ": " << shown;
+    }
+    // The first run: Triangulation (its outer contour from the rand
+    // positions, the run begun anew), the triangles not seen, then leave.
+    void triangulate() {
+        const auto items = mainMenu({true, true, 7, false, 1, false, "exam"});
+        const auto at = std::find_if(items.begin(), items.end(), [](const MenuItem& i) { return i.code == 8; });
+        select(1079, static_cast<int32_t>(at - items.begin()) + 1);
+        ok();
+        cancel();                 // no distance for an outer contour
+        screen_->answer(false);   // the triangles not seen
+        cancel();                 // the menu of the new run: leave
+        run("triangulation");
+    }
+    Survey survey() {
+        Survey s;
+        for (const auto& r : tooltables::readWithShapelib(table_)) {
+            s.x.push_back(std::stod(r.at("x")));
+            s.y.push_back(std::stod(r.at("y")));
+            s.z.push_back(std::stod(r.at("z")));
+        }
+        LAKEFILES::Triangulation t;
+        EXPECT_EQ(LAKEFILES::readTriangulation((out_ / "result" / "examsurv.tri").string(), t),
+                  LAKEFILES::TriangulationRead::kRead);
+        for (const auto& c : t.corners) s.triangles.push_back({c[0], c[1], c[2]});
+        return s;
+    }
+    std::string gdal(const std::vector<std::string>& arguments) { return gdalReport(arguments, project_); }
+    std::vector<std::array<double, 3>> values(const fs::path& grid) { return gdalValues(grid, project_); }
+    fs::path table_, out_;
+    PLATFORM::Raster section_;
+};
+
+TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
+    triangulate();
+    ASSERT_FALSE(HasFatalFailure());
+    // The second run: the ArcView grid and the Surfer grid of 25 m, then
+    // the section along the default line through the middle of the square
+    // (along x at y 5711500, over the pit floor), the water level at 95 m,
+    // exaggerated 5 times; the section viewer left by a click in its full
+    // view, no other format.
+    select(1079, position(10));
+    ok();
+    type(1096, "25");
+    type(1099, "25");
+    ok();
+    ok();
+    select(1079, position(12));
+    ok();
+    type(1096, "25");
+    type(1099, "25");
+    ok();
+    ok();
+    select(1079, position(18));
+    ok();
+    cancel();  // no trace file
+    ok();      // the two points as proposed
+    type(1086, "95");
+    ok();      // the limits and the water level
+    type(1002, "5");
+    ok();      // the exaggeration
+    window().action([&] { section_ = PLATFORM::snapshot(); });
+    window().click(640, 400);
+    screen_->answer(true);  // finish the view
+    cancel();               // no other format
+    cancel();               // leave
+    run("grids and section");
+    ASSERT_FALSE(HasFatalFailure());
+    // The section as the viewer showed it, kept for a person to look at.
+    EXPECT_GT(drawnPixels(section_), 5000);
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(section_.writePng((pictures / "survey_section.png").string()));
+    const Survey s = survey();
+    const fs::path asc = out_ / "isoline" / "examsurv.asc", grd = out_ / "isoline" / "examsurv.grd";
+    // The grids kept beside the pictures, for GDAL's own drawing of them.
+    for (const fs::path& grid : {asc, grd})
+        fs::copy_file(grid, pictures / grid.filename(), fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(boxShown("examsurv.asc saved"));
+    EXPECT_TRUE(boxShown("examsurv.grd saved"));
+    // The survey's square of 1 km in 40 cells and 41 nodes each way.
+    const std::string arc = gdal({"gdalinfo", asc.string()});
+    EXPECT_NE(arc.find("Size is 40, 40"), std::string::npos) << arc;
+    EXPECT_NE(arc.find("Origin = (4591000.000000000000000,5712000.000000000000000)"), std::string::npos) << arc;
+    EXPECT_NE(arc.find("Pixel Size = (25.000000000000000,-25.000000000000000)"), std::string::npos) << arc;
+    const std::string surfer = gdal({"gdalinfo", grd.string()});
+    EXPECT_NE(surfer.find("Driver: GSAG"), std::string::npos) << surfer;
+    EXPECT_NE(surfer.find("Size is 41, 41"), std::string::npos) << surfer;
+    for (const fs::path& grid : {asc, grd}) {
+        SCOPED_TRACE(grid.filename().string());
+        const auto v = values(grid);
+        ASSERT_EQ(v.size(), grid == asc ? 1600u : 1681u);
+        for (const auto& p : v) {
+            double expect = 0.0;
+            ASSERT_TRUE(s.at(p[0], p[1], expect)) << p[0] << " " << p[1];
+            // The Surfer grid's values have six significant digits.
+            EXPECT_NEAR(p[2], expect, grid == asc ? 1e-4 : 6e-4) << p[0] << " " << p[1];
+        }
+    }
+}
+
+TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTableFromTheMenu) {
+    triangulate();
+    ASSERT_FALSE(HasFatalFailure());
+    // A copy of the example's parameter table with the value fields w and
+    // wexp added, written by shapelib into the project's folder "database",
+    // where the menu finds the project's parameter tables.
+    const fs::path source = project_ / "talveron" / "example" / "data" / "exampar0.dbf";
+    fs::create_directories(project_ / "database");
+    const fs::path copy = project_ / "database" / "exampar0.dbf";
+    {
+        DBFHandle in = DBFOpen(source.string().c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        DBFHandle o = DBFCreate(copy.string().c_str());
+        const int fields = DBFGetFieldCount(in);
+        size_t length = 1;  // the deletion flag, then the fields
+        for (int f = 0; f < fields; ++f) {
+            char name[12];
+            int w = 0, d = 0;
+            const DBFFieldType t = DBFGetFieldInfo(in, f, name, &w, &d);
+            DBFAddField(o, name, t, w, d);
+            length += static_cast<size_t>(w);
+        }
+        DBFAddField(o, "W", FTDouble, 7, 3);
+        DBFAddField(o, "WEXP", FTInteger, 3, 0);
+        // Each record's bytes as they are, then w 5.000 and a blank wexp.
+        for (int r = 0; r < DBFGetRecordCount(in); ++r) {
+            std::string tuple(static_cast<const char*>(DBFReadTuple(in, r)), length);
+            tuple += "  5.000   ";
+            DBFWriteTuple(o, r, tuple.data());
+        }
+        DBFClose(o);
+        DBFClose(in);
+    }
+    const auto before = tooltables::readWithShapelib(copy);
+    // The menu's "Interpolation->", the values kept where there is none, the
+    // table chosen, the second layer alone.
+    select(1079, position(14, 1));
+    ok();
+    screen_->answer(false);  // w and wexp not zeroed first
+    select(1169, 1);         // the table
+    ok();
+    select(1106, 2);         // MGWL 2
+    ok();
+    cancel();  // leave
+    run("parameter table");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(boxShown("exampar0.dbf saved")) << ::testing::PrintToString(boxTexts());
+    const auto after = tooltables::readWithShapelib(copy);
+    ASSERT_EQ(after.size(), before.size());
+    // The grid lines from layer 1: x of row 1, y of column 1.
+    std::map<int, double> xe, ye;
+    for (const auto& r : before) {
+        if (std::stoi(r.at("mg")) != 1) continue;
+        if (std::stoi(r.at("jz")) == 1) xe[std::stoi(r.at("is"))] = std::stod(r.at("x"));
+        if (std::stoi(r.at("is")) == 1) ye[std::stoi(r.at("jz"))] = std::stod(r.at("y"));
+    }
+    const Survey s = survey();
+    int32_t inside = 0;
+    for (size_t k = 0; k < after.size(); ++k) {
+        const auto& b = before[k];
+        const auto& a = after[k];
+        const int is = std::stoi(b.at("is")), jz = std::stoi(b.at("jz")), mg = std::stoi(b.at("mg"));
+        for (const auto& [field, text] : b) {
+            if (field == "w" || field == "wexp") continue;
+            EXPECT_EQ(a.at(field), text) << k << " " << field;
+        }
+        double expect = 0.0;
+        const bool cell = mg == 2 && xe.count(is + 1) && ye.count(jz + 1);
+        if (cell && s.at(0.5 * (xe[is] + xe[is + 1]), 0.5 * (ye[jz] + ye[jz + 1]), expect)) {
+            ++inside;
+            const std::string e = tooltables::trimmed(a.at("wexp"));
+            const double w = std::stod(a.at("w")) * std::pow(10.0, e.empty() ? 0.0 : std::stod(e));
+            EXPECT_NEAR(w, expect, 5e-4) << is << " " << jz;
+        } else {
+            EXPECT_EQ(a.at("w"), b.at("w")) << k;
+            EXPECT_EQ(a.at("wexp"), b.at("wexp")) << k;
+        }
+    }
+    // The survey's square of 1 km holds 10 x 10 cells of 100 m.
+    EXPECT_EQ(inside, 100);
+}
+
+TEST_F(SurveySurface, AMissingValueIsFilledBeforeTheGrid) {
+    // The survey with the value of its point at (4591200, 5711300) taken
+    // away (1.e+38 in z and zexp).
+    const auto rows = tooltables::readWithShapelib(table_);
+    const std::vector<dbtest::Field> fields{{"PUNKT", 'N', 5}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 8, 2},
+                                            {"ZEXP", 'N', 3},  {"PNAME", 'C', 16}, {"SYM", 'N', 2},   {"COL", 'N', 2},
+                                            {"ART", 'C', 1},   {"DEL", 'C', 1},    {"RAND", 'N', 4},  {"COM", 'C', 20}};
+    std::vector<std::vector<std::string>> table;
+    size_t taken = rows.size();
+    for (size_t k = 0; k < rows.size(); ++k) {
+        std::vector<std::string> t;
+        for (const auto& f : fields)
+            t.push_back(f.name == "ZEXP" ? "" : FIXEDTEXT::trimRight(rows[k].at(FIXEDTEXT::lowerCopy(f.name))));
+        if (std::stod(rows[k].at("x")) == 4591200.0 && std::stod(rows[k].at("y")) == 5711300.0) {
+            taken = k;
+            t[3] = "1";
+            t[4] = "38";
+        }
+        table.push_back(t);
+    }
+    ASSERT_LT(taken, rows.size());
+    tooltables::writeTable(table_, fields, table);
+    triangulate();
+    ASSERT_FALSE(HasFatalFailure());
+    // "Interpolate z-values", then the ArcView grid of 25 m (the menu no
+    // longer offers the filling: the run has no missing value left).
+    select(1079, position(9, 0, true));
+    ok();
+    select(1079, position(10));
+    ok();
+    type(1096, "25");
+    type(1099, "25");
+    ok();
+    ok();
+    cancel();  // leave
+    run("filled");
+    ASSERT_FALSE(HasFatalFailure());
+    // The filled value computed here: the inverse-square-distance average
+    // of the valued other corners of the point's triangles, a neighbour of
+    // two triangles counted twice.
+    Survey s = survey();
+    double sum = 0.0, weight = 0.0;
+    const int32_t p = static_cast<int32_t>(taken) + 1;
+    for (const auto& t : s.triangles)
+        for (size_t c = 0; c < 3; ++c) {
+            if (t[c] != p) continue;
+            for (size_t o = 0; o < 3; ++o) {
+                if (o == c) continue;
+                const size_t q = static_cast<size_t>(t[o] - 1);
+                const double d2 = std::pow(s.x[q] - s.x[taken], 2) + std::pow(s.y[q] - s.y[taken], 2);
+                sum += s.z[q] / d2;
+                weight += 1.0 / d2;
+            }
+        }
+    ASSERT_GT(weight, 0.0);
+    s.z[taken] = sum / weight;
+    // Every cell has its value, the plane of its triangle with the filled
+    // value (the points table itself keeps its 1.e+38).
+    const auto v = values(out_ / "isoline" / "examsurv.asc");
+    ASSERT_EQ(v.size(), 1600u);
+    for (const auto& c : v) {
+        double expect = 0.0;
+        ASSERT_TRUE(s.at(c[0], c[1], expect)) << c[0] << " " << c[1];
+        EXPECT_NEAR(c[2], expect, 1e-4) << c[0] << " " << c[1];
+    }
+    EXPECT_EQ(tooltables::trimmed(tooltables::readWithShapelib(table_)[taken].at("zexp")), "38");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// What the measured-values tool takes from the tool families above it,
+// filled at start-up by their install(): the update of a parameter table
+// by cell key (PUPDAT, dbftopar.h), through which every writer of
+// parameter values goes. Empty: the interpolation onto parameter tables
+// says "not available" and changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TLV {
+
+// One update of a parameter table: the cell key and one text per field; a
+// field whose bit is set in kept (bit k for field k) keeps its text.
+struct CellUpdate {
+    int32_t is = 0, jz = 0, mg = 0;
+    std::vector<std::string> values;  // one per field
+    uint32_t kept = 0;
+};
+using CellUpdates = std::function<bool(CellUpdate&, int32_t&)>;
+
+struct MeasuredServices {
+    void (*pupdat)(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
+                   const CellUpdates& next, int32_t& updated, int32_t& status) = nullptr;
+};
+MeasuredServices& measuredServices();
+
+}  // namespace TLV

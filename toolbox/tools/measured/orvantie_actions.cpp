@@ -1,0 +1,211 @@
+#include "orvantie_actions.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "dialog.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "flagrd.h"
+#include "ipol3.h"
+#include "ipolgri.h"
+#include "ippol.h"
+#include "isohcut.h"
+#include "measured_tools.h"
+#include "points.h"
+#include "routine.h"
+#include "tlv_files.h"
+#include "tlv_numbers.h"
+#include "tlv_screen.h"
+#include "tlvroutine.h"
+
+namespace TLV {
+
+namespace {
+
+std::span<const int32_t> corners(const MeasuredRun& run) {
+    return std::span<const int32_t>(run.triangles).first(
+        std::min(run.triangles.size(), 3 * static_cast<size_t>(std::max(run.triangleCount, 0))));
+}
+
+TriangulatedSurface surfaceOf(const MeasuredRun& run) {
+    const size_t n = static_cast<size_t>(std::max(run.np, 0));
+    return {corners(run), run.triangleCount, std::span<const double>(run.x).first(n),
+            std::span<const double>(run.y).first(n), std::span<const float>(run.value).first(n), run.np};
+}
+
+// The raster grids: the capacity from the free words f of the work area
+// (ASCII and Surfer grids 2 f - 2 cells up to 50 000 000, the binary grid
+// f - 100 up to 25 000 000), the triangle table in a chunk of block
+// "flagrd".
+void rasterGrid(MeasuredRun& run, int32_t code, int32_t& status) {
+    AREABOPN("flagrd", status);
+    if (status != 0) return;
+    int64_t f = 0;
+    AREAFR(f);
+    const int64_t n = code == 11 ? std::min<int64_t>(f - 100, 25000000) : std::min<int64_t>(2 * f - 2, 50000000);
+    int64_t address = 0;
+    std::span<int32_t> table;
+    if (n > 0) table = AREA::chunkOf<int32_t>((n + 1) / 2, address);
+    if (n <= 0 || !AREA::enoughSpace("ORVANTIE", 10, status)) {
+        if (status <= 0) {
+            CatValues v;
+            v.i(AREA::missingKilobytes(std::min<int64_t>(f, -1)));
+            CATMESS("ORVANTIE", 10, v, status);
+            status = 1;
+        }
+        int32_t closing = 0;
+        AREABCLS("flagrd", closing);
+        return;
+    }
+    const TriangulatedSurface s = surfaceOf(run);
+    const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(n, table.size()));
+    if (code == 10) FLAGRDAA(run.dataSet, s, table, capacity, run.xmin, run.xmax, run.ymin, run.ymax, status);
+    if (code == 11) FLAGRDAB(run.dataSet, s, table, capacity, run.xmin, run.xmax, run.ymin, run.ymax, status);
+    if (code == 12) FLAGRDSA(run.dataSet, s, table, capacity, run.xmin, run.xmax, run.ymin, run.ymax, status);
+    int32_t closing = 0;
+    AREABCLS("flagrd", closing);
+    if (status == 0) status = closing;
+}
+
+// The points table chosen in the data folder (Cancel: back to the menu).
+void pointsTable(MeasuredRun& run, int32_t& status) {
+    std::string folder;
+    if (!folderOf("geodbs", folder, status)) return;
+    std::string path = folder, name, full;
+    const std::array<std::string, 1> extensions{"dbf"};
+    int32_t selector = 0;
+    FILSELBX(false, path, name, extensions, 1, full, selector);
+    if (selector == 130) {
+        CATMESS("ORVANTIE", 190, CatValues{}, status);
+        status = 1;
+        return;
+    }
+    const std::string chosen = FIXEDTEXT::trimRight(full);
+    if (selector < 0 || chosen.empty()) return;
+    const TriangulatedSurface s = surfaceOf(run);
+    IPOL3(chosen, s.x, s.y, s.z, s.np, s.triangles, s.ntri, status);
+}
+
+// The parameter tables: the question, the tables, per table the layers.
+void parameterTables(MeasuredRun& run, int32_t code, int32_t& status) {
+    const bool en = english();
+    const bool centre = code == 14;
+    const bool blank = DAFFIRM(en ? (centre ? "Do you want to zero all w and wexp before the interpolation process"
+                                            : "Do you want to zero all w and wexp before the interpolation is done")
+                                  : "Sollen vor der Interpolation alle w und wexp Null gesetzt werden",
+                               3);
+    const std::vector<std::string> names = parameterTableNames(INSTALL.projectCode);
+    std::vector<std::string> shown;
+    for (const std::string& n : names) shown.push_back(FIXEDTEXT::fit(n, 12));
+    std::vector<std::string> chosen(std::max<size_t>(shown.size(), 1));
+    int32_t nchosen = 0;
+    GETSELDB(en ? (centre ? "Interpolation parameter datasets" : "Interpolation with average parameter datasets")
+                : (centre ? "Interpolation Parameterdateien" : "Interpolation mit Mittelung Parameterdateien"),
+             shown, static_cast<int32_t>(shown.size()), chosen, nchosen);
+    const std::string folder = projectFolderFor("database");
+    const TriangulatedSurface s = surfaceOf(run);
+    for (int32_t k = 0; k < nchosen; ++k) {
+        const std::string table = FIXEDTEXT::trimRight(chosen[static_cast<size_t>(k)]);
+        if (table.empty()) continue;
+        const std::string path = folder + table;
+        int32_t ni1 = 0, nj1 = 0, nl = 0;
+        SPLDIM(path, ni1, nj1, nl, status);
+        if (status != 0) return;
+        std::vector<std::string> layers;
+        for (int32_t l = 1; l <= nl; ++l) {
+            char t[16];
+            std::snprintf(t, sizeof t, "MGWL%4d", l);
+            layers.push_back(t);
+        }
+        int32_t second = 0;
+        const int32_t first = GETSELK2(
+            (en ? (centre ? "Model aquifer " : "Model groundwater layer ") : "Modellgrundwasserleiter ") + table,
+            en ? "to" : "bis", layers, nl, layers.empty() ? std::string() : layers[0], second);
+        if (first < 1) continue;
+        const int32_t lo = second > 0 ? std::min(first, second) : first, hi = second > 0 ? std::max(first, second) : first;
+        AREABOPN("ippol", status);
+        if (status != 0) return;
+        if (centre)
+            IPPOL(path, s, lo, hi, !blank, status);
+        else
+            IPPOLM(path, s, lo, hi, !blank, status);
+        int32_t closing = 0;
+        AREABCLS("ippol", closing);
+        if (status == 0) status = closing;
+        if (status != 0) return;
+    }
+}
+
+}  // namespace
+
+float contourLevel(float lowest, float highest) {
+    const bool en = english();
+    char prompt[120];
+    std::snprintf(prompt, sizeof prompt, en ? " Value between %7.2f m and%7.2f m" : " Wert zwischen %7.2f m und%7.2f m",
+                  static_cast<double>(lowest), static_cast<double>(highest));
+    for (;;) {
+        std::string text(20, ' ');
+        GETTEXT(prompt, text);
+        if (FIXEDTEXT::isBlank(text)) return -10000.0f;
+        float value = 0.0f;
+        int32_t flag = 0;
+        GEOREA(text, value, flag);
+        if (flag == 0 && value >= lowest && value <= highest) return value;
+    }
+}
+
+void valueRange(const MeasuredRun& run, float& lowest, float& highest) {
+    lowest = 1.0e38f;
+    highest = -1.0e38f;
+    for (size_t k = 0; k < std::min(run.value.size(), static_cast<size_t>(std::max(run.np, 0))); ++k) {
+        const float v = run.value[k];
+        if (!(v > -1.0e35f && v < 1.0e35f)) continue;
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+}
+
+bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t code, RunRequest& /*request*/,
+                   int32_t& status) {
+    status = 0;
+    switch (code) {
+        case 9: {
+            ISOINTR(run.x, run.y, run.value, run.np, corners(run), run.triangleCount, status);
+            return true;
+        }
+        case 10:
+        case 11:
+        case 12:
+            rasterGrid(run, code, status);
+            return true;
+        case 13:
+            pointsTable(run, status);
+            return true;
+        case 14:
+        case 15:
+            parameterTables(run, code, status);
+            return true;
+        case 16:
+        case 17:
+            DAFFIRM(english() ? "This action is not available yet." : "Diese Aktion ist noch nicht verf\xFC" "gbar.", 1);
+            return true;
+        case 18: {
+            const std::span<double> labelX = AREA::viewAs<double>(arguments.a), labelY = AREA::viewAs<double>(arguments.b);
+            ISOHCUT(run.dataSet, std::span<double>(run.x).first(size_t(run.np)), std::span<double>(run.y).first(size_t(run.np)),
+                    std::span<const float>(run.value).first(size_t(run.np)), run.np, corners(run), run.triangleCount,
+                    labelX, labelY, static_cast<int32_t>(std::min(labelX.size(), labelY.size())), status);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace TLV
