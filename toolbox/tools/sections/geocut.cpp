@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "cutencod.h"
 #include "cutlabels.h"
@@ -182,7 +183,7 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     s.points = SectionPoints(in.ringSize);
     // The element rows and their geometry.
     {
-        const int32_t index = MEMNR("topology");
+        const int32_t index = MEMNR(ARR::topology);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         if (index != 0) {
             MEMDIM(index, length, d1, d2, d3, d4, status);
@@ -220,8 +221,8 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     // Ground level and layer bottom.
     s.ground.assign(nel, kNoValue);
     s.bottom.assign(nel, kNoValue);
-    const bool terrain = MEMNR("pavgel") != 0;
-    if (terrain && !readReals("pavgel", nel, s.ground, status)) return fail(status);
+    const bool terrain = MEMNR(ARR::pavgel) != 0;
+    if (terrain && !readReals(ARR::pavgel, nel, s.ground, status)) return fail(status);
     for (size_t e = 0; e < nel; ++e) {
         const float t = column(s.rows, e, 10);
         if (t > kAbsentThickness) s.bottom[e] = column(s.rows, e, 7);
@@ -345,7 +346,7 @@ void geocutService(std::string_view fieldName, std::string_view traceName, std::
     in.x = traceX.first(n);
     in.y = traceY.first(n);
     // The grid sizes of the loaded topology.
-    const int32_t index = MEMNR("topology");
+    const int32_t index = MEMNR(ARR::topology);
     if (index != 0) {
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(index, length, d1, d2, d3, d4, status);
