@@ -268,6 +268,10 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     // beside each point by the duplicate dialogue
     {"toolbox/tools/measured/geodoubd.cpp", "asci1"},
     {"toolbox/tools/measured/geodoubd.cpp", "asci2"},
+    // the "asci" field of the parameter tables that labels a section, and
+    // the label kind of that name
+    {"toolbox/tools/sections/cutlabels.cpp", "asci"},
+    {"toolbox/tools/sections/geocut.cpp", "asci"},
     // the season menu's entry "help" of the interpolation
     {"toolbox/tools/contour/isoipol.cpp", "help"},
     // the saving menu's entry "help" of the measured-values interpolation

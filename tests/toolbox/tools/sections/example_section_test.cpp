@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -24,8 +25,11 @@
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "graprim.h"
+#include "isoblnwt.h"
+#include "isohcut.h"
 #include "line_file_reader.h"
 #include "sections_install.h"
+#include "tlv_files.h"
 #include "tool_tables.h"
 #include "traceback_names.h"
 
@@ -252,6 +256,28 @@ TEST_F(ExampleSection, CancelOfTheExaggerationEndsTheSectionOnly) {
     EXPECT_TRUE(window().scriptDone());
     EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames());
     EXPECT_FALSE(SECTIONS::SECTION.drawn);
+}
+
+// The same section along a trace file: row31.cut, written by the line file
+// writer into the isoline folder, read by the contour map tool's trace
+// reader and chosen in its file selector.
+TEST_F(ExampleSection, HeadsAlongATraceFileThroughTheMagnifier) {
+    GEOISOL::toolServices().isopcut = TLV::ISOPCUT;
+    std::string folder;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geoout", folder, status));
+    fs::create_directories(folder + "isoline");
+    const std::string file = folder + "isoline/row31.cut";
+    const std::array<double, 2> x = {kX0 + kTraceFrom, kX0 + kTraceTo}, y = {kY0 + kTraceY, kY0 + kTraceY};
+    int32_t pen = 1;
+    TLV::ISOBLNWT(file, 2, pen, 0.0f, 1, 0, 0, "row31", x, y, status);
+    ASSERT_EQ(status, 0);
+    TLV::ISOBLNWT(file, 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+    ASSERT_EQ(status, 0);
+    PLATFORM::Raster shown;
+    session([this] { ok(); }, shown);  // the trace file selector: row31.cut
+    if (HasFatalFailure()) return;
+    checkTheSection();
 }
 
 }  // namespace
