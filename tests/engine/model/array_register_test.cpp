@@ -280,10 +280,6 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     // sheets are written
     {"toolbox/tools/hydrograph/tlvgraf.cpp", "geoout"},
     {"toolbox/tools/hydrograph/tlvgrafg.cpp", "geosav"},
-    // the field "asci" of a parameter table and the section's label menu
-    // entry of that field
-    {"toolbox/tools/sections/cutlabels.cpp", "asci"},
-    {"toolbox/tools/sections/geocut.cpp", "asci"},
     // the generic hydrograph graph's routine name: its work-area block and
     // its entry on the traceback
     {"toolbox/tools/hydrograph/ganglin.cpp", "ganglin"},
