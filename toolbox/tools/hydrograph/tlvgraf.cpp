@@ -120,12 +120,8 @@ bool SheetGraphic::fail() {
     return false;
 }
 
-bool SheetGraphic::fileName(std::string_view folderKey, std::string_view subfolder, std::string_view base,
-                            std::string_view ext) {
-    std::string folder;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME(folderKey, folder, sp, blk, status_);
-    if (status_ != 0) return fail();
+bool SheetGraphic::fileIn(std::string folder, std::string_view subfolder, std::string_view base,
+                          std::string_view ext) {
     folder = FIXEDTEXT::trimRight(folder);
     const char separator = INSTALL.pathSeparator;
     if (folder.empty() || folder.back() != separator) folder += separator;
@@ -296,7 +292,9 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     for (char& c : base)
         if (c == ' ') c = '_';
     sheetBaseName(base);
-    if (!g.fileName("geoout", "gangline", base, v.ext)) return;
+    std::string output;
+    if (!TLV::folderOf("geoout", output, status)) return (void)CATERR("tlvgrafr");
+    if (!g.fileIn(output, "gangline", base, v.ext)) return;
     // The time window.
     g.window(times, n, v.tmin, v.tmax);
     // The ranges of the data and the axes.

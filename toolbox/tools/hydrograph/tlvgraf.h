@@ -49,10 +49,10 @@ class SheetGraphic {
     SheetGraphic& operator=(const SheetGraphic&) = delete;
     bool ok() const { return ok_; }
 
-    // The sheet file: folder of the logical name, "gangline" (or the subfolder) and
-    // the base name with the output extension.
-    bool fileName(std::string_view folderKey, std::string_view subfolder, std::string_view base,
-                  std::string_view ext);
+    // The sheet file: the folder (of a logical name, looked up by the
+    // builder), the subfolder ("gangline") and the base name with the
+    // output extension; the subfolder is made when missing.
+    bool fileIn(std::string folder, std::string_view subfolder, std::string_view base, std::string_view ext);
     const std::string& file() const { return file_; }
 
     // The time window from the series (tmin blank) or tmin and tmax,

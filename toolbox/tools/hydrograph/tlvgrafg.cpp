@@ -9,6 +9,7 @@
 #include "fixedtext.h"
 #include "measured.h"
 #include "routine.h"
+#include "tlv_files.h"
 #include "tlv_axis.h"
 #include "tlvgraf.h"
 
@@ -40,7 +41,9 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     if (!g.ok()) return;
     // The display name as a file name.
     sheetBaseName(displayName);
-    if (!g.fileName("geosav", "gangline", displayName, ".lin")) return;
+    std::string save;
+    if (!TLV::folderOf("geosav", save, status)) return (void)CATERR("tlvgrafg");
+    if (!g.fileIn(save, "gangline", displayName, ".lin")) return;
     // The title.
     const std::string title = FIXEDTEXT::isBlank(v.title)
                                   ? FIXEDTEXT::fit((english ? "Observation well " : "Messstelle ") +
@@ -219,7 +222,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     }
     // The output.
     // The output name carries the chosen extension.
-    if (!g.fileName("geosav", "gangline", displayName, v.ext)) return;
+    if (!g.fileIn(save, "gangline", displayName, v.ext)) return;
     g.output(false, v.ext, written);
 }
 
