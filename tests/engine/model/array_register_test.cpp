@@ -276,10 +276,6 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     {"toolbox/tools/contour/isoipol.cpp", "help"},
     // the saving menu's entry "help" of the measured-values interpolation
     {"toolbox/tools/measured/ipol3.cpp", "help"},
-    // the folder keys of a project's file-name table where the hydrograph
-    // sheets are written
-    {"toolbox/tools/hydrograph/tlvgraf.cpp", "geoout"},
-    {"toolbox/tools/hydrograph/tlvgrafg.cpp", "geosav"},
     // the generic hydrograph graph's routine name: its work-area block and
     // its entry on the traceback
     {"toolbox/tools/hydrograph/ganglin.cpp", "ganglin"},
