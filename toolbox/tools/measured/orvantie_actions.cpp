@@ -12,6 +12,7 @@
 #include "dialog.h"
 #include "filesel.h"
 #include "fixedtext.h"
+#include "flacon.h"
 #include "flagrd.h"
 #include "ipol3.h"
 #include "ipolgri.h"
@@ -201,6 +202,38 @@ bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t cod
             ISOHCUT(run.dataSet, std::span<double>(run.x).first(size_t(run.np)), std::span<double>(run.y).first(size_t(run.np)),
                     std::span<const float>(run.value).first(size_t(run.np)), run.np, corners(run), run.triangleCount,
                     labelX, labelY, static_cast<int32_t>(std::min(labelX.size(), labelY.size())), status);
+            return true;
+        }
+        case 19:
+        case 20: {
+            // The contour polygons: the outline of the shown outer contours
+            // (19), the outline of the surface at a level asked (20).
+            float lowest = 0.0f, highest = 0.0f;
+            valueRange(run, lowest, highest);
+            const std::span<double> sx = AREA::viewAs<double>(arguments.a), sy = AREA::viewAs<double>(arguments.b);
+            if (code == 19) {
+                FLACONMX(run.dataSet, lowest, highest, sx, sy, status);
+                return true;
+            }
+            const float level = contourLevel(lowest, highest);
+            if (level <= -10000.0f) return true;
+            // Only the outer contour is raised above the level: the first
+            // record of the contour list (none when its count is 0).
+            const int32_t first = run.contour.empty() ? 0 : run.contour[0];
+            ContourCut cut;
+            cut.name = run.dataSet;
+            cut.x = std::span<const double>(run.x).first(static_cast<size_t>(run.np));
+            cut.y = std::span<const double>(run.y).first(static_cast<size_t>(run.np));
+            cut.value = std::span<float>(run.value).first(static_cast<size_t>(run.np));
+            cut.triangles = corners(run);
+            cut.triangleCount = run.triangleCount;
+            cut.contour = run.contour;
+            cut.bound = (first == 0 ? 1 : first) + 1;
+            cut.level = level;
+            cut.tolerance = 0.05;
+            cut.scratchX = sx;
+            cut.scratchY = sy;
+            FLACON(cut, status);
             return true;
         }
         default:

@@ -287,3 +287,43 @@ TEST_F(SurveyOnTheMap, TheMapOfThePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Create a contour line" at 95 m after the triangulation: the pit's cone
+// (rim 108.5 m, floor 78.5 m, 300 m radius) is cut at the ring of radius
+// 300 (95 - 78.5) / 30 = 165 m; the water-surface outline carries the
+// level and the table's name, its area near that of the circle (the
+// survey's rings of 16, 12 and 8 points leave chords of up to 60 m).
+TEST_F(SurveyOnTheMap, AContourLineOfTheTriangulatedSurvey) {
+    chooseAction(8);
+    cancel();                // no distance for an outer contour
+    screen_->answer(false);  // no view of the triangles
+    chooseAction(20, 17);
+    type(1002, "95");
+    ok();
+    window().menu(kMenuFile, 4);  // the view left
+    screen_->answer(true);        // save
+    runOrvantie();
+    const LineFile blh = readLineFile((out_ / "isoline" / "examsurv.blh").string());
+    ASSERT_EQ(blh.elements.size(), 1u);
+    const LineElement& ring = blh.elements[0];
+    EXPECT_FLOAT_EQ(ring.value, 95.0f);
+    EXPECT_EQ(FIXEDTEXT::trimRight(ring.text), "examsurv");
+    EXPECT_EQ(ring.kind, 1);
+    double a = 0.0, cx = 0.0, cy = 0.0;
+    for (size_t k = 0; k + 1 < ring.x.size(); ++k) {
+        a += (ring.x[k] - kX0) * (ring.y[k + 1] - kY0) - (ring.x[k + 1] - kX0) * (ring.y[k] - kY0);
+        cx += ring.x[k] - kX0;
+        cy += ring.y[k] - kY0;
+    }
+    a = std::fabs(a) / 2.0;
+    const double r = std::sqrt(a / 3.14159265358979);
+    EXPECT_GT(r, 140.0);
+    EXPECT_LT(r, 175.0);
+    // Around the pit's centre in the middle of the square.
+    EXPECT_NEAR(cx / static_cast<double>(ring.x.size() - 1), 500.0, 25.0);
+    EXPECT_NEAR(cy / static_cast<double>(ring.x.size() - 1), 500.0, 25.0);
+}
+
+}  // namespace
