@@ -11,6 +11,7 @@
 #include "caterror.h"
 #include "dialog.h"
 #include "filesel.h"
+#include "flacon.h"
 #include "fixedtext.h"
 #include "flagrd.h"
 #include "ipol3.h"
@@ -201,6 +202,40 @@ bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t cod
             ISOHCUT(run.dataSet, std::span<double>(run.x).first(size_t(run.np)), std::span<double>(run.y).first(size_t(run.np)),
                     std::span<const float>(run.value).first(size_t(run.np)), run.np, corners(run), run.triangleCount,
                     labelX, labelY, static_cast<int32_t>(std::min(labelX.size(), labelY.size())), status);
+            return true;
+        }
+        case 19: {
+            // The range anew, without the markers.
+            valueRange(run, run.vmin, run.vmax);
+            FLACONMX(run.dataSet, run.vmin, run.vmax, AREA::viewAs<double>(arguments.a),
+                     AREA::viewAs<double>(arguments.b), status);
+            return true;
+        }
+        case 20: {
+            const float level = contourLevel(run.vmin, run.vmax);
+            if (level <= -10000.0f) return true;
+            // A run without an outer contour counts its first contour as
+            // one point.
+            int32_t first = run.contour.empty() ? 0 : run.contour[0];
+            if (first == 0) {
+                if (!run.contour.empty()) run.contour[0] = 0;
+                first = 1;
+            }
+            ContourCut cut;
+            cut.name = run.dataSet;
+            const size_t n = static_cast<size_t>(std::max(run.np, 0));
+            cut.x = std::span<const double>(run.x).first(n);
+            cut.y = std::span<const double>(run.y).first(n);
+            cut.value = std::span<float>(run.value).first(n);
+            cut.triangles = corners(run);
+            cut.triangleCount = run.triangleCount;
+            cut.contour = run.contour;
+            cut.bound = std::abs(first) + 1;
+            cut.level = level;
+            cut.tolerance = 0.05;
+            cut.scratchX = AREA::viewAs<double>(arguments.a);
+            cut.scratchY = AREA::viewAs<double>(arguments.b);
+            FLACON(cut, status);
             return true;
         }
         default:
