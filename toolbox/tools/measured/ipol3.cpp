@@ -55,9 +55,15 @@ struct Target {
 int32_t interpolationMode(std::string_view table) {
     const bool en = english();
     const std::string base = FIXEDTEXT::trimRight(table);
-    const std::array<std::string, 5> entries = {FIXEDTEXT::fit("help", 12), FIXEDTEXT::fit("zinter", 12),
-                                                FIXEDTEXT::fit("zinter_all", 12), FIXEDTEXT::fit("z - zinter", 12),
-                                                FIXEDTEXT::fit("zinter - z", 12)};
+    // The entries in one text, "|" between them (an entry is a word of the
+    // list, no name of a named array).
+    const std::string_view list = "help|zinter|zinter_all|z - zinter|zinter - z";
+    std::array<std::string, 5> entries;
+    for (size_t k = 0, at = 0; k < entries.size(); ++k) {
+        const size_t end = std::min(list.find('|', at), list.size());
+        entries[k] = FIXEDTEXT::fit(list.substr(at, end - at), 12);
+        at = end + 1;
+    }
     for (;;) {
         const int32_t chosen = GETSELKT(en ? "How do you want to save the interpolated values?"
                                            : "Wie sollen die interpolierten Werte gespeichert werden ?",

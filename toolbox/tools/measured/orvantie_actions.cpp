@@ -204,35 +204,37 @@ bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t cod
                     labelX, labelY, static_cast<int32_t>(std::min(labelX.size(), labelY.size())), status);
             return true;
         }
-        case 19:
+        case 19: {
+            // The range anew, without the markers.
+            valueRange(run, run.vmin, run.vmax);
+            FLACONMX(run.dataSet, run.vmin, run.vmax, AREA::viewAs<double>(arguments.a),
+                     AREA::viewAs<double>(arguments.b), status);
+            return true;
+        }
         case 20: {
-            // The contour polygons: the outline of the shown outer contours
-            // (19), the outline of the surface at a level asked (20).
-            float lowest = 0.0f, highest = 0.0f;
-            valueRange(run, lowest, highest);
-            const std::span<double> sx = AREA::viewAs<double>(arguments.a), sy = AREA::viewAs<double>(arguments.b);
-            if (code == 19) {
-                FLACONMX(run.dataSet, lowest, highest, sx, sy, status);
-                return true;
-            }
-            const float level = contourLevel(lowest, highest);
+            const float level = contourLevel(run.vmin, run.vmax);
             if (level <= -10000.0f) return true;
-            // Only the outer contour is raised above the level: the first
-            // record of the contour list (none when its count is 0).
-            const int32_t first = run.contour.empty() ? 0 : run.contour[0];
+            // A run without an outer contour counts its first contour as
+            // one point.
+            int32_t first = run.contour.empty() ? 0 : run.contour[0];
+            if (first == 0) {
+                if (!run.contour.empty()) run.contour[0] = 0;
+                first = 1;
+            }
             ContourCut cut;
             cut.name = run.dataSet;
-            cut.x = std::span<const double>(run.x).first(static_cast<size_t>(run.np));
-            cut.y = std::span<const double>(run.y).first(static_cast<size_t>(run.np));
-            cut.value = std::span<float>(run.value).first(static_cast<size_t>(run.np));
+            const size_t n = static_cast<size_t>(std::max(run.np, 0));
+            cut.x = std::span<const double>(run.x).first(n);
+            cut.y = std::span<const double>(run.y).first(n);
+            cut.value = std::span<float>(run.value).first(n);
             cut.triangles = corners(run);
             cut.triangleCount = run.triangleCount;
             cut.contour = run.contour;
-            cut.bound = (first == 0 ? 1 : first) + 1;
+            cut.bound = std::abs(first) + 1;
             cut.level = level;
             cut.tolerance = 0.05;
-            cut.scratchX = sx;
-            cut.scratchY = sy;
+            cut.scratchX = AREA::viewAs<double>(arguments.a);
+            cut.scratchY = AREA::viewAs<double>(arguments.b);
             FLACON(cut, status);
             return true;
         }

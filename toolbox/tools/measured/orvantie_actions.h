@@ -3,8 +3,10 @@
 // raster grids (10 ArcView ASCII, 11 binary, 12 Surfer), the values onto
 // a second points table (13) and onto the project's parameter tables (14
 // at the cell centres, 15 the average, minimum or maximum over the cell),
-// the section through the surface (18) and the contour polygons (19, 20).
-// 16 and 17 (contour lines of scattered values) are not available yet.
+// the section through the surface (18), the outer contour shown and saved
+// from the range of the values (19) and the contour polygon of a level
+// asked for (20). 16 and 17 (contour lines of scattered values) are not
+// available yet.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,7 @@
 #include "fixedtext.h"
 #include "ippol.h"
 #include "lake_files_layout.h"
+#include "line_file_reader.h"
 #include "measured_install.h"
 #include "measured_services.h"
 #include "orvantie.h"
@@ -281,6 +282,40 @@ TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTableFromTheMenu) {
     }
     // The survey's square of 1 km holds 10 x 10 cells of 100 m.
     EXPECT_EQ(inside, 100);
+}
+
+TEST_F(SurveySurface, AContourPolygonAtALevelFromTheMenu) {
+    triangulate();
+    ASSERT_FALSE(HasFatalFailure());
+    // "Create a contour line" at 95 m: a level above the highest value is
+    // asked again, then 95; the cut saved.
+    select(1079, position(20));
+    ok();
+    type(1002, "200");
+    ok();
+    type(1002, "95");
+    ok();
+    screen_->answer(true);  // save
+    cancel();               // leave
+    run("contour polygon");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(boxShown("examsurv.blh saved")) << ::testing::PrintToString(boxTexts());
+    // One closed polygon around the pit, every vertex on the level of the
+    // surface the test computes from the points and the triangle file.
+    const LineFile f = readLineFile((out_ / "isoline" / "examsurv.blh").string());
+    ASSERT_EQ(f.elements.size(), 1u);
+    const LineElement& ring = f.elements[0];
+    EXPECT_FLOAT_EQ(ring.value, 95.0f);
+    ASSERT_GT(ring.x.size(), 8u);
+    const Survey s = survey();
+    for (size_t k = 0; k < ring.x.size(); ++k) {
+        double z = 0.0;
+        ASSERT_TRUE(s.at(ring.x[k], ring.y[k], z)) << k;
+        EXPECT_NEAR(z, 95.0, 1e-3) << k;
+        // Around the pit floor at (4591500, 5711500), inside its rim.
+        EXPECT_LT(std::hypot(ring.x[k] - 4591500.0, ring.y[k] - 5711500.0), 300.0) << k;
+    }
+    EXPECT_LT(std::fabs(ring.x.back() - ring.x.front()) + std::fabs(ring.y.back() - ring.y.front()), 0.05);
 }
 
 TEST_F(SurveySurface, AMissingValueIsFilledBeforeTheGrid) {
