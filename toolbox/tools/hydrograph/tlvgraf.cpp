@@ -17,10 +17,13 @@
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "isopshow.h"
+#include "measured.h"
 #include "memory.h"
 #include "routine.h"
 #include "timegraph.h"
 #include "tlv_axis.h"
+#include "tlv_cells.h"
+#include "tlv_text.h"
 #include "tlv_dates.h"
 #include "tlv_files.h"
 #include "tlv_hydrograph.h"
@@ -228,6 +231,100 @@ bool SheetGraphic::markers(const SheetValues& v, double r) {
         }
     }
     return true;
+}
+
+std::string SheetGraphic::fileLine() const {
+    const std::string file = FIXEDTEXT::trimRight(file_);
+    const size_t cut = file.find_last_of(INSTALL.pathSeparator);
+    return "*file: " + (file.size() > 64 && cut != std::string::npos ? file.substr(cut + 1) : file);
+}
+
+bool SheetGraphic::oneAxisHead(const std::vector<std::string>& lines, const SheetAxis& axis, bool stepText) {
+    position_ = 0;
+    TLV::LINEFILES.comments = static_cast<int32_t>(std::min<size_t>(lines.size(), 5));
+    for (size_t k = 0; k < std::min<size_t>(lines.size(), 5); ++k)
+        TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(lines[k], 72);
+    std::string step = " ";
+    if (stepText) ISOENCOD(axis.step, step);
+    const std::array<double, 5> x = {t1_, t2_, t2_, t1_, t1_};
+    const std::array<double, 5> y = {axis.lo, axis.lo, axis.hi, axis.hi, axis.lo};
+    if (!tag('y') || !element(1, -1.0e38f, 0, 0, 0, step, x, y)) return false;
+    TLV::LINEFILES.comments = static_cast<int32_t>(std::min<size_t>(lines.size(), 3));
+    return tag('y') && element(1, -1.0e38f, 0, 0, 0, " ", x, y);
+}
+
+bool SheetGraphic::headerTexts(const SheetValues& v, double lo, double hi) {
+    if (FIXEDTEXT::isBlank(v.header1) && FIXEDTEXT::isBlank(v.header2)) return true;
+    const std::array<double, 1> ax = {t1_ + 864.0}, ay = {lo + 0.1};
+    if (!element(1, -1.0e38f, 0, 0, 0, " ", ax, ay) || !tag('t')) return false;
+    const std::array<double, 2> hx = {t1_ + 864.0, t2_ - 864.0}, hy = {hi - 0.1, hi - 0.1};
+    for (const std::string* h : {&v.header1, &v.header2})
+        if (!FIXEDTEXT::isBlank(*h) && !element(1, -1.0e38f, 1, 1, 3, FIXEDTEXT::trimRight(*h), hx, hy)) return false;
+    return tag('y');
+}
+
+bool SheetGraphic::legend(int32_t pen, int32_t colour, int32_t style, int32_t kind, std::string_view text, double hi) {
+    const std::array<double, 2> x = {t1_ + 864.0, t2_ - 864.0}, y = {hi - 0.1, hi - 0.1};
+    return tag('r') && element(pen, -1.0e38f, colour, style, kind, text, x, y) && tag('y');
+}
+
+bool SheetGraphic::computedCurve(std::span<const float> times, std::span<const float> column, double factor,
+                                 int32_t colour, std::string_view name, double hi) {
+    Curve curve(*this, 3, colour, 1);
+    const size_t n = std::min(times.size(), column.size());
+    for (size_t t = 0; t < n; ++t) {
+        const float value = column[t];
+        const bool ok = value > -5.0e37f && value != 0.0f ? curve.add(x(times[t]), factor * value) : curve.gap();
+        if (!ok) return false;
+    }
+    return curve.finish() && legend(3, colour, 1, 0, FIXEDTEXT::trimRight(name), hi);
+}
+
+bool sameWell(std::string_view a, std::string_view b) {
+    return TLV::GEOUTILS::GEOEQUAL(FIXEDTEXT::trimRight(a), FIXEDTEXT::trimRight(b));
+}
+
+bool sheetReadings(SheetGraphic& g, std::span<const SheetReading> points, int32_t colour, int32_t lineStyle,
+                   int32_t pointStyle, int32_t legendPen, std::string_view legend, double hi) {
+    std::vector<double> px, py;
+    for (const SheetReading& p : points) {
+        if (p.mark != ' ') {
+            const std::array<double, 1> mx = {p.x}, my = {p.y};
+            if (!g.element(1, -1.0e38f, colour, 15, 2, std::string(1, p.mark), mx, my)) return false;
+            continue;
+        }
+        px.push_back(p.x);
+        py.push_back(p.y);
+    }
+    if (px.empty()) return true;
+    for (size_t from = 0; from < px.size(); from += static_cast<size_t>(kSheetPoints - 1)) {
+        const size_t count = std::min(px.size() - from, static_cast<size_t>(kSheetPoints));
+        const std::span<const double> sx(px.data() + from, count), sy(py.data() + from, count);
+        if (lineStyle > 0 && !g.element(1, -1.0e38f, colour, lineStyle, 0, " ", sx, sy)) return false;
+        if (!g.element(1, -1.0e38f, colour, pointStyle, 2, " ", sx, sy)) return false;
+        if (from + count >= px.size()) break;
+    }
+    return g.legend(legendPen, colour, pointStyle, 2, FIXEDTEXT::fit(legend, 32), hi);
+}
+
+bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well, float lo, float hi,
+               std::string_view routine, int32_t& status) {
+    if (master.empty()) return true;
+    double bottom = 0.0, top = 0.0;
+    const bool found = filterRange(master, FIXEDTEXT::trimRight(well), bottom, top, status, true);
+    if (status != 0) {
+        CATERR(routine);
+        return false;
+    }
+    if (!found || bottom == 0.0) return true;
+    const double b = std::clamp(bottom, static_cast<double>(lo), static_cast<double>(hi));
+    const double u = std::clamp(top, static_cast<double>(lo), static_cast<double>(hi));
+    if (b < u) {
+        const std::array<double, 3> fx = {g.t1() + 864.0, g.t1() + 87264.0, g.t1() + 87264.0};
+        const std::array<double, 3> fy = {b, b, u};
+        if (!g.tag('l') || !g.element(-1, -1.0e38f, 1, 6, 0, " ", fx, fy)) return false;
+    }
+    return g.tag('y');
 }
 
 bool SheetGraphic::output(bool twoAxes, std::string_view ext, int32_t& written) {

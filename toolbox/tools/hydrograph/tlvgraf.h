@@ -35,6 +35,33 @@ void openAxis(float& lo, float& hi);
 // upper one from max - offset + 1.01), the upper one above the lower.
 void headLimits(float lo, float hi, float offset, float& low, float& high);
 
+// The colours of the curves 1 to 8 of a sheet.
+inline constexpr int32_t kSheetColours[8] = {1, 2, 6, 7, 3, 4, 8, 89};
+
+// One rule for the names of list rows, curves and readings: equal without
+// regard to letter case, in full (trailing blanks aside).
+bool sameWell(std::string_view a, std::string_view b);
+
+// A measured value of a sheet at x: a marked one is drawn alone as its
+// mark, the others joined by a line (lineStyle) with markers (pointStyle).
+struct SheetReading {
+    double x = 0.0, y = 0.0;
+    char mark = ' ';
+};
+class SheetGraphic;
+// The measured values of a curve in its colour, followed by their legend
+// (pen legendPen, kind 2) when any unmarked value was drawn; more values
+// than a curve holds are drawn in pieces that meet at their ends.
+bool sheetReadings(SheetGraphic& g, std::span<const SheetReading> points, int32_t colour, int32_t lineStyle,
+                   int32_t pointStyle, int32_t legendPen, std::string_view legend, double hi);
+
+// The filter range of the well in the master table as a bar at the left
+// margin (tag "l"), its edges limited to lo .. hi, followed by a tag "y";
+// nothing without a master table, the well or a lower edge. The routine
+// goes on the traceback of a failure.
+bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well, float lo, float hi,
+               std::string_view routine, int32_t& status);
+
 // Characters of a display name outside letters, digits, "_" and "$" (up to
 // its last non-blank one) become "_".
 void sheetBaseName(std::string& name);
@@ -92,6 +119,26 @@ class SheetGraphic {
 
     // The marker lines of the sheet values, r above and below.
     bool markers(const SheetValues& v, double r);
+
+    // The "*file: " line of the sheet file (only its name after the last
+    // separator when the path is longer than 64 characters).
+    std::string fileLine() const;
+    // The head of a sheet of one value axis: the four comment lines ahead
+    // of a tag "y" and the frame carrying the axis step (stepText), then
+    // the first three lines ahead of a second tag "y" and a frame without
+    // text.
+    bool oneAxisHead(const std::vector<std::string>& lines, const SheetAxis& axis, bool stepText);
+    // The header texts of the sheet values: an anchor at lo + 0.1, a tag
+    // "t", the texts along hi - 0.1, a tag "y"; nothing when both are blank.
+    bool headerTexts(const SheetValues& v, double lo, double hi);
+    // The legend of a curve on the top line (hi - 0.1) between its tags
+    // "r" and "y".
+    bool legend(int32_t pen, int32_t colour, int32_t style, int32_t kind, std::string_view text, double hi);
+    // A computed curve: the values above -5e37 and not 0 of column (n
+    // values) times factor at their times, segments of pen 3 in the
+    // colour; then its legend.
+    bool computedCurve(std::span<const float> times, std::span<const float> column, double factor, int32_t colour,
+                       std::string_view name, double hi);
 
     // The output: used length, sheet switches (two axes or one), TLVATHEG, the
     // scratch block closed.

@@ -203,21 +203,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
                     !g.tag('y'))
                     return;
             }
-            if (ncurves == 1 && !tables.master.empty()) {
-                double bottom = 0.0, top = 0.0;
-                const bool found = filterRange(tables.master, FIXEDTEXT::trimRight(curveName), bottom, top, status);
-                if (status != 0) return (void)CATERR("tlvgrafg");
-                if (found && bottom != 0.0) {
-                    const double b = std::clamp(bottom, static_cast<double>(v.hmin), static_cast<double>(v.hmax));
-                    const double u = std::clamp(top, static_cast<double>(v.hmin), static_cast<double>(v.hmax));
-                    if (b < u) {
-                        const std::array<double, 3> fx = {g.t1() + 864.0, g.t1() + 87264.0, g.t1() + 87264.0};
-                        const std::array<double, 3> fy = {b, b, u};
-                        if (!g.tag('l') || !g.element(-1, -1.0e38f, 1, 6, 0, " ", fx, fy)) return;
-                    }
-                    if (!g.tag('y')) return;
-                }
-            }
+            if (ncurves == 1 && !filterBar(g, tables.master, curveName, v.hmin, v.hmax, "tlvgrafg", status)) return;
         }
     }
     // The output.
