@@ -663,8 +663,8 @@ TEST_F(TlvgangpExample, DatesTextsAndMarkerLinesOfARow) {
 }
 
 // What this version does not write says so and ends normally: the object
-// file of a sheet, and a list of another layout (observation wells here).
-TEST_F(TlvgangpExample, ObjectFilesAndOtherLayoutsAreNotWritten) {
+// file of a sheet.
+TEST_F(TlvgangpExample, ObjectFilesAreNotWritten) {
     const fs::path list = writeList(exampleRows());
     ASSERT_EQ(run(list, ".tlo"), 0) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("{name}.tlo")) << testing::PrintToString(boxTexts());
@@ -673,17 +673,105 @@ TEST_F(TlvgangpExample, ObjectFilesAndOtherLayoutsAreNotWritten) {
             EXPECT_NE(e.path().extension(), ".tlo") << e.path();
         }
     }
-    const fs::path wells = project_ / "wells.dbf";
-    DBFHandle t = DBFCreate(wells.c_str());
-    ASSERT_NE(t, nullptr);
-    DBFAddField(t, "NAME", FTString, 16, 0);
-    DBFAddField(t, "NAMEGANG", FTString, 12, 0);
-    DBFWriteStringAttribute(t, 0, 0, HYDROGRAPH::GNG.gngpnam.empty() ? "gwm1" : HYDROGRAPH::GNG.gngpnam[0].c_str());
-    DBFWriteStringAttribute(t, 0, 1, "gauge");
-    DBFClose(t);
-    ASSERT_EQ(run(wells, ".lin"), 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("Tlvgangp layout 2")) << testing::PrintToString(boxTexts());
-    EXPECT_FALSE(fs::exists(sheets_ / "gauge.lin"));
+}
+
+// A layout-2 list of the example's two observation wells, results and
+// measurements both shown: the group sheet's computed curves are the
+// wells' series of the run, its markers the rows of exampebe.dbf as GDAL
+// reads them and its frame reaches over every reading; the single sheet
+// of the first well (its name in capitals) gets the filter range of
+// exampest.dbf as its bar; a row of a name that is no well makes no sheet,
+// a row whose axis column holds no number is named and makes none.
+TEST_F(TlvgangpExample, LayoutTwoSheetsOfTheObservationWells) {
+    if (!OGRINFO::available()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+    using sheetlist::Column;
+    fs::path readingsTable, masterTable;
+    for (const auto& e : fs::recursive_directory_iterator(project_)) {
+        if (e.path().filename() == "exampebe.dbf") readingsTable = e.path();
+        if (e.path().filename() == "exampest.dbf") masterTable = e.path();
+    }
+    ASSERT_FALSE(readingsTable.empty());
+    ASSERT_FALSE(masterTable.empty());
+    const fs::path list = project_ / "wells.dbf";
+    ASSERT_TRUE(sheetlist::writeTable(
+        list, {Column{"NAME", FTString, 16, 0, {"GWM 1", "gwm 2", "GWM 1", "nowell", "gwm 2"}},
+               Column{"NAMEGANG", FTString, 12, 0, {"gauges", "gauges", "", "", "bad"}},
+               Column{"HMIN", FTDouble, 10, 3, {"0", "0", "80", "0", "abc"}},
+               Column{"HMAX", FTDouble, 10, 3, {"0", "0", "105", "0", "0"}},
+               Column{"DH", FTDouble, 10, 3, {"0", "0", "5", "0", "0"}}}));
+    loaderAnswers();
+    select(1082, 3);  // results and measurements
+    ok();
+    std::string name = list.string();
+    int32_t status = 0;
+    HYDROGRAPH::TLVGANGP(name, status, ".lin");
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 2) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("holds no number")) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const fs::path folder = fs::path(save) / "gangline";
+    EXPECT_FALSE(fs::exists(folder / "bad.lin"));
+    EXPECT_FALSE(fs::exists(folder / "nowell.lin"));
+    // The group sheet.
+    const LineFile group = readLineFile((folder / "gauges.lin").string());
+    ASSERT_FALSE(group.elements.empty()) << (folder / "gauges.lin");
+    double frameLo = 1e30, frameHi = -1e30;
+    for (const LineElement& e : group.elements)
+        if (e.np == 5 && e.kind == 0 && e.pen == 1 && e.colour == 0) {
+            frameLo = *std::min_element(e.y.begin(), e.y.end());
+            frameHi = *std::max_element(e.y.begin(), e.y.end());
+        }
+    for (int32_t k = 1; k <= 2; ++k) {
+        const std::string well = FIXEDTEXT::trimRight(HYDROGRAPH::GNG.gngpnam[static_cast<size_t>(k - 1)]);
+        SCOPED_TRACE(well);
+        const int32_t colour = k == 1 ? 1 : 2;
+        std::vector<std::pair<double, double>> line, marks;
+        for (const LineElement& e : group.elements) {
+            if (e.colour != colour) continue;
+            if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.np > 2)
+                for (int32_t p = 0; p < e.np; ++p) line.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            if (e.kind == 2 && e.style == 15 && e.pen == 1)
+                for (int32_t p = 0; p < e.np; ++p) marks.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+        }
+        std::vector<double> heads;
+        for (int32_t t = 1; t <= times_; ++t) heads.push_back(HYDROGRAPH::GNG.gngpeg.at(k, 1, t));
+        expectSeries(line, heads, well);
+        const std::vector<Reading> rs = readingsOf(readingsTable, well, project_ / ("wells_" + std::to_string(k) + ".ogr"));
+        ASSERT_FALSE(rs.empty());
+        size_t unmarked = 0;
+        for (const Reading& r : rs) {
+            EXPECT_LE(frameLo, r.h);
+            EXPECT_GE(frameHi, r.h);
+            if (r.marked) continue;
+            ++unmarked;
+            EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const auto& m) {
+                return std::fabs(m.first - r.x) < 1.0 && std::fabs(m.second - r.h) < 1e-6;
+            })) << "reading at " << r.x << " of " << r.h;
+        }
+        EXPECT_EQ(marks.size(), unmarked);
+    }
+    // The single sheet of the first well: its filter range as the bar, the
+    // axis as the row gives it.
+    const LineFile single = readLineFile((folder / "GWM_1.lin").string());
+    ASSERT_FALSE(single.elements.empty());
+    const std::string master = OGRINFO::read(masterTable, project_ / "master.ogr");
+    const auto field = [&](const std::string& well, const std::string& key) {
+        const size_t at = master.find("NAME_EXT (String) = " + well);
+        const size_t f = master.find("  " + key + " (", at);
+        return std::stod(master.substr(master.find(" = ", f) + 3));
+    };
+    bool bar = false;
+    for (const LineElement& e : single.elements)
+        if (e.np == 3 && e.pen == -1 && e.style == 6) {
+            bar = true;
+            EXPECT_DOUBLE_EQ(e.y[0], field("GWM 1", "FIUK"));
+            EXPECT_DOUBLE_EQ(e.y[2], field("GWM 1", "FIOK"));
+            EXPECT_NEAR(e.x[1] - e.x[0], 86400.0, 1e-6);
+        }
+    EXPECT_TRUE(bar);
+    EXPECT_NE(std::find(single.comments.begin(), single.comments.end(), "*title: Observation well GWM_1"), single.comments.end());
 }
 
 // Without a list named, the file box opens in the project's folder and the
