@@ -124,6 +124,10 @@ bool rowValues(const SheetList& list, size_t record, bool densities, bool& usabl
 // plot today's), the plot's date set, the markers' default attributes.
 bool rowDates(int32_t& status);
 
+// The series key of a row of a list of model cells (16 characters);
+// false after a row error (reported).
+bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& status);
+
 bool templateRow(const SheetList& list, const std::string& record);
 
 // The kept groups: names of two rows or more, in their order of first

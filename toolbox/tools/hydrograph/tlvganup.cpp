@@ -253,12 +253,6 @@ void Batch::after(int32_t rows) {
 }
 
 
-}  // namespace SHEETBATCH
-
-namespace {
-
-using namespace SHEETBATCH;
-
 // The series key of a layout-1 row; false after a row error (reported).
 bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& status) {
     const std::string& r = list.records[record];
@@ -276,6 +270,12 @@ bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& sta
     if (!ok) rowError(list, record, status);
     return ok;
 }
+
+}  // namespace SHEETBATCH
+
+namespace {
+
+using namespace SHEETBATCH;
 
 bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
     SheetState& st = sheets();
@@ -522,6 +522,8 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
         ok = layoutOne(b, list, status);
     } else if (layout == 2) {
         ok = layoutTwo(b, list, ranges, status);
+    } else if (layout == 3) {
+        ok = layoutThree(b, list, status);
     } else {
         CatValues v;
         v.a(FIXEDTEXT::fit("Tlvgangp layout " + std::to_string(layout), 64), 64);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "arrays.h"
+#include "console_capture.h"
 #include "dedadur.h"
 #include "hydrograph_data.h"
 #include "memory.h"
@@ -772,6 +773,111 @@ TEST_F(TlvgangpExample, LayoutTwoSheetsOfTheObservationWells) {
         }
     EXPECT_TRUE(bar);
     EXPECT_NE(std::find(single.comments.begin(), single.comments.end(), "*title: Observation well GWM_1"), single.comments.end());
+}
+
+// The factors of the six density units from kg/m3, by hand: 1, 1, 1000,
+// a million, 1 (mmol/l of a stored mol/m3) and 0.001 (mol/l).
+constexpr std::array<double, 6> kDensityFactors = {1.0, 1.0, 1000.0, 1.0e6, 1.0, 0.001};
+
+// A layout-3 list of the example's wells as one group and its fixed head
+// alone, in every density unit. The run keeps the first component's
+// densities at its first output time only, 0 at the wells: the wells'
+// group has nothing to draw, gives no sheet and says so; the fixed head's
+// sheet in "ganglinr" names the unit in its axis line and its axis holds
+// the head's density times the unit's factor.
+TEST_F(TlvgangpExample, LayoutThreeSheetsInEveryDensityUnit) {
+    ASSERT_GT(wordAt(header_, 4), 0) << "the example is a transport run";
+    std::vector<Row> rows;
+    for (const std::string& w : wells()) rows.push_back(cellRow(w, "wells"));
+    rows.push_back(cellRow(fixedHead(), ""));
+    const fs::path list = project_ / "cells.dbf";
+    sheetlist::Column dmig1{"DMIG1", FTDouble, 10, 3, std::vector<std::string>(rows.size(), "0")};
+    ASSERT_TRUE(sheetlist::writeList(list, rows, {dmig1}));
+    std::string save;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const fs::path folder = fs::path(save) / "ganglinr";
+    const std::array<const char*, 6> texts = {"kg/m{3}", "g/l", "mg/l", "\xC1g/l", "mmol/l", "mol/l"};
+    // The run loaded by the tool, then the driver in each unit.
+    ConsoleCapture console;
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE("density unit " + std::to_string(unit));
+        results();
+        console.take();
+        HYDROGRAPH::TLVGANUP(wordAt(header_, 20), times_, 0.0f, unit, list.string(), ".lin", 3, 12, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 1) << testing::PrintToString(boxTexts());
+        EXPECT_NE(console.output().find("wells: no values, no sheet"), std::string::npos) << console.output();
+        EXPECT_FALSE(fs::exists(folder / "wells.lin"));
+        const int32_t index = MEMNR(ARR::geoeigt);
+        ASSERT_NE(index, 0);
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(index, length, d1, d2, d3, d4, status);
+        std::vector<float> eig(static_cast<size_t>(d1) * static_cast<size_t>(std::max(d2, 1)) *
+                               static_cast<size_t>(std::max(d3, 1)));
+        MEMRDR(index, eig, status);
+        ASSERT_EQ(status, 0);
+        const double density = eig[static_cast<size_t>(seriesOf(fixedHead()) - 1)];
+        ASSERT_GT(density, 0.0);
+        std::string key;
+        ASSERT_TRUE(HYDROGRAPH::seriesKey(fixedHead().substr(0, 3), 0, 0, 0, 0, key));
+        fs::path sheet;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".lin" && e.path().stem().string().rfind("spl", 0) == 0) sheet = e.path();
+        ASSERT_FALSE(sheet.empty());
+        const LineFile f = readLineFile(sheet.string());
+        const std::string ydim = std::string("*ydim: Partial density in ") + texts[static_cast<size_t>(unit - 1)];
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), ydim), f.comments.end())
+            << testing::PrintToString(f.comments);
+        const double shown = density * kDensityFactors[static_cast<size_t>(unit - 1)];
+        bool frame = false;
+        for (const LineElement& e : f.elements)
+            if (e.np == 5 && e.kind == 0 && e.colour == 0) {
+                frame = true;
+                EXPECT_LE(*std::min_element(e.y.begin(), e.y.end()), shown);
+                EXPECT_GE(*std::max_element(e.y.begin(), e.y.end()), shown);
+            }
+        EXPECT_TRUE(frame);
+        fs::remove(sheet);
+    }
+}
+
+// The sheet of one model cell called directly with a density of 0.0025
+// kg/m3 in each of the six units: the curve stands at 0.0025 times the
+// unit's factor (2.5 mg/l, 2500 micrograms per litre, 0.0000025 mol/l), the
+// caller's values are converted, a density of 0 stays a gap.
+TEST_F(TlvgangpExample, ADensityOfTwoAndAHalfGramsPerCubicMetreInEveryUnit) {
+    ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0);
+    std::string save;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const std::vector<float> times = {0.0f, 86400.0f * 31, 86400.0f * 60, 86400.0f * 91};
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE("density unit " + std::to_string(unit));
+        HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+        st.values = HYDROGRAPH::SheetValues{};
+        st.values.ext = ".lin";
+        std::vector<float> densities = {0.0025f, 0.0f, 0.0025f, 0.0025f};
+        std::vector<std::string> names = {"cell            "};
+        std::string display = "cell " + std::to_string(unit);
+        int32_t written = 0;
+        ConsoleCapture console;
+        HYDROGRAPH::TLVGRAFN(display, names, times, densities, 1, 4, 6, unit, written, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
+        EXPECT_EQ(display, "cell_" + std::to_string(unit));
+        const double expected = 0.0025 * kDensityFactors[static_cast<size_t>(unit - 1)];
+        EXPECT_NEAR(densities[0], expected, 1e-6 * expected);
+        EXPECT_EQ(densities[1], 0.0f);
+        const LineFile f = readLineFile((fs::path(save) / "ganglinr" / (display + ".lin")).string());
+        size_t points = 0;
+        for (const LineElement& e : f.elements)
+            if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.colour == 1 && e.np >= 2 && e.text != "cell")
+                for (const double y : e.y) {
+                    if (std::fabs(y - expected) < 1e-6 * expected) ++points;
+                }
+        EXPECT_EQ(points, 3u);
+    }
 }
 
 // Without a list named, the file box opens in the project's folder and the
