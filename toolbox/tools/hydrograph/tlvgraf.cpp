@@ -361,22 +361,8 @@ constexpr std::array<FlowUnitEntry, 6> kFlowUnits{{{1.0, "m{3}/s"},
 
 }  // namespace
 
-void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<float> flows, int32_t n,
-              int32_t flowUnit, float offset, int32_t& written, int32_t& status) {
-    status = 0;
-    SheetState& st = sheets();
-    SheetValues& v = st.values;
-    n = std::max(0, std::min({n, static_cast<int32_t>(times.size()), static_cast<int32_t>(heads.size()),
-                              static_cast<int32_t>(flows.size())}));
-    const FlowUnitEntry unit = kFlowUnits[static_cast<size_t>(std::clamp(flowUnit, 1, 6) - 1)];
-    const std::string datum = offset == 0.0f ? "m NHN" : "m HN ";
-    const bool english = INSTALL.language == 1;
-    // The graphic block and the scratch block.
-    SheetGraphic g("geografr", "tlvgrafr", status);
-    if (!g.ok()) return;
-    // The header.
-    const std::string header = FIXEDTEXT::isBlank(v.title) ? FIXEDTEXT::fit(v.name, 64) : FIXEDTEXT::fit(v.title, 64);
-    // The sheet file.
+std::string sheetFileBase(const SheetState& st) {
+    const SheetValues& v = st.values;
     std::string base = FIXEDTEXT::trimRight(st.displayName);
     if (base.empty()) {
         base = FIXEDTEXT::fit(v.name, 16);
@@ -389,38 +375,10 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     for (char& c : base)
         if (c == ' ') c = '_';
     sheetBaseName(base);
-    std::string output;
-    if (!TLV::folderOf("geoout", output, status)) return (void)CATERR("tlvgrafr");
-    if (!g.fileIn(output, "gangline", base, v.ext)) return;
-    // The time window.
-    g.window(times, n, v.tmin, v.tmax);
-    // The ranges of the data and the axes.
-    float lmin = 1.0e38f, lmax = -1.0e38f;
-    for (int32_t t = 0; t < n; ++t) {
-        const float h = heads[static_cast<size_t>(t)];
-        if (h > -1.0e37f) {
-            lmin = std::min(lmin, h);
-            lmax = std::max(lmax, h);
-        }
-    }
-    float hlo = 0.0f, hhi = -1.0e38f;
-    if (lmin < 5.0e37f) headLimits(lmin, lmax, offset, hlo, hhi);
-    float fmin = 1.0e38f, fmax = -1.0e38f;
-    bool anyFlow = false;
-    for (int32_t t = 0; t < n; ++t) {
-        const float q = flows[static_cast<size_t>(t)];
-        if (!(q > -5.0e37f)) continue;
-        const float shown = std::fabs(q) < 1.0e-6f ? 0.0f : static_cast<float>(unit.factor * q);
-        fmin = std::min(fmin, shown);
-        fmax = std::max(fmax, shown);
-        anyFlow = true;
-    }
-    if (!anyFlow || (fmin == 0.0f && fmax == 0.0f)) fmax = -1.0e38f;
-    if (!anyFlow) fmin = 0.0f;
-    if (!(hhi > -5.0e37f) && !(fmax > -5.0e37f)) {
-        g.close();
-        return;
-    }
+    return base;
+}
+
+int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax, float offset) {
     int32_t mode = 0;
     if (v.hmin == 0.0f && v.hmax == 0.0f && v.qmin == 0.0f && v.qmax == 0.0f) {
         v.qmin = fmin;
@@ -453,6 +411,59 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     }
     if (mode == 1) v.qmax = -1.0e38f;
     if (mode == 2) v.hmax = -1.0e38f;
+    return mode;
+}
+
+void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<float> flows, int32_t n,
+              int32_t flowUnit, float offset, int32_t& written, int32_t& status) {
+    status = 0;
+    SheetState& st = sheets();
+    SheetValues& v = st.values;
+    n = std::max(0, std::min({n, static_cast<int32_t>(times.size()), static_cast<int32_t>(heads.size()),
+                              static_cast<int32_t>(flows.size())}));
+    const FlowUnitEntry unit = kFlowUnits[static_cast<size_t>(std::clamp(flowUnit, 1, 6) - 1)];
+    const std::string datum = offset == 0.0f ? "m NHN" : "m HN ";
+    const bool english = INSTALL.language == 1;
+    // The graphic block and the scratch block.
+    SheetGraphic g("geografr", "tlvgrafr", status);
+    if (!g.ok()) return;
+    // The header.
+    const std::string header = FIXEDTEXT::isBlank(v.title) ? FIXEDTEXT::fit(v.name, 64) : FIXEDTEXT::fit(v.title, 64);
+    // The sheet file.
+    const std::string base = sheetFileBase(st);
+    std::string output;
+    if (!TLV::folderOf("geoout", output, status)) return (void)CATERR("tlvgrafr");
+    if (!g.fileIn(output, "gangline", base, v.ext)) return;
+    // The time window.
+    g.window(times, n, v.tmin, v.tmax);
+    // The ranges of the data and the axes.
+    float lmin = 1.0e38f, lmax = -1.0e38f;
+    for (int32_t t = 0; t < n; ++t) {
+        const float h = heads[static_cast<size_t>(t)];
+        if (h > -1.0e37f) {
+            lmin = std::min(lmin, h);
+            lmax = std::max(lmax, h);
+        }
+    }
+    float hlo = 0.0f, hhi = -1.0e38f;
+    if (lmin < 5.0e37f) headLimits(lmin, lmax, offset, hlo, hhi);
+    float fmin = 1.0e38f, fmax = -1.0e38f;
+    bool anyFlow = false;
+    for (int32_t t = 0; t < n; ++t) {
+        const float q = flows[static_cast<size_t>(t)];
+        if (!(q > -5.0e37f)) continue;
+        const float shown = std::fabs(q) < 1.0e-6f ? 0.0f : static_cast<float>(unit.factor * q);
+        fmin = std::min(fmin, shown);
+        fmax = std::max(fmax, shown);
+        anyFlow = true;
+    }
+    if (!anyFlow || (fmin == 0.0f && fmax == 0.0f)) fmax = -1.0e38f;
+    if (!anyFlow) fmin = 0.0f;
+    if (!(hhi > -5.0e37f) && !(fmax > -5.0e37f)) {
+        g.close();
+        return;
+    }
+    const int32_t mode = sheetAxes(v, hlo, hhi, fmin, fmax, offset);
     // Depths: no gaps.
     if (st.depth) {
         if (mode == 2 || mode == 3) {

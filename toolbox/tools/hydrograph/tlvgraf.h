@@ -62,6 +62,17 @@ bool sheetReadings(SheetGraphic& g, std::span<const SheetReading> points, int32_
 bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well, float lo, float hi,
                std::string_view routine, int32_t& status);
 
+// The axes of a sheet of heads or levels (whole-metre limits hlo, hhi;
+// hhi -5e37 or less for none) and flows (fmin, fmax in the flow unit;
+// fmax -5e37 or less for none), from the sheet values' limits or, when all
+// four are 0, from the data: mode 1 heads only (qmax becomes -1e38), 2
+// flows only (hmax -1e38), 3 both.
+int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax, float offset);
+// The base of a head-and-flow sheet's file name: the display name, else
+// the series' name (as the name form shows it), blanks and other
+// characters outside letters, digits, "_" and "$" as "_".
+std::string sheetFileBase(const SheetState& st);
+
 // Characters of a display name outside letters, digits, "_" and "$" (up to
 // its last non-blank one) become "_".
 void sheetBaseName(std::string& name);
