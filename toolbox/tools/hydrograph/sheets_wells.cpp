@@ -159,4 +159,24 @@ bool layoutTwo(Batch& b, const SheetList& list, std::span<const float> headRange
     return wellSheets(b, list, false, fill, draw, status);
 }
 
+bool layoutFour(Batch& b, const SheetList& list, int32_t& status) {
+    const size_t n = static_cast<size_t>(b.n);
+    NamedReals pem;
+    if (!loadReals(ARR::geopemt, pem, status)) return false;
+    const auto fill = [&](int32_t k, int32_t well, const std::string& name) {
+        float* computed = b.matrix.data() + static_cast<size_t>(2 * k - 2) * n;
+        float* measured = b.matrix.data() + static_cast<size_t>(2 * k - 1) * n;
+        for (size_t t = 0; t < n; ++t) {
+            computed[t] = pem.at(well, 1, 1, static_cast<int32_t>(t) + 1);
+            measured[t] = pem.at(well, 2, 1, static_cast<int32_t>(t) + 1);
+        }
+        b.curveNames[static_cast<size_t>(k - 1)] = name;
+    };
+    const auto draw = [&](int32_t k) {
+        TLVGRAFM(sheets().displayName, b.curveNames, b.times, b.matrix, k, b.n, 6, b.densityUnit, b.written, status);
+        return status == 0;
+    };
+    return wellSheets(b, list, true, fill, draw, status);
+}
+
 }  // namespace HYDROGRAPH::SHEETBATCH
