@@ -526,6 +526,8 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
         ok = layoutThree(b, list, status);
     } else if (layout == 4) {
         ok = layoutFour(b, list, status);
+    } else if (layout == 5) {
+        ok = layoutFive(b, list, status);
     } else {
         CatValues v;
         v.a(FIXEDTEXT::fit("Tlvgangp layout " + std::to_string(layout), 64), 64);

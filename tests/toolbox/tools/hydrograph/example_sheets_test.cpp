@@ -22,6 +22,7 @@
 #include "arrays.h"
 #include "console_capture.h"
 #include "dedadur.h"
+#include "gangline_layout.h"
 #include "hydrograph_data.h"
 #include "memory.h"
 #include "ogrinfo.h"
@@ -878,6 +879,176 @@ TEST_F(TlvgangpExample, ADensityOfTwoAndAHalfGramsPerCubicMetreInEveryUnit) {
                 }
         EXPECT_EQ(points, 3u);
     }
+}
+
+// A layout-4 list of the example's two observation wells in every density
+// unit, their computed densities made 0.0025 kg/m3 at every output time
+// (the run keeps its first only) beside measured series of the hydrograph
+// files at every other time: the group sheet's curves stand at 0.0025 times
+// the unit's factor, a density of 0 at the first time of the first well is
+// a gap, and the single row of the second well gets its own sheet.
+TEST_F(TlvgangpExample, LayoutFourSheetsOfTheWellsInEveryDensityUnit) {
+    const fs::path rowsList = writeList(exampleRows());
+    ASSERT_EQ(run(rowsList, ".lin"), 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
+    int32_t status = 0, index = MEMNR(ARR::geopemt);
+    if (index != 0) MEMDEL(index, status);
+    ASSERT_EQ(status, 0);
+    MEMDEF(ARR::geopemt, MEMORYMOD::kReal, 4, 2, 2, 1, times_, index, status);
+    ASSERT_EQ(status, 0);
+    std::vector<float> pem(static_cast<size_t>(4 * times_));
+    for (int32_t t = 0; t < times_; ++t)
+        for (int32_t w = 0; w < 2; ++w) {
+            pem[static_cast<size_t>(w + 4 * t)] = w == 0 && t == 0 ? 0.0f : 0.0025f;
+            pem[static_cast<size_t>(w + 2 + 4 * t)] = t % 2 == 1 ? 0.004f : -1.0e38f;
+        }
+    MEMWTR(index, pem, status);
+    ASSERT_EQ(status, 0);
+    using sheetlist::Column;
+    const fs::path list = project_ / "welldensities.dbf";
+    const std::string w1 = FIXEDTEXT::trimRight(HYDROGRAPH::GNG.gngpnam[0]), w2 = FIXEDTEXT::trimRight(HYDROGRAPH::GNG.gngpnam[1]);
+    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 16, 0, {w1, w2, w2}},
+                                             Column{"NAMEGANG", FTString, 12, 0, {"pair", "pair", "second"}},
+                                             Column{"DMIG1", FTDouble, 10, 3, {"0", "0", "0"}}}));
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const fs::path folder = fs::path(save) / "ganglinr";
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE("density unit " + std::to_string(unit));
+        const double factor = kDensityFactors[static_cast<size_t>(unit - 1)];
+        results();
+        ConsoleCapture console;
+        HYDROGRAPH::TLVGANUP(wordAt(header_, 20), times_, 0.0f, unit, list.string(), ".lin", 4, 16, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
+        EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 2) << console.output();
+        const LineFile pair = readLineFile((folder / "pair.lin").string());
+        for (const int32_t colour : {1, 2}) {
+            std::vector<std::pair<double, double>> points;
+            for (const LineElement& e : pair.elements)
+                if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.colour == colour && e.np >= 2 && e.x[1] - e.x[0] < 4.0e6)
+                    for (int32_t p = 0; p < e.np; ++p) points.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            const size_t expected = static_cast<size_t>(colour == 1 ? times_ - 1 : times_);
+            ASSERT_EQ(points.size(), expected) << "curve " << colour;
+            for (const auto& p : points) EXPECT_NEAR(p.second, 0.0025 * factor, 1e-6 * 0.0025 * factor);
+            if (colour == 1) {
+                EXPECT_NEAR(points.front().first, seconds_[1], 1.0);
+            }
+        }
+        const LineFile second = readLineFile((folder / "second.lin").string());
+        EXPECT_FALSE(second.elements.empty());
+    }
+}
+
+// The example's run made a run of one water: series 301 becomes the lake
+// "see", the two series after it its partners, and the lake gets a balance
+// record (version 6, its level the second value) of levels rising from
+// 101.3 to 104.6 m, an outflow of 300 m3/d into the first partner (all
+// negative), an inflow of 900 m3/d from the second and nothing with the
+// third.
+class TlvgangpLake : public TlvgangpExample {
+  protected:
+    void makeLake() {
+        ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0) << testing::PrintToString(boxTexts());
+        int32_t status = 0;
+        MEMWC1(MEMNR(ARR::georbn), "see         ", 301, 301, status);
+        ASSERT_EQ(status, 0);
+        HYDROGRAPH::GNG.ganghead[GANGLINE::kNodesAndWells] = 300;
+        HYDROGRAPH::GNG.ganghead[GANGLINE::kWaters] = 1;
+        HYDROGRAPH::GNG.ganghead[GANGLINE::kGroupVariant] = 6;
+        HYDROGRAPH::Series<double>& lake = HYDROGRAPH::GNG.gnglake;
+        lake.extent = {6 + 3, 1, times_, 1};
+        lake.values.assign(static_cast<size_t>(9 * times_), -1.0e38);
+        lake.allocated = true;
+        for (int32_t t = 1; t <= times_; ++t) {
+            levels_.push_back(101.3 + (104.6 - 101.3) * (t - 1) / (times_ - 1));
+            lake.at(2, 1, t) = levels_.back();
+            lake.at(7, 1, t) = 0.0;
+            lake.at(8, 1, t) = -300.0 / 86400.0;
+            lake.at(9, 1, t) = 900.0 / 86400.0;
+        }
+    }
+    std::vector<double> levels_;
+};
+
+// The water's sheet from a layout-5 list in m3/d, with a datum offset of
+// 0.5 m: the level curve is the record's levels less the offset, the
+// exchange curves the record's series in the flow unit, the outflow of
+// negative values drawn like the inflow; a row of no water makes no sheet;
+// the automatic limits of the levels 101.3 to 104.6 are 101 and 105.
+TEST_F(TlvgangpLake, LayoutFiveSheetOfALakeAndItsExchanges) {
+    makeLake();
+    if (HasFatalFailure()) return;
+    float lo = 0.0f, hi = 0.0f;
+    HYDROGRAPH::headLimits(101.3f, 104.6f, 0.0f, lo, hi);
+    EXPECT_EQ(lo, 101.0f);
+    EXPECT_EQ(hi, 105.0f);
+    using sheetlist::Column;
+    const fs::path list = project_ / "waters.dbf";
+    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 3, 0, {"SEE", "xyz"}},
+                                             Column{"NAMEGANG", FTString, 12, 0, {"", ""}},
+                                             Column{"HMIN", FTDouble, 10, 3, {"0", "0"}},
+                                             Column{"HMAX", FTDouble, 10, 3, {"0", "0"}}}));
+    int32_t status = 0;
+    ConsoleCapture console;
+    HYDROGRAPH::TLVGANUP(4, times_, 0.5f, 3, list.string(), ".lin", 5, 16, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
+    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 1) << console.output();
+    std::string output;
+    ASSERT_TRUE(TLV::folderOf("geoout", output, status));
+    const LineFile f = readLineFile((fs::path(output) / "gangline" / "see.lin").string());
+    ASSERT_FALSE(f.elements.empty());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*zdim: q in m{3}/d"), f.comments.end());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: h in m HN"), f.comments.end())
+        << testing::PrintToString(f.comments);
+    const auto points = [&](int32_t colour, int32_t style) {
+        std::vector<std::pair<double, double>> out;
+        for (const LineElement& e : f.elements) {
+            if (e.kind != 0 || e.np < 2 || e.pen != 3 || e.colour != colour || e.style != style) continue;
+            for (int32_t p = 0; p < e.np; ++p) {
+                if (!out.empty() && out.back().first == e.x[static_cast<size_t>(p)]) continue;
+                out.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            }
+        }
+        return out;
+    };
+    std::vector<double> shown;
+    for (const double l : levels_) shown.push_back(l - 0.5);
+    expectSeries(points(4, 1), shown, "level");
+    // The drawn flow curves take the eighth, ninth, ... entry of the
+    // styles: colour 2, then 3, dashed.
+    expectSeries(points(2, 2), std::vector<double>(static_cast<size_t>(times_), -300.0), "outflow");
+    expectSeries(points(3, 2), std::vector<double>(static_cast<size_t>(times_), 900.0), "inflow");
+    EXPECT_TRUE(points(4, 2).empty()) << "the water itself, without exchange";
+    bool levelLabel = false, outLabel = false;
+    for (const LineElement& e : f.elements) {
+        levelLabel = levelLabel || e.text == "Water level";
+        outLabel = outLabel || e.text == "q->" + FIXEDTEXT::trimRight(names_[301]);
+    }
+    EXPECT_TRUE(levelLabel);
+    EXPECT_TRUE(outLabel) << [&] {
+        std::string t;
+        for (const LineElement& e : f.elements) t += "[" + e.text + "]";
+        return t;
+    }();
+}
+
+// A run whose waters have no balance record: the water's row gives no
+// sheet and a line that says why.
+TEST_F(TlvgangpLake, AWaterWithoutItsBalanceRecordGivesNoSheet) {
+    makeLake();
+    if (HasFatalFailure()) return;
+    HYDROGRAPH::GNG.gnglake = HYDROGRAPH::Series<double>{};
+    HYDROGRAPH::GNG.ganghead[GANGLINE::kGroupVariant] = 0;
+    using sheetlist::Column;
+    const fs::path list = project_ / "waters.dbf";
+    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 3, 0, {"see"}}}));
+    int32_t status = 0;
+    ConsoleCapture console;
+    HYDROGRAPH::TLVGANUP(4, times_, 0.0f, 3, list.string(), ".lin", 5, 16, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 0);
+    EXPECT_NE(console.output().find("see: no balance record of the waters, no sheet"), std::string::npos)
+        << console.output();
 }
 
 // Without a list named, the file box opens in the project's folder and the
