@@ -58,6 +58,10 @@ struct SheetState {
     // at the first such sheet of a batch.
     int32_t wellMode = 0;
     bool wellModeSettled = false;
+    // Whether the flow sheets show the readings' measured flows: settled
+    // by the first flow sheet of a point with measured flows (0: not yet,
+    // 1 shown, -1 not shown).
+    int32_t flowReadings = 0;
 };
 SheetState& sheets();
 

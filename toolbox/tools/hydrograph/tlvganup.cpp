@@ -502,6 +502,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     st.headMode = 0;
     st.wellMode = 0;
     st.wellModeSettled = false;
+    st.flowReadings = 0;
     if (p == 0) {
         st.choice = 1;
     } else {

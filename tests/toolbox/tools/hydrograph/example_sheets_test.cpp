@@ -21,9 +21,11 @@
 
 #include "arrays.h"
 #include "console_capture.h"
+#include "contrlfile.h"
 #include "dedadur.h"
 #include "gangline_layout.h"
 #include "hydrograph_data.h"
+#include "measured.h"
 #include "memory.h"
 #include "ogrinfo.h"
 #include "example_tool_fixture.h"
@@ -936,6 +938,109 @@ TEST_F(TlvgangpExample, LayoutFourSheetsOfTheWellsInEveryDensityUnit) {
         }
         const LineFile second = readLineFile((folder / "second.lin").string());
         EXPECT_FALSE(second.elements.empty());
+    }
+}
+
+// The flow sheet called directly with the flows of the example's first two
+// wells under the names of its two observation points, and a readings
+// table of measured flows in the project's discharge unit: in each flow
+// unit the curves are the run's flows (300 and 900 m3/d, constant by month)
+// times the unit's factor, and the markers the measured flows taken from
+// the project's unit into the same unit.
+TEST_F(TlvgangpExample, FlowSheetOfTheWellsWithMeasuredFlowsInEveryUnit) {
+    ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0) << testing::PrintToString(boxTexts());
+    fs::path readingsTable;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "exampebe.dbf") readingsTable = e.path();
+    ASSERT_FALSE(readingsTable.empty());
+    // The measured flows: two readings of each point, of -310 and -290 m3/d
+    // and -880 and -920 m3/d, in the project's discharge unit (its factor
+    // from m3/s).
+    float stored = 0.0f;
+    std::string storedUnit;
+    int32_t status = 0;
+    CONTRLFILE::Q_MASS_UNIT(stored, storedUnit, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(stored, 0.0f);
+    const std::array<double, 4> perDay = {-310.0, -290.0, -880.0, -920.0};
+    std::vector<std::string> q;
+    for (const double d : perDay) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", d / 86400.0 * stored);
+        q.push_back(text);
+    }
+    using sheetlist::Column;
+    ASSERT_TRUE(sheetlist::writeTable(
+        readingsTable, {Column{"NAME_EXT", FTString, 16, 0, {"GWM 1", "GWM 1", "GWM 2", "GWM 2"}},
+                        Column{"DATUM", FTDate, 8, 0, {"20200115", "20200615", "20200215", "20200715"}},
+                        Column{"H", FTDouble, 8, 2, {"", "", "", ""}},
+                        Column{"Q", FTDouble, 20, 12, q}}));
+    // The example's wells pump 300 m3/d, 900 m3/d in some months: every
+    // flow is one of the two, negative (drawn from the aquifer).
+    const std::vector<std::string> wellSeries = wells();
+    ASSERT_GE(wellSeries.size(), 2u);
+    bool both = false;
+    for (int32_t t = 1; t <= times_; ++t) {
+        const double q = -flow(seriesOf(wellSeries[0]), t) * 86400.0;
+        EXPECT_TRUE(std::fabs(q - 300.0) < 1e-3 || std::fabs(q - 900.0) < 1e-3) << q;
+        both = both || std::fabs(q - 900.0) < 1e-3;
+    }
+    EXPECT_TRUE(both);
+    std::vector<float> times(static_cast<size_t>(times_));
+    MEMRDR(MEMNR(ARR::geotg), times, status);
+    ASSERT_EQ(status, 0);
+    const std::array<double, 6> flowFactors = {1.0, 60.0, 3600.0, 86400.0, 31557600.0, 1000.0};
+    const std::array<const char*, 6> texts = {"m{3}/s", "m{3}/min", "m{3}/h", "m{3}/d", "m{3}/a", "l/s"};
+    const std::vector<std::string> names = {"GWM 1           ", "GWM 2           "};
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE("flow unit " + std::to_string(unit));
+        std::vector<float> flows;
+        std::vector<std::vector<double>> expected(2);
+        for (size_t k = 0; k < 2; ++k)
+            for (int32_t t = 1; t <= times_; ++t) {
+                const float q = flow(seriesOf(wellSeries[k]), t);
+                flows.push_back(q);
+                expected[k].push_back(flowFactors[static_cast<size_t>(unit - 1)] * q);
+            }
+        const std::vector<float> ranges = {-1.0e4f, 1.0e4f, -1.0e4f, 1.0e4f};
+        HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+        st.values = HYDROGRAPH::SheetValues{};
+        st.values.ext = ".lin";
+        st.values.qmin = -2000.0f * static_cast<float>(flowFactors[static_cast<size_t>(unit - 1)] / 86400.0);
+        st.values.qmax = 2000.0f * static_cast<float>(flowFactors[static_cast<size_t>(unit - 1)] / 86400.0);
+        st.choice = 3;
+        st.flowReadings = 0;
+        std::string display = "flows " + std::to_string(unit);
+        int32_t written = 0;
+        HYDROGRAPH::TLVGRAFQ(display, names, times, flows, ranges, 2, times_, 6, unit, written, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        std::string save;
+        ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+        const LineFile f = readLineFile((fs::path(save) / "gangline" / (display + ".lin")).string());
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), std::string("*ydim: q in ") + texts[static_cast<size_t>(unit - 1)]),
+                  f.comments.end())
+            << testing::PrintToString(f.comments);
+        for (int32_t k = 1; k <= 2; ++k) {
+            const int32_t colour = k == 1 ? 1 : 2;
+            std::vector<std::pair<double, double>> line, marks;
+            for (const LineElement& e : f.elements) {
+                if (e.colour != colour) continue;
+                if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.np >= 2 && e.x[1] - e.x[0] < 4.0e6)
+                    for (int32_t p = 0; p < e.np; ++p) {
+                        if (!line.empty() && line.back().first == e.x[static_cast<size_t>(p)]) continue;
+                        line.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+                    }
+                if (e.kind == 2 && e.style == 15 && e.pen == 1)
+                    for (int32_t p = 0; p < e.np; ++p) marks.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            }
+            expectSeries(line, expected[static_cast<size_t>(k - 1)], "computed " + std::to_string(k));
+            // The readings in the sheet's unit: m3/d / 86400 times its factor.
+            ASSERT_EQ(marks.size(), 2u);
+            for (size_t m = 0; m < 2; ++m) {
+                const double expect = perDay[2 * static_cast<size_t>(k - 1) + m] / 86400.0 * flowFactors[static_cast<size_t>(unit - 1)];
+                EXPECT_NEAR(marks[m].second, expect, 1e-5 * std::fabs(expect));
+            }
+        }
     }
 }
 
