@@ -51,7 +51,9 @@ void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std:
         bool valued = false;
         for (int32_t k = 1; k <= ncurves; ++k)
             valued = valued || ranges[2 * static_cast<size_t>(k - 1)] < 5.0e37f;
-        st.wellMode = !tables.readings.empty() && valued ? st.choice : 1;
+        // An unanswered question shows the results alone, so that a sheet
+        // never loses its computed curves.
+        st.wellMode = !tables.readings.empty() && valued && st.choice >= 1 ? st.choice : 1;
         st.wellModeSettled = true;
     }
     const int32_t mode = st.wellMode;

@@ -508,6 +508,63 @@ TEST_F(TlvgangpExample, TheCommandLineBatchEndsByItself) {
         EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".lin"))) << sheet << "\n" << output;
 }
 
+// Every list layout run from the command line with stdin closed ends by
+// itself (the program under a time-out): the questions take their
+// defaults, the line layers read back and the EPS pages are one page each
+// inside their box (Ghostscript). The example's run has observation wells,
+// densities at its first output time and no waters: layouts 2, 3 and 4
+// write their sheets, layout 5 finds no water.
+TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
+    using sheetlist::Column;
+    ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 0u) << "no run loaded yet";
+    std::vector<Row> cells = {cellRow(fixedHead(), "")};
+    struct Case {
+        std::string file;
+        std::vector<Column> columns;
+        std::vector<std::string> sheets;
+        std::string folder, says;
+    };
+    const std::vector<Case> cases = {
+        {"wells2.dbf", {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2"}}, Column{"NAMEGANG", FTString, 12, 0, {"both", "both"}}},
+         {"both"}, "gangline", "1 files saved"},
+        {"wells4.dbf",
+         {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2"}}, Column{"NAMEGANG", FTString, 12, 0, {"both4", "both4"}},
+          Column{"DMIG1", FTDouble, 10, 3, {"0", "0"}}},
+         {"both4"}, "ganglinr", "1 files saved"},
+        {"waters5.dbf", {Column{"NAME", FTString, 3, 0, {"see"}}}, {}, "gangline", ""},
+    };
+    std::string save;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    for (const std::string ext : {"lin", "eps"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file + " " + ext);
+            ASSERT_TRUE(sheetlist::writeTable(project_ / c.file, c.columns));
+            std::string output;
+            EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", (project_ / c.file).string(), ext}, project_, output), 0)
+                << output;
+            for (const std::string& sheet : c.sheets) {
+                const fs::path file = fs::path(save) / c.folder / (sheet + "." + ext);
+                ASSERT_TRUE(fs::exists(file)) << output;
+                if (ext == "lin") {
+                    EXPECT_FALSE(readLineFile(file.string()).elements.empty());
+                } else {
+                    EpsBoxes boxes;
+                    ASSERT_TRUE(epsBoxes(file.string(), (project_ / (sheet + "_bbox.txt")).string(), boxes)) << boxes.found;
+                    EXPECT_EQ(boxes.pages, 1) << boxes.found;
+                }
+            }
+            EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        }
+        // Layout 3: the fixed head's densities.
+        const fs::path list = project_ / "cells3.dbf";
+        ASSERT_TRUE(sheetlist::writeList(list, cells, {Column{"DMIG1", FTDouble, 10, 3, {"0"}}}));
+        std::string output;
+        EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), ext}, project_, output), 0) << output;
+        EXPECT_NE(output.find("1 files saved"), std::string::npos) << output;
+    }
+}
+
 // A run of more valid heads than a curve segment holds is written as
 // segments that meet at their ends: every head is on the sheet, in order.
 TEST_F(TlvgangpExample, ALongSeriesIsSplitIntoSegmentsThatMeet) {
