@@ -32,6 +32,7 @@
 #include "subsystem.h"
 #include "timegraph.h"
 #include "tlv_caterror.h"
+#include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlv_settings.h"
 #include "tlv_store.h"
