@@ -145,7 +145,7 @@ void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std:
 
 // The partial-density sheet of up to 8 model cells (layout 3): densities
 // holds ncurves columns of n values in kg/m3, turned in place into the
-// density unit of code 1 to 6 (a value of 0 is none). In the subfolder
+// density unit of code 1 to 6 (a density of 0 is one). In the subfolder
 // "ganglinr" of the save folder.
 void TLVGRAFN(std::string& displayName, std::span<const std::string> names, std::span<const float> times,
               std::span<float> densities, int32_t ncurves, int32_t n, int32_t timeUnit, int32_t densityUnit,

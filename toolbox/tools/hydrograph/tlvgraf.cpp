@@ -274,7 +274,7 @@ bool SheetGraphic::computedCurve(std::span<const float> times, std::span<const f
     const size_t n = std::min(times.size(), column.size());
     for (size_t t = 0; t < n; ++t) {
         const float value = column[t];
-        const bool ok = value > -5.0e37f && value != 0.0f ? curve.add(x(times[t]), factor * value) : curve.gap();
+        const bool ok = value > -5.0e37f ? curve.add(x(times[t]), factor * value) : curve.gap();
         if (!ok) return false;
     }
     return curve.finish() && legend(3, colour, 1, 0, FIXEDTEXT::trimRight(name), hi);

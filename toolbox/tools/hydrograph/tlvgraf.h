@@ -145,9 +145,9 @@ class SheetGraphic {
     // The legend of a curve on the top line (hi - 0.1) between its tags
     // "r" and "y".
     bool legend(int32_t pen, int32_t colour, int32_t style, int32_t kind, std::string_view text, double hi);
-    // A computed curve: the values above -5e37 and not 0 of column (n
-    // values) times factor at their times, segments of pen 3 in the
-    // colour; then its legend.
+    // A computed curve: the values above -5e37 of column (n values; a
+    // value of 0 is one) times factor at their times, segments of pen 3 in
+    // the colour; then its legend.
     bool computedCurve(std::span<const float> times, std::span<const float> column, double factor, int32_t colour,
                        std::string_view name, double hi);
 

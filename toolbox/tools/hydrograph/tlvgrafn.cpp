@@ -60,12 +60,12 @@ void densitySheet(bool wells, std::string& displayName, std::span<const std::str
                                                 ? (english ? "*ydim: Partial density in " : "*ydim: Partialdichte in ") + unitText
                                                 : "*ydim: " + legendText + " in " + unitText,
                                             72));
-    // The densities in the unit, in place (a value of 0 is none), and
+    // The densities in the unit, in place (a density of 0 is one), and
     // their range with the marker lines.
     float lo = 1.0e38f, hi = -1.0e38f;
     for (size_t c = 1; c <= per * static_cast<size_t>(ncurves); ++c)
         for (float& value : column(c))
-            if (std::fabs(value) < 5.0e37f && value != 0.0f) {
+            if (std::fabs(value) < 5.0e37f) {
                 value = static_cast<float>(unit.factor * value);
                 lo = std::min(lo, value);
                 hi = std::max(hi, value);
@@ -117,7 +117,7 @@ void densitySheet(bool wells, std::string& displayName, std::span<const std::str
             const std::span<float> measured = column(2 * static_cast<size_t>(k));
             std::vector<SheetReading> points;
             for (int32_t t = 0; t < n; ++t)
-                if (measured[static_cast<size_t>(t)] > -5.0e37f && computed[static_cast<size_t>(t)] != 0.0f)
+                if (measured[static_cast<size_t>(t)] > -5.0e37f && computed[static_cast<size_t>(t)] > -5.0e37f)
                     points.push_back({g.x(times[static_cast<size_t>(t)]), measured[static_cast<size_t>(t)], ' '});
             if (points.size() < static_cast<size_t>(n) &&
                 !sheetReadings(g, points, c, 0, 15, 1, measuredText, v.mig1max))

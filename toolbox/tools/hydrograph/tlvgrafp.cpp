@@ -69,7 +69,7 @@ void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std:
     }
     for (int32_t k = 1; k <= ncurves; ++k)
         for (float& value : column(k))
-            if (value > -5000.0f && value != 0.0f) {
+            if (value > -5000.0f) {  // a head of 0 is a head
                 value -= offset;
                 lo = std::min(lo, value);
                 hi = std::max(hi, value);

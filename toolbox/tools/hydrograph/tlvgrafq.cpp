@@ -63,7 +63,7 @@ void TLVGRAFQ(std::string& displayName, std::span<const std::string> names, std:
         if (rlo < 5.0e37f) lo = std::min(lo, rlo);
         if (rhi > -5.0e37f) hi = std::max(hi, rhi);
         for (const float q : column(k))
-            if (q > -5.0e37f && q != 0.0f) {
+            if (q > -5.0e37f) {  // a flow of 0 is a flow
                 lo = std::min(lo, q);
                 hi = std::max(hi, q);
             }

@@ -842,9 +842,9 @@ constexpr std::array<double, 6> kDensityFactors = {1.0, 1.0, 1000.0, 1.0e6, 1.0,
 // A layout-3 list of the example's wells as one group and its fixed head
 // alone, in every density unit. The run keeps the first component's
 // densities at its first output time only, 0 at the wells: the wells'
-// group has nothing to draw, gives no sheet and says so; the fixed head's
-// sheet in "ganglinr" names the unit in its axis line and its axis holds
-// the head's density times the unit's factor.
+// group sheet holds 0 on its axis (a density of 0 is a value); the fixed
+// head's sheet in "ganglinr" names the unit in its axis line and its axis
+// holds the head's density times the unit's factor.
 TEST_F(TlvgangpExample, LayoutThreeSheetsInEveryDensityUnit) {
     ASSERT_GT(wordAt(header_, 4), 0) << "the example is a transport run";
     std::vector<Row> rows;
@@ -867,9 +867,17 @@ TEST_F(TlvgangpExample, LayoutThreeSheetsInEveryDensityUnit) {
         console.take();
         HYDROGRAPH::TLVGANUP(wordAt(header_, 20), times_, 0.0f, unit, list.string(), ".lin", 3, 12, status);
         ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-        EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 1) << testing::PrintToString(boxTexts());
-        EXPECT_NE(console.output().find("wells: no values, no sheet"), std::string::npos) << console.output();
-        EXPECT_FALSE(fs::exists(folder / "wells.lin"));
+        EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 2) << testing::PrintToString(boxTexts()) << console.output();
+        // The wells' densities of 0 are values: their sheet's axis holds 0.
+        const LineFile wellsSheet = readLineFile((folder / "wells.lin").string());
+        bool wellsFrame = false;
+        for (const LineElement& e : wellsSheet.elements)
+            if (e.np == 5 && e.kind == 0 && e.colour == 0) {
+                wellsFrame = true;
+                EXPECT_LE(*std::min_element(e.y.begin(), e.y.end()), 0.0);
+                EXPECT_GE(*std::max_element(e.y.begin(), e.y.end()), 0.0);
+            }
+        EXPECT_TRUE(wellsFrame);
         const int32_t index = MEMNR(ARR::geoeigt);
         ASSERT_NE(index, 0);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
@@ -906,7 +914,7 @@ TEST_F(TlvgangpExample, LayoutThreeSheetsInEveryDensityUnit) {
 // The sheet of one model cell called directly with a density of 0.0025
 // kg/m3 in each of the six units: the curve stands at 0.0025 times the
 // unit's factor (2.5 mg/l, 2500 micrograms per litre, 0.0000025 mol/l), the
-// caller's values are converted, a density of 0 stays a gap.
+// caller's values are converted, and a density of 0 is drawn at 0.
 TEST_F(TlvgangpExample, ADensityOfTwoAndAHalfGramsPerCubicMetreInEveryUnit) {
     ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0);
     std::string save;
@@ -930,13 +938,12 @@ TEST_F(TlvgangpExample, ADensityOfTwoAndAHalfGramsPerCubicMetreInEveryUnit) {
         EXPECT_NEAR(densities[0], expected, 1e-6 * expected);
         EXPECT_EQ(densities[1], 0.0f);
         const LineFile f = readLineFile((fs::path(save) / "ganglinr" / (display + ".lin")).string());
-        size_t points = 0;
+        std::vector<double> ys;
         for (const LineElement& e : f.elements)
             if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.colour == 1 && e.np >= 2 && e.text != "cell")
-                for (const double y : e.y) {
-                    if (std::fabs(y - expected) < 1e-6 * expected) ++points;
-                }
-        EXPECT_EQ(points, 3u);
+                ys.insert(ys.end(), e.y.begin(), e.y.end());
+        ASSERT_EQ(ys.size(), 4u);
+        for (size_t t = 0; t < 4; ++t) EXPECT_NEAR(ys[t], t == 1 ? 0.0 : expected, 1e-6 * expected) << t;
     }
 }
 
@@ -945,7 +952,7 @@ TEST_F(TlvgangpExample, ADensityOfTwoAndAHalfGramsPerCubicMetreInEveryUnit) {
 // (the run keeps its first only) beside measured series of the hydrograph
 // files at every other time: the group sheet's curves stand at 0.0025 times
 // the unit's factor, a density of 0 at the first time of the first well is
-// a gap, and the single row of the second well gets its own sheet.
+// drawn at 0, and the single row of the second well gets its own sheet.
 TEST_F(TlvgangpExample, LayoutFourSheetsOfTheWellsInEveryDensityUnit) {
     const fs::path rowsList = writeList(exampleRows());
     ASSERT_EQ(run(rowsList, ".lin"), 0) << testing::PrintToString(boxTexts());
@@ -986,15 +993,16 @@ TEST_F(TlvgangpExample, LayoutFourSheetsOfTheWellsInEveryDensityUnit) {
             for (const LineElement& e : pair.elements)
                 if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.colour == colour && e.np >= 2 && e.x[1] - e.x[0] < 4.0e6)
                     for (int32_t p = 0; p < e.np; ++p) points.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
-            const size_t expected = static_cast<size_t>(colour == 1 ? times_ - 1 : times_);
-            ASSERT_EQ(points.size(), expected) << "curve " << colour;
-            for (const auto& p : points) EXPECT_NEAR(p.second, 0.0025 * factor, 1e-6 * 0.0025 * factor);
-            if (colour == 1) {
-                EXPECT_NEAR(points.front().first, seconds_[1], 1.0);
-            }
+            ASSERT_EQ(points.size(), static_cast<size_t>(times_)) << "curve " << colour;
+            for (size_t t = 0; t < points.size(); ++t)
+                EXPECT_NEAR(points[t].second, colour == 1 && t == 0 ? 0.0 : 0.0025 * factor, 1e-6 * 0.0025 * factor);
         }
         const LineFile second = readLineFile((folder / "second.lin").string());
         EXPECT_FALSE(second.elements.empty());
+        // The builder converted copies: the run's densities are as laid.
+        std::vector<float> after(pem.size());
+        MEMRDR(index, after, status);
+        EXPECT_EQ(after, pem);
     }
 }
 
@@ -1173,6 +1181,9 @@ TEST_F(TlvgangpLake, LayoutFiveSheetOfALakeAndItsExchanges) {
         }
         return out;
     };
+    // The sheet was drawn from copies: the record keeps its levels.
+    for (int32_t t = 1; t <= times_; ++t)
+        EXPECT_EQ(HYDROGRAPH::GNG.gnglake.at(2, 1, t), levels_[static_cast<size_t>(t - 1)]);
     std::vector<double> shown;
     for (const double l : levels_) shown.push_back(l - 0.5);
     expectSeries(points(4, 1), shown, "level");
