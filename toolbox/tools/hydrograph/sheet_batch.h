@@ -193,6 +193,14 @@ struct Batch {
     void after(int32_t rows);
 };
 
+// The first row of the group's name, else the list's last row.
+size_t groupRow(const SheetList& list, const std::string& group);
+// The sheet values of group g's first row (rowValues) with the group's
+// name as the title when it has none; a row that is not usable counts its
+// group as done. False after a failure.
+bool groupValues(Batch& b, const SheetList& list, const Groups& groups, size_t g, bool densities, bool& usable,
+                 int32_t& status);
+
 // The branches of the layouts; false after a failure (status set).
 bool layoutTwo(Batch& b, const SheetList& list, std::span<const float> headRanges, int32_t& status);
 bool layoutThree(Batch& b, const SheetList& list, int32_t& status);

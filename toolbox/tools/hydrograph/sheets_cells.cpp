@@ -45,17 +45,9 @@ bool layoutThree(Batch& b, const SheetList& list, int32_t& status) {
     b.written = 0;
     for (size_t g = 0; g < groups.names.size(); ++g) {
         const std::string& group = groups.names[g];
-        size_t first = 0;
-        while (first + 1 < list.records.size() &&
-               FIXEDTEXT::trimRight(list.text(list.records[first], "namegang")) != group)
-            ++first;
         bool usable = true;
-        if (!rowValues(list, first, true, usable, status)) return false;
-        if (!usable) {
-            b.progress += groups.counts[g];
-            continue;
-        }
-        if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
+        if (!groupValues(b, list, groups, g, true, usable, status)) return false;
+        if (!usable) continue;
         int32_t k = 0;
         for (const Entry& e : entries) {
             if (e.group != group) continue;

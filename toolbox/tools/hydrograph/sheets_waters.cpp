@@ -57,17 +57,9 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
     b.written = 0;
     for (size_t g = 0; g < groups.names.size(); ++g) {
         const std::string& group = groups.names[g];
-        size_t first = 0;
-        while (first + 1 < list.records.size() &&
-               FIXEDTEXT::trimRight(list.text(list.records[first], "namegang")) != group)
-            ++first;
         bool usable = true;
-        if (!rowValues(list, first, false, usable, status)) return false;
-        if (!usable) {
-            b.progress += groups.counts[g];
-            continue;
-        }
-        if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
+        if (!groupValues(b, list, groups, g, false, usable, status)) return false;
+        if (!usable) continue;
         st.displayName = group;
         bool headsSheet = v.hmax > v.hmin && v.qmin == v.qmax;
         if (!headsSheet) {

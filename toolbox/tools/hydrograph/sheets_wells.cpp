@@ -76,15 +76,9 @@ bool wellSheets(Batch& b, const SheetList& list, bool densities, const std::func
     b.written = 0;
     for (size_t g = 0; g < groups.names.size(); ++g) {
         const std::string& group = groups.names[g];
-        size_t first = 0;
-        while (first + 1 < rows.size() && rows[first].group != group) ++first;
         bool usable = true;
-        if (!rowValues(list, first, densities, usable, status)) return false;
-        if (!usable) {
-            b.progress += groups.counts[g];
-            continue;
-        }
-        if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
+        if (!groupValues(b, list, groups, g, densities, usable, status)) return false;
+        if (!usable) continue;
         st.displayName = group;
         int32_t k = 0;
         bool full = false;

@@ -75,25 +75,30 @@ std::string listDate(const std::string& d) {
 
 // The failing row: its text on the console, its number and text in the
 // message.
-void rowError(const SheetList& list, size_t record, int32_t& status) {
+namespace {
+
+// The row's text on the console and the message of the row (and of its
+// column when one is named) with the row's number and text.
+void reportRow(const SheetList& list, size_t record, std::string_view column, int32_t& status) {
     const std::string row = FIXEDTEXT::trimRight(list.records[record]);
     CONSOLE::writeLine(" " + row);
     CatValues v;
     v.i(static_cast<int32_t>(record + 1));
+    if (!column.empty()) v.a(FIXEDTEXT::fit(column, 10), 10);
     v.a(FIXEDTEXT::fit(row, 64), 64);
-    CATMESS("TLVTOOLS", 400, v, status);
+    CATMESS("TLVTOOLS", column.empty() ? 400 : 410, v, status);
+}
+
+}  // namespace
+
+void rowError(const SheetList& list, size_t record, int32_t& status) {
+    reportRow(list, record, {}, status);
     if (status <= 0) status = 1;
 }
 
 void columnError(const SheetList& list, size_t record, std::string_view column, int32_t& status) {
-    const std::string row = FIXEDTEXT::trimRight(list.records[record]);
-    CONSOLE::writeLine(" " + row);
-    CatValues v;
-    v.i(static_cast<int32_t>(record + 1));
-    v.a(FIXEDTEXT::fit(column, 10), 10);
-    v.a(FIXEDTEXT::fit(row, 64), 64);
     int32_t information = 0;  // the other rows go on
-    CATMESS("TLVTOOLS", 410, v, information);
+    reportRow(list, record, column, information);
     status = 0;
 }
 
@@ -271,6 +276,27 @@ bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& sta
     return ok;
 }
 
+size_t groupRow(const SheetList& list, const std::string& group) {
+    size_t record = 0;
+    while (record + 1 < list.records.size() &&
+           FIXEDTEXT::trimRight(list.text(list.records[record], "namegang")) != group)
+        ++record;
+    return record;
+}
+
+bool groupValues(Batch& b, const SheetList& list, const Groups& groups, size_t g, bool densities, bool& usable,
+                 int32_t& status) {
+    const std::string& group = groups.names[g];
+    if (!rowValues(list, groupRow(list, group), densities, usable, status)) return false;
+    if (!usable) {
+        b.progress += groups.counts[g];
+        return true;
+    }
+    SheetValues& v = sheets().values;
+    if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
+    return true;
+}
+
 }  // namespace SHEETBATCH
 
 namespace {
@@ -312,11 +338,7 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
     b.written = 0;
     for (size_t g = 0; g < groups.names.size(); ++g) {
         const std::string& group = groups.names[g];
-        size_t record = 0;
-        while (record + 1 < list.records.size() &&
-               FIXEDTEXT::trimRight(list.text(list.records[record], "namegang")) != group)
-            ++record;
-        if (!fillValues(list, record, false, status)) return false;
+        if (!fillValues(list, groupRow(list, group), false, status)) return false;
         st.displayName = group;
         if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
         std::fill(b.sums.begin(), b.sums.end(), 0.0f);

@@ -307,6 +307,41 @@ bool sheetReadings(SheetGraphic& g, std::span<const SheetReading> points, int32_
     return g.legend(legendPen, colour, pointStyle, 2, FIXEDTEXT::fit(legend, 32), hi);
 }
 
+bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view folderKey, std::string_view subfolder,
+                std::string_view english, std::string_view german, std::string_view routine, std::string& folder,
+                std::string& title, int32_t& status) {
+    sheetBaseName(displayName);
+    if (!TLV::folderOf(std::string(folderKey), folder, status)) {
+        CATERR(routine);
+        return false;
+    }
+    if (!g.fileIn(folder, subfolder, displayName, ".lin")) return false;
+    const SheetValues& v = sheets().values;
+    title = FIXEDTEXT::isBlank(v.title)
+                ? FIXEDTEXT::fit(std::string(INSTALL.language == 1 ? english : german) + FIXEDTEXT::trimRight(displayName), 64)
+                : FIXEDTEXT::fit(v.title, 64);
+    return true;
+}
+
+bool sheetAxis(const SheetValues& v, float lo, float hi, float& low, float& high, float& step) {
+    for (const float w : v.wert)
+        if (w != 0.0f) {
+            lo = std::min(lo, w);
+            hi = std::max(hi, w);
+        }
+    if (!(hi > -5.0e37f)) return false;
+    if (low == 0.0f && high == 0.0f) {
+        low = lo;
+        high = hi;
+        TLV::GEOSCA(low, high, step);
+    } else if (step == 0.0f) {
+        TLV::GEOSCA(low, high, step);
+    }
+    if (!(high > -5.0e37f)) return false;
+    openAxis(low, high);
+    return true;
+}
+
 bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well, float lo, float hi,
                std::string_view routine, int32_t& status) {
     if (master.empty()) return true;
@@ -376,6 +411,16 @@ std::string sheetFileBase(const SheetState& st) {
         if (c == ' ') c = '_';
     sheetBaseName(base);
     return base;
+}
+
+std::vector<SheetAxis> modeAxes(const SheetValues& v, int32_t mode) {
+    std::vector<SheetAxis> axes;
+    if (mode == 2)
+        axes.push_back({'y', v.qmin, v.qmax, v.dq});
+    else
+        axes.push_back({'y', v.hmin, v.hmax, v.dh});
+    if (mode == 3) axes.push_back({'z', v.qmin, v.qmax, v.dq});
+    return axes;
 }
 
 int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax, float offset) {
@@ -502,12 +547,7 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     }
     if (mode == 3) lines.push_back("*zdim: " + flowText);
     // The frames of the axes, twice.
-    std::vector<SheetAxis> axes;
-    if (mode == 2)
-        axes.push_back({'y', v.qmin, v.qmax, v.dq});
-    else
-        axes.push_back({'y', v.hmin, v.hmax, v.dh});
-    if (mode == 3) axes.push_back({'z', v.qmin, v.qmax, v.dq});
+    const std::vector<SheetAxis> axes = modeAxes(v, mode);
     if (!g.head(lines, axes)) return;
     const SheetAxis& first = axes.front();
     // Header texts, one-axis sheets only.

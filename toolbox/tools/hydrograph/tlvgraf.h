@@ -55,6 +55,20 @@ class SheetGraphic;
 bool sheetReadings(SheetGraphic& g, std::span<const SheetReading> points, int32_t colour, int32_t lineStyle,
                    int32_t pointStyle, int32_t legendPen, std::string_view legend, double hi);
 
+// The start of a sheet of curves: the display name made a file name, the
+// sheet file (its ".lin" name for the comment line) in the subfolder of
+// the folder of folderKey, and the title: the sheet values' own, else the
+// prefix of the language and the display name. False after a failure
+// (status set, routine on the traceback).
+bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view folderKey, std::string_view subfolder,
+                std::string_view english, std::string_view german, std::string_view routine, std::string& folder,
+                std::string& title, int32_t& status);
+// The value axis of a sheet of one axis from the range lo .. hi of its
+// values, widened by the marker lines: given limits of 0 and 0 become the
+// range and GEOSCA chooses limits and step, given limits without a step
+// get one. False when nothing is left to draw (no value, no axis).
+bool sheetAxis(const SheetValues& v, float lo, float hi, float& low, float& high, float& step);
+
 // The filter range of the well in the master table as a bar at the left
 // margin (tag "l"), its edges limited to lo .. hi, followed by a tag "y";
 // nothing without a master table, the well or a lower edge. The routine
@@ -68,6 +82,9 @@ bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well
 // four are 0, from the data: mode 1 heads only (qmax becomes -1e38), 2
 // flows only (hmax -1e38), 3 both.
 int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax, float offset);
+// The value axes of a sheet of that mode: heads (or flows in mode 2) on
+// the first, flows on the second in mode 3.
+std::vector<SheetAxis> modeAxes(const SheetValues& v, int32_t mode);
 // The base of a head-and-flow sheet's file name: the display name, else
 // the series' name (as the name form shows it), blanks and other
 // characters outside letters, digits, "_" and "$" as "_".

@@ -39,17 +39,11 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     // The graphic block and the scratch block.
     SheetGraphic g("tlvgrafg", "tlvgrafg", status);
     if (!g.ok()) return;
-    // The display name as a file name.
-    sheetBaseName(displayName);
-    std::string save;
-    if (!TLV::folderOf("geosav", save, status)) return (void)CATERR("tlvgrafg");
-    if (!g.fileIn(save, "gangline", displayName, ".lin")) return;
-    // The title.
-    const std::string title = FIXEDTEXT::isBlank(v.title)
-                                  ? FIXEDTEXT::fit((english ? "Observation well " : "Messstelle ") +
-                                                       FIXEDTEXT::trimRight(displayName),
-                                                   64)
-                                  : FIXEDTEXT::fit(v.title, 64);
+    // The display name as a file name, the sheet file and the title.
+    std::string save, title;
+    if (!sheetStart(g, displayName, "geosav", "gangline", "Observation well ", "Messstelle ", "tlvgrafg", save, title,
+                    status))
+        return;
     // The readings table and the drawing mode, once per batch.
     GaugeTables tables;
     if (!gaugeTables(tables, status)) return (void)CATERR("tlvgrafg");

@@ -92,12 +92,7 @@ void TLVGRAFL(std::span<const float> times, std::span<double> levels, std::span<
     if (mode != 2) lines.push_back(std::string("*ydim: h in ") + (offset == 0.0f ? "m NHN" : "m HN "));
     if (mode == 3) lines.push_back("*zdim: " + flowText);
     if (mode == 2) lines.push_back("*ydim: " + flowText);
-    std::vector<SheetAxis> axes;
-    if (mode == 2)
-        axes.push_back({'y', v.qmin, v.qmax, v.dq});
-    else
-        axes.push_back({'y', v.hmin, v.hmax, v.dh});
-    if (mode == 3) axes.push_back({'z', v.qmin, v.qmax, v.dq});
+    const std::vector<SheetAxis> axes = modeAxes(v, mode);
     if (!g.head(lines, axes)) return;
     const SheetAxis& axis = axes.front();
     // The header texts.

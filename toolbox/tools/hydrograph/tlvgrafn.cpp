@@ -39,15 +39,10 @@ void densitySheet(bool wells, std::string& displayName, std::span<const std::str
     };
     SheetGraphic g(routine, routine, status);
     if (!g.ok()) return;
-    sheetBaseName(displayName);
-    std::string save;
-    if (!TLV::folderOf("geosav", save, status)) return (void)CATERR(routine);
-    if (!g.fileIn(save, "ganglinr", displayName, ".lin")) return;
-    const std::string prefix = wells ? (english ? "Observation well " : "Messstelle ")
-                                     : (english ? "Boundary condition " : "Randbedingung ");
-    const std::string title = FIXEDTEXT::isBlank(v.title)
-                                  ? FIXEDTEXT::fit(prefix + FIXEDTEXT::trimRight(displayName), 64)
-                                  : FIXEDTEXT::fit(v.title, 64);
+    std::string save, title;
+    if (!sheetStart(g, displayName, "geosav", "ganglinr", wells ? "Observation well " : "Boundary condition ",
+                    wells ? "Messstelle " : "Randbedingung ", routine, save, title, status))
+        return;
     // The unit and the axis text of the legend table.
     const HYDROUNITS::Unit unit = HYDROUNITS::density(std::clamp(densityUnit, 1, 6));
     const std::string unitText = FIXEDTEXT::trimRight(unit.text);
@@ -70,27 +65,10 @@ void densitySheet(bool wells, std::string& displayName, std::span<const std::str
                 lo = std::min(lo, value);
                 hi = std::max(hi, value);
             }
-    for (const float w : v.wert)
-        if (w != 0.0f) {
-            lo = std::min(lo, w);
-            hi = std::max(hi, w);
-        }
-    if (!(hi > -5.0e37f)) {
+    if (!sheetAxis(v, lo, hi, v.mig1min, v.mig1max, v.dmig1)) {
         g.close();
         return;
     }
-    if (v.mig1min == 0.0f && v.mig1max == 0.0f) {
-        v.mig1min = lo;
-        v.mig1max = hi;
-        TLV::GEOSCA(v.mig1min, v.mig1max, v.dmig1);
-    } else if (v.dmig1 == 0.0f) {
-        TLV::GEOSCA(v.mig1min, v.mig1max, v.dmig1);
-    }
-    if (!(v.mig1max > -5.0e37f)) {
-        g.close();
-        return;
-    }
-    openAxis(v.mig1min, v.mig1max);
     // The measured values: with both shown, from the readings table, or
     // without one the measured series of the hydrograph files.
     GaugeTables tables;

@@ -33,15 +33,10 @@ void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std:
     };
     SheetGraphic g("tlvgrafp", "tlvgrafp", status);
     if (!g.ok()) return;
-    sheetBaseName(displayName);
-    std::string save;
-    if (!TLV::folderOf("geosav", save, status)) return (void)CATERR("tlvgrafp");
-    if (!g.fileIn(save, "gangline", displayName, ".lin")) return;
-    const std::string title = FIXEDTEXT::isBlank(v.title)
-                                  ? FIXEDTEXT::fit((english ? "Observation well " : "Messstelle ") +
-                                                       FIXEDTEXT::trimRight(displayName),
-                                                   64)
-                                  : FIXEDTEXT::fit(v.title, 64);
+    std::string save, title;
+    if (!sheetStart(g, displayName, "geosav", "gangline", "Observation well ", "Messstelle ", "tlvgrafp", save, title,
+                    status))
+        return;
     // The readings table, and the drawing mode once per batch: the display
     // choice when the project has readings and the first sheet's wells a
     // value, else results only.

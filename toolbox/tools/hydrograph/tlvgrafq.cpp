@@ -35,15 +35,10 @@ void TLVGRAFQ(std::string& displayName, std::span<const std::string> names, std:
     const HYDROUNITS::Unit unit = HYDROUNITS::flow(std::clamp(flowUnit, 1, 6));
     SheetGraphic g("tlvgrafq", "tlvgrafq", status);
     if (!g.ok()) return;
-    sheetBaseName(displayName);
-    std::string save;
-    if (!TLV::folderOf("geosav", save, status)) return (void)CATERR("tlvgrafq");
-    if (!g.fileIn(save, "gangline", displayName, ".lin")) return;
-    const std::string title = FIXEDTEXT::isBlank(v.title)
-                                  ? FIXEDTEXT::fit((english ? "Observation well " : "Messstelle ") +
-                                                       FIXEDTEXT::trimRight(displayName),
-                                                   64)
-                                  : FIXEDTEXT::fit(v.title, 64);
+    std::string save, title;
+    if (!sheetStart(g, displayName, "geosav", "gangline", "Observation well ", "Messstelle ", "tlvgrafq", save, title,
+                    status))
+        return;
     // The readings table: its measured flows are shown with both results
     // and measurements, settled by the first sheet of a point that has any.
     GaugeTables tables;
@@ -55,40 +50,24 @@ void TLVGRAFQ(std::string& displayName, std::span<const std::string> names, std:
     double measuredFactor = 1.0;
     if (measured && !measuredFlowFactor(unit.factor, measuredFactor, status)) return (void)CATERR("tlvgrafq");
     g.window(times, n, v.tmin, v.tmax);
-    // The value range in m3/s: the measured ranges, the flows, then the
-    // marker lines.
+    // The value range in the flow unit: the measured ranges and the flows,
+    // then the marker lines.
     float lo = 1.0e38f, hi = -1.0e38f;
+    const auto shown = [&](float q) { return static_cast<float>(q * unit.factor); };
     for (int32_t k = 1; k <= ncurves; ++k) {
         const float rlo = ranges[2 * static_cast<size_t>(k - 1)], rhi = ranges[2 * static_cast<size_t>(k - 1) + 1];
-        if (rlo < 5.0e37f) lo = std::min(lo, rlo);
-        if (rhi > -5.0e37f) hi = std::max(hi, rhi);
+        if (rlo < 5.0e37f) lo = std::min(lo, shown(rlo));
+        if (rhi > -5.0e37f) hi = std::max(hi, shown(rhi));
         for (const float q : column(k))
             if (q > -5.0e37f) {  // a flow of 0 is a flow
-                lo = std::min(lo, q);
-                hi = std::max(hi, q);
+                lo = std::min(lo, shown(q));
+                hi = std::max(hi, shown(q));
             }
     }
-    for (const float w : v.wert)
-        if (w != 0.0f) {
-            lo = std::min(lo, w);
-            hi = std::max(hi, w);
-        }
-    if (!(hi > -5.0e37f)) {
+    if (!sheetAxis(v, lo, hi, v.qmin, v.qmax, v.dq)) {
         g.close();
         return;
     }
-    if (v.qmin == 0.0f && v.qmax == 0.0f) {
-        v.qmin = static_cast<float>(lo * unit.factor);
-        v.qmax = static_cast<float>(hi * unit.factor);
-        TLV::GEOSCA(v.qmin, v.qmax, v.dq);
-    } else if (v.dq == 0.0f) {
-        TLV::GEOSCA(v.qmin, v.qmax, v.dq);
-    }
-    if (!(v.qmax > -5.0e37f)) {
-        g.close();
-        return;
-    }
-    openAxis(v.qmin, v.qmax);
     const std::vector<std::string> lines = {g.fileLine(), "*title: " + FIXEDTEXT::trimRight(title),
                                             "*tdim: k 01.01.2000", "*ydim: q in " + FIXEDTEXT::trimRight(unit.text)};
     if (!g.oneAxisHead(lines, {'y', v.qmin, v.qmax, v.dq}, true)) return;

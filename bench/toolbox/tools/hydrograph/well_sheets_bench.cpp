@@ -15,28 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
 #include "caterror.h"
 #include "dlgstate.h"
 #include "fixedtext.h"
 #include "gangline_layout.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
-#include "launcher_install.h"
-#include "memory.h"
 #include "plotdev_install.h"
 #include "plotexport_install.h"
-#include "plt_headless.h"
 #include "plt_window.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "timegraph.h"
-#include "tlv_caterror.h"
-#include "tlv_dbase.h"
 #include "tlv_files.h"
-#include "tlv_settings.h"
-#include "tlv_store.h"
 #include "tlvgangp.h"
+#include "toolbox_session.h"
 
 namespace {
 
@@ -127,23 +120,14 @@ void writeTable(const fs::path& file, const std::vector<Field>& fields, int32_t 
 
 void BM_ThousandObservationWellSheetsWithReadings(benchmark::State& state) {
     SUBSYSTEM::resetAll();
-    TLV::useToolboxStore();
-    TLV::useToolboxMessages();
-    TLV::useToolboxTables();
+    ToolboxSession session(256);
     CATINI("talveron", false);
-    PLATFORM::HeadlessWindow window;
-    PLATFORM::install(&window);
-    LAUNCHER::install();
     PLOTDEV::install();
     PLOTEXPORT::install();
-    INSTALL.language = 1;
-    TLVDATA.progressSwitch = true;
     const fs::path project = layRun();
     TLV::setCatalogueFolder(project.string() + "/");
     INSTALL.projectCode = "bench";
-    int32_t words = 0, status = 0;
-    AREAOD(256, words, status);
-    MEMOPN(words, status);
+    int32_t status = 0;
     // The list: one row of each well, its axis from the data.
     const fs::path list = project / "wells.dbf";
     writeTable(list, {{"NAME", 'C', 16, 0}, {"NAMEGANG", 'C', 12, 0}}, kWells, [](int32_t r, std::string& text) {
@@ -181,20 +165,17 @@ void BM_ThousandObservationWellSheetsWithReadings(benchmark::State& state) {
         select.kind = PLATFORM::Dialog::Action::Select;
         select.control = 1082;
         select.selection = {3};
-        window.dialog(select);
+        session.window().dialog(select);
         PLATFORM::Dialog::Action ok;
         ok.kind = PLATFORM::Dialog::Action::Press;
         ok.control = PLATFORM::kOk;
-        window.dialog(ok);
+        session.window().dialog(ok);
         HYDROGRAPH::TLVGANUP(HYDROGRAPH::GNG.ganghead[GANGLINE::kFlowUnit], kTimes, 0.0f, 3, list.string(), ".lin",
                              2, 16, status);
         if (status != 0 || HYDROGRAPH::sheetsWritten() != kWells) state.SkipWithError("the sheets were not written");
         sheets += HYDROGRAPH::sheetsWritten();
     }
     state.counters["sheets_per_s"] = benchmark::Counter(static_cast<double>(sheets), benchmark::Counter::kIsRate);
-    MEMCLS(status);
-    TLV::AREAOD_FREE(status);
-    PLATFORM::install(nullptr);
     std::error_code ec;
     fs::remove_all(project.parent_path().parent_path(), ec);
 }
