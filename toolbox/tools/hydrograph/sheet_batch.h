@@ -193,6 +193,8 @@ struct Batch {
     void after(int32_t rows);
 };
 
+// The information that a sheet takes the first 8 of more curves.
+void tooMany(const std::string& displayName);
 // The first row of the group's name, else the list's last row.
 size_t groupRow(const SheetList& list, const std::string& group);
 // The sheet values of group g's first row (rowValues) with the group's

@@ -99,10 +99,7 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
             for (int32_t j = bc + 1; j <= s; ++j) {
                 if (b.series[static_cast<size_t>(j - 1)] != row.name) continue;
                 if (k == 8) {
-                    TLV::DAFFIRM(FIXEDTEXT::fit(group + (english ? ": More than 8 hydrographs found"
-                                                                 : ": Mehr als 8 Ganglinien vorgegeben"),
-                                                64),
-                                 1);
+                    tooMany(group);
                     full = true;
                     break;
                 }

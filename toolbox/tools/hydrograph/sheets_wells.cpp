@@ -44,14 +44,6 @@ float NamedReals::at(int32_t i, int32_t j, int32_t k, int32_t l) const {
 
 namespace {
 
-void tooMany(const std::string& displayName) {
-    const bool english = INSTALL.language == 1;
-    TLV::DAFFIRM(FIXEDTEXT::fit(FIXEDTEXT::trimRight(displayName) +
-                                    (english ? ": More than 8 hydrographs found" : ": Mehr als 8 Ganglinien vorgegeben"),
-                                64),
-                 1);
-}
-
 // The sheets of a list of observation wells. fill(k, well, row name) puts
 // well (1-based) into curve k; draw(k) builds the sheet of k curves.
 bool wellSheets(Batch& b, const SheetList& list, bool densities, const std::function<void(int32_t, int32_t, const std::string&)>& fill,

@@ -276,6 +276,14 @@ bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& sta
     return ok;
 }
 
+void tooMany(const std::string& displayName) {
+    const bool english = INSTALL.language == 1;
+    TLV::DAFFIRM(FIXEDTEXT::fit(FIXEDTEXT::trimRight(displayName) +
+                                    (english ? ": More than 8 hydrographs found" : ": Mehr als 8 Ganglinien vorgegeben"),
+                                64),
+                 1);
+}
+
 size_t groupRow(const SheetList& list, const std::string& group) {
     size_t record = 0;
     while (record + 1 < list.records.size() &&
@@ -372,11 +380,7 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
                 for (int32_t j = 1; j <= s && !full; ++j) {
                     if (b.series[static_cast<size_t>(j - 1)] != key) continue;
                     if (k == 8) {
-                        TLV::DAFFIRM(FIXEDTEXT::fit(FIXEDTEXT::trimRight(st.displayName) +
-                                                        (english() ? ": More than 8 hydrographs found"
-                                                                   : ": Mehr als 8 Ganglinien vorgegeben"),
-                                                    64),
-                                     1);
+                        tooMany(st.displayName);
                         full = true;
                         break;
                     }

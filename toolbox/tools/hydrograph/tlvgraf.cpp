@@ -307,6 +307,13 @@ bool sheetReadings(SheetGraphic& g, std::span<const SheetReading> points, int32_
     return g.legend(legendPen, colour, pointStyle, 2, FIXEDTEXT::fit(legend, 32), hi);
 }
 
+void curveCounts(size_t names, size_t ranges, size_t times, size_t values, size_t per, int32_t& ncurves, int32_t& n) {
+    ncurves = std::clamp(ncurves, 0, static_cast<int32_t>(std::min<size_t>({8, names, ranges / 2})));
+    n = std::max(0, std::min(n, static_cast<int32_t>(std::min<size_t>(times, INT32_MAX))));
+    const size_t columns = per * static_cast<size_t>(ncurves);
+    if (columns > 0 && static_cast<size_t>(n) * columns > values) n = static_cast<int32_t>(values / columns);
+}
+
 bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view folderKey, std::string_view subfolder,
                 std::string_view english, std::string_view german, std::string_view routine, std::string& folder,
                 std::string& title, int32_t& status) {

@@ -55,6 +55,11 @@ class SheetGraphic;
 bool sheetReadings(SheetGraphic& g, std::span<const SheetReading> points, int32_t colour, int32_t lineStyle,
                    int32_t pointStyle, int32_t legendPen, std::string_view legend, double hi);
 
+// The counts of a sheet's curves within what its arrays hold: ncurves at
+// most 8, the names and half the ranges (SIZE_MAX for a sheet without
+// ranges); n at most the times and the values (per columns a curve).
+void curveCounts(size_t names, size_t ranges, size_t times, size_t values, size_t per, int32_t& ncurves, int32_t& n);
+
 // The start of a sheet of curves: the display name made a file name, the
 // sheet file (its ".lin" name for the comment line) in the subfolder of
 // the folder of folderKey, and the title: the sheet values' own, else the

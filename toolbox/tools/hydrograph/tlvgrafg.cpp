@@ -29,10 +29,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     SheetState& st = sheets();
     SheetValues& v = st.values;
     const bool english = INSTALL.language == 1;
-    ncurves = std::clamp(ncurves, 0, std::min<int32_t>(8, static_cast<int32_t>(names.size())));
-    n = std::max(0, std::min(n, static_cast<int32_t>(times.size())));
-    if (static_cast<size_t>(n) * 2 * static_cast<size_t>(ncurves) > matrix.size())
-        n = ncurves == 0 ? n : static_cast<int32_t>(matrix.size() / (2 * static_cast<size_t>(ncurves)));
+    curveCounts(names.size(), SIZE_MAX, times.size(), matrix.size(), 2, ncurves, n);
     const auto at = [&](int32_t t, int32_t column) -> float& {
         return matrix[static_cast<size_t>(column - 1) * static_cast<size_t>(n) + static_cast<size_t>(t)];
     };

@@ -30,10 +30,7 @@ void densitySheet(bool wells, std::string& displayName, std::span<const std::str
     SheetValues& v = st.values;
     const bool english = INSTALL.language == 1;
     const size_t per = wells ? 2 : 1;
-    ncurves = std::clamp(ncurves, 0, std::min<int32_t>(8, static_cast<int32_t>(names.size())));
-    n = std::max(0, std::min(n, static_cast<int32_t>(times.size())));
-    if (ncurves > 0 && per * static_cast<size_t>(n) * static_cast<size_t>(ncurves) > matrix.size())
-        n = static_cast<int32_t>(matrix.size() / (per * static_cast<size_t>(ncurves)));
+    curveCounts(names.size(), SIZE_MAX, times.size(), matrix.size(), per, ncurves, n);
     const auto column = [&](size_t c) {
         return matrix.subspan((c - 1) * static_cast<size_t>(n), static_cast<size_t>(n));
     };

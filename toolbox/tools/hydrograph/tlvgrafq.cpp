@@ -24,11 +24,7 @@ void TLVGRAFQ(std::string& displayName, std::span<const std::string> names, std:
     SheetState& st = sheets();
     SheetValues& v = st.values;
     const bool english = INSTALL.language == 1;
-    ncurves = std::clamp(ncurves, 0, std::min<int32_t>(8, static_cast<int32_t>(names.size())));
-    ncurves = std::min<int32_t>(ncurves, static_cast<int32_t>(ranges.size() / 2));
-    n = std::max(0, std::min(n, static_cast<int32_t>(times.size())));
-    if (ncurves > 0 && static_cast<size_t>(n) * static_cast<size_t>(ncurves) > flows.size())
-        n = static_cast<int32_t>(flows.size() / static_cast<size_t>(ncurves));
+    curveCounts(names.size(), ranges.size(), times.size(), flows.size(), 1, ncurves, n);
     const auto column = [&](int32_t k) {
         return flows.subspan(static_cast<size_t>(k - 1) * static_cast<size_t>(n), static_cast<size_t>(n));
     };
