@@ -610,6 +610,71 @@ TEST_F(TlvgangpExample, ALongSeriesIsSplitIntoSegmentsThatMeet) {
     for (int32_t t = 0; t < n; t += 997) EXPECT_FLOAT_EQ(static_cast<float>(y[static_cast<size_t>(t)]), heads[static_cast<size_t>(t)]);
 }
 
+// More measured values of a point than a curve holds (40,000 readings of
+// one observation point on the flow sheet): they are drawn in pieces of at
+// most a curve's points that meet at their ends, every reading on the
+// sheet once.
+TEST_F(TlvgangpExample, MoreReadingsThanACurveHoldsAreDrawnInPieces) {
+    ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0) << testing::PrintToString(boxTexts());
+    fs::path readingsTable;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "exampebe.dbf") readingsTable = e.path();
+    ASSERT_FALSE(readingsTable.empty());
+    constexpr int32_t count = 40000;
+    sheetlist::Column name{"NAME_EXT", FTString, 16, 0, {}}, date{"DATUM", FTDate, 8, 0, {}}, q{"Q", FTDouble, 12, 6, {}};
+    for (int32_t r = 0; r < count; ++r) {
+        name.values.push_back("GWM 1");
+        const int32_t day = 1 + r % 28, month = 1 + (r / 28) % 12;
+        char text[16];
+        std::snprintf(text, sizeof text, "2020%02d%02d", month, day);
+        date.values.push_back(text);
+        q.values.push_back(std::to_string(-0.001 * (1 + r % 7)));
+    }
+    ASSERT_TRUE(sheetlist::writeTable(readingsTable, {name, date, q}));
+    std::vector<float> times(static_cast<size_t>(times_));
+    int32_t status = 0;
+    MEMRDR(MEMNR(ARR::geotg), times, status);
+    std::vector<float> flows;
+    for (int32_t t = 1; t <= times_; ++t) flows.push_back(flow(seriesOf(wells()[0]), t));
+    const std::vector<float> ranges = {-1.0f, 1.0f};
+    HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+    st.values = HYDROGRAPH::SheetValues{};
+    st.values.ext = ".tlv";
+    st.values.qmin = -1.0f;
+    st.values.qmax = 1.0f;
+    st.choice = 3;
+    st.flowReadings = 0;
+    std::string display = "many";
+    int32_t written = 0;
+    const std::vector<std::string> names = {"GWM 1"};
+    HYDROGRAPH::TLVGRAFQ(display, names, times, flows, ranges, 1, times_, 6, 1, written, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    std::vector<double> xs(1000000), ys(1000000), xp(kWork + 40000), yp(kWork + 40000);
+    int32_t capacity = 1000000;
+    TLV::ISOBLPRD((fs::path(save) / "gangline" / "many.tlv").string(), xs, ys, capacity, xp, yp, 100, status);
+    ASSERT_EQ(status, 0);
+    int32_t position = 0, pieces = 0;
+    std::vector<double> y;
+    TLV::BlockElement e;
+    while (true) {
+        e.text = std::string(32, ' ');
+        TLV::ISOBLKRD(xs, ys, position, e, xp, yp, static_cast<int32_t>(xp.size()), status);
+        ASSERT_EQ(status, 0);
+        if (e.np == 0) break;
+        if (e.kind != 2 || e.pen != 1 || e.colour != 1 || e.type != 15) continue;
+        ASSERT_LE(e.np, HYDROGRAPH::kSheetPoints);
+        if (!y.empty()) {
+            EXPECT_EQ(yp[0], y.back()) << "piece " << pieces;
+        }
+        for (int32_t k = y.empty() ? 0 : 1; k < e.np; ++k) y.push_back(yp[static_cast<size_t>(k)]);
+        ++pieces;
+    }
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(y.size(), static_cast<size_t>(count));
+}
+
 // A series after the boundary conditions, wells and waters (the river's
 // series at the end of the run) is drawn on a depth axis: "Depth in m",
 // its missing values drawn as 0, so the curve has every output time.
