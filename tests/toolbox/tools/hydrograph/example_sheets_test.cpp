@@ -835,6 +835,8 @@ TEST_F(TlvgangpExample, LayoutTwoSheetsOfTheObservationWells) {
     EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 2) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("holds no number")) << testing::PrintToString(boxTexts());
     ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
+    const std::string peg = wholerun::readFile(project_ / "save" / "gangline.peg");
+    ASSERT_EQ(peg.size(), 4u * 2 * 2 * static_cast<size_t>(times_));
     std::string save;
     ASSERT_TRUE(TLV::folderOf("geosav", save, status));
     const fs::path folder = fs::path(save) / "gangline";
@@ -861,8 +863,12 @@ TEST_F(TlvgangpExample, LayoutTwoSheetsOfTheObservationWells) {
             if (e.kind == 2 && e.style == 15 && e.pen == 1)
                 for (int32_t p = 0; p < e.np; ++p) marks.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
         }
+        // The wells' computed heads of the run's gangline.peg, read here:
+        // per output time the computed head of every well, then the
+        // measured ones.
         std::vector<double> heads;
-        for (int32_t t = 1; t <= times_; ++t) heads.push_back(HYDROGRAPH::GNG.gngpeg.at(k, 1, t));
+        for (int32_t t = 1; t <= times_; ++t)
+            heads.push_back(realAt(peg, 4 * (static_cast<size_t>(t - 1) * 4 + static_cast<size_t>(k - 1))));
         expectSeries(line, heads, well);
         const std::vector<Reading> rs = readingsOf(readingsTable, well, project_ / ("wells_" + std::to_string(k) + ".ogr"));
         ASSERT_FALSE(rs.empty());
