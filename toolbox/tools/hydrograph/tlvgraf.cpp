@@ -314,11 +314,11 @@ void curveCounts(size_t names, size_t ranges, size_t times, size_t values, size_
     if (columns > 0 && static_cast<size_t>(n) * columns > values) n = static_cast<int32_t>(values / columns);
 }
 
-bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view folderKey, std::string_view subfolder,
+bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view subfolder,
                 std::string_view english, std::string_view german, std::string_view routine, std::string& folder,
                 std::string& title, int32_t& status) {
     sheetBaseName(displayName);
-    if (!TLV::folderOf(std::string(folderKey), folder, status)) {
+    if (!TLV::folderOf("geosav", folder, status)) {
         CATERR(routine);
         return false;
     }

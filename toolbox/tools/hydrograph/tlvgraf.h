@@ -62,10 +62,10 @@ void curveCounts(size_t names, size_t ranges, size_t times, size_t values, size_
 
 // The start of a sheet of curves: the display name made a file name, the
 // sheet file (its ".lin" name for the comment line) in the subfolder of
-// the folder of folderKey, and the title: the sheet values' own, else the
-// prefix of the language and the display name. False after a failure
-// (status set, routine on the traceback).
-bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view folderKey, std::string_view subfolder,
+// the save folder (handed back in folder), and the title: the sheet
+// values' own, else the prefix of the language and the display name.
+// False after a failure (status set, routine on the traceback).
+bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view subfolder,
                 std::string_view english, std::string_view german, std::string_view routine, std::string& folder,
                 std::string& title, int32_t& status);
 // The value axis of a sheet of one axis from the range lo .. hi of its

@@ -38,7 +38,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     if (!g.ok()) return;
     // The display name as a file name, the sheet file and the title.
     std::string save, title;
-    if (!sheetStart(g, displayName, "geosav", "gangline", "Observation well ", "Messstelle ", "tlvgrafg", save, title,
+    if (!sheetStart(g, displayName, "gangline", "Observation well ", "Messstelle ", "tlvgrafg", save, title,
                     status))
         return;
     // The readings table and the drawing mode, once per batch.

@@ -37,7 +37,7 @@ void densitySheet(bool wells, std::string& displayName, std::span<const std::str
     SheetGraphic g(routine, routine, status);
     if (!g.ok()) return;
     std::string save, title;
-    if (!sheetStart(g, displayName, "geosav", "ganglinr", wells ? "Observation well " : "Boundary condition ",
+    if (!sheetStart(g, displayName, "ganglinr", wells ? "Observation well " : "Boundary condition ",
                     wells ? "Messstelle " : "Randbedingung ", routine, save, title, status))
         return;
     // The unit and the axis text of the legend table.

@@ -30,7 +30,7 @@ void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std:
     SheetGraphic g("tlvgrafp", "tlvgrafp", status);
     if (!g.ok()) return;
     std::string save, title;
-    if (!sheetStart(g, displayName, "geosav", "gangline", "Observation well ", "Messstelle ", "tlvgrafp", save, title,
+    if (!sheetStart(g, displayName, "gangline", "Observation well ", "Messstelle ", "tlvgrafp", save, title,
                     status))
         return;
     // The readings table, and the drawing mode once per batch: the display

@@ -32,7 +32,7 @@ void TLVGRAFQ(std::string& displayName, std::span<const std::string> names, std:
     SheetGraphic g("tlvgrafq", "tlvgrafq", status);
     if (!g.ok()) return;
     std::string save, title;
-    if (!sheetStart(g, displayName, "geosav", "gangline", "Observation well ", "Messstelle ", "tlvgrafq", save, title,
+    if (!sheetStart(g, displayName, "gangline", "Observation well ", "Messstelle ", "tlvgrafq", save, title,
                     status))
         return;
     // The readings table: its measured flows are shown with both results
