@@ -1,0 +1,7 @@
+#include "compare_install.h"
+
+namespace COMPARE {
+
+void install() {}
+
+}  // namespace COMPARE
