@@ -25,6 +25,7 @@
 #include "projects.h"
 #include "routine.h"
 #include "timegraph.h"
+#include "tlcomiso.h"
 #include "tlcompup.h"
 #include "tlv_filecopy.h"
 #include "tlv_files.h"
@@ -320,8 +321,8 @@ void TLCOMPAR(std::string_view argument1, std::string_view argument2, std::span<
             TLCOMGNG(code2, status);
             if (status > 0) return fail();
         } else {
-            (void)buffer1;
-            (void)buffer2;
+            TLCOMISO(buffer1, buffer2, saveFolder, code2, status);
+            if (status > 0) return fail();
         }
     }
     close();

@@ -24,6 +24,7 @@
 #include "contour_install.h"
 #include "example_tool_fixture.h"
 #include "fixedtext.h"
+#include "geoisol.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "line_file_reader.h"
@@ -33,6 +34,7 @@
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "run_program.h"
+#include "tlcomiso.h"
 #include "tlcompar.h"
 #include "tlcompup.h"
 #include "tlvdata.h"
@@ -112,6 +114,22 @@ struct Figures {
         ++count;
     }
 };
+
+// The heads of a layer in a result table: (column, row) to (x, y, h).
+std::map<std::pair<int32_t, int32_t>, std::array<double, 3>> layerHeads(const fs::path& table, int32_t layer) {
+    std::map<std::pair<int32_t, int32_t>, std::array<double, 3>> cells;
+    DBFHandle h = DBFOpen(table.string().c_str(), "rb");
+    if (h == nullptr) return cells;
+    const int fx = DBFGetFieldIndex(h, "XM"), fy = DBFGetFieldIndex(h, "YM"), fi = DBFGetFieldIndex(h, "IS"),
+              fj = DBFGetFieldIndex(h, "JZ"), fk = DBFGetFieldIndex(h, "MG"), fh = DBFGetFieldIndex(h, "H");
+    for (int r = 0; r < DBFGetRecordCount(h); ++r) {
+        if (DBFReadIntegerAttribute(h, r, fk) != layer) continue;
+        cells[{DBFReadIntegerAttribute(h, r, fi), DBFReadIntegerAttribute(h, r, fj)}] = {
+            DBFReadDoubleAttribute(h, r, fx), DBFReadDoubleAttribute(h, r, fy), DBFReadDoubleAttribute(h, r, fh)};
+    }
+    DBFClose(h);
+    return cells;
+}
 
 class ExampleComparison : public ExampleToolFixture {
   protected:
@@ -264,6 +282,248 @@ TEST_F(ExampleComparison, RunTwosFilesAreFoundByTheProjectFolders) {
     // The array names of the file names.
     EXPECT_EQ(COMPARE::commandLineName("h_202007.01"), "h_20200701");
     EXPECT_EQ(COMPARE::commandLineName("h_365"), "h_365");
+    const COMPARE::RunNames dated = COMPARE::runNames("h_202007.01"), old = COMPARE::runNames("h_199512.31"),
+                            timed = COMPARE::runNames("h_365");
+    EXPECT_EQ(dated.first + "|" + dated.second + "|" + dated.day, "h_202007|hc202007|01");
+    EXPECT_EQ(old.first + "|" + old.second + "|" + old.day, "h_951231|hc951231|  ");
+    EXPECT_EQ(timed.first + "|" + timed.second + "|" + timed.day, "h_365|hc365|  ");
+}
+
+}  // namespace
+
+namespace {
+
+// The menu of the tool scripted on the headless window: the comparison
+// project, the heads of 1 July 2020 compared (the table and the box), then
+// the isolines of the example minus the run without pumping in the lower
+// aquifer. The difference map's contour lines follow the difference of the
+// two runs' heads at the cell centres.
+TEST_F(ExampleComparison, TheMenuComparesTheHeadsAndDrawsTheirDifference) {
+    const int32_t file = position("h", "h_202007.01");
+    ASSERT_GT(file, 0);
+    type(1003, "idle");  // the comparison project
+    ok();
+    select(1082, 1);  // Piezometric heads (the entry marked: chosen at once)
+    select(1053, file);
+    ok();
+    select(1082, 6);  // Isolines
+    ok();
+    select(1053, file);
+    ok();
+    ok();  // the limits of run 1: the whole model
+    ok();  // those of run 2
+    select(1082, 2);  // example minus idle
+    ok();
+    ok();             // the contour options as they are
+    select(1106, 3);  // MGWL 3: the lower aquifer
+    ok();
+    type(10841, "-1");  // every 0.05 m from -1 m to 0 m
+    type(1085, "0");
+    type(1086, "0.05");
+    ok();
+    PLATFORM::Raster shown;
+    look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "difference_20200701.tlv");
+    ok();
+    cancel();  // "Do you want to see the graphics once again?" no
+    cancel();  // the map menu: the next file
+    cancel();  // the file choice: the end of the maps
+    cancel();  // the menu: the end of the tool
+    // Started as the tool list starts it: the graphic block defined.
+    TLV::LAUNCH.normalBlockSize = 400000;
+    std::vector<int64_t> a(1500000), b(1500000);
+    int32_t status = -1;
+    TLV::TLVTOOLS("Tlcompar", "", "", a, b, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(tracebackNames().empty());
+    EXPECT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
+    EXPECT_TRUE(boxShown("min(f-fc) >=")) << testing::PrintToString(boxTexts());
+
+    // The picture, kept for a person to look at.
+    EXPECT_GT(shown.width(), 0);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "difference_example_idle_20200701.png").string()));
+
+    // The contour lines against the bilinear interpolation of the
+    // difference of the cell centres' heads (cells of 100 m), away from the
+    // magnifier and the edges.
+    const auto h1 = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    const auto h2 = layerHeads(idle_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    ASSERT_FALSE(h1.empty());
+    ASSERT_EQ(h1.size(), h2.size());
+    auto d = [&](int32_t i, int32_t j) { return h1.at({i, j})[2] - h2.at({i, j})[2]; };
+    const LineFile lines = readLineFile((project_ / "tmp" / "iso.lin").string());
+    const double x0 = h1.at({1, 1})[0] - 50.0, y0 = h1.at({1, 1})[1] - 50.0;
+    int32_t checked = 0;
+    double worst = 0.0;
+    for (const auto& e : lines.elements) {
+        if (e.kind != 0 || e.np < 2 || e.value < -1e37f) continue;
+        for (size_t k = 0; k < e.x.size(); ++k) {
+            const double fi = (e.x[k] - x0 - 50.0) / 100.0 + 1.0, fj = (e.y[k] - y0 - 50.0) / 100.0 + 1.0;
+            const int32_t i = static_cast<int32_t>(std::floor(fi)), j = static_cast<int32_t>(std::floor(fj));
+            const bool nearMagnifier = i >= 23 && i <= 38 && j >= 23 && j <= 38;
+            if (i < 2 || j < 2 || i > 58 || j > 58 || nearMagnifier) continue;
+            if (!h1.count({i, j}) || !h1.count({i + 1, j + 1}) || !h1.count({i + 1, j}) || !h1.count({i, j + 1}))
+                continue;
+            const double u = fi - i, w = fj - j;
+            const double v = (1 - u) * (1 - w) * d(i, j) + u * (1 - w) * d(i + 1, j) + (1 - u) * w * d(i, j + 1) +
+                             u * w * d(i + 1, j + 1);
+            worst = std::max(worst, std::abs(v - e.value));
+            ++checked;
+        }
+    }
+    std::set<float> levels;
+    for (const auto& e : lines.elements)
+        if (e.kind == 0 && e.np >= 2) levels.insert(e.value);
+    EXPECT_GT(checked, 50) << testing::PrintToString(levels) << " " << lines.elements.size() << " "
+                           << testing::PrintToString(window().dialogsShown);
+    // The tables hold heads to the millimetre; the lines run straight
+    // between the nodes of a grid of 50 m.
+    EXPECT_LT(worst, 0.01) << checked << " points";
+}
+
+}  // namespace
+
+namespace {
+
+// The contour lines of a line file by level: the polylines of each level
+// (elements of the given line type, any when 0).
+using Levels = std::map<float, std::vector<const LineElement*>>;
+Levels levelsOf(const LineFile& file, int32_t style) {
+    Levels levels;
+    for (const auto& e : file.elements)
+        if (e.kind == 0 && e.np >= 2 && e.value > -1e37f && (style == 0 || e.style == style))
+            levels[e.value].push_back(&e);
+    return levels;
+}
+
+// The largest distance of a vertex of one set of polylines from the
+// other's polylines, level by level (both ways); infinity when the levels
+// differ.
+double distance(const Levels& a, const Levels& b) {
+    auto toSegment = [](double px, double py, double x0, double y0, double x1, double y1) {
+        const double dx = x1 - x0, dy = y1 - y0, l = dx * dx + dy * dy;
+        const double t = l > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / l, 0.0, 1.0) : 0.0;
+        return std::hypot(px - x0 - t * dx, py - y0 - t * dy);
+    };
+    auto oneWay = [&](const Levels& from, const Levels& to) {
+        double worst = 0.0;
+        for (const auto& [level, lines] : from) {
+            if (!to.count(level)) return static_cast<double>(INFINITY);
+            for (const LineElement* e : lines)
+                for (size_t k = 0; k < e->x.size(); ++k) {
+                    double best = static_cast<double>(INFINITY);
+                    for (const LineElement* f : to.at(level))
+                        for (size_t j = 0; j + 1 < f->x.size(); ++j)
+                            best = std::min(best, toSegment(e->x[k], e->y[k], f->x[j], f->y[j], f->x[j + 1], f->y[j + 1]));
+                    worst = std::max(worst, best);
+                }
+        }
+        return worst;
+    };
+    return std::max(oneWay(a, b), oneWay(b, a));
+}
+
+class TwoRunMaps : public ExampleComparison {
+  protected:
+    // The contour map tool's dialogs of the heads map of the lower aquifer
+    // (MGWL 3), every 0.25 m from 96 m to 100 m, after the file choice.
+    void scriptLowerAquifer() {
+        ok();             // the contour options as they are
+        select(1106, 3);  // MGWL 3
+        ok();
+        type(10841, "96");
+        type(1085, "100");
+        type(1086, "0.25");
+        ok();
+    }
+    // The contour map tool's own map of the current project's heads of 1
+    // July 2020: its contour lines.
+    LineFile contourToolMap(const fs::path& project) {
+        select(1082, 1);  // Piezometric heads
+        ok();
+        select(1053, position("h", "h_202007.01"));
+        ok();
+        ok();             // the limits
+        select(1106, 1);  // the heads themselves
+        ok();
+        scriptLowerAquifer();
+        window().menu(TLV::kMenuFile, 2);
+        type(1052, "single.tlv");
+        ok();
+        cancel();  // not again
+        cancel();  // the field dialog
+        cancel();  // the isoline type
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        EXPECT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+        EXPECT_TRUE(window().scriptDone());
+        return readLineFile((project / "tmp" / "iso.lin").string());
+    }
+};
+
+// Both runs' isolines in one map: run 1's lines (line type 1) are the
+// contour map tool's map of the example, run 2's (line type 2) its map of
+// the run without pumping, level by level, to the decimetre.
+TEST_F(TwoRunMaps, EachRunsIsolinesAreTheContourToolsMapOfThatRun) {
+    const LineFile exampleMap = contourToolMap(project_);
+    const Levels example = levelsOf(exampleMap, 0);
+    ASSERT_GT(example.size(), 5u);
+
+    const int32_t file = position("h", "h_202007.01");
+    type(1003, "idle");
+    ok();
+    select(1082, 6);  // Isolines
+    ok();
+    select(1053, file);
+    ok();
+    ok();  // the limits of run 1
+    ok();  // those of run 2
+    // "h_202007  and  hc202007" is the entry marked: chosen at once.
+    select(1082, 1);
+    // Run 1's pass: its files not saved, not seen again.
+    scriptLowerAquifer();
+    cancel();  // the save-as box
+    cancel();  // "Do you want to see the graphics once again?" no
+    // Run 2's pass: the map of both saved.
+    scriptLowerAquifer();
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "both_20200701.tlv");
+    ok();
+    cancel();  // the save-as box
+    cancel();  // not again
+    cancel();  // the map menu
+    cancel();  // the file choice
+    cancel();  // the tool's menu
+    TLV::LAUNCH.normalBlockSize = 400000;
+    std::vector<int64_t> a(1500000), b(1500000);
+    int32_t status = -1;
+    TLV::TLVTOOLS("Tlcompar", "", "", a, b, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone()) << testing::PrintToString(window().dialogsShown);
+    const LineFile both = readLineFile((project_ / "tmp" / "iso.lin").string());
+    const Levels first = levelsOf(both, 1), second = levelsOf(both, 2);
+    const double firstOff = distance(first, example);
+    // The nodes lie 50 m apart and both maps trace the same node values:
+    // run 1's lines are the tool's to the digit; run 2's, appended to the
+    // overlay, keep their places within 1% of the node spacing (they
+    // differ by 0.17 m at one level on the magnifier's finer grid).
+    EXPECT_EQ(firstOff, 0.0);
+
+    // The contour map tool in the run without pumping.
+    enter(idle_);
+    INSTALL.projectCode = "idle";
+    const LineFile idleMap = contourToolMap(idle_);
+    const Levels idle = levelsOf(idleMap, 0);
+    ASSERT_GT(idle.size(), 5u);
+    const double secondOff = distance(second, idle);
+    EXPECT_LT(secondOff, 0.5);
+    // The two runs differ near the wells.
+    EXPECT_GT(distance(first, second), 1.0);
 }
 
 }  // namespace
