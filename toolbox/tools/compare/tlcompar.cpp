@@ -17,6 +17,7 @@
 #include "geosav.h"
 #include "geosav_rules.h"
 #include "graprim.h"
+#include "grastate.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
 #include "dedadur.h"
@@ -287,14 +288,14 @@ void TLCOMPAR(std::string_view argument1, std::string_view argument2, std::span<
     TLV::GRWSTATUS(13);
     const std::string code1 = FIXEDTEXT::fit(FIXEDTEXT::trimRight(INSTALL.projectCode), 8);
     SAVEDMAPS::savedMapChoices().flowUnit = 0;
-    std::string saveFolder;
-    if (!GEOISOL::resultSaveFolder(saveFolder, status)) return fail();
     COMPARESTATE.elements = 0;
 
     if (!FIXEDTEXT::isBlank(argument1) && !FIXEDTEXT::isBlank(argument2)) {
         if (!commandLineMode(code1, argument1, argument2, status)) return fail();
         return close();
     }
+    std::string saveFolder;
+    if (!GEOISOL::resultSaveFolder(saveFolder, status)) return fail();
 
     std::string code2;
     TLV::TLVVPROJ(code2, status);
@@ -324,6 +325,8 @@ void TLCOMPAR(std::string_view argument1, std::string_view argument2, std::span<
             TLCOMISO(buffer1, buffer2, saveFolder, code2, status);
             if (status > 0) return fail();
         }
+        // The window's Exit in a graphic ends the tool as well.
+        if (TLV::REQUESTS.exit) break;
     }
     close();
 }
