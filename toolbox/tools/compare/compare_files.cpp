@@ -6,9 +6,11 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "filesel.h"
 #include "fixedtext.h"
 #include "memory.h"
 #include "modstruct.h"
+#include "tlv_filecopy.h"
 
 namespace COMPARE {
 
@@ -144,6 +146,22 @@ bool loadMagnifiers(const fs::path& field, int32_t& status) {
     }
     TLV::MAGNIFRD(magnify, status);
     return status <= 0;
+}
+
+Choice chooseSavedFile(std::string_view prefix, const std::string& folder, fs::path& chosen, int32_t& status) {
+    std::string path = folder, name(32, ' '), full(256, ' ');
+    const std::array<std::string, 1> extensions{"*"};
+    int32_t cancel = 0;
+    TLV::FILSELBZ(prefix, path, name, extensions, 1, full, cancel);
+    if (cancel == 130) {
+        CATMESS("TALVERON", 130, CatValues(), status);
+        if (status <= 0) status = 1;
+        return Choice::Failed;
+    }
+    if (cancel != 0 || FIXEDTEXT::isBlank(full)) return Choice::Cancelled;
+    chosen = fs::path(FIXEDTEXT::trimRight(full));
+    TLV::GEOPFAD(chosen.string(), status);
+    return status > 0 ? Choice::Failed : Choice::Chosen;
 }
 
 }  // namespace COMPARE

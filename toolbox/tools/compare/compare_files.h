@@ -41,4 +41,12 @@ bool loadTopology(const std::filesystem::path& field, bool extremes, int32_t& ro
 // magnify beside the field.
 bool loadMagnifiers(const std::filesystem::path& field, int32_t& status);
 
+// A saved file of run 1 chosen in the file selector (names beginning with
+// the prefix, starting in the folder) and its path checked to lie in the
+// installation (GEOPFAD): Chosen with its path, Cancelled, or Failed after
+// the message (TALVERON 130 when the selector cannot be shown).
+enum class Choice { Chosen, Cancelled, Failed };
+Choice chooseSavedFile(std::string_view prefix, const std::string& folder, std::filesystem::path& chosen,
+                       int32_t& status);
+
 }  // namespace COMPARE

@@ -201,21 +201,12 @@ Maps::Next Maps::cycle(int32_t& status) {
         deleteIfThere(name, status);
         if (status > 0) return Next::Fail;
     }
-    std::string path = save_, name(32, ' '), full(256, ' ');
-    const std::array<std::string, 1> extensions{"*"};
-    int32_t cancel = 0;
-    TLV::FILSELBZ("h", path, name, extensions, 1, full, cancel);
-    if (cancel == 130) {
-        CATMESS("TALVERON", 130, CatValues(), status);
-        return Next::Fail;
-    }
-    if (cancel != 0 || FIXEDTEXT::isBlank(full)) return Next::End;
+    fs::path path1;
+    const Choice chosen = chooseSavedFile("h", save_, path1, status);
+    if (chosen != Choice::Chosen) return chosen == Choice::Failed ? Next::Fail : Next::End;
     // 3. Run 2's file at the same place below its project folder.
-    const fs::path path1(FIXEDTEXT::trimRight(full));
     std::string path2;
     if (!comparisonPath(path1.string(), variant_, path2, status)) return Next::Fail;
-    TLV::GEOPFAD(path1.string(), status);
-    if (status > 0) return Next::Fail;
     TLV::ISOFALTER_RESET();
     deleteIfThere(ARR::limits, status);
     if (status > 0) return Next::Fail;
@@ -338,29 +329,8 @@ bool Maps::pass(const Run& r, std::string_view first, std::string_view second, i
 }
 
 bool Maps::projectChange(int32_t& status) {
-    for (const char* name : {ARR::isolab, ARR::isoleg}) {
-        deleteIfThere(name, status);
-        if (status > 0) return false;
-    }
-    int64_t ax = 0, ay = 0;
-    MEMADR(ARR::isoxgraf, ax, status);
-    if (status > 0) return false;
-    MEMADR(ARR::isoygraf, ay, status);
-    if (status > 0) return false;
-    const auto slots = static_cast<size_t>(std::max(blockElements_, 0));
-    const std::span<double> xs = AREA::viewAs<double>(AREA::bytes(ax, slots * 8), slots);
-    const std::span<double> ys = AREA::viewAs<double>(AREA::bytes(ay, slots * 8), slots);
-    int32_t elements = blockElements_;
     const auto length = static_cast<int32_t>(std::min(x_.size(), y_.size()));
-    COMPOSE::ISOTITRP(xs, ys, elements, x_, y_, length, status);
-    if (status > 0) return false;
-    TLV::TLVPROJ(status);
-    if (status > 0) return false;
-    TLV::REQUESTS.project = false;
-    TLV::ISOFALTER_RESET();
-    COMPOSE::ISOGRAPH(chunk1_, chunk2_, static_cast<int32_t>(chunk1_.size()), status);
-    if (status > 0) return false;
-    return GEOISOL::resultSaveFolder(save_, status);
+    return GEOISOL::changeProject(blockElements_, x_, y_, length, chunk1_, chunk2_, save_, status);
 }
 
 }  // namespace

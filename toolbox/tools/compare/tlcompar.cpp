@@ -137,18 +137,9 @@ Pass fieldComparison(std::string_view code1, std::string_view code2, const std::
                      int32_t& status) {
     static constexpr char kKinds[] = "hrqv";
     const char kind = kKinds[entry - 1];
-    std::string path = saveFolder, name(32, ' '), full(256, ' ');
-    const std::array<std::string, 1> extensions{"*"};
-    int32_t cancel = 0;
-    TLV::FILSELBZ(std::string(1, kind), path, name, extensions, 1, full, cancel);
-    if (cancel == 130) {
-        CATMESS("TALVERON", 130, CatValues(), status);
-        return Pass::Fail;
-    }
-    if (cancel != 0 || FIXEDTEXT::isBlank(full)) return Pass::End;
-    const fs::path path1(FIXEDTEXT::trimRight(full));
-    TLV::GEOPFAD(path1.string(), status);
-    if (status > 0) return Pass::Fail;
+    fs::path path1;
+    const Choice chosen = chooseSavedFile(std::string(1, kind), saveFolder, path1, status);
+    if (chosen != Choice::Chosen) return chosen == Choice::Failed ? Pass::Fail : Pass::End;
     std::string path2;
     if (!comparisonPath(path1.string(), code2, path2, status)) return Pass::Fail;
     const std::string fileName = path1.filename().string();
@@ -237,24 +228,7 @@ void TLCOMGNG(std::string_view code2, int32_t& status) {
     if (!GNG.loaded) return;
     std::string other;
     if (!comparisonPath(path, code2, other, status)) return fail();
-    if (!graphicBlock(status)) return fail();
-    AREABOPN("tlcgshup", status);
-    if (status != 0) return fail();
-    GANGLINE::Header& h = GNG.ganghead;
-    if (const int32_t tg = MEMNR(ARR::geotg); tg != 0) {
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(tg, length, d1, d2, d3, d4, status);
-        if (status != 0) return fail();
-        h[GANGLINE::kTimesWritten] = d1;
-    }
-    DedadurUnits& units = dedadurUnits();
-    units.densityText = FIXEDTEXT::fit(densityUnitText(GNG.units.rhounit), 10);
-    units.densityIndex = densityIndexOf(units.densityText);
-    TLCGSHUP(other, code2, h[GANGLINE::kTimeUnit], h[GANGLINE::kFlowUnit], h[GANGLINE::kTimesWritten],
-             h[GANGLINE::kComponents], h[GANGLINE::kExtraValues], h[GANGLINE::kBalanceGroups], units.densityText,
-             status);
-    if (status != 0) return fail();
-    AREABCLS("tlcgshup", status);
+    loadedRunMenu(other, code2, status);
     if (status != 0) return fail();
 }
 

@@ -45,16 +45,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The example without pumping: the overlay of the regression case laid
-// over the copy before the engine runs.
-bool withoutPumping(const fs::path& project, std::string& error) {
-    const fs::path overlay = fs::path(EXAMPLE_PROJECT).parent_path() / "tests" / "regression" / "example-idle" / "idle";
-    std::error_code ec;
-    fs::copy(overlay, project, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) error = "the overlay of the run without pumping cannot be laid: " + ec.message();
-    return !ec;
-}
-
 // A saved array read with the store's reader: its values and first
 // dimension.
 struct Saved {
@@ -141,7 +131,7 @@ class ExampleComparison : public ExampleToolFixture {
         COMPARE::install();
         std::string error;
         const fs::path idle =
-            EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "example_run_idle", withoutPumping, error);
+            EXAMPLERUN::idleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
         ASSERT_FALSE(idle.empty()) << error;
         idle_ = root_ / "idle";
         fs::copy(idle, idle_, fs::copy_options::recursive);

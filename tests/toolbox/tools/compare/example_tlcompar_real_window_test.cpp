@@ -31,14 +31,6 @@ namespace fs = std::filesystem;
 using xtest::Process;
 using xtest::XServer;
 
-bool withoutPumping(const fs::path& project, std::string& error) {
-    const fs::path overlay = fs::path(EXAMPLE_PROJECT).parent_path() / "tests" / "regression" / "example-idle" / "idle";
-    std::error_code ec;
-    fs::copy(overlay, project, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) error = "the overlay of the run without pumping cannot be laid: " + ec.message();
-    return !ec;
-}
-
 // The menu's entries: the heads and the isolines; the maps' difference
 // (example minus idle); the lower aquifer.
 constexpr int32_t kHeads = 1, kIsolines = 6, kDifference = 2, kLowerAquifer = 3;
@@ -58,7 +50,7 @@ class TlcomparWindow : public xtest::RealSessionFixture {
         COMPARE::install();
         std::string error;
         const fs::path idle =
-            EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "example_run_idle", withoutPumping, error);
+            EXAMPLERUN::idleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
         ASSERT_FALSE(idle.empty()) << error;
         fs::copy(idle, root_ / "idle", fs::copy_options::recursive);
     }
