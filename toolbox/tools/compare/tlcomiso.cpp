@@ -62,7 +62,7 @@ bool loadRun(const fs::path& file, const std::string& name, Run& r, int32_t& sta
     // grid: the time's, else the run's.
     const fs::path folder = file.parent_path();
     const std::string bare = file.filename().string(), label = bare.substr(std::min<size_t>(2, bare.size()));
-    TLV::RDDIVST((folder / "divindst").string(), status);
+    TLV::RDDIVST((folder / ARR::divindst).string(), status);
     if (status > 0) return false;
     TLV::STRUCTURE.fvindex.clear();
     TLV::STRUCTURE.perturbation.clear();
