@@ -517,3 +517,63 @@ TEST_F(TwoRunMaps, EachRunsIsolinesAreTheContourToolsMapOfThatRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The partial densities of component 1 of 1 July 2020 compared from the
+// menu in µg/l: the table's overall row equals the figures computed here
+// from both runs' densities and heads (a cell of either run whose head
+// lies below its bottom + 0.01 has no value, nor a density below 1e-9
+// µg/l).
+TEST_F(ExampleComparison, TheMenuComparesTheDensitiesWithTheHeadsOfBothRuns) {
+    const int32_t file = position("r", "r1202007.01");
+    ASSERT_GT(file, 0);
+    type(1003, "idle");
+    ok();
+    select(1082, 2);  // Partial densities
+    ok();
+    select(1053, file);
+    ok();
+    select(1082, 4);  // \xB5g/l
+    ok();
+    cancel();  // the menu: the end of the tool
+    TLV::LAUNCH.normalBlockSize = 400000;
+    std::vector<int64_t> a(1500000), b(1500000);
+    int32_t status = -1;
+    TLV::TLVTOOLS("Tlcompar", "", "", a, b, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+    const fs::path cmp = project_ / "result" / "r1202007.cmp";
+    ASSERT_TRUE(fs::exists(cmp));
+    std::ifstream in(cmp);
+    std::string title;
+    std::getline(in, title);
+    EXPECT_EQ(FIXEDTEXT::trimRight(title), "Comparison example and idle, file: r1202007 in \xB5g/l");
+
+    const Saved t = readSaved(project_ / "save" / ARR::topology);
+    const Saved r = readSaved(project_ / "save" / "r1202007.01"), rc = readSaved(idle_ / "save" / "r1202007.01");
+    const Saved h = readSaved(heads()), hc = readSaved(idle_ / "save" / "h_202007.01");
+    ASSERT_EQ(r.values.size(), h.values.size());
+    ASSERT_EQ(rc.values.size(), hc.values.size());
+    Figures all;
+    const size_t stride = static_cast<size_t>(t.d1);
+    for (size_t e = 0; e < r.values.size(); ++e) {
+        const float bottom = t.values[e * stride + 6];
+        if (h.values[e] < bottom + 0.01f || hc.values[e] < bottom + 0.01f) continue;
+        const double f = static_cast<double>(r.values[e]) * 1.0e6, fc = static_cast<double>(rc.values[e]) * 1.0e6;
+        if (f < 1.0e-9 || fc < 1.0e-9) continue;
+        all.add(static_cast<double>(static_cast<float>(f) - static_cast<float>(fc)), static_cast<float>(f));
+    }
+    ASSERT_GT(all.count, 0);
+    const std::vector<TableRow> rows = tableRows(cmp);
+    ASSERT_FALSE(rows.empty());
+    const TableRow& overall = rows.back();
+    EXPECT_EQ(overall.label + overall.layer, "all  sum");
+    auto near = [](double table, double here) { return std::fabs(table - here) <= 5.0e-4 * std::fabs(here) + 1e-30; };
+    EXPECT_TRUE(near(overall.min, all.min)) << overall.min << " " << all.min;
+    EXPECT_TRUE(near(overall.max, all.max)) << overall.max << " " << all.max;
+    EXPECT_TRUE(near(overall.mean, all.sum / all.count)) << overall.mean << " " << all.sum / all.count;
+    EXPECT_TRUE(near(overall.meanF, all.sumF / all.count)) << overall.meanF << " " << all.sumF / all.count;
+}
+
+}  // namespace
