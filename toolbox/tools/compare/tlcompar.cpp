@@ -204,7 +204,10 @@ bool comparisonPath(std::string_view path1, std::string_view code2, std::string&
     TLV::GIBCWD(project);
     const fs::path root = fs::path(project).lexically_normal();
     const fs::path base = root.has_filename() ? root : root.parent_path();
-    const fs::path file = fs::path(FIXEDTEXT::trimRight(path1)).lexically_normal();
+    fs::path file(FIXEDTEXT::trimRight(path1));
+    // A path of the catalogue is relative to the project folder.
+    if (file.is_relative()) file = base / file;
+    file = file.lexically_normal();
     const fs::path relative = file.lexically_relative(base);
     if (relative.empty() || *relative.begin() == "..") {
         pathMessage("GEOISOL", 330, path1, status);
@@ -221,13 +224,13 @@ void TLCOMGNG(std::string_view code2, int32_t& status) {
         CATERR("tlcomgng");
     };
     using namespace HYDROGRAPH;
-    std::string path;
+    std::string path, other;
     if (!savedRunHeader(path, status)) return fail();
+    // Run 2's header file (the loader uses the path as its work text).
+    if (!comparisonPath(path, code2, other, status)) return fail();
     INPGANG(path, false, false, status);
     if (status != 0) return fail();
     if (!GNG.loaded) return;
-    std::string other;
-    if (!comparisonPath(path, code2, other, status)) return fail();
     loadedRunMenu(other, code2, status);
     if (status != 0) return fail();
 }

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,6 +39,7 @@
 #include "tlcomiso.h"
 #include "tlcompar.h"
 #include "tlcompup.h"
+#include "time_graph_services.h"
 #include "tlvdata.h"
 #include "tlvtools.h"
 #include "traceback_names.h"
@@ -574,6 +577,74 @@ TEST_F(ExampleComparison, TheMenuComparesTheDensitiesWithTheHeadsOfBothRuns) {
     EXPECT_TRUE(near(overall.max, all.max)) << overall.max << " " << all.max;
     EXPECT_TRUE(near(overall.mean, all.sum / all.count)) << overall.mean << " " << all.sum / all.count;
     EXPECT_TRUE(near(overall.meanF, all.sumF / all.count)) << overall.meanF << " " << all.sumF / all.count;
+}
+
+}  // namespace
+
+namespace {
+
+int32_t wordAt(const std::string& bytes, size_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);  // little-endian, as the files are
+    return v;
+}
+
+// "Hydrographs": run 1's hydrograph files loaded, then the two-run menu
+// with run 2's files found below its project folder: the graph of the
+// heads at the seepage boundary "spl" holds a curve of each run, run 2's
+// dashed and named after its project, the pumped run's lower.
+TEST_F(ExampleComparison, TheHydrographsOfBothRunsInOneGraph) {
+    timegraphs::install();
+    std::ifstream in(project_ / "save" / "gangline.inf", std::ios::binary);
+    const std::string header((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(header.size(), 72u);
+    const fs::path saved = project_ / "result" / "gangline" / "tlcompar_spl.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    type(1003, "idle");
+    ok();
+    select(1082, 5);  // Hydrographs
+    ok();
+    // The loader's questions: no head offset, the run's flow unit, the
+    // density unit and all dates as offered.
+    cancel();
+    select(1082, wordAt(header, 20));
+    if (wordAt(header, 4) > 0) cancel();
+    if (wordAt(header, 16) == 6) cancel();
+    select(1082, 1);  // Boundary conditions: the entry marked, chosen at once
+    select(1082, 1);  // heads
+    type(1168, "spl*");
+    select(1169, 1);
+    ok();
+    cancel();  // no further boundary conditions
+    cancel();  // leave the kinds
+    cancel();  // the menu: the end of the tool
+    TLV::LAUNCH.normalBlockSize = 400000;
+    std::vector<int64_t> a(1500000), b(1500000);
+    int32_t status = -1;
+    TLV::TLVTOOLS("Tlcompar", "", "", a, b, status);
+    timegraphs::remove();
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << testing::PrintToString(window().dialogsShown);
+    EXPECT_EQ(timegraphs::shown(), 1);
+    ASSERT_TRUE(fs::exists(saved));
+    std::map<int32_t, std::vector<double>> curves;  // by line type
+    std::string legend;
+    for (const auto& e : readLineFile(saved.string()).elements) {
+        if (e.kind != 0 || e.np < 2) continue;
+        if (!FIXEDTEXT::isBlank(e.text)) {
+            if (e.style == 2) legend = FIXEDTEXT::trimRight(e.text);
+            continue;
+        }
+        if (e.np > 2) curves[e.style].insert(curves[e.style].end(), e.y.begin(), e.y.end());
+    }
+    EXPECT_EQ(legend, "idle");
+    ASSERT_EQ(curves.count(1), 1u);
+    ASSERT_EQ(curves.count(2), 1u);
+    ASSERT_EQ(curves[1].size(), curves[2].size());
+    double drawdown = 0.0;
+    for (size_t k = 0; k < curves[1].size(); ++k) drawdown = std::max(drawdown, curves[2][k] - curves[1][k]);
+    EXPECT_GT(drawdown, 0.01) << "pumping draws the heads down";
 }
 
 }  // namespace
