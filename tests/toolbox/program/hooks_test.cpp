@@ -257,7 +257,7 @@ TEST(ToolboxHooks, TheBuiltToolsAreRegisteredAtStartUp) {
     for (const char* tool : {"Dedadur", "Duriruzu", "Vivedede", "Tlvgprep", "Geopara", "Geosaver", "Tlvisol",
                              "Orvantie", "Tlktrans", "Tlventzr", "Tgb_fort", "Tlvgangp",
                              "Tlvtopar", "Tlvtopal", "Tlvtopas", "Ztopara", "Tlvdelet", "Tlvmessz",
-                             "Grdtodbf", "Tlvrwalk", "Tlvpoint", "Co31to99", "Tlvinter", "Asctodbf"}) {
+                             "Grdtodbf", "Tlvrwalk", "Tlvpoint", "Co31to99", "Tlvinter", "Asctodbf", "Tlcompar"}) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), tool), registered.end())
             << tool << " is not registered at start-up";
     }
