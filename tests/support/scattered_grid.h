@@ -4,12 +4,15 @@
 // its rising diagonal into two triangles (corners lower left, lower right,
 // upper right and lower left, upper right, upper left), the neighbour
 // table across edges 1 (corner 1 to 2), 2 and 3 (0 at the border), every
-// triangle flag set and the values of a function of the coordinates.
+// triangle flag set and the values of a function of the coordinates. With
+// a jitter every point is moved at random by up to that much in x and y
+// (the grid's triangles stay valid for a jitter below h / 2).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -20,11 +23,13 @@ struct ScatteredGrid {
     std::vector<uint8_t> usable;
     int32_t np = 0, ntri = 0;
     ScatteredGrid(int32_t n, double h, const std::function<double(double, double)>& value, double x0 = 0.0,
-                  double y0 = 0.0) {
+                  double y0 = 0.0, double jitter = 0.0) {
+        std::mt19937 random(42);
+        std::uniform_real_distribution<double> move(-jitter, jitter);
         for (int32_t j = 0; j <= n; ++j)
             for (int32_t i = 0; i <= n; ++i) {
-                x.push_back(x0 + h * i);
-                y.push_back(y0 + h * j);
+                x.push_back(x0 + h * i + (jitter > 0.0 ? move(random) : 0.0));
+                y.push_back(y0 + h * j + (jitter > 0.0 ? move(random) : 0.0));
                 z.push_back(static_cast<float>(value(x.back(), y.back())));
             }
         np = static_cast<int32_t>(x.size());

@@ -65,6 +65,16 @@ bool anyEqual(float level, std::span<const float> values) {
     return std::any_of(values.begin(), values.end(), [&](float v) { return v == level; });
 }
 
+// What both constructions begin with: the pen and second attribute of the
+// line code, the level as passed (the elements' value) and shifted off the
+// point values (written back to the caller), and the points usable.
+struct Start {
+    int32_t pen = 2, attribute = 0;
+    float asPassed = 0.0f, level = 0.0f, step = 0.0f;
+    size_t np = 0;
+};
+Start commonStart(TriangleContour& c);
+
 }  // namespace
 
 float shiftedLevel(float level, std::span<const float> values, float& step) {
@@ -85,17 +95,28 @@ float shiftedLevel(float level, std::span<const float> values, float& step) {
     return level - 1000.0f * u;
 }
 
+namespace {
+
+Start commonStart(TriangleContour& c) {
+    Start s;
+    splitCode(c.lineCode, s.pen, s.attribute);
+    s.asPassed = c.level;
+    s.np = std::min({c.x.size(), c.y.size(), c.value.size(), static_cast<size_t>(std::max(c.np, 0))});
+    s.level = shiftedLevel(s.asPassed, c.value.first(s.np), s.step);
+    c.level = s.level;
+    return s;
+}
+
+}  // namespace
+
 void ISOLIN3(TriangleContour& c, int32_t& status) {
     status = 0;
     c.firstLevel = false;
-    int32_t pen = 2, attribute = 0;
-    splitCode(c.lineCode, pen, attribute);
-    const float asPassed = c.level;
-    const size_t np = std::min({c.x.size(), c.y.size(), c.value.size(), static_cast<size_t>(std::max(c.np, 0))});
+    const Start start = commonStart(c);
+    const int32_t pen = start.pen, attribute = start.attribute;
+    const float asPassed = start.asPassed, level = start.level, u = start.step;
+    const size_t np = start.np;
     const std::span<const float> values = c.value.first(np);
-    float u = 0.0f;
-    const float level = shiftedLevel(asPassed, values, u);
-    c.level = level;
     const size_t ntri = std::min(static_cast<size_t>(std::max(c.ntri, 0)), c.triangles.size() / 3);
     // The spacing to the neighbouring levels bounds the smoothing.
     int32_t at = -1;
@@ -299,14 +320,11 @@ void ISOLIN3(TriangleContour& c, int32_t& status) {
 
 void ISOLIN3N(TriangleContour& c, int32_t& status) {
     status = 0;
-    int32_t pen = 2, attribute = 0;
-    splitCode(c.lineCode, pen, attribute);
-    const float asPassed = c.level;
-    const size_t np = std::min({c.x.size(), c.y.size(), c.value.size(), static_cast<size_t>(std::max(c.np, 0))});
+    const Start start = commonStart(c);
+    const int32_t pen = start.pen, attribute = start.attribute;
+    const float asPassed = start.asPassed, level = start.level;
+    const size_t np = start.np;
     const std::span<const float> values = c.value.first(np);
-    float u = 0.0f;
-    const float level = shiftedLevel(asPassed, values, u);
-    c.level = level;
     const size_t ntri = std::min({static_cast<size_t>(std::max(c.ntri, 0)), c.triangles.size() / 3,
                                   c.neighbours.size() / 3});
     const auto corner = [&](size_t t, int k) {

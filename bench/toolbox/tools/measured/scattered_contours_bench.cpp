@@ -1,4 +1,4 @@
-// Contouring of 100,000 scattered points: the points of a grid of 316 x 317
+// Contouring of 100,000 scattered points: the points of a grid of 317 x 317
 // moved at random by up to a third of their spacing, triangulated along the
 // grid (200,000 triangles) with their neighbour table, the values a hill
 // with waves on it. Measured: 20 levels of contour lines traced through the
@@ -10,62 +10,22 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "isoaggr.h"
 #include "isoblnwt.h"
 #include "isolin3.h"
+#include "scattered_grid.h"
 #include "toolbox_session.h"
 
 namespace {
 
-struct Scattered {
-    std::vector<double> x, y;
-    std::vector<float> z;
-    std::vector<int32_t> t, neighbours;
-    std::vector<uint8_t> usable;
-    int32_t np = 0, ntri = 0;
-};
-
-const Scattered& scattered() {
-    static const Scattered s = [] {
-        Scattered s;
-        constexpr int32_t nx = 316, ny = 317;
-        constexpr double h = 10.0;
-        std::mt19937 random(42);
-        std::uniform_real_distribution<double> jitter(-h / 3.0, h / 3.0);
-        for (int32_t j = 0; j < ny; ++j)
-            for (int32_t i = 0; i < nx; ++i) {
-                const double px = h * i + jitter(random), py = h * j + jitter(random);
-                s.x.push_back(px);
-                s.y.push_back(py);
-                const double r = std::hypot(px - 1580.0, py - 1580.0);
-                s.z.push_back(static_cast<float>(100.0 - r / 40.0 + 2.0 * std::sin(px / 150.0) * std::cos(py / 130.0)));
-            }
-        s.np = static_cast<int32_t>(s.x.size());
-        for (int32_t j = 0; j + 1 < ny; ++j)
-            for (int32_t i = 0; i + 1 < nx; ++i) {
-                const int32_t a = nx * j + i + 1;
-                s.t.insert(s.t.end(), {a, a + 1, a + nx + 1, a, a + nx + 1, a + nx});
-                s.ntri += 2;
-            }
-        // The neighbour across each edge from the twin of the reversed edge.
-        std::map<std::pair<int32_t, int32_t>, int32_t> edgeOf;
-        for (int32_t k = 0; k < s.ntri; ++k)
-            for (int32_t e = 0; e < 3; ++e)
-                edgeOf[{s.t[static_cast<size_t>(3 * k + e)], s.t[static_cast<size_t>(3 * k + (e + 1) % 3)]}] = k + 1;
-        for (int32_t k = 0; k < s.ntri; ++k)
-            for (int32_t e = 0; e < 3; ++e) {
-                const auto it =
-                    edgeOf.find({s.t[static_cast<size_t>(3 * k + (e + 1) % 3)], s.t[static_cast<size_t>(3 * k + e)]});
-                s.neighbours.push_back(it == edgeOf.end() ? 0 : it->second);
-            }
-        s.usable.assign(static_cast<size_t>(s.ntri), 1);
-        return s;
-    }();
+const ScatteredGrid& scattered() {
+    static const ScatteredGrid s(316, 10.0, [](double px, double py) {
+        const double r = std::hypot(px - 1580.0, py - 1580.0);
+        return 100.0 - r / 40.0 + 2.0 * std::sin(px / 150.0) * std::cos(py / 130.0);
+    }, 0.0, 0.0, 10.0 / 3.0);
     return s;
 }
 
@@ -88,7 +48,7 @@ std::vector<float> levels() {
 
 void lines(benchmark::State& state, bool tracing) {
     ToolboxSession session(256);
-    const Scattered& s = scattered();
+    const ScatteredGrid& s = scattered();
     std::vector<int32_t> neighbours = s.neighbours;
     const std::string file = scratchFile(".lin");
     const std::vector<float> list = levels();
@@ -127,7 +87,7 @@ void lines(benchmark::State& state, bool tracing) {
 
 void bands(benchmark::State& state, bool areas) {
     ToolboxSession session(512);
-    const Scattered& s = scattered();
+    const ScatteredGrid& s = scattered();
     const std::string file = scratchFile(".bls");
     TLV::BandInput in{s.t, s.ntri, s.x, s.y, s.z, s.np, 0.0, 0.0};
     for (auto _ : state) {

@@ -30,7 +30,7 @@ class TriangleLines : public ToolProjectFixture {
     }
     // The level through the chosen construction into a closed file.
     LineFile draw(ScatteredGrid& g, const std::vector<float>& levels, bool tracing, int32_t lineCode = 1,
-                  bool interpolated = false, float* shifted = nullptr) {
+                  bool interpolated = false, float* shifted = nullptr, double rounding = 0.0) {
         const std::vector<double> rx = g.relative(g.x), ry = g.relative(g.y);
         int32_t status = -1;
         bool first = true;
@@ -52,6 +52,8 @@ class TriangleLines : public ToolProjectFixture {
             c.firstLevel = first;
             c.levels = levels;
             c.interpolated = interpolated;
+            c.smoothing = rounding > 0.0;
+            c.maxDeviation = rounding;
             c.originX = g.x[0];
             c.originY = g.y[0];
             if (tracing) ISOLIN3N(c, status);
@@ -121,6 +123,28 @@ TEST_F(TriangleLines, AParaboloidGivesCirclesWithinTheTriangleError) {
         // One closed line per level.
         EXPECT_EQ(perLevel, std::vector<int32_t>(3, 1)) << tracing;
     }
+}
+
+TEST_F(TriangleLines, RoundedCirclesStayNearTheCircleAndGainPoints) {
+    // Triangles of 50 m: the pieces are long enough to be rounded.
+    ScatteredGrid g(20, 50.0, [](double x, double y) { return (x - 500.0) * (x - 500.0) + (y - 500.0) * (y - 500.0); });
+    const std::vector<float> levels{40000.5f, 90000.5f, 160000.5f};
+    const LineFile plain = draw(g, levels, false);
+    std::filesystem::remove(file_);
+    const double deviation = 2.0;
+    const LineFile round = draw(g, levels, false, 1, false, nullptr, deviation);
+    size_t plainPoints = 0, roundPoints = 0;
+    for (const LineElement& e : plain.elements) plainPoints += e.x.size();
+    for (const LineElement& e : round.elements) {
+        roundPoints += e.x.size();
+        const double r = std::sqrt(static_cast<double>(e.value));
+        // The chords' error, h^2 2 / (8 r), and the rounding's largest offset.
+        const double tolerance = 2500.0 * 2.0 / (8.0 * r) + deviation + 1e-3;
+        for (size_t p = 0; p < e.x.size(); ++p)
+            EXPECT_NEAR(std::hypot(e.x[p] - 500.0, e.y[p] - 500.0), r, tolerance);
+    }
+    EXPECT_EQ(round.elements.size(), plain.elements.size());
+    EXPECT_GT(roundPoints, 2 * plainPoints);
 }
 
 TEST_F(TriangleLines, ALevelOnAPointValueIsShifted) {
