@@ -1,6 +1,7 @@
 #include "isohisol.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -268,20 +269,31 @@ void ISOHISOL(ScatteredContourRun& run, int32_t& status) {
         int32_t n = 0, pen = 0, first = 0, second = 0, kind = 0;
         float value = 0.0f;
         std::string text;
-        ISOBLNRD(file, n, pen, value, first, second, kind, text, run.workX, run.workY, status);
+        // The first drawn element (a copied file may begin with layer
+        // and pen-scale controls).
+        do {
+            ISOBLNRD(file, n, pen, value, first, second, kind, text, run.workX, run.workY, status);
+        } while (status == 0 && n == 0 && kind == -1 && !FIXEDTEXT::isBlank(file));
+        const bool frame = n == 5 && pen == 1 && value < -5.0e37f;
         std::string closing = "close";
-        int32_t ignored = 0;
-        ISOBLNRD(closing, n, pen, value, first, second, kind, text, run.workX, run.workY, ignored);
+        int32_t ignored = 0, cn = 0, cp = 0, cf = 0, cs = 0, ck = 0;
+        float cv = 0.0f;
+        std::array<double, 5> fx{}, fy{};
+        for (size_t k = 0; k < 5 && frame; ++k) {
+            fx[k] = run.workX[k];
+            fy[k] = run.workY[k];
+        }
+        ISOBLNRD(closing, cn, cp, cv, cf, cs, ck, text, run.workX, run.workY, ignored);
         if (status > 0) return fail();
-        if (!(n == 5 && pen == 1 && value < -5.0e37f)) {
+        if (!frame) {
             pathMessage("ORVANTIE", 20, lin, status);
             return fail();
         }
         for (size_t k = 0; k < 5; ++k) {
-            run.xmin = std::min(run.xmin, run.workX[k]);
-            run.xmax = std::max(run.xmax, run.workX[k]);
-            run.ymin = std::min(run.ymin, run.workY[k]);
-            run.ymax = std::max(run.ymax, run.workY[k]);
+            run.xmin = std::min(run.xmin, fx[k]);
+            run.xmax = std::max(run.xmax, fx[k]);
+            run.ymin = std::min(run.ymin, fy[k]);
+            run.ymax = std::max(run.ymax, fy[k]);
         }
     }
     ISOSPL3(name, run.workX, run.workY, workCapacity, status);

@@ -10,6 +10,7 @@
 // line file reader.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "getisyl.h"
+#include "isoblnwt.h"
 #include "isohisol.h"
 #include "line_file_reader.h"
 #include "measured_install.h"
@@ -46,6 +48,10 @@ class ContourGraphic : public ExampleToolFixture {
         ASSERT_TRUE(TLV::folderOf("geotmp", folder, status));
         tmp_ = fs::absolute(folder);
         fs::create_directories(iso_);
+        // The contour folder without the example's own line files, so that
+        // the append list holds only the files of the test.
+        for (const auto& entry : fs::directory_iterator(iso_))
+            if (entry.path().extension() == ".lin") fs::remove(entry.path());
     }
     // Writes the contour options with the arrow colour and the kind of
     // areas, and the class file of two bands of 0.25 (colours 3 and 4,
@@ -63,7 +69,7 @@ class ContourGraphic : public ExampleToolFixture {
         std::ofstream(iso_ / "orvantie.cfg", std::ios::binary) << OPTDLG::orvantieCfgText(true, o);
         std::ofstream(iso_ / "bands.czs") << "0 3 10 10\n0.25 4 10 10\n0.5 5 10 10\n";
     }
-    void draw(ScatteredGrid& g, std::vector<double>& work, int32_t& status) {
+    void draw(ScatteredGrid& g, std::vector<double>& work, int32_t& status, int32_t menuCode = 16) {
         const std::vector<std::string> names(static_cast<size_t>(g.np), FIXEDTEXT::fit("P", 16));
         names_ = names;
         colours_.assign(static_cast<size_t>(g.np), 1);
@@ -71,7 +77,7 @@ class ContourGraphic : public ExampleToolFixture {
         numbers_.resize(static_cast<size_t>(g.np));
         for (int32_t k = 0; k < g.np; ++k) numbers_[static_cast<size_t>(k)] = k + 1;
         ScatteredContourRun r;
-        r.menuCode = 16;
+        r.menuCode = menuCode;
         r.tracing = true;
         r.np = g.np;
         r.ntri = g.ntri;
@@ -101,10 +107,27 @@ class ContourGraphic : public ExampleToolFixture {
         status = 0;
         ASSERT_TRUE(graphicBlock(bx, by, size, status));
         ISOHISOL(r, status);
-        std::string shown;
-        for (const auto& t : boxTexts()) shown += t + " | ";
-        EXPECT_EQ(status, 0) << shown;
+        menuCode_ = r.menuCode;
     }
+    // The levels from first to last by step in the level dialog.
+    void levels(const char* first, const char* last, const char* step) {
+        type(10841, first);
+        type(1085, last);
+        type(1086, step);
+        ok();
+    }
+    // The contour lines of the line file: their levels in order, each
+    // checked at x = x0 + 200 L.
+    static std::vector<float> linesOf(const LineFile& f) {
+        std::vector<float> out;
+        for (const LineElement& e : f.elements) {
+            if (e.kind != 0 || e.pen == 1) continue;
+            out.push_back(e.value);
+            for (double x : e.x) EXPECT_NEAR(x, kX0 + 200.0 * static_cast<double>(e.value), 1e-3) << e.value;
+        }
+        return out;
+    }
+    int32_t menuCode_ = 0;
     void display() {
         window().click(640, 400);
         screen_->answer(true);  // finish the view
@@ -206,6 +229,77 @@ TEST_F(ContourGraphic, BandsOfAreasAndSolidsCoverTheTriangulation) {
         EXPECT_NEAR(band[1], 5000.0, 1e-2) << areas;
         EXPECT_NEAR(band[0] + band[1], 100.0 * 100.0, 1e-2) << areas;
     }
+}
+
+TEST_F(ContourGraphic, LinesAppendedToAStoredLineFile) {
+    options(0, false, false);
+    ScatteredGrid g = plane();
+    ok();
+    levels("0.1", "0.4", "0.1");
+    display();
+    std::vector<double> work;
+    int32_t status = -1;
+    draw(g, work, status);
+    ASSERT_EQ(status, 0);
+    // The graphic kept in the contour folder under a name of its own case.
+    fs::copy_file(tmp_ / "plane.lin", iso_ / "Plane_Stored.lin");
+    const auto stored = fs::file_size(iso_ / "Plane_Stored.lin");
+    // "Append contour lines": the list of the folder's line files, its
+    // first (and only) name taken; the levels between.
+    ok();
+    ok();
+    levels("0.15", "0.35", "0.1");
+    display();
+    draw(g, work, status, 17);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(traceback());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(menuCode_, 17);
+    const LineFile f = readLineFile((tmp_ / "plane.lin").string());
+    size_t frames = 0, layers = 0;
+    for (const LineElement& e : f.elements) {
+        frames += e.pen == 1 && e.x.size() == 5 ? 1 : 0;
+        layers += e.kind == -1 && FIXEDTEXT::trimRight(e.text) == "contour line" ? 1 : 0;
+    }
+    EXPECT_EQ(frames, 1u);
+    EXPECT_EQ(layers, 2u);
+    EXPECT_EQ(linesOf(f), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.15f, 0.25f, 0.35f}));
+    EXPECT_EQ(fs::file_size(iso_ / "Plane_Stored.lin"), stored);  // the stored file as it was
+}
+
+TEST_F(ContourGraphic, AppendingToAFileWithoutAFrameIsRefused) {
+    options(0, false, false);
+    ScatteredGrid g = plane();
+    // A stored line file whose first element is a line.
+    {
+        int32_t pen = 2, status = 0;
+        const std::array<double, 2> x{kX0, kX0 + 10}, y{kY0, kY0 + 10};
+        ISOBLNWT((iso_ / "noframe.lin").string(), 2, pen, 1.0f, 1, 1, 0, " ", x, y, status);
+        ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        ASSERT_EQ(status, 0);
+    }
+    ok();  // the list: noframe.lin
+    ok();  // the options
+    levels("0.1", "0.4", "0.1");
+    std::vector<double> work;
+    int32_t status = -1;
+    draw(g, work, status, 17);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("I/O-error during read")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"isohisol"}));
+}
+
+TEST_F(ContourGraphic, AppendingWithoutAStoredLineFileBuildsAnew) {
+    options(0, false, false);
+    ScatteredGrid g = plane();
+    ok();  // the options (no list: the folder holds no line file)
+    levels("0.1", "0.4", "0.1");
+    display();
+    std::vector<double> work;
+    int32_t status = -1;
+    draw(g, work, status, 17);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(menuCode_, 16);
+    EXPECT_EQ(linesOf(readLineFile((tmp_ / "plane.lin").string())), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
 }
 
 }  // namespace
