@@ -231,6 +231,39 @@ TEST_F(ContourGraphic, BandsOfAreasAndSolidsCoverTheTriangulation) {
     }
 }
 
+// A line-type file with a row for 0.2 only: that level is drawn with its
+// line code (2 below 11: line colour 4 + 11 x 2 = 26, pen 6, second
+// attribute 2), every other level with line type 1 (pen 2, attribute 1).
+TEST_F(ContourGraphic, ALevelWithoutALineTypeRowHasLineTypeOne) {
+    options(0, false, false);
+    std::ofstream(iso_ / "types.ltp") << "0.2 2\n";
+    ScatteredGrid g = plane();
+    ok();  // the options
+    type(10841, "0.1");
+    type(1085, "0.4");
+    type(1086, "0.1");
+    check(10752, true);  // a line-type file
+    ok();
+    type(1052, "types.ltp");
+    ok();
+    display();
+    std::vector<double> work;
+    int32_t status = -1;
+    draw(g, work, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    const LineFile f = readLineFile((tmp_ / "plane.lin").string());
+    size_t lines = 0;
+    for (const LineElement& e : f.elements) {
+        if (e.kind != 0 || e.pen == 1) continue;
+        ++lines;
+        const bool typed = std::abs(e.value - 0.2f) < 1e-6f;
+        EXPECT_EQ(e.pen, typed ? 6 : 2) << e.value;
+        EXPECT_EQ(e.style, typed ? 2 : 1) << e.value;
+    }
+    EXPECT_EQ(lines, 4u);
+}
+
 TEST_F(ContourGraphic, LinesAppendedToAStoredLineFile) {
     options(0, false, false);
     ScatteredGrid g = plane();
