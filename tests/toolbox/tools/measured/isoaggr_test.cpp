@@ -153,6 +153,23 @@ TEST_F(Bands, SolidsOfOneTriangle) {
     EXPECT_NEAR(sum, 25.0, 1e-3);
 }
 
+TEST_F(Bands, FullListsAreAMessageAndAStatus) {
+    // Lists with room for a few pieces only: "Too many points", status 1,
+    // no pause and no end of the program.
+    ScatteredGrid g(10, 10.0, [](double x, double) { return x; });
+    const std::vector<double> rx = g.relative(g.x), ry = g.relative(g.y);
+    BandInput in{g.t, g.ntri, rx, ry, g.z, g.np, 0.0, 0.0};
+    std::vector<double> ex(30), ey(30);
+    std::vector<int32_t> counts(20), starts(20), refs(500);
+    BandPieces pieces{ex, ey, counts, starts, refs};
+    int32_t status = -1;
+    ISOAGGU(in, 20.0f, 40.0f, pieces, status);
+    EXPECT_EQ(status, 1);
+    ASSERT_FALSE(screen().boxes.empty());
+    EXPECT_NE(screen().boxes.back().text.find("Too many points"), std::string::npos) << screen().boxes.back().text;
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"isoaggu"}));
+}
+
 TEST_F(Bands, TooSmallAWorkAreaForTheListsIsAMessage) {
     int32_t status = 0;
     AREAREL(status);
