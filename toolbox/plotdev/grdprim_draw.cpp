@@ -168,10 +168,9 @@ void solidFill(std::span<const double> xs, std::span<const double> ys, int32_t n
     std::vector<std::array<double, 2>> corners;
     int32_t made = 0, status = 0;
     TLV::FLATOTRI(x, y, points, triangles, maximum, made, corners, status);
-    if (status > 0) {
-        DXFDEV.status = status;
-        return;
-    }
+    // A work area too small for the triangulation has shown its message;
+    // the polygon is drawn as its outline below, like one that cannot be cut.
+    if (status > 0) made = 0;
     if (made > 0) {
         for (int32_t k = 0; k < made; ++k) {
             const auto& a = corners[static_cast<size_t>(triangles[static_cast<size_t>(3 * k)] - 1)];

@@ -384,7 +384,10 @@ void ISOHISOL(ScatteredContourRun& run, int32_t& status) {
             }
             int32_t closing = 0;
             AREABCLS(block, closing);
-            if (status > 0) return fail();
+            if (status > 0) {
+                for (int32_t& e : run.neighbours) e = std::abs(e);
+                return fail();
+            }
             first = false;
             GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k + 1) / static_cast<float>(count));
         }
