@@ -34,6 +34,7 @@ struct SectionMagnifier {
     int32_t firstColumn = 1, firstRow = 1;          // first main-grid column and row covered
     int32_t firstLayer = 1, lastLayer = 1;          // main-grid layers covered
     int32_t layers = 0;                             // its own layer count
+    std::string name = std::string(8, ' ');         // its name
 };
 
 // The grid data of the loaded run.

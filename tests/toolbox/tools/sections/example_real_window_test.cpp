@@ -77,6 +77,7 @@ TEST_F(SectionWindow, TheSectionInTheRealWindowShowsTheSamePicture) {
             select(1082, 1);  // labels: kf
             ok();
             ok();  // the exaggeration as proposed
+            ok();  // the heads: the groundwater surface, shown first
         },
         title, expected);
     ASSERT_EQ(expected.width(), 1024);
@@ -96,6 +97,7 @@ TEST_F(SectionWindow, TheSectionInTheRealWindowShowsTheSamePicture) {
     ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the trace file";
     ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the labels";
     ASSERT_TRUE(answer(x, "Input", 0, program)) << "the exaggeration";
+    ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the heads";
     showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "sections", "section_row31");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }

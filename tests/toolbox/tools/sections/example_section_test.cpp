@@ -104,6 +104,9 @@ class ExampleSection : public ExampleToolFixture {
         ok();
         type(1002, "10");  // exaggeration 10
         ok();
+        select(1106, 1);  // the heads of layers 1
+        select(1106, 2);  // to 2
+        ok();
         look([&] { shown = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 2);
         type(1052, "section_row31.lin");

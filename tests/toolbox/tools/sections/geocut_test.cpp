@@ -133,9 +133,10 @@ class SectionRun : public ToolProjectFixture {
         for (const double v : kY) in.grid.yLines.push_back(static_cast<int32_t>(v * 100));
         return in;
     }
-    // The answers of a head section: the label kind (0 none) and the
-    // exaggeration.
-    void answers(int32_t label, const std::string& exaggeration) {
+    // The answers of a head section: the label kind (0 none), the
+    // exaggeration and, when the section gets that far, the heads (the
+    // groundwater surface, shown first).
+    void answers(int32_t label, const std::string& exaggeration, bool heads = true) {
         if (label > 0) {
             select(1082, label);
             ok();
@@ -144,6 +145,7 @@ class SectionRun : public ToolProjectFixture {
         }
         type(1002, exaggeration);
         ok();
+        if (heads) ok();
     }
     fs::path isoline() { return projectFolder("geoout") / "isoline"; }
     std::vector<double> x_, y_;
@@ -303,7 +305,7 @@ TEST_F(SectionRun, ColumnsAlongARowAndADiagonalAreTheCrossedCellsBetweenTheLayer
 namespace {
 
 TEST_F(SectionRun, ALineOutsideTheModelSaysSoInEnglishAndDrawsNothing) {
-    answers(0, "10");
+    answers(0, "10", false);
     int32_t status = -1;
     GEOCUT(input({600, 900}, {150, 150}), status);
     EXPECT_EQ(status, 0);
@@ -311,7 +313,7 @@ TEST_F(SectionRun, ALineOutsideTheModelSaysSoInEnglishAndDrawsNothing) {
     EXPECT_EQ(g_viewer.shows, 0);
     EXPECT_FALSE(SECTION.drawn);
     // A short line wholly inside one element crosses no edge: the same.
-    answers(0, "10");
+    answers(0, "10", false);
     GEOCUT(input({20, 30}, {150, 150}), status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(g_viewer.shows, 0);
