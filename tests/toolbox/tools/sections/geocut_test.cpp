@@ -53,6 +53,7 @@ struct Viewer {
     int32_t shows = 0;
     bool save = true;
     std::vector<std::string> answers;
+    std::vector<std::vector<std::string>> offered;  // the types of every file box
 };
 Viewer g_viewer;
 
@@ -63,8 +64,9 @@ void standInViewer(COMPOSE::GraphicView& view, int32_t& status) {
     status = 0;
 }
 
-void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full,
+void answerFileBox(std::string&, std::string&, std::span<const std::string> types, std::string& full,
                    int32_t& result) {
+    g_viewer.offered.emplace_back(types.begin(), types.end());
     if (g_viewer.answers.empty()) {
         result = 1;
         return;
@@ -737,6 +739,59 @@ TEST_F(HeadSections, DensityFillsByTheColourScaleReadBackFromTheGraphic) {
     }
     // The density section is offered under its own name: no head group.
     EXPECT_TRUE(group(f, "h").empty());
+}
+
+// A section whose point store overflows offers no value table, and says
+// so; without an overflow the table is offered.
+TEST_F(HeadSections, AnOverflowOfTheSectionPointsOffersNoValueTableAndSaysSo) {
+    INSTALL.language = 1;
+    for (const int32_t ring : {250000, 3}) {
+        SCOPED_TRACE(ring);
+        g_viewer.offered.clear();
+        answers(0, "1");
+        SectionInput in = input({50, 450}, {150, 150});
+        in.ringSize = ring;
+        int32_t status = -1;
+        GEOCUT(in, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(window().scriptDone());
+        ASSERT_FALSE(g_viewer.offered.empty());
+        const std::vector<std::string>& types = g_viewer.offered.front();
+        const bool dat = std::find(types.begin(), types.end(), "dat") != types.end();
+        EXPECT_EQ(dat, ring > 3);
+        EXPECT_EQ(SECTION.points.overflow, ring == 3);
+        EXPECT_EQ(boxShown("The section holds more points than the value table can take"), ring == 3);
+    }
+}
+
+// A colour scale of one class is refused with a message, and the default
+// scale over the densities shown fills the section.
+TEST_F(HeadSections, AColourScaleOfOneClassGivesWayToTheDefaultScale) {
+    INSTALL.language = 1;
+    std::vector<float> rho(static_cast<size_t>(elements_), 15.0f);
+    reals("r1202007", elements_, 0, rho);
+    fs::create_directories(isoline());
+    std::ofstream(isoline() / "proj1.czs") << "0 1 2 8\n";
+    const fs::path lin = isoline() / "one.lin";
+    g_viewer.answers = {lin.string()};
+    select(1082, 1);
+    ok();
+    pressLabelled("no");
+    cancel();
+    type(1002, "1");
+    ok();
+    SectionInput in = input({50, 450}, {150, 150});
+    in.shownName = FIXEDTEXT::fit("r1202007", 72);
+    int32_t status = -1;
+    GEOCUT(in, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("fewer than two classes, the default colour scale is used"));
+    const std::vector<LineElement> fills = group(readLineFile(lin.string()), "rho");
+    ASSERT_FALSE(fills.empty());
+    for (const LineElement& e : fills) {
+        EXPECT_EQ(e.colour, 1);  // the default scale at its lowest density
+        EXPECT_EQ(e.pen, -2);
+    }
 }
 
 }  // namespace
