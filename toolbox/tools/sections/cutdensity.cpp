@@ -7,13 +7,14 @@
 #include <system_error>
 
 #include "caterror.h"
+#include "cutmodel.h"
 #include "filesel.h"
 #include "fixedtext.h"
 #include "isord.h"
 #include "tlv_caterror.h"
 #include "tlv_files.h"
-#include "tlv_screen.h"
 #include "routine.h"
+#include "tlv_screen.h"
 #include "tlv_settings.h"
 
 namespace SECTIONS {
@@ -22,13 +23,6 @@ namespace {
 
 bool english() {
     return INSTALL.language == 1;
-}
-
-void fileMessage(int32_t number, const std::string& path, int32_t& status) {
-    CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
-    CATMESS("TALVERON", number, v, status);
-    if (status <= 0) status = 1;
 }
 
 std::string lower(std::string s) {

@@ -8,8 +8,8 @@
 #include "dialog.h"
 #include "fixedtext.h"
 #include "subsystem.h"
-#include "tlv_screen.h"
 #include "routine.h"
+#include "tlv_screen.h"
 #include "tlv_settings.h"
 
 namespace SECTIONS {

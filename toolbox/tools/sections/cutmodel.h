@@ -80,6 +80,10 @@ ElementCell elementCell(std::span<const float> rows, size_t e);
 // traceback, status 1.
 void ISOTOPC(std::span<float> rows, const SectionGrid& grid, std::vector<ElementBox>& boxes, int32_t& status);
 
+// Message TALVERON number with the file's name (its last 64 characters);
+// status positive afterwards.
+void fileMessage(int32_t number, const std::string& path, int32_t& status);
+
 // The station offset and the right end of the section (map units) from its
 // first and last points: the first point's y when the line runs along y
 // (two points, x equal as whole numbers, y ascending), its x when it runs

@@ -40,13 +40,6 @@ std::string fixed113(double v) {
     return t;
 }
 
-void fileMessage(int32_t number, const std::string& path, int32_t& status) {
-    CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
-    CATMESS("TALVERON", number, v, status);
-    if (status <= 0) status = 1;
-}
-
 }  // namespace
 
 bool hasValue(float v) {
@@ -172,26 +165,12 @@ void layerValuePoints(const TableInput& in, std::vector<TablePoint>& out, int32_
         double s = 0.0;
         for (size_t k = 1; k < n; ++k) {
             const double ax = in.x[k - 1], ay = in.y[k - 1], bx = in.x[k], by = in.y[k];
-            const double xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by),
-                         ymax = std::max(ay, by);
             index.candidates(ax, ay, bx, by, candidates);
             for (const int32_t ei : candidates) {
                 const auto e = static_cast<size_t>(ei);
                 if (nearest(column(in.rows, e, 4)) != L || column(in.rows, e, 10) < kAbsentThickness) continue;
-                const ElementBox& box = in.boxes[e];
-                const double left = box[0] - box[1] / 2.0, right = box[0] + box[1] / 2.0;
-                const double low = box[2] - box[3] / 2.0, high = box[2] + box[3] / 2.0;
-                int32_t count = 0;
                 std::array<double, 4> px{}, py{};
-                if (xmin > left && xmax < right && ymin > low && ymax < high) {
-                    count = 2;
-                    px[0] = ax;
-                    py[0] = ay;
-                    px[1] = bx;
-                    py[1] = by;
-                }
-                FINDISECT(count, ax, bx, ay, by, xmin, xmax, ymin, ymax, box, px, py);
-                if (count < 2) continue;
+                if (!segmentCrossing(in.boxes[e], ax, ay, bx, by, false, px, py)) continue;
                 const double d1 = std::hypot(px[0] - ax, py[0] - ay), d2 = std::hypot(px[1] - ax, py[1] - ay);
                 const bool firstNear = d1 <= d2;
                 const double nx = firstNear ? px[0] : px[1], ny = firstNear ? py[0] : py[1];

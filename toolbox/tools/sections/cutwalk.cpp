@@ -48,6 +48,25 @@ struct IntervalHash {
 
 }  // namespace
 
+bool segmentCrossing(const ElementBox& box, double ax, double ay, double bx, double by, bool closed,
+                     std::array<double, 4>& px, std::array<double, 4>& py) {
+    const double xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by), ymax = std::max(ay, by);
+    const double left = box[0] - box[1] / 2.0, right = box[0] + box[1] / 2.0;
+    const double low = box[2] - box[3] / 2.0, high = box[2] + box[3] / 2.0;
+    const bool inside = closed ? (xmin >= left && xmax <= right && ymin >= low && ymax <= high)
+                               : (xmin > left && xmax < right && ymin > low && ymax < high);
+    int32_t count = 0;
+    if (inside) {
+        count = 2;
+        px[0] = ax;
+        py[0] = ay;
+        px[1] = bx;
+        py[1] = by;
+    }
+    FINDISECT(count, ax, bx, ay, by, xmin, xmax, ymin, ymax, box, px, py);
+    return count >= 2;
+}
+
 ElementIndex::ElementIndex(std::span<const ElementBox> boxes) : boxes_(boxes), stamp_(boxes.size(), 0) {
     double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
     for (const ElementBox& b : boxes) {
@@ -178,8 +197,6 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
     double station = 0.0;
     for (size_t k = 1; k < n; ++k) {
         const double ax = in.x[k - 1], ay = in.y[k - 1], bx = in.x[k], by = in.y[k];
-        const double xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by),
-                     ymax = std::max(ay, by);
         index.candidates(ax, ay, bx, by, candidates);
         if (descending) std::reverse(candidates.begin(), candidates.end());
         if (piezometric) {
@@ -219,22 +236,8 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
                 }
             }
             const ElementBox& box = in.boxes[e];
-            int32_t count = 0;
             std::array<double, 4> px{}, py{};
-            const double left = box[0] - box[1] / 2.0, right = box[0] + box[1] / 2.0;
-            const double low = box[2] - box[3] / 2.0, high = box[2] + box[3] / 2.0;
-            const bool inside = pass == Pass::aquitard
-                                    ? (xmin >= left && xmax <= right && ymin >= low && ymax <= high)
-                                    : (xmin > left && xmax < right && ymin > low && ymax < high);
-            if (inside) {
-                count = 2;
-                px[0] = ax;
-                py[0] = ay;
-                px[1] = bx;
-                py[1] = by;
-            }
-            FINDISECT(count, ax, bx, ay, by, xmin, xmax, ymin, ymax, box, px, py);
-            if (count < 2) continue;
+            if (!segmentCrossing(box, ax, ay, bx, by, pass == Pass::aquitard, px, py)) continue;
             const double d1 = std::hypot(px[0] - ax, py[0] - ay), d2 = std::hypot(px[1] - ax, py[1] - ay);
             CutRecord r;
             r.from = station + std::min(d1, d2);

@@ -38,6 +38,7 @@
 // element against every segment.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -80,6 +81,13 @@ struct PassResult {
     // crossing (offset + station); 1e38 and -1e38 when nothing is crossed.
     double firstStation = 1.0e38, lastStation = -1.0e38;
 };
+
+// The two points where the segment a-b crosses the element's rectangle:
+// the whole segment when it lies inside (closed bounds with closed, else
+// strictly inside), otherwise FINDISECT's points. false when the segment
+// gives fewer than two points.
+bool segmentCrossing(const ElementBox& box, double ax, double ay, double bx, double by, bool closed,
+                     std::array<double, 4>& px, std::array<double, 4>& py);
 
 // The bucket index of the element rectangles (built once per section).
 class ElementIndex {

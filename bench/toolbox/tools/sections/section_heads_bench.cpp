@@ -47,22 +47,28 @@ void openWorkArea() {
     open = status == 0;
 }
 
+// The head line of all layers, drawn at exaggeration 10 into a block of
+// its own.
+void headLine(const Model& m, SectionPoints& points, HeadLineLists& lists, PlanGrid& grid, int32_t& status) {
+    static std::vector<double> xs(400000), ys(400000);
+    HeadChoice choice;
+    for (int32_t L = 1; L <= Model::layers; ++L) choice.set(0, L);
+    SectionDrawing d;
+    d.block = {xs, ys, static_cast<int32_t>(xs.size()), 0};
+    d.exaggeration = 10.0f;
+    multiRowHeadLine(d, m.x, m.y, m.heads, m.rows, m.boxes, choice, grid, points, lists, status);
+}
+
 void BM_HeadLineOfAllLayers(benchmark::State& state) {
     openWorkArea();
     static const Model m;
-    std::vector<double> xs(400000), ys(400000);
-    HeadChoice choice;
-    for (int32_t L = 1; L <= Model::layers; ++L) choice.set(0, L);
     size_t samples = 0, nodes = 0;
     for (auto _ : state) {
-        SectionDrawing d;
-        d.block = {xs, ys, static_cast<int32_t>(xs.size()), 0};
-        d.exaggeration = 10.0f;
         SectionPoints points(250000);
         HeadLineLists lists;
         PlanGrid grid;
         int32_t status = 0;
-        multiRowHeadLine(d, m.x, m.y, m.heads, m.rows, m.boxes, choice, grid, points, lists, status);
+        headLine(m, points, lists, grid, status);
         if (status != 0) state.SkipWithError("the head line failed");
         samples = static_cast<size_t>(TYPEDLISTMODULE::LENGTH_REAL8(lists.station));
         nodes = grid.values.size();
@@ -75,17 +81,11 @@ BENCHMARK(BM_HeadLineOfAllLayers)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_TableOfAllLayers(benchmark::State& state) {
     openWorkArea();
     static const Model m;
-    std::vector<double> xs(400000), ys(400000);
-    HeadChoice choice;
-    for (int32_t L = 1; L <= Model::layers; ++L) choice.set(0, L);
-    SectionDrawing d;
-    d.block = {xs, ys, static_cast<int32_t>(xs.size()), 0};
-    d.exaggeration = 10.0f;
     SectionPoints points(250000);
     HeadLineLists lists;
     PlanGrid grid;
     int32_t status = 0;
-    multiRowHeadLine(d, m.x, m.y, m.heads, m.rows, m.boxes, choice, grid, points, lists, status);
+    headLine(m, points, lists, grid, status);
     // An outline round the whole section.
     for (const auto& [s, h] : std::vector<std::pair<double, double>>{{-1, -10}, {8000, -10}, {8000, 1000}, {-1, 1000}})
         points.outline(s, h);

@@ -564,6 +564,28 @@ class HeadSections : public SectionRun {
         fs::remove(copy);
         return out;
     }
+    // A density section of densities rho in kg/m3 without shading and
+    // labels, at exaggeration 1, with the colour scale scale, saved as the
+    // line file lin and read back.
+    LineFile densitySection(const std::vector<float>& rho, const std::string& scale, const fs::path& lin) {
+        reals("r1202007", elements_, 0, rho);
+        fs::create_directories(isoline());
+        std::ofstream(isoline() / "proj1.czs") << scale;
+        g_viewer.answers = {lin.string()};
+        select(1082, 1);  // kg/m3
+        ok();
+        pressLabelled("no");  // no shading of the soil zone
+        cancel();             // no labels
+        type(1002, "1");
+        ok();
+        SectionInput in = input({50, 450}, {150, 150});
+        in.shownName = FIXEDTEXT::fit("r1202007", 72);
+        int32_t status = -1;
+        GEOCUT(in, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(window().scriptDone());
+        return readLineFile(lin.string());
+    }
     int32_t rows_ = kRows;
 };
 
@@ -706,24 +728,7 @@ TEST_F(HeadSections, DensityFillsByTheColourScaleReadBackFromTheGraphic) {
     std::vector<float> rho;
     for (int32_t l = 1; l <= kLayers; ++l)
         for (int32_t k = 0; k < kColumns * kRows; ++k) rho.push_back(l == 1 ? 15.0f : 25.0f);
-    reals("r1202007", elements_, 0, rho);
-    fs::create_directories(isoline());
-    std::ofstream(isoline() / "proj1.czs") << "0 1 2 8\n10 2 8 20\n20 3 20 40\n";
-    const fs::path lin = isoline() / "rho.lin";
-    g_viewer.answers = {lin.string()};
-    select(1082, 1);  // kg/m3
-    ok();
-    pressLabelled("no");  // no shading of the soil zone
-    cancel();             // no labels
-    type(1002, "1");
-    ok();
-    SectionInput in = input({50, 450}, {150, 150});
-    in.shownName = FIXEDTEXT::fit("r1202007", 72);
-    int32_t status = -1;
-    GEOCUT(in, status);
-    ASSERT_EQ(status, 0);
-    ASSERT_TRUE(window().scriptDone());
-    const LineFile f = readLineFile(lin.string());
+    const LineFile f = densitySection(rho, "0 1 2 8\n10 2 8 20\n20 3 20 40\n", isoline() / "rho.lin");
     const std::vector<LineElement> fills = group(f, "rho");
     const std::vector<Piece> expected = pieces({50, 450}, {150, 150});
     ASSERT_EQ(fills.size(), expected.size());
@@ -768,25 +773,10 @@ TEST_F(HeadSections, AnOverflowOfTheSectionPointsOffersNoValueTableAndSaysSo) {
 // scale over the densities shown fills the section.
 TEST_F(HeadSections, AColourScaleOfOneClassGivesWayToTheDefaultScale) {
     INSTALL.language = 1;
-    std::vector<float> rho(static_cast<size_t>(elements_), 15.0f);
-    reals("r1202007", elements_, 0, rho);
-    fs::create_directories(isoline());
-    std::ofstream(isoline() / "proj1.czs") << "0 1 2 8\n";
-    const fs::path lin = isoline() / "one.lin";
-    g_viewer.answers = {lin.string()};
-    select(1082, 1);
-    ok();
-    pressLabelled("no");
-    cancel();
-    type(1002, "1");
-    ok();
-    SectionInput in = input({50, 450}, {150, 150});
-    in.shownName = FIXEDTEXT::fit("r1202007", 72);
-    int32_t status = -1;
-    GEOCUT(in, status);
-    ASSERT_EQ(status, 0);
+    const LineFile f =
+        densitySection(std::vector<float>(static_cast<size_t>(elements_), 15.0f), "0 1 2 8\n", isoline() / "one.lin");
     EXPECT_TRUE(boxShown("fewer than two classes, the default colour scale is used"));
-    const std::vector<LineElement> fills = group(readLineFile(lin.string()), "rho");
+    const std::vector<LineElement> fills = group(f, "rho");
     ASSERT_FALSE(fills.empty());
     for (const LineElement& e : fills) {
         EXPECT_EQ(e.colour, 1);  // the default scale at its lowest density
