@@ -7,8 +7,8 @@
 
 #include "dialog.h"
 #include "fixedtext.h"
-#include "subsystem.h"
 #include "routine.h"
+#include "subsystem.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
 

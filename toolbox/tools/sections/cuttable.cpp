@@ -4,15 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 #include <unordered_map>
 
 #include "caterror.h"
-#include "routine.h"
-#include "tlv_dbase.h"
 #include "fixedtext.h"
 #include "isoblnwt.h"
+#include "routine.h"
 #include "tlv_caterror.h"
+#include "tlv_dbase.h"
 #include "tlv_geometry.h"
 #include "tlv_numbers.h"
 #include "tlv_screen.h"

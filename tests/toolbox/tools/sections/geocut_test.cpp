@@ -784,4 +784,29 @@ TEST_F(HeadSections, AColourScaleOfOneClassGivesWayToTheDefaultScale) {
     }
 }
 
+// The name the save proposes, by the head mode and the layer choices.
+TEST(SectionNames, TheProposedNameOfEveryKindOfSection) {
+    struct Case {
+        const char* shown;
+        const char* trace;
+        bool head, surface;
+        LayerChoices choices;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"h_202007", "L", true, false, {2, 4}, "h_202007_L_mg2_mg4"},
+        {"h_202007", "L", true, false, {3, 3}, "h_202007_L_mg3"},
+        {"h_202007", "L", true, true, {6, 2}, "h_202007_L"},
+        {"h_202007", " ", true, true, {6, 2}, "h_202007"},
+        {"h_202007", " ", true, false, {3, 3}, "h_202007_mg3"},
+        {"r1202007", "L", false, true, {3, 3}, "r1202007"},
+        {"r1202007", " ", false, true, {3, 3}, "r1202007"},
+        {" ", "L", false, true, {0, 0}, "_L_mg0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(proposedName(FIXEDTEXT::fit(c.shown, 72), FIXEDTEXT::fit(c.trace, 64), c.head, c.surface, c.choices),
+                  c.name)
+            << c.shown << " " << c.trace;
+}
+
 }  // namespace
