@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -14,6 +15,7 @@
 #include "cutmodel.h"
 #include "geoisol_nodes.h"
 #include "isogrid.h"
+#include "tlv_caterror.h"
 
 namespace SECTIONS {
 
@@ -274,10 +276,19 @@ void planGridLines(std::span<const double> lineX, std::span<const double> lineY,
     ISOXYNC(boxes, xmin, xmax, ymin, ymax, kPlanLines, grid.xLines, grid.yLines, grid.nx, grid.ny, status);
     if (status > 0) return;
     const size_t nodes = static_cast<size_t>(grid.nx) * static_cast<size_t>(grid.ny);
-    grid.values.assign(nodes, kOutsideNode);
-    grid.tags.assign(nodes, -4);
-    grid.cutX.assign(nodes, 0);
-    grid.cutY.assign(nodes, 0);
+    try {
+        grid.values.assign(nodes, kOutsideNode);
+        grid.tags.assign(nodes, -4);
+        grid.cutX.assign(nodes, 0);
+        grid.cutY.assign(nodes, 0);
+    } catch (const std::bad_alloc&) {
+        // The node arrays do not fit: GEOISOL 10 with the kilobytes missing.
+        grid = PlanGrid{};
+        CatValues v;
+        v.i(static_cast<int32_t>(std::min(10.0 * static_cast<double>(nodes) / 1024.0 + 1.0, 99999.0)));
+        CATMESS("GEOISOL", 10, v, status);
+        if (status <= 0) status = 1;
+    }
 }
 
 void fillPlanGrid(std::span<float> values, std::span<const float> rows, std::span<const ElementBox> boxes,

@@ -81,7 +81,8 @@ void ISOIPOLC(std::span<const double> xLines, std::span<const double> yLines, st
               std::span<float> results, int32_t n);
 
 // The lines of the window of the section line and the node arrays, made
-// anew (values 1.70141e38, tags -4, no cut flags).
+// anew (values 1.70141e38, tags -4, no cut flags). Node arrays that cannot
+// be had: GEOISOL 10 with the kilobytes missing, status positive.
 void planGridLines(std::span<const double> lineX, std::span<const double> lineY, std::span<const ElementBox> boxes,
                    PlanGrid& grid, int32_t& status);
 // Marks and fills the nodes of the grid from values (changed as ISORAYC

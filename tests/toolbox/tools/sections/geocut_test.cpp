@@ -784,6 +784,21 @@ TEST_F(HeadSections, AColourScaleOfOneClassGivesWayToTheDefaultScale) {
     }
 }
 
+// Cancel of the heads question ends the section without showing it, and
+// the contour map tool goes on.
+TEST_F(HeadSections, CancelOfTheHeadsEndsTheSectionUnshown) {
+    cancel();  // no labels
+    type(1002, "1");
+    ok();
+    cancel();  // the heads
+    int32_t status = -1;
+    GEOCUT(input({50, 450}, {150, 150}), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(g_viewer.shows, 0);
+    EXPECT_FALSE(SECTION.drawn);
+}
+
 // The name the save proposes, by the head mode and the layer choices.
 TEST(SectionNames, TheProposedNameOfEveryKindOfSection) {
     struct Case {
