@@ -15,11 +15,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "line_file_reader.h"
 #include "ogrinfo.h"
 #include "routine.h"
+#include "store_fixture.h"
 #include "tool_project_fixture.h"
 
 namespace {
@@ -202,6 +204,75 @@ TEST_F(SectionTableFiles, APointThatCannotBeWrittenLeavesTheOldTableAsItWas) {
     EXPECT_TRUE(boxShown("Error: I/O-error during write:"));
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename(), "row.dat") << "no file left beside the table";
+}
+
+// The layer values of a model of several rows, by hand: two elements of
+// 10 m side by side, two layers (heads 18 over 15), the line from (1, 5)
+// to (19, 5). Each layer gives the near point of each crossing and, for a
+// crossing of 2 m or more, its middle, and the far point of the last, at
+// the layer's middle (15 and 5 m); the deepest layer first. A head-line
+// point within 0.01 of a layer point is left, one far from them added; a
+// bottom point takes the value of the lowest layer point at its station.
+class LayerValues : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore(32);
+    }
+};
+
+TEST_F(LayerValues, TheLayerPointsTheHeadLineAndTheBottomMergedByHand) {
+    std::vector<float> rows;
+    std::vector<ElementBox> boxes;
+    std::vector<float> heads;
+    for (int32_t l = 1; l <= 2; ++l)
+        for (int32_t i = 0; i < 2; ++i) {
+            rows.insert(rows.end(), {0.0f, float(i + 1), 1.0f, float(l), 0.0f, 0.0f, l == 1 ? 10.0f : 0.0f, 0.0f,
+                                     0.0f, 10.0f, 1e-4f, 0.0f});
+            boxes.push_back({5.0 + 10.0 * i, 10.0, 5.0, 10.0});
+            heads.push_back(l == 1 ? 18.0f : 15.0f);
+        }
+    SectionPoints points(100);
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{-5, -5}, {200, -5}, {200, 200}, {-5, 200}})
+        points.outline(x, y);
+    for (const auto& [st, h, v] : std::vector<std::tuple<double, double, float>>{{9, 0, 99}, {50, 0, 3}}) {
+        TYPEDLISTMODULE::APPEND_REAL8(points.listStation, st);
+        TYPEDLISTMODULE::APPEND_REAL8(points.listHeight, h);
+        TYPEDLISTMODULE::APPEND_REAL(points.listValue, v);
+    }
+    HeadLineLists lists;
+    for (const auto& [st, h, v] : std::vector<std::tuple<double, double, float>>{{4.505, 15, 17}, {100, 100, 7}}) {
+        TYPEDLISTMODULE::APPEND_REAL8(lists.station, st);
+        TYPEDLISTMODULE::APPEND_REAL8(lists.height, h);
+        TYPEDLISTMODULE::APPEND_REAL(lists.value, v);
+    }
+    const std::vector<double> x = {1, 19}, y = {5, 5};
+    TableInput in;
+    in.severalRows = true;
+    in.x = x;
+    in.y = y;
+    in.rows = rows;
+    in.boxes = boxes;
+    in.heads = heads;
+    in.largestLayer = 2;
+    in.points = &points;
+    in.headLine = &lists;
+    std::vector<TablePoint> out;
+    int32_t status = -1;
+    layerValuePoints(in, out, status);
+    ASSERT_EQ(status, 0);
+    const std::vector<TablePoint> expected = {
+        {0, 5, 15},  {4.5, 5, 15},  {9, 5, 15},  {13.5, 5, 15},  {18, 5, 15},  {0, 15, 18},  {4.5, 15, 18},
+        {9, 15, 18}, {13.5, 15, 18}, {18, 15, 18}, {100, 100, 7}, {9, 0, 15},   {50, 0, 3}};
+    ASSERT_EQ(out.size(), expected.size());
+    for (size_t k = 0; k < out.size(); ++k) {
+        EXPECT_NEAR(out[k].station, expected[k].station, 1e-9) << k;
+        EXPECT_NEAR(out[k].height, expected[k].height, 1e-9) << k;
+        EXPECT_NEAR(out[k].value, expected[k].value, 1e-4) << k;
+    }
+    // The section's lists are as they were: a second table finds them.
+    EXPECT_EQ(TYPEDLISTMODULE::LENGTH_REAL8(lists.station), 2);
+    EXPECT_EQ(TYPEDLISTMODULE::LENGTH_REAL8(points.listStation), 2);
 }
 
 }  // namespace
