@@ -11,6 +11,7 @@ void install() {
     TLV::registerTool("Tgb_fort", [](const TLV::ToolArguments&, int32_t& status) { TGBFORTS(status); });
     // The measured-values tool's coupling of a remaining pit.
     TLV::measuredServices().createCoupling = PITCOUPLING::CREATECOUPLING;
+    PITCOUPLING::registerDialogTemplate();
 }
 
 }  // namespace MINING

@@ -420,11 +420,14 @@ void CREATECOUPLING(std::string_view code, std::string_view table, std::span<con
     o.zmethod = gMethod;
     o.enteredLevel = highest;
     auto fail = [&] { CATERR("createcoupling"); };
-    // 4. The run and the records.
+    // 4. The run, the records, the dialog.
     READGEO(status);
     if (status != 0) return fail();
     ISOTOPO(status);
     if (status != 0) return fail();
+    SHOWOPTIONDIALOG(status);
+    if (status != 0) return fail();
+    gMethod = o.zmethod;
 }
 
 }  // namespace PITCOUPLING

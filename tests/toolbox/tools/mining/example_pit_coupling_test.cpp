@@ -87,6 +87,23 @@ class ExamplePitCoupling : public ExampleToolFixture {
     std::string data_;
 };
 
+TEST_F(ExamplePitCoupling, CancellingTheSelectionOrTheDialogWritesNothing) {
+    const Bed b = pitBed();
+    cancel();
+    int32_t status = 0;
+    TLV::measuredServices().createCoupling("example", "pit", b.x, b.y, b.z, static_cast<int32_t>(b.x.size()), b.tri,
+                                           static_cast<int32_t>(b.tri.size() / 3), status);
+    EXPECT_EQ(status, -1);
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    cancel();
+    TLV::measuredServices().createCoupling("example", "pit", b.x, b.y, b.z, static_cast<int32_t>(b.x.size()), b.tri,
+                                           static_cast<int32_t>(b.tri.size() / 3), status);
+    EXPECT_EQ(status, -1);
+    EXPECT_FALSE(fs::exists(fs::path(data_) / "pitpara.dbf"));
+    EXPECT_FALSE(fs::exists(fs::path(data_) / "pitrast.dbf"));
+}
+
 TEST_F(ExamplePitCoupling, TheElementsOfTheRunCoverTheirCells) {
     int32_t status = 0;
     PITCOUPLING::loadRun((project_ / "save").string() + "/", "h_202007.01", status);
