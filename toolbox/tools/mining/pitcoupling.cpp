@@ -393,9 +393,9 @@ void CREATECOUPLING(std::string_view code, std::string_view table, std::span<con
                     std::span<const int32_t> triangles, int32_t ntri, int32_t& status) {
     status = 0;
     const size_t points = std::min({static_cast<size_t>(std::max(n, 0)), x.size(), y.size(), z.size()});
-    // The triangles serve the selection, which follows the records.
-    static_cast<void>(triangles);
-    static_cast<void>(ntri);
+    const size_t tris = std::min(static_cast<size_t>(std::max(ntri, 0)), triangles.size() / 3);
+    const auto np = static_cast<int32_t>(points);
+    const auto nt = static_cast<int32_t>(tris);
     // 1. The range of the values.
     float highest = -3.4028235e38f, lowest = 3.4028235e38f;
     for (size_t k = 0; k < points; ++k) {
@@ -428,6 +428,16 @@ void CREATECOUPLING(std::string_view code, std::string_view table, std::span<con
     SHOWOPTIONDIALOG(status);
     if (status != 0) return fail();
     gMethod = o.zmethod;
+    // 5. Selection and heights.
+    const std::span<const int32_t> tri = triangles.first(3 * tris);
+    DEACTOUTELS(tri, nt, x.first(points), y.first(points), z.first(points), np);
+    // A failed point location has put "ippolm" on the traceback.
+    CALCHEIGHT(tri, nt, x.first(points), y.first(points), z.first(points), np, status);
+    if (status != 0) return fail();
+    // 6. Cut-off and coupling.
+    CUTOFF();
+    CALCCOUPLING(status);
+    if (status != 0) return fail();
 }
 
 }  // namespace PITCOUPLING

@@ -65,6 +65,82 @@ Bed pitBed() {
     return b;
 }
 
+// Our own segment test: P-Q meets A-B (touching counts, collinear never).
+bool meet(double px, double py, double qx, double qy, double ax, double ay, double bx, double by) {
+    auto o = [](double x1, double y1, double x2, double y2, double x3, double y3) {
+        const double v = (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
+        return v > 1e-7 ? 1 : v < -1e-7 ? -1 : 0;
+    };
+    const int o1 = o(px, py, qx, qy, ax, ay), o2 = o(px, py, qx, qy, bx, by);
+    if (o1 == 0 && o2 == 0) return false;
+    return o1 * o2 <= 0 && o(ax, ay, bx, by, px, py) * o(ax, ay, bx, by, qx, qy) <= 0;
+}
+
+// The main-grid cells (column, row) whose sides an edge of the bed meets.
+std::set<std::pair<int, int>> crossedCells(const Bed& b) {
+    std::set<std::pair<int, int>> out;
+    for (int i = 10; i <= 22; ++i)
+        for (int j = 10; j <= 22; ++j) {
+            const double xa = kX0 + (i - 1) * kCell, xb = xa + kCell, ya = kY0 + (j - 1) * kCell, yb = ya + kCell;
+            const double sides[4][4] = {{xa, ya, xb, ya}, {xa, yb, xb, yb}, {xb, ya, xb, yb}, {xa, ya, xa, yb}};
+            bool met = false;
+            for (size_t t = 0; t + 2 < b.tri.size() && !met; t += 3)
+                for (size_t k = 0; k < 3 && !met; ++k) {
+                    const auto p = static_cast<size_t>(b.tri[t + k] - 1), q = static_cast<size_t>(b.tri[t + (k + 1) % 3] - 1);
+                    for (const auto& s : sides)
+                        if (meet(b.x[p], b.y[p], b.x[q], b.y[q], s[0], s[1], s[2], s[3])) met = true;
+                }
+            if (met) out.insert({i, j});
+        }
+    return out;
+}
+
+// The bed at a point by barycentric weights in the first triangle that
+// holds it; none (false) outside.
+bool bedAt(const Bed& b, double px, double py, double& z) {
+    for (size_t t = 0; t + 2 < b.tri.size(); t += 3) {
+        const auto i = static_cast<size_t>(b.tri[t] - 1), j = static_cast<size_t>(b.tri[t + 1] - 1),
+                   k = static_cast<size_t>(b.tri[t + 2] - 1);
+        const double d = (b.x[j] - b.x[i]) * (b.y[k] - b.y[i]) - (b.x[k] - b.x[i]) * (b.y[j] - b.y[i]);
+        const double l1 = ((b.x[j] - px) * (b.y[k] - py) - (b.x[k] - px) * (b.y[j] - py)) / d;
+        const double l2 = ((b.x[k] - px) * (b.y[i] - py) - (b.x[i] - px) * (b.y[k] - py)) / d;
+        const double l3 = 1.0 - l1 - l2;
+        if (l1 < -1e-9 || l2 < -1e-9 || l3 < -1e-9) continue;
+        z = l1 * b.z[i] + l2 * b.z[j] + l3 * b.z[k];
+        return true;
+    }
+    return false;
+}
+
+// The bed of a cell by a method, from our own samples; NaN when no sample
+// (for the centre method: the centre) lies on the bed.
+double cellBed(const Bed& b, int i, int j, int method) {
+    const double f[5] = {-0.5, -0.25, 0.0, 0.25, 0.5};
+    const double xc = kX0 + (i - 0.5) * kCell, yc = kY0 + (j - 0.5) * kCell;
+    double lo = 1e30, hi = -1e30, sum = 0.0, weights = 0.0, centre = 1e30;
+    int n = 0;
+    for (int m = 0; m < 5; ++m)
+        for (int k = 0; k < 5; ++k) {
+            double z = 0.0;
+            if (!bedAt(b, xc + kCell * f[k], yc + kCell * f[m], z)) continue;
+            const double w = k == 2 && m == 2 ? 3.0 : 1.0;
+            if (w == 3.0) centre = z;
+            lo = std::min(lo, z);
+            hi = std::max(hi, z);
+            sum += z;
+            weights += w;
+            ++n;
+        }
+    if (n == 0 || (method == 5 && !(centre < 1e30))) return std::nan("");
+    switch (method) {
+        case 1: return lo;
+        case 2: return hi;
+        case 3: return sum / n;
+        case 4: return centre < 1e30 ? (sum + 2.0 * centre) / weights : sum / weights;
+        default: return centre;
+    }
+}
+
 class ExamplePitCoupling : public ExampleToolFixture {
   protected:
     void SetUp() override {
@@ -86,6 +162,55 @@ class ExamplePitCoupling : public ExampleToolFixture {
     }
     std::string data_;
 };
+
+TEST_F(ExamplePitCoupling, TheLakeElementsAreTheCrossedCellsOfTheUpperAquiferWithTheirBedsByEveryMethod) {
+    const Bed b = pitBed();
+    const std::set<std::pair<int, int>> crossed = crossedCells(b);
+    ASSERT_FALSE(crossed.empty());
+    for (int method = 1; method <= 5; ++method) {
+        int32_t status = 0;
+        couple(b, method, status);
+        ASSERT_EQ(status, 0) << method << ::testing::PrintToString(boxTexts());
+        const auto& el = PITCOUPLING::data().elements;
+        ASSERT_FALSE(el.empty());
+        // The elements in the lake: the crossed cells of the upper aquifer,
+        // which has no layer above, so that its bed is held at its top of
+        // 100 m where the surface lies higher.
+        std::set<std::pair<int, int>> inLake;
+        for (const auto& p : el)
+            if (p.inlake != 0) {
+                EXPECT_EQ(p.lgrid, 0);
+                EXPECT_EQ(p.layer, 1);
+                inLake.insert({p.col, p.row});
+            }
+        std::set<std::pair<int, int>> expected;
+        for (const auto& c : crossed)
+            if (!std::isnan(cellBed(b, c.first, c.second, method))) expected.insert(c);
+        EXPECT_EQ(inLake, expected) << method;
+        // The rim cells whose centre lies outside the bed have no centre
+        // value: the centre method drops them.
+        if (method == 5) {
+            EXPECT_LT(expected.size(), crossed.size());
+        }
+        // The bed and the thickness below it of every lake element.
+        for (const auto& p : el) {
+            if (p.inlake == 0) continue;
+            const double bed = std::min(cellBed(b, p.col, p.row, method), 100.0);
+            EXPECT_NEAR(p.zbed, bed, 2e-4) << method << " " << p.col << " " << p.row;
+            const double left = bed - 70.0;
+            EXPECT_NEAR(p.thick, left < 0.25 ? 0.0 : left, 2e-4);
+        }
+        // The cell with the cone's floor at its corner: the least sample is
+        // the floor itself.
+        if (method == 1) {
+            for (const auto& p : el) {
+                if (p.lgrid == 0 && p.col == 16 && p.row == 16 && p.layer == 1) {
+                    EXPECT_FLOAT_EQ(p.zbed, 78.5f);
+                }
+            }
+        }
+    }
+}
 
 TEST_F(ExamplePitCoupling, CancellingTheSelectionOrTheDialogWritesNothing) {
     const Bed b = pitBed();
