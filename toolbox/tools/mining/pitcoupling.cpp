@@ -438,6 +438,19 @@ void CREATECOUPLING(std::string_view code, std::string_view table, std::span<con
     CUTOFF();
     CALCCOUPLING(status);
     if (status != 0) return fail();
+    // 7. The outputs.
+    if (o.wrpara) {
+        WRITECUTPARA(status);
+        if (status != 0) return fail();
+    }
+    if (o.wrcheck) {
+        WRITECHECKPARA(status);
+        if (status != 0) return fail();
+    }
+    if (o.wrrast) {
+        WRITERAST(status);
+        if (status != 0) return fail();
+    }
 }
 
 }  // namespace PITCOUPLING

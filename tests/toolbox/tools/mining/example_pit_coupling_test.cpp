@@ -141,6 +141,48 @@ double cellBed(const Bed& b, int i, int j, int method) {
     }
 }
 
+// The output of shapelib's dbfdump for the table (one line of names, then
+// a line per record), empty when it cannot be started.
+std::string dbfdump(const fs::path& table, const fs::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string program = "dbfdump", path = table.string();
+    char* argv[] = {program.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, "dbfdump", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    std::ifstream in(output);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// dbfdump's records as maps of field to text.
+std::vector<std::map<std::string, std::string>> dumped(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    std::vector<std::string> names;
+    std::vector<std::map<std::string, std::string>> rows;
+    if (!std::getline(in, line)) return rows;
+    std::istringstream header(line);
+    for (std::string n; header >> n;) names.push_back(n);
+    while (std::getline(in, line)) {
+        std::istringstream r(line);
+        std::map<std::string, std::string> row;
+        // Blank text fields leave no token: the numeric key fields come
+        // after LUPE and are read from the end of the line's tokens.
+        std::vector<std::string> tokens;
+        for (std::string t; r >> t;) tokens.push_back(t);
+        for (size_t k = 0; k < names.size() && k < tokens.size(); ++k)
+            row[names[names.size() - 1 - k]] = tokens[tokens.size() - 1 - k];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 class ExamplePitCoupling : public ExampleToolFixture {
   protected:
     void SetUp() override {
@@ -210,6 +252,73 @@ TEST_F(ExamplePitCoupling, TheLakeElementsAreTheCrossedCellsOfTheUpperAquiferWit
             }
         }
     }
+}
+
+TEST_F(ExamplePitCoupling, TheTablesAndShapefilesOpenInShapelibAndGdalWithTheValues) {
+    const Bed b = pitBed();
+    int32_t status = 0;
+    couple(b, 4, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const fs::path para = fs::path(data_) / "pitpara.dbf", check = fs::path(data_) / "pitcheck.dbf",
+                   rast = fs::path(data_) / "pitrast.dbf";
+    for (const fs::path& f : {para, check, rast}) EXPECT_TRUE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::exists(fs::path(data_) / "pitpara.shp"));
+    EXPECT_TRUE(fs::exists(fs::path(data_) / "pitcheck.shx"));
+    EXPECT_FALSE(fs::exists(fs::path(data_) / "pitrast.shp"));
+
+    // The lake elements from the module, from the last to the first.
+    const auto& el = PITCOUPLING::data().elements;
+    std::vector<const PITCOUPLING::PitElement*> lake;
+    for (size_t e = el.size(); e-- > 0;)
+        if (el[e].lgrid >= 0 && el[e].inlake != 0) lake.push_back(&el[e]);
+    ASSERT_FALSE(lake.empty());
+
+    const std::string dump = dbfdump(para, fs::path(data_) / "dump.txt");
+    if (dump.empty()) GTEST_SKIP() << "dbfdump (Debian shapelib) not available";
+    const auto rows = dumped(dump);
+    ASSERT_EQ(rows.size(), lake.size());
+    char text[32];
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const PITCOUPLING::PitElement& p = *lake[r];
+        EXPECT_EQ(rows[r].at("IS"), std::to_string(p.col));
+        EXPECT_EQ(rows[r].at("JZ"), std::to_string(p.row));
+        EXPECT_EQ(rows[r].at("MG"), "1");
+        EXPECT_EQ(rows[r].at("ZU"), "70.00");
+        const double left = std::min(cellBed(b, p.col, p.row, 4), 100.0) - 70.0;
+        std::snprintf(text, sizeof text, "%.2f", left < 0.25 ? 0.0 : left);
+        EXPECT_EQ(rows[r].at("M1"), text) << p.col << " " << p.row;
+        // The upper aquifer's conductivity of 2e-4 m/s (5e-4 in the channel
+        // from x = 1900 m on).
+        EXPECT_TRUE(rows[r].at("KF1") == "2.0" || rows[r].at("KF1") == "5.0") << rows[r].at("KF1");
+        EXPECT_EQ(rows[r].at("KE1"), "-4");
+        std::snprintf(text, sizeof text, "%.1f", p.col * 100000.0 + p.row * 100.0 + 1.0);
+        EXPECT_EQ(rows[r].at("IDX"), text);
+    }
+
+    // The check table's coupled elements against the module's records.
+    int vertical = 0, horizontal = 0, active = 0;
+    for (const auto& p : el)
+        if (p.lgrid >= 0 && p.thick > 0.0f) {
+            ++active;
+            vertical += p.vercoup != 0;
+            horizontal += p.horcoup != 0;
+        }
+    EXPECT_GT(vertical + horizontal, 0);
+    DBFHandle h = DBFOpen(rast.c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(h), 1 + vertical + horizontal);
+    EXPECT_STREQ(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "STEU")), "q");
+    DBFClose(h);
+
+    if (!OGRINFO::available()) GTEST_SKIP() << "ogrinfo not on the PATH";
+    const std::string info = OGRINFO::read(fs::path(data_) / "pitcheck.shp", fs::path(data_) / "ogrinfo.txt");
+    EXPECT_NE(info.find("Feature Count: " + std::to_string(active)), std::string::npos) << info;
+    EXPECT_NE(info.find("Polygon"), std::string::npos);
+    const std::string paraInfo = OGRINFO::read(fs::path(data_) / "pitpara.shp", fs::path(data_) / "ogrinfo.txt");
+    EXPECT_NE(paraInfo.find("Feature Count: " + std::to_string(lake.size())), std::string::npos) << paraInfo;
+    const std::string rastInfo = OGRINFO::read(rast, fs::path(data_) / "ogrinfo.txt");
+    EXPECT_NE(rastInfo.find("D_R (Real) = 0.3"), std::string::npos) << rastInfo;
+    EXPECT_NE(rastInfo.find("KEK (Integer) = -4"), std::string::npos) << rastInfo;
 }
 
 TEST_F(ExamplePitCoupling, CancellingTheSelectionOrTheDialogWritesNothing) {
