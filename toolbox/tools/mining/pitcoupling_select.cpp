@@ -9,8 +9,10 @@
 // holding a point are those a walk over the whole list would find.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -399,15 +401,37 @@ void CALCHEIGHT(std::span<const int32_t> triangles, int32_t ntri, std::span<cons
     TLV::GEOWORK(heightsCaption, 0.0f);
     std::vector<float> heights;
     TriangleBuckets buckets(triangles, ntri, px, py);
+    // The elements of one column of cells share their footprint: its
+    // samples are taken once.
+    struct Samples {
+        bool all = false;
+        std::vector<float> heights;
+    };
+    struct FootprintHash {
+        size_t operator()(const std::array<double, 4>& k) const {
+            size_t h = 0;
+            for (double v : k) h = h * 1000003u ^ std::hash<double>()(v);
+            return h;
+        }
+    };
+    std::unordered_map<std::array<double, 4>, Samples, FootprintHash> taken;
     for (size_t e = 0; e < el.size(); ++e) {
         TLV::GEOWORK(heightsCaption, progressOf(e + 1, el.size()));
         PitElement& p = el[e];
         if (!(p.thick > 0.0f)) continue;
         const bool above = firstAbove(static_cast<int32_t>(e + 1)) != 0;
-        const bool all = heightsOf(p, buckets, triangles, px, py, pz, heights, status);
-        if (status > 0) {
-            CATERR("ippolm");
-            return;
+        const std::array<double, 4> key = {p.xc, p.yc, p.dx, p.dy};
+        bool all = false;
+        if (const auto at = taken.find(key); at != taken.end()) {
+            all = at->second.all;
+            heights = at->second.heights;
+        } else {
+            all = heightsOf(p, buckets, triangles, px, py, pz, heights, status);
+            if (status > 0) {
+                CATERR("ippolm");
+                return;
+            }
+            taken.emplace(key, Samples{all, heights});
         }
         p.edge = all ? 0 : -1;
         float v = 0.0f;
