@@ -417,6 +417,35 @@ TEST_F(ExamplePitCoupling, TheElementsOfTheRunCoverTheirCells) {
     EXPECT_EQ(found, 4);
 }
 
+TEST_F(ExamplePitCoupling, ElementsOfAnInactiveMagnifierAreLeftOutWithANote) {
+    int32_t status = 0;
+    PITCOUPLING::loadRun((project_ / "save").string() + "/", "h_202007.01", status);
+    ASSERT_EQ(status, 0);
+    // The magnifier's code word cleared: its grid is not known.
+    TLV::STRUCTURE.magnify[199] = 0;
+    for (int32_t language : {1, 0}) {
+        INSTALL.language = language;
+        PITCOUPLING::ISOTOPO(status);
+        ASSERT_EQ(status, 0);
+    }
+    int32_t without = 0, main = 0;
+    for (const auto& p : PITCOUPLING::data().elements) {
+        if (p.lgrid == 1) {
+            EXPECT_FALSE(p.footprint);
+            EXPECT_FLOAT_EQ(p.thick, 0.0f);
+            ++without;
+        } else if (p.lgrid == 0) {
+            EXPECT_TRUE(p.footprint);
+            ++main;
+        }
+    }
+    EXPECT_GT(without, 0);
+    EXPECT_EQ(main, 60 * 60 * 3 - 10 * 10 * 3);  // the main grid without the cells under the magnifier
+    EXPECT_TRUE(boxShown(std::to_string(without) + " elements lie in no known grid and have no footprint"))
+        << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown(std::to_string(without) + " Elemente liegen in keinem bekannten Gitter"));
+}
+
 TEST_F(ExamplePitCoupling, ARunWithoutItsNeighbourIndexGetsItsMessage) {
     for (const auto& e : fs::directory_iterator(project_ / "save")) {
         const std::string n = e.path().filename().string();
