@@ -249,6 +249,12 @@ void READGEO(int32_t& status) {
     const std::array<std::string, 1> extensions{"*"};
     int32_t chosen = 0;
     TLV::FILSELBZ("h", path, name, extensions, 1, full, chosen);
+    if (chosen == 130) {
+        // The selector could not be shown.
+        CATMESS("TALVERON", 130, CatValues(), status);
+        if (status <= 0) status = 1;
+        return fail();
+    }
     if (chosen != 0 || FIXEDTEXT::isBlank(full)) {
         status = chosen > 0 ? chosen : -1;
         return;

@@ -13,10 +13,6 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -35,9 +31,8 @@
 #include "modstruct.h"
 #include "ogrinfo.h"
 #include "pitcoupling.h"
+#include "run_program.h"
 #include "tlv_files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -144,18 +139,7 @@ double cellBed(const Bed& b, int i, int j, int method) {
 // The output of shapelib's dbfdump for the table (one line of names, then
 // a line per record), empty when it cannot be started.
 std::string dbfdump(const fs::path& table, const fs::path& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = "dbfdump", path = table.string();
-    char* argv[] = {program.data(), path.data(), nullptr};
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, "dbfdump", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    if (runProgram({"dbfdump", table.string()}, output.string()) != 0) return {};
     std::ifstream in(output);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -184,21 +168,8 @@ std::vector<std::map<std::string, std::string>> dumped(const std::string& text) 
 }
 
 // Runs a GDAL program with its arguments; true when it ended with 0.
-bool gdal(std::vector<std::string> args, const fs::path& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool gdal(const std::vector<std::string>& args, const fs::path& log) {
+    return runProgram(args, log.string()) == 0;
 }
 
 class ExamplePitCoupling : public ExampleToolFixture {
