@@ -126,7 +126,8 @@ bool fieldPasses(PLATFORM::Dialog& dialog, int32_t control) {
             reset = FIXEDTEXT::trimLeft(fixed10(o.overlap, 1));
             break;
         case 15021:
-            if (v < o.zpmin || v > o.zlakemax)
+            // Without points there is no range to hold the level in.
+            if (o.zpmin <= o.zlakemax && (v < o.zpmin || v > o.zlakemax))
                 message = en ? "The entered value is beyond a valid range!"
                              : "Der eingegebene Wert ist au\xDF" "erhalb des g\xFCltigen Bereichs!";
             reset = FIXEDTEXT::trimLeft(fixed10(o.zlakemax, 1));

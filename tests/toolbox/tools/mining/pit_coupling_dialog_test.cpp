@@ -137,6 +137,13 @@ TEST_F(PitCoupling, OkWithAFailingFieldThatWasNeverLeftKeepsTheDialogOpen) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(boxShown("Please enter a value > 0.05!"));
     EXPECT_FLOAT_EQ(o.overlap, 0.5f);
+    // Without points (the highest value below the lowest) the level has
+    // no range, and OK is taken.
+    o.zlakemax = -3.4028235e38;
+    o.zpmin = 3.4028235e38;
+    ok();
+    PITCOUPLING::SHOWOPTIONDIALOG(status);
+    EXPECT_EQ(status, 0);
     // A dialog that cannot be created.
     TLV::refuseDialogs(true);
     PITCOUPLING::SHOWOPTIONDIALOG(status);
