@@ -417,6 +417,45 @@ TEST_F(ExamplePitCoupling, ElementsOfAnInactiveMagnifierAreLeftOutWithANote) {
     EXPECT_TRUE(boxShown(std::to_string(without) + " Elemente liegen in keinem bekannten Gitter"));
 }
 
+TEST_F(ExamplePitCoupling, TheTimesOwnFilesServeWhereTheRunsAreMissing) {
+    const fs::path save = project_ / "save";
+    const struct {
+        const char* what;
+        bool ownTopology, runTopology, ownIndex, runIndex;
+        int32_t status;
+        const char* message;
+    } cases[] = {
+        {"the run's files", false, true, false, true, 0, ""},
+        {"the time's own files alone", true, false, true, false, 0, ""},
+        {"no topology", false, false, false, true, 1, "Topology not found"},
+        {"no finite-volume index", false, true, false, false, 1, "The saved run has no neighbour index"},
+    };
+    for (const auto& c : cases) {
+        std::error_code ec;
+        for (const char* f : {"to202007.01", "fv202007.01", "topology.kept", "fvindex.kept"}) fs::remove(save / f, ec);
+        fs::copy_file(save / "topology", save / "topology.kept", ec);
+        fs::copy_file(save / "fvindex", save / "fvindex.kept", ec);
+        if (c.ownTopology) fs::copy_file(save / "topology", save / "to202007.01");
+        if (c.ownIndex) fs::copy_file(save / "fvindex", save / "fv202007.01");
+        if (!c.runTopology) fs::remove(save / "topology");
+        if (!c.runIndex) fs::remove(save / "fvindex");
+        screen_->boxes.clear();
+        int32_t status = 0;
+        PITCOUPLING::loadRun(save.string() + "/", "h_202007.01", status);
+        EXPECT_EQ(status, c.status) << c.what;
+        if (*c.message != 0) {
+            EXPECT_TRUE(boxShown(c.message)) << c.what << ::testing::PrintToString(boxTexts());
+        } else {
+            PITCOUPLING::ISOTOPO(status);
+            EXPECT_EQ(status, 0) << c.what;
+            EXPECT_EQ(static_cast<int32_t>(PITCOUPLING::data().elements.size()), TLV::STRUCTURE.divColumns);
+            EXPECT_FALSE(TLV::STRUCTURE.fvindex.empty()) << c.what;
+        }
+        fs::rename(save / "topology.kept", save / "topology", ec);
+        fs::rename(save / "fvindex.kept", save / "fvindex", ec);
+    }
+}
+
 TEST_F(ExamplePitCoupling, ARunWithoutItsNeighbourIndexGetsItsMessage) {
     for (const auto& e : fs::directory_iterator(project_ / "save")) {
         const std::string n = e.path().filename().string();
