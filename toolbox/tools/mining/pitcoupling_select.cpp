@@ -559,7 +559,9 @@ void CALCCOUPLING(int32_t& status) {
         const int32_t count = COUNTHORIN(static_cast<int32_t>(e + 1));
         const double larger = std::max(p.dx, p.dy);
         p.hlength = static_cast<float>(std::max(count, 1) * larger);
-        p.hbottom = std::max(p.nbtop, p.zbot);
+        // Without a neighbour that qualifies the face reaches down to the
+        // element's bottom (not to the marker of no neighbour).
+        p.hbottom = p.nbtop < kHeightBound ? std::max(p.nbtop, p.zbot) : p.zbot;
         p.hdist = static_cast<float>(0.5 * larger);
     }
     status = 0;

@@ -280,4 +280,21 @@ TEST_F(PitCoupling, TheCouplingDecisionFollowsTheTopsOfTheNeighbours) {
     }
 }
 
+TEST_F(PitCoupling, AnUpperEdgeElementWithoutNeighboursCouplesDownToItsBottom) {
+    Block{3, 1, 1, 0.0, 0.0, 10.0, {50.0f}, {10.0f}}.install(0.0f);
+    auto& el = PITCOUPLING::data().elements;
+    el[0].thick = el[2].thick = 0.0f;  // neither active nor in the lake
+    PitElement& m = el[1];
+    m.zbed = 61.0f;
+    m.edge = m.upper = -1;
+    PITCOUPLING::data().options.alwayshor = true;
+    int32_t status = 0;
+    PITCOUPLING::CALCCOUPLING(status);
+    EXPECT_FLOAT_EQ(m.nbtop, PITCOUPLING::kNoNeighbour);
+    EXPECT_NE(m.horcoup, 0);
+    EXPECT_NE(m.vercoup, 0);
+    EXPECT_FLOAT_EQ(m.hbottom, 50.0f);
+    EXPECT_FLOAT_EQ(m.hlength, 10.0f);
+}
+
 }  // namespace
