@@ -334,6 +334,23 @@ TEST_F(ExamplePitCoupling, TheTablesAndShapefilesOpenInShapelibAndGdalWithTheVal
     EXPECT_TRUE(fs::exists(picture));
 }
 
+TEST_F(ExamplePitCoupling, WithoutPointsEveryElementIsDroppedAndTheTablesAreEmpty) {
+    const Bed none;
+    int32_t status = 0;
+    couple(none, 1, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    for (const auto& p : PITCOUPLING::data().elements) EXPECT_FLOAT_EQ(p.thick, 0.0f);
+    DBFHandle h = DBFOpen((fs::path(data_) / "pitpara.dbf").c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(h), 0);
+    EXPECT_EQ(DBFGetFieldCount(h), 9);
+    DBFClose(h);
+    h = DBFOpen((fs::path(data_) / "pitrast.dbf").c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(h), 1);  // the lake's record alone
+    DBFClose(h);
+}
+
 TEST_F(ExamplePitCoupling, CancellingTheSelectionOrTheDialogWritesNothing) {
     const Bed b = pitBed();
     cancel();
