@@ -28,9 +28,6 @@ namespace {
 
 constexpr double kSmallest = 1e-15;        // smallest conductivity and conductance
 constexpr double kNonDarcyScale = 1.2160246e-5;
-// The fewest volumes a part of the conductance passes takes on a core of
-// its own.
-constexpr size_t kVolumesPerPart = 8192;
 
 // Half the saturated height a of a volume of thickness T, at most T / 2.
 double halfSaturated(double a, double T) {

@@ -24,6 +24,11 @@ using SUBBLDWORK::dimension;
 using SUBBLDWORK::elementCount;
 using SUBBLDWORK::readReals;
 
+// The fewest volumes a part of a pass over the volumes takes on a core of
+// its own: the passes of a large model are shared over the cores of the
+// process's affinity in parts of consecutive volumes.
+constexpr size_t kVolumesPerPart = 8192;
+
 // Markers: written for "none" and "no upper limit"; a value not above
 // kGivenLimit is not given, one of kLimit or more no limit.
 constexpr float kNone = -1e38f;
