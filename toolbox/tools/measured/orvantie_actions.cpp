@@ -13,11 +13,14 @@
 #include "filesel.h"
 #include "fixedtext.h"
 #include "flacon.h"
+#include "flafit.h"
 #include "flagrd.h"
+#include "geoipolv.h"
 #include "ipol3.h"
 #include "ipolgri.h"
 #include "ippol.h"
 #include "isohcut.h"
+#include "measured_services.h"
 #include "measured_tools.h"
 #include "points.h"
 #include "routine.h"
@@ -144,6 +147,69 @@ void parameterTables(MeasuredRun& run, int32_t code, int32_t& status) {
     }
 }
 
+// The characteristic of the pit whose floor the run's surface is: the
+// pit level table <geoout>/database/<data set>res.dbf, the curves and the
+// text tables.
+void pitCharacteristic(MeasuredRun& run, const ToolArguments& arguments, int32_t& status) {
+    std::string output;
+    if (!folderOf("geoout", output, status)) return;
+    std::string table =
+        FIXEDTEXT::fit(output + "database" + INSTALL.pathSeparator + FIXEDTEXT::trimRight(run.dataSet) + "res.dbf", 256);
+    std::vector<double> levels(kMostPitLevels), areas(kMostPitLevels);
+    int32_t nlev = 0;
+    const std::span<double> labelX = AREA::viewAs<double>(arguments.a), labelY = AREA::viewAs<double>(arguments.b);
+    const TriangulatedSurface s = surfaceOf(run);
+    FLACAL(run.dataSet, table, s.triangles, s.x, s.y, s.z, s.ntri, levels, areas, nlev, labelX, labelY,
+           static_cast<int32_t>(std::min(labelX.size(), labelY.size())), status);
+    if (status > 0) return;
+    status = 0;
+}
+
+// The extent points of the run's surface, with room for one per measured
+// point in the block "ipolv" while the file is written (more than that are
+// kept all the same).
+void arealExtent(MeasuredRun& run, int32_t& status) {
+    AREABOPN("ipolv", status);
+    if (status != 0) return;
+    const int64_t n = std::max(run.np, 1);
+    int64_t address = 0;
+    const bool room = !AREA::chunkOf<double>(n, address).empty() && !AREA::chunkOf<double>(n, address).empty() &&
+                      !AREA::chunkOf<int32_t>((n + 1) / 2, address).empty();
+    if (!room || !AREA::enoughSpace("ORVANTIE", 10, status)) {
+        if (status <= 0) {
+            int64_t f = 0;
+            AREAFR(f);
+            CatValues v;
+            v.i(AREA::missingKilobytes(std::min<int64_t>(f, -1)));
+            CATMESS("ORVANTIE", 10, v, status);
+            status = 1;
+        }
+        int32_t closing = 0;
+        AREABCLS("ipolv", closing);
+        return;
+    }
+    const TriangulatedSurface s = surfaceOf(run);
+    ExtentPoints points;
+    GEOIPOLV(run.path, s.x, s.y, s.z, points, s.triangles, s.ntri, status);
+    int32_t closing = 0;
+    AREABCLS("ipolv", closing);
+    if (status == 0) status = closing;
+}
+
+// The coupling of the pit lake with the groundwater model, by the mining
+// family's driver; a cancel is no error.
+void pitCoupling(MeasuredRun& run, int32_t& status) {
+    const auto couple = measuredServices().createCoupling;
+    if (couple == nullptr) {
+        DAFFIRM(english() ? "This action is not available yet." : "Diese Aktion ist noch nicht verf\xFC" "gbar.", 1);
+        return;
+    }
+    const TriangulatedSurface s = surfaceOf(run);
+    couple(INSTALL.projectCode, run.dataSet, s.x, s.y, s.z, s.np, run.contour, run.perturbation, s.triangles, s.ntri,
+           status);
+    if (status < 0) status = 0;
+}
+
 }  // namespace
 
 float contourLevel(float lowest, float highest) {
@@ -238,6 +304,15 @@ bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t cod
             FLACON(cut, status);
             return true;
         }
+        case 21:
+            pitCharacteristic(run, arguments, status);
+            return true;
+        case 22:
+            arealExtent(run, status);
+            return true;
+        case 23:
+            pitCoupling(run, status);
+            return true;
         default:
             return false;
     }
