@@ -38,9 +38,9 @@ int32_t decimalsOf(std::string_view name) {
 std::string coordinate(double v, int32_t width, int32_t decimals) {
     char b[64];
     for (int32_t d = std::clamp(decimals + 1, 0, 9); d >= 0; --d) {
-        std::snprintf(b, sizeof b, "%*.*f", width, d, v);
-        if (static_cast<int32_t>(std::strlen(b)) < width || (d == 0 && static_cast<int32_t>(std::strlen(b)) <= width))
-            return b;
+        std::snprintf(b, sizeof b, "%.*f", d, v);
+        const auto n = static_cast<int32_t>(std::strlen(b));
+        if (n < width || (d == 0 && n <= width)) return std::string(static_cast<size_t>(width - n), ' ') + b;
     }
     return b;
 }
