@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -153,6 +154,10 @@ void parameterTables(MeasuredRun& run, int32_t code, int32_t& status) {
 void pitCharacteristic(MeasuredRun& run, const ToolArguments& arguments, int32_t& status) {
     std::string output;
     if (!folderOf("geoout", output, status)) return;
+    // The folders of the results are made when the output folder has
+    // none yet.
+    std::error_code ec;
+    for (const char* sub : {"database", "result"}) std::filesystem::create_directories(output + sub, ec);
     std::string table =
         FIXEDTEXT::fit(output + "database" + INSTALL.pathSeparator + FIXEDTEXT::trimRight(run.dataSet) + "res.dbf", 256);
     std::vector<double> levels(kMostPitLevels), areas(kMostPitLevels);
