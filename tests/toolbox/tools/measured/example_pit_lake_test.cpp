@@ -29,6 +29,9 @@
 #include "line_file_reader.h"
 #include "measured_install.h"
 #include "orvantie.h"
+#include "plot_readers.h"
+#include "plt_raster.h"
+#include "plt_window.h"
 #include "run_program.h"
 #include "tlv_files.h"
 #include "tlv_screen.h"
@@ -157,12 +160,23 @@ TEST_F(PitLakeExample, TheCharacteristicOfTheSurveyedPit) {
     ASSERT_FALSE(HasFatalFailure());
     select(1079, position(21));
     ok();
+    PLATFORM::Raster areaShown, volumeShown;
+    window().action([&] { areaShown = PLATFORM::snapshot(); });
     saveTheDiagram("examsurvf.lin");
+    window().action([&] { volumeShown = PLATFORM::snapshot(); });
     saveTheDiagram("examsurvv.lin");
     pressLabelled("Decimal comma");
     cancel();  // leave
     run("characteristic");
     ASSERT_FALSE(HasFatalFailure());
+    // The diagrams as the display showed them, kept for a person to look
+    // at.
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_GT(drawnPixels(areaShown), 2000);
+    EXPECT_GT(drawnPixels(volumeShown), 2000);
+    EXPECT_TRUE(areaShown.writePng((pictures / "survey_pit_area.png").string()));
+    EXPECT_TRUE(volumeShown.writePng((pictures / "survey_pit_volume.png").string()));
     for (const char* saved : {"examsurvf.lin saved", "examsurvres.dbf saved", "examsurvv.lin saved", "examsurv.vol saved"})
         EXPECT_TRUE(boxShown(saved)) << saved << ": " << shown();
     const Survey s = survey();
