@@ -142,6 +142,9 @@ bool levelAreas(std::span<const int32_t> triangles, std::span<const double> x, s
     if (!valued) return false;
     pitLevels(vmin, vmax, levels, nlev);
     std::fill(areas.begin(), areas.begin() + nlev, 0.0);
+    // The areas of the triangles wholly below a level, by the lowest such
+    // level.
+    std::vector<double> whole(static_cast<size_t>(nlev), 0.0);
     const bool en = english();
     const char* caption = en ? "Area calculation" : "Fl\xE4" "chenberechnung";
     if (progress) GEOWORK(caption, 0.0f);
@@ -156,7 +159,12 @@ bool levelAreas(std::span<const int32_t> triangles, std::span<const double> x, s
             all = all && std::fabs(z[static_cast<size_t>(c)]) <= 5.0e37f;
         }
         if (!all) continue;
-        for (int32_t m = 1; m < nlev; ++m) {
+        // Levels at or below the lowest corner leave the triangle above
+        // them: the loop starts at the first level above it.
+        const float low = std::min({z[0], z[1], z[2]});
+        const auto from = std::upper_bound(levels.begin() + 1, levels.begin() + nlev, low,
+                                           [](float v, double level) { return v < static_cast<float>(level); });
+        for (auto m = static_cast<int32_t>(from - levels.begin()); m < nlev; ++m) {
             const auto L = static_cast<float>(levels[static_cast<size_t>(m)]);
             std::array<int32_t, 3> below{}, above{};
             int32_t k = 0, j = 0;
@@ -177,17 +185,24 @@ bool levelAreas(std::span<const int32_t> triangles, std::span<const double> x, s
             auto Y = [&](int32_t i) { return y[static_cast<size_t>(p[static_cast<size_t>(order[static_cast<size_t>(i)])] - 1)]; };
             auto Z = [&](int32_t i) { return z[static_cast<size_t>(order[static_cast<size_t>(i)])]; };
             const double ax = X(1) - X(0), ay = Y(1) - Y(0), bx = X(2) - X(0), by = Y(2) - Y(0);
-            const double whole = std::fabs(ax * by - ay * bx);
+            const double full = std::fabs(ax * by - ay * bx);
             if (k == 3) {
-                for (int32_t q = m; q < nlev; ++q) areas[static_cast<size_t>(q)] += 0.5 * whole;
+                // Below this level and every higher one: added to them all
+                // once the triangles are done.
+                whole[static_cast<size_t>(m)] += 0.5 * full;
                 break;
             }
             // The level lies strictly between the lone corner and each of
             // the others, so neither difference below is zero.
             const float a = (L - Z(0)) / (Z(1) - Z(0)), b = (L - Z(0)) / (Z(2) - Z(0));
             const double small = std::fabs(a * ax * (b * by) - a * ay * (b * bx));
-            areas[static_cast<size_t>(m)] += k == 1 ? 0.5 * small : 0.5 * (whole - small);
+            areas[static_cast<size_t>(m)] += k == 1 ? 0.5 * small : 0.5 * (full - small);
         }
+    }
+    double below = 0.0;
+    for (int32_t m = 1; m < nlev; ++m) {
+        below += whole[static_cast<size_t>(m)];
+        areas[static_cast<size_t>(m)] += below;
     }
     if (progress) GEOWORK(caption, 100.0f);
     return true;
