@@ -45,6 +45,24 @@ TriangulatedSurface surfaceOf(const MeasuredRun& run) {
             std::span<const double>(run.y).first(n), std::span<const float>(run.value).first(n), run.np};
 }
 
+// Whether the chunks taken in the open block found room (taken) and the
+// work area is not short: otherwise ORVANTIE 10 with the missing
+// kilobytes, the block closed and status 1.
+bool roomInBlock(const char* block, bool taken, int32_t& status) {
+    if (taken && AREA::enoughSpace("ORVANTIE", 10, status)) return true;
+    if (status <= 0) {
+        int64_t f = 0;
+        AREAFR(f);
+        CatValues v;
+        v.i(AREA::missingKilobytes(std::min<int64_t>(f, -1)));
+        CATMESS("ORVANTIE", 10, v, status);
+        status = 1;
+    }
+    int32_t closing = 0;
+    AREABCLS(block, closing);
+    return false;
+}
+
 // The raster grids: the capacity from the free words f of the work area
 // (ASCII and Surfer grids 2 f - 2 cells up to 50 000 000, the binary grid
 // f - 100 up to 25 000 000), the triangle table in a chunk of block
@@ -58,17 +76,7 @@ void rasterGrid(MeasuredRun& run, int32_t code, int32_t& status) {
     int64_t address = 0;
     std::span<int32_t> table;
     if (n > 0) table = AREA::chunkOf<int32_t>((n + 1) / 2, address);
-    if (n <= 0 || !AREA::enoughSpace("ORVANTIE", 10, status)) {
-        if (status <= 0) {
-            CatValues v;
-            v.i(AREA::missingKilobytes(std::min<int64_t>(f, -1)));
-            CATMESS("ORVANTIE", 10, v, status);
-            status = 1;
-        }
-        int32_t closing = 0;
-        AREABCLS("flagrd", closing);
-        return;
-    }
+    if (!roomInBlock("flagrd", n > 0, status)) return;
     const TriangulatedSurface s = surfaceOf(run);
     const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(n, table.size()));
     if (code == 10) FLAGRDAA(run.dataSet, s, table, capacity, run.xmin, run.xmax, run.ymin, run.ymax, status);
@@ -180,19 +188,7 @@ void arealExtent(MeasuredRun& run, int32_t& status) {
     int64_t address = 0;
     const bool room = !AREA::chunkOf<double>(n, address).empty() && !AREA::chunkOf<double>(n, address).empty() &&
                       !AREA::chunkOf<int32_t>((n + 1) / 2, address).empty();
-    if (!room || !AREA::enoughSpace("ORVANTIE", 10, status)) {
-        if (status <= 0) {
-            int64_t f = 0;
-            AREAFR(f);
-            CatValues v;
-            v.i(AREA::missingKilobytes(std::min<int64_t>(f, -1)));
-            CATMESS("ORVANTIE", 10, v, status);
-            status = 1;
-        }
-        int32_t closing = 0;
-        AREABCLS("ipolv", closing);
-        return;
-    }
+    if (!roomInBlock("ipolv", room, status)) return;
     const TriangulatedSurface s = surfaceOf(run);
     ExtentPoints points;
     GEOIPOLV(run.path, s.x, s.y, s.z, points, s.triangles, s.ntri, status);

@@ -23,7 +23,6 @@
 #include <set>
 #include <sstream>
 
-#include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "lake_files_layout.h"
 #include "line_file_reader.h"
@@ -33,6 +32,7 @@
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "run_program.h"
+#include "survey_fixture.h"
 #include "tlv_files.h"
 #include "tlv_screen.h"
 #include "tool_tables.h"
@@ -42,69 +42,8 @@ namespace {
 using namespace TLV;
 namespace fs = std::filesystem;
 
-// The survey as the test reads it: points by record number, triangles of
-// the triangle file.
-struct Survey {
-    std::vector<double> x, y, z;
-    std::vector<std::array<int32_t, 3>> triangles;
-    bool valued(int32_t p) const { return std::fabs(z[static_cast<size_t>(p - 1)]) < 5e37; }
-    // The valued triangles' area and their volume below the level.
-    void below(double level, double& area, double& volume) const {
-        area = volume = 0.0;
-        for (const auto& t : triangles) {
-            if (!valued(t[0]) || !valued(t[1]) || !valued(t[2])) continue;
-            const auto a = static_cast<size_t>(t[0] - 1), b = static_cast<size_t>(t[1] - 1),
-                       c = static_cast<size_t>(t[2] - 1);
-            const double s = std::fabs((x[b] - x[a]) * (y[c] - y[a]) - (x[c] - x[a]) * (y[b] - y[a])) / 2.0;
-            area += s;
-            volume += s * (level - (z[a] + z[b] + z[c]) / 3.0);
-        }
-    }
-};
-
-class PitLakeExample : public ExampleToolFixture {
+class PitLakeExample : public SurveyFixture {
   protected:
-    void SetUp() override {
-        ExampleToolFixture::SetUp();
-        MEASURED::install();
-        TLV::dialogHooks().affirm = nullptr;
-        table_ = project_ / "talveron" / "example" / "data" / "examsurv.dbf";
-        std::string geoout;
-        int32_t status = 0;
-        ASSERT_TRUE(TLV::folderOf("geoout", geoout, status));
-        out_ = fs::absolute(geoout);
-    }
-    static int32_t position(int32_t code, bool missing = false) {
-        const auto items = mainMenu({true, true, 17, missing, 0, true, "exam"});
-        const auto at = std::find_if(items.begin(), items.end(), [code](const MenuItem& i) { return i.code == code; });
-        return static_cast<int32_t>(at - items.begin()) + 1;
-    }
-    std::string shown() {
-        std::string s;
-        for (const auto& t : boxTexts()) s += t + " | ";
-        return s;
-    }
-    void run(const std::string& what, int32_t expect = 0) {
-        std::vector<int64_t> a(200000), b(200000);
-        const std::string file = FIXEDTEXT::fit(table_.string(), 256);
-        ToolArguments args{file, "", a, b, {}, {}, {}};
-        int32_t status = -1;
-        ORVANTIE(args, status);
-        ASSERT_EQ(status, expect) << what << ": " << shown();
-        EXPECT_TRUE(window().scriptDone()) << what << ": " << shown();
-    }
-    // The first run: Triangulation (the outer contour from the rand
-    // positions, the run begun anew), the triangles not seen, then leave.
-    void triangulate() {
-        const auto items = mainMenu({true, true, 7, false, 1, false, "exam"});
-        const auto at = std::find_if(items.begin(), items.end(), [](const MenuItem& i) { return i.code == 8; });
-        select(1079, static_cast<int32_t>(at - items.begin()) + 1);
-        ok();
-        cancel();                // no distance for an outer contour
-        screen_->answer(false);  // the triangles not seen
-        cancel();                // the menu of the new run: leave
-        run("triangulation");
-    }
     // A diagram shown: File, Save... as the line file of the name, the
     // limits as they are, no other format.
     void saveTheDiagram(const std::string& name) {
@@ -113,20 +52,6 @@ class PitLakeExample : public ExampleToolFixture {
         ok();
         ok();
         cancel();
-    }
-    Survey survey() {
-        Survey s;
-        for (const auto& r : tooltables::readWithShapelib(table_)) {
-            s.x.push_back(std::stod(r.at("x")));
-            s.y.push_back(std::stod(r.at("y")));
-            const std::string e = r.count("zexp") ? tooltables::trimmed(r.at("zexp")) : "";
-            s.z.push_back(std::stod(r.at("z")) * std::pow(10.0, e.empty() ? 0.0 : std::stod(e)));
-        }
-        LAKEFILES::Triangulation t;
-        EXPECT_EQ(LAKEFILES::readTriangulation((out_ / "result" / "examsurv.tri").string(), t),
-                  LAKEFILES::TriangulationRead::kRead);
-        for (const auto& c : t.corners) s.triangles.push_back({c[0], c[1], c[2]});
-        return s;
     }
     // The .csv as Python's csv reader reads it (semicolons): its rows.
     std::vector<std::vector<std::string>> csvRows(const fs::path& file) {
@@ -152,7 +77,6 @@ class PitLakeExample : public ExampleToolFixture {
         std::replace(t.begin(), t.end(), ',', '.');
         return std::stod(t);
     }
-    fs::path table_, out_;
 };
 
 TEST_F(PitLakeExample, TheCharacteristicOfTheSurveyedPit) {
@@ -288,7 +212,7 @@ TEST_F(PitLakeExample, TheExtentOfASurveyOfThePitAlone) {
     tooltables::writeTable(table_, fields, table);
     triangulate();
     ASSERT_FALSE(HasFatalFailure());
-    select(1079, position(22, true));
+    select(1079, position(22, 0, true));
     ok();
     cancel();  // leave
     run("extent");

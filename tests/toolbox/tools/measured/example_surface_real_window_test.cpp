@@ -4,7 +4,8 @@
 // line, limits and exaggeration accepted. The headless window through the
 // program's main loop and the program in the real window under Xvfb,
 // answered through xdotool, show the same section pixel for pixel (both
-// pictures kept in the tests' output folder).
+// pictures kept in the tests' output folder); the same for the area
+// diagram of the pit's characteristic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +89,54 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
         ASSERT_TRUE(answerBox(x, w, key)) << key << "; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, section, pictures, "survey_section");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+}
+
+// The pit's characteristic: "Characteristic of a remaining pit" on the
+// triangulated survey shows the area diagram alike in both windows; File,
+// Exit leaves the diagram, the level table and the text tables are written
+// and the program ends.
+TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
+    PLATFORM::Raster diagram;
+    {
+        enter(project_);
+        int32_t status = -1;
+        const std::string file = table_.string();
+        const char* argv[] = {"talveron", file.c_str()};
+        TLV::STARTUP(2, argv, status);
+        ASSERT_EQ(status, 0);
+        select(1079, position(TLV::mainMenu({true, true, 7, false, 0, false, "exam"}), 8));
+        ok();
+        cancel();             // no distance for an outer contour
+        pressLabelled("no");  // the triangles not seen
+        select(1079, position(TLV::mainMenu({true, true, 17, false, 0, true, "exam"}), 21));
+        ok();
+        window().action([&] { diagram = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the diagram and the tool
+        ok();                              // the decimal comma
+        TLV::MAINLOOP();
+        TLV::SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
+        TestFolder::enter(root_);
+    }
+    ASSERT_GT(drawnPixels(diagram), 2000);
+    EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
+    EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
+    fs::remove(project_ / "result" / "examsurv.vol");
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::string output = programOutput();
+    Process program({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window w = x.waitForWindow("tlvtools", program);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerFarDown(x, "Selection", position(TLV::mainMenu({true, true, 17, false, 0, true, "exam"}), 21), program))
+        << "the menu: Characteristic of a remaining pit";
+    showsAndKeeps(x, w, diagram, pictures, "survey_pit_area");
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
 }
 
 }  // namespace
