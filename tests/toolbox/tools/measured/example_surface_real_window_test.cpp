@@ -40,6 +40,28 @@ class SurfaceWindow : public RealSessionFixture {
     }
     // The position of the section in the menu of the triangulated survey.
     static int32_t sectionPosition() { return position(TLV::mainMenu({true, true, 17, false, 0, true, "exam"}), 18); }
+    // The headless program started with the survey, the survey
+    // triangulated (its triangles not seen; the run begins anew with the
+    // outer contour the RAND positions gave).
+    void startTriangulated() {
+        enter(project_);
+        int32_t status = -1;
+        const std::string file = table_.string();
+        const char* argv[] = {"talveron", file.c_str()};
+        TLV::STARTUP(2, argv, status);
+        ASSERT_EQ(status, 0);
+        select(1079, position(TLV::mainMenu({true, true, 7, false, 0, false, "exam"}), 8));
+        ok();
+        cancel();             // no distance for an outer contour
+        pressLabelled("no");  // the triangles not seen
+    }
+    // The program's main loop through the script given, and its end.
+    void runToTheEnd() {
+        TLV::MAINLOOP();
+        TLV::SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
+        TestFolder::enter(root_);
+    }
     fs::path table_;
 };
 
@@ -49,16 +71,8 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
     // the RAND positions gave), then the section.
     PLATFORM::Raster section;
     {
-        enter(project_);
-        int32_t status = -1;
-        const std::string file = table_.string();
-        const char* argv[] = {"talveron", file.c_str()};
-        TLV::STARTUP(2, argv, status);
-        ASSERT_EQ(status, 0);
-        select(1079, position(TLV::mainMenu({true, true, 7, false, 0, false, "exam"}), 8));
-        ok();
-        cancel();              // no distance for an outer contour
-        pressLabelled("no");   // the triangles not seen
+        startTriangulated();
+        ASSERT_FALSE(HasFatalFailure());
         select(1079, sectionPosition());
         ok();
         cancel();  // no trace file
@@ -68,10 +82,7 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
         window().action([&] { section = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 4);  // Exit: the section and the tool
         cancel();                          // no other format
-        TLV::MAINLOOP();
-        TLV::SHUTDOWN();
-        EXPECT_TRUE(window().scriptDone());
-        TestFolder::enter(root_);
+        runToTheEnd();
     }
     ASSERT_GT(drawnPixels(section), 5000);
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
@@ -98,25 +109,14 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
 TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
     PLATFORM::Raster diagram;
     {
-        enter(project_);
-        int32_t status = -1;
-        const std::string file = table_.string();
-        const char* argv[] = {"talveron", file.c_str()};
-        TLV::STARTUP(2, argv, status);
-        ASSERT_EQ(status, 0);
-        select(1079, position(TLV::mainMenu({true, true, 7, false, 0, false, "exam"}), 8));
-        ok();
-        cancel();             // no distance for an outer contour
-        pressLabelled("no");  // the triangles not seen
+        startTriangulated();
+        ASSERT_FALSE(HasFatalFailure());
         select(1079, position(TLV::mainMenu({true, true, 17, false, 0, true, "exam"}), 21));
         ok();
         window().action([&] { diagram = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 4);  // Exit: the diagram and the tool
         ok();                              // the decimal comma
-        TLV::MAINLOOP();
-        TLV::SHUTDOWN();
-        EXPECT_TRUE(window().scriptDone());
-        TestFolder::enter(root_);
+        runToTheEnd();
     }
     ASSERT_GT(drawnPixels(diagram), 2000);
     EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
