@@ -229,8 +229,6 @@ std::vector<Hook> hooks() {
         built("toolServices.isopcut", tool.isopcut, &TLV::ISOPCUT, "TLV::ISOPCUT (measured values)"),
         built("measuredServices.pupdat", measured.pupdat, static_cast<decltype(measured.pupdat)>(&TLV::PUPDAT),
               "TLV::PUPDAT (parameters)"),
-        waiting("measuredServices.createCoupling", measured.createCoupling,
-                "issue 106, pit-lake coupling driver (empty: not available)"),
         built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),
         built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT,
               "CONTRLFILE::TIME_UNIT (parameters)"),

@@ -1,10 +1,10 @@
 // What the measured-values tool takes from the tool families above it,
 // filled at start-up by their install(): the update of a parameter table
 // by cell key (PUPDAT, dbftopar.h), through which every writer of
-// parameter values goes, and the set-up of the coupling of a pit lake
-// with the groundwater model from the triangulated lake bed. Empty: the
-// interpolation onto parameter tables, or the coupling, says "not
-// available" and changes nothing.
+// parameter values goes. Empty: the interpolation onto parameter tables
+// says "not available" and changes nothing. And the coupling of a remaining
+// pit lake with the model (PITCOUPLING::CREATECOUPLING, pitcoupling.h of the
+// mining family) for the loaded points, values and triangles.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +28,8 @@ using CellUpdates = std::function<bool(CellUpdate&, int32_t&)>;
 struct MeasuredServices {
     void (*pupdat)(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
                    const CellUpdates& next, int32_t& updated, int32_t& status) = nullptr;
-    // The coupling of the pit lake whose bed the run's points and triangles
-    // (three corners, 1-based, per triangle) give: the project code, the
-    // data set name, the points' coordinates and values, their count, the
-    // contour and perturbation lists of the run, the triangles and their
-    // count. status 0, -1 when the user cancelled, positive after a
-    // message.
-    void (*createCoupling)(std::string_view code, std::string_view dataSet, std::span<const double> x,
+    void (*createCoupling)(std::string_view code, std::string_view table, std::span<const double> x,
                            std::span<const double> y, std::span<const float> z, int32_t n,
-                           std::span<const int32_t> contour, std::span<const int32_t> perturbation,
                            std::span<const int32_t> triangles, int32_t ntri, int32_t& status) = nullptr;
 };
 MeasuredServices& measuredServices();

@@ -206,8 +206,7 @@ void pitCoupling(MeasuredRun& run, int32_t& status) {
         return;
     }
     const TriangulatedSurface s = surfaceOf(run);
-    couple(INSTALL.projectCode, run.dataSet, s.x, s.y, s.z, s.np, run.contour, run.perturbation, s.triangles, s.ntri,
-           status);
+    couple(INSTALL.projectCode, run.dataSet, s.x, s.y, s.z, s.np, s.triangles, s.ntri, status);
     if (status < 0) status = 0;
 }
 
