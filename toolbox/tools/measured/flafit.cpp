@@ -67,6 +67,9 @@ bool showDiagram(const Diagram& d, std::span<const double> xv, std::span<const d
     int32_t capacity = 0;
     if (!graphicBlock(xs, ys, capacity, status)) return failed(status);
     float x0 = 0.0f, x1 = static_cast<float>(xv[static_cast<size_t>(n - 1)]), step = 0.0f;
+    // A floor of triangles without area (all of them on a line) still gets
+    // an axis of some length.
+    if (!(x1 > 0.0f)) x1 = 1.0f;
     GEOSCA(x0, x1, step);
     float y0 = static_cast<float>(h[0]), y1 = static_cast<float>(h[static_cast<size_t>(n - 1)]);
     GEOSCA(y0, y1, step);
