@@ -220,7 +220,8 @@ std::vector<Literal> literalsOf(const std::string& source) {
 //   folder: the arguments of these routines;
 const std::set<std::string_view> kLabelRoutines = {
     "CATERR",   "AREABOPN",      "AREABCLS",        "inBlock",         "FILENAME",     "LOGICALNAMEGIVEN",
-    "folderOf", "catalogueLine", "catalogueHasKey", "readLabelFile",   "readLegendFile", "fixedFile"};
+    "folderOf", "catalogueLine", "catalogueHasKey", "readLabelFile",   "readLegendFile", "fixedFile",
+    "sheetStart"};
 // - file names and the program's name, where they stand (file from the
 //   project's root, literal).
 const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {

@@ -358,7 +358,7 @@ void FLAFIT(std::span<const double> levels, std::span<const double> areas, int32
     const bool en = english();
     n = std::min<int32_t>({n, static_cast<int32_t>(levels.size()), static_cast<int32_t>(areas.size())});
     if (n < 2) {
-        CATMESS("ORVANTIE", 240, CatValues{}, status);
+        CATMESS("ORVANTIE", 260, CatValues{}, status);
         failed(status);
         return;
     }
@@ -446,7 +446,7 @@ void FLACAL(std::string_view dataSet, std::string& tablePath, std::span<const in
     status = 0;
     if (!levelAreas(triangles, x, y, values, ntri, levels, areas, nlev)) {
         // No levels can be formed without a value.
-        CATMESS("ORVANTIE", 240, CatValues{}, status);
+        CATMESS("ORVANTIE", 260, CatValues{}, status);
         if (status <= 0) status = 1;
         CATERR("flacal");
         return;

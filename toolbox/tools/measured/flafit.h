@@ -80,7 +80,7 @@ void FLAFIT(std::span<const double> levels, std::span<const double> areas, int32
 
 // The level areas of the triangulated floor (levelAreas, with the progress
 // caption "Area calculation"), then FLAFIT. A floor without a valued corner
-// gives ORVANTIE 240 and status 1. "flacal" on the traceback after a
+// gives ORVANTIE 260 and status 1. "flacal" on the traceback after a
 // failure.
 void FLACAL(std::string_view dataSet, std::string& tablePath, std::span<const int32_t> triangles,
             std::span<const double> x, std::span<const double> y, std::span<const float> values, int32_t ntri,

@@ -5,11 +5,11 @@
 // at the cell centres, 15 the average, minimum or maximum over the cell),
 // the section through the surface (18), the outer contour shown and saved
 // from the range of the values (19) and the contour polygon of a level
-// asked for (20), the characteristic of a remaining pit (21: its level
-// table, curves and text tables, FLACAL), the areal extent of the values
-// (22, GEOIPOLV) and the coupling of the pit lake with the groundwater
-// model (23, the mining family's driver). 16 and 17 (contour lines of
-// scattered values) are not available yet.
+// asked for (20), the contour graphic of the values, built anew (16) or
+// appended to a line file (17), the characteristic of a remaining pit (21:
+// its level table, curves and text tables, FLACAL), the areal extent of
+// the values (22, GEOIPOLV) and the coupling of the pit lake with the
+// groundwater model (23, the mining family's driver).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // runs them from the menu after the triangulation: the characteristic of
 // the pit (both diagrams saved as line files from the display's File menu,
 // the decimal comma chosen), the areal extent of a survey of the pit alone
-// and the coupling entry.
+// and the coupling of the pit lake with the example's model.
 //
 // The references are computed here from the points (read by shapelib) and
 // the triangle file (the reader both programs share): the area at the top
@@ -27,6 +27,9 @@
 #include "lake_files_layout.h"
 #include "line_file_reader.h"
 #include "measured_install.h"
+#include "measured_services.h"
+#include "mining_install.h"
+#include "pitcoupling.h"
 #include "orvantie.h"
 #include "plot_readers.h"
 #include "plt_raster.h"
@@ -268,6 +271,76 @@ TEST_F(PitLakeExample, TheCouplingEntryWithoutTheCouplingTool) {
     cancel();  // leave
     run("coupling");
     EXPECT_TRUE(boxShown("This action is not available yet.")) << shown();
+}
+
+TEST_F(PitLakeExample, TheCouplingOfTheSurveyedPitFromTheMenu) {
+    PITCOUPLING::reset();
+    MINING::install();
+    triangulate();
+    ASSERT_FALSE(HasFatalFailure());
+    // "Create gw-coupling of remaining pit": the saved heads of 1 July
+    // 2020, the bed at each cell's centre, OK.
+    select(1079, position(23));
+    ok();
+    select(1053, ExampleToolFixture::position("h", "h_202007.01"));
+    ok();
+    check(15028, true);
+    ok();
+    cancel();  // leave
+    run("coupling");
+    ASSERT_FALSE(HasFatalFailure());
+    const Survey s = survey();
+    std::string data;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geodbs", data, status));
+    // The elements in the lake: of the upper aquifer (top 100 m) under the
+    // survey's square of 1 km, each with the survey's surface at its centre
+    // as its bed, held at the top where the surface lies higher; those
+    // whose bed lies below the top are exactly the cells of the square
+    // whose centre lies lower than 100 m on the survey (the pit), the one
+    // at the pit's floor among them.
+    const auto& el = PITCOUPLING::data().elements;
+    std::vector<const PITCOUPLING::PitElement*> lake;
+    for (size_t e = el.size(); e-- > 0;)
+        if (el[e].lgrid >= 0 && el[e].inlake != 0) lake.push_back(&el[e]);
+    ASSERT_FALSE(lake.empty());
+    std::set<std::pair<long, long>> below, pit;
+    for (const PITCOUPLING::PitElement* p : lake) {
+        SCOPED_TRACE(::testing::Message() << p->col << " " << p->row);
+        EXPECT_EQ(p->layer, 1);
+        double bed = 0.0;
+        ASSERT_TRUE(s.at(p->xc, p->yc, bed));
+        EXPECT_NEAR(p->zbed, std::min(bed, 100.0), 2e-4);
+        EXPECT_GT(p->xc, 4591000.0);
+        EXPECT_LT(p->xc, 4592000.0);
+        EXPECT_GT(p->yc, 5711000.0);
+        EXPECT_LT(p->yc, 5712000.0);
+        if (p->zbed < 100.0f) below.insert({std::lround(p->xc), std::lround(p->yc)});
+    }
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const double cx = 4591050.0 + 100.0 * i, cy = 5711050.0 + 100.0 * j;
+            double bed = 0.0;
+            if (s.at(cx, cy, bed) && bed < 100.0) pit.insert({std::lround(cx), std::lround(cy)});
+        }
+    EXPECT_EQ(below, pit);
+    EXPECT_TRUE(pit.count({4591450, 5711450}) + pit.count({4591550, 5711550}) > 0);
+    EXPECT_GE(pit.size(), 8u);
+    // The coupling table read back by shapelib: one record per lake
+    // element, its thickness below the bed.
+    const auto rows = tooltables::readWithShapelib(fs::path(data) / "exampara.dbf");
+    ASSERT_EQ(rows.size(), lake.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const PITCOUPLING::PitElement& p = *lake[r];
+        EXPECT_EQ(tooltables::trimmed(rows[r].at("is")), std::to_string(p.col));
+        EXPECT_EQ(tooltables::trimmed(rows[r].at("jz")), std::to_string(p.row));
+        const double left = p.zbed - 70.0;
+        EXPECT_NEAR(std::stod(rows[r].at("m1")), left < 0.25 ? 0.0 : left, 0.006) << r;
+    }
+    EXPECT_TRUE(fs::exists(fs::path(data) / "exampara.shp"));
+    EXPECT_TRUE(fs::exists(fs::path(data) / "examcheck.dbf"));
+    EXPECT_TRUE(fs::exists(fs::path(data) / "examrast.dbf"));
+    TLV::measuredServices().createCoupling = nullptr;
 }
 
 }  // namespace

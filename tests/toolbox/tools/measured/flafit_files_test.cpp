@@ -3,7 +3,7 @@
 // table, the .vol and the .csv; a write that fails as on a full disk
 // leaves the older table or text table byte for byte and no temporary file
 // (ORVANTIE 30 for a text table); a floor without any valued corner is
-// refused by FLACAL with ORVANTIE 240 in both languages.
+// refused by FLACAL with ORVANTIE 260 in both languages.
 #include <gtest/gtest.h>
 
 #include <cmath>
