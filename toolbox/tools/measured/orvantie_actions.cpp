@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,12 +14,15 @@
 #include "filesel.h"
 #include "fixedtext.h"
 #include "flacon.h"
+#include "flafit.h"
 #include "flagrd.h"
+#include "geoipolv.h"
 #include "ipol3.h"
 #include "ipolgri.h"
 #include "ippol.h"
 #include "isohcut.h"
 #include "isohisol.h"
+#include "measured_services.h"
 #include "measured_tools.h"
 #include "points.h"
 #include "routine.h"
@@ -42,6 +46,24 @@ TriangulatedSurface surfaceOf(const MeasuredRun& run) {
             std::span<const double>(run.y).first(n), std::span<const float>(run.value).first(n), run.np};
 }
 
+// Whether the chunks taken in the open block found room (taken) and the
+// work area is not short: otherwise ORVANTIE 10 with the missing
+// kilobytes, the block closed and status 1.
+bool roomInBlock(const char* block, bool taken, int32_t& status) {
+    if (taken && AREA::enoughSpace("ORVANTIE", 10, status)) return true;
+    if (status <= 0) {
+        int64_t f = 0;
+        AREAFR(f);
+        CatValues v;
+        v.i(AREA::missingKilobytes(std::min<int64_t>(f, -1)));
+        CATMESS("ORVANTIE", 10, v, status);
+        status = 1;
+    }
+    int32_t closing = 0;
+    AREABCLS(block, closing);
+    return false;
+}
+
 // The raster grids: the capacity from the free words f of the work area
 // (ASCII and Surfer grids 2 f - 2 cells up to 50 000 000, the binary grid
 // f - 100 up to 25 000 000), the triangle table in a chunk of block
@@ -55,17 +77,7 @@ void rasterGrid(MeasuredRun& run, int32_t code, int32_t& status) {
     int64_t address = 0;
     std::span<int32_t> table;
     if (n > 0) table = AREA::chunkOf<int32_t>((n + 1) / 2, address);
-    if (n <= 0 || !AREA::enoughSpace("ORVANTIE", 10, status)) {
-        if (status <= 0) {
-            CatValues v;
-            v.i(AREA::missingKilobytes(std::min<int64_t>(f, -1)));
-            CATMESS("ORVANTIE", 10, v, status);
-            status = 1;
-        }
-        int32_t closing = 0;
-        AREABCLS("flagrd", closing);
-        return;
-    }
+    if (!roomInBlock("flagrd", n > 0, status)) return;
     const TriangulatedSurface s = surfaceOf(run);
     const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(n, table.size()));
     if (code == 10) FLAGRDAA(run.dataSet, s, table, capacity, run.xmin, run.xmax, run.ymin, run.ymax, status);
@@ -143,6 +155,60 @@ void parameterTables(MeasuredRun& run, int32_t code, int32_t& status) {
         if (status == 0) status = closing;
         if (status != 0) return;
     }
+}
+
+// The characteristic of the pit whose floor the run's surface is: the
+// pit level table <geoout>/database/<data set>res.dbf, the curves and the
+// text tables.
+void pitCharacteristic(MeasuredRun& run, const ToolArguments& arguments, int32_t& status) {
+    std::string output;
+    if (!folderOf("geoout", output, status)) return;
+    // The folders of the results are made when the output folder has
+    // none yet.
+    std::error_code ec;
+    for (const char* sub : {"database", "result"}) std::filesystem::create_directories(output + sub, ec);
+    std::string table =
+        FIXEDTEXT::fit(output + "database" + INSTALL.pathSeparator + FIXEDTEXT::trimRight(run.dataSet) + "res.dbf", 256);
+    std::vector<double> levels(kMostPitLevels), areas(kMostPitLevels);
+    int32_t nlev = 0;
+    const std::span<double> labelX = AREA::viewAs<double>(arguments.a), labelY = AREA::viewAs<double>(arguments.b);
+    const TriangulatedSurface s = surfaceOf(run);
+    FLACAL(run.dataSet, table, s.triangles, s.x, s.y, s.z, s.ntri, levels, areas, nlev, labelX, labelY,
+           static_cast<int32_t>(std::min(labelX.size(), labelY.size())), status);
+    if (status > 0) return;
+    status = 0;
+}
+
+// The extent points of the run's surface, with room for one per measured
+// point in the block "ipolv" while the file is written (more than that are
+// kept all the same).
+void arealExtent(MeasuredRun& run, int32_t& status) {
+    AREABOPN("ipolv", status);
+    if (status != 0) return;
+    const int64_t n = std::max(run.np, 1);
+    int64_t address = 0;
+    const bool room = !AREA::chunkOf<double>(n, address).empty() && !AREA::chunkOf<double>(n, address).empty() &&
+                      !AREA::chunkOf<int32_t>((n + 1) / 2, address).empty();
+    if (!roomInBlock("ipolv", room, status)) return;
+    const TriangulatedSurface s = surfaceOf(run);
+    ExtentPoints points;
+    GEOIPOLV(run.path, s.x, s.y, s.z, points, s.triangles, s.ntri, status);
+    int32_t closing = 0;
+    AREABCLS("ipolv", closing);
+    if (status == 0) status = closing;
+}
+
+// The coupling of the pit lake with the groundwater model, by the mining
+// family's driver; a cancel is no error.
+void pitCoupling(MeasuredRun& run, int32_t& status) {
+    const auto couple = measuredServices().createCoupling;
+    if (couple == nullptr) {
+        DAFFIRM(english() ? "This action is not available yet." : "Diese Aktion ist noch nicht verf\xFC" "gbar.", 1);
+        return;
+    }
+    const TriangulatedSurface s = surfaceOf(run);
+    couple(INSTALL.projectCode, run.dataSet, s.x, s.y, s.z, s.np, s.triangles, s.ntri, status);
+    if (status < 0) status = 0;
 }
 
 }  // namespace
@@ -268,6 +334,15 @@ bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t cod
             FLACON(cut, status);
             return true;
         }
+        case 21:
+            pitCharacteristic(run, arguments, status);
+            return true;
+        case 22:
+            arealExtent(run, status);
+            return true;
+        case 23:
+            pitCoupling(run, status);
+            return true;
         default:
             return false;
     }

@@ -5,8 +5,11 @@
 // at the cell centres, 15 the average, minimum or maximum over the cell),
 // the section through the surface (18), the outer contour shown and saved
 // from the range of the values (19) and the contour polygon of a level
-// asked for (20), and the contour graphic of the values, built anew (16)
-// or appended to a line file (17).
+// asked for (20), the contour graphic of the values, built anew (16) or
+// appended to a line file (17), the characteristic of a remaining pit (21:
+// its level table, curves and text tables, FLACAL), the areal extent of
+// the values (22, GEOIPOLV) and the coupling of the pit lake with the
+// groundwater model (23, the mining family's driver).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +20,8 @@ namespace TLV {
 
 // Runs the action of the code when it is one of these: true then, with
 // status positive after a message (the caller ends the run). The scratch
-// space of an action is a block of the work area ("flagrd", "ippol"),
+// space of an action is a block of the work area ("flagrd", "ippol",
+// "ipolv"),
 // given back before it returns.
 bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t code, RunRequest& request,
                    int32_t& status);

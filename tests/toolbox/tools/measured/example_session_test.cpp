@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "graprim.h"
 #include "lake_files_layout.h"
@@ -21,6 +20,7 @@
 #include "plot_readers.h"
 #include "plt_raster.h"
 #include "plt_window.h"
+#include "survey_fixture.h"
 #include "tlv_files.h"
 #include "tlv_screen.h"
 #include "tool_tables.h"
@@ -34,18 +34,8 @@ namespace fs = std::filesystem;
 // The example's survey: 92 points of the 1 km square (every 100 m,
 // without the 29 inside the pit's rim), 37 of the pit (rings of 16, 12 and
 // 8 and its floor); the square's 40 rim points are the outer contour.
-class SurveyExample : public ExampleToolFixture {
+class SurveyExample : public SurveyFixture {
   protected:
-    void SetUp() override {
-        ExampleToolFixture::SetUp();
-        MEASURED::install();
-        TLV::dialogHooks().affirm = nullptr;
-        table_ = project_ / "talveron" / "example" / "data" / "examsurv.dbf";
-        std::string geoout;
-        int32_t status = 0;
-        ASSERT_TRUE(TLV::folderOf("geoout", geoout, status));
-        out_ = fs::absolute(geoout);
-    }
     // Orvantie on the table: Triangulation from the menu, no outer contour
     // cut from the cloud, the triangles
     // seen without names and values, File, Exit for the map and the tool,
@@ -75,7 +65,6 @@ class SurveyExample : public ExampleToolFixture {
         ASSERT_EQ(status, 0) << shown;
         EXPECT_TRUE(window().scriptDone()) << shown;
     }
-    fs::path table_, out_;
     PLATFORM::Raster shown_;
 };
 

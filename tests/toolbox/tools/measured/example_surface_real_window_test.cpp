@@ -5,7 +5,8 @@
 // "Construct contour lines" with the options and the proposed levels. The
 // headless window through the program's main loop and the program in the
 // real window under Xvfb, answered through xdotool, show the same graphic
-// pixel for pixel (both pictures kept in the tests' output folder).
+// pixel for pixel (both pictures kept in the tests' output folder); or
+// "Characteristic of a remaining pit", whose area diagram comes first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +131,33 @@ TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
         ASSERT_TRUE(answerBox(x, w, key)) << key << "; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, plan, pictures, "survey_contours");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+}
+
+// The pit's characteristic: "Characteristic of a remaining pit" shows the
+// area diagram; File, Exit leaves it, the level table and the text tables
+// are written (the decimal separator asked: the right button, Cancel in
+// the headless window) and the program ends.
+TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
+    const PLATFORM::Raster diagram = headless(21, [] {});
+    ASSERT_GT(drawnPixels(diagram), 2000);
+    EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
+    EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
+    fs::remove(project_ / "result" / "examsurv.vol");
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::string output = programOutput();
+    Process program({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window w = x.waitForWindow("tlvtools", program);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerFarDown(x, "Selection", actionPosition(21), program))
+        << "the menu: Characteristic of a remaining pit";
+    showsAndKeeps(x, w, diagram, pictures, "survey_pit_area");
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
 }
 
 }  // namespace

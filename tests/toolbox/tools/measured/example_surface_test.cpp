@@ -22,7 +22,6 @@
 #include <sstream>
 
 #include "dbftopar.h"
-#include "example_tool_fixture.h"
 #include "fixedtext.h"
 #include "ippol.h"
 #include "lake_files_layout.h"
@@ -37,101 +36,21 @@
 #include "plt_raster.h"
 #include "plt_window.h"
 #include "plot_readers.h"
+#include "survey_fixture.h"
 
 namespace {
 
 using namespace TLV;
 namespace fs = std::filesystem;
 
-// The survey as the test reads it: the points by record number and the
-// triangles of the triangle file.
-struct Survey {
-    std::vector<double> x, y, z;
-    std::vector<std::array<int32_t, 3>> triangles;
-    // The plane of the triangle holding (px, py); false outside them all.
-    bool at(double px, double py, double& value) const {
-        for (const auto& t : triangles) {
-            const double x1 = x[t[0] - 1], y1 = y[t[0] - 1], x2 = x[t[1] - 1], y2 = y[t[1] - 1], x3 = x[t[2] - 1],
-                         y3 = y[t[2] - 1];
-            const double d = (x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1);
-            const double l2 = ((px - x1) * (y3 - y1) - (x3 - x1) * (py - y1)) / d;
-            const double l3 = ((x2 - x1) * (py - y1) - (px - x1) * (y2 - y1)) / d;
-            const double l1 = 1.0 - l2 - l3, eps = 1e-9;
-            if (l1 < -eps || l2 < -eps || l3 < -eps) continue;
-            value = l1 * z[t[0] - 1] + l2 * z[t[1] - 1] + l3 * z[t[2] - 1];
-            return true;
-        }
-        return false;
-    }
-};
-
-class SurveySurface : public ExampleToolFixture {
+class SurveySurface : public SurveyFixture {
   protected:
     void SetUp() override {
-        ExampleToolFixture::SetUp();
-        MEASURED::install();
+        SurveyFixture::SetUp();
         measuredServices().pupdat = PUPDAT;
-        TLV::dialogHooks().affirm = nullptr;
-        table_ = project_ / "talveron" / "example" / "data" / "examsurv.dbf";
-        std::string geoout;
-        int32_t status = 0;
-        ASSERT_TRUE(TLV::folderOf("geoout", geoout, status));
-        out_ = fs::absolute(geoout);
-    }
-    // The position of the action in the main menu of a run whose table has
-    // its triangulation and outer contour (the example keeps its parameter
-    // tables in its data folder, where the menu does not look: none unless
-    // the test puts one into the project's folder "database").
-    static int32_t position(int32_t code, int32_t parameterTables = 0, bool missingValues = false) {
-        const auto items = mainMenu({true, true, 17, missingValues, parameterTables, true, "exam"});
-        const auto at = std::find_if(items.begin(), items.end(), [code](const MenuItem& i) { return i.code == code; });
-        return static_cast<int32_t>(at - items.begin()) + 1;
-    }
-    void run(const std::string& what) {
-        std::vector<int64_t> a(200000), b(200000);
-        const std::string file = FIXEDTEXT::fit(table_.string(), 256);
-        ToolArguments args{file, "", a, b, {}, {}, {}};
-        int32_t status = -1;
-        ORVANTIE(args, status);
-        std::string shown;
-        for (const auto& t : boxTexts()) shown += t + " | ";
-        for (const auto& d : window().shownDialogs)
-            if (d.templateId == 213) {
-                shown += "[menu:";
-                for (const auto& i : d.items(1079)) shown += FIXEDTEXT::trimRight(i) + ";";
-                shown += "]";
-            }
-        ASSERT_EQ(status, 0) << what << ": " << shown;
-        EXPECT_TRUE(window().scriptDone()) << what << ": " << shown;
-    }
-    // The first run: Triangulation (its outer contour from the rand
-    // positions, the run begun anew), the triangles not seen, then leave.
-    void triangulate() {
-        const auto items = mainMenu({true, true, 7, false, 1, false, "exam"});
-        const auto at = std::find_if(items.begin(), items.end(), [](const MenuItem& i) { return i.code == 8; });
-        select(1079, static_cast<int32_t>(at - items.begin()) + 1);
-        ok();
-        cancel();                 // no distance for an outer contour
-        screen_->answer(false);   // the triangles not seen
-        cancel();                 // the menu of the new run: leave
-        run("triangulation");
-    }
-    Survey survey() {
-        Survey s;
-        for (const auto& r : tooltables::readWithShapelib(table_)) {
-            s.x.push_back(std::stod(r.at("x")));
-            s.y.push_back(std::stod(r.at("y")));
-            s.z.push_back(std::stod(r.at("z")));
-        }
-        LAKEFILES::Triangulation t;
-        EXPECT_EQ(LAKEFILES::readTriangulation((out_ / "result" / "examsurv.tri").string(), t),
-                  LAKEFILES::TriangulationRead::kRead);
-        for (const auto& c : t.corners) s.triangles.push_back({c[0], c[1], c[2]});
-        return s;
     }
     std::string gdal(const std::vector<std::string>& arguments) { return gdalReport(arguments, project_); }
     std::vector<std::array<double, 3>> values(const fs::path& grid) { return gdalValues(grid, project_); }
-    fs::path table_, out_;
     PLATFORM::Raster section_;
 };
 

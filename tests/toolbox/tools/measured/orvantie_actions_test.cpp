@@ -2,12 +2,18 @@
 // level of a contour polygon asked until it is a number within the range
 // of the values (a text that is no number and a value above the range are
 // asked again, a blank answer and Cancel give no level), and the range of
-// the values that action 19 forms, values of 1e35 and more left out.
+// the values that action 19 forms, values of 1e35 and more left out; the
+// coupling (23) handed the run's points and triangles, a cancel in it no
+// error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "measured_services.h"
 #include "orvantie_actions.h"
 #include "tool_project_fixture.h"
 
@@ -59,6 +65,49 @@ TEST_F(ContourQuestions, TheRangeLeavesMarkersOut) {
     valueRange(run, lo, hi);
     EXPECT_EQ(lo, 1.0e38f);
     EXPECT_EQ(hi, -1.0e38f);
+}
+
+struct CouplingCall {
+    std::string code, table;
+    int32_t n = 0, ntri = 0;
+    std::vector<int32_t> triangles;
+};
+CouplingCall g_call;
+
+void couplingStandIn(std::string_view code, std::string_view table, std::span<const double>, std::span<const double>,
+                     std::span<const float>, int32_t n, std::span<const int32_t> triangles, int32_t ntri,
+                     int32_t& status) {
+    g_call = {std::string(code), std::string(table), n, ntri, {triangles.begin(), triangles.end()}};
+    status = -1;  // the user cancelled
+}
+
+TEST_F(ContourQuestions, TheCouplingTakesTheRunsPointsAndTriangles) {
+    MeasuredRun run;
+    run.dataSet = "pitbed";
+    run.np = 4;
+    run.x = {0, 10, 0, 10, 99};
+    run.y = {0, 0, 10, 10, 99};
+    run.value = {1, 2, 3, 4, 5};
+    run.triangles = {1, 2, 3, 2, 4, 3, 9, 9, 9};
+    run.triangleCount = 2;
+    std::vector<int64_t> a(10), b(10);
+    ToolArguments args{"", "", a, b, {}, {}, {}};
+    RunRequest request;
+    int32_t status = -1;
+    // Without the coupling tool: "not available", nothing else.
+    EXPECT_TRUE(surfaceAction(run, args, 23, request, status));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("This action is not available yet."));
+    measuredServices().createCoupling = couplingStandIn;
+    EXPECT_TRUE(surfaceAction(run, args, 23, request, status));
+    measuredServices().createCoupling = nullptr;
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(g_call.code, INSTALL.projectCode);
+    EXPECT_EQ(g_call.table, "pitbed");
+    EXPECT_EQ(g_call.n, 4);
+    EXPECT_EQ(g_call.ntri, 2);
+    EXPECT_EQ(g_call.triangles, (std::vector<int32_t>{1, 2, 3, 2, 4, 3}));
+    EXPECT_FALSE(request.leave);
 }
 
 }  // namespace
