@@ -133,12 +133,19 @@ bool chooseLayers(LayerFlags& flags) {
     return true;
 }
 
-// The grid's dimensions and the name and paths of its table (Data model
-// of the tool); false for a grid without a table.
-struct GridTable {
-    int32_t columns = 0, rows = 0, layers = 0;
-    std::string name, first, second, code;
-};
+// Reads a one-byte array of the grid family, when the grid has it.
+bool gridBytes(const char* family, const std::string& code, int32_t cells, std::vector<int8_t>& bytes, bool& there,
+               int32_t& status) {
+    const int32_t index = MEMNR(ARR::gridName(family, code));
+    there = index != 0;
+    if (!there) return true;
+    bytes.assign(static_cast<size_t>(std::max(cells, 0)), 0);
+    MEMRW(MEMORYMOD::pool(), std::as_writable_bytes(std::span<int8_t>(bytes)), index, 1, MEMORYMOD::kInteger, status);
+    return status <= 0;
+}
+
+}  // namespace
+
 bool gridTable(int32_t g, const std::string& data, const std::string& shared, const std::string& prefix,
                const std::string& global, GridTable& t) {
     const GRID::GridDescription& d = GRID::gridDescription();
@@ -170,19 +177,6 @@ bool gridTable(int32_t g, const std::string& data, const std::string& shared, co
     t.second = shared + t.name;
     return true;
 }
-
-// Reads a one-byte array of the grid family, when the grid has it.
-bool gridBytes(const char* family, const std::string& code, int32_t cells, std::vector<int8_t>& bytes, bool& there,
-               int32_t& status) {
-    const int32_t index = MEMNR(ARR::gridName(family, code));
-    there = index != 0;
-    if (!there) return true;
-    bytes.assign(static_cast<size_t>(std::max(cells, 0)), 0);
-    MEMRW(MEMORYMOD::pool(), std::as_writable_bytes(std::span<int8_t>(bytes)), index, 1, MEMORYMOD::kInteger, status);
-    return status <= 0;
-}
-
-}  // namespace
 
 std::string asciplanPath(std::string_view output, std::string_view file) {
     std::string folder = FIXEDTEXT::trimRight(output);
