@@ -7,6 +7,7 @@
 #include "caterror.h"
 #include "cutencod.h"
 #include "cutlabels.h"
+#include "cutnotes.h"
 #include "dialog.h"
 #include "fixedtext.h"
 #include "grastate.h"
@@ -329,6 +330,10 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     drawTerrain(d, s.terrain, status);
     if (status > 0) return fail(status);
     s.drawn = true;
+
+    // 10. Velocity arrows, cell numbers, pit lakes.
+    annotateSection({in.shownName, s.rows, s.heads, s.boxes, in.x, in.y, s.length}, d, status);
+    if (status > 0) return fail(status);
 
     // 11. The display and the saves.
     showAndSave(in, d.block, status);
