@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <numbers>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "tool_project_fixture.h"
 #include "optdlg_install.h"
 #include "traceback_names.h"
+#include "utilit90.h"
 
 namespace {
 
@@ -274,6 +277,120 @@ TEST_F(SectionNotes, AConicalLakeCutThroughItsCentre) {
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(written);
     EXPECT_FALSE(fs::exists(folder_ / "none.res"));
+}
+
+}  // namespace
+
+namespace {
+
+// The lake records of an output time as the engine saves them: per row
+// the layer, -1e38, the name packed into the word's bits, the level.
+class PitLakes : public SectionNotes {
+  protected:
+    void lakeRecords(const std::vector<std::pair<std::string, float>>& lakes) {
+        std::vector<float> values;
+        for (const auto& [name, level] : lakes) {
+            std::array<int32_t, 1> packed{};
+            MOVCTI(FIXEDTEXT::fit(name, 4), packed, 4);
+            float word = 0.0f;
+            std::memcpy(&word, packed.data(), sizeof word);
+            values.insert(values.end(), {1.0f, -1.0e38f, word, level});
+        }
+        int32_t index = 0, status = 0;
+        MEMDEF("is202007", MEMORYMOD::kReal, 4, 4, static_cast<int32_t>(lakes.size()), 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+        MEMWTR(index, values, status);
+        ASSERT_EQ(status, 0);
+    }
+    // The lake's contour file (a ring of radius r around the centre) in the
+    // output folder's isoline, its bed (a cone) in database and result.
+    void lake(const std::string& name, double cx, double cy, bool bed = true) {
+        const fs::path out = projectFolder("geoout");
+        fs::create_directories(out / "isoline");
+        std::vector<double> x, y;
+        for (int k = 0; k <= 12; ++k) {
+            x.push_back(cx + 100.0 * std::cos(k * std::numbers::pi / 6));
+            y.push_back(cy + 100.0 * std::sin(k * std::numbers::pi / 6));
+        }
+        int32_t pen = 1, status = 0;
+        TLV::LINEFILES.comments = 0;
+        const std::string file = (out / "isoline" / (name + ".bln")).string();
+        TLV::ISOBLNWT(file, 13, pen, 10.0f, 1, 0, 0, " ", x, y, status);
+        pen = 0;
+        TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        ASSERT_EQ(status, 0);
+        if (!bed) return;
+        ::LakeBed mesh;
+        mesh.polar(cx, cy, 100.0, 4, 12, cone(100.0, 0.0, 20.0));
+        mesh.write(out, name);
+    }
+    int32_t cut(std::string& file) {
+        const std::vector<double> x = {350.0, 650.0}, y = {500.0, 500.0};
+        int32_t status = -1;
+        SECTIONS::ISOREC({"h_202007", x, y, 0.0, 1.0f}, file, status);
+        return status;
+    }
+};
+
+TEST_F(PitLakes, ALakeNearTheLineIsCutIntoTheSectionsOwnFile) {
+    lakeRecords({{"L1", 10.04f}, {"L1", 10.04f}, {"FAR", 12.0f}});
+    lake("L1", 500.0, 500.0);
+    lake("FAR", 5000.0, 500.0);
+    std::string file;
+    ASSERT_EQ(cut(file), 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().shownDialogs.empty());  // one variant: no question
+    ASSERT_FALSE(FIXEDTEXT::isBlank(file));
+    EXPECT_NE(fs::path(file).filename(), "cut.res");
+    const LineFile r = readLineFile(file);
+    int32_t layers = 0, water = 0, labels = 0;
+    for (const LineElement& e : r.elements) {
+        layers += e.kind == -1 && FIXEDTEXT::trimRight(e.text) == "Restloecher";
+        water += e.kind == 1;
+        if (e.kind == 2) {
+            ++labels;
+            EXPECT_EQ(FIXEDTEXT::trimRight(e.text), "L1");  // the far lake is not cut
+            EXPECT_FLOAT_EQ(e.value, 10.0f);                // to the nearest 0.1
+        }
+    }
+    EXPECT_EQ(layers, 1);
+    EXPECT_EQ(water, 1);
+    EXPECT_EQ(labels, 1);
+    fs::remove(file);
+}
+
+// A missing contour file asks in the user's language; No ends the cut
+// with status 1 and no message.
+TEST_F(PitLakes, AMissingContourFileIsAskedInEnglish) {
+    lakeRecords({{"L2", 10.0f}});
+    std::string question;
+    look([&] { question = FIXEDTEXT::trimRight(window().openNow->text(1001)) + FIXEDTEXT::trimRight(window().openNow->text(1002)); });
+    press(PLATFORM::kCancel);
+    std::string file;
+    EXPECT_EQ(cut(file), 1);
+    EXPECT_TRUE(FIXEDTEXT::isBlank(file));
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_FALSE(window().shownDialogs.empty());
+    bool english = false;
+    for (const auto& c : window().shownDialogs.back().controls)
+        english = english || c.text.find("File L2.bln does not exist, continue?") != std::string::npos;
+    EXPECT_TRUE(english) << question;
+    EXPECT_TRUE(tracebackNames().empty());
+}
+
+// At most 250 lakes near the line: the 251st gives its message.
+TEST_F(PitLakes, MoreThan250NearLakesAreRefused) {
+    std::vector<std::pair<std::string, float>> lakes;
+    char name[8];
+    for (int k = 1; k <= 251; ++k) {
+        std::snprintf(name, sizeof name, "L%03d", k);
+        lakes.push_back({name, 10.0f});
+        lake(name, 500.0, 500.0, false);
+    }
+    lakeRecords(lakes);
+    std::string file;
+    EXPECT_GT(cut(file), 0);
+    EXPECT_TRUE(boxShown("More than 250 remaining mining pits were found."));
+    EXPECT_EQ(tracebackNames(), std::vector<std::string>({"isorec"}));
 }
 
 }  // namespace
