@@ -4,7 +4,9 @@
 // keys and clicks sent by xdotool: File, Tool..., Geoisol, Sections h, the
 // file h_202007.01, the whole model, the trace file row31.cut (written by
 // the line file writer into the isoline folder), the kf labels and the
-// proposed exaggeration. The section the program then shows, taken from
+// proposed exaggeration, the velocity arrows in red with the saved
+// velocities and the proposed spacing and length. The section the program
+// then shows (with its arrows and the column numbers of the row), taken from
 // outside through the X server, must equal pixel for pixel the raster that
 // the headless window draws for the same session; both pictures are kept.
 // File, Exit leaves the section, the tool and the program (exit code 0).
@@ -76,7 +78,11 @@ TEST_F(SectionWindow, TheSectionInTheRealWindowShowsTheSamePicture) {
             ok();             // the trace file: row31.cut
             select(1082, 1);  // labels: kf
             ok();
-            ok();  // the exaggeration as proposed
+            ok();             // the exaggeration as proposed
+            select(1082, 2);  // velocity arrows in red
+            ok();
+            ok();  // the saved velocities
+            ok();  // the arrows' spacing and length as proposed
         },
         title, expected);
     ASSERT_EQ(expected.width(), 1024);
@@ -96,6 +102,9 @@ TEST_F(SectionWindow, TheSectionInTheRealWindowShowsTheSamePicture) {
     ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the trace file";
     ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the labels";
     ASSERT_TRUE(answer(x, "Input", 0, program)) << "the exaggeration";
+    ASSERT_TRUE(answer(x, "Selection", 2, program)) << "the colour of the velocity arrows";
+    ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the saved velocities";
+    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the arrows' spacing and length";
     showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "sections", "section_row31");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
