@@ -1,16 +1,22 @@
 // The example's section of heads of 1 July 2020 along row 31 with its
 // annotations, saved as a line file and read back by the independent
 // reader: every velocity arrow lies in the height range of a layer of the
-// cell it crosses and points the way that cell's VX and VZ point in the
-// run's element result table (read by shapelib); the
+// cell it crosses, points the way that cell's VX and VZ point in the run's
+// element result table (read by shapelib) and carries the speed of the
+// cell's saved vx, vy and vz (the saved files read at their byte offsets);
+// the
 // column numbers of the row are the crossed columns in order (the
 // magnifier's own in its colour). The picture is kept (README).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +125,37 @@ TEST_F(ExampleAnnotations, ArrowsAndColumnNumbersOfRow31) {
         }
     }
     ASSERT_FALSE(cells.empty());
+    // The saved element rows and velocities of the run, read at their byte
+    // offsets: a header record of 1024 bytes (its text four characters to
+    // a little-endian word, first character highest: "BINARY  * topology r
+    // 4 14 13200 ..." gives the element length and the extents), then the
+    // reals. Per crossed cell (grid, column, layer) its speed in m/d.
+    auto arrayFile = [&](const std::string& name, int32_t& d1) {
+        std::ifstream in(project_ / "save" / name, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string head;
+        for (size_t k = 0; k + 4 <= 80 && k + 4 <= bytes.size(); k += 4)
+            for (size_t c = 4; c-- > 0;) head += bytes[k + c];
+        std::istringstream words(head);
+        std::string binary, star, array, type;
+        int32_t length = 0, d2 = 0;
+        words >> binary >> star >> array >> type >> length >> d1 >> d2;
+        std::vector<float> v(bytes.size() > 1024 ? (bytes.size() - 1024) / 4 : 0);
+        if (!v.empty()) std::memcpy(v.data(), bytes.data() + 1024, v.size() * 4);
+        return v;
+    };
+    int32_t width = 0, one = 0;
+    const std::vector<float> topology = arrayFile("topology", width), vx = arrayFile("vx202007.01", one),
+                             vy = arrayFile("vy202007.01", one), vz = arrayFile("vz202007.01", one);
+    ASSERT_GE(width, 12);
+    std::map<std::tuple<int, int, int>, double> speeds;
+    for (size_t e = 0; static_cast<size_t>(width) * (e + 1) <= topology.size() && e < vx.size(); ++e) {
+        const float* r = &topology[static_cast<size_t>(width) * e];
+        if (std::fabs(r[5] - kY0 - kTraceY) > r[8] / 2 || r[0] < 0.0f) continue;
+        speeds[{static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[3])}] =
+            86400.0 * std::sqrt(double(vx[e]) * vx[e] + double(vy[e]) * vy[e] + double(vz[e]) * vz[e]);
+    }
+    ASSERT_FALSE(speeds.empty());
     const std::vector<LineElement> arrows = lineFileLayer(f, "migration-v (m/d)");
     ASSERT_GT(arrows.size(), 5u);
     for (const LineElement& a : arrows) {
@@ -136,7 +173,9 @@ TEST_F(ExampleAnnotations, ArrowsAndColumnNumbersOfRow31) {
             const Cell& cell = c->second;
             if (!(zm >= cell.bottom - 1e-6 && zm <= cell.top + 1e-6)) continue;
             matched = true;
-            EXPECT_GT(a.value, 0.0f);
+            const auto speed = speeds.find({lupe ? 1 : 0, column, mg});
+            ASSERT_NE(speed, speeds.end());
+            EXPECT_NEAR(a.value, speed->second, 1e-5 * speed->second + 1e-9) << xm << " " << mg;
             if (std::fabs(cell.vx) > 1e-4) {
                 EXPECT_EQ(a.x[1] > a.x[0], cell.vx > 0.0) << xm;
             }
