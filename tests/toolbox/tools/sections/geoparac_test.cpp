@@ -585,3 +585,34 @@ TEST_F(GeoparaXs, TheTransportColumnIsShownCellByCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save-as of a shapefile after Geopara_xs has run: "Extended" writes
+// the cells' own shapefile, "Classic" leaves the ordinary export.
+TEST_F(GeoparaXs, TheShapefileSaveOffersTheCellsOwnForm) {
+    handView(3, 2);
+    ASSERT_NE(TLV::graphicsServices().sectionGridShapefile, nullptr);
+    const fs::path base = folder_ / "result" / "saved";
+    pressLabelled("Extended");
+    bool written = false;
+    int32_t status = -1;
+    TLV::graphicsServices().sectionGridShapefile(base.string() + ".shp", written, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(tooltables::readWithShapelib(base.string() + ".dbf").size(), 6u);
+    ASSERT_FALSE(window().shownDialogs.empty());
+    bool asked = false;
+    for (const auto& c : window().shownDialogs.back().controls)
+        asked = asked || c.text.find("Output as Shapefile is supported in 2 versions") != std::string::npos;
+    EXPECT_TRUE(asked);
+    pressLabelled("Classic");
+    TLV::graphicsServices().sectionGridShapefile((folder_ / "result" / "classic.shp").string(), written, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(fs::exists(folder_ / "result" / "classic.dbf"));
+    EXPECT_TRUE(window().scriptDone());
+    MODGEOPARAC::reset();
+}
+
+}  // namespace
