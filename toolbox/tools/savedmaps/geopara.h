@@ -231,4 +231,29 @@ struct GridTable {
 bool gridTable(int32_t g, const std::string& data, const std::string& shared, const std::string& prefix,
                const std::string& global, GridTable& t);
 
+// What the tools on a project's parameter tables (Geopara, Geopara_xs)
+// start from: the graphic block, the table prefix, the data folder and
+// the shared one (the data folder when blank), the output folder, and the
+// global table's path after the grid description is read (GEOPLUP). The
+// screen window's "Tool... " reads "Open... ". false with the status of
+// the step that failed.
+struct ParameterToolStart {
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+    std::string prefix, data, shared, output, global;
+};
+bool startParameterTool(ParameterToolStart& start, int32_t& status);
+
+// The reading of grid g's table t (TableReading) with its work arrays,
+// the tool's prefix, layer flags and window.
+struct GridReading {
+    GridReading() = default;
+    GridReading(const GridReading&) = delete;  // in points into the arrays
+    GridReading& operator=(const GridReading&) = delete;
+    std::vector<int8_t> background, foreground, marks;
+    TableReading in;
+};
+void gridReading(int32_t g, const GridTable& t, const std::string& prefix, const LayerFlags& flags, double xmin,
+                 double xmax, double ymin, double ymax, GridReading& reading);
+
 }  // namespace SAVEDMAPS

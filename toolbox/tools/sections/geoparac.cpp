@@ -8,6 +8,7 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "dialog.h"
+#include "geocut.h"
 #include "fixedtext.h"
 #include "graprim.h"
 #include "grastate.h"
@@ -134,23 +135,13 @@ void GEOPARAC(int32_t& status) {
     RunGuard guard;
     ToolData& t = toolData();
     TLV::BLOCK.sectionParametersRan = true;
-    // 1. The graphic block.
-    std::span<double> xs, ys;
-    int32_t capacity = 0;
-    if (!GEOISOL::graphicBlockThere(status) || !DISPLAY::graphicBlock(xs, ys, capacity, status)) return fail();
-    // 2. "Tool... " reads "Open... ".
-    TLV::GRWSTATUS(13);
-    // 3. The prefix and the folders.
-    const std::string prefix = GRID::tablePrefix(INSTALL.projectCode);
-    std::string data, shared, output;
-    if (!TLV::tableFolders(data, shared, status)) return fail();
-    if (FIXEDTEXT::isBlank(shared)) shared = data;
-    if (!TLV::folderOf("geoout", output, status)) return fail();
-    // 4. The grid description.
-    std::string global;
-    GRID::GEOPLUP(data, shared, INSTALL.projectCode, true, global, status);
-    if (status > 0) return fail();
-    global = FIXEDTEXT::trimRight(global);
+    // 1. to 4. The graphic block, the prefix, the folders and the grid
+    // description, as for the parameter maps.
+    SAVEDMAPS::ParameterToolStart start;
+    if (!SAVEDMAPS::startParameterTool(start, status)) return fail();
+    const std::span<double> xs = start.xs, ys = start.ys;
+    const int32_t capacity = start.capacity;
+    const std::string &prefix = start.prefix, &output = start.output;
     const GRID::GridDescription& d = GRID::gridDescription();
     TLV::MOUSE.refinementCodeStyle = d.layoutKind;
     // 6. Only a model of one row is a section (before the extent, whose
@@ -186,26 +177,10 @@ void GEOPARAC(int32_t& status) {
     int32_t mode = 9, marking = 0;
     for (int32_t g = 0; g <= highest; ++g) {
         SAVEDMAPS::GridTable table;
-        if (!SAVEDMAPS::gridTable(g, data, shared, prefix, global, table)) continue;
-        const size_t plane = static_cast<size_t>(std::max(table.columns, 0)) * static_cast<size_t>(std::max(table.rows, 0));
-        std::vector<int8_t> background(plane * static_cast<size_t>(std::max(table.layers, 0))),
-            foreground(background.size()), marks(plane * static_cast<size_t>(std::max(table.layers, 0) + 1));
-        SAVEDMAPS::TableReading in;
-        in.grid = g;
-        in.path = table.first;
-        in.second = table.second;
-        in.prefix = prefix;
-        in.columns = table.columns;
-        in.rows = table.rows;
-        in.layers = table.layers;
-        in.flags = &flags;
-        in.background = background;
-        in.foreground = foreground;
-        in.marks = marks;
-        in.xmin = xmin;
-        in.xmax = xmax;
-        in.ymin = ymin;
-        in.ymax = ymax;
+        if (!SAVEDMAPS::gridTable(g, start.data, start.shared, prefix, start.global, table)) continue;
+        SAVEDMAPS::GridReading reading;
+        SAVEDMAPS::gridReading(g, table, prefix, flags, xmin, xmax, ymin, ymax, reading);
+        SAVEDMAPS::TableReading& in = reading.in;
         in.section = &t.paraxs[static_cast<size_t>(g)];
         in.lowest = &lowest;
         in.highest = &top;
@@ -223,8 +198,7 @@ void GEOPARAC(int32_t& status) {
     t.exaggeration = e;
     TLV::DRAW.verticalExaggeration = e;
     // 13. The range in whole tens.
-    const float lower = lowest >= 0.0f ? 10.0f * std::trunc(lowest / 10.0f) : 10.0f * std::trunc((lowest - 9.999f) / 10.0f);
-    const float upper = top >= 0.0f ? 10.0f * std::trunc((top + 9.999f) / 10.0f) : 10.0f * std::trunc(top / 10.0f);
+    const float lower = SECTIONS::roundDown10(lowest), upper = SECTIONS::roundUp10(top);
     // 14. The comment lines.
     TLV::BLOCK.title = std::string(64, ' ');
     const std::string tablePrefix = FIXEDTEXT::trimRight(prefix);

@@ -157,31 +157,36 @@ void GETSYMFIELD(std::string_view title, std::string_view prompt, std::string_vi
         }
 }
 
-void SETASCIFIELD(int32_t& status) {
+namespace {
+
+// The field choice with the title and prompt of the language and the
+// preset, then the relabelling; false unless both went through.
+bool chooseAndRelabel(const char* englishTitle, const char* germanTitle, const char* englishPrompt,
+                      const char* germanPrompt, std::string_view preset, int32_t& field, int32_t& status) {
     const bool en = english();
-    const std::string title = FIXEDTEXT::fit(en ? "Selection ASCI description" : "Auswahl f\xFCr ASCI Beschreibung", 30);
-    const std::string prompt =
-        FIXEDTEXT::fit(en ? "Please choose a field for the description of the legend"
-                          : "Bitte ein Feld f\xFCr die Beschreibung in der Legende w\xE4hlen",
-                       62);
-    int32_t field = 0;
-    GETSYMFIELD(title, prompt, "asci", field, status);
-    if (status != 0) return;
+    GETSYMFIELD(FIXEDTEXT::fit(en ? englishTitle : germanTitle, 30), FIXEDTEXT::fit(en ? englishPrompt : germanPrompt, 62),
+                preset, field, status);
+    if (status != 0) return false;
     UPDATEGRIDXSASCI(field, status);
+    return status <= 0;
+}
+
+constexpr const char* kTitle = "Selection ASCI description";
+constexpr const char* kPrompt = "Please choose a field for the description of the legend";
+
+}  // namespace
+
+void SETASCIFIELD(int32_t& status) {
+    int32_t field = 0;
+    chooseAndRelabel(kTitle, "Auswahl f\xFCr ASCI Beschreibung", kPrompt,
+                     "Bitte ein Feld f\xFCr die Beschreibung in der Legende w\xE4hlen", "asci", field, status);
 }
 
 void SETSYMBOLCOLOR(int32_t& status) {
-    const bool en = english();
-    const std::string title = FIXEDTEXT::fit(en ? "Selection ASCI description" : "Auswahl Klassifizierungsfeld", 30);
-    const std::string prompt =
-        FIXEDTEXT::fit(en ? "Please choose a field for the description of the legend"
-                          : "Bitte ein Klassifizierungsfeld f\xFCr die Farbsymbologie w\xE4hlen",
-                       62);
     int32_t field = 0;
-    GETSYMFIELD(title, prompt, "colb", field, status);
-    if (status != 0) return;
-    UPDATEGRIDXSASCI(field, status);
-    if (status > 0) return;
+    if (!chooseAndRelabel(kTitle, "Auswahl Klassifizierungsfeld", kPrompt,
+                          "Bitte ein Klassifizierungsfeld f\xFCr die Farbsymbologie w\xE4hlen", "colb", field, status))
+        return;
     std::string output;
     if (!TLV::folderOf("geoout", output, status)) {
         CATERR("geoparac");
