@@ -29,6 +29,7 @@
 #include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlv_isoblnrd.h"
+#include "tlv_progress.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
 #include "utilit90.h"
@@ -640,7 +641,18 @@ void ISOREC(const LakeSection& in, std::string& file, int32_t& status) {
     const std::string out = sectionScratchFile(".res", status);
     if (status > 0) return fail();
     bool written = false;
+    // 4. The progress of more than five lakes.
+    const bool progress = lakes.size() > 5;
+    auto caption = [&](const Lake& lake) {
+        std::string c = FIXEDTEXT::fit(en ? "Open-cut-mine" : "Restloch", 32);
+        c.replace(en ? 14 : 9, 3, FIXEDTEXT::fit(lake.name, 3));
+        return c;
+    };
+    size_t done = 0;
     for (const Lake& lake : lakes) {
+        if (progress)
+            TLV::GEOWORK(caption(lake), done == 0 ? 0.0f : static_cast<float>(0.1 + 100.0 * done / lakes.size()));
+        ++done;
         // 5.1 to 5.3 The variant of the triangulation.
         const std::string stem = FIXEDTEXT::trimRight(lake.name) + ".tr";
         const std::string variants = "i123456789";
@@ -709,6 +721,7 @@ void ISOREC(const LakeSection& in, std::string& file, int32_t& status) {
             return fail();
         }
     }
+    if (progress) TLV::GEOWORK("", 100.0f);
     // 6. Closed.
     if (written) {
         int32_t pen = 0;

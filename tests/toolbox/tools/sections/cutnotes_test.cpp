@@ -393,4 +393,40 @@ TEST_F(PitLakes, MoreThan250NearLakesAreRefused) {
     EXPECT_EQ(tracebackNames(), std::vector<std::string>({"isorec"}));
 }
 
+// Five missing contour files: three questions (Yes), the fourth and the
+// fifth lake passed over without one; nothing is cut.
+TEST_F(PitLakes, OnlyThreeMissingContourFilesAreAskedAbout) {
+    lakeRecords({{"M1", 10.0f}, {"M2", 10.0f}, {"M3", 10.0f}, {"M4", 10.0f}, {"M5", 10.0f}});
+    ok();
+    ok();
+    ok();
+    std::string file;
+    EXPECT_EQ(cut(file), 0);
+    EXPECT_TRUE(FIXEDTEXT::isBlank(file));
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(window().shownDialogs.size(), 3u);
+}
+
+// A lake with the variants i and 2 offers only variant 2, whose bed is
+// then cut.
+TEST_F(PitLakes, TheNumberedVariantsAreOffered) {
+    lakeRecords({{"L1", 10.0f}});
+    lake("L1", 500.0, 500.0);
+    const fs::path result = projectFolder("geoout") / "result";
+    fs::copy_file(result / "L1.tri", result / "L1.tr2");
+    std::vector<std::string> offered;
+    look([&] {
+        for (const std::string& item : window().openNow->items(1082)) offered.push_back(FIXEDTEXT::trimRight(item));
+    });
+    ok();
+    std::string file;
+    ASSERT_EQ(cut(file), 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_EQ(offered, std::vector<std::string>({"L1.bl2"}));
+    ASSERT_FALSE(FIXEDTEXT::isBlank(file));
+    EXPECT_EQ(window().shownDialogs.back().caption.find("Select open-cut mine contour (10 m)") != std::string::npos ||
+                  window().shownDialogs.back().text(1080).find("Select open-cut mine contour (10 m)") != std::string::npos,
+              true);
+    fs::remove(file);
+}
+
 }  // namespace
