@@ -10,9 +10,9 @@
 #include "geoparac.h"
 #include "grastate.h"
 #include "isoparasw.h"
+#include "routine.h"
 #include "tlv_cells.h"
 #include "tlv_files.h"
-#include "routine.h"
 #include "tlv_settings.h"
 
 namespace MODGEOPARAC {

@@ -11,9 +11,9 @@
 #include "fixedtext.h"
 #include "geoparac.h"
 #include "griddesc.h"
+#include "routine.h"
 #include "tlv_progress.h"
 #include "tlv_screen.h"
-#include "routine.h"
 #include "tlv_settings.h"
 
 namespace MODGEOPARAC {
