@@ -377,20 +377,40 @@ TEST_F(PitLakes, AMissingContourFileIsAskedInEnglish) {
     EXPECT_TRUE(tracebackNames().empty());
 }
 
-// At most 250 lakes near the line: the 251st gives its message.
-TEST_F(PitLakes, MoreThan250NearLakesAreRefused) {
-    std::vector<std::pair<std::string, float>> lakes;
-    char name[8];
-    for (int k = 1; k <= 251; ++k) {
-        std::snprintf(name, sizeof name, "L%03d", k);
-        lakes.push_back({name, 10.0f});
-        lake(name, 500.0, 500.0, false);
+// At most 250 lakes near the line: 250 are cut, the 251st gives its
+// message.
+TEST_F(PitLakes, At250NearLakesTheCutStops) {
+    for (const int count : {250, 251}) {
+        std::vector<std::pair<std::string, float>> lakes;
+        char name[16];
+        for (int k = 1; k <= count; ++k) {
+            std::snprintf(name, sizeof name, "L%03d", k);
+            lakes.push_back({name, 10.0f});
+            if (k <= 250 && count == 250) lake(name, 500.0, 500.0);
+            if (k == 251) lake(name, 500.0, 500.0, false);
+        }
+        if (const int32_t index = MEMNR("is202007"); index != 0) {
+            int32_t deleted = 0;
+            MEMDEL(index, deleted);
+            ASSERT_EQ(deleted, 0);
+        }
+        lakeRecords(lakes);
+        std::string file;
+        const int32_t status = cut(file);
+        if (count == 250) {
+            EXPECT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+            ASSERT_FALSE(FIXEDTEXT::isBlank(file));
+            int32_t labels = 0;
+            for (const LineElement& e : readLineFile(file).elements) labels += e.kind == 2;
+            EXPECT_EQ(labels, 250);
+            fs::remove(file);
+        } else {
+            EXPECT_GT(status, 0);
+            EXPECT_TRUE(FIXEDTEXT::isBlank(file));
+            EXPECT_TRUE(boxShown("More than 250 remaining mining pits were found."));
+            EXPECT_EQ(tracebackNames(), std::vector<std::string>({"isorec"}));
+        }
     }
-    lakeRecords(lakes);
-    std::string file;
-    EXPECT_GT(cut(file), 0);
-    EXPECT_TRUE(boxShown("More than 250 remaining mining pits were found."));
-    EXPECT_EQ(tracebackNames(), std::vector<std::string>({"isorec"}));
 }
 
 // Five missing contour files: three questions (Yes), the fourth and the
