@@ -12,6 +12,13 @@
 
 namespace {
 
+// std::fmax(big, magnitude) for a magnitude that is not negative, inline:
+// the library's call per node cost as much as the node's share of a vector
+// update.
+inline double larger(double big, double magnitude) {
+    return magnitude > big || std::isnan(big) ? magnitude : big;
+}
+
 constexpr int32_t kMaxZeroPivots = 1000;
 
 // The most threads an iteration is shared by.
@@ -107,7 +114,7 @@ struct ListKernel : Factors {
         multiply(d, a, ind, v.p, v.q, v.n, m);
         for (int32_t e = 0; e < v.n; ++e) {
             pq += v.p[e] * v.q[e];
-            pmax = std::fmax(pmax, std::fabs(v.p[e]));
+            pmax = larger(pmax, std::fabs(v.p[e]));
         }
     }
     // The update, then z = M^-1 r.
@@ -364,7 +371,7 @@ struct RowKernel : Factors {
             }
             q[i] = qi;
             sum += pi * qi;
-            largest = std::fmax(largest, std::fabs(pi));
+            largest = larger(largest, std::fabs(pi));
         }
         pq = sum;
         pmax = largest;
@@ -454,7 +461,7 @@ struct SharedRowKernel : RowKernel {
                 for (int32_t k = lowStart[i]; k < lowStart[i + 1]; ++k) qi += lowValue[k] * p[lowCol[k]];
                 for (int32_t k = start[i]; k < start[i + 1]; ++k) qi += a[k] * p[col[k]];
                 q[i] = qi;
-                big = std::fmax(big, std::fabs(pi));
+                big = larger(big, std::fabs(pi));
             }
             chunkDone[chunk].store(now, std::memory_order_release);
         };
@@ -482,7 +489,7 @@ struct SharedRowKernel : RowKernel {
         team->run(gather);
         pq = sum;
         double big = pmax;
-        for (int32_t t = 0; t < team->members(); ++t) big = std::fmax(big, largest[8 * t]);
+        for (int32_t t = 0; t < team->members(); ++t) big = larger(big, largest[8 * t]);
         pmax = big;
     }
     // A sweep: every member takes the blocks of its slices in turn, then
@@ -573,7 +580,7 @@ int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const d
                     residual(d, a, nodes, rs, v.x, w, n, m);
                     for (int32_t e = 0; e < zeroCount; ++e) w[zeroPivots[e].node] = 0.0;
                     double rmax = 0.0;
-                    for (int32_t e = 0; e < n; ++e) rmax = std::fmax(rmax, std::fabs(w[e]));
+                    for (int32_t e = 0; e < n; ++e) rmax = larger(rmax, std::fabs(w[e]));
                     if (rmax > tolr && dmax > 1e-12) {
                         tolerance = 0.1f * std::fmin(static_cast<float>(tolerance), static_cast<float>(dmax));
                         converged = false;

@@ -223,7 +223,10 @@ private:
 // are copied in parts side by side. It never fails: without the memory for
 // the threads' bookkeeping the copy is made on the calling thread.
 inline void copy(const void* from, void* to, size_t bytes) {
-    constexpr size_t kGrainBytes = size_t{4} << 20;
+    // A part of a megabyte takes a core some 0.1 ms, several times the
+    // start of its thread: an array of a model of 1,000,000 volumes (4 or
+    // 8 MB) goes in parts.
+    constexpr size_t kGrainBytes = size_t{1} << 20;
     const auto* source = static_cast<const std::byte*>(from);
     auto* target = static_cast<std::byte*>(to);
     const bool apart = source + bytes <= target || target + bytes <= source;

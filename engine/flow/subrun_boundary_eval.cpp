@@ -5,11 +5,14 @@
 // only an evaluation without a switch stores the heads and flows.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "arrays.h"
 #include "caterror.h"
 #include "current_interval.h"
 #include "flow_state.h"
+#include "parallel.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 
@@ -28,6 +31,82 @@ int32_t passedLimit(double value, double lower, double upper) {
 
 }  // namespace
 
+namespace SUBRUNWORK {
+
+void netOutflows(std::span<const double> solx, std::span<const double> d, std::span<const double> rs,
+                 std::span<const int32_t> solind, std::span<const double> solad, int32_t n, int32_t m,
+                 int32_t couplings, std::span<double> balance) {
+    const size_t nodes = static_cast<size_t>(std::max(n, 0)), connections = static_cast<size_t>(std::max(m, 0));
+    const size_t first = std::min(static_cast<size_t>(std::max(couplings, 0)), connections);
+    auto flow = [&](size_t k, size_t& i, size_t& j) {
+        i = static_cast<size_t>(solind[2 * k] - 1);
+        j = static_cast<size_t>(solind[2 * k + 1] - 1);
+        const double ck = solad[k] < 0.0 ? -1e20 * solad[k] : solad[k];
+        return (solx[i] - solx[j]) * ck;
+    };
+    // Adds the flows of connections from to to - 1 to the nodes of
+    // [low, high).
+    auto add = [&](size_t from, size_t to, size_t low, size_t high) {
+        for (size_t k = from; k < to; ++k) {
+            size_t i = 0, j = 0;
+            const double g = flow(k, i, j);
+            if (i >= low && i < high) balance[i] += g;
+            if (j >= low && j < high) balance[j] -= g;
+        }
+    };
+    const int32_t parts = PARALLEL::partsFor(nodes, kVolumesPerPart);
+    // The grid's connections ordered by first node, and the longest span
+    // of a connection between its two nodes.
+    int32_t span = 0;
+    bool ordered = parts > 1;
+    if (ordered) {
+        const size_t grid = connections - first;
+        const int32_t checks = PARALLEL::partsFor(grid, kVolumesPerPart);
+        std::vector<int32_t> longest(static_cast<size_t>(checks), 0);
+        std::vector<char> inOrder(static_cast<size_t>(checks), 1);
+        PARALLEL::forParts(grid, checks, [&](int32_t part, size_t begin, size_t end) {
+            int32_t most = 0;
+            bool sorted = true;
+            for (size_t k = first + begin; k < first + end; ++k) {
+                const int32_t i = solind[2 * k], j = solind[2 * k + 1];
+                if (k > first && i < solind[2 * (k - 1)]) sorted = false;
+                most = std::max(most, std::abs(j - i));
+            }
+            longest[static_cast<size_t>(part)] = most;
+            inOrder[static_cast<size_t>(part)] = sorted ? 1 : 0;
+        });
+        ordered = std::find(inOrder.begin(), inOrder.end(), 0) == inOrder.end();
+        span = *std::max_element(longest.begin(), longest.end());
+    }
+    if (!ordered) {
+        for (size_t i = 0; i < nodes; ++i) balance[i] = d[i] * solx[i] - rs[i];
+        add(0, connections, 0, nodes);
+        return;
+    }
+    PARALLEL::forParts(nodes, parts, [&](int32_t, size_t low, size_t high) {
+        for (size_t i = low; i < high; ++i) balance[i] = d[i] * solx[i] - rs[i];
+        add(0, first, low, high);
+        // The grid's connections whose first node (1-based) lies in
+        // [low + 1 - span, high + span].
+        auto firstNode = [&](size_t k) { return static_cast<int64_t>(solind[2 * k]); };
+        auto lowerBound = [&](int64_t node) {
+            size_t a = first, b = connections;
+            while (a < b) {
+                const size_t middle = a + (b - a) / 2;
+                if (firstNode(middle) < node) a = middle + 1;
+                else b = middle;
+            }
+            return a;
+        };
+        const size_t from = lowerBound(static_cast<int64_t>(low) + 1 - span);
+        const size_t to = lowerBound(static_cast<int64_t>(high) + span + 1);
+        add(from, to, low, high);
+    });
+}
+
+
+}  // namespace SUBRUNWORK
+
 void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& code, int32_t& switches,
             int32_t& status) {
     const auto& [solx, kinds, heads, flows, volumes, H, F, conductance, balance, d, rs, solind, solad, sovd,
@@ -41,18 +120,7 @@ void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& co
     if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvrm, status), F, 1, nB, status);
     if (status != 0) return CATERR("sovlsr");
     // 2. Net outflow of every node.
-    for (int32_t i = 0; i < n; ++i) {
-        const size_t ii = static_cast<size_t>(i);
-        balance[ii] = d[ii] * solx[ii] - rs[ii];
-    }
-    for (int32_t k = 0; k < c.m; ++k) {
-        const size_t kk = static_cast<size_t>(k);
-        const size_t i = static_cast<size_t>(solind[2 * kk] - 1), j = static_cast<size_t>(solind[2 * kk + 1] - 1);
-        const double ck = solad[kk] < 0.0 ? -1e20 * solad[kk] : solad[kk];
-        const double g = (solx[i] - solx[j]) * ck;
-        balance[i] += g;
-        balance[j] -= g;
-    }
+    netOutflows(solx, d, rs, solind, solad, n, c.m, c.mW + c.mL, balance);
     std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
     if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
     const double T0 = CURRENT_INTERVAL.t1, T1 = CURRENT_INTERVAL.t2;

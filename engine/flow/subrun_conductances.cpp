@@ -8,12 +8,16 @@
 // conductivity passes nothing: its connections are 0, never an infinite or
 // undefined value.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "arrays.h"
 #include "divier_data.h"
 #include "flow_state.h"
 #include "model_spool.h"
+#include "parallel.h"
 #include "runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
@@ -104,119 +108,220 @@ void SOVCRB(const ConductanceArrays& a, int32_t nsub, int32_t& status) {
     }
     auto K = [&](int32_t v) { return raised(kf[static_cast<size_t>(v - 1)]); };
 
+    // Where a part of the volumes stands: the entries e and connections k
+    // before its first volume, the density factor of its last connection
+    // of each kind (the state keeps that of the last connection), and
+    // whether a volume above one of its volumes lies above another volume
+    // too (its contact conductivity is then that of the last of them).
+    struct Part {
+        int32_t first = 1, last = 0;
+        size_t e = 0, k = 0;
+        double horizontalFactor = 0.0, verticalFactor = 0.0;
+        bool horizontal = false, vertical = false, sharedAbove = false;
+    };
+
     // 3. Horizontal connections; the forward entries and connections of the
     // volumes above are only counted here.
-    size_t e = 0, k = 0;
-    for (int32_t i = 1; i <= N; ++i) {
-        const Lists l = lists(indst, i);
-        const double Ti = total(i), ai = saturated(i), hi = h(i), Ki = K(i);
-        const size_t iv = static_cast<size_t>(i - 1);
-        int32_t p = l.start;
-        for (int32_t list = 0; list < 2; ++list) {
-            const bool xDirection = list == 0;
-            for (int32_t q = 0; q < l.count[static_cast<size_t>(list)]; ++q, ++p) {
+    auto horizontalPart = [&](Part& part) {
+        size_t e = part.e, k = part.k;
+        for (int32_t i = part.first; i <= part.last; ++i) {
+            const Lists l = lists(indst, i);
+            const double Ti = total(i), ai = saturated(i), hi = h(i), Ki = K(i);
+            const size_t iv = static_cast<size_t>(i - 1);
+            int32_t p = l.start;
+            for (int32_t list = 0; list < 2; ++list) {
+                const bool xDirection = list == 0;
+                for (int32_t q = 0; q < l.count[static_cast<size_t>(list)]; ++q, ++p) {
+                    ++e;
+                    const int32_t M = index[static_cast<size_t>(p - 1)];
+                    if (M <= 0) continue;
+                    ++k;
+                    const size_t mv = static_cast<size_t>(M - 1);
+                    const double TM = total(M), aM = saturated(M), hM = h(M), KM = K(M);
+                    double S = halfSaturated(ai, Ti) + halfSaturated(aM, TM);
+                    if (bottom[iv] == floor[iv] && ai <= w && hM < hi) S = 0.0;
+                    if (bottom[mv] == floor[mv] && aM <= w && hi < hM) S = 0.0;
+                    const double di = xDirection ? dx[iv] : dy[iv], dM = xDirection ? dx[mv] : dy[mv];
+                    const double W = xDirection ? std::min(dy[iv], dy[mv]) : std::min(dx[iv], dx[mv]);
+                    const double denominator = Ki * dM + KM * di;
+                    double G = Ki > 0.0 && KM > 0.0 && denominator > 0.0 ? 2.0 * Ki * KM / denominator : 0.0;
+                    const double u = density(i, M);
+                    part.horizontalFactor = u;
+                    part.horizontal = true;
+                    if (nonDarcy) {
+                        const double nei = ne[iv], neM = ne[mv];
+                        const double pi = nei + ns[iv] > 0.0 ? Ki / (nei + ns[iv]) : 0.0;
+                        const double pM = neM + ns[mv] > 0.0 ? KM / (neM + ns[mv]) : 0.0;
+                        const double sd = pi * dM + pM * di;
+                        const double Gs = sd > 0.0 ? 2.0 * pi * pM / sd : 0.0;
+                        const double P = (di * nei + dM * neM) / (di + dM);
+                        const double F =
+                            P > 0.0 ? 1.0 + 0.3 * std::fabs(hi - hM) * G * std::sqrt(G / kNonDarcyScale) / (P * P)
+                                    : 1.0;
+                        G /= F;
+                        kfed[e - 1] = static_cast<float>(Gs / F);
+                    }
+                    conductance[base + k - 1] = faultFactor(e) * S * u * W * G;
+                }
+            }
+            for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
                 ++e;
-                const int32_t M = index[static_cast<size_t>(p - 1)];
-                if (M <= 0) continue;
-                ++k;
-                const size_t mv = static_cast<size_t>(M - 1);
-                const double TM = total(M), aM = saturated(M), hM = h(M), KM = K(M);
-                double S = halfSaturated(ai, Ti) + halfSaturated(aM, TM);
-                if (bottom[iv] == floor[iv] && ai <= w && hM < hi) S = 0.0;
-                if (bottom[mv] == floor[mv] && aM <= w && hi < hM) S = 0.0;
-                const double di = xDirection ? dx[iv] : dy[iv], dM = xDirection ? dx[mv] : dy[mv];
-                const double W = xDirection ? std::min(dy[iv], dy[mv]) : std::min(dx[iv], dx[mv]);
-                const double denominator = Ki * dM + KM * di;
-                double G = Ki > 0.0 && KM > 0.0 && denominator > 0.0 ? 2.0 * Ki * KM / denominator : 0.0;
-                const double u = density(i, M);
-                FLOW_STATE.densityFactor = u;
-                if (nonDarcy) {
-                    const double nei = ne[iv], neM = ne[mv];
-                    const double pi = nei + ns[iv] > 0.0 ? Ki / (nei + ns[iv]) : 0.0;
-                    const double pM = neM + ns[mv] > 0.0 ? KM / (neM + ns[mv]) : 0.0;
-                    const double sd = pi * dM + pM * di;
-                    const double Gs = sd > 0.0 ? 2.0 * pi * pM / sd : 0.0;
-                    const double P = (di * nei + dM * neM) / (di + dM);
-                    const double F =
-                        P > 0.0 ? 1.0 + 0.3 * std::fabs(hi - hM) * G * std::sqrt(G / kNonDarcyScale) / (P * P) : 1.0;
-                    G /= F;
-                    kfed[e - 1] = static_cast<float>(Gs / F);
-                }
-                conductance[base + k - 1] = faultFactor(e) * S * u * W * G;
+                if (index[static_cast<size_t>(p - 1)] > 0) ++k;
             }
         }
-        for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
-            ++e;
-            if (index[static_cast<size_t>(p - 1)] > 0) ++k;
-        }
-    }
+    };
 
-    // 4. Vertical connections to the volumes above.
-    e = 0;
-    k = 0;
-    for (int32_t i = 1; i <= N; ++i) {
-        const Lists l = lists(indst, i);
-        int32_t p = l.start;
-        for (int32_t q = 0; q < l.count[0] + l.count[1]; ++q, ++p) {
-            ++e;
-            if (index[static_cast<size_t>(p - 1)] > 0) ++k;
-        }
-        const size_t iv = static_cast<size_t>(i - 1);
-        const double Ti = total(i), zi = z(i), hi = h(i);
-        for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
-            ++e;
-            const int32_t L = index[static_cast<size_t>(p - 1)];
-            if (L <= 0) continue;
-            ++k;
-            const size_t lv = static_cast<size_t>(L - 1);
-            const double zL = z(L), hL = h(L), TL = total(L);
-            const bool gap = zi + Ti <= zL - 0.01;
-            double N1 = 0.0;
-            if (Ti > 0.0) {
-                if (contact) {
-                    if (!gap && !three) {
-                        const double Ki = K(i), KL = K(L);
-                        if (Ki > 0.0 && KL > 0.0) N1 = 2.0 * Ki * KL / (Ti * (Ki + KL));
-                    } else if (!gap) {
-                        const size_t a = 3 * iv, b = 3 * lv;
-                        const double P = raised(thickness[a + 2] > 0.0f   ? kfs[a + 2]
-                                                : thickness[a + 1] > 0.0f ? kfs[a + 1]
-                                                                          : kfs[a]);
-                        const double Q = raised(thickness[b] > 0.0f       ? kfs[b]
-                                                : thickness[b + 1] > 0.0f ? kfs[b + 1]
-                                                                          : kfs[b + 2]);
-                        if (P > 0.0 && Q > 0.0) N1 = 2.0 * P * Q / (Ti * (P + Q));
-                    }
-                } else {
-                    const double P = raised(kfv[iv]);
-                    if (!gap) {
-                        N1 = P / Ti;
-                    } else if (!leak.empty() && leak[lv] > 0.0f && std::max(hi, hL) > zL + 0.1 && P > 0.0) {
-                        const double lambda = std::max<double>(leak[lv], kSmallest);
-                        N1 = lambda * P / (Ti * lambda + (zL - zi - Ti) * P);
-                        if (hi < zL) N1 = N1 * (hL - zL) / (hL - hi);
+    // 4. Vertical connections to the volumes above. owner, when given,
+    // holds for every volume above a volume of the part one of the volumes
+    // below it (any): a volume above that names one of another part lies
+    // above volumes of two parts.
+    auto verticalPart = [&](Part& part, const int32_t* owner) {
+        size_t e = part.e, k = part.k;
+        for (int32_t i = part.first; i <= part.last; ++i) {
+            const Lists l = lists(indst, i);
+            int32_t p = l.start;
+            for (int32_t q = 0; q < l.count[0] + l.count[1]; ++q, ++p) {
+                ++e;
+                if (index[static_cast<size_t>(p - 1)] > 0) ++k;
+            }
+            const size_t iv = static_cast<size_t>(i - 1);
+            const double Ti = total(i), zi = z(i), hi = h(i);
+            for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
+                ++e;
+                const int32_t L = index[static_cast<size_t>(p - 1)];
+                if (L <= 0) continue;
+                ++k;
+                const size_t lv = static_cast<size_t>(L - 1);
+                if (owner != nullptr && (owner[lv] < part.first || owner[lv] > part.last)) part.sharedAbove = true;
+                const double zL = z(L), hL = h(L), TL = total(L);
+                const bool gap = zi + Ti <= zL - 0.01;
+                double N1 = 0.0;
+                if (Ti > 0.0) {
+                    if (contact) {
+                        if (!gap && !three) {
+                            const double Ki = K(i), KL = K(L);
+                            if (Ki > 0.0 && KL > 0.0) N1 = 2.0 * Ki * KL / (Ti * (Ki + KL));
+                        } else if (!gap) {
+                            const size_t a = 3 * iv, b = 3 * lv;
+                            const double P = raised(thickness[a + 2] > 0.0f   ? kfs[a + 2]
+                                                    : thickness[a + 1] > 0.0f ? kfs[a + 1]
+                                                                              : kfs[a]);
+                            const double Q = raised(thickness[b] > 0.0f       ? kfs[b]
+                                                    : thickness[b + 1] > 0.0f ? kfs[b + 1]
+                                                                              : kfs[b + 2]);
+                            if (P > 0.0 && Q > 0.0) N1 = 2.0 * P * Q / (Ti * (P + Q));
+                        }
+                    } else {
+                        const double P = raised(kfv[iv]);
+                        if (!gap) {
+                            N1 = P / Ti;
+                        } else if (!leak.empty() && leak[lv] > 0.0f && std::max(hi, hL) > zL + 0.1 && P > 0.0) {
+                            const double lambda = std::max<double>(leak[lv], kSmallest);
+                            N1 = lambda * P / (Ti * lambda + (zL - zi - Ti) * P);
+                            if (hi < zL) N1 = N1 * (hL - zL) / (hL - hi);
+                        }
                     }
                 }
-            }
-            if (nonDarcy) {
-                const double Pm = (Ti * ne[iv] + TL * ne[lv]) / (Ti + TL);
-                if (Pm > 0.0)
-                    N1 = N1 / (1.0 + 0.3 * std::fabs(hi - hL) * N1 * std::sqrt(N1 / kNonDarcyScale) / (Pm * Pm));
-                kfed[e - 1] = static_cast<float>(N1);
-            }
-            const double N2 = N1 * faultFactor(e);
-            kfd[lv] = static_cast<float>(Ti * N2);
-            if (Ti * N2 > kSmallest) {
-                const double u = density(i, L);
-                FLOW_STATE.densityFactor = u;
-                const double Ai = static_cast<double>(dx[iv]) * dy[iv], AL = static_cast<double>(dx[lv]) * dy[lv];
-                conductance[base + k - 1] = std::min(Ai, AL) * N2 * u;
-            } else {
-                conductance[base + k - 1] = 0.0;
-                floor[lv] = bottom[lv];
+                if (nonDarcy) {
+                    const double Pm = (Ti * ne[iv] + TL * ne[lv]) / (Ti + TL);
+                    if (Pm > 0.0)
+                        N1 = N1 / (1.0 + 0.3 * std::fabs(hi - hL) * N1 * std::sqrt(N1 / kNonDarcyScale) / (Pm * Pm));
+                    kfed[e - 1] = static_cast<float>(N1);
+                }
+                const double N2 = N1 * faultFactor(e);
+                kfd[lv] = static_cast<float>(Ti * N2);
+                if (Ti * N2 > kSmallest) {
+                    const double u = density(i, L);
+                    part.verticalFactor = u;
+                    part.vertical = true;
+                    const double Ai = static_cast<double>(dx[iv]) * dy[iv], AL = static_cast<double>(dx[lv]) * dy[lv];
+                    conductance[base + k - 1] = std::min(Ai, AL) * N2 * u;
+                } else {
+                    conductance[base + k - 1] = 0.0;
+                    floor[lv] = bottom[lv];
+                }
             }
         }
+    };
+
+    // The volumes in parts of consecutive volumes, side by side on the
+    // cores of the process: every value of a connection is its own, so the
+    // parts give the same values as one pass. Each part's entries and
+    // connections are counted first (and the volumes above its volumes
+    // marked with one of theirs below), so that it starts its numbering
+    // where the parts before it end. A volume above two volumes (a finer
+    // grid below a coarser one) takes the contact conductivity of the last
+    // of them: when they lie in different parts, the vertical pass is made
+    // anew in order.
+    std::vector<Part> parts(1);
+    std::vector<int32_t> owner;
+    const int32_t shares = PARALLEL::partsFor(static_cast<size_t>(std::max(N, 0)), kVolumesPerPart);
+    if (shares > 1) {
+        try {
+            owner.resize(static_cast<size_t>(N));
+            parts.resize(static_cast<size_t>(shares));
+        } catch (const std::bad_alloc&) {
+            owner.clear();
+            parts.resize(1);
+        }
     }
+    for (size_t t = 0; t < parts.size(); ++t) {
+        parts[t].first = static_cast<int32_t>(PARALLEL::partBegin(static_cast<size_t>(N), static_cast<int32_t>(parts.size()),
+                                                                  static_cast<int32_t>(t))) + 1;
+        parts[t].last = static_cast<int32_t>(PARALLEL::partBegin(static_cast<size_t>(N), static_cast<int32_t>(parts.size()),
+                                                                 static_cast<int32_t>(t) + 1));
+    }
+    const int32_t count = static_cast<int32_t>(parts.size());
+    auto eachPart = [&](auto&& body) {
+        if (count == 1) return body(parts[0]);
+        PARALLEL::forParts(parts.size(), count, [&](int32_t t, size_t, size_t) { body(parts[static_cast<size_t>(t)]); });
+    };
+    if (count > 1) {
+        // The entries and connections of each part, its volumes above
+        // marked; then each part's start.
+        std::vector<std::pair<size_t, size_t>> counted(parts.size());
+        eachPart([&](Part& part) {
+            size_t e = 0, k = 0;
+            for (int32_t i = part.first; i <= part.last; ++i) {
+                const Lists l = lists(indst, i);
+                int32_t p = l.start;
+                for (int32_t q = 0; q < l.count[0] + l.count[1] + l.count[2]; ++q, ++p) {
+                    ++e;
+                    const int32_t M = index[static_cast<size_t>(p - 1)];
+                    if (M <= 0) continue;
+                    ++k;
+                    if (q >= l.count[0] + l.count[1])
+                        std::atomic_ref<int32_t>(owner[static_cast<size_t>(M - 1)]).store(i, std::memory_order_relaxed);
+                }
+            }
+            counted[static_cast<size_t>(&part - parts.data())] = {e, k};
+        });
+        for (size_t t = 1; t < parts.size(); ++t) {
+            parts[t].e = parts[t - 1].e + counted[t - 1].first;
+            parts[t].k = parts[t - 1].k + counted[t - 1].second;
+        }
+    }
+    eachPart([&](Part& part) { horizontalPart(part); });
+    eachPart([&](Part& part) { verticalPart(part, count > 1 ? owner.data() : nullptr); });
+    if (std::any_of(parts.begin(), parts.end(), [](const Part& part) { return part.sharedAbove; })) {
+        Part all;
+        all.last = N;
+        verticalPart(all, nullptr);
+        for (Part& part : parts) part.vertical = false;
+        parts.back().vertical = all.vertical;
+        parts.back().verticalFactor = all.verticalFactor;
+    }
+    // The density factor of the last connection of the pass.
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        if (part->vertical) {
+            FLOW_STATE.densityFactor = part->verticalFactor;
+            return;
+        }
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        if (part->horizontal) {
+            FLOW_STATE.densityFactor = part->horizontalFactor;
+            return;
+        }
 }
 
 void runConductances(int32_t& status) {

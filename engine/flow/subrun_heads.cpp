@@ -9,9 +9,13 @@
 // sub-step (in its start state) and the head h.
 #include <algorithm>
 #include <cmath>
+#include <ranges>
+#include <utility>
+#include <vector>
 
 #include "caterror.h"
 #include "flow_state.h"
+#include "parallel.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 
@@ -110,24 +114,41 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
         }
         return l;
     };
-    // 2. Largest head change.
+    // The volumes in parts of consecutive volumes side by side on the cores
+    // of the process, where what a part does for a volume touches that
+    // volume alone.
+    const int32_t parts = PARALLEL::partsFor(N, kVolumesPerPart);
+    // 2. Largest head change: the first volume of the largest change, each
+    // part's first of its largest taken part by part in order.
+    std::vector<std::pair<float, int32_t>> largestOfPart(static_cast<size_t>(parts), {0.0f, 0});
+    PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
+        float D = 0.0f;
+        int32_t at = 0;
+        for (size_t v = begin; v < end; ++v) {
+            const size_t g = static_cast<size_t>(d) + v;
+            const double f = a.floor[v];
+            const double T = geometry(v).T();
+            if (T < kThin) {
+                a.solx[g] = f;
+                a.solh[v] = -1e38;
+                continue;
+            }
+            const double change = std::fabs(std::max(a.solh[v], f) - std::max(a.solx[g], f));
+            if (static_cast<float>(change) > D) {
+                D = static_cast<float>(change);
+                at = static_cast<int32_t>(g) + 1;
+            }
+            a.solh[v] = std::max(a.solx[g], f);
+        }
+        largestOfPart[static_cast<size_t>(part)] = {D, at};
+    });
     float D = 0.0f;
     node = 0;
-    for (size_t v = 0; v < N; ++v) {
-        const size_t g = static_cast<size_t>(d) + v;
-        const double f = a.floor[v];
-        const double T = geometry(v).T();
-        if (T < kThin) {
-            a.solx[g] = f;
-            a.solh[v] = -1e38;
-            continue;
+    for (const auto& [partLargest, partNode] : largestOfPart) {
+        if (partLargest > D) {
+            D = partLargest;
+            node = partNode;
         }
-        const double change = std::fabs(std::max(a.solh[v], f) - std::max(a.solx[g], f));
-        if (static_cast<float>(change) > D) {
-            D = static_cast<float>(change);
-            node = static_cast<int32_t>(g) + 1;
-        }
-        a.solh[v] = std::max(a.solx[g], f);
     }
     largest = D;
     // 3.
@@ -142,14 +163,25 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
     if (std::max(D, state.lastStateChange) >= 0.1 * e) {
         state.lastStateChange = D;
         std::vector<int32_t>& conditions = state.boundaryStates;
-        for (size_t v = 0; v < N; ++v) {
-            if (a.states[2 * v] < 0) continue;
+        // The volumes whose state changes, found part by part; the change
+        // of one (its terms, its boundary conditions) touches no other
+        // volume's state, and the changes are made in order.
+        std::vector<std::vector<size_t>> changing(static_cast<size_t>(parts));
+        PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
+            std::vector<size_t>& found = changing[static_cast<size_t>(part)];
+            for (size_t v = begin; v < end; ++v) {
+                if (a.states[2 * v] < 0) continue;
+                const int32_t current = a.states[2 * v + 1];
+                if (newState(current, a.solx[static_cast<size_t>(d) + v], geometry(v), three, e) != current)
+                    found.push_back(v);
+            }
+        });
+        for (const size_t v : std::views::join(changing)) {
             const size_t g = static_cast<size_t>(d) + v;
             const int32_t gi = static_cast<int32_t>(g) + 1;
             const Layers l = geometry(v);
             const int32_t current = a.states[2 * v + 1];
             int32_t s = newState(current, a.solx[g], l, three, e);
-            if (s == current) continue;
             code = std::max(code, kStateChanged);
             // 6. Storage terms of the new state.
             const double A = a.area[v], S0 = a.s0[v];

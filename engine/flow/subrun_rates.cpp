@@ -6,7 +6,10 @@
 // last sub-step.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "arrays.h"
 #include "caterror.h"
@@ -14,6 +17,7 @@
 #include "fixedtext.h"
 #include "flow_state.h"
 #include "geoutil.h"
+#include "parallel.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 
@@ -53,6 +57,53 @@ bool reportLowHeads(std::span<const double> solx, int32_t d, int32_t nV, int32_t
     return true;
 }
 
+// Goes over the lateral flows of the volumes 1 to nV through
+// flows(first, last, l, low, high), l the connections (positive entries of
+// the first three neighbour lists, after `before` others) before volume
+// first. Over a large model the volumes are shared out in ranges side by
+// side on the cores of the process: a range [low, high] goes over the
+// volumes within the longest neighbour span of it, in their order, so that
+// every volume's net outflow is added up in the same order as in one pass.
+template <class Flows>
+void lateralFlows(std::span<const int32_t> indst, std::span<const int32_t> index, int32_t nV, size_t before,
+                  Flows&& flows) {
+    const size_t N = static_cast<size_t>(std::max(nV, 0));
+    const int32_t parts = PARALLEL::partsFor(N, kVolumesPerPart);
+    if (parts < 2) return flows(1, nV, before, 1, nV);
+    // The connections before each volume and the longest span of a
+    // neighbour, counted in parts.
+    std::vector<size_t> connectionsBefore;
+    try {
+        connectionsBefore.resize(N + 1);
+    } catch (const std::bad_alloc&) {
+        return flows(1, nV, before, 1, nV);
+    }
+    std::vector<int32_t> longest(static_cast<size_t>(parts), 0);
+    PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
+        int32_t most = 0;
+        for (size_t v = begin; v < end; ++v) {
+            const int32_t* rec = &indst[v * 8];
+            size_t count = 0;
+            for (int32_t p = rec[0]; p < rec[0] + rec[1] + rec[2] + rec[3]; ++p) {
+                const int32_t j = index[static_cast<size_t>(p - 1)];
+                if (j <= 0) continue;
+                ++count;
+                most = std::max(most, std::abs(j - static_cast<int32_t>(v + 1)));
+            }
+            connectionsBefore[v + 1] = count;
+        }
+        longest[static_cast<size_t>(part)] = most;
+    });
+    connectionsBefore[0] = before;
+    for (size_t v = 1; v <= N; ++v) connectionsBefore[v] += connectionsBefore[v - 1];
+    const int32_t span = *std::max_element(longest.begin(), longest.end());
+    PARALLEL::forParts(N, parts, [&](int32_t, size_t begin, size_t end) {
+        const int32_t low = static_cast<int32_t>(begin) + 1, high = static_cast<int32_t>(end);
+        const int32_t first = std::max(1, low - span), last = std::min(nV, high + span);
+        flows(first, last, connectionsBefore[static_cast<size_t>(first - 1)], low, high);
+    });
+}
+
 }  // namespace
 
 void SOVRAT(const RateArrays& arrays, double dt, double T, bool first, int32_t& status) {
@@ -75,32 +126,38 @@ void SOVRAT(const RateArrays& arrays, double dt, double T, bool first, int32_t& 
     }
     // 3.
     const double u = dt / T;
-    // 4. Lateral flows.
-    size_t l = static_cast<size_t>(c.mW + c.mL);
-    for (int32_t i = 1; i <= nV; ++i) {
-        const int32_t* rec = &indst[static_cast<size_t>(i - 1) * 8];
-        size_t w = static_cast<size_t>(rec[7]);
-        const double hi = solx[static_cast<size_t>(d + i - 1)];
-        double S = 0.0;
-        for (int32_t p = rec[0]; p < rec[0] + rec[1] + rec[2] + rec[3]; ++p) {
-            const int32_t j = index[static_cast<size_t>(p - 1)];
-            if (j <= 0) continue;
-            ++l;
-            const double a = solad[l - 1];
-            double Q = 0.0;
-            if (a != 0.0) {
-                const double hj = solx[static_cast<size_t>(d + j - 1)];
-                double R = a > 0.0 ? (hi - hj) * a : -1e20 * (hi - hj) * a;
-                if (!sovrho.empty()) R += sovrho[l - 1];
-                Q = u * R;
-                add(sovrat[w - 1], Q);
+    // 4. Lateral flows: volumes first to last (1-based), l the connections
+    // before volume first; the flows of volume i go to its entries and
+    // its own net outflow, those through a connection to its neighbour's,
+    // each only when the volume lies in [low, high].
+    auto lateral = [&](int32_t first, int32_t last, size_t l, int32_t low, int32_t high) {
+        for (int32_t i = first; i <= last; ++i) {
+            const int32_t* rec = &indst[static_cast<size_t>(i - 1) * 8];
+            const bool own = i >= low && i <= high;
+            size_t w = static_cast<size_t>(rec[7]);
+            const double hi = solx[static_cast<size_t>(d + i - 1)];
+            double S = 0.0;
+            for (int32_t p = rec[0]; p < rec[0] + rec[1] + rec[2] + rec[3]; ++p) {
+                const int32_t j = index[static_cast<size_t>(p - 1)];
+                if (j <= 0) continue;
+                ++l;
+                const double a = solad[l - 1];
+                double Q = 0.0;
+                if (a != 0.0) {
+                    const double hj = solx[static_cast<size_t>(d + j - 1)];
+                    double R = a > 0.0 ? (hi - hj) * a : -1e20 * (hi - hj) * a;
+                    if (!sovrho.empty()) R += sovrho[l - 1];
+                    Q = u * R;
+                    if (own) add(sovrat[w - 1], Q);
+                }
+                if (j >= low && j <= high) sovqnach[static_cast<size_t>(j - 1)] -= Q;
+                ++w;
+                S += Q;
             }
-            sovqnach[static_cast<size_t>(j - 1)] -= Q;
-            ++w;
-            S += Q;
+            if (own) sovqnach[static_cast<size_t>(i - 1)] += S;
         }
-        sovqnach[static_cast<size_t>(i - 1)] += S;
-    }
+    };
+    lateralFlows(indst, index, nV, static_cast<size_t>(c.mW + c.mL), lateral);
     // 5. Recharge.
     if (const int32_t gw = MEMNR(ARR::sovqgw); gw != 0) {
         MEMRDR(gw, sovq.first(N), status);

@@ -27,6 +27,8 @@ constexpr double kMark = -1e-20;
 // The fewest volumes of a part of the passes over the volumes on the cores.
 constexpr size_t kGrain = size_t{1} << 17;
 constexpr double kUnmark = -1e20;
+// The fewest connections of a part of the pass over the connections.
+constexpr size_t kConnectionsPerPart = size_t{1} << 15;
 
 }  // namespace
 
@@ -87,7 +89,8 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
         }
         // 11.
         std::vector<uint8_t> wellFixed(static_cast<size_t>(std::max(c.nW, 0)), 0);
-        for (int32_t k = 1; k <= m; ++k) {
+        // Connection k (1-based); false after a failed read.
+        auto connection = [&](int32_t k) -> bool {
             const size_t kk = static_cast<size_t>(k - 1);
             const int32_t i = solind[2 * kk], j = solind[2 * kk + 1];
             const size_t ii = static_cast<size_t>(i - 1), jj = static_cast<size_t>(j - 1);
@@ -95,9 +98,9 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
             int32_t kind = 0;
             if (k <= c.mW) {
                 std::array<int32_t, 1> word{};
-                if (georbg == 0 && (georbg = MEMORYMOD::required(ARR::georbg, status)) == 0) return CATERR("sovdt");
+                if (georbg == 0 && (georbg = MEMORYMOD::required(ARR::georbg, status)) == 0) return false;
                 MEMRI2(georbg, word, 2, 2, c.nB + i, c.nB + i, status);
-                if (status != 0) return CATERR("sovdt");
+                if (status != 0) return false;
                 kind = word[0];
             }
             const bool gi = givenAt(i), gj = givenAt(j);
@@ -117,7 +120,7 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
                     wellFixed[ii] = 1;
                     std::array<float, 1> level{};
                     MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), level, c.nB + i, c.nB + i, status);
-                    if (status != 0) return CATERR("sovdt");
+                    if (status != 0) return false;
                     u = std::min(static_cast<double>(level[0]), pipe(k));
                     solrs[ii] = u;
                     sold[ii] = 1.0;
@@ -132,7 +135,32 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
                 sold[ii] += restored;
                 solrs[ii] += restored * solrs[jj];
             }
-        }
+            return true;
+        };
+        // The well and lake couplings in order; of the grid's connections,
+        // those between two free nodes (nearly all) only restore their
+        // conductance, side by side in parts on the cores, and the others,
+        // which add to the terms of a free node beside a given one, follow
+        // in order, as one pass adds them.
+        const int32_t coupled = std::clamp(std::max(mskip, c.mW), 0, std::max(m, 0));
+        for (int32_t k = 1; k <= coupled; ++k)
+            if (!connection(k)) return CATERR("sovdt");
+        const size_t grid = static_cast<size_t>(std::max(m - coupled, 0));
+        const int32_t parts = PARALLEL::partsFor(grid, kConnectionsPerPart);
+        std::vector<std::vector<int32_t>> beside(static_cast<size_t>(parts));
+        PARALLEL::forParts(grid, parts, [&](int32_t part, size_t begin, size_t end) {
+            for (size_t g = begin; g < end; ++g) {
+                const size_t kk = static_cast<size_t>(coupled) + g;
+                if (givenAt(solind[2 * kk]) || givenAt(solind[2 * kk + 1])) {
+                    beside[static_cast<size_t>(part)].push_back(static_cast<int32_t>(kk) + 1);
+                } else if (solad[kk] < 0.0) {
+                    solad[kk] = kUnmark * solad[kk];
+                }
+            }
+        });
+        for (const std::vector<int32_t>& connections : beside)
+            for (const int32_t k : connections)
+                if (!connection(k)) return CATERR("sovdt");
     }
     // 12.
     GEOTIME(2, "sovdt");

@@ -7,6 +7,7 @@
 #include "caterror.h"
 #include "flow_services.h"
 #include "flow_state.h"
+#include "parallel.h"
 #include "runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
@@ -155,8 +156,10 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
     const FlowCounts c = flowCounts(status);
     if (status != 0) return fail();
     // 2.
-    std::fill(sovd.begin(), sovd.begin() + 2 * static_cast<size_t>(c.n), 0.0);
-    std::fill(sovrs.begin(), sovrs.begin() + 3 * static_cast<size_t>(c.n), 0.0);
+    PARALLEL::forRanges(2 * static_cast<size_t>(c.n), 2 * kVolumesPerPart,
+                        [&](size_t begin, size_t end) { std::fill(sovd.begin() + begin, sovd.begin() + end, 0.0); });
+    PARALLEL::forRanges(3 * static_cast<size_t>(c.n), 2 * kVolumesPerPart,
+                        [&](size_t begin, size_t end) { std::fill(sovrs.begin() + begin, sovrs.begin() + end, 0.0); });
     // 3.
     runRecharge(sovrs, tNow, dt, offset, status);
     if (status != 0) return fail();
@@ -249,54 +252,54 @@ void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32
     if (status != 0) return CATERR("sovtks");
     const size_t N = floor.size();
     const size_t layers = three ? 3 : 1;
-    for (size_t v = 0; v < N; ++v) {
-        const float t1 = thickness[layers * v];
-        const float t2 = three ? thickness[3 * v + 1] : 0.0f, t3 = three ? thickness[3 * v + 2] : 0.0f;
-        const double T = static_cast<double>(t1) + t2 + t3;
-        const double z = bottom[v], A = area[v];
-        const double h = h0[v];
-        const double ne1 = porosity[layers * v];
-        int32_t s = 1;
-        double c = ne1 * A, H = h;
-        if (T < kThin) {
-            H = z;
-        } else if (h < z) {
-            if (bottom[v] > floor[v] && kfd[v] > 1e-15f) {
-                s = 0;
-                c = 0.0;
-                H = 0.0;
-            } else {
-                h0[v] = z;
+    // Each volume's terms are its own: the volumes in parts on the cores.
+    PARALLEL::forRanges(N, kVolumesPerPart, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            const float t1 = thickness[layers * v];
+            const float t2 = three ? thickness[3 * v + 1] : 0.0f, t3 = three ? thickness[3 * v + 2] : 0.0f;
+            const double T = static_cast<double>(t1) + t2 + t3;
+            const double z = bottom[v], A = area[v];
+            const double h = h0[v];
+            const double ne1 = porosity[layers * v];
+            int32_t s = 1;
+            double c = ne1 * A, H = h;
+            if (T < kThin) {
                 H = z;
+            } else if (h < z) {
+                if (bottom[v] > floor[v] && kfd[v] > 1e-15f) {
+                    s = 0;
+                    c = 0.0;
+                    H = 0.0;
+                } else {
+                    h0[v] = z;
+                    H = z;
+                }
+            } else if (h < z + t1) {
+                // state 1
+            } else if (!three) {
+                s = 4;
+                c = static_cast<double>(s0[v]) * A * T;
+            } else if (h < z + t1 + t2) {
+                s = 2;
+                c = static_cast<double>(porosity[3 * v + 1]) * A;
+            } else if (h < z + t1 + t2 + t3) {
+                s = 3;
+                c = static_cast<double>(porosity[3 * v + 2]) * A;
+            } else {
+                s = 4;
+                c = static_cast<double>(s0[v]) * A * T;
             }
-        } else if (h < z + t1) {
-            // state 1
-        } else if (!three) {
-            s = 4;
-            c = static_cast<double>(s0[v]) * A * T;
-        } else if (h < z + t1 + t2) {
-            s = 2;
-            c = static_cast<double>(porosity[3 * v + 1]) * A;
-        } else if (h < z + t1 + t2 + t3) {
-            s = 3;
-            c = static_cast<double>(porosity[3 * v + 2]) * A;
-        } else {
-            s = 4;
-            c = static_cast<double>(s0[v]) * A * T;
-        }
-        const size_t g = static_cast<size_t>(offset) + v;
-        sovd[g] = c;
-        sovrs[g] = c * H;
-        states[2 * v] = s;
-        states[2 * v + 1] = s;
-    }
-    if (!rho.empty()) {
-        for (size_t v = 0; v < N; ++v) {
             const size_t g = static_cast<size_t>(offset) + v;
-            sovd[g] *= rho[v] / 1000.0;
-            sovrs[g] *= rho[v] / 1000.0;
+            sovd[g] = c;
+            sovrs[g] = c * H;
+            states[2 * v] = s;
+            states[2 * v + 1] = s;
+            if (!rho.empty()) {
+                sovd[g] *= rho[v] / 1000.0;
+                sovrs[g] *= rho[v] / 1000.0;
+            }
         }
-    }
+    });
 }
 
 void lakeLeakageFactors(int32_t& status) {

@@ -24,6 +24,11 @@ using SUBBLDWORK::dimension;
 using SUBBLDWORK::elementCount;
 using SUBBLDWORK::readReals;
 
+// The fewest volumes a part of a pass over the volumes takes on a core of
+// its own: the passes of a large model are shared over the cores of the
+// process's affinity in parts of consecutive volumes.
+constexpr size_t kVolumesPerPart = 8192;
+
 // Markers: written for "none" and "no upper limit"; a value not above
 // kGivenLimit is not given, one of kLimit or more no limit.
 constexpr float kNone = -1e38f;
@@ -119,5 +124,19 @@ template <class S>
 auto& at(S& span, int32_t n, int32_t i, int32_t c) {
     return span[static_cast<size_t>(i - 1) + static_cast<size_t>(n) * static_cast<size_t>(c - 1)];
 }
+
+// The net outflow of every node: d x - rs, then each connection's flow
+// added to its first node and taken from its second, connection by
+// connection. Over a large model the nodes are shared out in ranges side by
+// side on the cores of the process: a range takes the well and lake
+// couplings (the first `couplings` connections) and then the grid's
+// connections whose first node lies within the longest span of a
+// connection around it, in their order, so that every node's sum is formed
+// in the same order as in one pass. This needs the grid's connections
+// ordered by their first node, as the model build lists them; otherwise
+// one pass forms them.
+void netOutflows(std::span<const double> solx, std::span<const double> d, std::span<const double> rs,
+                 std::span<const int32_t> solind, std::span<const double> solad, int32_t n, int32_t m,
+                 int32_t couplings, std::span<double> balance);
 
 }  // namespace SUBRUNWORK

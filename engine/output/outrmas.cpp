@@ -135,6 +135,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     std::string stem = path;
     if (stem.size() > 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".dbf") stem.resize(stem.size() - 4);
     ResultFile file(path, stem, SHPT_POLYGONZ);
+    file.boxShapes();
     if (!file.create(definitions, records, path)) return;
 
     // Calls visit(i, j, l, p, r) for every record of chunk c, layer by
@@ -366,26 +367,36 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             return !blankComment(v.data());
         });
     };
+    // The chunk's shapes, formed and placed beside its records.
     auto shapes = [&](size_t chunk) {
+        thread_local std::vector<ResultFile::Box> boxes;
+        boxes.clear();
         eachRecord(chunk, [&](int32_t i, int32_t j, int32_t, size_t p, int64_t) {
             // The cell's polygon: in plan, or standing in the
             // x-elevation plane of a vertical-section model.
             const double hx = 0.5 * c.dx[static_cast<size_t>(i - 1)];
-            const double x0 = c.x[static_cast<size_t>(i - 1)] - hx, x1 = c.x[static_cast<size_t>(i - 1)] + hx;
-            double y0 = 0.0, y1 = 0.0, z = 1.0;
+            ResultFile::Box box;
+            box.x0 = c.x[static_cast<size_t>(i - 1)] - hx;
+            box.x1 = c.x[static_cast<size_t>(i - 1)] + hx;
             if (section) {
-                y0 = c.zb[p];
-                y1 = static_cast<double>(c.zb[p]) + c.m1[p];
+                box.y0 = c.zb[p];
+                box.y1 = static_cast<double>(c.zb[p]) + c.m1[p];
+                box.z = 1.0;
             } else {
                 const double hy = 0.5 * c.dy[static_cast<size_t>(j - 1)];
-                y0 = c.y[static_cast<size_t>(j - 1)] - hy;
-                y1 = c.y[static_cast<size_t>(j - 1)] + hy;
-                z = c.zb[p];
+                box.y0 = c.y[static_cast<size_t>(j - 1)] - hy;
+                box.y1 = c.y[static_cast<size_t>(j - 1)] + hy;
+                box.z = c.zb[p];
             }
-            file.polygon({x0, x0, x1, x1, x0}, {y0, y1, y1, y0, y0}, z);
+            boxes.push_back(box);
         });
+        file.placeBoxes(first[chunk], boxes);
     };
-    writeInChunks(file, first, format, shapes);
+    auto formatWithShapes = [&](size_t chunk, RowSink& sink) {
+        format(chunk, sink);
+        shapes(chunk);
+    };
+    writeInChunks(file, first, formatWithShapes, {});
     file.finish(stem + ".shp", status);
     if (status >= 1) CATERR("outrpara");
 }

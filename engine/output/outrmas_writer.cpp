@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <system_error>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "caterror.h"
 #include "console.h"
@@ -24,6 +28,7 @@
 #include "projection.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "safefile.h"
 #include "shapeio.h"
 #include "subbld_work.h"
 #include "subdivided_cells.h"
@@ -170,6 +175,8 @@ ResultFile::ResultFile(std::string table, std::string stem, int shapeType)
     : table_(std::move(table)), stem_(std::move(stem)), shapeType_(shapeType) {}
 
 ResultFile::~ResultFile() {
+    if (shpFd_ >= 0) ::close(shpFd_);
+    if (shxFd_ >= 0) ::close(shxFd_);
     if (polygon_ != nullptr) SHPDestroyObject(polygon_);
     columns_.reset();
     records_.reset();
@@ -181,14 +188,22 @@ ResultFile::~ResultFile() {
 bool ResultFile::create(const std::vector<Definition>& d, int64_t records, std::string_view failName) {
     SAHooks hooks = SHAPEIO::hooks();
     if (staging_.create(table_)) {
-        if (shapeType_ != SHPT_NULL) shp_ = SHPCreateLL(staging_.path("t").c_str(), shapeType_, &hooks);
+        if (boxes_) {
+            createBoxFiles(records);
+        } else if (shapeType_ != SHPT_NULL) {
+            shp_ = SHPCreateLL(staging_.path("t").c_str(), shapeType_, &hooks);
+        }
         dbf_ = std::fopen(staging_.path("t.dbf").c_str(), "wb");
     }
-    if ((shapeType_ != SHPT_NULL && shp_ == nullptr) || dbf_ == nullptr) {
+    const bool shapes = boxes_ ? shpFd_ >= 0 : shapeType_ == SHPT_NULL || shp_ != nullptr;
+    if (!shapes || dbf_ == nullptr) {
         if (shp_ != nullptr) SHPClose(shp_);
         if (dbf_ != nullptr) std::fclose(dbf_);
+        if (shpFd_ >= 0) ::close(shpFd_);
+        if (shxFd_ >= 0) ::close(shxFd_);
         shp_ = nullptr;
         dbf_ = nullptr;
+        shpFd_ = shxFd_ = -1;
         SHAPEIO::takeError();
         showLine((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
                  std::string(failName));
@@ -304,7 +319,7 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
             }
             columns.report(work[c].overflows);
             file.appendBlock(block.data(), first[c + 1] - first[c]);
-            shapes(c);
+            if (shapes) shapes(c);
         }
         return;
     }
@@ -316,9 +331,10 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
     std::atomic<bool> halt{false};
     std::thread shapeWriter;
     try {
-        shapeWriter = std::thread([&] {
-            for (size_t c = 0; c < chunks && !halt.load(std::memory_order_relaxed); ++c) shapes(c);
-        });
+        if (shapes)
+            shapeWriter = std::thread([&] {
+                for (size_t c = 0; c < chunks && !halt.load(std::memory_order_relaxed); ++c) shapes(c);
+            });
     } catch (const std::system_error&) {
         // the shapes follow the records
     }
@@ -333,14 +349,14 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
             if (work[c].error != 0) halt.store(true, std::memory_order_relaxed);
         }
     };
-    // The shapes take about a fifth of the work of forming the records: on
-    // a few processors the formers take them all and the shapes share one,
+    // Shapes of their own thread take about a fifth of the work of forming
+    // the records: on a few processors the formers take them all and the shapes share one,
     // on many one processor is left to the shapes, which then take the
     // longest. A former that could not be started finds the chunks taken by
     // the others.
     constexpr size_t kSharedWithTheShapes = 4;
     const size_t processors = std::max<size_t>(1, PARALLEL::cores());
-    const size_t wanted = processors <= kSharedWithTheShapes ? processors : processors - 1;
+    const size_t wanted = processors <= kSharedWithTheShapes || !shapes ? processors : processors - 1;
     const int32_t formers = static_cast<int32_t>(std::min<size_t>(wanted, chunks));
     PARALLEL::forParts(static_cast<size_t>(formers), formers, [&](int32_t, size_t, size_t) { former(); });
     // Reported in record order, as one thread meets them.
@@ -353,9 +369,176 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
     }
     if (shapeWriter.joinable()) {
         shapeWriter.join();
-    } else if (!halt.load()) {
+    } else if (shapes && !halt.load()) {
         for (size_t c = 0; c < chunks; ++c) shapes(c);
     }
+}
+
+namespace {
+
+// The layout of a shapefile (".shp") and its index (".shx"): a header of
+// 100 bytes, the file code and length big-endian, the rest little-endian;
+// in the shapes a record header of its number and length (big-endian, the
+// length in 16-bit words) before the record's content.
+constexpr int64_t kShapeHeader = 100;
+// A box: type, extent, one part of five vertices, the range of z and the
+// five heights (no measures).
+constexpr int32_t kBoxContent = 4 + 32 + 4 + 4 + 4 + 5 * 16 + 16 + 5 * 8;
+constexpr int64_t kBoxRecord = 8 + kBoxContent;
+constexpr int64_t kIndexRecord = 8;
+
+void bigEndian(char* at, int32_t value) {
+    uint32_t bits = static_cast<uint32_t>(value);
+    if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap32(bits);
+    std::memcpy(at, &bits, 4);
+}
+
+void littleEndian(char* at, int32_t value) {
+    uint32_t bits = static_cast<uint32_t>(value);
+    if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap32(bits);
+    std::memcpy(at, &bits, 4);
+}
+
+void littleEndian(char* at, double value) {
+    uint64_t bits = std::bit_cast<uint64_t>(value);
+    if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+    std::memcpy(at, &bits, 8);
+}
+
+// The header of either file: its length in bytes, the shape type and the
+// range of x, y and z (the measures' range 0).
+void shapeHeader(char (&header)[kShapeHeader], int64_t bytes, int32_t type, const double (&low)[3],
+                 const double (&high)[3]) {
+    std::memset(header, 0, sizeof header);
+    bigEndian(header, 9994);
+    bigEndian(header + 24, static_cast<int32_t>(bytes / 2));
+    littleEndian(header + 28, 1000);
+    littleEndian(header + 32, type);
+    const double bounds[8] = {low[0], low[1], high[0], high[1], low[2], high[2], 0.0, 0.0};
+    for (size_t b = 0; b < 8; ++b) littleEndian(header + 36 + 8 * b, bounds[b]);
+}
+
+int openShapeFile(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+}  // namespace
+
+bool ResultFile::createBoxFiles(int64_t records) {
+    boxRecords_ = std::max<int64_t>(records, 0);
+    // A shapefile counts its length in 16-bit words of a 32-bit number.
+    if (kShapeHeader + boxRecords_ * kBoxRecord > 2 * static_cast<int64_t>(std::numeric_limits<int32_t>::max())) {
+        errno = EFBIG;
+        return false;
+    }
+    shpFd_ = openShapeFile(staging_.path("t.shp"));
+    shxFd_ = shpFd_ < 0 ? -1 : openShapeFile(staging_.path("t.shx"));
+    if (shxFd_ < 0 && shpFd_ >= 0) {
+        ::close(shpFd_);
+        shpFd_ = -1;
+    }
+    return shpFd_ >= 0;
+}
+
+void ResultFile::boxFailure(int error) {
+    const std::lock_guard<std::mutex> lock(boxMutex_);
+    if (boxError_ == 0) boxError_ = error;
+}
+
+void ResultFile::placeBoxes(int64_t first, std::span<const Box> boxes) {
+    if (shpFd_ < 0 || boxes.empty()) return;
+    if (first < 0 || first + static_cast<int64_t>(boxes.size()) > boxRecords_) return boxFailure(EINVAL);
+    // The records of the shapes and of their index in buffers of the
+    // thread, reused from call to call.
+    thread_local std::vector<char> shapes, index;
+    try {
+        shapes.resize(boxes.size() * kBoxRecord);
+        index.resize(boxes.size() * kIndexRecord);
+    } catch (const std::bad_alloc&) {
+        std::vector<char>().swap(shapes);
+        std::vector<char>().swap(index);
+        return boxFailure(ENOMEM);
+    }
+    double low[3] = {}, high[3] = {};
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        const Box& box = boxes[b];
+        const int64_t r = first + static_cast<int64_t>(b);
+        const double x[5] = {box.x0, box.x0, box.x1, box.x1, box.x0};
+        const double y[5] = {box.y0, box.y1, box.y1, box.y0, box.y0};
+        // The extent as shapelib takes it, vertex by vertex from the first.
+        double xMin = x[0], xMax = x[0], yMin = y[0], yMax = y[0];
+        for (int v = 1; v < 5; ++v) {
+            if (x[v] < xMin) xMin = x[v];
+            if (x[v] > xMax) xMax = x[v];
+            if (y[v] < yMin) yMin = y[v];
+            if (y[v] > yMax) yMax = y[v];
+        }
+        if (b == 0) {
+            low[0] = xMin, high[0] = xMax, low[1] = yMin, high[1] = yMax, low[2] = high[2] = box.z;
+        } else {
+            if (xMin < low[0]) low[0] = xMin;
+            if (xMax > high[0]) high[0] = xMax;
+            if (yMin < low[1]) low[1] = yMin;
+            if (yMax > high[1]) high[1] = yMax;
+            if (box.z < low[2]) low[2] = box.z;
+            if (box.z > high[2]) high[2] = box.z;
+        }
+        char* at = shapes.data() + b * kBoxRecord;
+        bigEndian(at, static_cast<int32_t>(r + 1));
+        bigEndian(at + 4, kBoxContent / 2);
+        littleEndian(at + 8, static_cast<int32_t>(SHPT_POLYGONZ));
+        littleEndian(at + 12, xMin);
+        littleEndian(at + 20, yMin);
+        littleEndian(at + 28, xMax);
+        littleEndian(at + 36, yMax);
+        littleEndian(at + 44, 1);
+        littleEndian(at + 48, 5);
+        littleEndian(at + 52, 0);
+        for (int v = 0; v < 5; ++v) {
+            littleEndian(at + 56 + 16 * v, x[v]);
+            littleEndian(at + 64 + 16 * v, y[v]);
+            littleEndian(at + 152 + 8 * v, box.z);
+        }
+        littleEndian(at + 136, box.z);
+        littleEndian(at + 144, box.z);
+        char* entry = index.data() + b * kIndexRecord;
+        bigEndian(entry, static_cast<int32_t>((kShapeHeader + r * kBoxRecord) / 2));
+        bigEndian(entry + 4, kBoxContent / 2);
+    }
+    int error = SAFEFILE::writeAt(shpFd_, shapes.data(), shapes.size(), kShapeHeader + first * kBoxRecord);
+    if (error == 0)
+        error = SAFEFILE::writeAt(shxFd_, index.data(), index.size(), kShapeHeader + first * kIndexRecord);
+    if (error != 0) return boxFailure(error);
+    const std::lock_guard<std::mutex> lock(boxMutex_);
+    if (boxesPlaced_ == 0) {
+        std::copy(low, low + 3, boxMin_);
+        std::copy(high, high + 3, boxMax_);
+    } else {
+        for (size_t d = 0; d < 3; ++d) {
+            if (low[d] < boxMin_[d]) boxMin_[d] = low[d];
+            if (high[d] > boxMax_[d]) boxMax_[d] = high[d];
+        }
+    }
+    boxesPlaced_ += static_cast<int64_t>(boxes.size());
+}
+
+bool ResultFile::finishBoxFiles() {
+    int error = boxError_;
+    if (error == 0 && boxesPlaced_ != boxRecords_) error = EIO;
+    if (error == 0) {
+        char header[kShapeHeader];
+        shapeHeader(header, kShapeHeader + boxRecords_ * kBoxRecord, SHPT_POLYGONZ, boxMin_, boxMax_);
+        error = SAFEFILE::writeAt(shpFd_, header, sizeof header, 0);
+        if (error == 0) {
+            shapeHeader(header, kShapeHeader + boxRecords_ * kIndexRecord, SHPT_POLYGONZ, boxMin_, boxMax_);
+            error = SAFEFILE::writeAt(shxFd_, header, sizeof header, 0);
+        }
+    }
+    if (::close(shpFd_) != 0 && error == 0) error = errno;
+    if (::close(shxFd_) != 0 && error == 0) error = errno;
+    shpFd_ = shxFd_ = -1;
+    if (error != 0 && shapeReason_.empty()) shapeReason_ = std::strerror(error);
+    return error == 0;
 }
 
 void ResultFile::shape(SHPObject* object) {
@@ -427,6 +610,7 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
         SHPClose(shp_);
         shp_ = nullptr;
     }
+    if (shpFd_ >= 0 && !finishBoxFiles()) shapesWritten_ = false;
     // shapelib's first complaint, or the first failed write of its files
     // (also one it does not look at, when it closes them).
     const std::string shapeError = SHAPEIO::takeError();

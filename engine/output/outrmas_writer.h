@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -196,6 +197,21 @@ class ResultFile {
     // starts[i]; every part is a ring.
     void rings(std::span<const int> starts, std::span<const double> x, std::span<const double> y,
                std::span<const double> z);
+    // The shapes of a table of grid cells: every shape a rectangle, a
+    // five-vertex polygon with z and without measures, whose records all
+    // have the same length. Called before create, on a result of type
+    // SHPT_POLYGONZ: the shapefile is then written directly, record by
+    // record at its place, the same bytes that shapelib writes for these
+    // polygons, and only through placeBoxes.
+    void boxShapes() { boxes_ = true; }
+    // A cell's rectangle: x0 to x1 by y0 to y1, the polygon's vertices
+    // (x0, y0), (x0, y1), (x1, y1), (x1, y0), (x0, y0), all at height z.
+    struct Box {
+        double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0, z = 0.0;
+    };
+    // Writes the shapes of records first onwards (0-based) from any
+    // thread; a failed write is reported by finish.
+    void placeBoxes(int64_t first, std::span<const Box> boxes);
     // Makes finish() put the files in place without a projection file and
     // without the completion message.
     void quiet() { quiet_ = true; }
@@ -208,6 +224,9 @@ class ResultFile {
 
   private:
     void shape(SHPObject* object);
+    bool createBoxFiles(int64_t records);
+    bool finishBoxFiles();
+    void boxFailure(int error);
 
     std::string table_, stem_;
     int shapeType_;
@@ -224,6 +243,15 @@ class ResultFile {
     bool quiet_ = false;
     std::string reason_;
     std::string shapeReason_;  // a polygon's failure, kept apart: shapes may go on a thread of their own
+    // The shapefile of boxShapes: its two files, the records it will hold,
+    // and the range of the vertices placed so far (x, y, z).
+    bool boxes_ = false;
+    int shpFd_ = -1, shxFd_ = -1;
+    int64_t boxRecords_ = 0;
+    std::mutex boxMutex_;
+    int64_t boxesPlaced_ = 0;
+    double boxMin_[3] = {}, boxMax_[3] = {};
+    int boxError_ = 0;
 };
 
 // The records of a large table formed side by side by several threads. The
@@ -232,7 +260,8 @@ class ResultFile {
 // every row r of chunk c through sink.begin(r), in any order; it runs on a
 // worker thread and may only read what is shared. Each chunk goes to its
 // place in the table as soon as it is formed. shapes(c) writes the chunk's
-// shapes, chunk after chunk, on a thread of their own beside the records.
+// shapes, chunk after chunk, on a thread of their own beside the records;
+// without it (an empty function) format places the shapes itself.
 // Values that do not fit are reported as the record-at-a-time writer
 // reports them, in record order. A small table is formed on the calling
 // thread alone, each chunk's shapes after its records.

@@ -123,10 +123,12 @@ void transferSection(int64_t base, std::byte* buffer, size_t bufferBytes, int32_
                 if (n > 2) p += coefficient[2] * (i3 - 1);
                 if (n > 3) p += coefficient[3] * (i4 - 1);
                 std::byte* element = array + static_cast<int64_t>(p) * length;
+                // A whole array of a large model is one run: copied in
+                // parts side by side.
                 if (direction == 2) {
-                    std::memcpy(element, cursor, runBytes);
+                    PARALLEL::copy(cursor, element, runBytes);
                 } else {
-                    std::memcpy(cursor, element, runBytes);
+                    PARALLEL::copy(element, cursor, runBytes);
                 }
                 cursor += runBytes;
             }

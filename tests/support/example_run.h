@@ -72,6 +72,28 @@ inline std::filesystem::path exampleRun(const std::string& program, const std::s
     return variantRun(program, project, "example_run", nullptr, error);
 }
 
+#ifdef EXAMPLE_PROJECT
+// The example without pumping: the overlay of the regression case
+// example-idle (its values table gives the wells the operating count 0)
+// laid over the copy before the engine runs.
+inline bool withoutPumping(const std::filesystem::path& project, std::string& error) {
+    const std::filesystem::path overlay =
+        std::filesystem::path(EXAMPLE_PROJECT).parent_path() / "tests" / "regression" /
+        "example-idle" / "idle";
+    std::error_code ec;
+    std::filesystem::copy(overlay, project,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
+    if (ec) error = "the overlay of the run without pumping cannot be laid: " + ec.message();
+    return !ec;
+}
+// The folder of the finished run of the example without pumping; empty
+// after a failure, with its reason in error.
+inline std::filesystem::path idleRun(const std::string& program, const std::string& project, std::string& error) {
+    return variantRun(program, project, "example_run_idle", withoutPumping, error);
+}
+#endif
+
 // A finished run copied as the project "example" into the installation
 // folder root, for a tool that writes into its project (the run's folder
 // stays read-only); empty after a failure, with its reason.

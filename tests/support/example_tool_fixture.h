@@ -26,7 +26,7 @@ class ExampleToolFixture : public LauncherFixture {
         COMPOSE::install();
         DISPLAY::install();
         std::string error;
-        const std::filesystem::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+        const std::filesystem::path run = theRun(error);
         ASSERT_FALSE(run.empty()) << error;
         // The run's folder as a project of an installation (the tools
         // require the installation folder "talveron" in the path).
@@ -60,6 +60,12 @@ class ExampleToolFixture : public LauncherFixture {
         type(1085, highest);
         type(1086, step);
         ok();
+    }
+
+    // The finished run the tool works on: the example's own, or a variant
+    // of it (EXAMPLERUN::variantRun) of a fixture that changes its model.
+    virtual std::filesystem::path theRun(std::string& error) {
+        return EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
     }
 
     // The position of the file among the saved files of the prefix.

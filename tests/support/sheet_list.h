@@ -140,4 +140,29 @@ inline bool writeList(const std::filesystem::path& file, const std::vector<Row>&
     return true;
 }
 
+// A list of the given columns alone (shapelib): one row for each value of
+// the first column; a value of a number column that is no number is
+// written as it stands.
+inline bool writeTable(const std::filesystem::path& file, const std::vector<Column>& columns) {
+    DBFHandle t = DBFCreate(file.c_str());
+    if (t == nullptr || columns.empty()) return false;
+    for (const Column& c : columns) DBFAddField(t, c.name.c_str(), c.type, c.width, c.decimals);
+    for (size_t k = 0; k < columns[0].values.size(); ++k) {
+        const int r = static_cast<int>(k);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const int f = static_cast<int>(c);
+            std::string v = k < columns[c].values.size() ? columns[c].values[k] : std::string();
+            if (columns[c].type == FTDouble && !v.empty() && v.find_first_not_of("0123456789.-+eE ") == std::string::npos)
+                DBFWriteDoubleAttribute(t, r, f, std::stod(v));
+            else if (columns[c].type == FTDouble || columns[c].type == FTDate) {
+                v.resize(static_cast<size_t>(columns[c].width), ' ');
+                DBFWriteAttributeDirectly(t, r, f, v.data());
+            } else
+                DBFWriteStringAttribute(t, r, f, v.c_str());
+        }
+    }
+    DBFClose(t);
+    return true;
+}
+
 }  // namespace sheetlist

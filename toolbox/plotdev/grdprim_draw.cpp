@@ -160,18 +160,27 @@ void solidFill(std::span<const double> xs, std::span<const double> ys, int32_t n
     if (m == 3) return quad(0, 1, 2, 0);
     if (m == 4) return quad(0, 1, 2, 3);
     if (m == 5 && x[0] == x[4] && y[0] == y[4]) return quad(0, 1, 2, 3);
-    const int32_t points = m - 1;
-    std::vector<int32_t> triangles(static_cast<size_t>(3 * std::max(points, 1)));
+    int32_t points = m - 1;
+    // A polygon of five corners or more: one SOLID per triangle, those of
+    // the centroid included; the outline when it cannot be cut.
+    const int32_t maximum = 2 * (points + 1);
+    std::vector<int32_t> triangles(static_cast<size_t>(3 * maximum));
+    std::vector<std::array<double, 2>> corners;
     int32_t made = 0, status = 0;
-    TLV::FLATOTRI(x, y, points, triangles, std::min(points, 32767), made, status);
+    TLV::FLATOTRI(x, y, points, triangles, maximum, made, corners, status);
+    // A work area too small for the triangulation has shown its message;
+    // the polygon is drawn as its outline below, like one that cannot be cut.
+    if (status > 0) made = 0;
     if (made > 0) {
         for (int32_t k = 0; k < made; ++k) {
-            const int32_t a = triangles[static_cast<size_t>(3 * k)] - 1, b = triangles[static_cast<size_t>(3 * k + 1)] - 1,
-                          c = triangles[static_cast<size_t>(3 * k + 2)] - 1;
-            quad(a, b, c, a);
+            const auto& a = corners[static_cast<size_t>(triangles[static_cast<size_t>(3 * k)] - 1)];
+            const auto& b = corners[static_cast<size_t>(triangles[static_cast<size_t>(3 * k + 1)] - 1)];
+            const auto& c = corners[static_cast<size_t>(triangles[static_cast<size_t>(3 * k + 2)] - 1)];
+            solid({a[0], b[0], c[0], a[0]}, {a[1], b[1], c[1], a[1]});
         }
         return;
     }
+    points = m - 1;
     if (made == 0 && (points == 3 || points == 4)) return points == 3 ? quad(0, 1, 2, 0) : quad(0, 1, 2, 3);
     polyline(x, y, m, "CONTINUOUS", true);
     ++DXFDEV.closedPolygonCount;

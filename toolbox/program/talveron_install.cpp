@@ -1,5 +1,6 @@
 #include "talveron_install.h"
 
+#include "compare_install.h"
 #include "compose_install.h"
 #include "contour_install.h"
 #include "display_install.h"
@@ -36,6 +37,7 @@ void installAll() {
     SECTIONS::install();
     GIS::install();
     MINING::install();
+    COMPARE::install();
 }
 
 }  // namespace TLV

@@ -89,4 +89,12 @@ bool INPOLYR(double xp, double yp, std::span<const double> x, std::span<const do
 bool INDREI(float x1, float y1, float x2, float y2, float x3, float y3, float xp, float yp);
 bool INDREID(double x1, double y1, double x2, double y2, double x3, double y3, double xp, double yp);
 
+// The orientation of the corner a, b, c: twice the signed area of the
+// triangle, positive when c lies left of the line from a to b, negative
+// when right, 0 on it. The one side test of the tool box's segment
+// crossings.
+inline double TURN(double ax, double ay, double bx, double by, double cx, double cy) {
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
 }  // namespace TLV

@@ -1,5 +1,6 @@
 #include "tlv_numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -41,11 +42,27 @@ void valueFields(double v, std::string& z, std::string& zexp) {
         zexp = "   ";
         return;
     }
+    scientificFields(v, 3, 3, 7, z, zexp);
+}
+
+void scientificFields(double v, int32_t written, int32_t kept, int32_t width, std::string& z, std::string& zexp) {
     if (!(std::fabs(v) >= 1.0e-99) || !std::isfinite(v)) v = 0.0;
-    std::snprintf(text, sizeof text, "%11.3E", v);  // " -1.234E+03"
+    written = std::clamp(written, 0, 20);
+    kept = std::clamp(kept, 0, written);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*E", static_cast<int>(written), v);  // "-1.23456000E+02"
     const std::string s = text;
-    z = s.substr(0, 7);
-    zexp = s.substr(8, 3);
+    const size_t e = s.find('E');
+    const size_t digit = v < 0.0 ? 1 : 0;
+    // The sign, the digit, the point and the kept decimals.
+    std::string mantissa = s.substr(0, digit + 1 + (kept > 0 ? 1 + static_cast<size_t>(kept) : 0));
+    if (static_cast<int32_t>(mantissa.size()) < width)
+        mantissa.insert(0, static_cast<size_t>(width) - mantissa.size(), ' ');
+    z = mantissa;
+    std::string exponent = e == std::string::npos ? "+00" : s.substr(e + 1);
+    // Two exponent digits (a double beyond 1e99 keeps its three).
+    if (exponent.size() < 3) exponent.insert(1, 3 - exponent.size(), '0');
+    zexp = exponent;
 }
 
 }  // namespace TLV

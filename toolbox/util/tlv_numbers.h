@@ -38,4 +38,15 @@ float ROUNDE(float x);
 // needs three digits (below 1e-99 in size) is written as 0.
 void valueFields(double v, std::string& z, std::string& zexp);
 
+// The value as mantissa and exponent, the one formatter of the value
+// tables: v written in scientific form with `written` decimals (one digit
+// before the point), its mantissa cut to `kept` decimals with its sign,
+// right-aligned in `width` characters, and its exponent's sign and two
+// digits. valueFields writes its scientific form with (3, 3, 7); the
+// section table with (8, 7, 11), densities (8, 5, 11): 123.456 gives
+// "  1.2345600" and "+02", -0.5 " -5.0000000" and "-01", 1000.25 as a
+// density "    1.00025" and "+03". A value below 1e-99 in size (or not
+// finite) is written as 0.
+void scientificFields(double v, int32_t written, int32_t kept, int32_t width, std::string& z, std::string& zexp);
+
 }  // namespace TLV

@@ -3,9 +3,15 @@
 // limits, and the switch counter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "current_interval.h"
 #include "flow_fixture.h"
 #include "flow_state.h"
+#include "one_cpu.h"
+#include "subrun_work.h"
 
 namespace {
 
@@ -110,6 +116,78 @@ TEST_F(BoundaryEvaluation, After33SwitchingIterationsTheResultsAreStored) {
     switches = 33;
     firstIteration(0.0, 1e10, switches);
     EXPECT_NE(reals("sovvr")[0], 7.0f);
+}
+
+// The net outflow of every node: d x - rs and the flows of its connections,
+// worked out by hand on three nodes (a connection of negative conductance
+// c carries -1e20 c); on a model of two wells and 48,000 grid nodes shared
+// over the cores of the process, the same to the last bit as on one CPU,
+// with the grid's connections in the order of the build and out of it.
+TEST(NetOutflows, ByHandAndSharedOverTheCoresAsOnOneCpu) {
+    {
+        const std::vector<double> x = {1.0, 2.0, 4.0}, d = {1.0, 2.0, 0.5}, rs = {0.5, 1.0, 0.0};
+        const std::vector<int32_t> solind = {1, 2, 2, 3, 1, 3};
+        const std::vector<double> solad = {1.0, 2.0, -0.5e-20};
+        std::vector<double> balance(3, -1.0);
+        SUBRUNWORK::netOutflows(x, d, rs, solind, solad, 3, 3, 0, balance);
+        EXPECT_EQ(balance, (std::vector<double>{1.0 - 0.5 + (1.0 - 2.0) + (1.0 - 4.0) * 0.5,
+                                                4.0 - 1.0 - (1.0 - 2.0) + (2.0 - 4.0) * 2.0,
+                                                2.0 - (2.0 - 4.0) * 2.0 - (1.0 - 4.0) * 0.5}));
+    }
+    constexpr int32_t nx = 40, ny = 30, nz = 40, wells = 2;
+    constexpr int32_t n = wells + nx * ny * nz;
+    std::vector<double> x(n), d(n), rs(n);
+    for (int32_t v = 0; v < n; ++v) {
+        x[static_cast<size_t>(v)] = 10.0 + std::sin(0.011 * v) + 0.001 * v;
+        d[static_cast<size_t>(v)] = 1e-3 * (1.0 + (v % 7));
+        rs[static_cast<size_t>(v)] = 0.01 * std::cos(0.3 * v);
+    }
+    // The wells' couplings first, to grid nodes all over the model; then
+    // each grid node's connections ahead in x, y and z.
+    std::vector<int32_t> solind;
+    std::vector<double> solad;
+    for (int32_t e = 0; e < 60; ++e) {
+        solind.insert(solind.end(), {1 + e % wells, wells + 1 + (e * 797) % (nx * ny * nz)});
+        solad.push_back(e % 5 == 0 ? -1e-22 : 2e-3);
+    }
+    auto node = [&](int32_t i, int32_t j, int32_t k) { return wells + 1 + i + nx * (j + ny * k); };
+    for (int32_t k = 0; k < nz; ++k)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                const int32_t v = node(i, j, k);
+                if (i + 1 < nx) solind.insert(solind.end(), {v, node(i + 1, j, k)});
+                if (j + 1 < ny) solind.insert(solind.end(), {v, node(i, j + 1, k)});
+                if (k + 1 < nz) solind.insert(solind.end(), {v, node(i, j, k + 1)});
+                const size_t count = solind.size() / 2 - solad.size();
+                for (size_t c = 0; c < count; ++c) solad.push_back(1e-4 * (1.0 + 0.5 * std::sin(0.1 * static_cast<double>(solad.size()))));
+            }
+    const int32_t m = static_cast<int32_t>(solad.size());
+    for (const bool ordered : {true, false}) {
+        SCOPED_TRACE(ordered ? "in the build's order" : "out of order");
+        std::vector<int32_t> pairs = solind;
+        // Two grid connections swapped far apart.
+        if (!ordered) {
+            std::swap(pairs[2 * 100], pairs[2 * 90000]);
+            std::swap(pairs[2 * 100 + 1], pairs[2 * 90000 + 1]);
+        }
+        auto form = [&] {
+            std::vector<double> balance(static_cast<size_t>(n), -1.0);
+            SUBRUNWORK::netOutflows(x, d, rs, pairs, solad, n, m, 60, balance);
+            return balance;
+        };
+        std::vector<double> alone;
+        ASSERT_TRUE(ONECPU::pinned([&] { alone = form(); }));
+        EXPECT_EQ(form(), alone);
+        // Every connection's flow leaves one node and reaches the other:
+        // the balances add up to the sum of d x - rs.
+        double total = 0.0, given = 0.0;
+        for (size_t v = 0; v < alone.size(); ++v) {
+            total += alone[v];
+            given += d[v] * x[v] - rs[v];
+        }
+        EXPECT_NEAR(total, given, 1e-6 * std::fabs(given) + 1e-9);
+    }
+    if (ONECPU::cpus() < 2) GTEST_SKIP() << "one CPU: the ranges ran one after the other";
 }
 
 }  // namespace

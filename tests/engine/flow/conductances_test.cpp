@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "flow_fixture.h"
+#include "one_cpu.h"
 #include "subrun_flow.h"
 
 namespace {
@@ -276,6 +277,132 @@ TEST_F(Conductances, AnArrayShorterThanTheModelEndsTheStepWithItsName) {
         EXPECT_NE(output().find("Field " + field + " holds"), std::string::npos) << output();
     }
     run();  // the arrays as they were: the step succeeds again
+}
+
+// The conductances of a model of 24,576 volumes are formed in parts side by
+// side on the cores of the process: every conductance, contact
+// conductivity, non-Darcy factor, head floor and conductivity of the sub-
+// layers, and the density factor left in the state, is the same to the
+// last bit as on one CPU. Heads that leave some volumes dry, conductivities
+// and thicknesses that vary from volume to volume, entries without a
+// neighbour at the model's edges; with and without contact conductivities,
+// the non-Darcy reduction and three sub-layers, and with volumes above two
+// volumes of neighbouring layers (whose contact conductivity is that of the
+// later of them).
+TEST_F(Conductances, SharedOverTheCoresAsOnOneCpu) {
+    constexpr int32_t nx = 64, ny = 32, nz = 12;
+    constexpr int32_t N = nx * ny * nz;
+    struct Case {
+        const char* what;
+        bool contact, darcy, three, sharedAbove;
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, false},
+        {"contact", true, false, false, false},
+        {"non-Darcy", false, true, false, false},
+        {"three sub-layers with contact", true, false, true, false},
+        {"volumes above two", false, false, false, true},
+        {"volumes above two with contact and non-Darcy", true, true, false, true},
+    };
+    auto volume = [&](int32_t x, int32_t y, int32_t z) { return 1 + x + nx * (y + ny * z); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each volume's entries: its x and y neighbours ahead and the
+        // volume above (0 at the model's edges); with sharedAbove the last
+        // row of a layer lies (at even columns) below the volume above the
+        // first row of the next layer too: of its two volumes below, the
+        // later one in order comes first in its part where the parts
+        // begin with a layer.
+        std::vector<int32_t> indst(8 * static_cast<size_t>(N)), index;
+        for (int32_t z = 0; z < nz; ++z)
+            for (int32_t y = 0; y < ny; ++y)
+                for (int32_t x = 0; x < nx; ++x) {
+                    int32_t* r = &indst[8 * static_cast<size_t>(volume(x, y, z) - 1)];
+                    r[0] = static_cast<int32_t>(index.size()) + 1;
+                    r[1] = r[2] = r[3] = 1;
+                    index.push_back(x + 1 < nx ? volume(x + 1, y, z) : 0);
+                    index.push_back(y + 1 < ny ? volume(x, y + 1, z) : 0);
+                    const bool twice = c.sharedAbove && y == ny - 1 && x % 2 == 0 && z + 2 < nz;
+                    index.push_back(twice ? volume(x, 0, z + 2) : z + 1 < nz ? volume(x, y, z + 1) : 0);
+                }
+        const size_t connections = static_cast<size_t>(std::count_if(index.begin(), index.end(), [](int32_t v) { return v > 0; }));
+        const size_t n = static_cast<size_t>(N), layers = c.three ? 3 : 1;
+        std::vector<double> head(n), rho(n);
+        std::vector<float> bottom(n), thickness(layers * n), floor0(n), kf0(n), kfs(3 * n), kfv(n), leak(n), fault(index.size()),
+            ne(n), ns(n);
+        for (size_t v = 0; v < n; ++v) {
+            const double s = std::sin(0.37 * static_cast<double>(v));
+            const int32_t z = static_cast<int32_t>(v / (nx * ny));
+            bottom[v] = 2.0f * static_cast<float>(z) + (v % 11 == 0 ? 0.5f : 0.0f);
+            for (size_t t = 0; t < layers; ++t) thickness[layers * v + t] = (2.0f - (v % 13 == 0 ? 0.6f : 0.0f)) / static_cast<float>(layers);
+            // The water table about the seventh layer, some volumes just wet.
+            head[v] = 14.0 + 3.0 * s;
+            floor0[v] = v % 7 == 0 ? bottom[v] : bottom[v] - 1.0f;
+            kf0[v] = static_cast<float>(1e-4 * std::exp(2.0 * s));
+            for (size_t t = 0; t < 3; ++t) kfs[3 * v + t] = static_cast<float>((1.0 + t) * 1e-5 * std::exp(s));
+            kfv[v] = 0.3f * kf0[v];
+            leak[v] = v % 5 == 0 ? 1e-6f : 0.0f;
+            ne[v] = 0.2f + 0.05f * static_cast<float>(s);
+            ns[v] = 0.1f;
+            rho[v] = 1000.0 + 5.0 * s;
+        }
+        for (size_t e = 0; e < fault.size(); ++e) fault[e] = e % 17 == 0 ? 0.25f : 1.0f;
+        DIVIERDATA.nvol = N;
+        DIVIERDATA.dxfv.assign(n, 10.0f);
+        DIVIERDATA.dyfv.assign(n, 12.5f);
+        for (size_t v = 0; v < n; v += 3) DIVIERDATA.dxfv[v] = 7.5f;
+        RUN.control.advanc = c.contact;
+        RUN.control.darcy = c.darcy;
+        struct Result {
+            std::vector<double> conductance;
+            std::vector<float> floor, kf, kfd, kfed;
+            double densityFactor = 0.0;
+        };
+        auto form = [&] {
+            Result r;
+            r.conductance.assign(connections, -1.0);
+            r.floor = floor0;
+            r.kf = kf0;
+            r.kfd.assign(n, -1.0f);
+            r.kfed.assign(c.darcy ? index.size() : 0, -1.0f);
+            FLOW_STATE.densityFactor = -1.0;
+            int32_t status = -1;
+            SOVCRB({.head = head,
+                    .conductance = r.conductance,
+                    .bottom = bottom,
+                    .thickness = thickness,
+                    .floor = r.floor,
+                    .kf = r.kf,
+                    .kfs = kfs,
+                    .kfv = kfv,
+                    .leak = leak,
+                    .fault = fault,
+                    .kfd = r.kfd,
+                    .kfed = r.kfed,
+                    .ne = ne,
+                    .ns = ns,
+                    .indst = indst,
+                    .index = index,
+                    .rho = rho},
+                   c.three ? 3 : 1, status);
+            EXPECT_EQ(status, 0);
+            r.densityFactor = FLOW_STATE.densityFactor;
+            return r;
+        };
+        Result alone;
+        ASSERT_TRUE(ONECPU::pinned([&] { alone = form(); }));
+        const Result shared = form();
+        // Every connection got a value, some volumes fell to their floor.
+        EXPECT_EQ(std::count(alone.conductance.begin(), alone.conductance.end(), -1.0), 0);
+        EXPECT_NE(alone.floor, floor0);
+        EXPECT_EQ(shared.conductance, alone.conductance);
+        EXPECT_EQ(shared.floor, alone.floor);
+        EXPECT_EQ(shared.kf, alone.kf);
+        EXPECT_EQ(shared.kfd, alone.kfd);
+        EXPECT_EQ(shared.kfed, alone.kfed);
+        EXPECT_EQ(shared.densityFactor, alone.densityFactor);
+    }
+    if (ONECPU::cpus() < 2) GTEST_SKIP() << "one CPU: the parts ran one after the other";
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // whose top volume falls dry and wets again, and the recharge cut.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "current_interval.h"
 #include "flow_fixture.h"
+#include "one_cpu.h"
 #include "flow_state.h"
 #include "subrun_flow.h"
 
@@ -238,6 +241,101 @@ TEST_F(HeadEvaluation, RechargeIsCutWhereTheHeadRisesAboveGroundAtMostFourTimes)
             EXPECT_EQ(sovqgw[0], before);
         }
     }
+}
+
+// The evaluation of a model of 40,000 volumes goes over its volumes in
+// parts side by side on the cores of the process: the largest change and
+// its node (the first of two equal largest changes in different parts),
+// the heads, states and storage terms, and the volumes falling dry with the
+// boundary conditions they hold, the same to the last bit as on one CPU.
+TEST_F(HeadEvaluation, SharedOverTheCoresAsOnOneCpu) {
+    constexpr size_t N = 40000;
+    DIVIERDATA.nvol = static_cast<int32_t>(N);
+    thickness.assign(N, 10.0f);
+    bottom.assign(N, 0.0f);
+    floor.assign(N, 0.0f);
+    porosity.assign(N, 0.2f);
+    s0.assign(N, 1e-4f);
+    area.assign(N, 100.0f);
+    ground.assign(N, 12.0f);
+    states.assign(2 * N, 1);
+    solh.resize(N);
+    solh0.resize(N);
+    solx.resize(N);
+    sovq.resize(N);
+    sovqgw.resize(N);
+    for (size_t v = 0; v < N; ++v) {
+        const double s = std::sin(0.013 * static_cast<double>(v));
+        solx[v] = 5.0 + 8.0 * s;
+        solh[v] = solx[v] + 0.5 * std::cos(0.7 * static_cast<double>(v));
+        solh0[v] = solh[v];
+        states[2 * v] = v % 9 == 0 ? -1 : 1;
+        states[2 * v + 1] = 1 + static_cast<int32_t>(v % 4);
+        sovq[v] = v % 3 == 0 ? -0.01f : 0.002f;
+        sovqgw[v] = 0.002f;
+        if (v % 101 == 0) thickness[v] = 0.0f;  // thin: pinned to its floor
+    }
+    // Two equal largest changes far apart.
+    for (const size_t v : {size_t{1234}, size_t{31234}}) solh[v] = solx[v] + 3.0;
+    // Boundary conditions held by volumes that fall dry.
+    std::vector<int32_t> volumes;
+    std::vector<float> flows, hrm, vrm;
+    for (int32_t v = 1; v <= static_cast<int32_t>(N); v += 97) {
+        volumes.push_back(v);
+        flows.insert(flows.end(), {-0.5f, -0.25f});
+        hrm.push_back(-1.0f);
+        vrm.push_back(0.1f);
+    }
+    struct Result {
+        float largest = 0.0f;
+        int32_t node = 0, code = 0;
+        std::vector<double> solh, solx, sovd, sovrs;
+        std::vector<int32_t> states, conditions;
+        std::vector<float> sovq, sovqgw, flows;
+    };
+    const auto start = std::tuple(solh, solx, states, sovq, sovqgw);
+    auto evaluateAll = [&] {
+        std::tie(solh, solx, states, sovq, sovqgw) = start;
+        sovd.assign(2 * N, 0.0);
+        sovrs.assign(3 * N, 0.0);
+        std::vector<float> held = flows;
+        FLOW_STATE.boundaryStates.assign(volumes.size(), 0);
+        for (size_t L = 0; L < volumes.size(); ++L) FLOW_STATE.boundaryStates[L] = 1 + static_cast<int32_t>(L % 4);
+        FLOW_STATE.lastStateChange = 1.0f;
+        HeadArrays a = arrays();
+        a.volumes = volumes;
+        a.flows = held;
+        a.sovhrm = hrm;
+        a.sovvrm = vrm;
+        Result r;
+        int32_t status = 0;
+        SOVLSA(a, 1e35f, 100.0, 1, 2, r.largest, r.node, r.code, status);
+        EXPECT_EQ(status, 0);
+        r.solh = solh, r.solx = solx, r.sovd = sovd, r.sovrs = sovrs, r.states = states;
+        r.conditions = FLOW_STATE.boundaryStates;
+        r.sovq = sovq, r.sovqgw = sovqgw, r.flows = held;
+        return r;
+    };
+    Result alone;
+    ASSERT_TRUE(ONECPU::pinned([&] { alone = evaluateAll(); }));
+    const Result shared = evaluateAll();
+    EXPECT_FLOAT_EQ(alone.largest, 3.0f);
+    EXPECT_EQ(alone.node, 1235) << "the first of the two largest";
+    EXPECT_NE(alone.states, std::get<2>(start)) << "states changed";
+    EXPECT_NE(alone.conditions, std::vector<int32_t>(alone.conditions.size(), 1)) << "dry volumes kept their water";
+    EXPECT_EQ(shared.largest, alone.largest);
+    EXPECT_EQ(shared.node, alone.node);
+    EXPECT_EQ(shared.code, alone.code);
+    EXPECT_EQ(shared.solh, alone.solh);
+    EXPECT_EQ(shared.solx, alone.solx);
+    EXPECT_EQ(shared.sovd, alone.sovd);
+    EXPECT_EQ(shared.sovrs, alone.sovrs);
+    EXPECT_EQ(shared.states, alone.states);
+    EXPECT_EQ(shared.conditions, alone.conditions);
+    EXPECT_EQ(shared.sovq, alone.sovq);
+    EXPECT_EQ(shared.sovqgw, alone.sovqgw);
+    EXPECT_EQ(shared.flows, alone.flows);
+    if (ONECPU::cpus() < 2) GTEST_SKIP() << "one CPU: the parts ran one after the other";
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // sinks of every volume, and the report of heads below -500 m.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "current_interval.h"
 #include "flow_fixture.h"
+#include "one_cpu.h"
 #include "flow_state.h"
 #include "subrun_flow.h"
 
@@ -81,6 +86,90 @@ TEST_F(Rates, HeadsBelowMinus500AreReported) {
             EXPECT_NE(output().find("       -612.500"), std::string::npos) << output();
         }
     }
+}
+
+// Two sub-steps of a flow step of a model of 24,576 volumes (48 x 32 cells
+// in 16 layers of 10 m, conductivities varying from cell to cell, heads of
+// 150 m held on the western edge and 35 m on the eastern, the upper layers
+// falling dry towards the east) through the real sequence of the routines
+// of a sub-step: conductances, given heads, solve, head and boundary
+// evaluation and flow rates, shared over the cores of the process, leave
+// every head, conductance, contact conductivity, state, flow and balance
+// the same to the last bit as the same step pinned to one CPU; the flows
+// balance: what the western edge takes in leaves through the eastern one
+// and the storage.
+TEST(LargeStep, SharedOverTheCoresAsOnOneCpu) {
+    class Model : public FlowFixture {
+      public:
+        void TestBody() override {}
+        struct Result {
+            std::vector<double> heads, conductances, outflows, sources;
+            std::vector<float> rates, byOrigin, contact;
+            std::vector<int32_t> states;
+        };
+        Result step() {
+            grid(48, 32, 16);
+            cellReals("geokf", 0, [](int32_t i, int32_t j, int32_t k, int32_t) {
+                return static_cast<float>(1e-4 * (1.0 + 0.5 * std::sin(0.7 * i + 1.3 * j + 0.4 * k)));
+            });
+            cellValue("geoh", 0, 90.0f);
+            discretise();
+            std::vector<Condition> given;
+            for (int32_t j = 1; j <= 32; ++j)
+                for (int32_t k = 1; k <= 16; ++k) {
+                    given.push_back(condition(1, volumeOf(0, 1, j, k), 150.0f));
+                    given.push_back(condition(1, volumeOf(0, 48, j, k), 35.0f));
+                }
+            build(given);
+            CURRENT_INTERVAL.t1 = 0.0f;
+            CURRENT_INTERVAL.t2 = 2e6f;
+            Result r;
+            EXPECT_EQ(flowStep(1e6), 0) << output();
+            r.heads = doubles("solh");
+            r.conductances = doubles("solad");
+            r.outflows = doubles("sovqnach");
+            r.sources = doubles("sovqvol");
+            r.rates = reals("sovrat");
+            r.byOrigin = reals("sovratq");
+            r.contact = reals("sovkfd");
+            r.states = integers("sovzus");
+            return r;
+        }
+    };
+    Model::Result alone, shared;
+    {
+        Model model;
+        model.SetUp();
+        ASSERT_TRUE(ONECPU::pinned([&] { alone = model.step(); }));
+        model.TearDown();
+    }
+    {
+        Model model;
+        model.SetUp();
+        shared = model.step();
+        model.TearDown();
+    }
+    EXPECT_EQ(shared.heads, alone.heads);
+    EXPECT_EQ(shared.conductances, alone.conductances);
+    EXPECT_EQ(shared.outflows, alone.outflows);
+    EXPECT_EQ(shared.sources, alone.sources);
+    EXPECT_EQ(shared.rates, alone.rates);
+    EXPECT_EQ(shared.byOrigin, alone.byOrigin);
+    EXPECT_EQ(shared.contact, alone.contact);
+    EXPECT_EQ(shared.states, alone.states);
+    // Some upper volumes fell dry, the heads lie between the edges' heads.
+    EXPECT_NE(std::count(alone.states.begin(), alone.states.end(), 1), 0);
+    EXPECT_GT(*std::max_element(alone.heads.begin(), alone.heads.end()), 100.0);
+    // The net lateral outflows of all volumes add up to nothing: every
+    // connection's flow leaves one volume and enters another.
+    double net = 0.0, scale = 0.0;
+    for (const double q : alone.outflows) {
+        net += q;
+        scale += std::fabs(q);
+    }
+    EXPECT_GT(scale, 0.0);
+    EXPECT_LT(std::fabs(net), 1e-9 * scale);
+    if (ONECPU::cpus() < 2) GTEST_SKIP() << "one CPU: the parts ran one after the other";
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 // kept in later calls.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "flow_fixture.h"
+#include "one_cpu.h"
 #include "subrun_flow.h"
 
 namespace {
@@ -124,6 +128,78 @@ TEST_F(GivenHeads, DensityFlowsOnlyWhereOneEndIsFree) {
     EXPECT_NEAR(at("sovrsm", v1), base, 1e-12) << "between two given heads: none";
     EXPECT_NEAR(at("sovrsm", v2), base - 0.02, 1e-9);
     EXPECT_NEAR(at("sovrsm", v3), base + 0.02, 1e-9);
+}
+
+// A model of 49,152 volumes (64 x 48 cells in 16 layers) with given heads
+// on its western and eastern edges and at scattered pairs inside, some
+// of the couplings still marked from a call before: the grid's couplings
+// are gone through in parts side by side on the cores of the process, and
+// the terms of the free volumes beside given heads, the couplings and their
+// marks are the same to the last bit as on one CPU, through three calls
+// that give and free heads.
+TEST_F(GivenHeads, SharedOverTheCoresAsOnOneCpu) {
+    grid(64, 48, 16);
+    cellValue("geoh", 0, 5.0f);
+    build({condition(1, 1, 5.0f)});
+    const FlowCounts k = counts();
+    n = k.n;
+    const size_t N = static_cast<size_t>(n);
+    std::vector<double> sovd(2 * N), sovrs(3 * N), solad(static_cast<size_t>(k.m));
+    for (size_t i = 0; i < N; ++i) {
+        sovd[i] = 2.0 + 0.001 * static_cast<double>(i % 17);
+        sovd[N + i] = 0.5;
+        sovrs[i] = 8.0 + 0.01 * static_cast<double>(i % 23);
+        sovrs[N + i] = 1.0;
+        sovrs[2 * N + i] = 0.1;
+    }
+    for (size_t p = 0; p < solad.size(); ++p)
+        solad[p] = (p % 29 == 0 ? -1e-20 : 1.0) * 0.001 * (1.0 + std::sin(static_cast<double>(p)));
+    std::vector<std::vector<float>> heads(3, std::vector<float>(2 * N, -1e38f));
+    for (int32_t j = 1; j <= 48; ++j)
+        for (int32_t l = 1; l <= 16; ++l) {
+            const size_t west = static_cast<size_t>(volumeOf(0, 1, j, l) - 1), east = static_cast<size_t>(volumeOf(0, 64, j, l) - 1);
+            for (size_t call = 0; call < 3; ++call) {
+                heads[call][west] = 7.0f + 0.01f * static_cast<float>(l);
+                if (call != 1) heads[call][east] = 3.0f;
+                heads[call][N + west] = 0.25f;
+            }
+        }
+    // Pairs of given heads two volumes apart: the free volume between them
+    // takes two couplings, added in their order.
+    for (size_t v = 0; v + 2 < N; v += 211) {
+        heads[2][v] = 6.0f;
+        heads[2][v + 2] = 6.5f;
+    }
+    struct Result {
+        std::vector<double> sold, solrs, solad;
+    };
+    auto run = [&] {
+        writeDoubles("sovd", sovd);
+        writeDoubles("sovrs", sovrs);
+        writeDoubles("solad", solad);
+        std::vector<Result> calls;
+        for (const std::vector<float>& h : heads) {
+            writeFloats("sovhr1", h);
+            sovdt(4.0);
+            calls.push_back({doubles("sold"), doubles("solrs"), doubles("solad")});
+        }
+        return calls;
+    };
+    std::vector<Result> alone;
+    ASSERT_TRUE(ONECPU::pinned([&] { alone = run(); }));
+    const std::vector<Result> shared = run();
+    ASSERT_EQ(shared.size(), alone.size());
+    for (size_t call = 0; call < alone.size(); ++call) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(shared[call].sold, alone[call].sold);
+        EXPECT_EQ(shared[call].solrs, alone[call].solrs);
+        EXPECT_EQ(shared[call].solad, alone[call].solad);
+    }
+    // A free volume beside the western edge took its coupling: its diagonal
+    // is more than its own terms.
+    const size_t beside = static_cast<size_t>(volumeOf(0, 2, 10, 5) - 1);
+    EXPECT_GT(alone[0].sold[beside], sovd[beside] / 4.0 + sovd[N + beside]);
+    if (ONECPU::cpus() < 2) GTEST_SKIP() << "one CPU: the parts ran one after the other";
 }
 
 }  // namespace

@@ -555,6 +555,108 @@ TEST_F(Outdbr, TextColumnsOfTheElementTable) {
     }
 }
 
+// The shapes of the element table are the cells' rectangles, written
+// straight into the shapefile at their places: the .shp and .shx are byte
+// for byte those that shapelib writes for the same polygons, one after the
+// other, of the cells that the table holds (those at least 0.011 m thick)
+// in its order (row, column, layer). A grid in plan, a vertical section
+// (the rectangles in the x-elevation plane at height 1), a grid whose
+// table is formed in chunks side by side, and a table without records.
+TEST_F(Outdbr, TheShapesOfTheElementTableAreThoseShapelibWrites) {
+    struct Case {
+        const char* name;
+        int32_t nI, nJ, nK;
+        bool section, empty;
+    };
+    const Case cases[] = {
+        {"plan", 3, 2, 2, false, false},
+        {"section", 4, 1, 3, true, false},
+        {"chunks", 50, 30, 20, false, false},
+        {"empty", 2, 2, 1, false, true},
+    };
+    auto bytes = [](const std::string& file) {
+        std::string content;
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (f == nullptr) return std::string("(missing)");
+        char buffer[1 << 16];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) content.append(buffer, n);
+        std::fclose(f);
+        return content;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const size_t n = static_cast<size_t>(k.nI) * k.nJ * k.nK;
+        std::vector<float> dx, dy, zb(n), m1(n), zero(n, 0.0f), unit(n, 1.0f);
+        std::vector<double> x, y, storage(n, 0.0);
+        double at = 1000.0;
+        for (int32_t i = 0; i < k.nI; ++i) {
+            dx.push_back(10.0f + static_cast<float>(i % 3));
+            x.push_back(at + 0.5 * dx.back());
+            at += dx.back();
+        }
+        at = 2000.0;
+        for (int32_t j = 0; j < k.nJ; ++j) {
+            dy.push_back(k.section ? 1.0f : 20.0f - static_cast<float>(j % 4));
+            y.push_back(at + 0.5 * dy.back());
+            at += dy.back();
+        }
+        for (size_t p = 0; p < n; ++p) {
+            const int32_t layer = static_cast<int32_t>(p / (static_cast<size_t>(k.nI) * k.nJ));
+            zb[p] = 100.0f - 3.0f * static_cast<float>(layer) + 0.25f * static_cast<float>(p % 7);
+            // Every fifth cell too thin to be written.
+            m1[p] = k.empty || p % 5 == 3 ? 0.01f : 2.5f;
+        }
+        std::vector<int32_t> balance(3 * n, 0), none(n, 0);
+        std::string gwl(4 * n, ' '), lnvf(n, ' '), comments(20 * n, ' ');
+        const std::vector<int8_t> kop(n, 1);
+        OUTRMAS::ElementCells c;
+        c.dx = dx, c.dy = dy, c.x = x, c.y = y, c.zb = zb, c.m1 = m1, c.g = unit, c.balance = balance, c.h = unit;
+        c.qgn = c.qra = c.qbr = c.qwa = c.qxm = c.qxp = c.qym = c.qyp = c.qzu = c.qzo = zero;
+        c.vx = c.vy = c.vz = zero, c.kf = unit, c.leak = zero, c.ne = unit, c.ns = unit, c.s0 = unit;
+        c.isotherm = none, c.igwf = none, c.gwl = gwl, c.kop = kop;
+        c.stx = c.sty = c.stz = unit, c.lnvf = lnvf, c.comments = comments;
+        MODEL_SPOOL.m = k.nI;
+        MODEL_SPOOL.n = k.nJ;
+        MODEL_SPOOL.l = k.nK;
+        const std::string stem = (tempDir() / (std::string("cells_") + k.name)).string();
+        int32_t status = -1;
+        OUTRMAS::OUTRPARA(7, c, stem + ".dbf", 0, k.nI, k.nJ, k.nK, false, storage, 86400.0f, status);
+        ASSERT_EQ(status, 0) << output();
+        // The same rectangles through shapelib.
+        const std::string reference = (tempDir() / (std::string("shapelib_") + k.name)).string();
+        SHPHandle shp = SHPCreate(reference.c_str(), SHPT_POLYGONZ);
+        ASSERT_NE(shp, nullptr);
+        int records = 0;
+        for (int32_t j = 0; j < k.nJ; ++j)
+            for (int32_t i = 0; i < k.nI; ++i)
+                for (int32_t l = 0; l < k.nK; ++l) {
+                    const size_t p = static_cast<size_t>(i) + static_cast<size_t>(k.nI) * (j + static_cast<size_t>(k.nJ) * l);
+                    if (m1[p] < 0.011f) continue;
+                    const double x0 = x[i] - 0.5 * dx[i], x1 = x[i] + 0.5 * dx[i];
+                    const double y0 = k.section ? zb[p] : y[j] - 0.5 * dy[j];
+                    const double y1 = k.section ? static_cast<double>(zb[p]) + m1[p] : y[j] + 0.5 * dy[j];
+                    const double z = k.section ? 1.0 : zb[p];
+                    const double xs[5] = {x0, x0, x1, x1, x0}, ys[5] = {y0, y1, y1, y0, y0},
+                                 zs[5] = {z, z, z, z, z};
+                    SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, xs, ys, zs);
+                    ASSERT_GE(SHPWriteObject(shp, -1, o), 0);
+                    SHPDestroyObject(o);
+                    ++records;
+                }
+        SHPClose(shp);
+        EXPECT_EQ(records, k.empty ? 0 : static_cast<int>(n - (n + 1) / 5));
+        for (const char* extension : {".shp", ".shx"}) {
+            const std::string written = bytes(stem + extension), expected = bytes(reference + extension);
+            EXPECT_EQ(written.size(), expected.size()) << extension;
+            EXPECT_TRUE(written == expected) << extension << " differs from shapelib's";
+        }
+        // shapelib reads every shape back with its record's cell.
+        const Table t = read(stem + ".dbf");
+        EXPECT_EQ(t.shapes, records);
+        EXPECT_EQ(t.rows.size(), static_cast<size_t>(records));
+    }
+}
+
 // The tables are made in a staging folder and renamed into the time
 // folder. A rename that fails (the table's name taken by a folder) is
 // OUTPUT 30 with the table's path and a positive status; nothing of the

@@ -129,9 +129,10 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
         const char* said;  // a part of the output ("" for none)
     };
     const Case cases[] = {
-        // A tool this program does not have: its message alone (no
-        // traceback), exit code 2, no interactive loop.
-        {{"TLCOMPAR", "/x/lines.lin"}, 2, "The tool Tlcompar   is not available in this program."},
+        // Every tool started by name is built now (the one that is not is
+        // main_loop_test's, with exit code 2): Tlcompar on two files
+        // outside any project refuses them with its message, exit code 1.
+        {{"TLCOMPAR", "/x/lines.lin", "/x/other.lin"}, 1, "The comparison project cannot be found from the path:"},
         // A tool name alone starts no run.
         {{"Tlvarea"}, 0, ""},
         // A name of no tool, alone or with a file: said, and the program

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "area.h"
 #include "failed_write.h"
 #include "fixedtext.h"
 #include "grastate.h"
@@ -62,6 +64,10 @@ std::vector<std::pair<std::string, std::string>> entityGroups(const std::string&
 class DxfTest : public PlotFixture {
   protected:
     void open(const std::vector<PLOTDEV::BlockElement>& elements, bool noCoordinates = false) {
+        // The program's work area, which the triangulation of fills uses.
+        int32_t words = 0, reserved = 0;
+        AREAOD(8, words, reserved);
+        ASSERT_EQ(reserved, 0);
         plotOn(TLV::kDeviceDxf, TLV::WorldWindow{0.0, 100.0, 0.0, 50.0}, 1000, "plan.dxf");
         int32_t status = -1;
         PLOTDEV::GRDLAYER(noCoordinates, walkOf(elements), status);
@@ -299,6 +305,49 @@ TEST_F(DxfTest, GdalReadsTheLayerFiles) {
     audit("plan01.dxf");
     audit("plan02.dxf");
     audit("plan03.dxf");
+}
+
+// A filled regular pentagon and a filled concave ring: ezdxf reads SOLIDs
+// whose areas add up to the rings' shoelace areas.
+TEST_F(DxfTest, FilledPolygonsAreSolidsOfTheirArea) {
+    if (!std::filesystem::exists("/usr/bin/python3") ||
+        runCaptured({"/usr/bin/python3", "-c", "import ezdxf"}, file("ezdxf.log")) != 0)
+        GTEST_SKIP() << "ezdxf is not installed";
+    open({{"Flaechen", ""}});
+    TLV::selectPlotLayer("Flaechen");
+    std::array<double, 5> px{}, py{};
+    const double side = 10.0, radius = side / (2.0 * std::sin(M_PI / 5.0));
+    for (size_t i = 0; i < 5; ++i) {
+        px[i] = 50.0 + radius * std::cos(2.0 * M_PI * static_cast<double>(i) / 5.0);
+        py[i] = 25.0 + radius * std::sin(2.0 * M_PI * static_cast<double>(i) / 5.0);
+    }
+    TLV::GRAPFL(px, py, 5, 3, 0, 0);
+    TLV::GRASTP();
+    ASSERT_EQ(PLOTDEV::DXFDEV.status, 0);
+    const std::string out = file("areas.txt");
+    ASSERT_EQ(runCaptured({"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/dxf_solid_area.py",
+                           file("plan02.dxf")},
+                          out),
+              0)
+        << readText(out);
+    std::istringstream in(readText(out));
+    int count = 0;
+    double area = 0.0;
+    in >> count >> area;
+    // Five triangles of a side and the centroid. The file holds two
+    // decimals: the fan round the centroid covers the pentagon of the
+    // rounded corners exactly, whose shoelace area is within 0.03 of the
+    // exact s^2 sqrt(25 + 10 sqrt 5) / 4.
+    EXPECT_EQ(count, 5);
+    double shoelace = 0.0;
+    for (size_t i = 0; i < 5; ++i) {
+        const size_t j = (i + 1) % 5;
+        const auto r = [](double v) { return std::round(v * 100.0) / 100.0; };
+        shoelace += r(px[i]) * r(py[j]) - r(px[j]) * r(py[i]);
+    }
+    EXPECT_NEAR(area, shoelace / 2.0, 1e-6);
+    EXPECT_NEAR(area, side * side * std::sqrt(25.0 + 10.0 * std::sqrt(5.0)) / 4.0, 0.03);
+    audit("plan02.dxf");
 }
 
 TEST_F(DxfTest, FailedPlotLeavesNoFiles) {

@@ -31,6 +31,7 @@
 #include "greprim.h"
 #include "grhprim.h"
 #include "dbftopar.h"
+#include "pitcoupling.h"
 #include "hook_list.h"
 #include "isoarrow.h"
 #include "isobln.h"
@@ -231,6 +232,8 @@ std::vector<Hook> hooks() {
         built("toolServices.isopcut", tool.isopcut, &TLV::ISOPCUT, "TLV::ISOPCUT (measured values)"),
         built("measuredServices.pupdat", measured.pupdat, static_cast<decltype(measured.pupdat)>(&TLV::PUPDAT),
               "TLV::PUPDAT (parameters)"),
+        built("measuredServices.createCoupling", measured.createCoupling, &PITCOUPLING::CREATECOUPLING,
+              "PITCOUPLING::CREATECOUPLING (mining)"),
         built("toolServices.topo1412", tool.topo1412, &TLV::TOPO1412, "TLV::TOPO1412 (graphics)"),
         built("toolServices.timeUnit", tool.timeUnit, &CONTRLFILE::TIME_UNIT,
               "CONTRLFILE::TIME_UNIT (parameters)"),
@@ -259,7 +262,7 @@ TEST(ToolboxHooks, TheBuiltToolsAreRegisteredAtStartUp) {
     for (const char* tool : {"Dedadur", "Duriruzu", "Vivedede", "Tlvgprep", "Geopara", "Geosaver", "Tlvisol",
                              "Orvantie", "Tlktrans", "Tlventzr", "Tgb_fort", "Tlvgangp",
                              "Tlvtopar", "Tlvtopal", "Tlvtopas", "Ztopara", "Tlvdelet", "Tlvmessz",
-                             "Grdtodbf", "Tlvrwalk", "Tlvpoint", "Co31to99", "Tlvinter", "Asctodbf"}) {
+                             "Grdtodbf", "Tlvrwalk", "Tlvpoint", "Co31to99", "Tlvinter", "Asctodbf", "Tlcompar"}) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), tool), registered.end())
             << tool << " is not registered at start-up";
     }

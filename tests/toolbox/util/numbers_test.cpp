@@ -121,4 +121,29 @@ TEST(NumberTokens, ValueAndExponentFields) {
     }
 }
 
+// The section table's fields come from the same formatter: the value
+// written with eight decimals, its mantissa cut to seven (densities five)
+// with its sign, right-aligned in 11 characters; Z x 10^ZEXP gives the
+// value back to the last kept digit.
+TEST(NumberRules, TheSectionTableFieldsOfTheOneFormatter) {
+    struct Field {
+        double v;
+        int32_t kept;
+        const char* z;
+        const char* zexp;
+    };
+    const Field cases[] = {{123.456, 7, "  1.2345600", "+02"},   {-0.5, 7, " -5.0000000", "-01"},
+                           {0.0, 7, "  0.0000000", "+00"},       {1000.25, 5, "    1.00025", "+03"},
+                           {-2.5, 5, "   -2.50000", "+00"},      {-1.0e38, 7, " -1.0000000", "+38"},
+                           {9.87654321e-5, 7, "  9.8765432", "-05"}, {99.9999999, 7, "  9.9999999", "+01"}};
+    for (const Field& c : cases) {
+        std::string z, e;
+        TLV::scientificFields(c.v, 8, c.kept, 11, z, e);
+        EXPECT_EQ(z, c.z) << c.v;
+        EXPECT_EQ(e, c.zexp) << c.v;
+        const double back = std::stod(z) * std::pow(10.0, std::stod(e));
+        EXPECT_NEAR(back, c.v, std::pow(10.0, std::stod(e) - c.kept)) << c.v;
+    }
+}
+
 }  // namespace

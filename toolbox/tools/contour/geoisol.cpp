@@ -984,29 +984,7 @@ bool Tool::section(std::string_view name, int32_t& status) {
 }
 
 bool Tool::projectChange(int32_t& status) {
-    for (const char* name : {ARR::isolab, ARR::isoleg}) {
-        deleteIfThere(name, status);
-        if (status > 0) return false;
-    }
-    int64_t ax = 0, ay = 0;
-    MEMADR(ARR::isoxgraf, ax, status);
-    if (status > 0) return false;
-    MEMADR(ARR::isoygraf, ay, status);
-    if (status > 0) return false;
-    const auto slots = static_cast<size_t>(std::max(blockElements_, 0));
-    const auto bx = AREA::bytes(ax, slots * 8), by = AREA::bytes(ay, slots * 8);
-    const std::span<double> xs = AREA::viewAs<double>(bx, slots);
-    const std::span<double> ys = AREA::viewAs<double>(by, slots);
-    int32_t elements = blockElements_;
-    COMPOSE::ISOTITRP(xs, ys, elements, work1_, work2_, n_, status);
-    if (status > 0) return false;
-    TLV::TLVPROJ(status);
-    if (status > 0) return false;
-    TLV::REQUESTS.project = false;
-    TLV::ISOFALTER_RESET();
-    COMPOSE::ISOGRAPH(graphik1_, graphik2_, n_, status);
-    if (status > 0) return false;
-    return saveFolder(status);
+    return changeProject(blockElements_, work1_, work2_, n_, graphik1_, graphik2_, save_, status);
 }
 
 }  // namespace
@@ -1128,6 +1106,33 @@ FieldChoice fieldChoice(int32_t type, std::span<const std::string> list, int32_t
     f.first = FIXEDTEXT::fit(FIXEDTEXT::trimRight(first), 72);
     f.second = f.refused ? std::string(10, ' ') : FIXEDTEXT::fit(FIXEDTEXT::trimRight(second), 10);
     return f;
+}
+
+bool changeProject(int32_t slots, std::span<double> work1, std::span<double> work2, int32_t n, std::span<double> chunk1,
+                   std::span<double> chunk2, std::string& saveFolder, int32_t& status) {
+    for (const char* name : {ARR::isolab, ARR::isoleg}) {
+        deleteIfThere(name, status);
+        if (status > 0) return false;
+    }
+    int64_t ax = 0, ay = 0;
+    MEMADR(ARR::isoxgraf, ax, status);
+    if (status > 0) return false;
+    MEMADR(ARR::isoygraf, ay, status);
+    if (status > 0) return false;
+    const auto count = static_cast<size_t>(std::max(slots, 0));
+    const auto bx = AREA::bytes(ax, count * 8), by = AREA::bytes(ay, count * 8);
+    const std::span<double> xs = AREA::viewAs<double>(bx, count);
+    const std::span<double> ys = AREA::viewAs<double>(by, count);
+    int32_t elements = slots;
+    COMPOSE::ISOTITRP(xs, ys, elements, work1, work2, n, status);
+    if (status > 0) return false;
+    TLV::TLVPROJ(status);
+    if (status > 0) return false;
+    TLV::REQUESTS.project = false;
+    TLV::ISOFALTER_RESET();
+    COMPOSE::ISOGRAPH(chunk1, chunk2, n, status);
+    if (status > 0) return false;
+    return resultSaveFolder(saveFolder, status);
 }
 
 bool resultSaveFolder(std::string& folder, int32_t& status) {

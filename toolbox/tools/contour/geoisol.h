@@ -158,6 +158,13 @@ void GEOISOL(std::span<double> work1, std::span<double> work2, int32_t n, int32_
 // the project folder), "save" and the separator. False after FILENAME's
 // message.
 bool resultSaveFolder(std::string& folder, int32_t& status);
+// After the window's "Project..." in a map: the title and legend lines
+// appended to the graphic block of the slots, the project chosen
+// (TLVPROJ), its title graphic shown (work1, work2 of n words, the two
+// chunks), and the new project's save folder. False after a failure with
+// its message.
+bool changeProject(int32_t slots, std::span<double> work1, std::span<double> work2, int32_t n, std::span<double> chunk1,
+                   std::span<double> chunk2, std::string& saveFolder, int32_t& status);
 struct SeriesMap {
     std::string saveFolder;
     std::string name;           // 24 characters

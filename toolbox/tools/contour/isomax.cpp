@@ -78,6 +78,12 @@ Refinement refinement(int32_t k) {
         const char ch = static_cast<char>((static_cast<uint32_t>(name) >> (8 * c)) & 0xFFu);
         r.code[c] = ch == '\0' ? ' ' : ch;
     }
+    r.name.assign(8, ' ');
+    for (size_t c = 0; c < 8; ++c) {
+        const auto w = static_cast<uint32_t>(word(2 * k + static_cast<int32_t>(c / 4)));
+        const char ch = static_cast<char>((w >> (8 * (c % 4))) & 0xFFu);
+        r.name[c] = ch == '\0' ? ' ' : ch;
+    }
     return r;
 }
 

@@ -46,6 +46,7 @@ struct Refinement {
     int32_t columns = 0, rows = 0, layers = 0;  // of its own grid
     int32_t layerFactor = 1;       // its layers per main layer
     std::string code;              // its two-character code
+    std::string name;              // its eight-character name
 };
 
 // The magnifier count of the loaded run (word 1; 0 without a magnify file).

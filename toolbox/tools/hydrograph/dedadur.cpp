@@ -715,26 +715,38 @@ void DEDADUR(int32_t& status) {
     INPGANG(path, false, false, status);
     if (status != 0) return fail();
     if (!GNG.loaded) return;
-    if (!graphicBlock(status)) return fail();
-    AREABOPN("tlvgshup", status);
+    loadedRunMenu("", "", status);
     if (status != 0) return fail();
+}
+
+void loadedRunMenu(std::string_view comparisonPath, std::string_view comparisonName, int32_t& status) {
+    status = 0;
+    const bool comparison = !comparisonPath.empty();
+    const char* block = comparison ? "tlcgshup" : "tlvgshup";
+    if (!graphicBlock(status)) return;
+    AREABOPN(block, status);
+    if (status != 0) return;
     GANGLINE::Header& h = GNG.ganghead;
     const int32_t tg = MEMNR(ARR::geotg);
     if (tg != 0) {
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(tg, length, d1, d2, d3, d4, status);
-        if (status != 0) return fail();
+        if (status != 0) return;
         h[GANGLINE::kTimesWritten] = d1;
     }
     // The unit the loader asked for, and its index for the measured values.
     DedadurUnits& units = dedadurUnits();
     units.densityText = FIXEDTEXT::fit(densityUnitText(GNG.units.rhounit), 10);
     units.densityIndex = densityIndexOf(units.densityText);
-    TLVGSHUP(h[GANGLINE::kTimeUnit], h[GANGLINE::kFlowUnit], h[GANGLINE::kTimesWritten], h[GANGLINE::kComponents],
-             h[GANGLINE::kExtraValues], h[GANGLINE::kBalanceGroups], units.densityText, status);
-    if (status != 0) return fail();
-    AREABCLS("tlvgshup", status);
-    if (status != 0) return fail();
+    if (comparison)
+        TLCGSHUP(comparisonPath, comparisonName, h[GANGLINE::kTimeUnit], h[GANGLINE::kFlowUnit],
+                 h[GANGLINE::kTimesWritten], h[GANGLINE::kComponents], h[GANGLINE::kExtraValues],
+                 h[GANGLINE::kBalanceGroups], units.densityText, status);
+    else
+        TLVGSHUP(h[GANGLINE::kTimeUnit], h[GANGLINE::kFlowUnit], h[GANGLINE::kTimesWritten], h[GANGLINE::kComponents],
+                 h[GANGLINE::kExtraValues], h[GANGLINE::kBalanceGroups], units.densityText, status);
+    if (status != 0) return;
+    AREABCLS(block, status);
 }
 
 void install() {

@@ -30,6 +30,14 @@ void TLCGSHUP(std::string_view comparisonPath, std::string_view comparisonName, 
               int32_t n, int32_t nspec, int32_t nextra, int32_t npair, std::string_view densityUnit,
               int32_t& status);
 
+// The hydrograph menu of the run the loader read (INPGANG): the graphic
+// block made, the work-area block "tlvgshup" opened (with a comparison
+// run "tlcgshup"), the count of output times and the density unit taken,
+// then TLVGSHUP, or with comparisonPath (the comparison run's
+// gangline.inf) not empty TLCGSHUP with the comparison run named
+// comparisonName. status 0, or positive after a failure.
+void loadedRunMenu(std::string_view comparisonPath, std::string_view comparisonName, int32_t& status);
+
 // The partial-density unit of the program run (blank until a branch sets
 // it) and its index 1 to 6 in the unit list, derived from the text when
 // the saved-run branch set the text (0 for a text that is no unit).

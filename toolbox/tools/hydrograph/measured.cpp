@@ -19,6 +19,7 @@
 #include "subsystem.h"
 #include "timegraph.h"
 #include "tlv_axis.h"
+#include "tlv_cells.h"
 #include "tlv_dates.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
@@ -243,13 +244,23 @@ bool ReadingsIndex::wells(const std::string& table, std::vector<std::string>& na
 }
 
 bool ReadingsIndex::readings(const std::string& table, std::string_view well, bool calendar,
-                             std::vector<GaugeReading>& out, int32_t& status) {
+                             std::vector<GaugeReading>& out, int32_t& status, bool anyCase) {
     out.clear();
     if (!current(table, status)) return false;
     const std::string name = FIXEDTEXT::trimRight(well);
-    const auto at = std::lower_bound(names_.begin(), names_.end(), name);
-    if (at == names_.end() || *at != name) return true;
-    for (const Row& row : rows_[static_cast<size_t>(at - names_.begin())]) {
+    std::vector<const Row*> rows;
+    if (anyCase) {
+        // Every well of the table whose name equals in all but letter case.
+        for (size_t k = 0; k < names_.size(); ++k)
+            if (names_[k].size() == name.size() && TLV::GEOUTILS::GEOEQUAL(names_[k], name))
+                for (const Row& row : rows_[k]) rows.push_back(&row);
+    } else {
+        const auto at = std::lower_bound(names_.begin(), names_.end(), name);
+        if (at == names_.end() || *at != name) return true;
+        for (const Row& row : rows_[static_cast<size_t>(at - names_.begin())]) rows.push_back(&row);
+    }
+    for (const Row* each : rows) {
+        const Row& row = *each;
         GaugeReading r;
         r.mark = row.mark;
         if (calendar) {
@@ -363,7 +374,21 @@ bool measuredDensityFactor(double unitFactor, double& factor, int32_t& status) {
     return true;
 }
 
-bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status) {
+bool measuredFlowFactor(double unitFactor, double& factor, int32_t& status) {
+    float stored = 1.0f;
+    std::string text;
+    int32_t read = 0;
+    CONTRLFILE::Q_MASS_UNIT(stored, text, read);
+    if (read > 0) {
+        status = read;
+        return false;
+    }
+    factor = unitFactor / (stored > 0.0f ? stored : 1.0f);
+    return true;
+}
+
+bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status,
+                 bool anyCase) {
     status = 0;
     lower = upper = 0.0;
     const std::string name = FIXEDTEXT::trimRight(well);
@@ -373,7 +398,8 @@ bool filterRange(const std::string& master, std::string_view well, double& lower
             fields = false;
             return false;
         }
-        if (FIXEDTEXT::trimRight(field(text, nameField())) != name) return true;
+        const std::string row = FIXEDTEXT::trimRight(field(text, nameField()));
+        if (anyCase ? !(row.size() == name.size() && TLV::GEOUTILS::GEOEQUAL(row, name)) : row != name) return true;
         found = true;
         tableNumber(text, kFilterLower, lower);
         tableNumber(text, kFilterUpper, upper);
@@ -434,17 +460,7 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     // The readings' discharges and densities are in the project's units.
     double measuredFactor = 1.0;
     if (densities && !measuredDensityFactor(unit.factor, measuredFactor, status)) return fail();
-    if (flows) {
-        float factor = 1.0f;
-        std::string text;
-        int32_t read = 0;
-        CONTRLFILE::Q_MASS_UNIT(factor, text, read);
-        if (read > 0) {
-            status = read;
-            return fail();
-        }
-        measuredFactor = unit.factor / (factor > 0.0f ? factor : 1.0f);
-    }
+    if (flows && !measuredFlowFactor(unit.factor, measuredFactor, status)) return fail();
     // The value of a reading of the graph's kind.
     auto reading = [&](const GaugeReading& r, double& v, char& mark) {
         if (flows ? !r.flowed : densities ? !r.dense : !r.headed) return false;

@@ -68,8 +68,10 @@ class ReadingsIndex {
     // none: on a calendar axis the dates of the date field as model times,
     // else the numbers of the time field. A table that cannot be read:
     // its message, false and a positive status.
+    // anyCase: the rows of every well whose name differs only in letter
+    // case as well.
     bool readings(const std::string& table, std::string_view well, bool calendar, std::vector<GaugeReading>& out,
-                  int32_t& status);
+                  int32_t& status, bool anyCase = false);
     // The well names of the table (trailing blanks cut), sorted; the
     // table indexed when it was not or has changed.
     bool wells(const std::string& table, std::vector<std::string>& names, int32_t& status);
@@ -105,7 +107,9 @@ bool gaugeTables(GaugeTables& tables, int32_t& status);
 
 // The filter range of a well in the master table: false when the table has
 // no such well or no filter field, or both edges are 0.
-bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status);
+// anyCase: the well's name compared without regard to letter case.
+bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status,
+                 bool anyCase = false);
 
 // The question whether measured values are shown, asked once per program
 // run when the project has a readings table.
@@ -121,6 +125,10 @@ bool askMeasured(int32_t& status);
 // density unit (the control table's, kg/m3 without one) to the density unit
 // of unitFactor (per kg/m3).
 bool measuredDensityFactor(double unitFactor, double& factor, int32_t& status);
+// The factor that takes a measured flow of the project's discharge unit
+// (the control table's, m3/s without one) to the flow unit of unitFactor
+// (per m3/s).
+bool measuredFlowFactor(double unitFactor, double& factor, int32_t& status);
 
 // The measured values of a well in a time graph: a marked one as its mark
 // (with lessOnLine a "<" on the line too), the others joined by a dashed

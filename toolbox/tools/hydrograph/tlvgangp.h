@@ -53,6 +53,15 @@ struct SheetState {
     // The drawing mode of the head sheets, settled at the first head sheet
     // of a batch (0: not yet).
     int32_t headMode = 0;
+    // The drawing mode of the observation-well sheets (1 results, 2
+    // measurements, 3 both; 0 or -1 nothing computed or measured), settled
+    // at the first such sheet of a batch.
+    int32_t wellMode = 0;
+    bool wellModeSettled = false;
+    // Whether the flow sheets show the readings' measured flows: settled
+    // by the first flow sheet of a point with measured flows (0: not yet,
+    // 1 shown, -1 not shown).
+    int32_t flowReadings = 0;
 };
 SheetState& sheets();
 
@@ -122,6 +131,52 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
 void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std::span<const float> times,
               std::span<float> matrix, int32_t ncurves, int32_t n, int32_t timeUnit, float offset, int32_t& written,
               int32_t& status);
+
+// The sheet of up to 8 observation wells of a layout-2 list: values holds
+// ncurves columns of n computed heads (less the offset in place), ranges
+// the smallest and largest value of each curve (computed and measured,
+// 1e38 and -1e38 for none). With measured values shown the wells'
+// readings are drawn from the project's readings table (a head of 0 is a
+// value) and a sheet of one well gets its filter range as a bar. In the
+// subfolder "gangline" of the save folder.
+void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std::span<const float> times,
+              std::span<float> values, std::span<const float> ranges, int32_t ncurves, int32_t n, int32_t timeUnit,
+              float offset, int32_t& written, int32_t& status);
+
+// The partial-density sheet of up to 8 model cells (layout 3): densities
+// holds ncurves columns of n values in kg/m3, turned in place into the
+// density unit of code 1 to 6 (a density of 0 is one). In the subfolder
+// "ganglinr" of the save folder.
+void TLVGRAFN(std::string& displayName, std::span<const std::string> names, std::span<const float> times,
+              std::span<float> densities, int32_t ncurves, int32_t n, int32_t timeUnit, int32_t densityUnit,
+              int32_t& written, int32_t& status);
+
+// The partial-density sheet of up to 8 observation wells (layout 4): matrix
+// holds 2 ncurves columns of n values in kg/m3 (column 2k-1 computed, 2k
+// the measured values of the hydrograph files), turned in place into the
+// density unit. With both shown, the readings' densities of the project's
+// readings table (without one, the measured column) are drawn in the same
+// unit.
+void TLVGRAFM(std::string& displayName, std::span<const std::string> names, std::span<const float> times,
+              std::span<float> matrix, int32_t ncurves, int32_t n, int32_t timeUnit, int32_t densityUnit,
+              int32_t& written, int32_t& status);
+
+// The water-level and flow sheet of a water (layout 5): the levels (n
+// values, metres, less the offset when shown), the exchange table
+// (nw + nr + 2 np rows of n flows in m3/s, rows 1 .. nw + nr drawn when
+// they hold a value other than 0) with the names of those rows.
+void TLVGRAFL(std::span<const float> times, std::span<double> levels, std::span<double> exchange,
+              std::span<const std::string> flowNames, int32_t nw, int32_t nr, int32_t np, int32_t n, int32_t flowUnit,
+              float offset, int32_t& written, int32_t& status);
+
+// The flow sheet of up to 8 observation points: flows holds ncurves
+// columns of n computed flows (m3/s), shown in the flow unit of code 1 to
+// 6; ranges the smallest and largest measured flow of each curve (a
+// smallest of 5e37 or more: none). With both shown, the points' measured
+// flows of the readings table are drawn in the same unit.
+void TLVGRAFQ(std::string& displayName, std::span<const std::string> names, std::span<const float> times,
+              std::span<const float> flows, std::span<const float> ranges, int32_t ncurves, int32_t n,
+              int32_t timeUnit, int32_t flowUnit, int32_t& written, int32_t& status);
 
 // The output of the finished sheet in the graphic block under name (its
 // extension replaced by ext for ".eps"): written -1 when a file was put in

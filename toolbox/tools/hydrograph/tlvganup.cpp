@@ -19,6 +19,7 @@
 #include "hydrograph_data.h"
 #include "memory.h"
 #include "routine.h"
+#include "sheet_batch.h"
 #include "tlv_dbase.h"
 #include "tlv_progress.h"
 #include "tlv_screen.h"
@@ -35,81 +36,10 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// The sheet list as read at the set-up: its records and the place of every
-// column, so that the branches read it without holding the table open.
-struct SheetList {
-    std::string path;
-    std::vector<std::string> records;
-    struct Field {
-        int32_t position = 0, width = 0;
-    };
-    std::map<std::string, Field> fields;
+}  // namespace
 
-    Field field(std::string_view name) const {
-        const auto f = fields.find(std::string(name));
-        return f == fields.end() ? Field{} : f->second;
-    }
-    bool has(std::string_view name) const { return field(name).width > 0; }
-    // The column's characters, cut or padded to width (its own width when
-    // 0); blank when the list has no such column.
-    std::string text(const std::string& record, std::string_view name, size_t width = 0) const {
-        const Field f = field(name);
-        const size_t w = width == 0 ? static_cast<size_t>(std::max(f.width, 1)) : width;
-        if (f.width <= 0) return std::string(w, ' ');
-        std::string s(static_cast<size_t>(f.width), ' ');
-        for (int32_t k = 0; k < f.width; ++k) {
-            const size_t at = static_cast<size_t>(f.position - 1 + k);
-            if (at < record.size()) s[static_cast<size_t>(k)] = record[at];
-        }
-        return FIXEDTEXT::fit(s, w);
-    }
-    // The trimmed text of a number column, 1 to 20 wide: false when the
-    // column is missing or too wide; empty for a blank field or one that
-    // begins with "*" (both read as 0).
-    bool numberText(const std::string& record, std::string_view name, std::string& s) const {
-        s.clear();
-        const Field f = field(name);
-        if (f.width < 1 || f.width > 20) return false;
-        s = FIXEDTEXT::trimRight(text(record, name));
-        const size_t from = s.find_first_not_of(' ');
-        s = from == std::string::npos || s[from] == '*' ? std::string() : s.substr(from);
-        return true;
-    }
-    // A number column: blank or "*..." is 0; missing, too wide or no
-    // number is 0 with false.
-    bool number(const std::string& record, std::string_view name, double& value) const {
-        value = 0.0;
-        std::string s;
-        if (!numberText(record, name, s)) return false;
-        if (s.empty()) return true;
-        for (char& c : s)
-            if (c == 'd' || c == 'D') c = 'E';
-        char* end = nullptr;
-        value = std::strtod(s.c_str(), &end);
-        if (end == nullptr || *end != '\0') {
-            value = 0.0;
-            return false;
-        }
-        return true;
-    }
-    bool real(const std::string& record, std::string_view name, float& value) const {
-        double d = 0.0;
-        const bool ok = number(record, name, d);
-        value = static_cast<float>(d);
-        return ok;
-    }
-    bool integer(const std::string& record, std::string_view name, int32_t& value) const {
-        value = 0;
-        std::string s;
-        if (!numberText(record, name, s)) return false;
-        if (s.empty()) return true;
-        char* end = nullptr;
-        const long v = std::strtol(s.c_str(), &end, 10);
-        if (end == nullptr || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-        value = static_cast<int32_t>(v);
-        return true;
-    }
-};
+namespace SHEETBATCH {
+
 
 bool readList(const std::string& path, SheetList& list, int32_t& status) {
     list = SheetList{};
@@ -145,14 +75,100 @@ std::string listDate(const std::string& d) {
 
 // The failing row: its text on the console, its number and text in the
 // message.
-void rowError(const SheetList& list, size_t record, int32_t& status) {
+namespace {
+
+// The row's text on the console and the message of the row (and of its
+// column when one is named) with the row's number and text.
+void reportRow(const SheetList& list, size_t record, std::string_view column, int32_t& status) {
     const std::string row = FIXEDTEXT::trimRight(list.records[record]);
     CONSOLE::writeLine(" " + row);
     CatValues v;
     v.i(static_cast<int32_t>(record + 1));
+    if (!column.empty()) v.a(FIXEDTEXT::fit(column, 10), 10);
     v.a(FIXEDTEXT::fit(row, 64), 64);
-    CATMESS("TLVTOOLS", 400, v, status);
+    CATMESS("TLVTOOLS", column.empty() ? 400 : 410, v, status);
+}
+
+}  // namespace
+
+void rowError(const SheetList& list, size_t record, int32_t& status) {
+    reportRow(list, record, {}, status);
     if (status <= 0) status = 1;
+}
+
+void columnError(const SheetList& list, size_t record, std::string_view column, int32_t& status) {
+    int32_t information = 0;  // the other rows go on
+    reportRow(list, record, column, information);
+    status = 0;
+}
+
+bool rowValues(const SheetList& list, size_t record, bool densities, bool& usable, int32_t& status) {
+    SheetValues& v = sheets().values;
+    const std::string& r = list.records[record];
+    usable = true;
+    v.name = list.text(r, "name", 16);
+    v.header1 = list.text(r, "header1", 32);
+    v.header2 = list.text(r, "header2", 32);
+    v.title = list.text(r, "title", 64);
+    v.datum = list.text(r, "datum", 10);
+    v.tmin = list.text(r, "tmin", 10);
+    v.tmax = list.text(r, "tmax", 10);
+    // A number column of the list that holds no number is named with its
+    // row; a missing column or a blank field reads 0.
+    const auto number = [&](std::string_view column, float& value) {
+        value = 0.0f;
+        if (!usable || !list.has(column)) return;
+        if (!list.real(r, column, value)) {
+            columnError(list, record, column, status);
+            value = 0.0f;
+            usable = false;
+        }
+    };
+    const auto power = [&](std::string_view column, float& value) {
+        if (!usable || !list.has(column) || value == 0.0f) return;
+        int32_t e = 0;
+        if (!list.integer(r, column, e)) {
+            columnError(list, record, column, status);
+            usable = false;
+            return;
+        }
+        value = static_cast<float>(static_cast<double>(value) * std::pow(10.0, e));
+    };
+    if (densities) {
+        number("mig1min", v.mig1min);
+        power("mig1mine", v.mig1min);
+        number("mig1max", v.mig1max);
+        power("mig1maxe", v.mig1max);
+        number("dmig1", v.dmig1);
+    } else {
+        number("hmin", v.hmin);
+        number("hmax", v.hmax);
+        number("dh", v.dh);
+        number("qmin", v.qmin);
+        number("qmax", v.qmax);
+        number("dq", v.dq);
+    }
+    for (size_t m = 0; m < 3; ++m) {
+        const std::string k = std::to_string(m + 1);
+        v.attr[m] = list.text(r, "attrlinie" + k, 32);
+        v.texo[m] = list.text(r, "texolinie" + k, 32);
+        v.texu[m] = list.text(r, "texulinie" + k, 32);
+        number("wertlinie" + k, v.wert[m]);
+    }
+    if (!usable) return true;
+    return rowDates(status);
+}
+
+bool rowDates(int32_t& status) {
+    SheetValues& v = sheets().values;
+    v.datum = FIXEDTEXT::isBlank(v.datum.substr(0, 4)) ? TLV::todayDate() : listDate(v.datum);
+    TLV::GRADATSET(v.datum, status);
+    if (status != 0) return false;
+    v.tmin = listDate(v.tmin);
+    v.tmax = listDate(v.tmax);
+    for (size_t m = 0; m < 3; ++m)
+        if (v.wert[m] != 0.0f && FIXEDTEXT::isBlank(v.attr[m])) v.attr[m] = FIXEDTEXT::fit("1 -1.e+38 1 1 0", 32);
+    return true;
 }
 
 // Steps 1 to 5 of the sheet values from one row, then the dates and the
@@ -191,15 +207,7 @@ bool fillValues(const SheetList& list, size_t record, bool flowsRequired, int32_
             return false;
         }
     }
-    // The dates.
-    v.datum = FIXEDTEXT::isBlank(v.datum.substr(0, 4)) ? TLV::todayDate() : listDate(v.datum);
-    TLV::GRADATSET(v.datum, status);
-    if (status != 0) return false;
-    v.tmin = listDate(v.tmin);
-    v.tmax = listDate(v.tmax);
-    for (size_t m = 0; m < 3; ++m)
-        if (v.wert[m] != 0.0f && FIXEDTEXT::isBlank(v.attr[m])) v.attr[m] = FIXEDTEXT::fit("1 -1.e+38 1 1 0", 32);
-    return true;
+    return rowDates(status);
 }
 
 bool templateRow(const SheetList& list, const std::string& record) {
@@ -207,37 +215,6 @@ bool templateRow(const SheetList& list, const std::string& record) {
     return FIXEDTEXT::lowerCopy(list.text(record, "com", 6)) == "muster";
 }
 
-// The kept groups: names of two rows or more, in their order of first
-// appearance, with their row counts.
-struct Groups {
-    std::vector<std::string> names;
-    std::vector<int32_t> counts;
-    void count(const std::string& name) {
-        const std::string n = FIXEDTEXT::trimRight(name);
-        if (n.empty()) return;
-        const auto at = std::find(names.begin(), names.end(), n);
-        if (at == names.end()) {
-            names.push_back(n);
-            counts.push_back(1);
-        } else {
-            ++counts[static_cast<size_t>(at - names.begin())];
-        }
-    }
-    void keep() {
-        std::vector<std::string> n;
-        std::vector<int32_t> c;
-        for (size_t k = 0; k < names.size(); ++k)
-            if (counts[k] >= 2) {
-                n.push_back(names[k]);
-                c.push_back(counts[k]);
-            }
-        names = std::move(n);
-        counts = std::move(c);
-    }
-    bool kept(const std::string& name) const {
-        return std::find(names.begin(), names.end(), FIXEDTEXT::trimRight(name)) != names.end();
-    }
-};
 
 // The series names of the loaded run (16 characters each).
 bool seriesNames(std::vector<std::string>& names, int32_t& status) {
@@ -260,32 +237,26 @@ float seriesValue(const Series<float>& table, int32_t j, int32_t t) {
     return table.at(j, t);
 }
 
-struct Batch {
-    int32_t flowUnit = 1, n = 0;
-    float offset = 0.0f;
-    std::string ext;
-    int32_t nameWidth = 12;
-    std::vector<float> times, heads, flows, sums, matrix;
-    std::vector<std::string> curveNames = std::vector<std::string>(8, std::string(16, ' '));
-    std::vector<std::string> series;
-    int32_t saved = 0, progress = 0, records = 0;
-    int32_t written = 0;
+float seriesValue3(const Series<float>& table, int32_t i, int32_t j, int32_t t) {
+    if (!table.allocated || i < 1 || i > table.extent[0] || j < 1 || j > std::max(table.extent[1], 1) || t < 1 ||
+        t > std::max(table.extent[2], 1))
+        return -1.0e38f;
+    return table.at(i, j, t);
+}
 
-    // After a builder: a sheet is counted when its file was written; a
-    // sheet without values is named on the console.
-    void after(int32_t rows) {
-        if (written != 0) {
-            ++saved;
-        } else {
-            CONSOLE::writeLine(" " + FIXEDTEXT::trimRight(sheets().displayName) +
-                               (english() ? ": no values, no sheet" : ": keine Werte, kein Blatt"));
-        }
-        written = 0;
-        progress += rows;
-        const std::string shown = FIXEDTEXT::fit(FIXEDTEXT::trimRight(sheets().displayName) + FIXEDTEXT::trimRight(ext), 32);
-        TLV::GEOWORK(shown, records > 0 ? 100.0f * static_cast<float>(progress) / static_cast<float>(records) : 100.0f);
+void Batch::after(int32_t rows) {
+    if (written != 0) {
+        ++saved;
+    } else {
+        CONSOLE::writeLine(" " + FIXEDTEXT::trimRight(sheets().displayName) +
+                           (english() ? ": no values, no sheet" : ": keine Werte, kein Blatt"));
     }
-};
+    written = 0;
+    progress += rows;
+    const std::string shown = FIXEDTEXT::fit(FIXEDTEXT::trimRight(sheets().displayName) + FIXEDTEXT::trimRight(ext), 32);
+    TLV::GEOWORK(shown, records > 0 ? 100.0f * static_cast<float>(progress) / static_cast<float>(records) : 100.0f);
+}
+
 
 // The series key of a layout-1 row; false after a row error (reported).
 bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& status) {
@@ -304,6 +275,41 @@ bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& sta
     if (!ok) rowError(list, record, status);
     return ok;
 }
+
+void tooMany(const std::string& displayName) {
+    const bool english = INSTALL.language == 1;
+    TLV::DAFFIRM(FIXEDTEXT::fit(FIXEDTEXT::trimRight(displayName) +
+                                    (english ? ": More than 8 hydrographs found" : ": Mehr als 8 Ganglinien vorgegeben"),
+                                64),
+                 1);
+}
+
+size_t groupRow(const SheetList& list, const std::string& group) {
+    size_t record = 0;
+    while (record + 1 < list.records.size() &&
+           FIXEDTEXT::trimRight(list.text(list.records[record], "namegang")) != group)
+        ++record;
+    return record;
+}
+
+bool groupValues(Batch& b, const SheetList& list, const Groups& groups, size_t g, bool densities, bool& usable,
+                 int32_t& status) {
+    const std::string& group = groups.names[g];
+    if (!rowValues(list, groupRow(list, group), densities, usable, status)) return false;
+    if (!usable) {
+        b.progress += groups.counts[g];
+        return true;
+    }
+    SheetValues& v = sheets().values;
+    if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
+    return true;
+}
+
+}  // namespace SHEETBATCH
+
+namespace {
+
+using namespace SHEETBATCH;
 
 bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
     SheetState& st = sheets();
@@ -340,11 +346,7 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
     b.written = 0;
     for (size_t g = 0; g < groups.names.size(); ++g) {
         const std::string& group = groups.names[g];
-        size_t record = 0;
-        while (record + 1 < list.records.size() &&
-               FIXEDTEXT::trimRight(list.text(list.records[record], "namegang")) != group)
-            ++record;
-        if (!fillValues(list, record, false, status)) return false;
+        if (!fillValues(list, groupRow(list, group), false, status)) return false;
         st.displayName = group;
         if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
         std::fill(b.sums.begin(), b.sums.end(), 0.0f);
@@ -378,11 +380,7 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
                 for (int32_t j = 1; j <= s && !full; ++j) {
                     if (b.series[static_cast<size_t>(j - 1)] != key) continue;
                     if (k == 8) {
-                        TLV::DAFFIRM(FIXEDTEXT::fit(FIXEDTEXT::trimRight(st.displayName) +
-                                                        (english() ? ": More than 8 hydrographs found"
-                                                                   : ": Mehr als 8 Ganglinien vorgegeben"),
-                                                    64),
-                                     1);
+                        tooMany(st.displayName);
                         full = true;
                         break;
                     }
@@ -475,7 +473,6 @@ bool seriesKey(std::string_view name, int32_t refinement, int32_t column, int32_
 
 void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, const std::string& listName,
               std::string_view ext, int32_t layout, int32_t nameWidth, int32_t& status) {
-    (void)densityUnit;
     status = 0;
     lastWritten = 0;
     SheetState& st = sheets();
@@ -491,6 +488,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     };
     Batch b;
     b.flowUnit = flowUnit;
+    b.densityUnit = densityUnit;
     b.n = std::max(0, n);
     b.offset = offset;
     b.ext = FIXEDTEXT::fit(ext, 4);
@@ -528,6 +526,9 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     // The measured values; the drawing mode of the head sheets is
     // settled anew for every batch.
     st.headMode = 0;
+    st.wellMode = 0;
+    st.wellModeSettled = false;
+    st.flowReadings = 0;
     if (p == 0) {
         st.choice = 1;
     } else {
@@ -546,6 +547,14 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     bool ok = true;
     if (layout == 1) {
         ok = layoutOne(b, list, status);
+    } else if (layout == 2) {
+        ok = layoutTwo(b, list, ranges, status);
+    } else if (layout == 3) {
+        ok = layoutThree(b, list, status);
+    } else if (layout == 4) {
+        ok = layoutFour(b, list, status);
+    } else if (layout == 5) {
+        ok = layoutFive(b, list, status);
     } else {
         CatValues v;
         v.a(FIXEDTEXT::fit("Tlvgangp layout " + std::to_string(layout), 64), 64);

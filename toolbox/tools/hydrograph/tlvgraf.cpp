@@ -17,10 +17,13 @@
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "isopshow.h"
+#include "measured.h"
 #include "memory.h"
 #include "routine.h"
 #include "timegraph.h"
 #include "tlv_axis.h"
+#include "tlv_cells.h"
+#include "tlv_text.h"
 #include "tlv_dates.h"
 #include "tlv_files.h"
 #include "tlv_hydrograph.h"
@@ -230,6 +233,142 @@ bool SheetGraphic::markers(const SheetValues& v, double r) {
     return true;
 }
 
+std::string SheetGraphic::fileLine() const {
+    const std::string file = FIXEDTEXT::trimRight(file_);
+    const size_t cut = file.find_last_of(INSTALL.pathSeparator);
+    return "*file: " + (file.size() > 64 && cut != std::string::npos ? file.substr(cut + 1) : file);
+}
+
+bool SheetGraphic::oneAxisHead(const std::vector<std::string>& lines, const SheetAxis& axis, bool stepText) {
+    position_ = 0;
+    TLV::LINEFILES.comments = static_cast<int32_t>(std::min<size_t>(lines.size(), 5));
+    for (size_t k = 0; k < std::min<size_t>(lines.size(), 5); ++k)
+        TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(lines[k], 72);
+    std::string step = " ";
+    if (stepText) ISOENCOD(axis.step, step);
+    const std::array<double, 5> x = {t1_, t2_, t2_, t1_, t1_};
+    const std::array<double, 5> y = {axis.lo, axis.lo, axis.hi, axis.hi, axis.lo};
+    if (!tag('y') || !element(1, -1.0e38f, 0, 0, 0, step, x, y)) return false;
+    TLV::LINEFILES.comments = static_cast<int32_t>(std::min<size_t>(lines.size(), 3));
+    return tag('y') && element(1, -1.0e38f, 0, 0, 0, " ", x, y);
+}
+
+bool SheetGraphic::headerTexts(const SheetValues& v, double lo, double hi) {
+    if (FIXEDTEXT::isBlank(v.header1) && FIXEDTEXT::isBlank(v.header2)) return true;
+    const std::array<double, 1> ax = {t1_ + 864.0}, ay = {lo + 0.1};
+    if (!element(1, -1.0e38f, 0, 0, 0, " ", ax, ay) || !tag('t')) return false;
+    const std::array<double, 2> hx = {t1_ + 864.0, t2_ - 864.0}, hy = {hi - 0.1, hi - 0.1};
+    for (const std::string* h : {&v.header1, &v.header2})
+        if (!FIXEDTEXT::isBlank(*h) && !element(1, -1.0e38f, 1, 1, 3, FIXEDTEXT::trimRight(*h), hx, hy)) return false;
+    return tag('y');
+}
+
+bool SheetGraphic::legend(int32_t pen, int32_t colour, int32_t style, int32_t kind, std::string_view text, double hi) {
+    const std::array<double, 2> x = {t1_ + 864.0, t2_ - 864.0}, y = {hi - 0.1, hi - 0.1};
+    return tag('r') && element(pen, -1.0e38f, colour, style, kind, text, x, y) && tag('y');
+}
+
+bool SheetGraphic::computedCurve(std::span<const float> times, std::span<const float> column, double factor,
+                                 int32_t colour, std::string_view name, double hi) {
+    Curve curve(*this, 3, colour, 1);
+    const size_t n = std::min(times.size(), column.size());
+    for (size_t t = 0; t < n; ++t) {
+        const float value = column[t];
+        const bool ok = value > -5.0e37f ? curve.add(x(times[t]), factor * value) : curve.gap();
+        if (!ok) return false;
+    }
+    return curve.finish() && legend(3, colour, 1, 0, FIXEDTEXT::trimRight(name), hi);
+}
+
+bool sameWell(std::string_view a, std::string_view b) {
+    return TLV::GEOUTILS::GEOEQUAL(FIXEDTEXT::trimRight(a), FIXEDTEXT::trimRight(b));
+}
+
+bool sheetReadings(SheetGraphic& g, std::span<const SheetReading> points, int32_t colour, int32_t lineStyle,
+                   int32_t pointStyle, int32_t legendPen, std::string_view legend, double hi) {
+    std::vector<double> px, py;
+    for (const SheetReading& p : points) {
+        if (p.mark != ' ') {
+            const std::array<double, 1> mx = {p.x}, my = {p.y};
+            if (!g.element(1, -1.0e38f, colour, 15, 2, std::string(1, p.mark), mx, my)) return false;
+            continue;
+        }
+        px.push_back(p.x);
+        py.push_back(p.y);
+    }
+    if (px.empty()) return true;
+    for (size_t from = 0; from < px.size(); from += static_cast<size_t>(kSheetPoints - 1)) {
+        const size_t count = std::min(px.size() - from, static_cast<size_t>(kSheetPoints));
+        const std::span<const double> sx(px.data() + from, count), sy(py.data() + from, count);
+        if (lineStyle > 0 && !g.element(1, -1.0e38f, colour, lineStyle, 0, " ", sx, sy)) return false;
+        if (!g.element(1, -1.0e38f, colour, pointStyle, 2, " ", sx, sy)) return false;
+        if (from + count >= px.size()) break;
+    }
+    return g.legend(legendPen, colour, pointStyle, 2, FIXEDTEXT::fit(legend, 32), hi);
+}
+
+void curveCounts(size_t names, size_t ranges, size_t times, size_t values, size_t per, int32_t& ncurves, int32_t& n) {
+    ncurves = std::clamp(ncurves, 0, static_cast<int32_t>(std::min<size_t>({8, names, ranges / 2})));
+    n = std::max(0, std::min(n, static_cast<int32_t>(std::min<size_t>(times, INT32_MAX))));
+    const size_t columns = per * static_cast<size_t>(ncurves);
+    if (columns > 0 && static_cast<size_t>(n) * columns > values) n = static_cast<int32_t>(values / columns);
+}
+
+bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view folderKey, std::string_view subfolder,
+                std::string_view english, std::string_view german, std::string_view routine, std::string& folder,
+                std::string& title, int32_t& status) {
+    sheetBaseName(displayName);
+    if (!TLV::folderOf(std::string(folderKey), folder, status)) {
+        CATERR(routine);
+        return false;
+    }
+    if (!g.fileIn(folder, subfolder, displayName, ".lin")) return false;
+    const SheetValues& v = sheets().values;
+    title = FIXEDTEXT::isBlank(v.title)
+                ? FIXEDTEXT::fit(std::string(INSTALL.language == 1 ? english : german) + FIXEDTEXT::trimRight(displayName), 64)
+                : FIXEDTEXT::fit(v.title, 64);
+    return true;
+}
+
+bool sheetAxis(const SheetValues& v, float lo, float hi, float& low, float& high, float& step) {
+    for (const float w : v.wert)
+        if (w != 0.0f) {
+            lo = std::min(lo, w);
+            hi = std::max(hi, w);
+        }
+    if (!(hi > -5.0e37f)) return false;
+    if (low == 0.0f && high == 0.0f) {
+        low = lo;
+        high = hi;
+        TLV::GEOSCA(low, high, step);
+    } else if (step == 0.0f) {
+        TLV::GEOSCA(low, high, step);
+    }
+    if (!(high > -5.0e37f)) return false;
+    openAxis(low, high);
+    return true;
+}
+
+bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well, float lo, float hi,
+               std::string_view routine, int32_t& status) {
+    if (master.empty()) return true;
+    double bottom = 0.0, top = 0.0;
+    const bool found = filterRange(master, FIXEDTEXT::trimRight(well), bottom, top, status, true);
+    if (status != 0) {
+        CATERR(routine);
+        return false;
+    }
+    if (!found || bottom == 0.0) return true;
+    const double b = std::clamp(bottom, static_cast<double>(lo), static_cast<double>(hi));
+    const double u = std::clamp(top, static_cast<double>(lo), static_cast<double>(hi));
+    if (b < u) {
+        const std::array<double, 3> fx = {g.t1() + 864.0, g.t1() + 87264.0, g.t1() + 87264.0};
+        const std::array<double, 3> fy = {b, b, u};
+        if (!g.tag('l') || !g.element(-1, -1.0e38f, 1, 6, 0, " ", fx, fy)) return false;
+    }
+    return g.tag('y');
+}
+
 bool SheetGraphic::output(bool twoAxes, std::string_view ext, int32_t& written) {
     TLV::PLOT.graphicBlockFill = position_;
     TLV::PLOT.plotKind = {0, 0, twoAxes ? 1 : 0, 0, twoAxes ? 0 : 1};
@@ -264,22 +403,8 @@ constexpr std::array<FlowUnitEntry, 6> kFlowUnits{{{1.0, "m{3}/s"},
 
 }  // namespace
 
-void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<float> flows, int32_t n,
-              int32_t flowUnit, float offset, int32_t& written, int32_t& status) {
-    status = 0;
-    SheetState& st = sheets();
-    SheetValues& v = st.values;
-    n = std::max(0, std::min({n, static_cast<int32_t>(times.size()), static_cast<int32_t>(heads.size()),
-                              static_cast<int32_t>(flows.size())}));
-    const FlowUnitEntry unit = kFlowUnits[static_cast<size_t>(std::clamp(flowUnit, 1, 6) - 1)];
-    const std::string datum = offset == 0.0f ? "m NHN" : "m HN ";
-    const bool english = INSTALL.language == 1;
-    // The graphic block and the scratch block.
-    SheetGraphic g("geografr", "tlvgrafr", status);
-    if (!g.ok()) return;
-    // The header.
-    const std::string header = FIXEDTEXT::isBlank(v.title) ? FIXEDTEXT::fit(v.name, 64) : FIXEDTEXT::fit(v.title, 64);
-    // The sheet file.
+std::string sheetFileBase(const SheetState& st) {
+    const SheetValues& v = st.values;
     std::string base = FIXEDTEXT::trimRight(st.displayName);
     if (base.empty()) {
         base = FIXEDTEXT::fit(v.name, 16);
@@ -292,38 +417,20 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     for (char& c : base)
         if (c == ' ') c = '_';
     sheetBaseName(base);
-    std::string output;
-    if (!TLV::folderOf("geoout", output, status)) return (void)CATERR("tlvgrafr");
-    if (!g.fileIn(output, "gangline", base, v.ext)) return;
-    // The time window.
-    g.window(times, n, v.tmin, v.tmax);
-    // The ranges of the data and the axes.
-    float lmin = 1.0e38f, lmax = -1.0e38f;
-    for (int32_t t = 0; t < n; ++t) {
-        const float h = heads[static_cast<size_t>(t)];
-        if (h > -1.0e37f) {
-            lmin = std::min(lmin, h);
-            lmax = std::max(lmax, h);
-        }
-    }
-    float hlo = 0.0f, hhi = -1.0e38f;
-    if (lmin < 5.0e37f) headLimits(lmin, lmax, offset, hlo, hhi);
-    float fmin = 1.0e38f, fmax = -1.0e38f;
-    bool anyFlow = false;
-    for (int32_t t = 0; t < n; ++t) {
-        const float q = flows[static_cast<size_t>(t)];
-        if (!(q > -5.0e37f)) continue;
-        const float shown = std::fabs(q) < 1.0e-6f ? 0.0f : static_cast<float>(unit.factor * q);
-        fmin = std::min(fmin, shown);
-        fmax = std::max(fmax, shown);
-        anyFlow = true;
-    }
-    if (!anyFlow || (fmin == 0.0f && fmax == 0.0f)) fmax = -1.0e38f;
-    if (!anyFlow) fmin = 0.0f;
-    if (!(hhi > -5.0e37f) && !(fmax > -5.0e37f)) {
-        g.close();
-        return;
-    }
+    return base;
+}
+
+std::vector<SheetAxis> modeAxes(const SheetValues& v, int32_t mode) {
+    std::vector<SheetAxis> axes;
+    if (mode == 2)
+        axes.push_back({'y', v.qmin, v.qmax, v.dq});
+    else
+        axes.push_back({'y', v.hmin, v.hmax, v.dh});
+    if (mode == 3) axes.push_back({'z', v.qmin, v.qmax, v.dq});
+    return axes;
+}
+
+int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax, float offset) {
     int32_t mode = 0;
     if (v.hmin == 0.0f && v.hmax == 0.0f && v.qmin == 0.0f && v.qmax == 0.0f) {
         v.qmin = fmin;
@@ -356,6 +463,59 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     }
     if (mode == 1) v.qmax = -1.0e38f;
     if (mode == 2) v.hmax = -1.0e38f;
+    return mode;
+}
+
+void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<float> flows, int32_t n,
+              int32_t flowUnit, float offset, int32_t& written, int32_t& status) {
+    status = 0;
+    SheetState& st = sheets();
+    SheetValues& v = st.values;
+    n = std::max(0, std::min({n, static_cast<int32_t>(times.size()), static_cast<int32_t>(heads.size()),
+                              static_cast<int32_t>(flows.size())}));
+    const FlowUnitEntry unit = kFlowUnits[static_cast<size_t>(std::clamp(flowUnit, 1, 6) - 1)];
+    const std::string datum = offset == 0.0f ? "m NHN" : "m HN ";
+    const bool english = INSTALL.language == 1;
+    // The graphic block and the scratch block.
+    SheetGraphic g("geografr", "tlvgrafr", status);
+    if (!g.ok()) return;
+    // The header.
+    const std::string header = FIXEDTEXT::isBlank(v.title) ? FIXEDTEXT::fit(v.name, 64) : FIXEDTEXT::fit(v.title, 64);
+    // The sheet file.
+    const std::string base = sheetFileBase(st);
+    std::string output;
+    if (!TLV::folderOf("geoout", output, status)) return (void)CATERR("tlvgrafr");
+    if (!g.fileIn(output, "gangline", base, v.ext)) return;
+    // The time window.
+    g.window(times, n, v.tmin, v.tmax);
+    // The ranges of the data and the axes.
+    float lmin = 1.0e38f, lmax = -1.0e38f;
+    for (int32_t t = 0; t < n; ++t) {
+        const float h = heads[static_cast<size_t>(t)];
+        if (h > -1.0e37f) {
+            lmin = std::min(lmin, h);
+            lmax = std::max(lmax, h);
+        }
+    }
+    float hlo = 0.0f, hhi = -1.0e38f;
+    if (lmin < 5.0e37f) headLimits(lmin, lmax, offset, hlo, hhi);
+    float fmin = 1.0e38f, fmax = -1.0e38f;
+    bool anyFlow = false;
+    for (int32_t t = 0; t < n; ++t) {
+        const float q = flows[static_cast<size_t>(t)];
+        if (!(q > -5.0e37f)) continue;
+        const float shown = std::fabs(q) < 1.0e-6f ? 0.0f : static_cast<float>(unit.factor * q);
+        fmin = std::min(fmin, shown);
+        fmax = std::max(fmax, shown);
+        anyFlow = true;
+    }
+    if (!anyFlow || (fmin == 0.0f && fmax == 0.0f)) fmax = -1.0e38f;
+    if (!anyFlow) fmin = 0.0f;
+    if (!(hhi > -5.0e37f) && !(fmax > -5.0e37f)) {
+        g.close();
+        return;
+    }
+    const int32_t mode = sheetAxes(v, hlo, hhi, fmin, fmax, offset);
     // Depths: no gaps.
     if (st.depth) {
         if (mode == 2 || mode == 3) {
@@ -394,12 +554,7 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     }
     if (mode == 3) lines.push_back("*zdim: " + flowText);
     // The frames of the axes, twice.
-    std::vector<SheetAxis> axes;
-    if (mode == 2)
-        axes.push_back({'y', v.qmin, v.qmax, v.dq});
-    else
-        axes.push_back({'y', v.hmin, v.hmax, v.dh});
-    if (mode == 3) axes.push_back({'z', v.qmin, v.qmax, v.dq});
+    const std::vector<SheetAxis> axes = modeAxes(v, mode);
     if (!g.head(lines, axes)) return;
     const SheetAxis& first = axes.front();
     // Header texts, one-axis sheets only.

@@ -35,6 +35,66 @@ void openAxis(float& lo, float& hi);
 // upper one from max - offset + 1.01), the upper one above the lower.
 void headLimits(float lo, float hi, float offset, float& low, float& high);
 
+// The colours of the curves 1 to 8 of a sheet.
+inline constexpr int32_t kSheetColours[8] = {1, 2, 6, 7, 3, 4, 8, 89};
+
+// One rule for the names of list rows, curves and readings: equal without
+// regard to letter case, in full (trailing blanks aside).
+bool sameWell(std::string_view a, std::string_view b);
+
+// A measured value of a sheet at x: a marked one is drawn alone as its
+// mark, the others joined by a line (lineStyle) with markers (pointStyle).
+struct SheetReading {
+    double x = 0.0, y = 0.0;
+    char mark = ' ';
+};
+class SheetGraphic;
+// The measured values of a curve in its colour, followed by their legend
+// (pen legendPen, kind 2) when any unmarked value was drawn; more values
+// than a curve holds are drawn in pieces that meet at their ends.
+bool sheetReadings(SheetGraphic& g, std::span<const SheetReading> points, int32_t colour, int32_t lineStyle,
+                   int32_t pointStyle, int32_t legendPen, std::string_view legend, double hi);
+
+// The counts of a sheet's curves within what its arrays hold: ncurves at
+// most 8, the names and half the ranges (SIZE_MAX for a sheet without
+// ranges); n at most the times and the values (per columns a curve).
+void curveCounts(size_t names, size_t ranges, size_t times, size_t values, size_t per, int32_t& ncurves, int32_t& n);
+
+// The start of a sheet of curves: the display name made a file name, the
+// sheet file (its ".lin" name for the comment line) in the subfolder of
+// the folder of folderKey, and the title: the sheet values' own, else the
+// prefix of the language and the display name. False after a failure
+// (status set, routine on the traceback).
+bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view folderKey, std::string_view subfolder,
+                std::string_view english, std::string_view german, std::string_view routine, std::string& folder,
+                std::string& title, int32_t& status);
+// The value axis of a sheet of one axis from the range lo .. hi of its
+// values, widened by the marker lines: given limits of 0 and 0 become the
+// range and GEOSCA chooses limits and step, given limits without a step
+// get one. False when nothing is left to draw (no value, no axis).
+bool sheetAxis(const SheetValues& v, float lo, float hi, float& low, float& high, float& step);
+
+// The filter range of the well in the master table as a bar at the left
+// margin (tag "l"), its edges limited to lo .. hi, followed by a tag "y";
+// nothing without a master table, the well or a lower edge. The routine
+// goes on the traceback of a failure.
+bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well, float lo, float hi,
+               std::string_view routine, int32_t& status);
+
+// The axes of a sheet of heads or levels (whole-metre limits hlo, hhi;
+// hhi -5e37 or less for none) and flows (fmin, fmax in the flow unit;
+// fmax -5e37 or less for none), from the sheet values' limits or, when all
+// four are 0, from the data: mode 1 heads only (qmax becomes -1e38), 2
+// flows only (hmax -1e38), 3 both.
+int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax, float offset);
+// The value axes of a sheet of that mode: heads (or flows in mode 2) on
+// the first, flows on the second in mode 3.
+std::vector<SheetAxis> modeAxes(const SheetValues& v, int32_t mode);
+// The base of a head-and-flow sheet's file name: the display name, else
+// the series' name (as the name form shows it), blanks and other
+// characters outside letters, digits, "_" and "$" as "_".
+std::string sheetFileBase(const SheetState& st);
+
 // Characters of a display name outside letters, digits, "_" and "$" (up to
 // its last non-blank one) become "_".
 void sheetBaseName(std::string& name);
@@ -92,6 +152,26 @@ class SheetGraphic {
 
     // The marker lines of the sheet values, r above and below.
     bool markers(const SheetValues& v, double r);
+
+    // The "*file: " line of the sheet file (only its name after the last
+    // separator when the path is longer than 64 characters).
+    std::string fileLine() const;
+    // The head of a sheet of one value axis: the four comment lines ahead
+    // of a tag "y" and the frame carrying the axis step (stepText), then
+    // the first three lines ahead of a second tag "y" and a frame without
+    // text.
+    bool oneAxisHead(const std::vector<std::string>& lines, const SheetAxis& axis, bool stepText);
+    // The header texts of the sheet values: an anchor at lo + 0.1, a tag
+    // "t", the texts along hi - 0.1, a tag "y"; nothing when both are blank.
+    bool headerTexts(const SheetValues& v, double lo, double hi);
+    // The legend of a curve on the top line (hi - 0.1) between its tags
+    // "r" and "y".
+    bool legend(int32_t pen, int32_t colour, int32_t style, int32_t kind, std::string_view text, double hi);
+    // A computed curve: the values above -5e37 of column (n values; a
+    // value of 0 is one) times factor at their times, segments of pen 3 in
+    // the colour; then its legend.
+    bool computedCurve(std::span<const float> times, std::span<const float> column, double factor, int32_t colour,
+                       std::string_view name, double hi);
 
     // The output: used length, sheet switches (two axes or one), TLVATHEG, the
     // scratch block closed.

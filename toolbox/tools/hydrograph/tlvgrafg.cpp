@@ -29,27 +29,18 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     SheetState& st = sheets();
     SheetValues& v = st.values;
     const bool english = INSTALL.language == 1;
-    ncurves = std::clamp(ncurves, 0, std::min<int32_t>(8, static_cast<int32_t>(names.size())));
-    n = std::max(0, std::min(n, static_cast<int32_t>(times.size())));
-    if (static_cast<size_t>(n) * 2 * static_cast<size_t>(ncurves) > matrix.size())
-        n = ncurves == 0 ? n : static_cast<int32_t>(matrix.size() / (2 * static_cast<size_t>(ncurves)));
+    curveCounts(names.size(), SIZE_MAX, times.size(), matrix.size(), 2, ncurves, n);
     const auto at = [&](int32_t t, int32_t column) -> float& {
         return matrix[static_cast<size_t>(column - 1) * static_cast<size_t>(n) + static_cast<size_t>(t)];
     };
     // The graphic block and the scratch block.
     SheetGraphic g("tlvgrafg", "tlvgrafg", status);
     if (!g.ok()) return;
-    // The display name as a file name.
-    sheetBaseName(displayName);
-    std::string save;
-    if (!TLV::folderOf("geosav", save, status)) return (void)CATERR("tlvgrafg");
-    if (!g.fileIn(save, "gangline", displayName, ".lin")) return;
-    // The title.
-    const std::string title = FIXEDTEXT::isBlank(v.title)
-                                  ? FIXEDTEXT::fit((english ? "Observation well " : "Messstelle ") +
-                                                       FIXEDTEXT::trimRight(displayName),
-                                                   64)
-                                  : FIXEDTEXT::fit(v.title, 64);
+    // The display name as a file name, the sheet file and the title.
+    std::string save, title;
+    if (!sheetStart(g, displayName, "geosav", "gangline", "Observation well ", "Messstelle ", "tlvgrafg", save, title,
+                    status))
+        return;
     // The readings table and the drawing mode, once per batch.
     GaugeTables tables;
     if (!gaugeTables(tables, status)) return (void)CATERR("tlvgrafg");
@@ -203,21 +194,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
                     !g.tag('y'))
                     return;
             }
-            if (ncurves == 1 && !tables.master.empty()) {
-                double bottom = 0.0, top = 0.0;
-                const bool found = filterRange(tables.master, FIXEDTEXT::trimRight(curveName), bottom, top, status);
-                if (status != 0) return (void)CATERR("tlvgrafg");
-                if (found && bottom != 0.0) {
-                    const double b = std::clamp(bottom, static_cast<double>(v.hmin), static_cast<double>(v.hmax));
-                    const double u = std::clamp(top, static_cast<double>(v.hmin), static_cast<double>(v.hmax));
-                    if (b < u) {
-                        const std::array<double, 3> fx = {g.t1() + 864.0, g.t1() + 87264.0, g.t1() + 87264.0};
-                        const std::array<double, 3> fy = {b, b, u};
-                        if (!g.tag('l') || !g.element(-1, -1.0e38f, 1, 6, 0, " ", fx, fy)) return;
-                    }
-                    if (!g.tag('y')) return;
-                }
-            }
+            if (ncurves == 1 && !filterBar(g, tables.master, curveName, v.hmin, v.hmax, "tlvgrafg", status)) return;
         }
     }
     // The output.

@@ -2,7 +2,9 @@
 // filled at start-up by their install(): the update of a parameter table
 // by cell key (PUPDAT, dbftopar.h), through which every writer of
 // parameter values goes. Empty: the interpolation onto parameter tables
-// says "not available" and changes nothing.
+// says "not available" and changes nothing. And the coupling of a remaining
+// pit lake with the model (PITCOUPLING::CREATECOUPLING, pitcoupling.h of the
+// mining family) for the loaded points, values and triangles.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,9 @@ using CellUpdates = std::function<bool(CellUpdate&, int32_t&)>;
 struct MeasuredServices {
     void (*pupdat)(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
                    const CellUpdates& next, int32_t& updated, int32_t& status) = nullptr;
+    void (*createCoupling)(std::string_view code, std::string_view table, std::span<const double> x,
+                           std::span<const double> y, std::span<const float> z, int32_t n,
+                           std::span<const int32_t> triangles, int32_t ntri, int32_t& status) = nullptr;
 };
 MeasuredServices& measuredServices();
 

@@ -18,6 +18,7 @@
 #include "ipolgri.h"
 #include "ippol.h"
 #include "isohcut.h"
+#include "isohisol.h"
 #include "measured_tools.h"
 #include "points.h"
 #include "routine.h"
@@ -194,9 +195,38 @@ bool surfaceAction(MeasuredRun& run, const ToolArguments& arguments, int32_t cod
             parameterTables(run, code, status);
             return true;
         case 16:
-        case 17:
-            DAFFIRM(english() ? "This action is not available yet." : "Diese Aktion ist noch nicht verf\xFC" "gbar.", 1);
+        case 17: {
+            const size_t n = static_cast<size_t>(std::max(run.np, 0));
+            ScatteredContourRun c;
+            c.menuCode = code;
+            c.cut = run.cut;
+            c.riverPoints = run.riverPoints;
+            c.tracing = run.neighbours.size() >= 3 * static_cast<size_t>(std::max(run.triangleCount, 0));
+            c.np = run.np;
+            c.ntri = run.triangleCount;
+            c.xmin = run.xmin;
+            c.xmax = run.xmax;
+            c.ymin = run.ymin;
+            c.ymax = run.ymax;
+            c.dataSet = run.dataSet;
+            c.triangles = corners(run);
+            c.neighbours = std::span<int32_t>(run.neighbours).first(c.triangles.size());
+            c.usable = run.usable;
+            c.numbers = run.number;
+            c.x = std::span<const double>(run.x).first(n);
+            c.y = std::span<const double>(run.y).first(n);
+            c.value = std::span<const float>(run.value).first(n);
+            c.names = run.name;
+            c.colour = run.colour;
+            c.symbol = run.symbol;
+            c.workX = AREA::viewAs<double>(arguments.a);
+            c.workY = AREA::viewAs<double>(arguments.b);
+            c.labelX = c.workX;
+            c.labelY = c.workY;
+            ISOHISOL(c, status);
+            run.dataSet = c.dataSet;
             return true;
+        }
         case 18: {
             const std::span<double> labelX = AREA::viewAs<double>(arguments.a), labelY = AREA::viewAs<double>(arguments.b);
             ISOHCUT(run.dataSet, std::span<double>(run.x).first(size_t(run.np)), std::span<double>(run.y).first(size_t(run.np)),

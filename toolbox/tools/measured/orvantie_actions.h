@@ -5,8 +5,8 @@
 // at the cell centres, 15 the average, minimum or maximum over the cell),
 // the section through the surface (18), the outer contour shown and saved
 // from the range of the values (19) and the contour polygon of a level
-// asked for (20). 16 and 17 (contour lines of scattered values) are not
-// available yet.
+// asked for (20), and the contour graphic of the values, built anew (16)
+// or appended to a line file (17).
 #pragma once
 
 #include <cstdint>

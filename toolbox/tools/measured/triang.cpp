@@ -12,6 +12,7 @@
 #include "graprim.h"
 #include "measured_tools.h"
 #include "subsystem.h"
+#include "tlv_geometry.h"
 #include "tlv_progress.h"
 
 namespace TLV {
@@ -536,7 +537,7 @@ bool Triangulator::run(int32_t& status) {
 
 double orientation(double ax, double ay, double bx, double by, double cx, double cy) {
     const double ux = bx - ax, uy = by - ay, vx = cx - ax, vy = cy - ay;
-    const double area = ux * vy - uy * vx;
+    const double area = TURN(ax, ay, bx, by, cx, cy);
     const double scale = std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
     return std::abs(area) <= 1e-10 * scale ? 0.0 : area;
 }

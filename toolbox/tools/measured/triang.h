@@ -52,7 +52,9 @@ using Segment = std::array<double, 4>;
 
 // The signed doubled area of the triangle a, b, c (positive when c lies to
 // the left of a -> b), 0 when c lies within the collinearity tolerance of
-// the line through a and b: |area| <= 1e-10 * |b - a| * |c - a|.
+// the line through a and b: |area| <= 1e-10 * |b - a| * |c - a|. The
+// signed area is TURN, the side test that the polygon triangulation's
+// crossing test (TRIANGULATE::SP_S_S) uses as well.
 double orientation(double ax, double ay, double bx, double by, double cx, double cy);
 
 // True when the two segments cross properly: their boxes overlap and the

@@ -1,5 +1,7 @@
 #include "mining_install.h"
 
+#include "measured_services.h"
+#include "pitcoupling.h"
 #include "tgbforts.h"
 #include "tlvdata.h"
 
@@ -7,6 +9,9 @@ namespace MINING {
 
 void install() {
     TLV::registerTool("Tgb_fort", [](const TLV::ToolArguments&, int32_t& status) { TGBFORTS(status); });
+    // The measured-values tool's coupling of a remaining pit.
+    TLV::measuredServices().createCoupling = PITCOUPLING::CREATECOUPLING;
+    PITCOUPLING::registerDialogTemplate();
 }
 
 }  // namespace MINING

@@ -1,5 +1,6 @@
 #include "cutdraw.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -12,16 +13,9 @@
 
 namespace SECTIONS {
 
-namespace {
-
-constexpr float kMissing = -5.0e37f;
-constexpr double kSame = 0.05;
-// The points of one line element the drawing passes at most.
-constexpr size_t kLinePoints = 32768;
-
-void append(SectionBlock& b, int32_t np, int32_t pen, float value, int32_t colour, int32_t style,
-            int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
-            int32_t& status) {
+void appendElement(SectionBlock& b, int32_t np, int32_t pen, float value, int32_t colour, int32_t style,
+                   int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
+                   int32_t& status) {
     TLV::BlockElement e;
     e.np = np;
     e.pen = pen;
@@ -33,8 +27,25 @@ void append(SectionBlock& b, int32_t np, int32_t pen, float value, int32_t colou
     TLV::ISOBLKWT(b.xs, b.ys, b.position, e, x, y, b.capacity, status);
 }
 
+void appendGroup(SectionBlock& b, std::string_view name, int32_t& status) {
+    appendElement(b, 0, 0, 0.0f, 0, 0, -1, name, {}, {}, status);
+}
+
+namespace {
+
+constexpr float kMissing = -5.0e37f;
+constexpr double kSame = 0.05;
+// The points of one line element the drawing passes at most.
+constexpr size_t kLinePoints = 32768;
+
+void append(SectionBlock& b, int32_t np, int32_t pen, float value, int32_t colour, int32_t style,
+            int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
+            int32_t& status) {
+    appendElement(b, np, pen, value, colour, style, kind, text, x, y, status);
+}
+
 void group(SectionBlock& b, std::string_view name, int32_t& status) {
-    append(b, 0, 0, 0.0f, 0, 0, -1, name, {}, {}, status);
+    appendGroup(b, name, status);
 }
 
 void rectangle(const SectionDrawing& d, const CutRecord& r, double low, double high, std::array<double, 5>& x,
@@ -155,6 +166,24 @@ void SectionPoints::store(double s, double h, double v) {
     value[p] = v;
     table[cellOf(s, h)].push_back(static_cast<int32_t>(p));
     count = next;
+}
+
+void SectionPoints::sortByStation() {
+    const auto n = static_cast<size_t>(std::clamp(std::min(count, stored), 0, static_cast<int32_t>(station.size())));
+    std::vector<size_t> order(n);
+    for (size_t k = 0; k < n; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return station[a] < station[b]; });
+    std::vector<double> s(n), h(n), v(n);
+    for (size_t k = 0; k < n; ++k) {
+        s[k] = station[order[k]];
+        h[k] = height[order[k]];
+        v[k] = value[order[k]];
+    }
+    std::copy(s.begin(), s.end(), station.begin());
+    std::copy(h.begin(), h.end(), height.begin());
+    std::copy(v.begin(), v.end(), value.begin());
+    cells_.clear();
+    for (size_t k = 0; k < static_cast<size_t>(stored); ++k) cells_[cellOf(station[k], height[k])].push_back(static_cast<int32_t>(k));
 }
 
 bool SectionPoints::outline(double s, double h) {

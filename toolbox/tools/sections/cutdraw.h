@@ -29,6 +29,13 @@ struct SectionBlock {
     int32_t position = 0;
 };
 
+// Appends one element to the block (ISOBLKWT), its text fitted to 32
+// characters; a group tag is an element of kind -1 without points.
+void appendElement(SectionBlock& b, int32_t np, int32_t pen, float value, int32_t colour, int32_t style,
+                   int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
+                   int32_t& status);
+void appendGroup(SectionBlock& b, std::string_view name, int32_t& status);
+
 // The points of the section (plot coordinates). The store is a ring of
 // ringSize entries; the edge lists keep 1000 points each, the outline
 // 25000.
@@ -48,6 +55,9 @@ struct SectionPoints {
     // No point of the store lies within 0.05 (sum of the distances).
     bool isNew(double s, double h) const;
     void store(double s, double h, double v);
+    // Puts the stored points in ascending order of station (equal stations
+    // in the order they had).
+    void sortByStation();
     // Appends to the outline; false (and the overflow flag) when full.
     bool outline(double s, double h);
 

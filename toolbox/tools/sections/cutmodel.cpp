@@ -28,6 +28,13 @@ ElementCell elementCell(std::span<const float> rows, size_t e) {
     return c;
 }
 
+void fileMessage(int32_t number, const std::string& path, int32_t& status) {
+    CatValues v;
+    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    CATMESS("TALVERON", number, v, status);
+    if (status <= 0) status = 1;
+}
+
 namespace {
 
 void outsideGrid(size_t e, int32_t& status) {

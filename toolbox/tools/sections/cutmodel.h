@@ -34,6 +34,7 @@ struct SectionMagnifier {
     int32_t firstColumn = 1, firstRow = 1;          // first main-grid column and row covered
     int32_t firstLayer = 1, lastLayer = 1;          // main-grid layers covered
     int32_t layers = 0;                             // its own layer count
+    std::string name = std::string(8, ' ');         // its name
 };
 
 // The grid data of the loaded run.
@@ -78,6 +79,10 @@ ElementCell elementCell(std::span<const float> rows, size_t e);
 // there: TALVERON 440 with the element's number, "isotopc" on the
 // traceback, status 1.
 void ISOTOPC(std::span<float> rows, const SectionGrid& grid, std::vector<ElementBox>& boxes, int32_t& status);
+
+// Message TALVERON number with the file's name (its last 64 characters);
+// status positive afterwards.
+void fileMessage(int32_t number, const std::string& path, int32_t& status);
 
 // The station offset and the right end of the section (map units) from its
 // first and last points: the first point's y when the line runs along y

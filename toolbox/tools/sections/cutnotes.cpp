@@ -117,8 +117,7 @@ void copyInto(std::string file, SectionDrawing& d, int32_t& status) {
 }
 
 bool groupTag(SectionDrawing& d, std::string_view name, int32_t& status) {
-    TLV::ISOBLKWT(d.block.xs, d.block.ys, d.block.position, {0, 0, 0.0f, 0, 0, -1, std::string(name)}, {}, {},
-                  d.block.capacity, status);
+    appendGroup(d.block, name, status);
     return status <= 0;
 }
 

@@ -48,6 +48,25 @@ struct IntervalHash {
 
 }  // namespace
 
+bool segmentCrossing(const ElementBox& box, double ax, double ay, double bx, double by, bool closed,
+                     std::array<double, 4>& px, std::array<double, 4>& py) {
+    const double xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by), ymax = std::max(ay, by);
+    const double left = box[0] - box[1] / 2.0, right = box[0] + box[1] / 2.0;
+    const double low = box[2] - box[3] / 2.0, high = box[2] + box[3] / 2.0;
+    const bool inside = closed ? (xmin >= left && xmax <= right && ymin >= low && ymax <= high)
+                               : (xmin > left && xmax < right && ymin > low && ymax < high);
+    int32_t count = 0;
+    if (inside) {
+        count = 2;
+        px[0] = ax;
+        py[0] = ay;
+        px[1] = bx;
+        py[1] = by;
+    }
+    FINDISECT(count, ax, bx, ay, by, xmin, xmax, ymin, ymax, box, px, py);
+    return count >= 2;
+}
+
 ElementIndex::ElementIndex(std::span<const ElementBox> boxes) : boxes_(boxes), stamp_(boxes.size(), 0) {
     double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
     for (const ElementBox& b : boxes) {
@@ -148,8 +167,14 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
     const size_t n = std::min(in.x.size(), in.y.size());
     const size_t nel = in.rows.size() / kRowWidth;
     if (n < 2) return;
-    const bool keyFilter = pass == Pass::bottom || pass == Pass::terrain;
-    const bool descending = pass == Pass::terrain;
+    const bool keyFilter = pass == Pass::bottom || pass == Pass::terrain || pass == Pass::surface;
+    const bool descending = pass == Pass::terrain || pass == Pass::surface;
+    const bool piezometric = pass == Pass::piezometric;
+    const bool dropping = pass == Pass::surface || piezometric;
+    const auto gridSelected = [&](int32_t g) {
+        const size_t b = 102 * static_cast<size_t>(g) + static_cast<size_t>(in.headLayer) - 1;
+        return g >= 0 && in.headLayer >= 1 && in.headLayer <= 102 && b < in.mask.size() && in.mask[b] != 0;
+    };
     // The key filter: the part of a divided cell walked last before each
     // element (the walk visits every element of every segment, so this is
     // the same for all segments).
@@ -172,15 +197,29 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
     double station = 0.0;
     for (size_t k = 1; k < n; ++k) {
         const double ax = in.x[k - 1], ay = in.y[k - 1], bx = in.x[k], by = in.y[k];
-        const double xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by),
-                     ymax = std::max(ay, by);
         index.candidates(ax, ay, bx, by, candidates);
         if (descending) std::reverse(candidates.begin(), candidates.end());
+        if (piezometric) {
+            // The elements of the layer in the selected grids: grid by grid,
+            // each grid's elements descending.
+            std::erase_if(candidates, [&](int32_t ei) {
+                const auto e = static_cast<size_t>(ei);
+                const int32_t g = nearest(column(in.rows, e, 1));
+                return nearest(column(in.rows, e, 4)) != in.headLayer || !gridSelected(g) ||
+                       !(in.heads[e] > kMissing);
+            });
+            std::stable_sort(candidates.begin(), candidates.end(), [&](int32_t a, int32_t b) {
+                const int32_t ga = nearest(column(in.rows, static_cast<size_t>(a), 1)),
+                              gb = nearest(column(in.rows, static_cast<size_t>(b), 1));
+                return ga != gb ? ga < gb : a > b;
+            });
+        }
         for (const int32_t ei : candidates) {
             const auto e = static_cast<size_t>(ei);
             const float thickness = column(in.rows, e, 10);
             // The pass's element filter.
             if (pass != Pass::terrain && thickness < kAbsentThickness) continue;
+            if (pass == Pass::surface && !(in.heads[e] > column(in.rows, e, 7))) continue;
             if (pass == Pass::density) {
                 if (!(in.density[e] > 0.0f)) continue;
                 if (!in.shading && !(in.heads[e] > column(in.rows, e, 7))) continue;
@@ -197,22 +236,8 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
                 }
             }
             const ElementBox& box = in.boxes[e];
-            int32_t count = 0;
             std::array<double, 4> px{}, py{};
-            const double left = box[0] - box[1] / 2.0, right = box[0] + box[1] / 2.0;
-            const double low = box[2] - box[3] / 2.0, high = box[2] + box[3] / 2.0;
-            const bool inside = pass == Pass::aquitard
-                                    ? (xmin >= left && xmax <= right && ymin >= low && ymax <= high)
-                                    : (xmin > left && xmax < right && ymin > low && ymax < high);
-            if (inside) {
-                count = 2;
-                px[0] = ax;
-                py[0] = ay;
-                px[1] = bx;
-                py[1] = by;
-            }
-            FINDISECT(count, ax, bx, ay, by, xmin, xmax, ymin, ymax, box, px, py);
-            if (count < 2) continue;
+            if (!segmentCrossing(box, ax, ay, bx, by, pass == Pass::aquitard, px, py)) continue;
             const double d1 = std::hypot(px[0] - ax, py[0] - ay), d2 = std::hypot(px[1] - ax, py[1] - ay);
             CutRecord r;
             r.from = station + std::min(d1, d2);
@@ -249,6 +274,18 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
                 case Pass::terrain:
                     r.low = in.ground[e];
                     break;
+                case Pass::surface:
+                    r.low = in.heads[e];
+                    r.high = in.ground[e] < kMissing ? in.heads[e] : std::min(in.heads[e], in.ground[e]);
+                    break;
+                case Pass::piezometric:
+                    r.low = in.heads[e];
+                    break;
+            }
+            if (dropping) {
+                if (seen.contains(IntervalKey{r.from, r.to})) continue;
+                if (piezometric && !(in.heads[e] > bottom7 + 0.05f)) continue;
+                seen.emplace(IntervalKey{r.from, r.to}, result.records.size());
             }
             if (merging) {
                 const auto found = seen.find(IntervalKey{r.from, r.to});
@@ -282,7 +319,7 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
         }
         station += std::hypot(bx - ax, by - ay);
     }
-    if (keyFilter) {
+    if (keyFilter || piezometric) {
         std::vector<double> table;
         table.reserve(result.records.size() * 6);
         for (const CutRecord& r : result.records)

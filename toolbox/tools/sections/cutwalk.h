@@ -14,6 +14,13 @@
 //   bottom     thickness >= 0.011, key     bottom(e), head(e),         the lower bottom wins
 //              filter                      density (density sections)
 //   terrain    key filter (descending)     ground(e)                   merged: highest ground
+//   surface    thickness >= 0.011, key     head(e) .. min(head,        dropped
+//              filter (descending), head   ground)
+//              above column 7
+//   piezo-     thickness >= 0.011, of      head(e)                     dropped
+//   metric     the layer and a grid whose
+//              mask byte is set, head
+//              above column 7 + 0.05
 //
 // "Same interval" is a record whose from and to equal the crossing's
 // exactly; the first such record of the pass is used. A missing value
@@ -21,7 +28,9 @@
 // that is the divided cell of the part walked last before it. Within a
 // segment the elements come in the order of their numbers (the terrain
 // pass: descending); the records of the bottom and terrain passes are then
-// sorted by from.
+// sorted by from. The piezometric pass takes the grids in ascending order
+// (0 the main grid, then the magnifiers), each grid's elements descending;
+// its records and those of the surface pass are sorted by from.
 //
 // The walk finds the elements of a segment through a bucket index of the
 // element rectangles, so that its time grows with the elements near the
@@ -29,6 +38,7 @@
 // element against every segment.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -42,7 +52,7 @@ namespace SECTIONS {
 // records of six values.
 inline constexpr int32_t kMaxRecords = 250000;
 
-enum class Pass { aquitard, layer, density, database, bottom, terrain };
+enum class Pass { aquitard, layer, density, database, bottom, terrain, surface, piezometric };
 
 // The per-element inputs of a walk.
 struct WalkInput {
@@ -52,6 +62,10 @@ struct WalkInput {
     std::span<const float> heads, ground, bottom, density;
     bool densitySection = false;
     bool shading = false;  // the soil-zone shading answer
+    // The piezometric pass: its layer and the layer-selection mask (byte
+    // 102 g + L - 1 of grid g and layer L).
+    int32_t headLayer = 0;
+    std::span<const uint8_t> mask = {};
 };
 
 // One record: from and to (stations), low, high, value, spare.
@@ -67,6 +81,13 @@ struct PassResult {
     // crossing (offset + station); 1e38 and -1e38 when nothing is crossed.
     double firstStation = 1.0e38, lastStation = -1.0e38;
 };
+
+// The two points where the segment a-b crosses the element's rectangle:
+// the whole segment when it lies inside (closed bounds with closed, else
+// strictly inside), otherwise FINDISECT's points. false when the segment
+// gives fewer than two points.
+bool segmentCrossing(const ElementBox& box, double ax, double ay, double bx, double by, bool closed,
+                     std::array<double, 4>& px, std::array<double, 4>& py);
 
 // The bucket index of the element rectangles (built once per section).
 class ElementIndex {

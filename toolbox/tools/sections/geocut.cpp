@@ -5,7 +5,9 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "cutdensity.h"
 #include "cutencod.h"
+#include "cuttable.h"
 #include "cutlabels.h"
 #include "cutnotes.h"
 #include "dialog.h"
@@ -23,6 +25,7 @@
 #include "tlv_files.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
+#include "tlvdata.h"
 
 namespace SECTIONS {
 
@@ -140,12 +143,15 @@ void firstPass(const SectionInput& in, const ElementIndex& index, SectionState& 
     }
 }
 
-// The display, then the saves the user asks for.
-void showAndSave(const SectionInput& in, SectionBlock& block, int32_t& status) {
+// The display, then the saves the user asks for: the graphic store's
+// save-as with the extra type "dat" (not after an overflow of the section's
+// points), the value table written for it and the save-as shown again.
+void showAndSave(const SectionInput& in, SectionState& s, int32_t& status) {
+    SectionBlock& block = s.drawing.block;
     std::string output;
     if (!TLV::folderOf("geoout", output, status)) return;
-    const std::string name = FIXEDTEXT::trimRight(FIXEDTEXT::fit(in.shownName, 8));
-    const std::string base = output + "isoline/" + (name.empty() ? std::string("cut") : name);
+    const std::string shown = FIXEDTEXT::trimRight(in.shownName);
+    const std::string base = output + "isoline" + INSTALL.pathSeparator + (shown.empty() ? std::string("cut") : shown);
     std::vector<double> chunk1(32767), chunk2(32767);
     TLV::BLOCK.blockLength = block.position;
     TLV::BLOCK.section = true;
@@ -162,13 +168,54 @@ void showAndSave(const SectionInput& in, SectionBlock& block, int32_t& status) {
         requests.save = true;
     if (!requests.save) return;
     requests.save = false;
+    const bool headSection = !shown.empty() && shown[0] != 'r';
+    const std::string offered =
+        proposedName(in.shownName, in.traceName, headSection, s.choice.mode == HeadMode::surface, LAYER_CHOICES);
+    const std::vector<std::string> extras = {"", "dat"};
+    const int32_t count = s.points.overflow ? 0 : 1;
+    if (s.points.overflow)
+        TLV::DAFFIRM(english() ? "The section holds more points than the value table can take: it is not offered"
+                               : "Der Schnitt hat mehr Punkte, als die Wertetabelle fassen kann: sie wird nicht angeboten",
+                     1);
     std::string file = base + ".gl2";
-    int32_t chosen = 0;
-    TLV::ISOOTHER(base + ".tlv", base + ".tlv", file, {}, 0, chosen,
-                  {chunk1, chunk2, 32767, block.xs, block.ys, block.capacity}, status);
+    for (;;) {
+        int32_t chosen = 0;
+        TLV::ISOOTHER(offered, base + ".tlv", file, extras, count, chosen,
+                      {chunk1, chunk2, 32767, block.xs, block.ys, block.capacity}, status);
+        if (status > 0 || chosen != 1) return;
+        const size_t n = std::min(in.x.size(), in.y.size());
+        TableInput t;
+        t.densitySection = s.drawing.densitySection;
+        t.severalRows = in.rows >= 2;
+        t.exaggeration = s.drawing.exaggeration;
+        t.offset = s.drawing.offset;
+        t.x = in.x.first(n);
+        t.y = in.y.first(n);
+        t.rows = s.rows;
+        t.boxes = s.boxes;
+        t.heads = s.heads;
+        t.largestLayer = in.layers;
+        t.points = &s.points;
+        t.headLine = &s.headLine;
+        t.graphicName = base + ".tlv";
+        writeSectionTable(t, file, status);
+        if (status > 0) return;
+    }
 }
 
 }  // namespace
+
+std::string proposedName(std::string_view shownName, std::string_view traceName, bool headSection,
+                         bool surfaceMode, const LayerChoices& choices) {
+    std::string name = FIXEDTEXT::trimRight(shownName);
+    const std::string trace = FIXEDTEXT::trimRight(traceName);
+    if (!name.empty() && name[0] == 'r') return name;
+    if (headSection && surfaceMode) return trace.empty() ? name : name + "_" + trace;
+    if (!trace.empty()) name += "_" + trace;
+    name += "_mg" + std::to_string(choices.first);
+    if (choices.second != choices.first) name += "_mg" + std::to_string(choices.second);
+    return name;
+}
 
 float roundDown10(float b) {
     return b >= 0.0f ? 10.0f * std::trunc(b / 10.0f) : 10.0f * std::trunc((b - 9.999f) / 10.0f);
@@ -314,6 +361,10 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     if (status > 0) return fail(status);
     drawLayers(d, s.layers, walk, s.points, status);
     if (status > 0) return fail(status);
+    if (d.densitySection) {
+        drawDensityFills(d, walk, index, status);
+        if (status > 0) return fail(status);
+    }
     if (d.labelChoice == 7) {
         PassResult database;
         walkPass(Pass::database, walk, index, d.offset, database, status);
@@ -329,6 +380,23 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     if (status > 0) return fail(status);
     drawTerrain(d, s.terrain, status);
     if (status > 0) return fail(status);
+
+    // The heads of a head section.
+    if (kind != ' ' && kind != 'r') {
+        bool ended = false;
+        chooseHeadLayers(in.layerCount, in.grid, TLV::LAUNCH.titleSkipRequest, s.choice, ended);
+        if (ended) return;
+        appendGroup(d.block, "h", status);
+        if (status > 0) return fail(status);
+        if (in.rows < 2) {
+            oneRowHeads(d, walk, index, s.choice, in.layers, s.points, status);
+        } else {
+            multiRowHeadLine(d, in.x.first(n), in.y.first(n), s.heads, s.rows, s.boxes, s.choice, s.plan, s.points,
+                             s.headLine, status);
+        }
+        if (status > 0) return fail(status);
+    }
+    completeOutline(d.densitySection, s.points);
     s.drawn = true;
 
     // 10. Velocity arrows, cell numbers, pit lakes.
@@ -336,7 +404,7 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     if (status > 0) return fail(status);
 
     // 11. The display and the saves.
-    showAndSave(in, d.block, status);
+    showAndSave(in, s, status);
     if (status > 0) return fail(status);
 }
 
@@ -383,6 +451,7 @@ void geocutService(std::string_view fieldName, std::string_view traceName, std::
         m.factorX = r.is2 >= r.is1 ? std::max(1, r.columns / (r.is2 - r.is1 + 1)) : 1;
         m.factorY = r.jz2 >= r.jz1 ? std::max(1, r.rows / (r.jz2 - r.jz1 + 1)) : 1;
         m.factorZ = std::max(1, r.layerFactor);
+        m.name = r.name;
         in.grid.magnifiers.push_back(m);
     }
     in.grid.subcellDivision = std::max(1, GEOISOL::EXTENT.subcellDivision);

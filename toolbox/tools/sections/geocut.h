@@ -4,8 +4,16 @@
 // per-element values, finds the elements the line crosses and the
 // elevation range, asks the vertical exaggeration and builds the section in
 // the graphic block: aquitard columns, layer fills with their labels,
-// data-base labels, bottom and terrain lines (cutdraw.h), then shows it and
-// offers to save it.
+// data-base labels, bottom and terrain lines (cutdraw.h), the density
+// fills of a density section (cutdensity.h), the heads of a head section
+// (cutheads.h), then shows it and offers to save it: as a graphic in the
+// graphic store's forms, or ("dat") as the section value table with its
+// outline file (cuttable.h), as often as the user asks.
+//
+// The name the save proposes: a head section's name with "_" and the
+// section line's name, and in one-layer or layer-range mode (and for a
+// section without shown array) "_mg" and the first layer, "_mg" and the
+// second when it differs; a density section keeps its name.
 //
 // Shown array name (72 characters): blank no result array; "r..." a
 // density array (its heads are "h_" and characters 3 to 8 of the name);
@@ -25,6 +33,8 @@
 #include <vector>
 
 #include "cutdraw.h"
+#include "cutgrid.h"
+#include "cutheads.h"
 #include "cutmodel.h"
 #include "cutwalk.h"
 
@@ -65,6 +75,10 @@ struct SectionState {
     SectionDrawing drawing;
     SectionPoints points{1};
     PassResult aquitards, layers, bottomPass, terrain;
+    // The heads chosen, the plan grid and the head line of several rows.
+    HeadChoice choice;
+    PlanGrid plan;
+    HeadLineLists headLine;
     double length = 0.0;
     float lowest = 1.0e38f, highest = -1.0e38f;  // of the crossed elements
     bool drawn = false;
@@ -75,6 +89,10 @@ void resetSectionState();
 // The elevation range rounded outward to multiples of 10.
 float roundDown10(float b);
 float roundUp10(float g);
+
+// The name proposed for saving (see above).
+std::string proposedName(std::string_view shownName, std::string_view traceName, bool headSection,
+                         bool surfaceMode, const LayerChoices& choices);
 
 // The section of input (the element rows from the named array "topology").
 void GEOCUT(const SectionInput& input, int32_t& status);

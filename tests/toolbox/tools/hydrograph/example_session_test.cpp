@@ -816,17 +816,6 @@ TEST_F(VivededeExample, TheCurveOfAWellIsItsColumnOfTheEnginesTable) {
     EXPECT_GE(matched, x.size() / 2) << "the table's dates are the run's output times";
 }
 
-// The example without pumping: the overlay of the regression case
-// example-idle (its values table gives the wells the operating count 0)
-// laid over the copy before the engine runs.
-bool withoutPumping(const fs::path& project, std::string& error) {
-    const fs::path overlay = fs::path(EXAMPLE_PROJECT).parent_path() / "tests" / "regression" / "example-idle" / "idle";
-    std::error_code ec;
-    fs::copy(overlay, project, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) error = "the overlay of the run without pumping cannot be laid: " + ec.message();
-    return !ec;
-}
-
 // The two-run hydrograph menu on the example's run (current) and the same
 // run without pumping (comparison), both made by the engine; the menu's
 // test driver loads the current run as Dedadur does and calls it.
@@ -835,7 +824,7 @@ class TwoRunsExample : public DedadurExample {
     void SetUp() override {
         DedadurExample::SetUp();
         std::string error;
-        idle_ = EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "example_run_idle", withoutPumping, error);
+        idle_ = EXAMPLERUN::idleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
         ASSERT_FALSE(idle_.empty()) << error;
     }
     // The answers of the current run's load: no head offset, the run's

@@ -20,8 +20,12 @@
 #include <vector>
 
 #include "arrays.h"
+#include "console_capture.h"
+#include "contrlfile.h"
 #include "dedadur.h"
+#include "gangline_layout.h"
 #include "hydrograph_data.h"
+#include "measured.h"
 #include "memory.h"
 #include "ogrinfo.h"
 #include "example_tool_fixture.h"
@@ -504,6 +508,63 @@ TEST_F(TlvgangpExample, TheCommandLineBatchEndsByItself) {
         EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".lin"))) << sheet << "\n" << output;
 }
 
+// Every list layout run from the command line with stdin closed ends by
+// itself (the program under a time-out): the questions take their
+// defaults, the line layers read back and the EPS pages are one page each
+// inside their box (Ghostscript). The example's run has observation wells,
+// densities at its first output time and no waters: layouts 2, 3 and 4
+// write their sheets, layout 5 finds no water.
+TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
+    using sheetlist::Column;
+    ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 0u) << "no run loaded yet";
+    std::vector<Row> cells = {cellRow(fixedHead(), "")};
+    struct Case {
+        std::string file;
+        std::vector<Column> columns;
+        std::vector<std::string> sheets;
+        std::string folder, says;
+    };
+    const std::vector<Case> cases = {
+        {"wells2.dbf", {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2"}}, Column{"NAMEGANG", FTString, 12, 0, {"both", "both"}}},
+         {"both"}, "gangline", "1 files saved"},
+        {"wells4.dbf",
+         {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2"}}, Column{"NAMEGANG", FTString, 12, 0, {"both4", "both4"}},
+          Column{"DMIG1", FTDouble, 10, 3, {"0", "0"}}},
+         {"both4"}, "ganglinr", "1 files saved"},
+        {"waters5.dbf", {Column{"NAME", FTString, 3, 0, {"see"}}}, {}, "gangline", ""},
+    };
+    std::string save;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    for (const std::string ext : {"lin", "eps"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file + " " + ext);
+            ASSERT_TRUE(sheetlist::writeTable(project_ / c.file, c.columns));
+            std::string output;
+            EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", (project_ / c.file).string(), ext}, project_, output), 0)
+                << output;
+            for (const std::string& sheet : c.sheets) {
+                const fs::path file = fs::path(save) / c.folder / (sheet + "." + ext);
+                ASSERT_TRUE(fs::exists(file)) << output;
+                if (ext == "lin") {
+                    EXPECT_FALSE(readLineFile(file.string()).elements.empty());
+                } else {
+                    EpsBoxes boxes;
+                    ASSERT_TRUE(epsBoxes(file.string(), (project_ / (sheet + "_bbox.txt")).string(), boxes)) << boxes.found;
+                    EXPECT_EQ(boxes.pages, 1) << boxes.found;
+                }
+            }
+            EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        }
+        // Layout 3: the fixed head's densities.
+        const fs::path list = project_ / "cells3.dbf";
+        ASSERT_TRUE(sheetlist::writeList(list, cells, {Column{"DMIG1", FTDouble, 10, 3, {"0"}}}));
+        std::string output;
+        EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), ext}, project_, output), 0) << output;
+        EXPECT_NE(output.find("1 files saved"), std::string::npos) << output;
+    }
+}
+
 // A run of more valid heads than a curve segment holds is written as
 // segments that meet at their ends: every head is on the sheet, in order.
 TEST_F(TlvgangpExample, ALongSeriesIsSplitIntoSegmentsThatMeet) {
@@ -547,6 +608,71 @@ TEST_F(TlvgangpExample, ALongSeriesIsSplitIntoSegmentsThatMeet) {
     EXPECT_EQ(segments, 3);
     ASSERT_EQ(y.size(), static_cast<size_t>(n));
     for (int32_t t = 0; t < n; t += 997) EXPECT_FLOAT_EQ(static_cast<float>(y[static_cast<size_t>(t)]), heads[static_cast<size_t>(t)]);
+}
+
+// More measured values of a point than a curve holds (40,000 readings of
+// one observation point on the flow sheet): they are drawn in pieces of at
+// most a curve's points that meet at their ends, every reading on the
+// sheet once.
+TEST_F(TlvgangpExample, MoreReadingsThanACurveHoldsAreDrawnInPieces) {
+    ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0) << testing::PrintToString(boxTexts());
+    fs::path readingsTable;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "exampebe.dbf") readingsTable = e.path();
+    ASSERT_FALSE(readingsTable.empty());
+    constexpr int32_t count = 40000;
+    sheetlist::Column name{"NAME_EXT", FTString, 16, 0, {}}, date{"DATUM", FTDate, 8, 0, {}}, q{"Q", FTDouble, 12, 6, {}};
+    for (int32_t r = 0; r < count; ++r) {
+        name.values.push_back("GWM 1");
+        const int32_t day = 1 + r % 28, month = 1 + (r / 28) % 12;
+        char text[16];
+        std::snprintf(text, sizeof text, "2020%02d%02d", month, day);
+        date.values.push_back(text);
+        q.values.push_back(std::to_string(-0.001 * (1 + r % 7)));
+    }
+    ASSERT_TRUE(sheetlist::writeTable(readingsTable, {name, date, q}));
+    std::vector<float> times(static_cast<size_t>(times_));
+    int32_t status = 0;
+    MEMRDR(MEMNR(ARR::geotg), times, status);
+    std::vector<float> flows;
+    for (int32_t t = 1; t <= times_; ++t) flows.push_back(flow(seriesOf(wells()[0]), t));
+    const std::vector<float> ranges = {-1.0f, 1.0f};
+    HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+    st.values = HYDROGRAPH::SheetValues{};
+    st.values.ext = ".tlv";
+    st.values.qmin = -1.0f;
+    st.values.qmax = 1.0f;
+    st.choice = 3;
+    st.flowReadings = 0;
+    std::string display = "many";
+    int32_t written = 0;
+    const std::vector<std::string> names = {"GWM 1"};
+    HYDROGRAPH::TLVGRAFQ(display, names, times, flows, ranges, 1, times_, 6, 1, written, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    std::vector<double> xs(1000000), ys(1000000), xp(kWork + 40000), yp(kWork + 40000);
+    int32_t capacity = 1000000;
+    TLV::ISOBLPRD((fs::path(save) / "gangline" / "many.tlv").string(), xs, ys, capacity, xp, yp, 100, status);
+    ASSERT_EQ(status, 0);
+    int32_t position = 0, pieces = 0;
+    std::vector<double> y;
+    TLV::BlockElement e;
+    while (true) {
+        e.text = std::string(32, ' ');
+        TLV::ISOBLKRD(xs, ys, position, e, xp, yp, static_cast<int32_t>(xp.size()), status);
+        ASSERT_EQ(status, 0);
+        if (e.np == 0) break;
+        if (e.kind != 2 || e.pen != 1 || e.colour != 1 || e.type != 15) continue;
+        ASSERT_LE(e.np, HYDROGRAPH::kSheetPoints);
+        if (!y.empty()) {
+            EXPECT_EQ(yp[0], y.back()) << "piece " << pieces;
+        }
+        for (int32_t k = y.empty() ? 0 : 1; k < e.np; ++k) y.push_back(yp[static_cast<size_t>(k)]);
+        ++pieces;
+    }
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(y.size(), static_cast<size_t>(count));
 }
 
 // A series after the boundary conditions, wells and waters (the river's
@@ -663,8 +789,8 @@ TEST_F(TlvgangpExample, DatesTextsAndMarkerLinesOfARow) {
 }
 
 // What this version does not write says so and ends normally: the object
-// file of a sheet, and a list of another layout (observation wells here).
-TEST_F(TlvgangpExample, ObjectFilesAndOtherLayoutsAreNotWritten) {
+// file of a sheet.
+TEST_F(TlvgangpExample, ObjectFilesAreNotWritten) {
     const fs::path list = writeList(exampleRows());
     ASSERT_EQ(run(list, ".tlo"), 0) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("{name}.tlo")) << testing::PrintToString(boxTexts());
@@ -673,17 +799,500 @@ TEST_F(TlvgangpExample, ObjectFilesAndOtherLayoutsAreNotWritten) {
             EXPECT_NE(e.path().extension(), ".tlo") << e.path();
         }
     }
-    const fs::path wells = project_ / "wells.dbf";
-    DBFHandle t = DBFCreate(wells.c_str());
-    ASSERT_NE(t, nullptr);
-    DBFAddField(t, "NAME", FTString, 16, 0);
-    DBFAddField(t, "NAMEGANG", FTString, 12, 0);
-    DBFWriteStringAttribute(t, 0, 0, HYDROGRAPH::GNG.gngpnam.empty() ? "gwm1" : HYDROGRAPH::GNG.gngpnam[0].c_str());
-    DBFWriteStringAttribute(t, 0, 1, "gauge");
-    DBFClose(t);
-    ASSERT_EQ(run(wells, ".lin"), 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("Tlvgangp layout 2")) << testing::PrintToString(boxTexts());
-    EXPECT_FALSE(fs::exists(sheets_ / "gauge.lin"));
+}
+
+// A layout-2 list of the example's two observation wells, results and
+// measurements both shown: the group sheet's computed curves are the
+// wells' series of the run, its markers the rows of exampebe.dbf as GDAL
+// reads them and its frame reaches over every reading; the single sheet
+// of the first well (its name in capitals) gets the filter range of
+// exampest.dbf as its bar; a row of a name that is no well makes no sheet,
+// a row whose axis column holds no number is named and makes none.
+TEST_F(TlvgangpExample, LayoutTwoSheetsOfTheObservationWells) {
+    if (!OGRINFO::available()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+    using sheetlist::Column;
+    fs::path readingsTable, masterTable;
+    for (const auto& e : fs::recursive_directory_iterator(project_)) {
+        if (e.path().filename() == "exampebe.dbf") readingsTable = e.path();
+        if (e.path().filename() == "exampest.dbf") masterTable = e.path();
+    }
+    ASSERT_FALSE(readingsTable.empty());
+    ASSERT_FALSE(masterTable.empty());
+    const fs::path list = project_ / "wells.dbf";
+    ASSERT_TRUE(sheetlist::writeTable(
+        list, {Column{"NAME", FTString, 16, 0, {"GWM 1", "gwm 2", "GWM 1", "nowell", "gwm 2"}},
+               Column{"NAMEGANG", FTString, 12, 0, {"gauges", "gauges", "", "", "bad"}},
+               Column{"HMIN", FTDouble, 10, 3, {"0", "0", "80", "0", "abc"}},
+               Column{"HMAX", FTDouble, 10, 3, {"0", "0", "105", "0", "0"}},
+               Column{"DH", FTDouble, 10, 3, {"0", "0", "5", "0", "0"}}}));
+    loaderAnswers();
+    select(1082, 3);  // results and measurements
+    ok();
+    std::string name = list.string();
+    int32_t status = 0;
+    HYDROGRAPH::TLVGANGP(name, status, ".lin");
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 2) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("holds no number")) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
+    const std::string peg = wholerun::readFile(project_ / "save" / "gangline.peg");
+    ASSERT_EQ(peg.size(), 4u * 2 * 2 * static_cast<size_t>(times_));
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const fs::path folder = fs::path(save) / "gangline";
+    EXPECT_FALSE(fs::exists(folder / "bad.lin"));
+    EXPECT_FALSE(fs::exists(folder / "nowell.lin"));
+    // The group sheet.
+    const LineFile group = readLineFile((folder / "gauges.lin").string());
+    ASSERT_FALSE(group.elements.empty()) << (folder / "gauges.lin");
+    double frameLo = 1e30, frameHi = -1e30;
+    for (const LineElement& e : group.elements)
+        if (e.np == 5 && e.kind == 0 && e.pen == 1 && e.colour == 0) {
+            frameLo = *std::min_element(e.y.begin(), e.y.end());
+            frameHi = *std::max_element(e.y.begin(), e.y.end());
+        }
+    for (int32_t k = 1; k <= 2; ++k) {
+        const std::string well = FIXEDTEXT::trimRight(HYDROGRAPH::GNG.gngpnam[static_cast<size_t>(k - 1)]);
+        SCOPED_TRACE(well);
+        const int32_t colour = k == 1 ? 1 : 2;
+        std::vector<std::pair<double, double>> line, marks;
+        for (const LineElement& e : group.elements) {
+            if (e.colour != colour) continue;
+            if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.np > 2)
+                for (int32_t p = 0; p < e.np; ++p) line.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            if (e.kind == 2 && e.style == 15 && e.pen == 1)
+                for (int32_t p = 0; p < e.np; ++p) marks.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+        }
+        // The wells' computed heads of the run's gangline.peg, read here:
+        // per output time the computed head of every well, then the
+        // measured ones.
+        std::vector<double> heads;
+        for (int32_t t = 1; t <= times_; ++t)
+            heads.push_back(realAt(peg, 4 * (static_cast<size_t>(t - 1) * 4 + static_cast<size_t>(k - 1))));
+        expectSeries(line, heads, well);
+        const std::vector<Reading> rs = readingsOf(readingsTable, well, project_ / ("wells_" + std::to_string(k) + ".ogr"));
+        ASSERT_FALSE(rs.empty());
+        size_t unmarked = 0;
+        for (const Reading& r : rs) {
+            EXPECT_LE(frameLo, r.h);
+            EXPECT_GE(frameHi, r.h);
+            if (r.marked) continue;
+            ++unmarked;
+            EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const auto& m) {
+                return std::fabs(m.first - r.x) < 1.0 && std::fabs(m.second - r.h) < 1e-6;
+            })) << "reading at " << r.x << " of " << r.h;
+        }
+        EXPECT_EQ(marks.size(), unmarked);
+    }
+    // The single sheet of the first well: its filter range as the bar, the
+    // axis as the row gives it.
+    const LineFile single = readLineFile((folder / "GWM_1.lin").string());
+    ASSERT_FALSE(single.elements.empty());
+    const std::string master = OGRINFO::read(masterTable, project_ / "master.ogr");
+    const auto field = [&](const std::string& well, const std::string& key) {
+        const size_t at = master.find("NAME_EXT (String) = " + well);
+        const size_t f = master.find("  " + key + " (", at);
+        return std::stod(master.substr(master.find(" = ", f) + 3));
+    };
+    bool bar = false;
+    for (const LineElement& e : single.elements)
+        if (e.np == 3 && e.pen == -1 && e.style == 6) {
+            bar = true;
+            EXPECT_DOUBLE_EQ(e.y[0], field("GWM 1", "FIUK"));
+            EXPECT_DOUBLE_EQ(e.y[2], field("GWM 1", "FIOK"));
+            EXPECT_NEAR(e.x[1] - e.x[0], 86400.0, 1e-6);
+        }
+    EXPECT_TRUE(bar);
+    EXPECT_NE(std::find(single.comments.begin(), single.comments.end(), "*title: Observation well GWM_1"), single.comments.end());
+}
+
+// The factors of the six density units from kg/m3, by hand: 1, 1, 1000,
+// a million, 1 (mmol/l of a stored mol/m3) and 0.001 (mol/l).
+constexpr std::array<double, 6> kDensityFactors = {1.0, 1.0, 1000.0, 1.0e6, 1.0, 0.001};
+
+// A layout-3 list of the example's wells as one group and its fixed head
+// alone, in every density unit. The run keeps the first component's
+// densities at its first output time only, 0 at the wells: the wells'
+// group sheet holds 0 on its axis (a density of 0 is a value); the fixed
+// head's sheet in "ganglinr" names the unit in its axis line and its axis
+// holds the head's density times the unit's factor.
+TEST_F(TlvgangpExample, LayoutThreeSheetsInEveryDensityUnit) {
+    ASSERT_GT(wordAt(header_, 4), 0) << "the example is a transport run";
+    std::vector<Row> rows;
+    for (const std::string& w : wells()) rows.push_back(cellRow(w, "wells"));
+    rows.push_back(cellRow(fixedHead(), ""));
+    const fs::path list = project_ / "cells.dbf";
+    sheetlist::Column dmig1{"DMIG1", FTDouble, 10, 3, std::vector<std::string>(rows.size(), "0")};
+    ASSERT_TRUE(sheetlist::writeList(list, rows, {dmig1}));
+    std::string save;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const fs::path folder = fs::path(save) / "ganglinr";
+    const std::array<const char*, 6> texts = {"kg/m{3}", "g/l", "mg/l", "\xC1g/l", "mmol/l", "mol/l"};
+    // The run loaded by the tool, then the driver in each unit.
+    ConsoleCapture console;
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE("density unit " + std::to_string(unit));
+        results();
+        console.take();
+        HYDROGRAPH::TLVGANUP(wordAt(header_, 20), times_, 0.0f, unit, list.string(), ".lin", 3, 12, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 2) << testing::PrintToString(boxTexts()) << console.output();
+        // The wells' densities of 0 are values: their sheet's axis holds 0.
+        const LineFile wellsSheet = readLineFile((folder / "wells.lin").string());
+        bool wellsFrame = false;
+        for (const LineElement& e : wellsSheet.elements)
+            if (e.np == 5 && e.kind == 0 && e.colour == 0) {
+                wellsFrame = true;
+                EXPECT_LE(*std::min_element(e.y.begin(), e.y.end()), 0.0);
+                EXPECT_GE(*std::max_element(e.y.begin(), e.y.end()), 0.0);
+            }
+        EXPECT_TRUE(wellsFrame);
+        const int32_t index = MEMNR(ARR::geoeigt);
+        ASSERT_NE(index, 0);
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(index, length, d1, d2, d3, d4, status);
+        std::vector<float> eig(static_cast<size_t>(d1) * static_cast<size_t>(std::max(d2, 1)) *
+                               static_cast<size_t>(std::max(d3, 1)));
+        MEMRDR(index, eig, status);
+        ASSERT_EQ(status, 0);
+        const double density = eig[static_cast<size_t>(seriesOf(fixedHead()) - 1)];
+        ASSERT_GT(density, 0.0);
+        std::string key;
+        ASSERT_TRUE(HYDROGRAPH::seriesKey(fixedHead().substr(0, 3), 0, 0, 0, 0, key));
+        fs::path sheet;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".lin" && e.path().stem().string().rfind("spl", 0) == 0) sheet = e.path();
+        ASSERT_FALSE(sheet.empty());
+        const LineFile f = readLineFile(sheet.string());
+        const std::string ydim = std::string("*ydim: Partial density in ") + texts[static_cast<size_t>(unit - 1)];
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), ydim), f.comments.end())
+            << testing::PrintToString(f.comments);
+        const double shown = density * kDensityFactors[static_cast<size_t>(unit - 1)];
+        bool frame = false;
+        for (const LineElement& e : f.elements)
+            if (e.np == 5 && e.kind == 0 && e.colour == 0) {
+                frame = true;
+                EXPECT_LE(*std::min_element(e.y.begin(), e.y.end()), shown);
+                EXPECT_GE(*std::max_element(e.y.begin(), e.y.end()), shown);
+            }
+        EXPECT_TRUE(frame);
+        fs::remove(sheet);
+    }
+}
+
+// The sheet of one model cell called directly with a density of 0.0025
+// kg/m3 in each of the six units: the curve stands at 0.0025 times the
+// unit's factor (2.5 mg/l, 2500 micrograms per litre, 0.0000025 mol/l), the
+// caller's values are converted, and a density of 0 is drawn at 0.
+TEST_F(TlvgangpExample, ADensityOfTwoAndAHalfGramsPerCubicMetreInEveryUnit) {
+    ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0);
+    std::string save;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const std::vector<float> times = {0.0f, 86400.0f * 31, 86400.0f * 60, 86400.0f * 91};
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE("density unit " + std::to_string(unit));
+        HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+        st.values = HYDROGRAPH::SheetValues{};
+        st.values.ext = ".lin";
+        std::vector<float> densities = {0.0025f, 0.0f, 0.0025f, 0.0025f};
+        std::vector<std::string> names = {"cell            "};
+        std::string display = "cell " + std::to_string(unit);
+        int32_t written = 0;
+        ConsoleCapture console;
+        HYDROGRAPH::TLVGRAFN(display, names, times, densities, 1, 4, 6, unit, written, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
+        EXPECT_EQ(display, "cell_" + std::to_string(unit));
+        const double expected = 0.0025 * kDensityFactors[static_cast<size_t>(unit - 1)];
+        EXPECT_NEAR(densities[0], expected, 1e-6 * expected);
+        EXPECT_EQ(densities[1], 0.0f);
+        const LineFile f = readLineFile((fs::path(save) / "ganglinr" / (display + ".lin")).string());
+        std::vector<double> ys;
+        for (const LineElement& e : f.elements)
+            if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.colour == 1 && e.np >= 2 && e.text != "cell")
+                ys.insert(ys.end(), e.y.begin(), e.y.end());
+        ASSERT_EQ(ys.size(), 4u);
+        for (size_t t = 0; t < 4; ++t) EXPECT_NEAR(ys[t], t == 1 ? 0.0 : expected, 1e-6 * expected) << t;
+    }
+}
+
+// A layout-4 list of the example's two observation wells in every density
+// unit, their computed densities made 0.0025 kg/m3 at every output time
+// (the run keeps its first only) beside measured series of the hydrograph
+// files at every other time: the group sheet's curves stand at 0.0025 times
+// the unit's factor, a density of 0 at the first time of the first well is
+// drawn at 0, and the single row of the second well gets its own sheet.
+TEST_F(TlvgangpExample, LayoutFourSheetsOfTheWellsInEveryDensityUnit) {
+    const fs::path rowsList = writeList(exampleRows());
+    ASSERT_EQ(run(rowsList, ".lin"), 0) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
+    int32_t status = 0, index = MEMNR(ARR::geopemt);
+    if (index != 0) MEMDEL(index, status);
+    ASSERT_EQ(status, 0);
+    MEMDEF(ARR::geopemt, MEMORYMOD::kReal, 4, 2, 2, 1, times_, index, status);
+    ASSERT_EQ(status, 0);
+    std::vector<float> pem(static_cast<size_t>(4 * times_));
+    for (int32_t t = 0; t < times_; ++t)
+        for (int32_t w = 0; w < 2; ++w) {
+            pem[static_cast<size_t>(w + 4 * t)] = w == 0 && t == 0 ? 0.0f : 0.0025f;
+            pem[static_cast<size_t>(w + 2 + 4 * t)] = t % 2 == 1 ? 0.004f : -1.0e38f;
+        }
+    MEMWTR(index, pem, status);
+    ASSERT_EQ(status, 0);
+    using sheetlist::Column;
+    const fs::path list = project_ / "welldensities.dbf";
+    const std::string w1 = FIXEDTEXT::trimRight(HYDROGRAPH::GNG.gngpnam[0]), w2 = FIXEDTEXT::trimRight(HYDROGRAPH::GNG.gngpnam[1]);
+    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 16, 0, {w1, w2, w2}},
+                                             Column{"NAMEGANG", FTString, 12, 0, {"pair", "pair", "second"}},
+                                             Column{"DMIG1", FTDouble, 10, 3, {"0", "0", "0"}}}));
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const fs::path folder = fs::path(save) / "ganglinr";
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE("density unit " + std::to_string(unit));
+        const double factor = kDensityFactors[static_cast<size_t>(unit - 1)];
+        results();
+        ConsoleCapture console;
+        HYDROGRAPH::TLVGANUP(wordAt(header_, 20), times_, 0.0f, unit, list.string(), ".lin", 4, 16, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
+        EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 2) << console.output();
+        const LineFile pair = readLineFile((folder / "pair.lin").string());
+        for (const int32_t colour : {1, 2}) {
+            std::vector<std::pair<double, double>> points;
+            for (const LineElement& e : pair.elements)
+                if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.colour == colour && e.np >= 2 && e.x[1] - e.x[0] < 4.0e6)
+                    for (int32_t p = 0; p < e.np; ++p) points.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            ASSERT_EQ(points.size(), static_cast<size_t>(times_)) << "curve " << colour;
+            for (size_t t = 0; t < points.size(); ++t)
+                EXPECT_NEAR(points[t].second, colour == 1 && t == 0 ? 0.0 : 0.0025 * factor, 1e-6 * 0.0025 * factor);
+        }
+        const LineFile second = readLineFile((folder / "second.lin").string());
+        EXPECT_FALSE(second.elements.empty());
+        // The builder converted copies: the run's densities are as laid.
+        std::vector<float> after(pem.size());
+        MEMRDR(index, after, status);
+        EXPECT_EQ(after, pem);
+    }
+}
+
+// The flow sheet called directly with the flows of the example's first two
+// wells under the names of its two observation points, and a readings
+// table of measured flows in the project's discharge unit: in each flow
+// unit the curves are the run's flows (300 and 900 m3/d, constant by month)
+// times the unit's factor, and the markers the measured flows taken from
+// the project's unit into the same unit.
+TEST_F(TlvgangpExample, FlowSheetOfTheWellsWithMeasuredFlowsInEveryUnit) {
+    ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0) << testing::PrintToString(boxTexts());
+    fs::path readingsTable;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "exampebe.dbf") readingsTable = e.path();
+    ASSERT_FALSE(readingsTable.empty());
+    // The measured flows: two readings of each point, of -310 and -290 m3/d
+    // and -880 and -920 m3/d, in the project's discharge unit (its factor
+    // from m3/s).
+    float stored = 0.0f;
+    std::string storedUnit;
+    int32_t status = 0;
+    CONTRLFILE::Q_MASS_UNIT(stored, storedUnit, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(stored, 0.0f);
+    const std::array<double, 4> perDay = {-310.0, -290.0, -880.0, -920.0};
+    std::vector<std::string> q;
+    for (const double d : perDay) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", d / 86400.0 * stored);
+        q.push_back(text);
+    }
+    using sheetlist::Column;
+    ASSERT_TRUE(sheetlist::writeTable(
+        readingsTable, {Column{"NAME_EXT", FTString, 16, 0, {"GWM 1", "GWM 1", "GWM 2", "GWM 2"}},
+                        Column{"DATUM", FTDate, 8, 0, {"20200115", "20200615", "20200215", "20200715"}},
+                        Column{"H", FTDouble, 8, 2, {"", "", "", ""}},
+                        Column{"Q", FTDouble, 20, 12, q}}));
+    // The example's wells pump 300 m3/d, 900 m3/d in some months: every
+    // flow is one of the two, negative (drawn from the aquifer).
+    const std::vector<std::string> wellSeries = wells();
+    ASSERT_GE(wellSeries.size(), 2u);
+    bool both = false;
+    for (int32_t t = 1; t <= times_; ++t) {
+        const double q = -flow(seriesOf(wellSeries[0]), t) * 86400.0;
+        EXPECT_TRUE(std::fabs(q - 300.0) < 1e-3 || std::fabs(q - 900.0) < 1e-3) << q;
+        both = both || std::fabs(q - 900.0) < 1e-3;
+    }
+    EXPECT_TRUE(both);
+    std::vector<float> times(static_cast<size_t>(times_));
+    MEMRDR(MEMNR(ARR::geotg), times, status);
+    ASSERT_EQ(status, 0);
+    const std::array<double, 6> flowFactors = {1.0, 60.0, 3600.0, 86400.0, 31557600.0, 1000.0};
+    const std::array<const char*, 6> texts = {"m{3}/s", "m{3}/min", "m{3}/h", "m{3}/d", "m{3}/a", "l/s"};
+    const std::vector<std::string> names = {"GWM 1           ", "GWM 2           "};
+    for (int32_t unit = 1; unit <= 6; ++unit) {
+        SCOPED_TRACE("flow unit " + std::to_string(unit));
+        std::vector<float> flows;
+        std::vector<std::vector<double>> expected(2);
+        for (size_t k = 0; k < 2; ++k)
+            for (int32_t t = 1; t <= times_; ++t) {
+                const float q = flow(seriesOf(wellSeries[k]), t);
+                flows.push_back(q);
+                expected[k].push_back(flowFactors[static_cast<size_t>(unit - 1)] * q);
+            }
+        const std::vector<float> ranges = {-1.0e4f, 1.0e4f, -1.0e4f, 1.0e4f};
+        HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+        st.values = HYDROGRAPH::SheetValues{};
+        st.values.ext = ".lin";
+        st.values.qmin = -2000.0f * static_cast<float>(flowFactors[static_cast<size_t>(unit - 1)] / 86400.0);
+        st.values.qmax = 2000.0f * static_cast<float>(flowFactors[static_cast<size_t>(unit - 1)] / 86400.0);
+        st.choice = 3;
+        st.flowReadings = 0;
+        std::string display = "flows " + std::to_string(unit);
+        int32_t written = 0;
+        HYDROGRAPH::TLVGRAFQ(display, names, times, flows, ranges, 2, times_, 6, unit, written, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        std::string save;
+        ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+        const LineFile f = readLineFile((fs::path(save) / "gangline" / (display + ".lin")).string());
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), std::string("*ydim: q in ") + texts[static_cast<size_t>(unit - 1)]),
+                  f.comments.end())
+            << testing::PrintToString(f.comments);
+        for (int32_t k = 1; k <= 2; ++k) {
+            const int32_t colour = k == 1 ? 1 : 2;
+            std::vector<std::pair<double, double>> line, marks;
+            for (const LineElement& e : f.elements) {
+                if (e.colour != colour) continue;
+                if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.np >= 2 && e.x[1] - e.x[0] < 4.0e6)
+                    for (int32_t p = 0; p < e.np; ++p) {
+                        if (!line.empty() && line.back().first == e.x[static_cast<size_t>(p)]) continue;
+                        line.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+                    }
+                if (e.kind == 2 && e.style == 15 && e.pen == 1)
+                    for (int32_t p = 0; p < e.np; ++p) marks.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            }
+            expectSeries(line, expected[static_cast<size_t>(k - 1)], "computed " + std::to_string(k));
+            // The readings in the sheet's unit: m3/d / 86400 times its factor.
+            ASSERT_EQ(marks.size(), 2u);
+            for (size_t m = 0; m < 2; ++m) {
+                const double expect = perDay[2 * static_cast<size_t>(k - 1) + m] / 86400.0 * flowFactors[static_cast<size_t>(unit - 1)];
+                EXPECT_NEAR(marks[m].second, expect, 1e-5 * std::fabs(expect));
+            }
+        }
+    }
+}
+
+// The example's run made a run of one water: series 301 becomes the lake
+// "see", the two series after it its partners, and the lake gets a balance
+// record (version 6, its level the second value) of levels rising from
+// 101.3 to 104.6 m, an outflow of 300 m3/d into the first partner (all
+// negative), an inflow of 900 m3/d from the second and nothing with the
+// third.
+class TlvgangpLake : public TlvgangpExample {
+  protected:
+    void makeLake() {
+        ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0) << testing::PrintToString(boxTexts());
+        int32_t status = 0;
+        MEMWC1(MEMNR(ARR::georbn), "see         ", 301, 301, status);
+        ASSERT_EQ(status, 0);
+        HYDROGRAPH::GNG.ganghead[GANGLINE::kNodesAndWells] = 300;
+        HYDROGRAPH::GNG.ganghead[GANGLINE::kWaters] = 1;
+        HYDROGRAPH::GNG.ganghead[GANGLINE::kGroupVariant] = 6;
+        HYDROGRAPH::Series<double>& lake = HYDROGRAPH::GNG.gnglake;
+        lake.extent = {6 + 3, 1, times_, 1};
+        lake.values.assign(static_cast<size_t>(9 * times_), -1.0e38);
+        lake.allocated = true;
+        for (int32_t t = 1; t <= times_; ++t) {
+            levels_.push_back(101.3 + (104.6 - 101.3) * (t - 1) / (times_ - 1));
+            lake.at(2, 1, t) = levels_.back();
+            lake.at(7, 1, t) = 0.0;
+            lake.at(8, 1, t) = -300.0 / 86400.0;
+            lake.at(9, 1, t) = 900.0 / 86400.0;
+        }
+    }
+    std::vector<double> levels_;
+};
+
+// The water's sheet from a layout-5 list in m3/d, with a datum offset of
+// 0.5 m: the level curve is the record's levels less the offset, the
+// exchange curves the record's series in the flow unit, the outflow of
+// negative values drawn like the inflow; a row of no water makes no sheet;
+// the automatic limits of the levels 101.3 to 104.6 are 101 and 105.
+TEST_F(TlvgangpLake, LayoutFiveSheetOfALakeAndItsExchanges) {
+    makeLake();
+    if (HasFatalFailure()) return;
+    float lo = 0.0f, hi = 0.0f;
+    HYDROGRAPH::headLimits(101.3f, 104.6f, 0.0f, lo, hi);
+    EXPECT_EQ(lo, 101.0f);
+    EXPECT_EQ(hi, 105.0f);
+    using sheetlist::Column;
+    const fs::path list = project_ / "waters.dbf";
+    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 3, 0, {"SEE", "xyz"}},
+                                             Column{"NAMEGANG", FTString, 12, 0, {"", ""}},
+                                             Column{"HMIN", FTDouble, 10, 3, {"0", "0"}},
+                                             Column{"HMAX", FTDouble, 10, 3, {"0", "0"}}}));
+    int32_t status = 0;
+    ConsoleCapture console;
+    HYDROGRAPH::TLVGANUP(4, times_, 0.5f, 3, list.string(), ".lin", 5, 16, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
+    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 1) << console.output();
+    std::string output;
+    ASSERT_TRUE(TLV::folderOf("geoout", output, status));
+    const LineFile f = readLineFile((fs::path(output) / "gangline" / "see.lin").string());
+    ASSERT_FALSE(f.elements.empty());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*zdim: q in m{3}/d"), f.comments.end());
+    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: h in m HN"), f.comments.end())
+        << testing::PrintToString(f.comments);
+    const auto points = [&](int32_t colour, int32_t style) {
+        std::vector<std::pair<double, double>> out;
+        for (const LineElement& e : f.elements) {
+            if (e.kind != 0 || e.np < 2 || e.pen != 3 || e.colour != colour || e.style != style) continue;
+            for (int32_t p = 0; p < e.np; ++p) {
+                if (!out.empty() && out.back().first == e.x[static_cast<size_t>(p)]) continue;
+                out.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+            }
+        }
+        return out;
+    };
+    // The sheet was drawn from copies: the record keeps its levels.
+    for (int32_t t = 1; t <= times_; ++t)
+        EXPECT_EQ(HYDROGRAPH::GNG.gnglake.at(2, 1, t), levels_[static_cast<size_t>(t - 1)]);
+    std::vector<double> shown;
+    for (const double l : levels_) shown.push_back(l - 0.5);
+    expectSeries(points(4, 1), shown, "level");
+    // The drawn flow curves take the eighth, ninth, ... entry of the
+    // styles: colour 2, then 3, dashed.
+    expectSeries(points(2, 2), std::vector<double>(static_cast<size_t>(times_), -300.0), "outflow");
+    expectSeries(points(3, 2), std::vector<double>(static_cast<size_t>(times_), 900.0), "inflow");
+    EXPECT_TRUE(points(4, 2).empty()) << "the water itself, without exchange";
+    bool levelLabel = false, outLabel = false;
+    for (const LineElement& e : f.elements) {
+        levelLabel = levelLabel || e.text == "Water level";
+        outLabel = outLabel || e.text == "q->" + FIXEDTEXT::trimRight(names_[301]);
+    }
+    EXPECT_TRUE(levelLabel);
+    EXPECT_TRUE(outLabel) << [&] {
+        std::string t;
+        for (const LineElement& e : f.elements) t += "[" + e.text + "]";
+        return t;
+    }();
+}
+
+// A run whose waters have no balance record: the water's row gives no
+// sheet and a line that says why.
+TEST_F(TlvgangpLake, AWaterWithoutItsBalanceRecordGivesNoSheet) {
+    makeLake();
+    if (HasFatalFailure()) return;
+    HYDROGRAPH::GNG.gnglake = HYDROGRAPH::Series<double>{};
+    HYDROGRAPH::GNG.ganghead[GANGLINE::kGroupVariant] = 0;
+    using sheetlist::Column;
+    const fs::path list = project_ / "waters.dbf";
+    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 3, 0, {"see"}}}));
+    int32_t status = 0;
+    ConsoleCapture console;
+    HYDROGRAPH::TLVGANUP(4, times_, 0.0f, 3, list.string(), ".lin", 5, 16, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 0);
+    EXPECT_NE(console.output().find("see: no balance record of the waters, no sheet"), std::string::npos)
+        << console.output();
 }
 
 // Without a list named, the file box opens in the project's folder and the

@@ -3,6 +3,7 @@
 // refinement characters and the marker-line attributes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "dbase_fixture.h"
@@ -178,6 +179,62 @@ TEST(SheetList, TheColumnsGiveTheLayout) {
         EXPECT_EQ(HYDROGRAPH::sheetListLayout(width), c.layout) << k;
         EXPECT_EQ(width, c.width) << k;
         TLV::DBCLOS(status);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The value axis of a sheet of one axis: a marker line at 12 widens the
+// automatic axis of densities 1 to 5 up to at least 12; given limits keep
+// themselves and get a step; nothing at all (no value, no marker line)
+// leaves nothing to draw; a constant value is opened around itself.
+TEST(SheetAxis, MarkerLinesWidenTheAutomaticAxis) {
+    struct Case {
+        float lo, hi, given_lo, given_hi, given_step, marker;
+        bool drawn;
+        float low_at_most, high_at_least;
+    };
+    const Case cases[] = {{1.0f, 5.0f, 0.0f, 0.0f, 0.0f, 12.0f, true, 1.0f, 12.0f},
+                          {1.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, true, 1.0f, 5.0f},
+                          {1.0f, 5.0f, -10.0f, 20.0f, 0.0f, 0.0f, true, -10.0f, 20.0f},
+                          {1.0e38f, -1.0e38f, 0.0f, 0.0f, 0.0f, 0.0f, false, 0.0f, 0.0f},
+                          {1.0e38f, -1.0e38f, 0.0f, 0.0f, 0.0f, 3.0f, true, 3.0f, 3.0f},
+                          {2.5f, 2.5f, 0.0f, 0.0f, 0.0f, 0.0f, true, 2.5f, 2.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lo) + " .. " + std::to_string(c.hi) + " marker " + std::to_string(c.marker));
+        HYDROGRAPH::SheetValues v;
+        v.wert[1] = c.marker;
+        float low = c.given_lo, high = c.given_hi, step = c.given_step;
+        ASSERT_EQ(HYDROGRAPH::sheetAxis(v, c.lo, c.hi, low, high, step), c.drawn);
+        if (!c.drawn) continue;
+        EXPECT_LE(low, c.low_at_most);
+        EXPECT_GE(high, c.high_at_least);
+        EXPECT_LT(low, high);
+        EXPECT_GT(step, 0.0f);
+        if (c.given_lo != 0.0f) {
+            EXPECT_EQ(low, c.given_lo);
+            EXPECT_EQ(high, c.given_hi);
+        }
+    }
+}
+
+// The counts of a sheet's curves: at most 8 and no more than names and
+// ranges; the times no more than the values hold.
+TEST(SheetCurves, CountsStayWithinTheArrays) {
+    struct Case {
+        size_t names, ranges, times, values, per;
+        int32_t ncurves, n, want_curves, want_n;
+    };
+    const Case cases[] = {{10, SIZE_MAX, 5, 100, 1, 9, 5, 8, 5},   {2, 2, 5, 100, 1, 2, 5, 1, 5},
+                          {3, SIZE_MAX, 10, 12, 2, 3, 10, 3, 2}, {3, 6, 4, 100, 1, -1, 4, 0, 4},
+                          {3, 6, 4, 100, 1, 3, 9, 3, 4}};
+    for (const Case& c : cases) {
+        int32_t ncurves = c.ncurves, n = c.n;
+        HYDROGRAPH::curveCounts(c.names, c.ranges, c.times, c.values, c.per, ncurves, n);
+        EXPECT_EQ(ncurves, c.want_curves);
+        EXPECT_EQ(n, c.want_n);
     }
 }
 

@@ -37,7 +37,36 @@ class TlvgangpWindow : public xtest::RealSessionFixture {
     }
     // The example's flow unit m3/d, the fourth of the list; "results", the
     // first of the measured-values choice.
-    static constexpr int32_t kFlowUnit = 4, kResults = 1;
+    static constexpr int32_t kFlowUnit = 4, kResults = 1, kBoth = 3;
+
+    // The loader's questions (no head offset, the flow unit, the default
+    // density unit, all output times), the measured values, the count.
+    void answerTheQuestions(XServer& x, Window main, Process& program, int32_t measured) {
+        ASSERT_TRUE(answerBox(x, main, "Escape")) << "the head offset";
+        ASSERT_TRUE(answer(x, "Selection", kFlowUnit, program)) << "the flow unit";
+        ASSERT_TRUE(answerBox(x, main, "Escape")) << "the density unit";
+        ASSERT_TRUE(answerBox(x, main, "Escape")) << "all output times";
+        ASSERT_TRUE(answer(x, "Selection", measured, program)) << "results or measurements";
+        EXPECT_TRUE(answerBox(x, main, "Return")) << "the count of the sheets";
+    }
+
+    // The sheet in the program's viewer of the real window, its picture
+    // kept under the name, then the viewer left through File, Exit.
+    void showTheSheet(XServer& x, const fs::path& sheet, const std::string& output, const std::string& picture) {
+        Process viewer({TALVERON_PROGRAM, sheet.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                       project_.string(), output + ".viewer");
+        ASSERT_TRUE(viewer.started());
+        const Window w = x.waitForWindow(sheet.string(), viewer);
+        ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output + ".viewer");
+        const PLATFORM::Raster shown =
+            x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768 - PLATFORM::kMenuBarHeight,
+                          [](const PLATFORM::Raster& r) { return GraphicsFixture::drawnPixels(r) > 5000; });
+        EXPECT_GT(GraphicsFixture::drawnPixels(shown), 5000) << "the sheet is drawn";
+        const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+        fs::create_directories(out);
+        EXPECT_TRUE(x.captureWhole(w).writePng((out / picture).string()));
+        EXPECT_EQ(exitThroughFileMenu(x, w, viewer), 0) << "the viewer wrote: " << fileContent(output + ".viewer");
+    }
 };
 
 TEST_F(TlvgangpWindow, TheBatchInTheRealWindowWritesTheSheetsAndTheViewerShowsOne) {
@@ -55,12 +84,8 @@ TEST_F(TlvgangpWindow, TheBatchInTheRealWindowWritesTheSheetsAndTheViewerShowsOn
     // the launcher.
     const Window main = x.waitForWindow("tlvtools", program);
     ASSERT_NE(main, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
-    ASSERT_TRUE(answerBox(x, main, "Escape")) << "the head offset";
-    ASSERT_TRUE(answer(x, "Selection", kFlowUnit, program)) << "the flow unit";
-    ASSERT_TRUE(answerBox(x, main, "Escape")) << "the density unit";
-    ASSERT_TRUE(answerBox(x, main, "Escape")) << "all output times";
-    ASSERT_TRUE(answer(x, "Selection", kResults, program)) << "results or measurements";
-    EXPECT_TRUE(answerBox(x, main, "Return")) << "the count of the sheets";
+    answerTheQuestions(x, main, program, kResults);
+    if (HasFatalFailure()) return;
     const int exitCode = program.wait(xtest::kWaitLimit);
     EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output) << "\nwindows: " << x.windows();
     // The sheets, in the output folder's gangline.
@@ -73,20 +98,43 @@ TEST_F(TlvgangpWindow, TheBatchInTheRealWindowWritesTheSheetsAndTheViewerShowsOn
     EXPECT_FALSE(fs::exists(sheets / "template.tlv"));
 
     // The first well's sheet in the viewer of the real window, kept as a picture.
-    const fs::path sheet = sheets / "w1.tlv";
-    Process viewer({TALVERON_PROGRAM, sheet.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
-                   project_.string(), output + ".viewer");
-    ASSERT_TRUE(viewer.started());
-    const Window w = x.waitForWindow(sheet.string(), viewer);
-    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output + ".viewer");
-    const PLATFORM::Raster shown =
-        x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768 - PLATFORM::kMenuBarHeight,
-                      [](const PLATFORM::Raster& r) { return GraphicsFixture::drawnPixels(r) > 5000; });
-    EXPECT_GT(GraphicsFixture::drawnPixels(shown), 5000) << "the sheet is drawn";
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
-    fs::create_directories(out);
-    EXPECT_TRUE(x.captureWhole(w).writePng((out / "tlvgangp_sheet_real_window.png").string()));
-    EXPECT_EQ(exitThroughFileMenu(x, w, viewer), 0) << "the viewer wrote: " << fileContent(output + ".viewer");
+    showTheSheet(x, sheets / "w1.tlv", output, "tlvgangp_sheet_real_window.png");
+}
+
+// A layout-2 list of the example's two observation wells from the command
+// line in the real window, results and measurements both shown: the group
+// sheet and the first well's sheet (its axis 80 to 105 m, so that its
+// filter range of 85 to 95 m stands as a bar) are written, and the well's
+// sheet with its readings and filter bar is kept as a picture.
+TEST_F(TlvgangpWindow, AnObservationWellListInTheRealWindow) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    using sheetlist::Column;
+    const fs::path list = project_ / "wells.dbf";
+    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2", "GWM 1"}},
+                                             Column{"NAMEGANG", FTString, 12, 0, {"gauges", "gauges", ""}},
+                                             Column{"HEADER1", FTString, 32, 0, {"", "", "GWM 1, upper aquifer"}},
+                                             Column{"HMIN", FTDouble, 10, 3, {"0", "0", "80"}},
+                                             Column{"HMAX", FTDouble, 10, 3, {"0", "0", "105"}},
+                                             Column{"DH", FTDouble, 10, 3, {"0", "0", "5"}}}));
+    const std::string output = programOutput();
+    Process program({TALVERON_PROGRAM, "Tlvgangp", list.string(), "tlv"},
+                    {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window main = x.waitForWindow("tlvtools", program);
+    ASSERT_NE(main, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    answerTheQuestions(x, main, program, kBoth);
+    if (HasFatalFailure()) return;
+    const int exitCode = program.wait(xtest::kWaitLimit);
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output) << "\nwindows: " << x.windows();
+    fs::path sheets;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "gauges.tlv") sheets = e.path().parent_path();
+    ASSERT_FALSE(sheets.empty()) << "the program wrote: " << fileContent(output);
+    const fs::path sheet = sheets / "GWM_1.tlv";
+    ASSERT_TRUE(fs::exists(sheet));
+    showTheSheet(x, sheet, output, "tlvgangp_observation_well_real_window.png");
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
-// The section through the example's triangulated survey as a user meets
-// it: the survey opened from the command line, "Create a sectional view"
-// in Orvantie's menu, the trace file selector cancelled and the proposed
-// line, limits and exaggeration accepted. The headless window through the
-// program's main loop and the program in the real window under Xvfb,
-// answered through xdotool, show the same section pixel for pixel (both
-// pictures kept in the tests' output folder).
+// The section through the example's triangulated survey and its contour
+// plan as a user meets them: the survey opened from the command line,
+// "Create a sectional view" in Orvantie's menu, the trace file selector
+// cancelled and the proposed line, limits and exaggeration accepted; or
+// "Construct contour lines" with the options and the proposed levels. The
+// headless window through the program's main loop and the program in the
+// real window under Xvfb, answered through xdotool, show the same graphic
+// pixel for pixel (both pictures kept in the tests' output folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "contour_install.h"
 #include "fixedtext.h"
 #include "launcher_install.h"
 #include "measured_install.h"
@@ -37,41 +40,49 @@ class SurfaceWindow : public RealSessionFixture {
         const auto at = std::find_if(items.begin(), items.end(), [code](const TLV::MenuItem& i) { return i.code == code; });
         return static_cast<int32_t>(at - items.begin()) + 1;
     }
-    // The position of the section in the menu of the triangulated survey.
-    static int32_t sectionPosition() { return position(TLV::mainMenu({true, true, 17, false, 0, true, "exam"}), 18); }
-    fs::path table_;
-};
-
-TEST_F(SurfaceWindow, TheSectionInBothWindows) {
+    // The position of an action in the menu of the triangulated survey.
+    static int32_t actionPosition(int32_t code) {
+        return position(TLV::mainMenu({true, true, 17, false, 0, true, "exam"}), code);
+    }
+    static int32_t sectionPosition() { return actionPosition(18); }
     // The headless window, started with the survey: triangulated first
     // (its triangles not seen; the run begins anew with the outer contour
-    // the RAND positions gave), then the section.
-    PLATFORM::Raster section;
-    {
+    // the RAND positions gave), then the action with the script's answers;
+    // its picture taken when the graphic is shown, then File, Exit.
+    PLATFORM::Raster headless(int32_t code, const std::function<void()>& answers) {
+        PLATFORM::Raster shown;
         enter(project_);
         int32_t status = -1;
         const std::string file = table_.string();
         const char* argv[] = {"talveron", file.c_str()};
         TLV::STARTUP(2, argv, status);
-        ASSERT_EQ(status, 0);
+        EXPECT_EQ(status, 0);
         select(1079, position(TLV::mainMenu({true, true, 7, false, 0, false, "exam"}), 8));
         ok();
         cancel();              // no distance for an outer contour
         pressLabelled("no");   // the triangles not seen
-        select(1079, sectionPosition());
+        select(1079, actionPosition(code));
         ok();
-        cancel();  // no trace file
-        ok();      // the two points as proposed
-        ok();      // the limits and the water level as proposed
-        ok();      // the exaggeration 1
-        window().action([&] { section = PLATFORM::snapshot(); });
-        window().menu(TLV::kMenuFile, 4);  // Exit: the section and the tool
+        answers();
+        window().action([&] { shown = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the graphic and the tool
         cancel();                          // no other format
         TLV::MAINLOOP();
         TLV::SHUTDOWN();
         EXPECT_TRUE(window().scriptDone());
         TestFolder::enter(root_);
+        return shown;
     }
+    fs::path table_;
+};
+
+TEST_F(SurfaceWindow, TheSectionInBothWindows) {
+    const PLATFORM::Raster section = headless(18, [&] {
+        cancel();  // no trace file
+        ok();      // the two points as proposed
+        ok();      // the limits and the water level as proposed
+        ok();      // the exaggeration 1
+    });
     ASSERT_GT(drawnPixels(section), 5000);
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
 
@@ -87,6 +98,37 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
     for (const char* key : {"Escape", "Return", "Return", "Return"})
         ASSERT_TRUE(answerBox(x, w, key)) << key << "; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, section, pictures, "survey_section");
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+}
+
+// The contour plan: "Construct contour lines", the contour options and the
+// proposed levels accepted, the file selector of a topography file
+// cancelled.
+TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
+    CONTOUR::install();  // the labels of the points placed as the program places them
+    const PLATFORM::Raster plan = headless(16, [&] {
+        ok();      // the contour options as they are
+        ok();      // the levels as proposed
+        cancel();  // no topography file of another name
+    });
+    ASSERT_GT(drawnPixels(plan), 5000);
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::string output = programOutput();
+    Process program({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window w = x.waitForWindow("tlvtools", program);
+    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerFarDown(x, "Selection", actionPosition(16), program)) << "the menu: Construct contour lines";
+    // The pointer out of the plan (the list's click left it there), where
+    // resting on a point would show that point's name and value.
+    xdotool(x, {"mousemove", "--window", std::to_string(w), "1020", "800"});
+    for (const char* key : {"Return", "Return", "Escape"})
+        ASSERT_TRUE(answerBox(x, w, key)) << key << "; the program wrote: " << fileContent(output);
+    showsAndKeeps(x, w, plan, pictures, "survey_contours");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 

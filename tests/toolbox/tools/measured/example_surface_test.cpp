@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "dbftopar.h"
@@ -384,6 +385,70 @@ TEST_F(SurveySurface, AMissingValueIsFilledBeforeTheGrid) {
         EXPECT_NEAR(c[2], expect, 1e-4) << c[0] << " " << c[1];
     }
     EXPECT_EQ(tooltables::trimmed(tooltables::readWithShapelib(table_)[taken].at("zexp")), "38");
+}
+
+}  // namespace
+
+namespace {
+
+// Contour lines of the survey from the menu ("Construct contour lines"):
+// the options as they are, the levels every 5 m from 80 m to 110 m; the
+// graphic shown in the display loop. Every vertex of every line lies on its
+// level of the surface that the test computes from the points and the
+// triangle file, and the graphic's points layer holds every point.
+TEST_F(SurveySurface, ContourLinesOfTheSurveyFromTheMenu) {
+    triangulate();
+    ASSERT_FALSE(HasFatalFailure());
+    select(1079, position(16));
+    ok();
+    ok();  // the contour options as they are
+    type(10841, "80");
+    type(1085, "110");
+    type(1086, "5");
+    ok();
+    cancel();  // no topography file of another name
+    PLATFORM::Raster shown;
+    window().action([&] { shown = PLATFORM::snapshot(); });
+    window().click(640, 400);
+    screen_->answer(true);  // finish the view
+    cancel();               // no other format
+    cancel();               // leave
+    run("contour lines");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(drawnPixels(shown), 5000);
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(shown.writePng((pictures / "survey_contours.png").string()));
+    std::string geotmp;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geotmp", geotmp, status));
+    const LineFile f = readLineFile(geotmp + "examsurv.lin");
+    ASSERT_GE(f.elements.size(), 3u);
+    EXPECT_EQ(f.elements[0].x.size(), 5u);  // the frame
+    EXPECT_EQ(f.elements[0].pen, 1);
+    EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[1].text), "contour line");
+    const Survey s = survey();
+    std::set<float> levels;
+    size_t vertices = 0;
+    for (size_t k = 2; k < f.elements.size(); ++k) {
+        const LineElement& e = f.elements[k];
+        if (e.kind != 0) continue;
+        levels.insert(e.value);
+        for (size_t p = 0; p < e.x.size(); ++p) {
+            double z = 0.0;
+            ASSERT_TRUE(s.at(e.x[p], e.y[p], z)) << k;
+            EXPECT_NEAR(z, e.value, 1e-3) << k << " " << p;
+            ++vertices;
+        }
+    }
+    EXPECT_GT(vertices, 100u);
+    EXPECT_GE(levels.size(), 3u);
+    for (float l : levels) EXPECT_EQ(std::fmod(l, 5.0f), 0.0f) << l;
+    // The measuring points: one point element per surveyed point.
+    const LineFile peg = readLineFile(geotmp + "examsurv.peg");
+    size_t points = 0;
+    for (const LineElement& e : peg.elements) points += e.kind == 2 ? 1 : 0;
+    EXPECT_EQ(points, s.x.size());
 }
 
 }  // namespace

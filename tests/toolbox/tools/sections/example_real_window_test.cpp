@@ -4,9 +4,10 @@
 // keys and clicks sent by xdotool: File, Tool..., Geoisol, Sections h, the
 // file h_202007.01, the whole model, the trace file row31.cut (written by
 // the line file writer into the isoline folder), the kf labels and the
-// proposed exaggeration, the velocity arrows in red with the saved
-// velocities and the proposed spacing and length. The section the program
-// then shows (with its arrows and the column numbers of the row), taken from
+// proposed exaggeration, the heads of layers 1 to 2, the velocity arrows
+// in red with the saved velocities and the proposed spacing and length.
+// The section the program then shows (with its heads, its arrows and the
+// column numbers of the row), taken from
 // outside through the X server, must equal pixel for pixel the raster that
 // the headless window draws for the same session; both pictures are kept.
 // File, Exit leaves the section, the tool and the program (exit code 0).
@@ -79,6 +80,9 @@ TEST_F(SectionWindow, TheSectionInTheRealWindowShowsTheSamePicture) {
             select(1082, 1);  // labels: kf
             ok();
             ok();             // the exaggeration as proposed
+            select(1106, 1);  // the heads of layer 1
+            select(1106, 2);  // to 2
+            ok();
             select(1082, 2);  // velocity arrows in red
             ok();
             ok();  // the saved velocities
@@ -102,6 +106,15 @@ TEST_F(SectionWindow, TheSectionInTheRealWindowShowsTheSamePicture) {
     ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the trace file";
     ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the labels";
     ASSERT_TRUE(answer(x, "Input", 0, program)) << "the exaggeration";
+    // The heads of layers 1 to 2: the first name clicked, then the second,
+    // each seen chosen, then Return.
+    const Window heads = chooseInList(x, "Selection", 1, kListTop, program);
+    ASSERT_NE(heads, 0u) << "the heads";
+    const PLATFORM::Raster first = x.captureWhole(heads);
+    xdotool(x, {"mousemove", "--window", std::to_string(heads), std::to_string(kListX),
+                std::to_string(kListTop + 3 + 17 + 8), "click", "1"});
+    ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(heads) != first; })) << "the second layer";
+    ASSERT_TRUE(x.pressUntilGone(heads, {"Return"}, (root_ / "xdotool.txt").string())) << "the heads";
     ASSERT_TRUE(answer(x, "Selection", 2, program)) << "the colour of the velocity arrows";
     ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the saved velocities";
     ASSERT_TRUE(answer(x, "Input", 0, program)) << "the arrows' spacing and length";

@@ -33,6 +33,7 @@
 #include "isoblnwt.h"
 #include "isohcut.h"
 #include "line_file_reader.h"
+#include "ogrinfo.h"
 #include "section_trace.h"
 #include "sections_install.h"
 #include "tlv_files.h"
@@ -97,11 +98,16 @@ class ExampleSection : public ExampleToolFixture {
         ok();
         type(1002, "10");  // exaggeration 10
         ok();
+        select(1106, 1);  // the heads of layers 1
+        select(1106, 2);  // to 2
+        ok();
         look([&] { shown = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 2);
         type(1052, "section_row31.lin");
         ok();
-        ok();      // the window and exaggeration of the saved section as they are
+        ok();  // the window and exaggeration of the saved section as they are
+        type(1052, "h_row31.dat");  // the value table, then the save box again
+        ok();
         cancel();  // the save box: done
         cancel();  // the kind menu: the end
         std::vector<double> w1(1500000), w2(1500000);
@@ -210,6 +216,118 @@ class ExampleSection : public ExampleToolFixture {
             EXPECT_NEAR(terrain[0].y[k], top, 1e-3) << x;
         }
     }
+    // The head line of layers 1 to 2 against the saved heads of 1 July 2020,
+    // read here from the saved array file (its values as little-endian
+    // reals after the header record of 1024 bytes): at the sample nearest
+    // each crossed cell's centre the line holds the head of the cell's
+    // highest element of the two layers with its head above its bottom,
+    // within what the head changes over the distance to the centre.
+    // The value table opened by ogrinfo and the outline file read back.
+    void checkTheHeads() {
+        const fs::path lin = find("section_row31.lin");
+        ASSERT_FALSE(lin.empty());
+        const LineFile f = readLineFile(lin.string());
+        const std::vector<LineElement> h = lineFileLayer(f, "h");
+        ASSERT_FALSE(h.empty());
+        std::vector<double> hx, hy;
+        for (const LineElement& e : h) {
+            hx.insert(hx.end(), e.x.begin(), e.x.end());
+            hy.insert(hy.end(), e.y.begin(), e.y.end());
+        }
+        const fs::path file = find("h_202007.01");
+        ASSERT_FALSE(file.empty());
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const SECTIONS::SectionState& s = SECTIONS::SECTION;
+        const size_t nel = s.boxes.size();
+        ASSERT_GE(bytes.size(), 1024 + 4 * nel);
+        std::vector<float> saved(nel);
+        std::memcpy(saved.data(), bytes.data() + 1024, 4 * nel);
+        const double y = kY0 + kTraceY;
+        // The cells of layers 1 and 2 on the trace, by centre.
+        std::map<std::pair<long long, long long>, size_t> top;  // centre (cm) -> winning element
+        for (size_t e = 0; e < nel; ++e) {
+            const auto& b = s.boxes[e];
+            const int32_t layer = SECTIONS::nearest(SECTIONS::column(s.rows, e, 4));
+            if (layer < 1 || layer > 2 || SECTIONS::column(s.rows, e, 10) < 0.011f) continue;
+            if (std::abs(b[2] - y) > b[3] / 2.0 || b[0] < kX0 + kTraceFrom + 60 || b[0] > kX0 + kTraceTo - 60)
+                continue;
+            if (!(saved[e] >= SECTIONS::column(s.rows, e, 7))) continue;  // dry
+            top[{std::llround(b[0] * 100), std::llround(b[2] * 100)}] = e;  // the highest number last
+        }
+        ASSERT_GT(top.size(), 20u);
+        int32_t checked = 0;
+        std::vector<std::pair<double, float>> cells;  // centre x, head
+        for (const auto& [key, e] : top) cells.push_back({s.boxes[e][0], saved[e]});
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const double cx = cells[c].first;
+            size_t best = 0;
+            for (size_t k = 1; k < hx.size(); ++k)
+                if (std::abs(hx[k] - cx) < std::abs(hx[best] - cx)) best = k;
+            const double width = c + 1 < cells.size() ? cells[c + 1].first - cx : cx - cells[c - 1].first;
+            double change = 0.0;
+            if (c > 0) change = std::max(change, std::abs(double(cells[c].second - cells[c - 1].second)));
+            if (c + 1 < cells.size()) change = std::max(change, std::abs(double(cells[c].second - cells[c + 1].second)));
+            const double tolerance = 1e-3 + change * std::abs(hx[best] - cx) / width;
+            EXPECT_NEAR(hy[best], cells[c].second, tolerance) << "cell at " << cx - kX0;
+            ++checked;
+        }
+        EXPECT_EQ(checked, static_cast<int32_t>(cells.size()));
+
+        // The value table, named hi... for the heads, opened by ogrinfo from
+        // a copy named .dbf: the exaggeration first, then points whose
+        // value is the head drawn at their place.
+        const fs::path table = find("hirow31.dat");
+        ASSERT_FALSE(table.empty());
+        if (OGRINFO::available()) {
+            const fs::path copy = fs::path(table).replace_extension(".dbf");
+            fs::copy_file(table, copy);
+            const std::string out = OGRINFO::read(copy, root_ / "ogrinfo.txt");
+            std::vector<std::map<std::string, std::string>> features;
+            std::istringstream lines(out);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("OGRFeature(", 0) == 0) features.emplace_back();
+                const size_t eq = line.find(" = ");
+                if (features.empty() || eq == std::string::npos || line.size() < 3) continue;
+                const std::string field = line.substr(2, line.find(' ', 2) - 2);
+                features.back()[field] = line.substr(eq + 3);
+            }
+            ASSERT_GT(features.size(), 1u) << out;
+            EXPECT_EQ(features[0]["DEL"], "j");
+            EXPECT_EQ(features[0]["COM"], "fueber");
+            EXPECT_DOUBLE_EQ(std::stod(features[0]["Z"]), 10.0);
+            int32_t onTheLine = 0;
+            for (size_t r = 1; r < features.size(); ++r) {
+                const double x = std::stod(features[r]["X"]), yy = std::stod(features[r]["Y"]);
+                const double v = std::stod(features[r]["Z"]) * std::pow(10.0, std::stod(features[r]["ZEXP"]));
+                for (size_t k = 0; k < hx.size(); ++k)
+                    if (std::abs(hx[k] - x) < 1e-3 && std::abs(10.0 * hy[k] - yy) < 1e-3) {
+                        EXPECT_NEAR(v, hy[k], 6e-4) << x;  // the line file holds 3 decimals
+                        ++onTheLine;
+                        break;
+                    }
+            }
+            EXPECT_GT(onTheLine, 100);
+        }
+        // The outline beside it: the exaggeration and a ring through the
+        // head line's points.
+        const fs::path outline = fs::path(table).replace_extension(".con");
+        const LineFile o = readLineFile(outline.string());
+        EXPECT_FALSE(o.binary);
+        ASSERT_EQ(o.elements.size(), 1u);
+        bool cut = false;
+        for (const std::string& c : o.comments) cut = cut || FIXEDTEXT::trimRight(c) == "*cut: 10.0";
+        EXPECT_TRUE(cut);
+        const LineElement& ring = o.elements[0];
+        int32_t met = 0;
+        for (size_t k = 0; k < hx.size(); k += 97)
+            for (size_t p = 0; p < ring.x.size(); ++p)
+                if (std::abs(ring.x[p] - hx[k]) < 1e-3 && std::abs(ring.y[p] - hy[k]) < 1e-3) {
+                    ++met;
+                    break;
+                }
+        EXPECT_EQ(met, static_cast<int32_t>((hx.size() + 96) / 97));
+    }
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
             if (e.path().filename() == name) return e.path();
@@ -223,6 +341,7 @@ TEST_F(ExampleSection, HeadsAlongARowThroughTheMagnifier) {
     session([] {}, shown);
     if (HasFatalFailure()) return;
     checkTheSection();
+    checkTheHeads();
     // The picture.
     ASSERT_EQ(shown.width(), 1024);
     EXPECT_GT(drawnPixels(shown), 20000);
@@ -289,6 +408,9 @@ TEST_F(ExampleSection, ArrowsAndColumnNumbersOfRow31) {
     select(1082, 1);  // labels: kf
     ok();
     type(1002, "10");  // exaggeration 10
+    ok();
+    select(1106, 1);  // the heads of layers 1
+    select(1106, 2);  // to 2
     ok();
     select(1082, 2);  // the arrows in red
     ok();

@@ -31,6 +31,8 @@
 #include "memory.h"
 #include "tool_project_fixture.h"
 
+#include <shapefil.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,6 +53,7 @@ struct Viewer {
     int32_t shows = 0;
     bool save = true;
     std::vector<std::string> answers;
+    std::vector<std::vector<std::string>> offered;  // the types of every file box
 };
 Viewer g_viewer;
 
@@ -61,8 +64,9 @@ void standInViewer(COMPOSE::GraphicView& view, int32_t& status) {
     status = 0;
 }
 
-void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full,
+void answerFileBox(std::string&, std::string&, std::span<const std::string> types, std::string& full,
                    int32_t& result) {
+    g_viewer.offered.emplace_back(types.begin(), types.end());
     if (g_viewer.answers.empty()) {
         result = 1;
         return;
@@ -133,9 +137,10 @@ class SectionRun : public ToolProjectFixture {
         for (const double v : kY) in.grid.yLines.push_back(static_cast<int32_t>(v * 100));
         return in;
     }
-    // The answers of a head section: the label kind (0 none) and the
-    // exaggeration.
-    void answers(int32_t label, const std::string& exaggeration) {
+    // The answers of a head section: the label kind (0 none), the
+    // exaggeration and, when the section gets that far, the heads (the
+    // groundwater surface, shown first).
+    void answers(int32_t label, const std::string& exaggeration, bool heads = true) {
         if (label > 0) {
             select(1082, label);
             ok();
@@ -144,6 +149,7 @@ class SectionRun : public ToolProjectFixture {
         }
         type(1002, exaggeration);
         ok();
+        if (heads) ok();
     }
     fs::path isoline() { return projectFolder("geoout") / "isoline"; }
     std::vector<double> x_, y_;
@@ -303,7 +309,7 @@ TEST_F(SectionRun, ColumnsAlongARowAndADiagonalAreTheCrossedCellsBetweenTheLayer
 namespace {
 
 TEST_F(SectionRun, ALineOutsideTheModelSaysSoInEnglishAndDrawsNothing) {
-    answers(0, "10");
+    answers(0, "10", false);
     int32_t status = -1;
     GEOCUT(input({600, 900}, {150, 150}), status);
     EXPECT_EQ(status, 0);
@@ -311,7 +317,7 @@ TEST_F(SectionRun, ALineOutsideTheModelSaysSoInEnglishAndDrawsNothing) {
     EXPECT_EQ(g_viewer.shows, 0);
     EXPECT_FALSE(SECTION.drawn);
     // A short line wholly inside one element crosses no edge: the same.
-    answers(0, "10");
+    answers(0, "10", false);
     GEOCUT(input({20, 30}, {150, 150}), status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(g_viewer.shows, 0);
@@ -495,6 +501,327 @@ TEST_F(SectionRun, TableLabelsWithTheCellKeyCarryTheElementNumber) {
     }
     // No label elements beside the fills for this kind.
     for (const LineElement& e : fills) EXPECT_EQ(e.kind, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Heads of the section's own model, replaced for a test: the element rows
+// of `rows` rows (the y lines of the first rows + 1 lines) and heads by
+// the element's centre and layer.
+class HeadSections : public SectionRun {
+  protected:
+    void redefine(const std::string& name, int32_t d1, int32_t d2, const std::vector<float>& values) {
+        int32_t status = 0;
+        const int32_t index = MEMNR(name);
+        if (index != 0) MEMDEL(index, status);
+        ASSERT_EQ(status, 0);
+        reals(name, d1, d2, values);
+    }
+    template <class Head>
+    void headModel(int32_t rows, Head head) {
+        std::vector<float> topology, heads;
+        for (int32_t l = 1; l <= kLayers; ++l)
+            for (int32_t j = 1; j <= rows; ++j)
+                for (int32_t i = 1; i <= kColumns; ++i) {
+                    const float thickness = l == 2 ? 0.005f : kTop[l - 1] - kBottom[l - 1];
+                    topology.insert(topology.end(), {0.0f, float(i), float(j), float(l), 0.0f, 0.0f,
+                                                     kBottom[l - 1], 0.0f, 0.0f, thickness, kKf[l - 1], 0.0f});
+                    const double cx = (kX[static_cast<size_t>(i - 1)] + kX[static_cast<size_t>(i)]) / 2.0;
+                    const double cy = (kY[static_cast<size_t>(j - 1)] + kY[static_cast<size_t>(j)]) / 2.0;
+                    heads.push_back(static_cast<float>(head(l, cx, cy)));
+                }
+        elements_ = static_cast<int32_t>(heads.size());
+        redefine(ARR::topology, 12, elements_, topology);
+        redefine("h_202007", elements_, 0, heads);
+        rows_ = rows;
+    }
+    SectionInput headInput(const std::vector<double>& x, const std::vector<double>& y) {
+        SectionInput in = input(x, y);
+        in.rows = rows_;
+        in.grid.yLines.resize(static_cast<size_t>(rows_) + 1);
+        return in;
+    }
+    // The records of a saved value table (read by shapelib from a copy
+    // named .dbf): X, Y, the value Z x 10^ZEXP, DEL, COM.
+    struct Row {
+        double x, y, value;
+        std::string del, com;
+    };
+    std::vector<Row> table(const fs::path& file) {
+        const fs::path copy = fs::path(file).replace_extension(".dbf");
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        std::vector<Row> out;
+        DBFHandle h = DBFOpen(copy.c_str(), "rb");
+        EXPECT_NE(h, nullptr) << file;
+        if (h == nullptr) return out;
+        for (int r = 0; r < DBFGetRecordCount(h); ++r)
+            out.push_back({DBFReadDoubleAttribute(h, r, 0), DBFReadDoubleAttribute(h, r, 1),
+                           DBFReadDoubleAttribute(h, r, 2) * std::pow(10.0, DBFReadIntegerAttribute(h, r, 3)),
+                           DBFReadStringAttribute(h, r, 7), DBFReadStringAttribute(h, r, 9)});
+        DBFClose(h);
+        fs::remove(copy);
+        return out;
+    }
+    // A density section of densities rho in kg/m3 without shading and
+    // labels, at exaggeration 1, with the colour scale scale, saved as the
+    // line file lin and read back.
+    LineFile densitySection(const std::vector<float>& rho, const std::string& scale, const fs::path& lin) {
+        reals("r1202007", elements_, 0, rho);
+        fs::create_directories(isoline());
+        std::ofstream(isoline() / "proj1.czs") << scale;
+        g_viewer.answers = {lin.string()};
+        select(1082, 1);  // kg/m3
+        ok();
+        pressLabelled("no");  // no shading of the soil zone
+        cancel();             // no labels
+        type(1002, "1");
+        ok();
+        SectionInput in = input({50, 450}, {150, 150});
+        in.shownName = FIXEDTEXT::fit("r1202007", 72);
+        int32_t status = -1;
+        GEOCUT(in, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(window().scriptDone());
+        return readLineFile(lin.string());
+    }
+    int32_t rows_ = kRows;
+};
+
+// A confined strip of one row between fixed heads of 25 m at x = 0 and
+// 22.5 m at x = 500: the heads are linear in x, h = 25 - 0.005 x, in every
+// layer. The groundwater surface (taken from layer 3, the highest element
+// number with its head above its bottom) passes through the saved head at
+// the middle of each crossed piece, its entry edge 1.5 h1 - 0.5 h2 = 25.0,
+// which is the closed form at the strip's end.
+TEST_F(HeadSections, TheGroundwaterSurfaceOfAOneRowStripBetweenFixedHeads) {
+    headModel(1, [](int32_t, double x, double) { return 25.0 - 0.005 * x; });
+    const fs::path lin = isoline() / "strip.lin", dat = isoline() / "h_strip.dat";
+    g_viewer.answers = {lin.string(), dat.string()};
+    answers(0, "1");  // the surface
+    int32_t status = -1;
+    GEOCUT(headInput({10, 490}, {50, 50}), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(window().scriptDone());
+    EXPECT_EQ(SECTION.choice.mode, HeadMode::surface);
+    // The saved heads read back from the named array.
+    std::vector<float> saved(static_cast<size_t>(elements_));
+    MEMRDR(MEMNR("h_202007"), saved, status);
+    const size_t layer3 = 2 * kColumns;  // the first element of layer 3
+    const LineFile f = readLineFile(lin.string());
+    const std::vector<LineElement> h = group(f, "h");
+    ASSERT_EQ(h.size(), 1u);
+    const std::vector<double> ex = {10, 55, 150, 275, 420, 490};
+    const std::vector<double> ey = {1.5 * saved[layer3] - 0.5 * saved[layer3 + 1], saved[layer3], saved[layer3 + 1],
+                                    saved[layer3 + 2], saved[layer3 + 3], saved[layer3 + 3]};
+    ASSERT_EQ(h[0].x.size(), ex.size());
+    for (size_t k = 0; k < ex.size(); ++k) {
+        EXPECT_NEAR(h[0].x[k], ex[k], 2e-3) << k;
+        EXPECT_NEAR(h[0].y[k], ey[k], 1e-4) << k;
+    }
+    EXPECT_NEAR(h[0].y[0], 25.0, 1e-4);  // the closed form at x = 0
+    for (size_t c = 0; c < 4; ++c) {
+        const double centre = (kX[c] + kX[c + 1]) / 2.0;
+        EXPECT_NEAR(saved[layer3 + c], 25.0 - 0.005 * centre, 1e-5);
+    }
+    // The value table: the exaggeration first, then the surface's stored
+    // points with their heads (Y / f = value at exaggeration 1).
+    const std::vector<Row> rows = table(isoline() / "histrip.dat");
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(rows[0].del, "j");
+    EXPECT_EQ(rows[0].com, "fueber");
+    EXPECT_DOUBLE_EQ(rows[0].value, 1.0);
+    const std::vector<std::pair<double, double>> stored = {
+        {10, 25.0}, {102.5, 24.5}, {212.5, 23.9375}, {347.5, 23.25}, {490, 22.875}};
+    for (const auto& [x, y] : stored) {
+        const auto found = std::find_if(rows.begin() + 1, rows.end(), [&](const Row& r) {
+            return std::abs(r.x - x) < 2e-3 && std::abs(r.y - y) < 2e-3;
+        });
+        ASSERT_NE(found, rows.end()) << x;
+        EXPECT_NEAR(found->value, y, 1e-6);
+    }
+    EXPECT_TRUE(fs::exists(isoline() / "histrip.con"));
+}
+
+// Several rows: layer 1 holds the plane h = 21 + 0.005 x + 0.01 y. Along
+// an L-shaped line the head line of layer 1 lies at the plane of the map
+// point that its station names along the line, within the range of the
+// plan grid cell's corners (0.005 x 37.5 + 0.01 x 25 for the node spacing
+// of half an element); drawn at the straight distance from the first point
+// the second leg would miss it by far. The value table of the same section
+// holds layer 3's flat head of 8 m at its middle, the plane at layer 1's
+// middle where the head line lies above it, and a second save writes it
+// again.
+TEST_F(HeadSections, TheHeadLineOfSeveralRowsFollowsAPlaneAlongAnLShapedLine) {
+    const auto plane = [](double x, double y) { return 21.0 + 0.005 * x + 0.01 * y; };
+    headModel(kRows, [&](int32_t l, double x, double y) { return l == 1 ? plane(x, y) : kHeads[l - 1]; });
+    const fs::path lin = isoline() / "plane.lin";
+    g_viewer.answers = {lin.string(), (isoline() / "h_a.dat").string(), (isoline() / "h_b.dat").string()};
+    cancel();  // no labels
+    type(1002, "2");
+    ok();
+    select(1106, 1);  // layer 1 alone
+    ok();
+    int32_t status = -1;
+    const std::vector<double> tx = {60, 420, 420}, ty = {60, 60, 240};
+    GEOCUT(headInput(tx, ty), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(window().scriptDone());
+    EXPECT_EQ(SECTION.choice.mode, HeadMode::oneLayer);
+    const auto at = [&](double station, double& x, double& y) {
+        if (station <= 360.0) {
+            x = 60.0 + station;
+            y = 60.0;
+        } else {
+            x = 420.0;
+            y = 60.0 + station - 360.0;
+        }
+    };
+    const double bound = 0.005 * 37.5 + 0.01 * 25.0 + 1e-3;
+    const LineFile f = readLineFile(lin.string());
+    const std::vector<LineElement> h = group(f, "h");
+    ASSERT_EQ(h.size(), 1u);
+    // The samples: every 0.5 or closer, with the end point.
+    EXPECT_EQ(h[0].x.size(), static_cast<size_t>(1 + std::floor(360.0 / 0.5)) +
+                                 static_cast<size_t>(1 + std::floor(180.0 / 0.5)) + 1);
+    EXPECT_NEAR(h[0].x.back(), 540.0, 1e-6);
+    for (size_t k = 0; k < h[0].x.size(); ++k) {
+        double x = 0.0, y = 0.0;
+        at(h[0].x[k], x, y);
+        EXPECT_NEAR(h[0].y[k], plane(x, y), bound) << h[0].x[k];
+    }
+    // The table.
+    const std::vector<Row> a = table(isoline() / "hia.dat");
+    ASSERT_GT(a.size(), 1u);
+    EXPECT_EQ(a[0].com, "fueber");
+    EXPECT_DOUBLE_EQ(a[0].value, 2.0);
+    int32_t layer3 = 0, layer1 = 0;
+    for (size_t r = 1; r < a.size(); ++r) {
+        EXPECT_EQ(a[r].del, "");
+        if (std::abs(a[r].y - 2.0 * 5.0) < 1e-6) {
+            ++layer3;
+            EXPECT_NEAR(a[r].value, 8.0, 1e-4) << a[r].x;
+        } else if (std::abs(a[r].y - 2.0 * 25.0) < 1e-6) {
+            ++layer1;
+            double x = 0.0, y = 0.0;
+            at(a[r].x, x, y);
+            EXPECT_NEAR(a[r].value, plane(x, y), bound) << a[r].x;
+            EXPECT_GT(a[r].value, 25.0 - bound) << "a layer point above the head line is left out";
+        }
+    }
+    EXPECT_GT(layer3, 10);
+    EXPECT_GT(layer1, 0);
+    const std::vector<Row> b = table(isoline() / "hib.dat");
+    ASSERT_EQ(b.size(), a.size());
+    for (size_t r = 0; r < a.size(); ++r) {
+        EXPECT_EQ(b[r].x, a[r].x);
+        EXPECT_EQ(b[r].y, a[r].y);
+        EXPECT_EQ(b[r].value, a[r].value);
+    }
+}
+
+// Density fills by the project's colour scale: 0 1 2 8, 10 2 8 20, 20 3 20
+// 40. Layer 1 at 15 kg/m3 is filled with colour 2 and pattern 14 from its
+// bottom to its head (no shading), layer 3 at 25 not at all.
+TEST_F(HeadSections, DensityFillsByTheColourScaleReadBackFromTheGraphic) {
+    std::vector<float> rho;
+    for (int32_t l = 1; l <= kLayers; ++l)
+        for (int32_t k = 0; k < kColumns * kRows; ++k) rho.push_back(l == 1 ? 15.0f : 25.0f);
+    const LineFile f = densitySection(rho, "0 1 2 8\n10 2 8 20\n20 3 20 40\n", isoline() / "rho.lin");
+    const std::vector<LineElement> fills = group(f, "rho");
+    const std::vector<Piece> expected = pieces({50, 450}, {150, 150});
+    ASSERT_EQ(fills.size(), expected.size());
+    for (size_t k = 0; k < fills.size(); ++k) {
+        const LineElement& e = fills[k];
+        EXPECT_EQ(e.pen, -14);
+        EXPECT_EQ(e.colour, 2);
+        EXPECT_EQ(e.kind, 1);
+        ASSERT_EQ(e.np, 5);
+        EXPECT_NEAR(e.y[0], kBottom[0], 1e-4);
+        EXPECT_NEAR(e.y[2], kHeads[0], 1e-4);
+        EXPECT_NEAR(e.x[1] - e.x[0], expected[k].to - expected[k].from, 2e-3);
+    }
+    // The density section is offered under its own name: no head group.
+    EXPECT_TRUE(group(f, "h").empty());
+}
+
+// A section whose point store overflows offers no value table, and says
+// so; without an overflow the table is offered.
+TEST_F(HeadSections, AnOverflowOfTheSectionPointsOffersNoValueTableAndSaysSo) {
+    INSTALL.language = 1;
+    for (const int32_t ring : {250000, 3}) {
+        SCOPED_TRACE(ring);
+        g_viewer.offered.clear();
+        answers(0, "1");
+        SectionInput in = input({50, 450}, {150, 150});
+        in.ringSize = ring;
+        int32_t status = -1;
+        GEOCUT(in, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(window().scriptDone());
+        ASSERT_FALSE(g_viewer.offered.empty());
+        const std::vector<std::string>& types = g_viewer.offered.front();
+        const bool dat = std::find(types.begin(), types.end(), "dat") != types.end();
+        EXPECT_EQ(dat, ring > 3);
+        EXPECT_EQ(SECTION.points.overflow, ring == 3);
+        EXPECT_EQ(boxShown("The section holds more points than the value table can take"), ring == 3);
+    }
+}
+
+// A colour scale of one class is refused with a message, and the default
+// scale over the densities shown fills the section.
+TEST_F(HeadSections, AColourScaleOfOneClassGivesWayToTheDefaultScale) {
+    INSTALL.language = 1;
+    const LineFile f =
+        densitySection(std::vector<float>(static_cast<size_t>(elements_), 15.0f), "0 1 2 8\n", isoline() / "one.lin");
+    EXPECT_TRUE(boxShown("fewer than two classes, the default colour scale is used"));
+    const std::vector<LineElement> fills = group(f, "rho");
+    ASSERT_FALSE(fills.empty());
+    for (const LineElement& e : fills) {
+        EXPECT_EQ(e.colour, 1);  // the default scale at its lowest density
+        EXPECT_EQ(e.pen, -2);
+    }
+}
+
+// Cancel of the heads question ends the section without showing it, and
+// the contour map tool goes on.
+TEST_F(HeadSections, CancelOfTheHeadsEndsTheSectionUnshown) {
+    cancel();  // no labels
+    type(1002, "1");
+    ok();
+    cancel();  // the heads
+    int32_t status = -1;
+    GEOCUT(input({50, 450}, {150, 150}), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(g_viewer.shows, 0);
+    EXPECT_FALSE(SECTION.drawn);
+}
+
+// The name the save proposes, by the head mode and the layer choices.
+TEST(SectionNames, TheProposedNameOfEveryKindOfSection) {
+    struct Case {
+        const char* shown;
+        const char* trace;
+        bool head, surface;
+        LayerChoices choices;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"h_202007", "L", true, false, {2, 4}, "h_202007_L_mg2_mg4"},
+        {"h_202007", "L", true, false, {3, 3}, "h_202007_L_mg3"},
+        {"h_202007", "L", true, true, {6, 2}, "h_202007_L"},
+        {"h_202007", " ", true, true, {6, 2}, "h_202007"},
+        {"h_202007", " ", true, false, {3, 3}, "h_202007_mg3"},
+        {"r1202007", "L", false, true, {3, 3}, "r1202007"},
+        {"r1202007", " ", false, true, {3, 3}, "r1202007"},
+        {" ", "L", false, true, {0, 0}, "_L_mg0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(proposedName(FIXEDTEXT::fit(c.shown, 72), FIXEDTEXT::fit(c.trace, 64), c.head, c.surface, c.choices),
+                  c.name)
+            << c.shown << " " << c.trace;
 }
 
 }  // namespace

@@ -1,0 +1,259 @@
+// The field comparison of two runs on a small model held in the work area:
+// a main grid of two columns and two layers and a magnifier over both
+// layers that splits each into two of its own. Every figure of the table
+// is checked against the difference computed here by hand; the table is
+// read back as text by its columns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "isomax.h"
+#include "memory.h"
+#include "modstruct.h"
+#include "tlcompup.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kCells = 8;
+
+// One topology row: grid, column, row, layer, bottom, widths, thickness, kf.
+struct Row {
+    int32_t grid, column, row, layer;
+    float bottom = 0.0f, width = 10.0f, thickness = 5.0f, kf = 1.0e-4f;
+};
+
+std::vector<float> topologyOf(const std::vector<Row>& rows) {
+    std::vector<float> t;
+    for (const Row& r : rows) {
+        const float record[12] = {static_cast<float>(r.grid), static_cast<float>(r.column), static_cast<float>(r.row),
+                                  static_cast<float>(r.layer), 0.0f, 0.0f, r.bottom, r.width, r.width, r.thickness,
+                                  r.kf, 0.0f};
+        t.insert(t.end(), record, record + 12);
+    }
+    return t;
+}
+
+// The main grid's four cells (two columns, two layers) and the magnifier's
+// four (one column, its layers 1 to 4 over main layers 1 and 2).
+std::vector<Row> model() {
+    return {{0, 1, 1, 1}, {0, 2, 1, 1}, {0, 1, 1, 2}, {0, 2, 1, 2},
+            {1, 1, 1, 1}, {1, 1, 1, 2}, {1, 1, 1, 3}, {1, 1, 1, 4}};
+}
+
+struct TableRow {
+    std::string label, layer;
+    double min, max, mean, meanF;
+    std::string minCell, maxCell;
+};
+
+std::vector<std::string> linesOf(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+std::vector<TableRow> rowsOf(const std::vector<std::string>& lines) {
+    std::vector<TableRow> rows;
+    for (size_t k = 4; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        if (l.size() < 80) continue;
+        auto number = [&](size_t column) { return std::strtod(l.substr(column - 1, 10).c_str(), nullptr); };
+        rows.push_back({l.substr(0, 3), l.substr(3, 5), number(11), number(35), number(59), number(71), l.substr(22, 10),
+                        l.substr(46, 10)});
+    }
+    return rows;
+}
+
+class FieldComparison : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(16);
+        TLV::resetModelStructure();
+        auto& m = TLV::STRUCTURE.magnify;
+        m[0] = 1;
+        m[199 + 1 - 1] = 1;               // magnifier 1 active
+        m[594 + 6 - 1] = 1;               // from main layer 1
+        m[595 + 6 - 1] = 2;               // to main layer 2
+        m[298 + 3 - 1] = 2;               // two of its layers to a main layer
+        m[1189 + 3 - 1] = 4;              // its four layers
+        COMPARE::COMPARESTATE.elements = kCells;
+        define(ARR::topology, topologyOf(model()), 12, kCells);
+    }
+    void define(const std::string& name, const std::vector<float>& values, int32_t d1, int32_t d2 = 0) {
+        int32_t status = 0, index = 0;
+        if (const int32_t there = MEMNR(name); there != 0) MEMDEL(there, status);
+        MEMDEF(name, MEMORYMOD::kReal, 4, d1, d2, 0, 0, index, status);
+        ASSERT_EQ(status, 0) << name;
+        MEMWTR(index, values, status);
+        ASSERT_EQ(status, 0) << name;
+    }
+    // Runs the comparison of the two arrays (command-line mode: no box).
+    int32_t compare(const std::string& name1, const std::string& name2, bool commandLine = true) {
+        std::vector<float> t(12 * kCells), a(kCells), b(kCells);
+        int32_t status = 0;
+        COMPARE::TLCOMPUP("proj1", "proj2", name1, name2, t, a, b, commandLine, status);
+        return status;
+    }
+    fs::path table(const std::string& name) { return projectFolder("geoout") / "result" / (name + ".cmp"); }
+};
+
+TEST_F(FieldComparison, FieldsHalfAMetreApartGiveOneHalfInEveryRowOfEveryBlock) {
+    const std::vector<float> f = {10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f, 16.0f, 17.0f};
+    std::vector<float> fc;
+    for (const float v : f) fc.push_back(v - 0.5f);
+    define("h_20200701", f, kCells);
+    define("hc20200701", fc, kCells);
+    ASSERT_EQ(compare("h_20200701", "hc20200701"), 0);
+    const std::vector<std::string> lines = linesOf(table("h_20200701"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Comparison proj1 and proj2, file: h_20200701 in m NHN     ");
+    EXPECT_EQ(lines[2], "Lupe MGWL  min(f-fc)      at       max(f-fc)      at       avg(f-fc)   avg(f)");
+    const std::vector<TableRow> rows = rowsOf(lines);
+    // Blocks in the order main grid, magnifier, all grids: their layers
+    // and sum rows.
+    std::vector<std::string> order;
+    for (const auto& r : rows) order.push_back(r.label + r.layer);
+    EXPECT_EQ(order, (std::vector<std::string>{" 0     1", " 0     2", " 0   sum", " 1     1", " 1     2", " 1     3",
+                                               " 1     4", " 1   sum", "all    1", "all    2", "all  sum"}));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label + r.layer);
+        EXPECT_DOUBLE_EQ(r.min, 0.5);
+        EXPECT_DOUBLE_EQ(r.max, 0.5);
+        EXPECT_DOUBLE_EQ(r.mean, 0.5);
+    }
+    // The means of f by hand: main layer 1 of all grids holds the main
+    // grid's 10 and 11 and the magnifier's layers 1 and 2 (14, 15).
+    EXPECT_DOUBLE_EQ(rows[8].meanF, (10.0 + 11.0 + 14.0 + 15.0) / 4.0);
+    EXPECT_DOUBLE_EQ(rows[9].meanF, (12.0 + 13.0 + 16.0 + 17.0) / 4.0);
+    EXPECT_DOUBLE_EQ(rows[10].meanF, 13.5);
+    // Equal differences: the minimum names the first cell in topology
+    // order, the maximum the last.
+    EXPECT_EQ(rows[2].minCell, " 0  1  1 1");
+    EXPECT_EQ(rows[2].maxCell, " 0  2  1 2");
+    EXPECT_EQ(rows[10].maxCell, " 1  1  1 4");
+    const COMPARE::CompareSummary& s = COMPARE::lastComparison();
+    EXPECT_EQ(s.count, kCells);
+    EXPECT_DOUBLE_EQ(s.minimum, 0.5);
+    EXPECT_DOUBLE_EQ(s.maximum, 0.5);
+    EXPECT_DOUBLE_EQ(s.meanDifference, 0.5);
+    // The arrays themselves are not changed.
+    std::vector<float> back(kCells);
+    int32_t status = 0;
+    MEMRDR(MEMNR("h_20200701"), back, status);
+    EXPECT_EQ(back, f);
+}
+
+TEST_F(FieldComparison, TheCellsOfRunOneThatHoldNoHeadAreLeftOut) {
+    // Head exactly 0.1 above the bottom counts, just below does not; kf of
+    // exactly 1e-7 drops the cell, a thickness of exactly 0.011 keeps it.
+    std::vector<Row> rows = model();
+    rows[0].bottom = 9.9f;        // 10 is bottom + 0.1: kept
+    rows[1].bottom = 10.95f;      // 11 below bottom + 0.1: dropped
+    rows[2].kf = 1.0e-7f;         // dropped
+    rows[3].thickness = 0.011f;   // kept
+    rows[4].thickness = 0.0105f;  // dropped
+    define(ARR::topology, topologyOf(rows), 12, kCells);
+    define("h_365", {10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f, 16.0f, 17.0f}, kCells);
+    // Run 2 without a value in the last cell.
+    define("hc365", {9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, -1.0e38f}, kCells);
+    ASSERT_EQ(compare("h_365", "hc365"), 0);
+    const COMPARE::CompareSummary& s = COMPARE::lastComparison();
+    EXPECT_EQ(s.count, 4);  // cells 1, 4, 6 and 7
+    EXPECT_DOUBLE_EQ(s.minimum, 1.0);
+    EXPECT_DOUBLE_EQ(s.maximum, 7.0);
+    EXPECT_DOUBLE_EQ(s.meanDifference, (1.0 + 4.0 + 6.0 + 7.0) / 4.0);
+    EXPECT_DOUBLE_EQ(s.meanValue, (10.0 + 13.0 + 15.0 + 16.0) / 4.0);
+}
+
+TEST_F(FieldComparison, UnitsOfDensitiesAndFlowsAndACancelThatIsNotRemembered) {
+    // Densities of 1 and 0.5 g/m3 compared in mg/l; the heads of both runs
+    // wet except run 2's in the first cell.
+    define("h_20200701", std::vector<float>(kCells, 20.0f), kCells);
+    std::vector<float> heads2(kCells, 20.0f);
+    heads2[0] = 0.005f;
+    define("hc20200701", heads2, kCells);
+    define("r_20200701", std::vector<float>(kCells, 1.0e-3f), kCells);
+    define("rc20200701", std::vector<float>(kCells, 0.5e-3f), kCells);
+    // The first time the unit is cancelled: no table, status 0.
+    cancel();
+    ASSERT_EQ(compare("r_20200701", "rc20200701"), 0);
+    EXPECT_FALSE(fs::exists(table("r_20200701")));
+    EXPECT_EQ(COMPARE::COMPARESTATE.concentrationUnit, 0);
+    // Asked again: \xB5g/l, a million to the stored kg/m3.
+    select(1082, 4);
+    ok();
+    ASSERT_EQ(compare("r_20200701", "rc20200701"), 0);
+    const COMPARE::CompareSummary& s = COMPARE::lastComparison();
+    EXPECT_EQ(FIXEDTEXT::trimRight(s.unit), "\xB5g/l");
+    EXPECT_EQ(s.count, kCells - 1);
+    EXPECT_NEAR(s.minimum, 500.0, 1e-3);
+    EXPECT_NEAR(s.maximum, 500.0, 1e-3);
+    EXPECT_NEAR(s.meanValue, 1000.0, 1e-3);
+    // Remembered now: no dialog the next time.
+    ASSERT_EQ(compare("r_20200701", "rc20200701"), 0);
+    EXPECT_EQ(COMPARE::lastComparison().count, kCells - 1);
+
+    // Flows in mm/a over the cells' 100 m2, and their magnitudes averaged.
+    define("qg20200701", {-1.0e-3f, 1.0e-3f, 1.0e-3f, 1.0e-3f, 1.0e-3f, 1.0e-3f, 1.0e-3f, 1.0e-3f}, kCells);
+    define("qc20200701", std::vector<float>(kCells, 0.0f), kCells);
+    select(1082, 7);
+    ok();
+    ASSERT_EQ(compare("qg20200701", "qc20200701"), 0);
+    const double mmPerYear = 1.0e-3 / 100.0 * 3.15576e10;
+    EXPECT_NEAR(COMPARE::lastComparison().minimum, -mmPerYear, mmPerYear * 1e-6);
+    EXPECT_NEAR(COMPARE::lastComparison().meanValue, mmPerYear, mmPerYear * 1e-6);
+    const std::vector<std::string> lines = linesOf(table("qg20200701"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(lines[2].ends_with("avg(|f|)"));
+}
+
+TEST_F(FieldComparison, ArraysThatDoNotFitTheTopologyAndOversizedGridsAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<float> density2Heads;
+        int32_t magnifierLayers;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"run 2's heads of another length", std::vector<float>(kCells + 1, 20.0f), 4,
+         "Topology does not match with saved piezometric head:   hc20200701"},
+        {"a magnifier of 100 layers", std::vector<float>(kCells, 20.0f), 100, "at most 99 magnifiers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLV::STRUCTURE.magnify[1189 + 3 - 1] = c.magnifierLayers;
+        define("h_20200701", std::vector<float>(kCells, 20.0f), kCells);
+        define("hc20200701", c.density2Heads, static_cast<int32_t>(c.density2Heads.size()));
+        define("rx20200701", std::vector<float>(kCells, 1.0f), kCells);
+        define("rc20200701", std::vector<float>(kCells, 1.0f), kCells);
+        EXPECT_GT(compare("rx20200701", "rc20200701"), 0);
+        ASSERT_FALSE(boxTexts().empty());
+        EXPECT_NE(boxTexts().back().find(c.message), std::string::npos) << boxTexts().back();
+        EXPECT_FALSE(fs::exists(table("rx20200701")));
+    }
+}
+
+TEST_F(FieldComparison, TheBoxOfTheMenuShowsTheOverallFigures) {
+    define("h_20200701", {10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f, 16.0f, 17.0f}, kCells);
+    define("hc20200701", {9.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f, 16.0f, 18.0f}, kCells);
+    ASSERT_EQ(compare("h_20200701", "hc20200701", false), 0);
+    ASSERT_FALSE(boxTexts().empty());
+    const std::string box = boxTexts().back();
+    EXPECT_NE(box.find("min(f-fc) >= -1.000E+00 m NHN"), std::string::npos) << box;
+    EXPECT_NE(box.find("at  1   1   1  4"), std::string::npos) << box;
+    EXPECT_NE(box.find("max(f-fc) <=  1.000E+00 m NHN"), std::string::npos) << box;
+    EXPECT_NE(box.find("details: h_20200701.cmp"), std::string::npos) << box;
+}
+
+}  // namespace

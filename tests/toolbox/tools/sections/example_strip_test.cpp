@@ -1,0 +1,201 @@
+// The groundwater surface of a one-row model run by the engine against the
+// closed form: an unconfined strip of 20 cells of 10 m in one row (bottom
+// 0 m, top 40 m), kf 5e-4 m/s, between fixed heads of 30 m given to its
+// first and 20 m to its last cell, which hold them at the strip's outer
+// faces, run from 1 January to 1 March 2020 (far longer than the strip
+// needs to settle) and its heads saved on 1 March. Steady unconfined flow
+// between two fixed heads follows the Dupuit parabola, h(x)^2 = 30^2 -
+// (30^2 - 20^2) (x - 1000) / 200 between the faces at 1000 and 1200. The
+// section of "Sections h" along the row, drawn by the contour map tool
+// through its dialogs, passes through the saved head of every crossed cell
+// (the saved array read here from its file) at the middle of the cell's
+// piece, those heads lie on the parabola at the cell centres within 5 mm
+// (the cell scheme's error on cells of 10 m, 2 mm at the low end where
+// the parabola bends most),
+// and its entry edge is 1.5 h1 - 0.5 h2, the line of the first two heads
+// carried on by half a cell, which meets the parabola's 30 m at the face
+// within the parabola's bend over that reach (its second difference is 6
+// mm a cell).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "contour_install.h"
+#include "example_tool_fixture.h"
+#include "fixedtext.h"
+#include "geocut.h"
+#include "geoisol.h"
+#include "geoisol_services.h"
+#include "line_file_reader.h"
+#include "sections_install.h"
+#include "whole_run_project.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace EXAMPLEPROJECT;
+
+constexpr int kCells = 20;
+constexpr double kX0 = 1000.0, kY0 = 2000.0, kWidth = 10.0;
+
+double closedForm(double x) {
+    return std::sqrt(30.0 * 30.0 - (30.0 * 30.0 - 20.0 * 20.0) * (x - 1000.0) / 200.0);
+}
+
+// The strip written in place of the example's model (its tables, and the
+// magnifier's, gone), as the model "example".
+bool strip(const fs::path& folder, std::string& error) {
+    const fs::path data = folder / "talveron" / "example" / "data";
+    std::error_code ec;
+    fs::remove_all(folder / "talveron", ec);
+    bool ok = writeProjectFiles(folder, "example", 64);
+    ok &= writeTable(data / "example.dbf", controlFields(),
+                     {
+                         {"#run", "", "", "", "", "", "", ""},
+                         {"#time-unit", "", "", "calendar", "", "", "", ""},
+                         {"#beginn", "j", "20200101", "", "", "", "", ""},
+                         {"#end", "", "20200301", "", "", "", "", ""},
+                         {"#dtmax", "", "", "", "", "30", "", ""},
+                         {"#smaske", "r", "", "", "", "", "", "the saved heads"},
+                         {"#iterat", "", "", "", "500", "", "", ""},
+                         {"#epsg", "", "", "", "", "1", "-7", ""},
+                         {"#parame", "r", "", "", "", "", "", ""},
+                         {"#dimens", "", "", "", "", "", "", ""},
+                         {"#rast-d", "r", "", "", "", "", "", ""},
+                         {"#rabe-d", "r", "", "", "", "", "", ""},
+                     });
+    ok &= writeTable(data / "examsmas.dbf",
+                     {{"DATUM", 'D', 8, 0},
+                      {"QS", 'N', 1, 0},
+                      {"QG", 'N', 1, 0},
+                      {"QR", 'N', 1, 0},
+                      {"QF", 'N', 1, 0},
+                      {"QW", 'N', 1, 0},
+                      {"COM", 'C', 20, 0}},
+                     {{"20200301", "1", "1", "1", "1", "1", ""}});
+    ok &= writeParameterTable(data / "exampar0.dbf", "0", kCells, 1, 1, kX0, kY0, kWidth, [](int, int, int) {
+        Cell c;
+        c.bottom = 0.0;
+        c.thickness = 40.0;
+        c.kf = 5.0;
+        c.kfExponent = -4;
+        c.head = 25.0;
+        c.ne = 0.2;
+        c.ns = 0.2;
+        c.s0 = 1.0;
+        c.s0Exponent = -5;
+        return c;
+    });
+    std::vector<Row> nodes, values;
+    for (const auto& [is, h] : std::vector<std::pair<int, const char*>>{{1, "30.0"}, {kCells, "20.0"}}) {
+        nodes.push_back({"rnd", "", std::to_string(is), "1", "1", "1", "h", "k"});
+        values.push_back({"rnd", "", std::to_string(is), "1", "1", "20200101", "", "", h});
+    }
+    ok &= writeTable(data / "examrast.dbf", boundaryNodeFields(), nodes);
+    ok &= writeTable(data / "examrabe.dbf", boundaryValueFields(), values);
+    // The folder of the contour map tool's files (the section's encodings).
+    fs::create_directories(folder / "isoline", ec);
+    if (!ok) error = "the strip's tables could not be written";
+    return ok;
+}
+
+class StripSection : public ExampleToolFixture {
+  protected:
+    fs::path theRun(std::string& error) override {
+        return EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "strip_run", strip, error);
+    }
+    void SetUp() override {
+        ExampleToolFixture::SetUp();
+        CONTOUR::install();
+        SECTIONS::install();
+        GEOISOL::toolServices().isopcut = trace;
+    }
+    void TearDown() override {
+        GEOISOL::toolServices().isopcut = nullptr;
+        ExampleToolFixture::TearDown();
+    }
+    static void trace(double, double, double, double, std::span<double> x, std::span<double> y, int32_t& points,
+                      std::string& name, int32_t& status) {
+        x[0] = kX0 + 2.0;
+        x[1] = kX0 + kCells * kWidth - 2.0;
+        y[0] = y[1] = kY0 + 5.0;
+        points = 2;
+        name = FIXEDTEXT::fit(" ", 64);
+        status = 0;
+    }
+};
+
+TEST_F(StripSection, TheGroundwaterSurfaceOfTheEngineRunFollowsTheClosedForm) {
+    const int32_t file = position("h", "h_202003.01");
+    ASSERT_GT(file, 0) << "the run saved no heads on 1 March";
+    select(1082, GEOISOL::kHeadSections);
+    ok();
+    select(1053, file);
+    ok();
+    pressLabelled("no");  // a model of 200 m: not in centimetres
+    ok();                 // the whole model
+    cancel();  // no labels
+    type(1002, "1");
+    ok();  // one layer: the groundwater surface without a question
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "strip.lin");
+    ok();
+    ok();      // the window and exaggeration as they are
+    cancel();  // the save box: done
+    cancel();  // the kind menu: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    std::string shown;
+    for (const auto& d : window().shownDialogs) {
+        shown += d.caption + ": ";
+        for (const auto& c : d.controls) {
+            shown += std::to_string(c.layout.id) + "=" + c.text + ";";
+            for (const std::string& i : c.items) shown += i + ",";
+        }
+        shown += " | ";
+    }
+    ASSERT_EQ(status, 0) << shown << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(window().scriptDone());
+
+    // The saved heads, read from the array file: little-endian reals after
+    // the header record of 1024 bytes, one per cell in the row's order.
+    std::ifstream in(project_ / "save" / "h_202003.01", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 1024u + 4 * kCells);
+    std::vector<float> saved(kCells);
+    std::memcpy(saved.data(), bytes.data() + 1024, 4 * kCells);
+    for (int i = 0; i < kCells; ++i)
+        EXPECT_NEAR(saved[static_cast<size_t>(i)], closedForm(kX0 + kWidth * (i + 0.5)), 5e-3) << "cell " << i + 1;
+
+    fs::path lin;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "strip.lin") lin = e.path();
+    ASSERT_FALSE(lin.empty());
+    const std::vector<LineElement> h = lineFileLayer(readLineFile(lin.string()), "h");
+    ASSERT_EQ(h.size(), 1u) << "one line: the heads change by at most 0.6 m a cell, below the jump of 2 m";
+    const LineElement& line = h[0];
+    // Points: the entry edge, the middle of each piece, the exit edge.
+    ASSERT_EQ(line.x.size(), static_cast<size_t>(kCells) + 2);
+    const double first = kX0 + 2.0, last = kX0 + kCells * kWidth - 2.0;
+    EXPECT_NEAR(line.x.front(), first, 2e-3);
+    EXPECT_NEAR(line.y.front(), 1.5 * saved[0] - 0.5 * saved[1], 2e-3);
+    EXPECT_NEAR(line.y.front(), closedForm(kX0), 1e-2);  // the line carried on to the strip's end
+    for (int i = 0; i < kCells; ++i) {
+        const double from = std::max(first, kX0 + kWidth * i), to = std::min(last, kX0 + kWidth * (i + 1));
+        EXPECT_NEAR(line.x[static_cast<size_t>(i) + 1], (from + to) / 2.0, 2e-3) << i;
+        EXPECT_NEAR(line.y[static_cast<size_t>(i) + 1], saved[static_cast<size_t>(i)], 1e-3) << i;
+    }
+    EXPECT_NEAR(line.x.back(), last, 2e-3);
+    EXPECT_NEAR(line.y.back(), saved[kCells - 1], 1e-3);
+    // At the cell centres the line holds the closed form.
+    for (int i = 1; i + 1 < kCells; ++i)
+        EXPECT_NEAR(line.y[static_cast<size_t>(i) + 1], closedForm(kX0 + kWidth * (i + 0.5)), 5e-3) << i;
+}
+
+}  // namespace

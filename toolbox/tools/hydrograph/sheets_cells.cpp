@@ -1,0 +1,90 @@
+// The branch of the batch driver for the lists of partial densities at
+// model cells (layout 3): the rows' series keys, group sheets of up to
+// eight cells and the single sheets of the other rows, drawn by TLVGRAFN.
+#include <algorithm>
+
+#include "arrays.h"
+#include "sheet_batch.h"
+#include "tlvgraf.h"
+
+namespace HYDROGRAPH::SHEETBATCH {
+
+bool layoutThree(Batch& b, const SheetList& list, int32_t& status) {
+    SheetState& st = sheets();
+    SheetValues& v = st.values;
+    v.ext = FIXEDTEXT::fit(b.ext, 4);
+    const size_t n = static_cast<size_t>(b.n);
+    NamedReals densities;
+    if (!loadReals(ARR::geoeigt, densities, status)) return false;
+    const auto copy = [&](int32_t series, float* into) {
+        for (size_t t = 0; t < n; ++t) into[t] = densities.at(series, 1, static_cast<int32_t>(t) + 1);
+    };
+    const auto lower = [](std::string text, size_t count) {
+        for (size_t c = 0; c < std::min(count, text.size()); ++c)
+            if (text[c] >= 'A' && text[c] <= 'Z') text[c] = static_cast<char>(text[c] - 'A' + 'a');
+        return text;
+    };
+    // The census: every row's key and sheet name.
+    struct Entry {
+        size_t record;
+        std::string key, group;
+    };
+    std::vector<Entry> entries;
+    Groups groups;
+    for (size_t r = 0; r < list.records.size(); ++r) {
+        if (templateRow(list, list.records[r])) continue;
+        std::string key;
+        if (!rowKey(list, r, key, status)) return false;
+        const std::string group = list.has("namegang") ? FIXEDTEXT::trimRight(list.text(list.records[r], "namegang")) : "";
+        entries.push_back({r, key, group});
+        groups.count(group);
+    }
+    groups.keep();
+    // The group sheets: every series whose name is the key (its first 12
+    // characters) of a row of the group, up to eight.
+    b.written = 0;
+    for (size_t g = 0; g < groups.names.size(); ++g) {
+        const std::string& group = groups.names[g];
+        bool usable = true;
+        if (!groupValues(b, list, groups, g, true, usable, status)) return false;
+        if (!usable) continue;
+        int32_t k = 0;
+        for (const Entry& e : entries) {
+            if (e.group != group) continue;
+            const std::string key = lower(FIXEDTEXT::fit(e.key.substr(0, 12), 16), 16);
+            v.name = key;
+            for (size_t m = 0; m < b.series.size() && k < 8; ++m) {
+                if (b.series[m] != key) continue;
+                ++k;
+                copy(static_cast<int32_t>(m) + 1, b.matrix.data() + static_cast<size_t>(k - 1) * n);
+                b.curveNames[static_cast<size_t>(k - 1)] = key;
+            }
+        }
+        if (k == 0) continue;
+        st.displayName = group;
+        TLVGRAFN(st.displayName, b.curveNames, b.times, b.matrix, k, b.n, 6, b.densityUnit, b.written, status);
+        if (status != 0) return false;
+        b.after(groups.counts[g]);
+    }
+    // The single-row sheets: the first series of the row's key.
+    b.written = 0;
+    for (const Entry& e : entries) {
+        if (groups.kept(e.group)) continue;
+        const std::string key = lower(e.key, 3);
+        const auto at = std::find(b.series.begin(), b.series.end(), key);
+        if (at == b.series.end()) continue;
+        bool usable = true;
+        if (!rowValues(list, e.record, true, usable, status)) return false;
+        if (!usable) continue;
+        v.name = key;
+        st.displayName = e.group.empty() ? key : e.group;
+        copy(static_cast<int32_t>(at - b.series.begin()) + 1, b.flows.data());
+        b.curveNames[0] = key;
+        TLVGRAFN(st.displayName, b.curveNames, b.times, b.flows, 1, b.n, 6, b.densityUnit, b.written, status);
+        if (status != 0) return false;
+        b.after(1);
+    }
+    return true;
+}
+
+}  // namespace HYDROGRAPH::SHEETBATCH

@@ -1,0 +1,420 @@
+// The coupling tables and shapefiles of the pit-lake coupling: PARA (the
+// elements in the lake), check (the active elements with their coupling
+// values), RAST (the lake and its boundary-node records) and paraorig (the
+// active elements' geometry).
+//
+// Each output is written under a temporary name in the data folder and
+// renamed over its final name only when every column, record and shape was
+// written. The real columns are made as wide as their values need; a value
+// wider than a key or text column is refused with a message, and a
+// failed attribute or shape write, a failed create or a failed rename
+// removes the temporary files, keeps the first failure and leaves an
+// earlier output as it was.
+
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "pitcoupling.h"
+#include "routine.h"
+#include "tlv_files.h"
+#include "tlv_screen.h"
+#include "tlv_settings.h"
+
+namespace PITCOUPLING {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+void boxCut(const std::string& text) {
+    TLV::DAFFIRM(text.substr(0, std::min<size_t>(80, text.size())), 1);
+}
+
+// The widest numeric column of a dBase table.
+constexpr int kWidestNumber = 19;
+
+struct Column {
+    const char* name;
+    DBFFieldType type;
+    int width, decimals;
+};
+
+// A value of one cell of a record: nothing (blank), a whole number, a real
+// or a text.
+using Value = std::variant<std::monostate, int32_t, double, std::string>;
+
+// The text a value takes in its column; false when it is wider.
+bool fits(const Column& c, const Value& v, std::string& shown) {
+    char b[64];
+    if (const auto* i = std::get_if<int32_t>(&v)) {
+        std::snprintf(b, sizeof b, "%d", *i);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        if (!std::isfinite(*d)) {
+            shown = "nan";
+            return false;
+        }
+        std::snprintf(b, sizeof b, "%.*f", c.decimals, *d);
+    } else if (const auto* t = std::get_if<std::string>(&v)) {
+        shown = *t;
+        return static_cast<int>(FIXEDTEXT::trimRight(*t).size()) <= c.width;
+    } else {
+        return true;
+    }
+    shown = b;
+    return static_cast<int>(shown.size()) <= c.width;
+}
+
+// One output: the table and, for all but RAST, its shapefile.
+class CouplingOutput {
+  public:
+    CouplingOutput(std::string target, bool shapes) : target_(std::move(target)), shapes_(shapes) {
+        static int32_t counter = 0;
+        const fs::path t(target_);
+        // shapelib cuts the name at its last point: the temporary base has none.
+        base_ = (t.parent_path() / (t.stem().string() + "_writing_" + std::to_string(static_cast<long>(getpid())) +
+                                    "_" + std::to_string(++counter)))
+                    .string();
+        if (shapes_) shp_ = SHPCreate(base_.c_str(), SHPT_POLYGONZ);
+        dbf_ = DBFCreate(base_.c_str());
+    }
+    ~CouplingOutput() { discard(); }
+    CouplingOutput(const CouplingOutput&) = delete;
+    CouplingOutput& operator=(const CouplingOutput&) = delete;
+
+    bool created() const { return dbf_ != nullptr && (!shapes_ || shp_ != nullptr); }
+
+    bool columns(const std::vector<Column>& list) {
+        columns_ = list;
+        for (const Column& c : list)
+            if (DBFAddField(dbf_, c.name, c.type, c.width, c.decimals) < 0) return failed("column " + std::string(c.name));
+        return true;
+    }
+    // One record: a value per column (blank values are left blank).
+    bool record(const std::vector<Value>& values) {
+        const int row = records_;
+        bool any = false;
+        for (size_t k = 0; k < columns_.size() && k < values.size(); ++k) {
+            const Column& c = columns_[k];
+            const Value& v = values[k];
+            std::string shown;
+            if (!fits(c, v, shown)) {
+                refused_ = true;
+                return failed(std::string(english() ? "the value " : "der Wert ") + FIXEDTEXT::trimRight(shown) +
+                              (english() ? " does not fit the column " : " passt nicht in die Spalte ") + c.name +
+                              (english() ? " (width " : " (Breite ") + std::to_string(c.width) + ")");
+            }
+            int ok = 1;
+            const int col = static_cast<int>(k);
+            if (const auto* i = std::get_if<int32_t>(&v)) ok = DBFWriteIntegerAttribute(dbf_, row, col, *i);
+            else if (const auto* d = std::get_if<double>(&v)) ok = DBFWriteDoubleAttribute(dbf_, row, col, *d);
+            else if (const auto* t = std::get_if<std::string>(&v))
+                ok = DBFWriteStringAttribute(dbf_, row, col, FIXEDTEXT::fit(*t, static_cast<size_t>(c.width)).c_str());
+            else
+                continue;
+            any = true;
+            if (!ok) return failed("record " + std::to_string(row + 1) + ", column " + c.name);
+        }
+        if (!any && !columns_.empty() && !DBFWriteNULLAttribute(dbf_, row, 0))
+            return failed("record " + std::to_string(row + 1));
+        ++records_;
+        return true;
+    }
+    // The outline of an element as a closed ring at its bottom.
+    bool outline(const PitElement& p) {
+        const double hx = p.dx / 2.0, hy = p.dy / 2.0;
+        double x[5] = {p.xc - hx, p.xc - hx, p.xc + hx, p.xc + hx, p.xc - hx};
+        double y[5] = {p.yc - hy, p.yc + hy, p.yc + hy, p.yc - hy, p.yc - hy};
+        double z[5];
+        for (double& v : z) v = p.zbot;
+        SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, x, y, z);
+        if (o == nullptr) return failed("shape " + std::to_string(shapesWritten_ + 1));
+        const int at = SHPWriteObject(shp_, -1, o);
+        SHPDestroyObject(o);
+        if (at < 0) return failed("shape " + std::to_string(shapesWritten_ + 1));
+        ++shapesWritten_;
+        return true;
+    }
+    // Closes the files and puts them in place.
+    bool commit() {
+        close();
+        if (shapes_ && shapesWritten_ != records_) return failed("shapes");
+        const std::string stem = target_.substr(0, target_.size() - 4);
+        std::error_code ec;
+        std::vector<const char*> ends = {".dbf"};
+        if (shapes_) ends = {".dbf", ".shx", ".shp"};
+        for (const char* e : ends) {
+            fs::rename(base_ + e, stem + e, ec);
+            if (ec) return failed(std::string("rename to ") + stem + e);
+        }
+        done_ = true;
+        return true;
+    }
+    const std::string& problem() const { return problem_; }
+    bool refused() const { return refused_; }
+
+  private:
+    bool failed(const std::string& what) {
+        if (problem_.empty()) problem_ = what;
+        return false;
+    }
+    void close() {
+        if (shp_ != nullptr) SHPClose(shp_);
+        if (dbf_ != nullptr) DBFClose(dbf_);
+        shp_ = nullptr;
+        dbf_ = nullptr;
+    }
+    void discard() {
+        close();
+        if (done_) return;
+        std::error_code ec;
+        for (const char* e : {".shp", ".shx", ".dbf"}) fs::remove(base_ + e, ec);
+    }
+
+    std::string target_, base_;
+    bool shapes_ = false;
+    SHPHandle shp_ = nullptr;
+    DBFHandle dbf_ = nullptr;
+    std::vector<Column> columns_;
+    int records_ = 0, shapesWritten_ = 0;
+    std::string problem_;
+    bool refused_ = false;
+    bool done_ = false;
+};
+
+// The local-grid column: numeric of width 2 with two-character magnifier
+// codes, else one character.
+Column lupeColumn() {
+    return TLVDATA.lupewidth == 2 ? Column{"LUPE", FTInteger, 2, 0} : Column{"LUPE", FTString, 1, 0};
+}
+Value lupeValue(int32_t lgrid) {
+    static constexpr char kCodes[] = "123456789abcdefghijklmnopqrstuv";
+    if (TLVDATA.lupewidth == 2) return lgrid;
+    if (TLVDATA.lupewidth != 1 || lgrid == 0) return std::string(" ");
+    // A number without a character does not fit the column.
+    if (lgrid < 1 || lgrid > 31) return std::to_string(lgrid);
+    return std::string(1, kCodes[lgrid - 1]);
+}
+
+// The real columns as wide as their values need (an area of a cell of
+// 100 m is 10000.00, a Gauss-Krueger easting with its zone 4591050.000);
+// the key and text columns keep their widths, and a value wider than one
+// of them is refused.
+void widened(std::vector<Column>& list, const std::vector<std::vector<Value>>& records) {
+    for (size_t k = 0; k < list.size(); ++k) {
+        Column& c = list[k];
+        if (c.type != FTDouble) continue;
+        for (const auto& r : records) {
+            if (k >= r.size()) continue;
+            const auto* d = std::get_if<double>(&r[k]);
+            if (d == nullptr || !std::isfinite(*d)) continue;
+            char b[64];
+            const int n = std::snprintf(b, sizeof b, "%.*f", c.decimals, *d);
+            if (n > c.width && n <= kWidestNumber) c.width = n;
+        }
+    }
+}
+
+Value real(float v) {
+    return static_cast<double>(v);
+}
+
+// The data folder path of the output.
+bool pathOf(const char* name, std::string& path, int32_t& status) {
+    std::string folder;
+    if (!TLV::folderOf("geodbs", folder, status)) return false;
+    path = folder + FIXEDTEXT::trimRight(data().options.prefix) + name;
+    return true;
+}
+
+// The elements from the last to the first that meet the condition.
+template <typename Condition>
+std::vector<int32_t> rowsOf(Condition condition) {
+    std::vector<int32_t> rows;
+    const std::vector<PitElement>& el = data().elements;
+    for (size_t e = el.size(); e-- > 0;)
+        if (el[e].lgrid >= 0 && condition(el[e])) rows.push_back(static_cast<int32_t>(e + 1));
+    return rows;
+}
+
+using RowValues = std::vector<Value> (*)(const PitElement&, int32_t, bool&);
+
+// The common sequence of a writer; status above 0 after a failure, its
+// message shown.
+void writeOutput(const char* name, bool shapes, std::vector<Column> list,
+                 const std::vector<std::vector<Value>>& records, const std::vector<int32_t>& shapeRows,
+                 bool conversionFailed, int32_t& status) {
+    status = 0;
+    widened(list, records);
+    std::string path;
+    if (!pathOf(name, path, status)) {
+        if (status <= 0) status = 1;
+        CATERR("writepara");
+        return;
+    }
+    CouplingOutput out(path, shapes);
+    if (!out.created()) {
+        boxCut("Error during attempt to create " + path);
+        status = 1;
+        CATERR("writepara");
+        return;
+    }
+    bool ok = out.columns(list);
+    for (size_t r = 0; ok && r < records.size(); ++r) ok = out.record(records[r]);
+    for (size_t r = 0; ok && shapes && r < shapeRows.size(); ++r)
+        ok = out.outline(data().elements[static_cast<size_t>(shapeRows[r] - 1)]);
+    if (ok && conversionFailed) ok = false;
+    if (ok) ok = out.commit();
+    if (!ok) {
+        const std::string what = conversionFailed && out.problem().empty()
+                                     ? std::string(english() ? "a conductivity that cannot be split"
+                                                             : "eine Leitf\xE4higkeit, die sich nicht zerlegen l\xE4sst")
+                                     : out.problem();
+        TLV::DAFFIRM(english() ? "The file " + path + " is not written: " + what + "."
+                               : "Die Datei " + path + " wird nicht geschrieben: " + what + ".",
+                     1);
+        status = 1;
+        CATERR("writepara");
+        return;
+    }
+    boxCut("File " + path + " successfully written.");
+}
+
+std::vector<Column> paraColumns(size_t count) {
+    std::vector<Column> c = {lupeColumn(),           {"IS", FTInteger, 3, 0}, {"JZ", FTInteger, 3, 0},
+                             {"MG", FTInteger, 2, 0}, {"ZU", FTDouble, 7, 2},  {"M1", FTDouble, 6, 2},
+                             {"KF1", FTDouble, 3, 1}, {"KE1", FTInteger, 3, 0}, {"IDX", FTDouble, 12, 1}};
+    c.resize(count);
+    return c;
+}
+
+}  // namespace
+
+bool splitConductivity(float value, float& mantissa, int32_t& exponent) {
+    mantissa = 0.0f;
+    exponent = 0;
+    if (!std::isfinite(value) || value < 0.0f) return false;
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1E", static_cast<double>(value));
+    const std::string text = b;
+    const size_t e = text.find('E');
+    if (e == std::string::npos) return false;
+    char* end = nullptr;
+    const double m = std::strtod(text.substr(0, e).c_str(), &end);
+    const long x = std::strtol(text.c_str() + e + 1, &end, 10);
+    if (end == text.c_str() + e + 1 || x < -99 || x > 99) return false;
+    mantissa = static_cast<float>(m);
+    exponent = static_cast<int32_t>(x);
+    return true;
+}
+
+void WRITECUTPARA(int32_t& status) {
+    const std::vector<int32_t> rows = rowsOf([](const PitElement& p) { return p.inlake != 0; });
+    std::vector<std::vector<Value>> records;
+    bool conversionFailed = false;
+    for (int32_t e : rows) {
+        const PitElement& p = data().elements[static_cast<size_t>(e - 1)];
+        float m = 0.0f;
+        int32_t x = 0;
+        if (!splitConductivity(p.kf, m, x)) conversionFailed = true;
+        const double idx = static_cast<double>(p.lgrid) * 100000000.0 + static_cast<double>(p.col) * 100000.0 +
+                           static_cast<double>(p.row) * 100.0 + static_cast<double>(p.layer);
+        records.push_back({lupeValue(p.lgrid), p.col, p.row, p.layer, real(p.zbot), real(p.thick), real(m), x, idx});
+    }
+    writeOutput("para.dbf", true, paraColumns(9), records, rows, conversionFailed, status);
+}
+
+void WRITEORIGPARA(int32_t& status) {
+    const std::vector<int32_t> rows = rowsOf([](const PitElement& p) { return p.active(); });
+    std::vector<std::vector<Value>> records;
+    for (int32_t e : rows) {
+        const PitElement& p = data().elements[static_cast<size_t>(e - 1)];
+        records.push_back({lupeValue(p.lgrid), p.col, p.row, p.layer, real(p.zbot), real(p.thick)});
+    }
+    writeOutput("paraorig.dbf", true, paraColumns(6), records, rows, false, status);
+}
+
+void WRITECHECKPARA(int32_t& status) {
+    const std::vector<Column> list = {lupeColumn(),           {"IS", FTInteger, 3, 0},  {"JZ", FTInteger, 3, 0},
+                                      {"MG", FTInteger, 2, 0}, {"ZU", FTDouble, 7, 2},   {"M1", FTDouble, 6, 2},
+                                      {"GEL", FTDouble, 6, 2}, {"HV", FTString, 2, 0},   {"RAND", FTInteger, 1, 0},
+                                      {"OBEN", FTInteger, 1, 0}, {"ZMIN", FTDouble, 7, 2}, {"HFL", FTDouble, 7, 2},
+                                      {"VFL", FTDouble, 7, 2}, {"IND", FTInteger, 8, 0}};
+    const std::vector<int32_t> rows = rowsOf([](const PitElement& p) { return p.active(); });
+    std::vector<std::vector<Value>> records;
+    for (int32_t e : rows) {
+        const PitElement& p = data().elements[static_cast<size_t>(e - 1)];
+        const bool v = p.vercoup != 0, h = p.horcoup != 0;
+        const std::string hv = v && h ? "hv" : v ? "v " : h ? "h " : "  ";
+        // No qualifying neighbour: the column stays blank rather than hold
+        // the marker, which no column of this width can.
+        const Value zmin = p.nbtop >= kHeightBound ? Value{} : real(p.nbtop);
+        records.push_back({lupeValue(p.lgrid), p.col, p.row, p.layer, real(p.zbot), real(p.thick), real(p.zbed), hv,
+                           std::abs(p.edge), std::abs(p.upper), zmin, h ? real(p.hlength) : Value{},
+                           v ? real(p.varea) : Value{}, e});
+    }
+    writeOutput("check.dbf", true, list, records, rows, false, status);
+}
+
+void WRITERAST(int32_t& status) {
+    const Options& o = data().options;
+    const std::vector<Column> list = {
+        {"NAME", FTString, 3, 0}, lupeColumn(),           {"IS", FTInteger, 3, 0},    {"JZ", FTInteger, 3, 0},
+        {"MG", FTInteger, 2, 0},  {"ART", FTString, 1, 0}, {"STEU", FTString, 1, 0},  {"ZEIT", FTString, 1, 0},
+        {"QMIN", FTDouble, 6, 3}, {"QMINE", FTInteger, 2, 0}, {"QMAX", FTDouble, 6, 3}, {"QMAXE", FTInteger, 2, 0},
+        {"HMIN", FTDouble, 6, 1}, {"HMAX", FTDouble, 6, 1}, {"LA", FTDouble, 6, 1},   {"KFK", FTDouble, 3, 1},
+        {"KEK", FTInteger, 3, 0}, {"D_R", FTDouble, 6, 1}, {"FL", FTDouble, 8, 1},    {"SOHLE", FTDouble, 6, 1},
+        {"BILG", FTString, 8, 0}, {"X", FTDouble, 11, 3},    {"Y", FTDouble, 11, 3},
+        {"NAME_EXT", FTString, 16, 0}, {"COM", FTString, 20, 0}};
+    const std::string name = o.prefix.substr(0, 3);
+    float m = 0.0f;
+    int32_t x = 0;
+    const bool split = splitConductivity(o.kfcolm, m, x);
+    std::vector<std::vector<Value>> records;
+    std::vector<Value> lake(list.size());
+    lake[0] = name;
+    lake[5] = std::string("s");
+    lake[6] = std::string("q");
+    lake[7] = std::string("s");
+    records.push_back(lake);
+    for (int32_t e : rowsOf([](const PitElement& p) { return p.vercoup != 0 || p.horcoup != 0; })) {
+        const PitElement& p = data().elements[static_cast<size_t>(e - 1)];
+        for (int kind = 0; kind < 2; ++kind) {
+            if ((kind == 0 && p.vercoup == 0) || (kind == 1 && p.horcoup == 0)) continue;
+            std::vector<Value> r(list.size());
+            r[0] = name;
+            r[1] = lupeValue(p.lgrid);
+            r[2] = p.col;
+            r[3] = p.row;
+            r[4] = p.layer;
+            r[5] = std::string("s");
+            if (kind == 1) r[14] = real(p.hdist);
+            r[15] = real(m);
+            r[16] = x;
+            r[17] = real(o.dcolm);
+            r[18] = kind == 0 ? real(p.varea) : real(p.hlength);
+            r[19] = kind == 0 ? real(p.vlevel) : real(p.hbottom);
+            r[21] = p.xc;
+            r[22] = p.yc;
+            records.push_back(r);
+        }
+    }
+    writeOutput("rast.dbf", false, list, records, {}, !split, status);
+}
+
+}  // namespace PITCOUPLING
