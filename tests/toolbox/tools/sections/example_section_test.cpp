@@ -404,9 +404,8 @@ TEST_F(ExampleSection, ArrowsAndColumnNumbersOfRow31) {
     ok();
     select(1053, position("h", "h_202007.01"));
     ok();
-    ok();             // the whole model
-    select(1082, 1);  // labels: kf
-    ok();
+    ok();      // the whole model
+    cancel();  // no labels, so that the arrows show
     type(1002, "10");  // exaggeration 10
     ok();
     select(1106, 1);  // the heads of layers 1
@@ -415,7 +414,9 @@ TEST_F(ExampleSection, ArrowsAndColumnNumbersOfRow31) {
     select(1082, 2);  // the arrows in red
     ok();
     ok();  // the saved velocities
-    ok();  // spacing and length as proposed
+    type(10881, "100");  // an arrow every 100 m,
+    type(10891, "200");  // 200 m long for 1 m/d
+    ok();
     PLATFORM::Raster shown;
     look([&] { shown = PLATFORM::snapshot(); });
     window().menu(TLV::kMenuFile, 2);
