@@ -128,6 +128,7 @@ bool mouseStep(int32_t& px, int32_t& py) {
         std::string text(64, ' ');
         int32_t hits = 0;
         graphicsServices().sectionElement(x, y, text, hits);
+        if (hits != 0) MOUSE.hits[0] = hits;  // the cell a Control + left click edits
         showReadout(text);
     }
     PLATFORM::setStatusMessage(FIXEDTEXT::fit("X = " + threeDecimals(x) + " m ; Y = " + threeDecimals(y) + " m  ", 64));

@@ -318,6 +318,10 @@ struct GraphicsServices {
     void (*sectionElement)(double x, double y, std::string& text, int32_t& hits) = nullptr;
     // Lets the user choose the label field of the section view (empty: none).
     void (*chooseSectionField)(int32_t& status) = nullptr;
+    // A shapefile save after the section view has run: asks for its cells'
+    // own form and writes it (written true), or leaves the ordinary export
+    // (empty: the ordinary export).
+    void (*sectionGridShapefile)(std::string_view file, bool& written, int32_t& status) = nullptr;
     // The mode menus of the editors (empty: cancelled).
     void (*editModeMenu)(int32_t& mode, int32_t& cancel) = nullptr;
     void (*drawModeMenu)(int32_t& mode, int32_t& cancel) = nullptr;

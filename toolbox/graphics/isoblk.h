@@ -76,6 +76,9 @@ struct GraphicBlockState {
     bool graphicChanged = false;
     // The frame letter of the drawing's first element: 3 "o", 2 "i", 1 none.
     int32_t frameMark = 1;
+    // The cross-section parameter view (Geopara_xs) has run since the tool
+    // box started: a shapefile save offers its cells' own form.
+    bool sectionParametersRan = false;
 };
 extern GraphicBlockState BLOCK;
 void resetGraphicBlock();

@@ -216,8 +216,13 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         } else if (ext == "lin") {
             LINWRITE(file, x, y, maxPoints, xs, ys, capacity, status);
         } else if (ext == "shp") {
-            mapExport(kDeviceArcView, "Arcplot", source, file, buffers, status);
-            ISOLAYSET();  // the layered export cleared the layer table
+            bool written = false;
+            if (BLOCK.sectionParametersRan && graphicsServices().sectionGridShapefile != nullptr)
+                graphicsServices().sectionGridShapefile(file, written, status);
+            if (!written && status <= 0) {
+                mapExport(kDeviceArcView, "Arcplot", source, file, buffers, status);
+                ISOLAYSET();  // the layered export cleared the layer table
+            }
         } else if (ext == "dgn") {
             mapExport(kDeviceDgn, "Dgnplot", source, file, buffers, status);
             ISOLAYSET();  // the layered export cleared the layer table

@@ -273,6 +273,11 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     // the label kind of that name
     {"toolbox/tools/sections/cutlabels.cpp", "asci"},
     {"toolbox/tools/sections/geocut.cpp", "asci"},
+    // the label fields of the cross-section parameter view, named after
+    // the parameter table's fields "asci", "cola" and "colb"
+    {"toolbox/tools/sections/geoparac_labels.cpp", "asci"},
+    {"toolbox/tools/sections/geoparac_labels.cpp", "cola"},
+    {"toolbox/tools/sections/geoparac_labels.cpp", "colb"},
     // the season menu's entry "help" of the interpolation
     {"toolbox/tools/contour/isoipol.cpp", "help"},
     // the saving menu's entry "help" of the measured-values interpolation

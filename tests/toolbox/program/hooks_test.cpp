@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "geoparac.h"
 #include "isoparasw.h"
 #include "isoparrd.h"
 #include "contrlfile.h"
@@ -78,7 +79,7 @@ constexpr size_t kHook = sizeof(void*);
 // The tables hold nothing but their hooks (the graphics services also the
 // plot file devices by number; the map redraw's hooks are functions).
 static_assert(sizeof(TLV::DialogHooks) == 1 * kHook, "a hook of DialogHooks is not listed below");
-static_assert(sizeof(TLV::GraphicsServices) == 20 * kHook + sizeof(std::array<const TLV::PlotDevice*, 8>),
+static_assert(sizeof(TLV::GraphicsServices) == 21 * kHook + sizeof(std::array<const TLV::PlotDevice*, 8>),
               "a hook of GraphicsServices is not listed below");
 static_assert(sizeof(TLV::TitleServices) == 2 * kHook, "a hook of TitleServices is not listed below");
 static_assert(sizeof(COMPOSE::ViewerServices) == 5 * kHook, "a hook of ViewerServices is not listed below");
@@ -131,12 +132,13 @@ std::vector<Hook> hooks() {
               "PARAMETERS::ISOPARRD (parameter tools)"),
         built("graphicsServices.editParameter", g.editParameter, &PARAMETERS::editParameterAtMouse,
               "PARAMETERS::editParameterAtMouse (parameter tools)"),
-        waiting("graphicsServices.editSectionParameter", g.editSectionParameter,
-                "issue 99, Geopara_xs (empty: nothing)"),
-        waiting("graphicsServices.sectionElement", g.sectionElement,
-                "issue 99, Geopara_xs section element under the mouse (empty: none)"),
-        waiting("graphicsServices.chooseSectionField", g.chooseSectionField,
-                "issue 99, Geopara_xs label field (empty: none)"),
+        adapted("graphicsServices.editSectionParameter", g.editSectionParameter,
+                "PARAMETERS::ISOASCDBF on the picked cell (Geopara_xs)"),
+        adapted("graphicsServices.sectionElement", g.sectionElement, "MODGEOPARAC::GRIDXSASS (Geopara_xs)"),
+        built("graphicsServices.chooseSectionField", g.chooseSectionField, &MODGEOPARAC::SETASCIFIELD,
+              "MODGEOPARAC::SETASCIFIELD (Geopara_xs)"),
+        adapted("graphicsServices.sectionGridShapefile", g.sectionGridShapefile,
+                "MODGEOPARAC::WRITESHPFILE after the Extended/Classic choice (Geopara_xs)"),
         built("graphicsServices.editModeMenu", g.editModeMenu, &OPTDLG::GETEDIT2,
               "OPTDLG::GETEDIT2 (option dialogs)"),
         built("graphicsServices.drawModeMenu", g.drawModeMenu, &OPTDLG::GETDRAW2,

@@ -154,6 +154,25 @@ void resetLabelMenu();
 std::string recordKey(int32_t layoutKind, std::string_view lupe, bool hasLupe, int32_t column, int32_t row,
                       int32_t layer);
 
+// The per-cell fields of one grid of a cross-section model (the section
+// view of 2D tables): extents columns x rows x layers, the column running
+// fastest, then the row, then the layer; numbers 0 and texts blank until a
+// record with m1 > 0 fills them. The texts are 4 characters (bil1..bil3,
+// gwl) and 32 (asci, com).
+struct SectionCells {
+    int32_t columns = 0, rows = 0, layers = 0;
+    bool allocated = false;
+    std::vector<float> zu, m1, kf, gwr;
+    std::vector<int16_t> colb, cola, isot, isoth;
+    std::vector<std::string> bil1, bil2, bil3, gwl, asci, com;
+    void allocate(int32_t c, int32_t r, int32_t l);
+    void release() { *this = SectionCells{}; }
+    size_t at(int32_t i, int32_t j, int32_t k) const {
+        return static_cast<size_t>(i - 1) + static_cast<size_t>(j - 1) * static_cast<size_t>(columns) +
+               static_cast<size_t>(k - 1) * static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    }
+};
+
 // What ASCRDA reads for one grid: the grid (0 global, else the magnifier),
 // the two candidate paths of its table (DBOPENP), the table prefix, its
 // columns, rows and layers, the layer flags, the work arrays of the
@@ -167,6 +186,12 @@ struct TableReading {
     const LayerFlags* flags = nullptr;
     std::span<int8_t> background, foreground, marks;
     double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+    // The section view of 2D tables: its cells are filled too, and the
+    // running lowest bottom and highest top (zu + m1) of the cells read
+    // follow; its menu is the section's ("Output of" over 19 entries).
+    SectionCells* section = nullptr;
+    float* lowest = nullptr;
+    float* highest = nullptr;
 };
 // The labels and colours of one grid. The global grid's call (made first)
 // asks what the cells show (GETSELGA "Output of" over the label menu,
@@ -192,5 +217,43 @@ void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, in
 // text after it over the width of its asci field, cut to 32; rows its
 // records, width the longest text (at least 14). "ascrdi" on the traceback.
 void ASCRDI(std::string_view path, int32_t& rows, int32_t& width, int32_t& status);
+
+// The columns, rows and layers of grid g (0 the global one) and the name
+// and the two candidate paths of its table: the global table's own path,
+// a magnifier's name (the prefix and "par" and its code character; "pa"
+// and its two-character code for the pa00 family; "para.d" and the code
+// otherwise) in the data folder and in the shared one. false for a grid
+// without a table.
+struct GridTable {
+    int32_t columns = 0, rows = 0, layers = 0;
+    std::string name, first, second, code;
+};
+bool gridTable(int32_t g, const std::string& data, const std::string& shared, const std::string& prefix,
+               const std::string& global, GridTable& t);
+
+// What the tools on a project's parameter tables (Geopara, Geopara_xs)
+// start from: the graphic block, the table prefix, the data folder and
+// the shared one (the data folder when blank), the output folder, and the
+// global table's path after the grid description is read (GEOPLUP). The
+// screen window's "Tool... " reads "Open... ". false with the status of
+// the step that failed.
+struct ParameterToolStart {
+    std::span<double> xs, ys;
+    int32_t capacity = 0;
+    std::string prefix, data, shared, output, global;
+};
+bool startParameterTool(ParameterToolStart& start, int32_t& status);
+
+// The reading of grid g's table t (TableReading) with its work arrays,
+// the tool's prefix, layer flags and window.
+struct GridReading {
+    GridReading() = default;
+    GridReading(const GridReading&) = delete;  // in points into the arrays
+    GridReading& operator=(const GridReading&) = delete;
+    std::vector<int8_t> background, foreground, marks;
+    TableReading in;
+};
+void gridReading(int32_t g, const GridTable& t, const std::string& prefix, const LayerFlags& flags, double xmin,
+                 double xmax, double ymin, double ymax, GridReading& reading);
 
 }  // namespace SAVEDMAPS

@@ -41,6 +41,14 @@ const char* const kExtentEnglish[10] = {"black", "red",     "green", "blue", "ye
 
 constexpr uint8_t kBoundaryMark = 1, kProjectMark = 2;
 
+// The section view's menu: its 19 entries as entries of the map's menu,
+// and the characters each may take in a label (the asci entry's is asked).
+constexpr int32_t kSectionEntries = 19;
+constexpr std::array<int32_t, kSectionEntries> kSectionEntry = {1,  2,  3,  7,  10, 11, 12, 13, 14, 15,
+                                                                16, 17, 18, 19, 20, 21, 22, 23, 25};
+constexpr std::array<int32_t, kSectionEntries> kSectionWidth = {2, 6, 6, 6, 5, 6, 5, 5, 5, 2,
+                                                                0, 0, 12, 0, 4, 4, 2, 6, 9};
+
 bool english() {
     return INSTALL.language == 1;
 }
@@ -291,8 +299,16 @@ void chooseLabels(const TableReading& in, int32_t& labelLength, int32_t& labelMo
             break;
         }
     }
-    const int32_t entries = m.asciTablePath.empty() ? 26 : 27;
+    const bool section = in.section != nullptr;
+    if (section) m.asciTablePath.clear();
+    const int32_t entries = section ? kSectionEntries : m.asciTablePath.empty() ? 26 : 27;
     if (entries == 27) m.widths[26] = askWidth(m.lastWidth, 0);
+    // The map's entry number of list position e (1-based) and its width.
+    auto entryAt = [&](int32_t e) { return section ? kSectionEntry[static_cast<size_t>(e - 1)] : e; };
+    auto widthOf = [&](int32_t e) {
+        if (!section || e == 14) return m.widths[static_cast<size_t>(entryAt(e) - 1)];
+        return kSectionWidth[static_cast<size_t>(e - 1)];
+    };
     // 2. The menu, until the widths fit 32 characters.
     std::vector<std::string> list;
     for (;;) {
@@ -300,7 +316,7 @@ void chooseLabels(const TableReading& in, int32_t& labelLength, int32_t& labelMo
         m.choice.clear();
         m.empty = false;
         list.clear();
-        for (int32_t k = 1; k <= entries; ++k) list.push_back(m.entry(k));
+        for (int32_t k = 1; k <= entries; ++k) list.push_back(m.entry(entryAt(k)));
         std::vector<std::string> chosen(8, std::string(20, ' '));
         int32_t n = 0;
         TLV::GETSELGA(en ? "Output of" : "Ausgabe von", list, entries, chosen, n);
@@ -313,12 +329,18 @@ void chooseLabels(const TableReading& in, int32_t& labelLength, int32_t& labelMo
         bool tooLong = false;
         for (int32_t c = 0; c < n && c < static_cast<int32_t>(chosen.size()); ++c) {
             const std::string text = FIXEDTEXT::trimRight(chosen[static_cast<size_t>(c)]);
-            int32_t k = 0;
+            int32_t k = 0, position = 0;
             for (int32_t e = 1; e <= entries; ++e)
-                if (FIXEDTEXT::trimRight(list[static_cast<size_t>(e - 1)]) == text) k = e;
-            if (k == 0) continue;
-            if (k == 19) m.widths[18] = askWidth(m.lastWidth, 1);
-            if (k == 25) {
+                if (FIXEDTEXT::trimRight(list[static_cast<size_t>(e - 1)]) == text) position = e;
+            if (position == 0) continue;
+            k = entryAt(position);
+            if (k == 19) {
+                if (section && m.lastWidth <= 0.0f) m.lastWidth = 10.0f;
+                m.widths[18] = askWidth(m.lastWidth, 1);
+            }
+            if (k == 25 && section) {
+                labelMode = 9;
+            } else if (k == 25) {
                 const bool yes = TLV::DAFFIRM(en ? "Do you want to see balance classes of remaining pits?"
                                                  : "Sollen auch die Bilanzklassen der Restl\xF6" "cher gezeigt werden?",
                                               3);
@@ -326,7 +348,7 @@ void chooseLabels(const TableReading& in, int32_t& labelLength, int32_t& labelMo
                 labelMode = m.widths[24];
             }
             m.choice.push_back(k);
-            const int32_t w = m.widths[static_cast<size_t>(k - 1)];
+            const int32_t w = widthOf(position);
             if (w > 0) total += w + (total > 0 ? 1 : 0);
             if (total > 32) {
                 tooLong = true;
@@ -364,7 +386,66 @@ int8_t couplingColour(int32_t kop) {
     }
 }
 
+// The section fields of a record with m1 > 0 into cell at; the running
+// lowest bottom and highest top (the sum formed in 4-byte reals).
+void storeSection(SectionCells& c, const std::string& text, size_t at, float m1, float* lowest, float* highest) {
+    if (!c.allocated || at >= c.m1.size()) return;
+    bool bad = false;
+    float zu = 0.0f, kf = 0.0f, gwr = 0.0f;
+    int32_t ke = 0;
+    int16_t colb = 0, cola = 0, isot = 0, isoth = 0;
+    TLV::DBREA(text, "zu", zu, bad);
+    TLV::DBREA(text, "kf1", kf, bad);
+    TLV::DBINT(text, "ke1", ke, bad);
+    if (ke != 0) kf = static_cast<float>(static_cast<double>(kf) * std::pow(10.0, ke));
+    TLV::DBREA(text, "gwr", gwr, bad);
+    TLV::DBINT2(text, "colb", colb, bad);
+    TLV::DBINT2(text, "cola", cola, bad);
+    TLV::DBINT2(text, "isot", isot, bad);
+    TLV::DBINT2(text, "isoth", isoth, bad);
+    auto textOf = [&](std::string_view name, size_t width) {
+        const int32_t w = TLV::DBFIELDL(name);
+        return FIXEDTEXT::fit(w > 0 ? fieldOf(text, TLV::DBPOSITION(name), w) : std::string(), width);
+    };
+    c.m1[at] = m1;
+    c.zu[at] = zu;
+    c.kf[at] = kf;
+    c.gwr[at] = gwr;
+    c.colb[at] = colb;
+    c.cola[at] = cola;
+    c.isot[at] = isot;
+    c.isoth[at] = isoth;
+    c.asci[at] = textOf("asci", 32);
+    c.com[at] = textOf("com", 32);
+    c.gwl[at] = textOf("gwl", 4);
+    c.bil1[at] = textOf("bil1", 4);
+    c.bil2[at] = textOf("bil2", 4);
+    c.bil3[at] = textOf("bil3", 4);
+    if (lowest != nullptr) *lowest = std::min(*lowest, zu);
+    if (highest != nullptr) *highest = std::max(*highest, zu + m1);
+}
+
 }  // namespace
+
+void SectionCells::allocate(int32_t c, int32_t r, int32_t l) {
+    release();
+    columns = std::max(c, 0);
+    rows = std::max(r, 0);
+    layers = std::max(l, 0);
+    const size_t n = static_cast<size_t>(columns) * static_cast<size_t>(rows) * static_cast<size_t>(layers);
+    zu.assign(n, 0.0f);
+    m1.assign(n, 0.0f);
+    kf.assign(n, 0.0f);
+    gwr.assign(n, 0.0f);
+    colb.assign(n, 0);
+    cola.assign(n, 0);
+    isot.assign(n, 0);
+    isoth.assign(n, 0);
+    for (auto* t : {&bil1, &bil2, &bil3, &gwl}) t->assign(n, std::string(4, ' '));
+    asci.assign(n, std::string(32, ' '));
+    com.assign(n, std::string(32, ' '));
+    allocated = true;
+}
 
 void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, int32_t& markingColour,
             int32_t& status) {
@@ -377,6 +458,7 @@ void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, in
         CATERR("ascrda");
     };
     const bool global = grid == 0;
+    if (in.section != nullptr) in.section->allocate(columns, rows, layers);
     if (global) chooseLabels(in, labelLength, labelMode);
     // 4. The colour work arrays start empty.
     const size_t plane = static_cast<size_t>(std::max(columns, 0)) * static_cast<size_t>(std::max(rows, 0));
@@ -554,6 +636,7 @@ void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, in
             return true;
         const size_t at = cellAt(is, jz, mg);
         const bool thick = m1 + m2 + m3 > 0.0f;
+        if (in.section != nullptr && m1 > 0.0f) storeSection(*in.section, text, at, m1, in.lowest, in.highest);
         const std::string key = recordKey(d.layoutKind, fieldOf(text, fLupe.at, fLupe.width), fLupe.present(), is, jz, mg);
         const uint8_t mark = static_cast<uint8_t>(markAt(is, jz, mg));
         std::string label(32, ' ');
@@ -690,6 +773,9 @@ void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, in
                     if ((static_cast<uint8_t>(markAt(i, j, k)) & kBoundaryMark) != 0)
                         marked[cellAt(i, j, k)] = static_cast<int8_t>(markingColour);
         if (!storeColours(colmName, columns, rows, layers, marked, status)) return fail();
+        // The section's cells take the marking colour as their colour class.
+        if (in.section != nullptr && in.section->allocated)
+            for (size_t c = 0; c < cells && c < in.section->colb.size(); ++c) in.section->colb[c] = marked[c];
     }
 }
 

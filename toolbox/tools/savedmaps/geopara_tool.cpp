@@ -133,12 +133,19 @@ bool chooseLayers(LayerFlags& flags) {
     return true;
 }
 
-// The grid's dimensions and the name and paths of its table (Data model
-// of the tool); false for a grid without a table.
-struct GridTable {
-    int32_t columns = 0, rows = 0, layers = 0;
-    std::string name, first, second, code;
-};
+// Reads a one-byte array of the grid family, when the grid has it.
+bool gridBytes(const char* family, const std::string& code, int32_t cells, std::vector<int8_t>& bytes, bool& there,
+               int32_t& status) {
+    const int32_t index = MEMNR(ARR::gridName(family, code));
+    there = index != 0;
+    if (!there) return true;
+    bytes.assign(static_cast<size_t>(std::max(cells, 0)), 0);
+    MEMRW(MEMORYMOD::pool(), std::as_writable_bytes(std::span<int8_t>(bytes)), index, 1, MEMORYMOD::kInteger, status);
+    return status <= 0;
+}
+
+}  // namespace
+
 bool gridTable(int32_t g, const std::string& data, const std::string& shared, const std::string& prefix,
                const std::string& global, GridTable& t) {
     const GRID::GridDescription& d = GRID::gridDescription();
@@ -171,18 +178,44 @@ bool gridTable(int32_t g, const std::string& data, const std::string& shared, co
     return true;
 }
 
-// Reads a one-byte array of the grid family, when the grid has it.
-bool gridBytes(const char* family, const std::string& code, int32_t cells, std::vector<int8_t>& bytes, bool& there,
-               int32_t& status) {
-    const int32_t index = MEMNR(ARR::gridName(family, code));
-    there = index != 0;
-    if (!there) return true;
-    bytes.assign(static_cast<size_t>(std::max(cells, 0)), 0);
-    MEMRW(MEMORYMOD::pool(), std::as_writable_bytes(std::span<int8_t>(bytes)), index, 1, MEMORYMOD::kInteger, status);
-    return status <= 0;
+bool startParameterTool(ParameterToolStart& start, int32_t& status) {
+    if (!GEOISOL::graphicBlockThere(status) || !DISPLAY::graphicBlock(start.xs, start.ys, start.capacity, status))
+        return false;
+    TLV::GRWSTATUS(13);
+    start.prefix = GRID::tablePrefix(INSTALL.projectCode);
+    if (!TLV::tableFolders(start.data, start.shared, status)) return false;
+    if (FIXEDTEXT::isBlank(start.shared)) start.shared = start.data;
+    if (!TLV::folderOf("geoout", start.output, status)) return false;
+    GRID::GEOPLUP(start.data, start.shared, INSTALL.projectCode, true, start.global, status);
+    if (status > 0) return false;
+    start.global = FIXEDTEXT::trimRight(start.global);
+    return true;
 }
 
-}  // namespace
+void gridReading(int32_t g, const GridTable& t, const std::string& prefix, const LayerFlags& flags, double xmin,
+                 double xmax, double ymin, double ymax, GridReading& reading) {
+    const size_t cells = static_cast<size_t>(std::max(t.columns, 0)) * static_cast<size_t>(std::max(t.rows, 0));
+    reading.background.assign(cells * static_cast<size_t>(std::max(t.layers, 0)), 0);
+    reading.foreground.assign(reading.background.size(), 0);
+    reading.marks.assign(cells * static_cast<size_t>(std::max(t.layers, 0) + 1), 0);
+    TableReading& in = reading.in;
+    in = TableReading{};
+    in.grid = g;
+    in.path = t.first;
+    in.second = t.second;
+    in.prefix = prefix;
+    in.columns = t.columns;
+    in.rows = t.rows;
+    in.layers = t.layers;
+    in.flags = &flags;
+    in.background = reading.background;
+    in.foreground = reading.foreground;
+    in.marks = reading.marks;
+    in.xmin = xmin;
+    in.xmax = xmax;
+    in.ymin = ymin;
+    in.ymax = ymax;
+}
 
 std::string asciplanPath(std::string_view output, std::string_view file) {
     std::string folder = FIXEDTEXT::trimRight(output);
@@ -205,23 +238,14 @@ void GEOPARA(int32_t& status) {
     RunGuard guard;
     // 1. The scratch chunks, released with the run whatever way it ends.
     std::vector<double> chunk1(kScratchWords), chunk2(kScratchWords);
-    // 2. The graphic block.
-    std::span<double> xs, ys;
-    int32_t capacity = 0;
-    if (!GEOISOL::graphicBlockThere(status) || !DISPLAY::graphicBlock(xs, ys, capacity, status)) return fail();
-    // 3. "Tool... " reads "Open... ".
-    TLV::GRWSTATUS(13);
-    // 4. and 5. The prefix and the folders.
-    const std::string prefix = GRID::tablePrefix(INSTALL.projectCode);
-    std::string data, shared, output;
-    if (!TLV::tableFolders(data, shared, status)) return fail();
-    if (FIXEDTEXT::isBlank(shared)) shared = data;
-    if (!TLV::folderOf("geoout", output, status)) return fail();
-    // 6. The grid description.
-    std::string global;
-    GRID::GEOPLUP(data, shared, INSTALL.projectCode, true, global, status);
-    if (status > 0) return fail();
-    global = FIXEDTEXT::trimRight(global);
+    // 2. to 6. The graphic block, the prefix, the folders and the grid
+    // description.
+    ParameterToolStart start;
+    if (!startParameterTool(start, status)) return fail();
+    const std::span<double> xs = start.xs, ys = start.ys;
+    const int32_t capacity = start.capacity;
+    const std::string &prefix = start.prefix, &data = start.data, &shared = start.shared, &output = start.output,
+                      &global = start.global;
     const GRID::GridDescription& d = GRID::gridDescription();
     TLV::MOUSE.refinementCodeStyle = d.layoutKind;
     PARAMETERS::elementDisplay().codeWidth = d.layoutKind;
@@ -250,25 +274,9 @@ void GEOPARA(int32_t& status) {
             GridTable& t = grids[static_cast<size_t>(g)];
             if (!gridTable(g, data, shared, prefix, global, t)) continue;
             read[static_cast<size_t>(g)] = true;
-            const size_t cells = static_cast<size_t>(std::max(t.columns, 0)) * static_cast<size_t>(std::max(t.rows, 0));
-            std::vector<int8_t> background(cells * static_cast<size_t>(std::max(t.layers, 0))),
-                foreground(background.size()), marks(cells * static_cast<size_t>(std::max(t.layers, 0) + 1));
-            TableReading in;
-            in.grid = g;
-            in.path = t.first;
-            in.second = t.second;
-            in.prefix = prefix;
-            in.columns = t.columns;
-            in.rows = t.rows;
-            in.layers = t.layers;
-            in.flags = &flags;
-            in.background = background;
-            in.foreground = foreground;
-            in.marks = marks;
-            in.xmin = xmin;
-            in.xmax = xmax;
-            in.ymin = ymin;
-            in.ymax = ymax;
+            GridReading reading;
+            gridReading(g, t, prefix, flags, xmin, xmax, ymin, ymax, reading);
+            const TableReading& in = reading.in;
             int32_t width = 0;
             ASCRDA(in, width, mode, marking, status);
             if (status > 0) return fail();

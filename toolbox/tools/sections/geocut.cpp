@@ -9,6 +9,7 @@
 #include "cutencod.h"
 #include "cuttable.h"
 #include "cutlabels.h"
+#include "cutnotes.h"
 #include "dialog.h"
 #include "fixedtext.h"
 #include "grastate.h"
@@ -397,6 +398,10 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
     }
     completeOutline(d.densitySection, s.points);
     s.drawn = true;
+
+    // 10. Velocity arrows, cell numbers, pit lakes.
+    annotateSection({in.shownName, s.rows, s.heads, s.boxes, in.x, in.y, s.length}, d, status);
+    if (status > 0) return fail(status);
 
     // 11. The display and the saves.
     showAndSave(in, s, status);

@@ -2,11 +2,13 @@
 
 #include "geocut.h"
 #include "geoisol_services.h"
+#include "geoparac.h"
 
 namespace SECTIONS {
 
 void install() {
     GEOISOL::toolServices().geocut = geocutService;
+    MODGEOPARAC::install();
 }
 
 }  // namespace SECTIONS

@@ -1,4 +1,5 @@
-// The section family's start-up: the contour map tool's section view.
+// The section family's start-up: the contour map tool's section view and
+// the tool Geopara_xs.
 #pragma once
 
 namespace SECTIONS {

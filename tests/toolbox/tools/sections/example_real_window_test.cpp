@@ -4,8 +4,10 @@
 // keys and clicks sent by xdotool: File, Tool..., Geoisol, Sections h, the
 // file h_202007.01, the whole model, the trace file row31.cut (written by
 // the line file writer into the isoline folder), the kf labels and the
-// proposed exaggeration, the heads of layers 1 to 2. The section the
-// program then shows, taken from
+// proposed exaggeration, the heads of layers 1 to 2, the velocity arrows
+// in red with the saved velocities and the proposed spacing and length.
+// The section the program then shows (with its heads, its arrows and the
+// column numbers of the row), taken from
 // outside through the X server, must equal pixel for pixel the raster that
 // the headless window draws for the same session; both pictures are kept.
 // File, Exit leaves the section, the tool and the program (exit code 0).
@@ -81,6 +83,10 @@ TEST_F(SectionWindow, TheSectionInTheRealWindowShowsTheSamePicture) {
             select(1106, 1);  // the heads of layer 1
             select(1106, 2);  // to 2
             ok();
+            select(1082, 2);  // velocity arrows in red
+            ok();
+            ok();  // the saved velocities
+            ok();  // the arrows' spacing and length as proposed
         },
         title, expected);
     ASSERT_EQ(expected.width(), 1024);
@@ -109,6 +115,9 @@ TEST_F(SectionWindow, TheSectionInTheRealWindowShowsTheSamePicture) {
                 std::to_string(kListTop + 3 + 17 + 8), "click", "1"});
     ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(heads) != first; })) << "the second layer";
     ASSERT_TRUE(x.pressUntilGone(heads, {"Return"}, (root_ / "xdotool.txt").string())) << "the heads";
+    ASSERT_TRUE(answer(x, "Selection", 2, program)) << "the colour of the velocity arrows";
+    ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the saved velocities";
+    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the arrows' spacing and length";
     showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "sections", "section_row31");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
