@@ -74,6 +74,20 @@ class SurfaceWindow : public RealSessionFixture {
         TestFolder::enter(root_);
         return shown;
     }
+    // The program started in the X server with the survey on its command
+    // line, up to its main window: that window, or 0 with why saying what
+    // did not come.
+    Window startWithTheSurvey(XServer& x, Process& program, std::string& why) {
+        program = Process({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                          project_.string(), programOutput());
+        if (!program.started()) {
+            why = "the program did not start";
+            return 0;
+        }
+        const Window w = x.waitForWindow("tlvtools", program);
+        if (w == 0) why = "no window (" + x.windows() + "); the program wrote: " + fileContent(programOutput());
+        return w;
+    }
     fs::path table_;
 };
 
@@ -90,11 +104,10 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
     const std::string output = programOutput();
-    Process program({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
-                    project_.string(), output);
-    ASSERT_TRUE(program.started());
-    const Window w = x.waitForWindow("tlvtools", program);
-    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    Process program;
+    std::string why;
+    const Window w = startWithTheSurvey(x, program, why);
+    ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answerFarDown(x, "Selection", sectionPosition(), program)) << "the menu: Create a sectional view";
     for (const char* key : {"Escape", "Return", "Return", "Return"})
         ASSERT_TRUE(answerBox(x, w, key)) << key << "; the program wrote: " << fileContent(output);
@@ -118,11 +131,10 @@ TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
     const std::string output = programOutput();
-    Process program({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
-                    project_.string(), output);
-    ASSERT_TRUE(program.started());
-    const Window w = x.waitForWindow("tlvtools", program);
-    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    Process program;
+    std::string why;
+    const Window w = startWithTheSurvey(x, program, why);
+    ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answerFarDown(x, "Selection", actionPosition(16), program)) << "the menu: Construct contour lines";
     // The pointer out of the plan (the list's click left it there), where
     // resting on a point would show that point's name and value.
@@ -148,11 +160,10 @@ TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
     const std::string output = programOutput();
-    Process program({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
-                    project_.string(), output);
-    ASSERT_TRUE(program.started());
-    const Window w = x.waitForWindow("tlvtools", program);
-    ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
+    Process program;
+    std::string why;
+    const Window w = startWithTheSurvey(x, program, why);
+    ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answerFarDown(x, "Selection", actionPosition(21), program))
         << "the menu: Characteristic of a remaining pit";
     showsAndKeeps(x, w, diagram, pictures, "survey_pit_area");
