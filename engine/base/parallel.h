@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -130,9 +131,34 @@ inline void pauseWhileWaiting(uint32_t& spins) {
 // pass completes on the calling thread alone when no member comes. Between
 // passes the members wait a short moment spinning, then asleep. A member
 // whose thread cannot be started is left out. A body must not throw.
+//
+// On a machine whose cores are busy with other work every member holds up
+// the passes whenever it loses its core, and spinning members take time
+// from the team's own threads: the team then does better with fewer
+// members. The caller marks the rounds of its work (an iteration of a solve)
+// with lap(); the team takes part of its members out (they sleep until
+// called back) when rounds with fewer members are faster. It tries now and
+// then one step down (half the members, or from all of them the caller
+// alone) or one step up (twice as many, at most all), two rounds at a time, and stays there when those rounds took
+// less than 0.85 times the rounds before; the tries become rarer (every 2
+// to 256 rounds) while they lose, and frequent again once a round takes 1.5
+// times the shortest round at the number settled on. What a team learnt is
+// where the next team of the same size starts. Which members work never changes a result
+// of a body that takes its items whole, whoever takes them.
 class Team {
 public:
-    explicit Team(int32_t members) {
+    // What the rounds of a team have learnt, for the next team of the same
+    // size: the members it settled on and how often it tries another number.
+    struct Pace {
+        int32_t members = 0, settled = 0, every = 0, since = 0;
+        double best = 0.0;  // the shortest round at the members settled on
+    };
+
+    // members threads in all (the caller among them); a pace learnt by a
+    // team of as many members gives the members to start with and how often
+    // to try another number (else all, and a first try after 2 rounds).
+    explicit Team(int32_t members) : Team(members, Pace{0, 0, 0, 0, 0.0}) {}
+    Team(int32_t members, Pace pace) {
         threads_.reserve(static_cast<size_t>(std::max(members - 1, 0)));
         for (int32_t member = 1; member < members; ++member) {
             try {
@@ -143,21 +169,36 @@ public:
                 break;
             }
         }
+        home_ = this->members();
+        if (pace.members == this->members() && pace.settled > 0) {
+            home_ = std::min(pace.settled, home_);
+            every_ = std::clamp(pace.every, kFirstTry, kRarestTry);
+            sinceTry_ = std::max(pace.since, 0);
+            best_ = pace.best > 0.0 ? pace.best : kNever;
+        }
+        active_.store(home_);
     }
     ~Team() {
-        stop_.store(true, std::memory_order_release);
-        generation_.fetch_add(1, std::memory_order_release);
+        stop_.store(true);
+        generation_.fetch_add(1);
         generation_.notify_all();
+        roster_.fetch_add(1);
+        roster_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
     Team(const Team&) = delete;
     Team& operator=(const Team&) = delete;
 
     int32_t members() const { return static_cast<int32_t>(threads_.size()) + 1; }
+    // The members that take part in the passes now.
+    int32_t active() const { return active_.load(std::memory_order_relaxed); }
+    // What the rounds have learnt: the number of members they settled on
+    // (that of the tries aside) and how often they try another.
+    Pace pace() const { return Pace{members(), home_, every_, trying_ ? 0 : sinceTry_, best_ < kNever ? best_ : 0.0}; }
 
     template <typename Body>
     void run(Body& body) {
-        if (threads_.empty()) {
+        if (threads_.empty() || active_.load(std::memory_order_relaxed) == 1) {
             body(0);
             return;
         }
@@ -165,8 +206,11 @@ public:
         context_ = &body;
         const uint32_t pass = ++passes_;
         state_.store(uint64_t{pass} << 32, std::memory_order_release);
-        generation_.store(pass, std::memory_order_release);
-        generation_.notify_all();
+        // (sequentially consistent, as the sleepers' count after it and the
+        // members' count before their sleep: a member either sees the pass
+        // or is counted.)
+        generation_.store(pass, std::memory_order_seq_cst);
+        if (sleepers_.load(std::memory_order_seq_cst) != 0) generation_.notify_all();
         body(0);
         uint64_t state = state_.fetch_or(kClosed, std::memory_order_acq_rel);
         uint32_t spins = 0;
@@ -176,28 +220,99 @@ public:
         }
     }
 
+    // The end of a round of the caller's work (and the start of the next).
+    void lap() {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - lapStart_).count();
+        lapStart_ = now;
+        if (laps_++ == 0 || threads_.empty()) return;
+        if (trying_) {
+            tried_ = std::min(tried_, seconds);
+            if (++triedLaps_ < kTryLaps) return;
+            trying_ = false;
+            sinceTry_ = 0;
+            recent_ = kNever;
+            if (tried_ < kBetter * before_) {
+                home_ = active_.load(std::memory_order_relaxed);
+                every_ = kFirstTry;
+                best_ = tried_;
+            } else {
+                setActive(home_);
+                every_ = std::min(2 * every_, kRarestTry);
+            }
+            return;
+        }
+        // The rounds at home: the lesser of the last two stands for them. A
+        // round much slower than the best there (other work has come) calls
+        // for a try soon.
+        before_ = std::min(recent_, seconds);
+        recent_ = seconds;
+        if (seconds > kSlower * best_) every_ = std::min(every_, kFirstTry);
+        best_ = std::min(best_, seconds);
+        if (++sinceTry_ < every_) return;
+        // From all members the step down alternates between half of them
+        // and the caller alone, which walks as one thread does.
+        int32_t down = (home_ + 1) / 2;
+        const int32_t up = std::min(2 * home_, members());
+        if (home_ == members() && (downOne_ = !downOne_)) down = 1;
+        bool goDown = up == home_ && down != home_;
+        if (up != home_ && down != home_) {
+            downNext_ = !downNext_;
+            goDown = downNext_;
+        }
+        const int32_t to = goDown ? down : up;
+        if (to == home_) return;
+        trying_ = true;
+        triedLaps_ = 0;
+        tried_ = kNever;
+        setActive(to);
+    }
+
 private:
-    static constexpr uint32_t kSpins = 20000;
+    static constexpr uint32_t kSpins = 16384;    // a member's spins before it sleeps: some 1 ms
+    static constexpr uint32_t kShortSpins = 512;  // the same once the team has fewer members
+    static constexpr int32_t kTryLaps = 2, kFirstTry = 2, kRarestTry = 256;
+    static constexpr double kBetter = 0.85, kSlower = 1.5, kNever = 1e30;
     // The state of the pass: its number in the upper half, the closed flag
     // and the members inside it in the lower.
     static constexpr uint64_t kClosed = uint64_t{1} << 31;
     static constexpr uint64_t kInside = kClosed - 1;
 
+    void setActive(int32_t active) {
+        active_.store(active);
+        roster_.fetch_add(1);
+        roster_.notify_all();
+    }
+
     void work(int32_t member) {
         uint32_t seen = 0;
         for (;;) {
+            // Out of the team for now: asleep until the roster changes.
+            const uint32_t roster = roster_.load();
+            if (member >= active_.load()) {
+                if (stop_.load()) return;
+                roster_.wait(roster);
+                continue;
+            }
+            const uint32_t most = active_.load(std::memory_order_relaxed) == members() ? kSpins : kShortSpins;
             uint32_t spins = 0;
             uint32_t now = generation_.load(std::memory_order_acquire);
-            while (now == seen) {
-                if (spins < kSpins) {
-                    pauseWhileWaiting(spins);
+            while (now == seen && !stop_.load(std::memory_order_relaxed)) {
+                if (++spins < most) {
+#if defined(__x86_64__) || defined(__i386__)
+                    __builtin_ia32_pause();
+#endif
                 } else {
-                    generation_.wait(seen, std::memory_order_acquire);
+                    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+                    if (generation_.load(std::memory_order_seq_cst) == seen) generation_.wait(seen, std::memory_order_acquire);
+                    sleepers_.fetch_sub(1, std::memory_order_relaxed);
+                    spins = 0;
                 }
                 now = generation_.load(std::memory_order_acquire);
             }
-            seen = now;
             if (stop_.load(std::memory_order_acquire)) return;
+            if (now == seen) continue;
+            seen = now;
             // Enters the pass while it is the one announced and still open.
             uint64_t state = state_.load(std::memory_order_acquire);
             bool inside = false;
@@ -216,7 +331,16 @@ private:
     uint32_t passes_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<uint32_t> generation_{0};
+    std::atomic<uint32_t> sleepers_{0};
     std::atomic<uint64_t> state_{0};
+    std::atomic<int32_t> active_{1};
+    std::atomic<uint32_t> roster_{0};
+    // The rounds (caller only).
+    std::chrono::steady_clock::time_point lapStart_{};
+    int64_t laps_ = 0;
+    int32_t home_ = 1, every_ = kFirstTry, sinceTry_ = 0, triedLaps_ = 0;
+    bool trying_ = false, downNext_ = false, downOne_ = false;
+    double recent_ = kNever, before_ = kNever, tried_ = kNever, best_ = kNever;
 };
 
 // Copies bytes from one array to another; large arrays that do not overlap

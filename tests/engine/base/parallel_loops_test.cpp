@@ -153,3 +153,35 @@ TEST(Parallel, ATeamTakesEveryItemOncePerPass) {
         }
     }
 }
+
+// A team started from what an earlier team learnt works with that many
+// members only: the others never enter a pass, the items are all taken
+// once a pass, and a team down to its caller runs the body there alone.
+TEST(Parallel, ATeamWorksWithTheMembersItSettledOn) {
+    constexpr int32_t kItems = 499, kPasses = 50;
+    struct Case {
+        int32_t members, settled;
+    };
+    for (const Case c : {Case{8, 2}, Case{8, 5}, Case{3, 1}, Case{4, 9}}) {
+        PARALLEL::Team team(c.members, PARALLEL::Team::Pace{c.members, c.settled, 256, 0, 0.0});
+        const int32_t working = std::min(c.settled, c.members);
+        ASSERT_EQ(team.members(), c.members);
+        ASSERT_EQ(team.active(), working);
+        std::vector<std::atomic<int32_t>> entered(static_cast<size_t>(c.members));
+        std::vector<int32_t> taken(kItems);
+        for (int32_t pass = 0; pass < kPasses; ++pass) {
+            std::fill(taken.begin(), taken.end(), 0);
+            std::atomic<int32_t> next{0};
+            auto body = [&](int32_t member) {
+                ++entered[static_cast<size_t>(member)];
+                for (int32_t e = next.fetch_add(1); e < kItems; e = next.fetch_add(1)) ++taken[static_cast<size_t>(e)];
+            };
+            team.run(body);
+            ASSERT_EQ(taken, std::vector<int32_t>(kItems, 1)) << c.members << " " << c.settled << " pass " << pass;
+        }
+        EXPECT_EQ(entered[0].load(), kPasses);
+        for (int32_t member = working; member < c.members; ++member)
+            EXPECT_EQ(entered[static_cast<size_t>(member)].load(), 0) << c.members << " " << c.settled << " " << member;
+        EXPECT_EQ(team.pace().settled, working);
+    }
+}
