@@ -829,7 +829,7 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
             const std::lock_guard<std::mutex> hold(paceLock);
             pace = lastPace;
         }
-        if (args.working > 0) pace = PARALLEL::Team::Pace{members, args.working, 1 << 30, 0, 0.0};
+        if (args.working > 0) pace = PARALLEL::Team::Pace{members, args.working, 1 << 30, 0};
         PARALLEL::Team team(members, pace);
         const auto keepSettled = [&] {
             const std::lock_guard<std::mutex> hold(paceLock);

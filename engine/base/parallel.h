@@ -10,10 +10,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
 #include <sched.h>
+#include <unistd.h>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -119,10 +122,26 @@ inline void pauseWhileWaiting(uint32_t& spins) {
     }
 }
 
+// The nanoseconds a thread has waited for a processor while it could run,
+// from its scheduler statistics (/proc/thread-self/schedstat, kept open as
+// fd), or -1 when the system does not give them.
+inline int64_t runDelay(int fd) {
+    if (fd < 0) return -1;
+    char text[96];
+    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+    if (got <= 0) return -1;
+    text[got] = '\0';
+    char* at = text;
+    std::strtoull(at, &at, 10);  // the time on a processor
+    char* after = at;
+    const unsigned long long delay = std::strtoull(at, &after, 10);
+    return after == at ? -1 : static_cast<int64_t>(delay);
+}
+
 // Threads kept for a series of passes, such as the passes of an
 // iteration. run(body) opens a pass: the calling thread calls body(0) and
-// every member of the team that is free calls body(member) (1 ..
-// members() - 1), each call taking the pass's work item by item until none
+// every member of the team at work that is free calls body(member) (1 ..
+// active() - 1), each call taking the pass's work item by item until none
 // is left (a counter of the items, which the body keeps); once the caller's
 // call has returned the pass is closed, no member enters it any more, and
 // run returns when the members inside have returned. A member kept from
@@ -132,50 +151,48 @@ inline void pauseWhileWaiting(uint32_t& spins) {
 // passes the members wait a short moment spinning, then asleep. A member
 // whose thread cannot be started is left out. A body must not throw.
 //
-// On a machine whose cores are busy with other work every member holds up
-// the passes whenever it loses its core, and spinning members take time
-// from the team's own threads: the team then does better with fewer
-// members. The caller marks the rounds of its work (an iteration of a solve)
-// with lap(); the team takes part of its members out (they sleep until
-// called back) when rounds with fewer members are faster. It tries now and
-// then one step down (half the members, or from all of them the caller
-// alone) or one step up (twice as many, at most all), two rounds at a time, and stays there when those rounds took
-// less than 0.85 times the rounds before; the tries become rarer (every 2
-// to 256 rounds) while they lose, and frequent again once a round takes 1.5
-// times the shortest round at the number settled on. What a team learnt is
-// where the next team of the same size starts. Which members work never changes a result
-// of a body that takes its items whole, whoever takes them.
+// On a machine whose cores are busy with other work the members lose their
+// cores again and again, each time holding up a pass: the team then does
+// better with fewer members, and a team down to its caller runs as one
+// thread. The caller marks the rounds of its work (an iteration of a solve)
+// with lap(); every few rounds the team reads how long its members at work
+// waited for a processor while they could run (the scheduler's run delay).
+// When they waited more than a quarter of the time, as many as the share
+// of their time on a processor keeps busy stay at work (at most half of
+// them, at least the caller) and the others sleep until called back (the
+// threads of members never called are not started); a team with members
+// asleep calls twice as many back now and then (after 4 checks, then after
+// 8, 16, ... 64 while that is crowded again) and keeps them when they wait
+// less. What a team settled on is where the next team of the
+// same size starts. Which members work never changes the result of a body
+// that takes its items whole, whoever takes them. Without the scheduler's
+// statistics the team keeps all its members.
 class Team {
 public:
     // What the rounds of a team have learnt, for the next team of the same
-    // size: the members it settled on and how often it tries another number.
+    // size: the members at work it settled on, the checks between its calls
+    // back of members and the checks since the last.
     struct Pace {
         int32_t members = 0, settled = 0, every = 0, since = 0;
-        double best = 0.0;  // the shortest round at the members settled on
     };
 
     // members threads in all (the caller among them); a pace learnt by a
-    // team of as many members gives the members to start with and how often
-    // to try another number (else all, and a first try after 2 rounds).
-    explicit Team(int32_t members) : Team(members, Pace{0, 0, 0, 0, 0.0}) {}
-    Team(int32_t members, Pace pace) {
-        threads_.reserve(static_cast<size_t>(std::max(members - 1, 0)));
-        for (int32_t member = 1; member < members; ++member) {
-            try {
-                threads_.emplace_back([this, member] { work(member); });
-            } catch (const std::system_error&) {
-                break;
-            } catch (const std::bad_alloc&) {
-                break;
-            }
-        }
-        home_ = this->members();
-        if (pace.members == this->members() && pace.settled > 0) {
+    // team of as many members gives those at work at the start.
+    explicit Team(int32_t members) : Team(members, Pace{0, 0, 0, 0}) {}
+    Team(int32_t members, Pace pace) : size_(std::max(members, 1)) {
+        const int32_t size = this->members();
+        delays_ = std::make_unique<std::atomic<int>[]>(static_cast<size_t>(size));
+        for (int32_t member = 0; member < size; ++member) delays_[static_cast<size_t>(member)].store(-1);
+        threads_.reserve(static_cast<size_t>(size - 1));
+        home_ = size;
+        if (pace.members == size && pace.settled > 0) {
             home_ = std::min(pace.settled, home_);
-            every_ = std::clamp(pace.every, kFirstTry, kRarestTry);
-            sinceTry_ = std::max(pace.since, 0);
-            best_ = pace.best > 0.0 ? pace.best : kNever;
+            every_ = std::clamp(pace.every, kFirstCall, kRarestCall);
+            since_ = std::max(pace.since, 0);
         }
+        // The members asleep are started when they are first called.
+        start(home_);
+        home_ = std::min(home_, this->members());
         active_.store(home_);
     }
     ~Team() {
@@ -185,16 +202,21 @@ public:
         roster_.fetch_add(1);
         roster_.notify_all();
         for (std::thread& t : threads_) t.join();
+        for (int32_t member = 0; member < members(); ++member) {
+            const int fd = delays_[static_cast<size_t>(member)].load();
+            if (fd >= 0) ::close(fd);
+        }
     }
     Team(const Team&) = delete;
     Team& operator=(const Team&) = delete;
 
-    int32_t members() const { return static_cast<int32_t>(threads_.size()) + 1; }
+    // The members of the team: those asked for, less those whose threads
+    // could not be started.
+    int32_t members() const { return size_.load(std::memory_order_relaxed); }
     // The members that take part in the passes now.
     int32_t active() const { return active_.load(std::memory_order_relaxed); }
-    // What the rounds have learnt: the number of members they settled on
-    // (that of the tries aside) and how often they try another.
-    Pace pace() const { return Pace{members(), home_, every_, trying_ ? 0 : sinceTry_, best_ < kNever ? best_ : 0.0}; }
+    // What the rounds have learnt.
+    Pace pace() const { return Pace{members(), home_, every_, trying_ ? 0 : since_}; }
 
     template <typename Body>
     void run(Body& body) {
@@ -220,71 +242,92 @@ public:
         }
     }
 
-    // The end of a round of the caller's work (and the start of the next).
+    // The end of a round of the caller's work.
     void lap() {
+        if (members() == 1 || ++laps_ < kLapsPerCheck) return;
+        laps_ = 0;
+        if (delays_[0].load() == -1) delays_[0].store(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC));
+        // The run delay of the members at work since the last check.
         const auto now = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(now - lapStart_).count();
-        lapStart_ = now;
-        if (laps_++ == 0 || threads_.empty()) return;
+        const int32_t active = active_.load(std::memory_order_relaxed);
+        int64_t waited = 0;
+        bool known = true;
+        for (int32_t member = 0; member < active; ++member) {
+            const int64_t delay = runDelay(delays_[static_cast<size_t>(member)].load(std::memory_order_acquire));
+            known = known && delay >= 0;
+            waited += delay;
+        }
+        const double wall = std::chrono::duration<double>(now - checked_).count();
+        const bool comparable = known && checkedActive_ == active && waitedBefore_ >= 0;
+        const double share = comparable ? 1e-9 * static_cast<double>(waited - waitedBefore_) / (wall * active) : 0.0;
+        checked_ = now;
+        checkedActive_ = active;
+        waitedBefore_ = known ? waited : -1;
+        if (!comparable) return;
+        const bool crowded = share > kCrowded;
         if (trying_) {
-            tried_ = std::min(tried_, seconds);
-            if (++triedLaps_ < kTryLaps) return;
             trying_ = false;
-            sinceTry_ = 0;
-            recent_ = kNever;
-            if (tried_ < kBetter * before_) {
-                home_ = active_.load(std::memory_order_relaxed);
-                every_ = kFirstTry;
-                best_ = tried_;
-            } else {
+            since_ = 0;
+            if (crowded) {
                 setActive(home_);
-                every_ = std::min(2 * every_, kRarestTry);
+                every_ = std::min(2 * every_, kRarestCall);
+            } else {
+                home_ = active;
+                every_ = kFirstCall;
             }
             return;
         }
-        // The rounds at home: the lesser of the last two stands for them. A
-        // round much slower than the best there (other work has come) calls
-        // for a try soon.
-        before_ = std::min(recent_, seconds);
-        recent_ = seconds;
-        if (seconds > kSlower * best_) every_ = std::min(every_, kFirstTry);
-        best_ = std::min(best_, seconds);
-        if (++sinceTry_ < every_) return;
-        // From all members the step down alternates between half of them
-        // and the caller alone, which walks as one thread does.
-        int32_t down = (home_ + 1) / 2;
-        const int32_t up = std::min(2 * home_, members());
-        if (home_ == members() && (downOne_ = !downOne_)) down = 1;
-        bool goDown = up == home_ && down != home_;
-        if (up != home_ && down != home_) {
-            downNext_ = !downNext_;
-            goDown = downNext_;
+        if (crowded && home_ > 1) {
+            // As many as the share of their time on a processor would keep
+            // busy, at most half.
+            home_ = std::clamp(static_cast<int32_t>(active * (1.0 - share)), 1, (home_ + 1) / 2);
+            every_ = kFirstCall;
+            since_ = 0;
+            setActive(home_);
+            return;
         }
-        const int32_t to = goDown ? down : up;
-        if (to == home_) return;
-        trying_ = true;
-        triedLaps_ = 0;
-        tried_ = kNever;
-        setActive(to);
+        if (home_ < members() && ++since_ >= every_) {
+            trying_ = true;
+            setActive(std::min(2 * home_, members()));
+        }
     }
 
 private:
     static constexpr uint32_t kSpins = 16384;    // a member's spins before it sleeps: some 1 ms
-    static constexpr uint32_t kShortSpins = 512;  // the same once the team has fewer members
-    static constexpr int32_t kTryLaps = 2, kFirstTry = 2, kRarestTry = 256;
-    static constexpr double kBetter = 0.85, kSlower = 1.5, kNever = 1e30;
+    static constexpr uint32_t kShortSpins = 512;  // the same once the team has members asleep
+    static constexpr int32_t kLapsPerCheck = 4, kFirstCall = 4, kRarestCall = 64;
+    static constexpr double kCrowded = 0.25;
     // The state of the pass: its number in the upper half, the closed flag
     // and the members inside it in the lower.
     static constexpr uint64_t kClosed = uint64_t{1} << 31;
     static constexpr uint64_t kInside = kClosed - 1;
 
+    // Starts the threads of the members below count not yet started; the
+    // team ends with the members before one whose thread cannot be started.
+    void start(int32_t count) {
+        for (int32_t member = static_cast<int32_t>(threads_.size()) + 1; member < std::min(count, members()); ++member) {
+            try {
+                threads_.emplace_back([this, member] { work(member); });
+            } catch (const std::system_error&) {
+                size_.store(member);
+            } catch (const std::bad_alloc&) {
+                size_.store(member);
+            }
+        }
+    }
+
     void setActive(int32_t active) {
+        start(active);
+        active = std::min(active, members());
+        home_ = std::min(home_, members());
         active_.store(active);
         roster_.fetch_add(1);
         roster_.notify_all();
     }
 
     void work(int32_t member) {
+        delays_[static_cast<size_t>(member)].store(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC),
+                                                   std::memory_order_release);
         uint32_t seen = 0;
         for (;;) {
             // Out of the team for now: asleep until the roster changes.
@@ -326,6 +369,10 @@ private:
     }
 
     std::vector<std::thread> threads_;
+    std::atomic<int32_t> size_;
+    // The members' scheduler statistics (open files, -1 none), the caller's
+    // at 0.
+    std::unique_ptr<std::atomic<int>[]> delays_;
     void (*task_)(void*, int32_t) = nullptr;
     void* context_ = nullptr;
     uint32_t passes_ = 0;
@@ -335,12 +382,11 @@ private:
     std::atomic<uint64_t> state_{0};
     std::atomic<int32_t> active_{1};
     std::atomic<uint32_t> roster_{0};
-    // The rounds (caller only).
-    std::chrono::steady_clock::time_point lapStart_{};
-    int64_t laps_ = 0;
-    int32_t home_ = 1, every_ = kFirstTry, sinceTry_ = 0, triedLaps_ = 0;
-    bool trying_ = false, downNext_ = false, downOne_ = false;
-    double recent_ = kNever, before_ = kNever, tried_ = kNever, best_ = kNever;
+    // The checks of the rounds (caller only).
+    std::chrono::steady_clock::time_point checked_{};
+    int64_t waitedBefore_ = -1;
+    int32_t laps_ = 0, checkedActive_ = 0, home_ = 1, every_ = kFirstCall, since_ = 0;
+    bool trying_ = false;
 };
 
 // Copies bytes from one array to another; large arrays that do not overlap
