@@ -161,9 +161,9 @@ inline int64_t runDelay(int fd) {
 // of their time on a processor keeps busy stay at work (at most half of
 // them, at least the caller) and the others sleep until called back (the
 // threads of members never called are not started); a team with members
-// asleep calls twice as many back now and then (after 4 checks, then after
-// 8, 16, ... 64 while that is crowded again) and keeps them when they wait
-// less. What a team settled on is where the next team of the
+// asleep calls twice as many back now and then (after 8 checks, then after
+// 16, 32, ... 128 while that is crowded again) and keeps them when they
+// wait less. What a team settled on is where the next team of the
 // same size starts. Which members work never changes the result of a body
 // that takes its items whole, whoever takes them. Without the scheduler's
 // statistics the team keeps all its members.
@@ -295,7 +295,7 @@ public:
 private:
     static constexpr uint32_t kSpins = 16384;    // a member's spins before it sleeps: some 1 ms
     static constexpr uint32_t kShortSpins = 512;  // the same once the team has members asleep
-    static constexpr int32_t kLapsPerCheck = 4, kFirstCall = 4, kRarestCall = 64;
+    static constexpr int32_t kLapsPerCheck = 4, kFirstCall = 8, kRarestCall = 128;
     static constexpr double kCrowded = 0.25;
     // The state of the pass: its number in the upper half, the closed flag
     // and the members inside it in the lower.
