@@ -155,7 +155,8 @@ inline int64_t runDelay(int fd) {
 // cores again and again, each time holding up a pass: the team then does
 // better with fewer members, and a team down to its caller runs as one
 // thread. The caller marks the rounds of its work (an iteration of a solve)
-// with lap(); every few rounds the team reads how long its members at work
+// with lap(); every few rounds (every round until it has compared two) the
+// team reads how long its members at work
 // waited for a processor while they could run (the scheduler's run delay).
 // When they waited more than a quarter of the time, as many as the share
 // of their time on a processor keeps busy stay at work (at most half of
@@ -244,7 +245,8 @@ public:
 
     // The end of a round of the caller's work.
     void lap() {
-        if (members() == 1 || ++laps_ < kLapsPerCheck) return;
+        // Every round until the first comparison, then every few.
+        if (members() == 1 || (compared_ && ++laps_ < kLapsPerCheck)) return;
         laps_ = 0;
         if (delays_[0].load() == -1) delays_[0].store(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC));
         // The run delay of the members at work since the last check.
@@ -264,6 +266,7 @@ public:
         checkedActive_ = active;
         waitedBefore_ = known ? waited : -1;
         if (!comparable) return;
+        compared_ = true;
         const bool crowded = share > kCrowded;
         if (trying_) {
             trying_ = false;
@@ -386,7 +389,7 @@ private:
     std::chrono::steady_clock::time_point checked_{};
     int64_t waitedBefore_ = -1;
     int32_t laps_ = 0, checkedActive_ = 0, home_ = 1, every_ = kFirstCall, since_ = 0;
-    bool trying_ = false;
+    bool trying_ = false, compared_ = false;
 };
 
 // Copies bytes from one array to another; large arrays that do not overlap
