@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -458,6 +459,83 @@ TEST_F(TlvgangpExample, HeadSheetOfTheObservationWellsShowsTheirReadings) {
             EXPECT_TRUE(found) << "marker at " << m.first << " of " << m.second;
         }
     }
+}
+
+// A head sheet of one well on three dates, its axis chosen by the builder,
+// from the head sheet builder of cells and waters and from the one of
+// observation wells. A head of 0 (sea level) is a point of the curve, not a
+// gap (heads 0 to 1.2: whole metres 0 and 2.21 -> 2). The datum offset is
+// taken off the heads once: heads 150.2 to 152.4 with the offset 100 are
+// drawn at 50.2 to 52.4, whose whole metres 50 and 53.41 -> 53 go into the
+// scaling, so the frame holds the curve (taking the offset off twice more
+// would frame -150 to -146 instead).
+TEST_F(TlvgangpExample, AHeadSheetDrawsEveryHeadInsideItsFrame) {
+    struct Case {
+        const char* sheet;
+        float offset;
+        std::array<float, 3> heads;
+        float low, high;  // the whole-metre limits of the reduced heads
+        const char* ydim;
+    };
+    const Case cases[] = {{"sealevel", 0.0f, {0.6f, 0.0f, 1.2f}, 0.0f, 2.0f, "*ydim: h in m NHN"},
+                          {"localdatum", 100.0f, {150.2f, 151.0f, 152.4f}, 50.0f, 53.0f, "*ydim: h in m HN"}};
+    // The batch sets up the sheets' graphic block.
+    ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0) << testing::PrintToString(boxTexts());
+    // Three dates a month apart after the run's reference date.
+    const std::vector<float> times = {0.0f, 2592000.0f, 5184000.0f};
+    int32_t status = 0;
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    for (const bool wells : {false, true})
+        for (const Case& c : cases) {
+            const std::string sheet = std::string(c.sheet) + (wells ? "_wells" : "");
+            SCOPED_TRACE(sheet);
+            HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+            st.values = HYDROGRAPH::SheetValues{};
+            st.values.ext = ".lin";
+            st.choice = 1;
+            st.headMode = 0;
+            st.wellModeSettled = false;
+            const std::vector<std::string> names = {FIXEDTEXT::fit("well", 16)};
+            std::string display = sheet;
+            int32_t written = 0;
+            if (wells) {
+                std::vector<float> values(c.heads.begin(), c.heads.end());
+                const std::vector<float> ranges = {*std::min_element(c.heads.begin(), c.heads.end()),
+                                                   *std::max_element(c.heads.begin(), c.heads.end())};
+                HYDROGRAPH::TLVGRAFP(display, names, times, values, ranges, 1, 3, 6, c.offset, written, status);
+            } else {
+                std::vector<float> matrix(6, -1.0e38f);
+                std::copy(c.heads.begin(), c.heads.end(), matrix.begin());
+                HYDROGRAPH::TLVGRAFG(display, names, times, matrix, 1, 3, 6, c.offset, written, status);
+            }
+            ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+            // The axis written back holds the reduced heads' whole metres.
+            EXPECT_LE(st.values.hmin, c.low);
+            EXPECT_GE(st.values.hmax, c.high);
+            EXPECT_GT(st.values.hmin, c.low - 5.0f);
+            EXPECT_LT(st.values.hmax, c.high + 5.0f);
+            const LineFile f = readLineFile((fs::path(save) / "gangline" / (sheet + ".lin")).string());
+            EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), c.ydim), f.comments.end())
+                << testing::PrintToString(f.comments);
+            std::vector<double> ys;
+            bool framed = false;
+            for (const LineElement& e : f.elements) {
+                if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.colour == 1 && e.np > 2) ys = e.y;
+                if (e.np == 5 && e.kind == 0 && e.colour == 0) {
+                    framed = true;
+                    EXPECT_NEAR(*std::min_element(e.y.begin(), e.y.end()), st.values.hmin, 1e-4);
+                    EXPECT_NEAR(*std::max_element(e.y.begin(), e.y.end()), st.values.hmax, 1e-4);
+                }
+            }
+            EXPECT_TRUE(framed);
+            ASSERT_EQ(ys.size(), 3u);
+            for (size_t t = 0; t < 3; ++t) {
+                EXPECT_NEAR(ys[t], c.heads[t] - c.offset, 1e-4) << t;
+                EXPECT_GE(ys[t], st.values.hmin) << t;
+                EXPECT_LE(ys[t], st.values.hmax) << t;
+            }
+        }
 }
 
 // A group of more heads than a sheet holds: one information, eight curves
