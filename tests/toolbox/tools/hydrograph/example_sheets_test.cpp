@@ -866,17 +866,77 @@ TEST_F(TlvgangpExample, DatesTextsAndMarkerLinesOfARow) {
     EXPECT_TRUE(above) << "its text above it";
 }
 
-// What this version does not write says so and ends normally: the object
-// file of a sheet.
-TEST_F(TlvgangpExample, ObjectFilesAreNotWritten) {
+// The object files of the sheets: every sheet asks for the axis limits,
+// the object size and the letter size and, all three answered, is written
+// as an object file beside the other outputs; its curves are the sheet's
+// series placed in the object: the sum of the wells' flows, mapped on the
+// object by one straight-line map of time and one of flow. A sheet whose
+// first question is cancelled writes nothing, and the batch goes on.
+TEST_F(TlvgangpExample, ObjectFilesAreWrittenAfterTheirQuestions) {
     const fs::path list = writeList(exampleRows());
-    ASSERT_EQ(run(list, ".tlo"), 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("{name}.tlo")) << testing::PrintToString(boxTexts());
-    if (fs::exists(sheets_)) {
-        for (const auto& e : fs::directory_iterator(sheets_)) {
-            EXPECT_NE(e.path().extension(), ".tlo") << e.path();
-        }
+    answers();
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        ok();  // limits
+        ok();  // object size
+        ok();  // letter size
     }
+    cancel();  // the last sheet's limits
+    std::string name = list.string();
+    int32_t status = -1;
+    HYDROGRAPH::TLVGANGP(name, status, "tlo");
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(sheets_))
+        if (e.path().extension() == ".tlo") written.push_back(e.path().stem().string());
+    std::sort(written.begin(), written.end());
+    ASSERT_EQ(written.size(), 4u) << testing::PrintToString(written);
+    for (const std::string& sheet : written) {
+        SCOPED_TRACE(sheet);
+        const LineFile f = readLineFile((sheets_ / (sheet + ".tlo")).string());
+        EXPECT_FALSE(f.elements.empty());
+    }
+    ASSERT_TRUE(std::find(written.begin(), written.end(), "wells") != written.end());
+    const LineFile sum = readLineFile((sheets_ / "wells.tlo").string());
+    std::vector<double> summed;
+    for (int32_t t = 1; t <= times_; ++t) {
+        double q = 0.0;
+        for (const std::string& w : wells()) q += flow(seriesOf(w), t);
+        summed.push_back(86400.0 * static_cast<float>(q));
+    }
+    // The curve of the sum, drawn dashed in the flows' colour 2: its pieces
+    // run from the first output time to the last and between the smallest
+    // and the largest sum; with the maps that these ends give, every point
+    // of every piece lies on the series' polyline (the object file holds
+    // five decimals, some 1e-5 m).
+    std::vector<std::pair<double, double>> points;
+    for (const LineElement& e : sum.elements)
+        if (e.kind == 0 && e.colour == 2 && e.np >= 2)
+            for (int32_t k = 0; k < e.np; ++k) points.emplace_back(e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]);
+    ASSERT_GT(points.size(), summed.size());
+    double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+    for (const auto& [x, y] : points) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const double q0 = *std::min_element(summed.begin(), summed.end()), q1 = *std::max_element(summed.begin(), summed.end());
+    ASSERT_LT(q0, q1);
+    const size_t n = summed.size();
+    std::vector<std::pair<double, double>> vertices;
+    for (size_t k = 0; k < n; ++k)
+        vertices.emplace_back(x0 + (seconds_[k] - seconds_[0]) / (seconds_[n - 1] - seconds_[0]) * (x1 - x0),
+                              y0 + (summed[k] - q0) / (q1 - q0) * (y1 - y0));
+    for (const auto& [x, y] : points) {
+        double nearest = 1e30;
+        for (size_t k = 1; k < n; ++k) {
+            const auto [ax, ay] = vertices[k - 1];
+            const auto [bx, by] = vertices[k];
+            const double dx = bx - ax, dy = by - ay, l = dx * dx + dy * dy;
+            const double u = l > 0.0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / l, 0.0, 1.0) : 0.0;
+            nearest = std::min(nearest, std::hypot(x - ax - u * dx, y - ay - u * dy));
+        }
+        EXPECT_LT(nearest, 3e-5) << "at " << x << ", " << y;
+    }
+    // The last sheet, its question cancelled, left no object file.
+    EXPECT_TRUE(boxShown(".tlo saved") || boxShown(".tlo gespeichert")) << testing::PrintToString(boxTexts());
 }
 
 // A layout-2 list of the example's two observation wells, results and
