@@ -430,13 +430,16 @@ std::vector<SheetAxis> modeAxes(const SheetValues& v, int32_t mode) {
     return axes;
 }
 
-int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax, float offset) {
+int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax) {
     int32_t mode = 0;
     if (v.hmin == 0.0f && v.hmax == 0.0f && v.qmin == 0.0f && v.qmax == 0.0f) {
         v.qmin = fmin;
         v.qmax = fmax;
-        v.hmin = hlo - offset;
-        v.hmax = hhi - offset;
+        // The whole metres of the heads less the offset: the curves are
+        // drawn so, and taking the offset off once more would put them
+        // beside the frame.
+        v.hmin = hlo;
+        v.hmax = hhi;
         if (!(hhi > -5.0e37f)) v.hmax = -1.0e38f;
         if (v.hmax > -5.0e37f && v.qmax > -5.0e37f) {
             mode = 3;
@@ -515,7 +518,7 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
         g.close();
         return;
     }
-    const int32_t mode = sheetAxes(v, hlo, hhi, fmin, fmax, offset);
+    const int32_t mode = sheetAxes(v, hlo, hhi, fmin, fmax);
     // Depths: no gaps.
     if (st.depth) {
         if (mode == 2 || mode == 3) {

@@ -1363,55 +1363,60 @@ TEST_F(TlvgangpLake, LayoutFiveSheetOfALakeAndItsExchanges) {
     EXPECT_EQ(hi, 105.0f);
     using sheetlist::Column;
     const fs::path list = project_ / "waters.dbf";
-    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 3, 0, {"SEE", "xyz"}},
-                                             Column{"NAMEGANG", FTString, 12, 0, {"", ""}},
-                                             Column{"HMIN", FTDouble, 10, 3, {"0", "0"}},
-                                             Column{"HMAX", FTDouble, 10, 3, {"0", "0"}}}));
-    int32_t status = 0;
-    ConsoleCapture console;
-    HYDROGRAPH::TLVGANUP(4, times_, 0.5f, 3, list.string(), ".lin", 5, 16, status);
-    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
-    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 1) << console.output();
-    std::string output;
-    ASSERT_TRUE(TLV::folderOf("geoout", output, status));
-    const LineFile f = readLineFile((fs::path(output) / "gangline" / "see.lin").string());
-    ASSERT_FALSE(f.elements.empty());
-    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*zdim: q in m{3}/d"), f.comments.end());
-    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: h in m HN"), f.comments.end())
-        << testing::PrintToString(f.comments);
-    const auto points = [&](int32_t colour, int32_t style) {
-        std::vector<std::pair<double, double>> out;
-        for (const LineElement& e : f.elements) {
-            if (e.kind != 0 || e.np < 2 || e.pen != 3 || e.colour != colour || e.style != style) continue;
-            for (int32_t p = 0; p < e.np; ++p) {
-                if (!out.empty() && out.back().first == e.x[static_cast<size_t>(p)]) continue;
-                out.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+    ASSERT_TRUE(sheetlist::writeTable(
+        list, {Column{"NAME", FTString, 3, 0, {"SEE", "xyz"}}, Column{"NAMEGANG", FTString, 12, 0, {"", ""}},
+               Column{"HMIN", FTDouble, 10, 3, {"0", "0"}}, Column{"HMAX", FTDouble, 10, 3, {"0", "0"}}}));
+    // The datum offset is taken off the levels once, for the curve and for
+    // its axis alike: with 0.5 and with 100 the frame holds the curve (the
+    // line output cuts what lies outside the frame).
+    for (const float offset : {0.5f, 100.0f}) {
+        SCOPED_TRACE(offset);
+        int32_t status = 0;
+        ConsoleCapture console;
+        HYDROGRAPH::TLVGANUP(4, times_, offset, 3, list.string(), ".lin", 5, 16, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
+        EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 1) << console.output();
+        std::string output;
+        ASSERT_TRUE(TLV::folderOf("geoout", output, status));
+        const LineFile f = readLineFile((fs::path(output) / "gangline" / "see.lin").string());
+        ASSERT_FALSE(f.elements.empty());
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*zdim: q in m{3}/d"), f.comments.end());
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: h in m HN"), f.comments.end())
+            << testing::PrintToString(f.comments);
+        const auto points = [&](int32_t colour, int32_t style) {
+            std::vector<std::pair<double, double>> out;
+            for (const LineElement& e : f.elements) {
+                if (e.kind != 0 || e.np < 2 || e.pen != 3 || e.colour != colour || e.style != style) continue;
+                for (int32_t p = 0; p < e.np; ++p) {
+                    if (!out.empty() && out.back().first == e.x[static_cast<size_t>(p)]) continue;
+                    out.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+                }
             }
+            return out;
+        };
+        // The sheet was drawn from copies: the record keeps its levels.
+        for (int32_t t = 1; t <= times_; ++t)
+            EXPECT_EQ(HYDROGRAPH::GNG.gnglake.at(2, 1, t), levels_[static_cast<size_t>(t - 1)]);
+        std::vector<double> shown;
+        for (const double l : levels_) shown.push_back(l - offset);
+        expectSeries(points(4, 1), shown, "level");
+        // The drawn flow curves take the eighth, ninth, ... entry of the
+        // styles: colour 2, then 3, dashed.
+        expectSeries(points(2, 2), std::vector<double>(static_cast<size_t>(times_), -300.0), "outflow");
+        expectSeries(points(3, 2), std::vector<double>(static_cast<size_t>(times_), 900.0), "inflow");
+        EXPECT_TRUE(points(4, 2).empty()) << "the water itself, without exchange";
+        bool levelLabel = false, outLabel = false;
+        for (const LineElement& e : f.elements) {
+            levelLabel = levelLabel || e.text == "Water level";
+            outLabel = outLabel || e.text == "q->" + FIXEDTEXT::trimRight(names_[301]);
         }
-        return out;
-    };
-    // The sheet was drawn from copies: the record keeps its levels.
-    for (int32_t t = 1; t <= times_; ++t)
-        EXPECT_EQ(HYDROGRAPH::GNG.gnglake.at(2, 1, t), levels_[static_cast<size_t>(t - 1)]);
-    std::vector<double> shown;
-    for (const double l : levels_) shown.push_back(l - 0.5);
-    expectSeries(points(4, 1), shown, "level");
-    // The drawn flow curves take the eighth, ninth, ... entry of the
-    // styles: colour 2, then 3, dashed.
-    expectSeries(points(2, 2), std::vector<double>(static_cast<size_t>(times_), -300.0), "outflow");
-    expectSeries(points(3, 2), std::vector<double>(static_cast<size_t>(times_), 900.0), "inflow");
-    EXPECT_TRUE(points(4, 2).empty()) << "the water itself, without exchange";
-    bool levelLabel = false, outLabel = false;
-    for (const LineElement& e : f.elements) {
-        levelLabel = levelLabel || e.text == "Water level";
-        outLabel = outLabel || e.text == "q->" + FIXEDTEXT::trimRight(names_[301]);
+        EXPECT_TRUE(levelLabel);
+        EXPECT_TRUE(outLabel) << [&] {
+            std::string t;
+            for (const LineElement& e : f.elements) t += "[" + e.text + "]";
+            return t;
+        }();
     }
-    EXPECT_TRUE(levelLabel);
-    EXPECT_TRUE(outLabel) << [&] {
-        std::string t;
-        for (const LineElement& e : f.elements) t += "[" + e.text + "]";
-        return t;
-    }();
 }
 
 // A run whose waters have no balance record: the water's row gives no

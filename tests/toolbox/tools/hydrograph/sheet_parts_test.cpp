@@ -42,8 +42,9 @@ TEST(SheetPage, ScaleAndLetterHeightFollowTheMargin) {
 
 // Heads 101.3 to 104.6 give 101 to 105; a constant 50 gives 50 and 51; a
 // constant -0.5 gives 0 and 0, so the top becomes 1; with the offset 0.15
-// heads 100.3 to 104.7 give 100 and 105, and the scaled axis starts from
-// 99.85 and 104.85 (the offset taken once more).
+// heads 100.3 to 104.7 give 100 and 105 (the whole metres of 100.15 and
+// 104.55 + 1.01). The sheets scale their axes from these limits; the
+// sheets' tests show that the frame then holds the curves.
 TEST(SheetAxis, WholeMetreHeadLimits) {
     struct Case {
         float lo, hi, offset, low, high;
