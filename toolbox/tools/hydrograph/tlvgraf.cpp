@@ -51,7 +51,11 @@ void headLimits(float lo, float hi, float offset, float& low, float& high) {
         const int64_t tenths = static_cast<int64_t>(10.0f * d);
         return static_cast<float>(tenths / 10);
     };
-    low = whole(lo - offset);
+    // The lower limit of heads below 0 goes down to the whole metre below
+    // them (toward zero it would lie above them, and the frame would cut
+    // them off).
+    const float d = lo - offset;
+    low = d < 0.0f ? std::floor(d) : whole(d);
     high = whole(hi - offset + 1.01f);
     if (low == high) high = low + 1.0f;
 }

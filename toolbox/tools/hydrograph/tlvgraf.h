@@ -31,7 +31,8 @@ struct SheetAxis {
 // value, so that nothing divides by its width.
 void openAxis(float& lo, float& hi);
 
-// The whole-metre limits of a head range (truncated toward zero; the
+// The whole-metre limits of a head range less the offset (truncated toward
+// zero, the lower one of heads below 0 down to the metre below them; the
 // upper one from max - offset + 1.01), the upper one above the lower.
 void headLimits(float lo, float hi, float offset, float& low, float& high);
 

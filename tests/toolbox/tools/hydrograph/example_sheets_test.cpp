@@ -464,11 +464,12 @@ TEST_F(TlvgangpExample, HeadSheetOfTheObservationWellsShowsTheirReadings) {
 // A head sheet of one well on three dates, its axis chosen by the builder,
 // from the head sheet builder of cells and waters and from the one of
 // observation wells. A head of 0 (sea level) is a point of the curve, not a
-// gap (heads 0 to 1.2: whole metres 0 and 2.21 -> 2). The datum offset is
-// taken off the heads once: heads 150.2 to 152.4 with the offset 100 are
-// drawn at 50.2 to 52.4, whose whole metres 50 and 53.41 -> 53 go into the
-// scaling, so the frame holds the curve (taking the offset off twice more
-// would frame -150 to -146 instead).
+// gap (heads 0 to 1.2: whole metres 0 and 2.21 -> 2), and heads below it
+// are framed from the metre below them (-0.4 to 0.7: -1 and 1.71 -> 1).
+// The datum offset is taken off the heads once: heads 150.2 to 152.4 with
+// the offset 100 are drawn at 50.2 to 52.4, whose whole metres 50 and
+// 53.41 -> 53 go into the scaling, so the frame holds the curve (taking the
+// offset off twice more would frame -150 to -146 instead).
 TEST_F(TlvgangpExample, AHeadSheetDrawsEveryHeadInsideItsFrame) {
     struct Case {
         const char* sheet;
@@ -478,6 +479,7 @@ TEST_F(TlvgangpExample, AHeadSheetDrawsEveryHeadInsideItsFrame) {
         const char* ydim;
     };
     const Case cases[] = {{"sealevel", 0.0f, {0.6f, 0.0f, 1.2f}, 0.0f, 2.0f, "*ydim: h in m NHN"},
+                          {"belowsea", 0.0f, {-0.4f, 0.0f, 0.7f}, -1.0f, 1.0f, "*ydim: h in m NHN"},
                           {"localdatum", 100.0f, {150.2f, 151.0f, 152.4f}, 50.0f, 53.0f, "*ydim: h in m HN"}};
     // The batch sets up the sheets' graphic block.
     ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0) << testing::PrintToString(boxTexts());
