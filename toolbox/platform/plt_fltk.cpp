@@ -49,7 +49,8 @@ std::atomic<bool> g_shown{false};
 class FltkWindow;
 
 // The trace of the window (see plt_fltk.h): opened on first use when
-// TALVERON_WINDOW_TRACE names a file; each line is written whole.
+// TALVERON_WINDOW_TRACE names a file; each line is written whole, with the
+// process beside the thread (several programs may share one file).
 class WindowTrace {
   public:
     static WindowTrace& get() {
@@ -62,7 +63,8 @@ class WindowTrace {
         const auto us =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
         std::lock_guard lock(mutex_);
-        std::fprintf(file_, "%10lld %-7s %s\n", static_cast<long long>(us), threadName, what.c_str());
+        std::fprintf(file_, "%10lld %7d %-7s %s\n", static_cast<long long>(us), static_cast<int>(getpid()), threadName,
+                     what.c_str());
         std::fflush(file_);
     }
     WindowTrace(const WindowTrace&) = delete;

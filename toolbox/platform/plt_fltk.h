@@ -20,8 +20,8 @@
 // window appends to it a line for every event a window gets, every change
 // of the input focus, every action of a dialog queued, taken and applied,
 // every widget the program's values are shown in, and every dialog and box
-// opened or closed: the microseconds since the window opened, the thread
-// (window or program) and what happened. Without the variable nothing is
+// opened or closed: the microseconds since the window opened, the process,
+// the thread (window or program) and what happened. Without the variable nothing is
 // written.
 #pragma once
 
