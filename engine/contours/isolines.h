@@ -242,6 +242,20 @@ struct TracingWork {
         float lowest = 0.0f, highest = 0.0f;
     };
     std::vector<PassCell> passCells;
+    // The same cells' lowest and highest node values, side by side, for
+    // the test of every level; and whether another cell of the pass has
+    // the same centre node (only then does a cell that the level does not
+    // cross keep that cell from its centre).
+    std::vector<float> passLowest, passHighest;
+    std::vector<uint8_t> passSharedCentre;
+    // The cells of the pass that a level crosses, or whose centre another
+    // cell shares: 1 for each, made for every level.
+    std::vector<uint8_t> passTaken;
+    // The node values' blocks for moving the levels off them.
+    CONTOURTRACE::NodeBlocks levelBlocks;
+    // The visited flags that the last level cleared: the next level of the
+    // same pass sets only these again.
+    std::vector<size_t> visitedCleared;
     // The grid cells of the leftover pass, found with them.
     std::vector<CONTOURTRACE::GridCell> leftoverCells;
     const void* passJob = nullptr;

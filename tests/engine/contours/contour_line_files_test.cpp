@@ -179,6 +179,26 @@ TEST_F(ContourLineFiles, EveryJobWritesTheLinesHeldForIt) {
                                    << kept(std::string(f.name) + ".lin", lines);
         EXPECT_EQ(digest(grid), f.gridDigest) << std::hex << "0x" << digest(grid) << "; the job's grid is "
                                               << kept(std::string(f.name) + ".grd", grid);
+        // The cell values put on the nodes, as the well layer reads them:
+        // every cell of the layer once (the selection of layer 1 visits them
+        // from the last), its centre, value and width in single precision;
+        // a dry cell with the value of dry cells.
+        int32_t status = 0;
+        MEMORYMOD::Binding bind(status);
+        const auto isodat = bind.view<const double>(ARR::isodat);
+        ASSERT_TRUE(bind.ok()) << output();
+        const size_t cells = static_cast<size_t>(f.m) * static_cast<size_t>(f.n);
+        ASSERT_EQ(isodat.size(), 4 * cells);
+        for (size_t k = 0; k < cells; ++k) {
+            const size_t c = cells - 1 - k;
+            const double x = f.x0 + (static_cast<double>(c % static_cast<size_t>(f.m)) + 0.5) * f.width;
+            const double y = f.y0 + (static_cast<double>(c / static_cast<size_t>(f.m)) + 0.5) * f.width;
+            const float head = static_cast<float>(f.head(x, y));
+            const std::array<float, 4> expected = {static_cast<float>(x), static_cast<float>(y),
+                                                   head < -99.99f ? 1e38f : head, static_cast<float>(f.width)};
+            for (size_t q = 0; q < 4; ++q)
+                ASSERT_EQ(isodat[4 * k + q], expected[q]) << "entry " << k << ", value " << q;
+        }
     }
 }
 
