@@ -128,11 +128,22 @@ bool segmentCrosses(double a1, double a2, double c0, double pa, double pc, doubl
 
 namespace {
 
-// The first line not below c, searched from position from (0-based) in
-// steps that double: few steps where c lies near that line.
+// The first line not below c, searched from position from (0-based): a
+// walk of up to four lines from it (the cells of a map in their order mostly
+// find their lines there), else in steps that double.
 size_t lowerBoundFrom(std::span<const double> lines, double c, size_t from) {
     const size_t n = lines.size();
     const size_t h = std::min(from, n);
+    constexpr size_t kWalk = 4;
+    if (h < n && lines[h] < c) {
+        for (size_t k = h + 1; k <= h + kWalk; ++k)
+            if (k == n || !(lines[k] < c)) return k;
+    } else {
+        for (size_t k = h; k + kWalk > h; --k) {
+            if (k == 0) return 0;
+            if (lines[k - 1] < c) return k;
+        }
+    }
     size_t lo = 0, hi = 0;
     if (h < n && lines[h] < c) {
         // Beyond h.
