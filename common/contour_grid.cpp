@@ -305,10 +305,29 @@ void buildGridLines(std::span<const CellGeometry> geometry, bool alongX, double 
     std::copy_n(work.begin(), n, lines.begin());
 }
 
+std::vector<CellBox> cellBoxes(std::span<const CellGeometry> geometry, std::span<const double> gx,
+                               std::span<const double> gy) {
+    std::vector<CellBox> boxes(geometry.size());
+    int32_t hx = 1, hy = 1;
+    for (size_t e = 0; e < geometry.size(); ++e) {
+        const CellGeometry& g = geometry[e];
+        CellBox& b = boxes[e];
+        b.i1 = nearestGridLine(gx, g.x - g.width / 2.0, hx);
+        b.ic = nearestGridLine(gx, g.x, b.i1);
+        b.i2 = nearestGridLine(gx, g.x + g.width / 2.0, b.ic);
+        b.j1 = nearestGridLine(gy, g.y - g.height / 2.0, hy);
+        b.jc = nearestGridLine(gy, g.y, b.j1);
+        b.j2 = nearestGridLine(gy, g.y + g.height / 2.0, b.jc);
+        hx = b.i2;
+        hy = b.j2;
+    }
+    return boxes;
+}
+
 void coverNodes(std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
                 const CoverageChoice& choose, CoverageRule rule, std::span<const double> gx,
                 std::span<const double> gy, std::span<float> nodeValues, std::span<int32_t> nodeMarks,
-                GridLineHints& hints) {
+                GridLineHints& hints, std::span<const CellBox> boxes) {
     const size_t nx = gx.size(), ny = gy.size();
     const size_t nodes = std::min({nx * ny, nodeValues.size(), nodeMarks.size()});
     std::fill_n(nodeValues.begin(), nodes, kOutside);
@@ -326,8 +345,17 @@ void coverNodes(std::span<const CellRecord> cells, std::span<const CellGeometry>
         const double bottom = g.y - 0.5 * g.height, top = g.y + 0.5 * g.height;
         if (!(right >= gx1 && left <= gxn && top >= gy1 && bottom <= gyn)) continue;
         int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;
-        nearestGridLines(gx, gy, std::max(left, gx1), std::max(bottom, gy1), i1, j1, hints);
-        nearestGridLines(gx, gy, std::min(right, gxn), std::min(top, gyn), i2, j2, hints);
+        if (boxes.size() == geometry.size() && left >= gx1 && right <= gxn && bottom >= gy1 && top <= gyn) {
+            // Inside the extent the box needs no clipping: its lines as found.
+            const CellBox& b = boxes[e];
+            i1 = b.i1;
+            j1 = b.j1;
+            i2 = b.i2;
+            j2 = b.j2;
+        } else {
+            nearestGridLines(gx, gy, std::max(left, gx1), std::max(bottom, gy1), i1, j1, hints);
+            nearestGridLines(gx, gy, std::min(right, gxn), std::min(top, gyn), i2, j2, hints);
+        }
         // A box whose corners have no line near them (only the outer lines
         // of an empty window) covers nothing.
         if (i1 < 1 || j1 < 1 || i2 < 1 || j2 < 1) continue;

@@ -375,7 +375,8 @@ bool edgeElementChosen(int32_t layerWord, float thickness, int32_t selector, flo
 void interpolateEdges(std::span<const double> gx, std::span<const double> gy,
                       std::span<const CellGeometry> geometry,
                       const std::function<bool(size_t element)>& chosen, std::span<float> w,
-                      std::span<const int32_t> marks, GridLookup lookup) {
+                      std::span<const int32_t> marks, GridLookup lookup,
+                      std::span<const CONTOURGRID::CellBox> boxes) {
     const size_t nx = gx.size(), ny = gy.size();
     if (nx == 0 || ny == 0 || w.size() < nx * ny || marks.size() < nx * ny || lookup == nullptr) return;
     auto at = [&](int32_t i, int32_t j) {
@@ -389,9 +390,19 @@ void interpolateEdges(std::span<const double> gx, std::span<const double> gy,
         const CellGeometry& box = geometry[e];
         const double hx = box.width / 2.0, hy = box.height / 2.0;
         int32_t i1 = 0, j1 = 0, ic = 0, jc = 0, i2 = 0, j2 = 0;
-        lookup(gx, gy, box.x - hx, box.y - hy, i1, j1);
-        lookup(gx, gy, box.x, box.y, ic, jc);
-        lookup(gx, gy, box.x + hx, box.y + hy, i2, j2);
+        if (boxes.size() == geometry.size()) {
+            const CONTOURGRID::CellBox& b = boxes[e];
+            i1 = b.i1;
+            j1 = b.j1;
+            ic = b.ic;
+            jc = b.jc;
+            i2 = b.i2;
+            j2 = b.j2;
+        } else {
+            lookup(gx, gy, box.x - hx, box.y - hy, i1, j1);
+            lookup(gx, gy, box.x, box.y, ic, jc);
+            lookup(gx, gy, box.x + hx, box.y + hy, i2, j2);
+        }
         if (!valid(i1, j1) || !valid(ic, jc) || !valid(i2, j2)) continue;
         // An edge along x (row j): corners i1 and i2, middle ic.
         auto row = [&](int32_t j) {

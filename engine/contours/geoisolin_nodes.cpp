@@ -280,6 +280,7 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
     const std::span<const uint8_t> faultX = job.faultX, faultY = job.faultY;
     const std::span<const int32_t> divindst = job.divindst, divindex = job.divindex;
     const size_t n = std::min({values.size(), cells.size(), geometry.size()});
+    const std::span<const CONTOURGRID::CellBox> boxes = job.cellBoxes();
     ScatteredValues used(scattered);
     // Where every two grid lines lie at least 0.2 m apart, plus twice the
     // rounding of a single-precision coordinate, an entry within reach of a
@@ -311,7 +312,12 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
         if (cell.layer >= 0) continue;
         const CellGeometry& g = geometry[c];
         int32_t i = 0, j = 0;
-        ISOSUCH(gx, gy, g.x, g.y, i, j);
+        if (boxes.size() == geometry.size()) {
+            i = boxes[c].ic;
+            j = boxes[c].jc;
+        } else {
+            ISOSUCH(gx, gy, g.x, g.y, i, j);
+        }
         const size_t node = static_cast<size_t>(j - 1) * nx + static_cast<size_t>(i - 1);
         if (node >= nx * ny) continue;
         if (nodeCodes[node] == CONTOUR::kPitAboveWater || nodeCodes[node] > 99) continue;
@@ -347,7 +353,7 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
         AREABCLS("isoint", closing);
         return fail();
     }
-    ISOINTER(0, gx, gy, cells, geometry, nodeValues, nodeCodes, 0.011f, status);
+    ISOINTER(0, gx, gy, cells, geometry, nodeValues, nodeCodes, 0.011f, job.cellBoxes(), status);
     AREABCLS("isoint", status);
     if (status > 0) return fail();
     // The cell values used, 4 each, as "isodat" (doubles in both programs:
@@ -366,10 +372,19 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
 void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double> gy,
               std::span<const CellRecord> cells, std::span<const CellGeometry> geometry, std::span<float> nodeValues,
               std::span<const int32_t> nodeCodes, float minThickness, int32_t& status) {
+    ISOINTER(layer, gx, gy, cells, geometry, nodeValues, nodeCodes, minThickness, {}, status);
+}
+
+void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double> gy,
+              std::span<const CellRecord> cells, std::span<const CellGeometry> geometry, std::span<float> nodeValues,
+              std::span<const int32_t> nodeCodes, float minThickness, std::span<const CONTOURGRID::CellBox> boxes,
+              int32_t& status) {
     status = 0;
     const size_t n = std::min(cells.size(), geometry.size());
     auto chosen = [&](size_t e) {
         return CONTOUR_NODES::edgeElementChosen(cells[e].layer, cells[e].thickness(), layer, minThickness);
     };
-    CONTOUR_NODES::interpolateEdges(gx, gy, geometry.first(n), chosen, nodeValues, nodeCodes, &ISOSUCH);
+    CONTOUR_NODES::interpolateEdges(gx, gy, geometry.first(n), chosen, nodeValues, nodeCodes, &ISOSUCH,
+                                    boxes.size() == geometry.size() ? boxes.first(n)
+                                                                    : std::span<const CONTOURGRID::CellBox>{});
 }

@@ -89,6 +89,9 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
     const float P = level;
 
     // The free nodes: inside no cell of the map (first level only).
+    // The cells' boxes as found after the grid lines, or none.
+    const std::span<const CONTOURGRID::CellBox> boxes =
+        job.cellBoxes().size() == cells ? job.cellBoxes() : std::span<const CONTOURGRID::CellBox>{};
     if (firstLevel) {
         std::fill_n(work.freeNodes.begin(), nx * ny, 1);
         for (size_t e = 0; e < cells; ++e) {
@@ -98,8 +101,15 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
             if (!(c.layer <= 0 || job.selection.selected(lv, L))) continue;
             const CellGeometry& g = job.geometry[e];
             int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;
-            ISOSUCH(gx, gy, g.x - g.width / 2.0, g.y - g.height / 2.0, i1, j1);
-            ISOSUCH(gx, gy, g.x + g.width / 2.0, g.y + g.height / 2.0, i2, j2);
+            if (!boxes.empty()) {
+                i1 = boxes[e].i1;
+                j1 = boxes[e].j1;
+                i2 = boxes[e].i2;
+                j2 = boxes[e].j2;
+            } else {
+                ISOSUCH(gx, gy, g.x - g.width / 2.0, g.y - g.height / 2.0, i1, j1);
+                ISOSUCH(gx, gy, g.x + g.width / 2.0, g.y + g.height / 2.0, i2, j2);
+            }
             for (int32_t j = j1; j <= j2; ++j)
                 for (int32_t i = i1; i <= i2; ++i) work.freeNodes[at(i, j)] = 0;
         }
@@ -156,9 +166,19 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
         const CellGeometry& g = job.geometry[e];
         TracingWork::PassCell p;
         p.cell = e;
-        ISOSUCH(gx, gy, g.x, g.y, p.ic, p.jc);
-        ISOSUCH(gx, gy, g.x - g.width / 2.0, g.y - g.height / 2.0, p.i1, p.j1);
-        ISOSUCH(gx, gy, g.x + g.width / 2.0, g.y + g.height / 2.0, p.i2, p.j2);
+        if (!boxes.empty()) {
+            const CONTOURGRID::CellBox& b = boxes[e];
+            p.ic = b.ic;
+            p.jc = b.jc;
+            p.i1 = b.i1;
+            p.j1 = b.j1;
+            p.i2 = b.i2;
+            p.j2 = b.j2;
+        } else {
+            ISOSUCH(gx, gy, g.x, g.y, p.ic, p.jc);
+            ISOSUCH(gx, gy, g.x - g.width / 2.0, g.y - g.height / 2.0, p.i1, p.j1);
+            ISOSUCH(gx, gy, g.x + g.width / 2.0, g.y + g.height / 2.0, p.i2, p.j2);
+        }
         const auto onGrid = [&](int32_t i, int32_t j) {
             return i >= 1 && j >= 1 && static_cast<size_t>(i) <= nx && static_cast<size_t>(j) <= ny;
         };
