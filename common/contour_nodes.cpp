@@ -198,13 +198,6 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     for (size_t k = 0; k < nodes; ++k) w[k] = static_cast<float>(W[k]);
 
     // Stage 2: the Laplace system of the nodes still empty.
-    for (size_t k = 0; k < nodes; ++k) {
-        const double v = w[k];
-        if (v > -1e35) {
-            d[k] = 1.0;
-            b[k] = v;
-        }
-    }
     bool cut = false;
     auto link = [&](size_t p, size_t q, double wt, bool cutHere) {
         if (cutHere) {
@@ -231,26 +224,39 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     std::vector<double> wx(NX, 0.0), wy(NY, 0.0);
     for (size_t i = 0; i + 1 < NX; ++i) wx[i] = weight(gx[i], gx[i + 1]);
     for (size_t j = 0; j + 1 < NY; ++j) wy[j] = weight(gy[j], gy[j + 1]);
+    // In one pass over the nodes: a node with a value (or blocked) is its
+    // own equation (links never add to it, so it may be set as it comes),
+    // its links to the right and upwards are laid, where they cut or join
+    // an open node (the only links that add), and the values are summed
+    // for their mean.
+    double sum = 0.0;
+    int64_t count = 0;
     for (size_t j = 0; j < NY; ++j) {
         for (size_t i = 0; i < NX; ++i) {
             const size_t p = j * NX + i;
-            if (i + 1 < NX) link(p, p + 1, wx[i], (px[p] & 1) != 0);
-            if (j + 1 < NY) link(p, p + NX, wy[j], (py[p] & 1) != 0);
+            const double v = w[p];
+            if (v > -1e35) {
+                d[p] = 1.0;
+                b[p] = v;
+            }
+            if (std::fabs(w[p]) < 1e37f) {
+                sum += w[p];
+                ++count;
+            }
+            const bool here = open(v);
+            if (i + 1 < NX) {
+                const bool cutHere = (px[p] & 1) != 0;
+                if (cutHere || here || open(w[p + 1])) link(p, p + 1, wx[i], cutHere);
+            }
+            if (j + 1 < NY) {
+                const bool cutHere = (py[p] & 1) != 0;
+                if (cutHere || here || open(w[p + NX])) link(p, p + NX, wy[j], cutHere);
+            }
         }
     }
     // The start vector: the values, and their mean for the open nodes.
-    double sum = 0.0;
-    int64_t count = 0;
-    for (size_t k = 0; k < nodes; ++k) {
-        if (std::fabs(w[k]) < 1e37f) {
-            sum += w[k];
-            ++count;
-        }
-    }
-    for (size_t k = 0; k < nodes; ++k) W[k] = w[k];
-    if (count > 0)
-        for (double& v : W)
-            if (v < -1e37) v = sum / static_cast<double>(count);
+    const double mean = count > 0 ? sum / static_cast<double>(count) : 0.0;
+    for (size_t k = 0; k < nodes; ++k) W[k] = count > 0 && open(w[k]) ? mean : static_cast<double>(w[k]);
 
     // Without any known value there is nothing to fill from: the open nodes
     // keep their start value (the blank value), which the write-back turns
