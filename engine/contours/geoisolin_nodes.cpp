@@ -102,10 +102,7 @@ class ScatteredValues {
     }
 
     void put(double x, double y, float value, float width) {
-        for (; indexed_ < count_; ++indexed_) {
-            const float* entry = &store_[4 * static_cast<size_t>(indexed_)];
-            append(key(bucket(entry[0]), bucket(entry[1])), indexed_);
-        }
+        index();
         int32_t found = -1;
         const int64_t bx = bucket(x), by = bucket(y);
         for (int64_t dx = -1; dx <= 1; ++dx) {
@@ -123,15 +120,8 @@ class ScatteredValues {
             store_[4 * static_cast<size_t>(found) + 2] = value;
             return;
         }
-        if (4 * static_cast<size_t>(count_) + 4 > store_.size()) return;
-        float* entry = &store_[4 * static_cast<size_t>(count_)];
-        entry[0] = static_cast<float>(x);
-        entry[1] = static_cast<float>(y);
-        entry[2] = value;
-        entry[3] = width;
-        append(key(bucket(entry[0]), bucket(entry[1])), count_);
-        ++count_;
-        indexed_ = count_;
+        appendUnsearched(x, y, value, width);
+        index();
     }
     int32_t count() const { return count_; }
 
@@ -140,6 +130,14 @@ class ScatteredValues {
         int64_t key = 0;
         int32_t first = -1, last = -1;  // -1: the slot is free
     };
+
+    // The entries appended without a search into the lookup table.
+    void index() {
+        for (; indexed_ < count_; ++indexed_) {
+            const float* entry = &store_[4 * static_cast<size_t>(indexed_)];
+            append(key(bucket(entry[0]), bucket(entry[1])), indexed_);
+        }
+    }
 
     static int64_t bucket(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v / 0.1)) : 0; }
     static int64_t key(int64_t bx, int64_t by) { return bx * 1000003 + by; }

@@ -157,6 +157,13 @@ class ContourLineFiles : public ContourFixture {
         ASSERT_FALSE(lines.empty());
     }
 
+    // The contour lines of the fixture's job (its layer file read back).
+    std::vector<ContourElement> tracedLines(const Fixture& f) {
+        std::string text, grid;
+        run(f, text, grid);
+        return contourLines(readContourElements(isolineFile(std::string(f.name) + ".lin")));
+    }
+
     // Keeps a file that differs from the one held beside the test's output,
     // for a look at the difference.
     static std::string kept(const std::string& name, const std::string& bytes) {
@@ -210,18 +217,15 @@ TEST_F(ContourLineFiles, EveryJobWritesTheLinesHeldForIt) {
 // level is one line from border to border.
 TEST_F(ContourLineFiles, ThePlanesPointsLieAtTheAnalyticCrossings) {
     const Fixture f = fixtures()[0];
-    std::string text, grid;
-    run(f, text, grid);
+    const auto lines = tracedLines(f);
     if (HasFatalFailure()) return;
     const std::vector<float> levels = levelsOf(f.lowest, f.highest, f.step);
-    const auto lines = contourLines(readContourElements(isolineFile("plane.lin")));
     std::vector<int32_t> count(levels.size(), 0);
     size_t checked = 0;
     for (const ContourElement& e : lines) {
-        const auto level = std::find_if(levels.begin(), levels.end(), [&](float L) { return std::fabs(L - e.value) < 1e-5; });
-        ASSERT_NE(level, levels.end()) << "a line of the level " << e.value;
-        ++count[static_cast<size_t>(level - levels.begin())];
-        const double L = *level;
+        const int32_t level = countLineLevel(levels, e, count);
+        ASSERT_GE(level, 0) << "a line of the level " << e.value;
+        const double L = levels[static_cast<size_t>(level)];
         for (size_t k = 0; k < e.x.size(); ++k) {
             const double x = e.x[k], y = e.y[k];
             if (x < 50.0 || x > 1150.0 || y < 50.0 || y > 950.0) continue;
@@ -254,22 +258,20 @@ TEST_F(ContourLineFiles, ThePlanesPointsLieAtTheAnalyticCrossings) {
 // 0.6 w^2 / k together.
 TEST_F(ContourLineFiles, TheParaboloidsRingsAreClosedAndCarryTheirLevels) {
     const Fixture f = fixtures()[1];
-    std::string text, grid;
-    run(f, text, grid);
+    const auto lines = tracedLines(f);
     if (HasFatalFailure()) return;
     const std::vector<float> levels = levelsOf(f.lowest, f.highest, f.step);
-    const auto lines = contourLines(readContourElements(isolineFile("paraboloid.lin")));
     std::vector<int32_t> count(levels.size(), 0);
     const double tolerance = 0.6 * f.width * f.width / kBowl;
     for (const ContourElement& e : lines) {
-        const auto level = std::find_if(levels.begin(), levels.end(), [&](float L) { return std::fabs(L - e.value) < 1e-5; });
-        ASSERT_NE(level, levels.end()) << "a line of the level " << e.value;
-        ++count[static_cast<size_t>(level - levels.begin())];
+        const int32_t level = countLineLevel(levels, e, count);
+        ASSERT_GE(level, 0) << "a line of the level " << e.value;
         ASSERT_GE(e.x.size(), 4u);
         EXPECT_NEAR(e.x.front(), e.x.back(), 1e-3) << "level " << e.value;
         EXPECT_NEAR(e.y.front(), e.y.back(), 1e-3) << "level " << e.value;
         for (size_t k = 0; k < e.x.size(); ++k)
-            EXPECT_NEAR(paraboloid(e.x[k], e.y[k]), *level, tolerance) << "at " << e.x[k] << ", " << e.y[k];
+            EXPECT_NEAR(paraboloid(e.x[k], e.y[k]), levels[static_cast<size_t>(level)], tolerance)
+                << "at " << e.x[k] << ", " << e.y[k];
     }
     for (size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(count[k], 1) << "level " << levels[k];
 }
@@ -279,10 +281,8 @@ TEST_F(ContourLineFiles, TheParaboloidsRingsAreClosedAndCarryTheirLevels) {
 // a line in a row lie on both sides of it there.
 TEST_F(ContourLineFiles, NoLineOfTheDryBlocksPlaneCrossesTheFault) {
     const Fixture f = fixtures()[2];
-    std::string text, grid;
-    run(f, text, grid);
+    const auto lines = tracedLines(f);
     if (HasFatalFailure()) return;
-    const auto lines = contourLines(readContourElements(isolineFile("gaps.lin")));
     ASSERT_FALSE(lines.empty());
     size_t nearFault = 0;
     for (const ContourElement& e : lines) {
