@@ -3,6 +3,7 @@
 #include "contour_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -53,6 +54,36 @@ class LineList {
 
     // False when the list is full and the message made the status positive.
     bool offer(double c, int32_t& status) {
+        // A candidate equal to one of the last few is dropped as that one
+        // was or made it be (taken lines stay): the shared edges and the
+        // rows of cells of one height repeat their coordinates.
+        for (double r : recent_)
+            if (r == c) return true;
+        if (!decided(c)) {
+            if (static_cast<size_t>(count_) < work_.size()) {
+                work_[static_cast<size_t>(count_)] = c;
+                ++count_;
+                hint_ = static_cast<size_t>(taken_.insert(taken_.begin() + static_cast<std::ptrdiff_t>(hint_), c) -
+                                            taken_.begin());
+            } else {
+                // A full list: the message again at every such candidate.
+                CatValues v;
+                v.i(10);
+                CATMESS("GEOISOL", 10, v, status);
+                return status <= 0;
+            }
+        }
+        recent_[next_++ % recent_.size()] = c;
+        return true;
+    }
+
+    int32_t count() const { return count_; }
+
+  private:
+    // Whether the candidate is settled without taking it: outside the
+    // window or within the tolerance of a line taken (hint_ then its
+    // place); otherwise hint_ is the place where it goes in.
+    bool decided(double c) {
         if (!(lo_ < c && c < hi_)) return true;
         // A line within the tolerance of c is also nearer than it to one of
         // the two lines around c: the line that the last candidate matched
@@ -74,21 +105,10 @@ class LineList {
             hint_ = static_cast<size_t>(above - taken_.begin()) - 1;
             return true;
         }
-        if (static_cast<size_t>(count_) < work_.size()) {
-            work_[static_cast<size_t>(count_)] = c;
-            ++count_;
-            hint_ = static_cast<size_t>(taken_.insert(above, c) - taken_.begin());
-            return true;
-        }
-        CatValues v;
-        v.i(10);
-        CATMESS("GEOISOL", 10, v, status);
-        return status <= 0;
+        hint_ = static_cast<size_t>(above - taken_.begin());
+        return false;
     }
 
-    int32_t count() const { return count_; }
-
-  private:
     void take(double c) { taken_.insert(std::upper_bound(taken_.begin(), taken_.end(), c), c); }
 
     std::span<double> work_;
@@ -96,6 +116,9 @@ class LineList {
     int32_t count_ = 0;
     std::vector<double> taken_;
     size_t hint_ = 0;
+    // The last candidates offered (none yet: no number, equal to none).
+    std::array<double, 4> recent_ = {std::nan(""), std::nan(""), std::nan(""), std::nan("")};
+    size_t next_ = 0;
 };
 
 // Whether segment P -> Q, shifted by s along the edge, crosses the edge
