@@ -199,7 +199,17 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         auto local = [&](std::span<const float> array) -> std::span<const float> {
             std::vector<float>& into = gathered[slot++];
             into.resize(visits.size());
-            for (size_t t = 0; t < visits.size(); ++t) into[t] = array[visits[t].p];
+            // A layer's cells of the chunk take a line or two of each array,
+            // the next layer's a page or more further on, where no hardware
+            // prefetch follows: the cells some layers ahead are asked for
+            // while these are copied.
+            constexpr size_t kAhead = 128;
+            const size_t n = visits.size(), ahead = n > kAhead ? n - kAhead : 0;
+            for (size_t t = 0; t < ahead; ++t) {
+                __builtin_prefetch(array.data() + visits[t + kAhead].p);
+                into[t] = array[visits[t].p];
+            }
+            for (size_t t = ahead; t < n; ++t) into[t] = array[visits[t].p];
             return into;
         };
         const std::span<const float> zb = local(c.zb), m1 = local(c.m1), ground = local(c.g), kf = local(c.kf),
@@ -298,10 +308,10 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                     name = "    ";
                     MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
                     v = name;
-                } else {
-                    v = "    ";
+                    return true;
                 }
-                return true;
+                // No balance area: the field stays blank, as formed.
+                return false;
             });
         }
         w.textColumn(kLnvf, at, [&](size_t t, std::string_view& v) {
