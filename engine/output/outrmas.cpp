@@ -177,39 +177,50 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         size_t p;
         int32_t i, j, l;
     };
+    // A run of the chunk's cells that lie side by side in the arrays (the
+    // cells of one layer): cells p to p + n - 1 are visits t to t + n - 1.
+    struct Run {
+        size_t p, t, n;
+    };
     auto format = [&](size_t chunk, RowSink& sink) {
         thread_local std::vector<Visit> visits;
         thread_local std::vector<Columns::Place> places;
+        thread_local std::vector<Run> runs;
         visits.clear();
         places.clear();
+        runs.clear();
         eachRecordByLayer(chunk, [&](int32_t i, int32_t j, int32_t l, size_t p, int64_t r) {
+            if (!runs.empty() && runs.back().p + runs.back().n == p) {
+                ++runs.back().n;
+            } else {
+                runs.push_back(Run{p, visits.size(), 1});
+            }
             visits.push_back(Visit{p, i, j, l});
             places.push_back(sink.place(r));
         });
         const std::span<const Columns::Place> at(places);
         Columns& w = sink.columns();
         const auto cell = [&](size_t t) { return visits[t].p; };
-        // The values of the chunk's cells in record order, taken from the
-        // arrays in tight loops first: the cells of one layer of the chunk
-        // lie side by side, the layers a whole layer apart, and a loop that
-        // only copies has the next layers' loads under way while it waits.
+        // The values of the chunk's cells in the order of the visits, taken
+        // from the arrays first, run by run: a layer's cells of the chunk
+        // take a line or two of each array, the next layer's a page or more
+        // further on, where no hardware prefetch follows, so the start of
+        // the runs some layers ahead is asked for while a run is copied.
+        constexpr size_t kAhead = 4;
+        auto gather = [&](auto array, auto& into) {
+            into.resize(visits.size());
+            for (size_t r = 0; r < runs.size(); ++r) {
+                if (r + kAhead < runs.size()) __builtin_prefetch(array.data() + runs[r + kAhead].p);
+                const Run& run = runs[r];
+                std::copy_n(array.data() + run.p, run.n, into.data() + run.t);
+            }
+        };
         thread_local std::vector<float> gathered[26];
         thread_local std::vector<double> stored;
         size_t slot = 0;
         auto local = [&](std::span<const float> array) -> std::span<const float> {
             std::vector<float>& into = gathered[slot++];
-            into.resize(visits.size());
-            // A layer's cells of the chunk take a line or two of each array,
-            // the next layer's a page or more further on, where no hardware
-            // prefetch follows: the cells some layers ahead are asked for
-            // while these are copied.
-            constexpr size_t kAhead = 128;
-            const size_t n = visits.size(), ahead = n > kAhead ? n - kAhead : 0;
-            for (size_t t = 0; t < ahead; ++t) {
-                __builtin_prefetch(array.data() + visits[t + kAhead].p);
-                into[t] = array[visits[t].p];
-            }
-            for (size_t t = ahead; t < n; ++t) into[t] = array[visits[t].p];
+            gather(array, into);
             return into;
         };
         const std::span<const float> zb = local(c.zb), m1 = local(c.m1), ground = local(c.g), kf = local(c.kf),
@@ -218,8 +229,12 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                                      vx = local(c.vx), vy = local(c.vy), vz = local(c.vz);
         std::array<std::span<const float>, 10> flow;
         for (size_t q = 0; q < flows.size(); ++q) flow[q] = local(flows[q]);
-        stored.resize(visits.size());
-        for (size_t t = 0; t < visits.size(); ++t) stored[t] = cell(t) < storage.size() ? storage[cell(t)] : 0.0;
+        if (storage.size() >= cells) {
+            gather(storage, stored);
+        } else {
+            stored.resize(visits.size());
+            for (size_t t = 0; t < visits.size(); ++t) stored[t] = cell(t) < storage.size() ? storage[cell(t)] : 0.0;
+        }
         auto real = [&](size_t column, auto&& value) { w.realColumn(column, at, value); };
         auto floats = [&](size_t column, std::span<const float> array) {
             w.realColumn(column, at, [&](size_t t, double& v) {
