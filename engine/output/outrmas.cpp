@@ -207,12 +207,14 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         // further on, where no hardware prefetch follows, so the start of
         // the runs some layers ahead is asked for while a run is copied.
         constexpr size_t kAhead = 4;
-        auto gather = [&](auto array, auto& into) {
-            into.resize(visits.size());
+        // A cell takes per values of the array (per at p), a visit as many
+        // of into.
+        auto gather = [&](auto array, auto& into, size_t per = 1) {
+            into.resize(per * visits.size());
             for (size_t r = 0; r < runs.size(); ++r) {
-                if (r + kAhead < runs.size()) __builtin_prefetch(array.data() + runs[r + kAhead].p);
+                if (r + kAhead < runs.size()) __builtin_prefetch(array.data() + per * runs[r + kAhead].p);
                 const Run& run = runs[r];
-                std::copy_n(array.data() + run.p, run.n, into.data() + run.t);
+                std::copy_n(array.data() + per * run.p, per * run.n, into.data() + per * run.t);
             }
         };
         thread_local std::vector<float> gathered[26];
@@ -235,6 +237,17 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             stored.resize(visits.size());
             for (size_t t = 0; t < visits.size(); ++t) stored[t] = cell(t) < storage.size() ? storage[cell(t)] : 0.0;
         }
+        // The codes and texts of the cells likewise.
+        thread_local std::vector<int32_t> isotherms, igwfs, balances;
+        thread_local std::vector<int8_t> kops;
+        thread_local std::vector<char> lnvfs, gwls, comments;
+        gather(c.isotherm, isotherms);
+        if (withIgwf) gather(c.igwf, igwfs);
+        gather(c.balance, balances, 3);
+        gather(c.kop, kops);
+        gather(c.lnvf, lnvfs);
+        gather(c.gwl, gwls, 4);
+        gather(c.comments, comments, 20);
         auto real = [&](size_t column, auto&& value) { w.realColumn(column, at, value); };
         auto floats = [&](size_t column, std::span<const float> array) {
             w.realColumn(column, at, [&](size_t t, double& v) {
@@ -308,17 +321,17 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         floats(kS0, s0);
         if (withIgwf)
             integers(kIgwf, [&](size_t t, int32_t& v) {
-                v = c.igwf[cell(t)];
+                v = igwfs[t];
                 return v != 0;
             });
         integers(kIsoth, [&](size_t t, int32_t& v) {
-            v = c.isotherm[cell(t)];
+            v = isotherms[t];
             return v != 0;
         });
         for (size_t b = 0; b < 3; ++b) {
             w.textColumn(kBil1 + b, at, [&](size_t t, std::string_view& v) {
                 thread_local std::string name;
-                const int32_t a = c.balance[3 * cell(t) + b];
+                const int32_t a = balances[3 * t + b];
                 if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size()) {
                     name = "    ";
                     MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
@@ -330,15 +343,15 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             });
         }
         w.textColumn(kLnvf, at, [&](size_t t, std::string_view& v) {
-            v = std::string_view(&c.lnvf[cell(t)], 1);
+            v = std::string_view(&lnvfs[t], 1);
             return v[0] != ' ';
         });
         w.textColumn(kGwl, at, [&](size_t t, std::string_view& v) {
-            v = std::string_view(c.gwl.data() + 4 * cell(t), 4);
+            v = std::string_view(gwls.data() + 4 * t, 4);
             return v != "    ";
         });
         integers(kKop, [&](size_t t, int32_t& v) {
-            v = c.kop[cell(t)];
+            v = kops[t];
             return true;
         });
         scientific(kStx, stx, false);
@@ -388,7 +401,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             return true;
         });
         w.textColumn(kRh + static_cast<size_t>(n) + 1, at, [&](size_t t, std::string_view& v) {
-            v = std::string_view(c.comments.data() + 20 * cell(t), 20);
+            v = std::string_view(comments.data() + 20 * t, 20);
             return !blankComment(v.data());
         });
     };

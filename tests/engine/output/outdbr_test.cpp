@@ -204,6 +204,36 @@ TEST_F(Outdbr, ElementTableOfTheGlobalGrid) {
     EXPECT_NE(output().find("The output file was successfully written:"), std::string::npos);
 }
 
+// The ground level of a grid column is that of the last of its volumes
+// (in the order of the volumes) that has one, in every cell of the column;
+// a column none of whose volumes has one keeps 0. Three columns of four
+// layers: every volume its own level, every third volume none, and a
+// column without any.
+TEST_F(Outdbr, TheGroundLevelOfAColumnIsThatOfItsLastVolumeWithOne) {
+    grid(3, 1, 4);
+    discretise();
+    results(0);
+    std::vector<int32_t> columnOf(static_cast<size_t>(DIVIERDATA.nvol) + 1, 0);
+    for (int32_t i = 1; i <= 3; ++i)
+        for (int32_t l = 1; l <= 4; ++l) columnOf[static_cast<size_t>(volumeOf(0, i, 1, l))] = i;
+    volumeReals("pavgela", [&](int32_t v, int32_t) {
+        return columnOf[static_cast<size_t>(v)] == 3 || v % 3 == 0 ? -1.0e38f : 50.0f + static_cast<float>(v);
+    });
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    const Table t = read((tempDir() / "result" / "db3" / "testres0.dbf").string());
+    ASSERT_EQ(t.rows.size(), 12u);
+    size_t r = 0;
+    for (int32_t i = 1; i <= 3; ++i) {
+        int32_t last = 0;
+        for (int32_t v = 1; v <= DIVIERDATA.nvol; ++v)
+            if (columnOf[static_cast<size_t>(v)] == i && i != 3 && v % 3 != 0) last = v;
+        const std::string expected = last == 0 ? "0.00" : fixed(50.0 + last, 2);
+        for (int32_t l = 1; l <= 4; ++l, ++r) EXPECT_EQ(t.rows[r].at("GEL"), expected) << "column " << i << " layer " << l;
+    }
+}
+
 // Heads that do not fit the column H (8 characters, 3 decimals): their
 // fields hold stars, which shapelib and GDAL read as empty, and the column
 // is reported once, with its first record and value; every other field and
