@@ -130,6 +130,11 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         }
     }
 
+    // The names of the balance areas as the table shows them, each made
+    // once.
+    std::vector<std::string> areaTexts(c.areaNames.size(), std::string(4, ' '));
+    for (size_t a = 0; a < areaTexts.size(); ++a) MOVITC(c.areaNames.subspan(a, 1), areaTexts[a], 4);
+
     // The table keeps its name; its shapes take the name without ".dbf"
     // (or, for another extension, the whole name) as their stem.
     std::string stem = path;
@@ -330,12 +335,9 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         });
         for (size_t b = 0; b < 3; ++b) {
             w.textColumn(kBil1 + b, at, [&](size_t t, std::string_view& v) {
-                thread_local std::string name;
                 const int32_t a = balances[3 * t + b];
-                if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size()) {
-                    name = "    ";
-                    MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
-                    v = name;
+                if (a >= 1 && static_cast<size_t>(a) <= areaTexts.size()) {
+                    v = areaTexts[static_cast<size_t>(a - 1)];
                     return true;
                 }
                 // No balance area: the field stays blank, as formed.
