@@ -281,14 +281,38 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             v = time;
             return true;
         });
-        real(kXm, [&](size_t t, double& v) {
-            v = c.x[static_cast<size_t>(visits[t].i - 1)];
+        // The columns of the grid column's place go record by record, in
+        // the order of the table, where a grid column's records follow one
+        // another: its value is formed once and copied into the others.
+        thread_local std::vector<Columns::Place> inOrder;
+        thread_local std::vector<int32_t> orderI, orderJ;
+        inOrder.clear();
+        orderI.clear();
+        orderJ.clear();
+        for (size_t g = firstColumn[chunk]; g < firstColumn[chunk + 1]; ++g) {
+            const int32_t j = static_cast<int32_t>(g / static_cast<size_t>(nI)) + 1;
+            const int32_t i = static_cast<int32_t>(g % static_cast<size_t>(nI)) + 1;
+            for (int64_t r = columnStart[g]; r < columnStart[g + 1]; ++r) {
+                inOrder.push_back(sink.place(r));
+                orderI.push_back(i);
+                orderJ.push_back(j);
+            }
+        }
+        w.realColumn(kXm, std::span<const Columns::Place>(inOrder), [&](size_t t, double& v) {
+            v = c.x[static_cast<size_t>(orderI[t] - 1)];
             return true;
         });
-        real(kYm, [&](size_t t, double& v) {
-            v = section ? zb[t] + 0.5 * m1[t] : c.y[static_cast<size_t>(visits[t].j - 1)];
-            return true;
-        });
+        if (section) {
+            real(kYm, [&](size_t t, double& v) {
+                v = zb[t] + 0.5 * m1[t];
+                return true;
+            });
+        } else {
+            w.realColumn(kYm, std::span<const Columns::Place>(inOrder), [&](size_t t, double& v) {
+                v = c.y[static_cast<size_t>(orderJ[t] - 1)];
+                return true;
+            });
+        }
         if (MODEL_SPOOL.pa00) {
             integers(kLupe, [&](size_t, int32_t& v) {
                 v = k;
@@ -300,12 +324,12 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                 return true;
             });
         }
-        integers(kIs, [&](size_t t, int32_t& v) {
-            v = visits[t].i;
+        w.integerColumn(kIs, std::span<const Columns::Place>(inOrder), [&](size_t t, int32_t& v) {
+            v = orderI[t];
             return true;
         });
-        integers(kJz, [&](size_t t, int32_t& v) {
-            v = visits[t].j;
+        w.integerColumn(kJz, std::span<const Columns::Place>(inOrder), [&](size_t t, int32_t& v) {
+            v = orderJ[t];
             return true;
         });
         integers(kMg, [&](size_t t, int32_t& v) {
