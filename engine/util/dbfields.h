@@ -160,70 +160,29 @@ inline int32_t digitCount64(uint64_t v) {
 
 }  // namespace SHORTFORM
 
-// The short form of a value whose digits need more than 32 bits (a
-// coordinate of seven integral digits with three decimals): magnitude is
-// |value| 10^d, at least 4e9 and below 2^52, where the integer part is the
-// truncation. The same rounding as the 32-bit form, the integral digits in
-// two runs of at most eight. Returns as putShortNumber.
-template <class Decimals>
-inline int putLongNumber(char* field, int32_t width, Decimals decimals, double value, double magnitude) {
+// The field of putShortNumber from magnitude = |value| 10^d: below 4e9 in
+// 32-bit arithmetic, below 2^52 (where the integer part is the truncation)
+// in 64-bit arithmetic, the integral digits then in two runs of at most
+// eight. Returns as putShortNumber.
+template <class Unsigned, class Decimals>
+[[gnu::always_inline]] inline int putScaled(char* field, int32_t width, Decimals decimals, double value,
+                                            double magnitude) {
+    constexpr bool kWide = sizeof(Unsigned) == 8;
     const int32_t d = decimals;
-    const uint64_t whole = static_cast<uint64_t>(magnitude);
+    const Unsigned whole = static_cast<Unsigned>(magnitude);
     const double fraction = magnitude - static_cast<double>(whole);
     if (!(std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-70)) return -1;
-    const uint64_t rounded = whole + (fraction > 0.5 ? 1u : 0u);
-    uint64_t power = 1;
-    if constexpr (std::is_same_v<Decimals, int32_t>) {
-        for (int32_t k = 0; k < d; ++k) power *= 10;
-    } else {
-        power = SHORTFORM::kPowers[Decimals::value];
-    }
-    const uint64_t integral = rounded / power;
-    const int32_t integralDigits = SHORTFORM::digitCount64(integral);
-    const bool negative = std::signbit(value);
-    const int32_t length = integralDigits + (d > 0 ? d + 1 : 0) + (negative ? 1 : 0);
-    if (length > width) {
-        std::memset(field, '*', static_cast<size_t>(std::max(width, 0)));
-        return 0;
-    }
-    SHORTFORM::blank(field, width);
-    char* at = field + width;
-    if (d > 0) {
-        SHORTFORM::digits(at, static_cast<uint32_t>(rounded - integral * power), d);
-        at -= d;
-        *--at = '.';
-    }
-    if (integralDigits > 8) {
-        const uint64_t high = integral / 100000000u;
-        SHORTFORM::digits(at, static_cast<uint32_t>(integral - high * 100000000u), 8);
-        SHORTFORM::digits(at - 8, static_cast<uint32_t>(high), integralDigits - 8);
-    } else {
-        SHORTFORM::digits(at, static_cast<uint32_t>(integral), integralDigits);
-    }
-    if (negative) at[-integralDigits - 1] = '-';
-    return 1;
-}
-
-template <class Decimals>
-inline int putShortNumber(char* field, int32_t width, Decimals decimals, double value) {
-    const int32_t d = decimals;
-    if (d < 0 || d > 9 || width > 16) return -1;
-    // As putNumber: the value times 10^d, rounded to the nearest integer, is
-    // the field's digits; where the product's fraction is within its
-    // rounding error of one half, putNumber decides from the exact value.
-    const double magnitude = std::fabs(value * SHORTFORM::kScales[d]);
-    if (!(magnitude < 4.0e9)) return magnitude < 0x1p52 ? putLongNumber(field, width, decimals, value, magnitude) : -1;
-    const uint32_t whole = static_cast<uint32_t>(magnitude);
-    const double fraction = magnitude - static_cast<double>(whole);
-    if (!(std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-70)) return -1;
-    const uint32_t rounded = whole + (fraction > 0.5 ? 1u : 0u);
-    uint32_t integral = 0;
-    if constexpr (std::is_same_v<Decimals, int32_t>) {
-        integral = SHORTFORM::dividedByPower(rounded, d);
-    } else {
+    const Unsigned rounded = whole + (fraction > 0.5 ? 1u : 0u);
+    Unsigned integral = 0;
+    if constexpr (!std::is_same_v<Decimals, int32_t>) {
         integral = rounded / SHORTFORM::kPowers[Decimals::value];
+    } else if constexpr (kWide) {
+        integral = rounded / SHORTFORM::kPowers[d];
+    } else {
+        integral = SHORTFORM::dividedByPower(rounded, d);
     }
-    const int32_t integralDigits = SHORTFORM::digitCount(integral);
+    const int32_t integralDigits = kWide ? SHORTFORM::digitCount64(integral)
+                                         : SHORTFORM::digitCount(static_cast<uint32_t>(integral));
     // A negative value keeps its sign also where it rounds to 0.
     const bool negative = std::signbit(value);
     const int32_t length = integralDigits + (d > 0 ? d + 1 : 0) + (negative ? 1 : 0);
@@ -234,13 +193,39 @@ inline int putShortNumber(char* field, int32_t width, Decimals decimals, double 
     SHORTFORM::blank(field, width);
     char* at = field + width;
     if (d > 0) {
-        SHORTFORM::digits(at, rounded - integral * SHORTFORM::kPowers[d], d);
+        SHORTFORM::digits(at, static_cast<uint32_t>(rounded - integral * SHORTFORM::kPowers[d]), d);
         at -= d;
         *--at = '.';
     }
-    SHORTFORM::digits(at, integral, integralDigits);
+    if (kWide && integralDigits > 8) {
+        const Unsigned high = integral / 100000000u;
+        SHORTFORM::digits(at, static_cast<uint32_t>(integral - high * 100000000u), 8);
+        SHORTFORM::digits(at - 8, static_cast<uint32_t>(high), integralDigits - 8);
+    } else {
+        SHORTFORM::digits(at, static_cast<uint32_t>(integral), integralDigits);
+    }
     if (negative) at[-integralDigits - 1] = '-';
     return 1;
+}
+
+// putScaled in 64-bit arithmetic, apart from the loops of the 32-bit form
+// (a value of more than ten digits is rare in most columns).
+template <class Decimals>
+[[gnu::noinline]] int putWideScaled(char* field, int32_t width, Decimals decimals, double value, double magnitude) {
+    return putScaled<uint64_t>(field, width, decimals, value, magnitude);
+}
+
+template <class Decimals>
+inline int putShortNumber(char* field, int32_t width, Decimals decimals, double value) {
+    const int32_t d = decimals;
+    if (d < 0 || d > 9 || width > 16) return -1;
+    // As putNumber: the value times 10^d, rounded to the nearest integer, is
+    // the field's digits; where the product's fraction is within its
+    // rounding error of one half, putNumber decides from the exact value.
+    const double magnitude = std::fabs(value * SHORTFORM::kScales[d]);
+    if (magnitude < 4.0e9) return putScaled<uint32_t>(field, width, decimals, value, magnitude);
+    if (magnitude < 0x1p52) return putWideScaled(field, width, decimals, value, magnitude);
+    return -1;
 }
 
 // Calls body(decimals) with decimals 0 to 9 as a std::integral_constant,
