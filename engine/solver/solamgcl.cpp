@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -182,7 +183,9 @@ bool samePattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
 }
 
 // Numbers the free rows of the coupled nodes and finds the place of every
-// term in the compressed rows of the free system.
+// term in the compressed rows of the free system. Each row takes its
+// diagonal and its neighbours' columns, is sorted and loses its repeats in
+// place; the place of a term is then found in its row by its column.
 void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     FreeSystem& f = g_free;
     f.ind.assign(ind.begin(), ind.begin() + 2 * static_cast<size_t>(m));
@@ -194,63 +197,102 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
         f.row[static_cast<size_t>(i)] = static_cast<int32_t>(f.node.size());
     }
     const size_t nf = f.node.size();
-    // The terms of each row, each named by its source: 2k and 2k + 1 the
-    // terms (a, b) and (b, a) of connection k, 2m + r the diagonal of row r.
-    std::vector<int32_t> count(nf + 1, 1);
-    for (int32_t k = 0; k < m; ++k) {
-        const int32_t a = f.row[static_cast<size_t>(ind[2 * k] - 1)],
-                      b = f.row[static_cast<size_t>(ind[2 * k + 1] - 1)];
+    const auto freeEnds = [&](size_t k) {
+        return std::pair<int32_t, int32_t>{f.row[static_cast<size_t>(ind[2 * k] - 1)],
+                                           f.row[static_cast<size_t>(ind[2 * k + 1] - 1)]};
+    };
+    // Row r's terms before the repeats go: its diagonal and one for each
+    // connection to another free row; fill is where its next term goes.
+    std::vector<int32_t> fill(nf, 1);
+    for (size_t k = 0; k < static_cast<size_t>(m); ++k) {
+        const auto [a, b] = freeEnds(k);
         if (a == 0 || b == 0) continue;
-        ++count[static_cast<size_t>(a - 1)];
-        ++count[static_cast<size_t>(b - 1)];
+        ++fill[static_cast<size_t>(a - 1)];
+        ++fill[static_cast<size_t>(b - 1)];
     }
-    std::vector<int64_t> first(nf + 1, 0);
-    for (size_t r = 0; r < nf; ++r) first[r + 1] = first[r] + count[r];
-    const size_t raw = static_cast<size_t>(first[nf]);
-    std::vector<std::pair<int32_t, int64_t>> terms(raw);
-    std::vector<int64_t> fill(first.begin(), first.end() - 1);
-    const int64_t diagonalSource = 2 * static_cast<int64_t>(m);
-    for (size_t r = 0; r < nf; ++r)
-        terms[static_cast<size_t>(fill[r]++)] = {static_cast<int32_t>(r),
-                                                 diagonalSource + static_cast<int64_t>(r)};
-    for (int32_t k = 0; k < m; ++k) {
-        const int32_t a = f.row[static_cast<size_t>(ind[2 * k] - 1)],
-                      b = f.row[static_cast<size_t>(ind[2 * k + 1] - 1)];
-        if (a == 0 || b == 0) continue;
-        terms[static_cast<size_t>(fill[static_cast<size_t>(a - 1)]++)] = {b - 1, 2 * static_cast<int64_t>(k)};
-        terms[static_cast<size_t>(fill[static_cast<size_t>(b - 1)]++)] = {a - 1,
-                                                                          2 * static_cast<int64_t>(k) + 1};
-    }
-    f.diagonal.resize(nf);
-    f.forward.assign(static_cast<size_t>(m), -1);
-    f.backward.assign(static_cast<size_t>(m), -1);
     f.starts.resize(nf + 1);
-    f.columns.resize(raw);
-    f.merged = false;
-    int32_t out = 0;
+    int64_t raw = 0;
     for (size_t r = 0; r < nf; ++r) {
-        const auto begin = terms.begin() + first[r], end = terms.begin() + first[r + 1];
-        std::sort(begin, end);
-        f.starts[r] = out;
-        for (auto t = begin; t != end; ++t) {
-            if (t != begin && t->first == (t - 1)->first) {
-                f.merged = true;
-            } else {
-                f.columns[static_cast<size_t>(out++)] = t->first;
-            }
-            const int32_t place = out - 1;
-            if (t->second >= diagonalSource) {
-                f.diagonal[r] = place;
-            } else if (t->second % 2 == 0) {
-                f.forward[static_cast<size_t>(t->second / 2)] = place;
-            } else {
-                f.backward[static_cast<size_t>(t->second / 2)] = place;
-            }
-        }
+        f.starts[r] = static_cast<int32_t>(raw);
+        raw += fill[r];
+        // The compressed rows number their terms with 4 bytes.
+        if (raw > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
     }
-    f.starts[nf] = out;
-    f.columns.resize(static_cast<size_t>(out));
-    f.values.resize(static_cast<size_t>(out));
+    f.starts[nf] = static_cast<int32_t>(raw);
+    f.columns.resize(static_cast<size_t>(raw));
+    for (size_t r = 0; r < nf; ++r) {
+        f.columns[static_cast<size_t>(f.starts[r])] = static_cast<int32_t>(r);
+        fill[r] = f.starts[r] + 1;
+    }
+    for (size_t k = 0; k < static_cast<size_t>(m); ++k) {
+        const auto [a, b] = freeEnds(k);
+        if (a == 0 || b == 0) continue;
+        f.columns[static_cast<size_t>(fill[static_cast<size_t>(a - 1)]++)] = b - 1;
+        f.columns[static_cast<size_t>(fill[static_cast<size_t>(b - 1)]++)] = a - 1;
+    }
+    // Each row sorted, its repeats (a connection named twice) removed; fill
+    // becomes the end of the row's distinct columns.
+    constexpr int32_t kShortRow = 32;
+    std::atomic<bool> merged = false;
+    PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
+        bool repeats = false;
+        for (size_t r = begin; r < end; ++r) {
+            int32_t* const first = f.columns.data() + f.starts[r];
+            int32_t* const last = f.columns.data() + f.starts[r + 1];
+            if (last - first <= kShortRow) {
+                for (int32_t* e = first + 1; e < last; ++e) {
+                    const int32_t column = *e;
+                    int32_t* k = e;
+                    for (; k > first && *(k - 1) > column; --k) *k = *(k - 1);
+                    *k = column;
+                }
+            } else {
+                std::sort(first, last);
+            }
+            int32_t* const distinct = std::unique(first, last);
+            repeats = repeats || distinct != last;
+            fill[r] = static_cast<int32_t>(distinct - f.columns.data());
+        }
+        if (repeats) merged.store(true, std::memory_order_relaxed);
+    });
+    f.merged = merged.load();
+    if (f.merged) {
+        int32_t out = 0;
+        for (size_t r = 0; r < nf; ++r) {
+            const int32_t begin = f.starts[r];
+            f.starts[r] = out;
+            for (int32_t e = begin; e < fill[r]; ++e)
+                f.columns[static_cast<size_t>(out++)] = f.columns[static_cast<size_t>(e)];
+        }
+        f.starts[nf] = out;
+        f.columns.resize(static_cast<size_t>(out));
+        f.columns.shrink_to_fit();
+    }
+    release(fill);
+    // The place of column c in row r.
+    const auto place = [&](size_t r, int32_t c) {
+        const int32_t* const first = f.columns.data() + f.starts[r];
+        const int32_t* const last = f.columns.data() + f.starts[r + 1];
+        return static_cast<int32_t>(std::lower_bound(first, last, c) - f.columns.data());
+    };
+    f.diagonal.resize(nf);
+    PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) f.diagonal[r] = place(r, static_cast<int32_t>(r));
+    });
+    f.forward.resize(static_cast<size_t>(m));
+    f.backward.resize(static_cast<size_t>(m));
+    PARALLEL::forRanges(static_cast<size_t>(m), kGrain, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const auto [a, b] = freeEnds(k);
+            if (a == 0 || b == 0) {
+                f.forward[k] = f.backward[k] = -1;
+                continue;
+            }
+            f.forward[k] = place(static_cast<size_t>(a - 1), b - 1);
+            f.backward[k] = place(static_cast<size_t>(b - 1), a - 1);
+        }
+    });
+    f.values.resize(f.columns.size());
     f.rs.resize(nf);
     f.x.resize(nf);
     f.start.resize(nf);

@@ -361,6 +361,38 @@ TEST_F(Solamgcl, AConnectionNamedTwiceAddsUp) {
     EXPECT_EQ(AMGCL::hierarchiesBuilt(), built);
 }
 
+// A node joined to many others (a lake over 40 volumes, one of its
+// connections named twice) has a long row. Each volume i has its own term g
+// towards a head H(i) and the conductance c to the lake, which has none of
+// its own: the lake's balance gives it the mean of the H(i), and each volume
+// (g H(i) + c h) / (g + c).
+TEST_F(Solamgcl, ALongRowGivesTheHeadsOfItsBalance) {
+    constexpr int32_t kVolumes = 40;
+    constexpr double g = 2.0, c = 3.0;
+    FlowSystem s;
+    double mean = 0.0;
+    std::vector<double> given;
+    for (int32_t i = 0; i < kVolumes; ++i) {
+        given.push_back(40.0 + 0.5 * ((i * 7) % kVolumes));
+        mean += given.back() / kVolumes;
+        s.node(g, g * given.back(), 50.0);
+    }
+    // The lake is numbered last, its volumes joined from the last to the
+    // first; the first volume's conductance is named twice, split 1 : 2.
+    const int32_t lake = s.node(0.0, 0.0, 50.0);
+    s.connect(1, lake, c / 3.0);
+    for (int32_t v = kVolumes; v >= 2; --v) s.connect(v % 2 == 0 ? lake : v, v % 2 == 0 ? v : lake, c);
+    s.connect(lake, 1, 2.0 * c / 3.0);
+    store(s);
+    const DriverResult r = runAmg(s.n(), s.m(), 5e-8f);
+    ASSERT_EQ(r.code, kSolverConverged);
+    const std::vector<double> heads = storedHeads(s.n());
+    EXPECT_NEAR(heads[static_cast<size_t>(lake) - 1], mean, 1e-6);
+    for (int32_t i = 0; i < kVolumes; ++i)
+        EXPECT_NEAR(heads[static_cast<size_t>(i)], (g * given[static_cast<size_t>(i)] + c * mean) / (g + c), 1e-6)
+            << i;
+}
+
 // A solve on a kept hierarchy that takes many more iterations than the
 // first one on it (here: a much finer tolerance) has the next system set up
 // anew; with a large share it keeps the hierarchy.
