@@ -115,9 +115,6 @@ std::vector<std::pair<std::string, std::string>> withoutTolerance(const AMGCL::P
 // straight into those places, with neither conversion nor sort nor fresh
 // memory.
 struct FreeSystem {
-    // The connection list of the whole system it was made for (two nodes a
-    // connection).
-    std::vector<int32_t> ind;
     // Node -> free row (1-based), 0 for a node that is not free, for every
     // node of the whole system; free row (0-based) -> node (0-based).
     std::vector<int32_t> row, node;
@@ -168,22 +165,37 @@ void markCoupled(std::span<const double> ad, std::span<const int32_t> ind, int32
 }
 
 // Whether the kept free system serves the system of these connections and
-// coupled nodes.
+// coupled nodes: the same free rows, and each connection between two of
+// them finds its own row and column at the places of its two terms (every
+// other connection has none), so that the free connections are those the
+// places were found for.
 bool samePattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     const FreeSystem& f = g_free;
-    if (f.id == 0 || static_cast<size_t>(n) != f.row.size() || 2 * static_cast<size_t>(m) != f.ind.size())
+    if (f.id == 0 || static_cast<size_t>(n) != f.row.size() || static_cast<size_t>(m) != f.forward.size())
         return false;
-    return PARALLEL::allOf(2 * static_cast<size_t>(m), kGrain,
-                           [&](size_t begin, size_t end) {
-                               return std::equal(ind.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                 ind.begin() + static_cast<std::ptrdiff_t>(end),
-                                                 f.ind.begin() + static_cast<std::ptrdiff_t>(begin));
-                           }) &&
-           PARALLEL::allOf(static_cast<size_t>(n), kGrain, [&](size_t begin, size_t end) {
-               for (size_t i = begin; i < end; ++i)
-                   if ((f.coupled[i] != 0) != (f.row[i] != 0)) return false;
-               return true;
-           });
+    if (!PARALLEL::allOf(static_cast<size_t>(n), kGrain, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                if ((f.coupled[i] != 0) != (f.row[i] != 0)) return false;
+            return true;
+        }))
+        return false;
+    const AMGCL::SortedRows& rows = *f.matrix;
+    const auto holds = [&](int32_t r, int32_t column, int32_t place) {
+        return place >= rows.starts[static_cast<size_t>(r)] && place < rows.starts[static_cast<size_t>(r) + 1] &&
+               rows.columns[static_cast<size_t>(place)] == column;
+    };
+    return PARALLEL::allOf(static_cast<size_t>(m), kGrain, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const int32_t a = f.row[static_cast<size_t>(ind[2 * k] - 1)],
+                          b = f.row[static_cast<size_t>(ind[2 * k + 1] - 1)];
+            if (a == 0 || b == 0) {
+                if (f.forward[k] >= 0) return false;
+            } else if (!holds(a - 1, b - 1, f.forward[k]) || !holds(b - 1, a - 1, f.backward[k])) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 // Numbers the free rows of the coupled nodes and finds the place of every
@@ -196,7 +208,6 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     // memory for the rest) serves no later system.
     static uint64_t s_patterns = 0;
     f.id = 0;
-    f.ind.assign(ind.begin(), ind.begin() + 2 * static_cast<size_t>(m));
     f.row.assign(static_cast<size_t>(n), 0);
     f.node.clear();
     for (int32_t i = 0; i < n; ++i) {

@@ -30,6 +30,17 @@ class Solamgcl : public FlowSystemFixture {
     std::string protocol() { return fileContent(tempDir() / "run.mes"); }
 };
 
+// Connection k joins its first volume to another neighbour of it (one
+// that a second connection joins it to already) instead of its second.
+void moveToNeighbour(FlowSystem& t, size_t k) {
+    for (size_t other = 0; other < t.ad.size(); ++other) {
+        if (other == k || t.ind[2 * other] != t.ind[2 * k] || t.ind[2 * other + 1] == t.ind[2 * k + 1]) continue;
+        t.ind[2 * k + 1] = t.ind[2 * other + 1];
+        return;
+    }
+    ADD_FAILURE() << "connection " << k << " has no second neighbour";
+}
+
 double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
     double d = 0.0;
     for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
@@ -308,6 +319,17 @@ TEST_F(Solamgcl, TheHierarchyIsKeptWhileItServes) {
         {"values within a factor of 100", scale(30.0), [] {}, 0},
         {"a value 200 times", [](FlowSystem& t) { t.ad[40] = 200.0 * std::max(t.ad[40], 1e-3); }, [] {}, 1},
         {"another pattern", [](FlowSystem& t) { t.connect(20, 90, 0.5); }, [] {}, 1},
+        // As many connections as before: one of them now joins its first
+        // volume to another of that volume's neighbours, or two of them
+        // change places in the list.
+        {"a connection moved to a neighbour", [](FlowSystem& t) { moveToNeighbour(t, 40); }, [] {}, 1},
+        {"two connections swapped",
+         [](FlowSystem& t) {
+             std::swap(t.ind[80], t.ind[90]);
+             std::swap(t.ind[81], t.ind[91]);
+             std::swap(t.ad[40], t.ad[45]);
+         },
+         [] {}, 1},
         {"a volume given its head", givenHead(50, 97.0), [] {}, 1},
         {"other settings", [](FlowSystem&) {},
          [] { AMGCLSOLV::SET_AMGCL_OPTIONS("ilu0", "", "", false, "", false, "", false); }, 1},
