@@ -225,14 +225,23 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
                                            f.row[static_cast<size_t>(ind[2 * k + 1] - 1)]};
     };
     // Row r's terms before the repeats go: its diagonal and one for each
-    // connection to another free row; fill is where its next term goes.
+    // connection to another free row; fill is where its next term goes. The
+    // connections are shared out among the cores, which count and place
+    // the terms of a row one at a time; the order in which they land in a
+    // row does not matter, as every row is sorted afterwards.
     std::vector<int32_t> fill(nf, 1);
-    for (size_t k = 0; k < static_cast<size_t>(m); ++k) {
-        const auto [a, b] = freeEnds(k);
-        if (a == 0 || b == 0) continue;
-        ++fill[static_cast<size_t>(a - 1)];
-        ++fill[static_cast<size_t>(b - 1)];
-    }
+    const int32_t parts = PARALLEL::partsFor(static_cast<size_t>(m), kGrain);
+    const auto next = [parts](int32_t& counter) {
+        return parts > 1 ? std::atomic_ref<int32_t>(counter).fetch_add(1, std::memory_order_relaxed) : counter++;
+    };
+    PARALLEL::forParts(static_cast<size_t>(m), parts, [&](int32_t, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const auto [a, b] = freeEnds(k);
+            if (a == 0 || b == 0) continue;
+            next(fill[static_cast<size_t>(a - 1)]);
+            next(fill[static_cast<size_t>(b - 1)]);
+        }
+    });
     starts.resize(nf + 1);
     int64_t raw = 0;
     for (size_t r = 0; r < nf; ++r) {
@@ -243,16 +252,20 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     }
     starts[nf] = static_cast<int32_t>(raw);
     columns.resize(static_cast<size_t>(raw));
-    for (size_t r = 0; r < nf; ++r) {
-        columns[static_cast<size_t>(starts[r])] = static_cast<int32_t>(r);
-        fill[r] = starts[r] + 1;
-    }
-    for (size_t k = 0; k < static_cast<size_t>(m); ++k) {
-        const auto [a, b] = freeEnds(k);
-        if (a == 0 || b == 0) continue;
-        columns[static_cast<size_t>(fill[static_cast<size_t>(a - 1)]++)] = b - 1;
-        columns[static_cast<size_t>(fill[static_cast<size_t>(b - 1)]++)] = a - 1;
-    }
+    PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            columns[static_cast<size_t>(starts[r])] = static_cast<int32_t>(r);
+            fill[r] = starts[r] + 1;
+        }
+    });
+    PARALLEL::forParts(static_cast<size_t>(m), parts, [&](int32_t, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const auto [a, b] = freeEnds(k);
+            if (a == 0 || b == 0) continue;
+            columns[static_cast<size_t>(next(fill[static_cast<size_t>(a - 1)]))] = b - 1;
+            columns[static_cast<size_t>(next(fill[static_cast<size_t>(b - 1)]))] = a - 1;
+        }
+    });
     // Each row sorted, its repeats (a connection named twice) removed; fill
     // becomes the end of the row's distinct columns.
     constexpr int32_t kShortRow = 32;

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "amgcl.h"
@@ -413,6 +415,58 @@ TEST_F(Solamgcl, ALongRowGivesTheHeadsOfItsBalance) {
     for (int32_t i = 0; i < kVolumes; ++i)
         EXPECT_NEAR(heads[static_cast<size_t>(i)], (g * given[static_cast<size_t>(i)] + c * mean) / (g + c), 1e-6)
             << i;
+}
+
+// A system large enough for its rows to be built on several cores: a block
+// of 64 x 60 x 55 volumes of equal conductances c between neighbours, its
+// connections in a shuffled order and every fifth named twice (split
+// 1 : 3), with the heads H0 and H1 given through half a volume (2c) on the
+// first and last column. The heads fall linearly along the rows of the
+// block: volume i of a row has H0 + (H1 - H0) (i + 1/2) / 64.
+TEST_F(Solamgcl, ALargeShuffledSystemGivesTheLinearHeads) {
+    constexpr int32_t nx = 64, ny = 60, nz = 55;
+    constexpr double c = 4.0, h0 = 30.0, h1 = 20.0;
+    FlowSystem s;
+    for (int32_t l = 0; l < nz; ++l)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                const double own = (i == 0 || i == nx - 1) ? 2.0 * c : 0.0;
+                const double head = i == 0 ? h0 : h1;
+                s.node(own, own * head, 25.0);
+            }
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    const auto id = [](int32_t i, int32_t j, int32_t l) { return 1 + i + nx * (j + ny * l); };
+    for (int32_t l = 0; l < nz; ++l)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                if (i + 1 < nx) pairs.emplace_back(id(i, j, l), id(i + 1, j, l));
+                if (j + 1 < ny) pairs.emplace_back(id(i, j, l), id(i, j + 1, l));
+                if (l + 1 < nz) pairs.emplace_back(id(i, j, l), id(i, j, l + 1));
+            }
+    // A fixed permutation: a stride prime to the count.
+    const size_t count = pairs.size();
+    size_t stride = 7919;
+    while (std::gcd(stride, count) != 1) stride += 2;
+    for (size_t k = 0; k < count; ++k) {
+        const auto [a, b] = pairs[(k * stride) % count];
+        if (k % 5 == 0) {
+            s.connect(a, b, 0.25 * c);
+            s.connect(b, a, 0.75 * c);
+        } else {
+            s.connect(b, a, c);
+        }
+    }
+    ASSERT_GE(s.m(), 600000);
+    store(s);
+    const DriverResult r = runAmg(s.n(), s.m(), 5e-8f);
+    ASSERT_EQ(r.code, kSolverConverged);
+    const std::vector<double> heads = storedHeads(s.n());
+    double largest = 0.0;
+    for (int32_t v = 0; v < s.n(); ++v) {
+        const double expected = h0 + (h1 - h0) * ((v % nx) + 0.5) / nx;
+        largest = std::max(largest, std::fabs(heads[static_cast<size_t>(v)] - expected));
+    }
+    EXPECT_LT(largest, 1e-5);
 }
 
 // A solve on a kept hierarchy that takes many more iterations than the
