@@ -572,6 +572,18 @@ void toSortedRows(int32_t n, PARALLEL::Buffer<int32_t>& rowStarts, PARALLEL::Buf
     rowStarts[rows] = out;
 }
 
+// The values the hierarchy is built on (first process), kept to measure
+// the values of a later matrix against; taken once the set-up has given
+// back what it needed for itself, so that they are not part of its peak.
+void keepSetupValues(Solver* s) {
+    const size_t entries = static_cast<size_t>(s->rowData()[s->n]);
+    const PetscScalar* const values = s->valueData();
+    s->setupValues.resize(entries);
+    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) s->setupValues[e] = static_cast<float>(values[e]);
+    });
+}
+
 }  // namespace
 
 // Builds the hierarchy on every process that takes part: the options go
@@ -595,7 +607,10 @@ bool buildHierarchy(Solver* s) {
     // Shared, the matrix holds copies of each process's rows: the first
     // process gives their values up and keeps the pattern (values shared
     // with the caller stay the caller's).
-    if (s->distributed) PARALLEL::Buffer<PetscScalar>().swap(s->values);
+    if (s->distributed) {
+        if (firstProcess()) keepSetupValues(s);
+        PARALLEL::Buffer<PetscScalar>().swap(s->values);
+    }
     if (s->symmetric) {
         code = MatSetOption(s->matrix, MAT_SYMMETRIC, PETSC_TRUE);
         if (code == 0) code = MatSetOption(s->matrix, MAT_SYMMETRY_ETERNAL, PETSC_TRUE);
@@ -631,6 +646,7 @@ bool buildHierarchy(Solver* s) {
         s->failed = true;
         return false;
     }
+    if (!s->distributed) keepSetupValues(s);
     s->ready = true;
     ++g_built;
     return true;
@@ -817,11 +833,6 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
         PARALLEL::Buffer<int32_t>().swap(columns);
     }
     s->values = std::move(values);
-    const size_t entries = static_cast<size_t>(s->rowStarts[static_cast<size_t>(s->n)]);
-    s->setupValues.resize(entries);
-    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
-        for (size_t e = begin; e < end; ++e) s->setupValues[e] = static_cast<float>(s->values[e]);
-    });
     g_live.insert(s);
     return s;
 }
@@ -872,11 +883,6 @@ Solver* AMGCL_SOLVER_CREATE_SORTED(int32_t n, std::shared_ptr<SortedRows> rows, 
         s->columns.assign(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(entries));
     }
     s->sorted = std::move(rows);
-    s->setupValues.resize(entries);
-    const double* const values = s->sorted->values.data();
-    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
-        for (size_t e = begin; e < end; ++e) s->setupValues[e] = static_cast<float>(values[e]);
-    });
     g_live.insert(s);
     return s;
 }

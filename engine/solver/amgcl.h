@@ -97,7 +97,8 @@ struct SortedRows {
 // them without a copy while the caller keeps them for the next system of
 // their pattern. The caller changes neither starts nor columns while the
 // solver lives; new values it puts into the shared values go to the solver
-// through AMGCL_SOLVER_UPDATE_VALUES (with rows->values as values). Rows
+// through AMGCL_SOLVER_UPDATE_VALUES (with rows->values as values), once
+// the hierarchy is built (by the first report or solve). Rows
 // that do not start at 0, fall, or hold a row whose columns do not rise
 // within 0 .. n - 1 fail the solver (a message says so).
 Solver* AMGCL_SOLVER_CREATE_SORTED(int32_t n, std::shared_ptr<SortedRows> rows, const Params* params);
