@@ -803,22 +803,32 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std
                                  PARALLEL::Buffer<double>(values.begin(), values.begin() + entries), params);
 }
 
+namespace {
+
+// A solver of n unknowns with the choices of the parameter set, the library
+// started; failed when a value is not accepted or the library cannot start.
+Solver* newSolver(int32_t n, const Params* params) {
+    auto* s = new Solver;
+    s->n = std::max(n, 0);
+    if (!interpret(*params, s->setup) || !startLibrary()) s->failed = true;
+    return s;
+}
+
+// A solver whose rows are refused.
+Solver* refuseRows(Solver* s) {
+    say("matrix rows are not well formed");
+    s->failed = true;
+    return s;
+}
+
+}  // namespace
+
 Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
                               PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
                               const Params* params) {
-    auto* s = new Solver;
-    s->n = std::max(n, 0);
-    if (!interpret(*params, s->setup)) s->failed = true;
-    if (s->failed || !startLibrary()) {
-        s->failed = true;
-        return s;
-    }
-    if (s->n == 0) return s;
-    if (!wellFormed(s->n, rowStarts, columns, values)) {
-        say("matrix rows are not well formed");
-        s->failed = true;
-        return s;
-    }
+    Solver* const s = newSolver(n, params);
+    if (s->failed || s->n == 0) return s;
+    if (!wellFormed(s->n, rowStarts, columns, values)) return refuseRows(s);
     toSortedRows(s->n, rowStarts, columns, values);
     // Only aggregation builds a graph of the matrix.
     if (s->setup.coarsening != Coarsening::RugeStuben)
@@ -838,19 +848,9 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
 }
 
 Solver* AMGCL_SOLVER_CREATE_SORTED(int32_t n, std::shared_ptr<SortedRows> rows, const Params* params) {
-    auto* s = new Solver;
-    s->n = std::max(n, 0);
-    if (!interpret(*params, s->setup)) s->failed = true;
-    if (s->failed || !startLibrary()) {
-        s->failed = true;
-        return s;
-    }
-    if (s->n == 0) return s;
-    if (rows == nullptr) {
-        say("matrix rows are not well formed");
-        s->failed = true;
-        return s;
-    }
+    Solver* const s = newSolver(n, params);
+    if (s->failed || s->n == 0) return s;
+    if (rows == nullptr) return refuseRows(s);
     const size_t count = static_cast<size_t>(s->n);
     const auto& starts = rows->starts;
     const auto& columns = rows->columns;
@@ -868,11 +868,7 @@ Solver* AMGCL_SOLVER_CREATE_SORTED(int32_t n, std::shared_ptr<SortedRows> rows, 
         }
         return true;
     });
-    if (!sound) {
-        say("matrix rows are not well formed");
-        s->failed = true;
-        return s;
-    }
+    if (!sound) return refuseRows(s);
     const size_t entries = static_cast<size_t>(starts[count]);
     if (s->setup.coarsening != Coarsening::RugeStuben)
         s->symmetric = isSymmetric(s->n, std::span<const int32_t>(starts.data(), count + 1),

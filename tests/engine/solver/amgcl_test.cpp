@@ -80,6 +80,20 @@ double relativeResidual(const FlowSystem& s, const std::vector<double>& x) {
     return std::sqrt(r2 / b2);
 }
 
+// A grid system, the same with every conductance 1.2 times, and their rows.
+struct CloseSystems {
+    FlowSystem first, close;
+    Csr a, b;
+};
+CloseSystems closeSystems() {
+    CloseSystems c{gridSystem(10, 8, 3, 11), {}, {}, {}};
+    c.close = c.first;
+    for (double& a : c.close.ad) a *= 1.2;
+    c.a = rowsOf(c.first);
+    c.b = rowsOf(c.close);
+    return c;
+}
+
 bool has(const Options& options, const std::string& name, const std::string& value = "") {
     for (const auto& [n, v] : options)
         if (n == name && v == value) return true;
@@ -471,10 +485,7 @@ void afterUpdate(const char* name, const FlowSystem& first, const FlowSystem& cl
 // solves its own system.
 TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
     ConsoleCapture console;
-    const FlowSystem first = gridSystem(10, 8, 3, 11);
-    FlowSystem close = first;
-    for (double& a : close.ad) a *= 1.2;
-    const Csr a = rowsOf(first), b = rowsOf(close);
+    const auto [first, close, a, b] = closeSystems();
     // b with every row reversed and its first entry split in two.
     const auto shuffled = [](const Csr& c) {
         Csr r;
@@ -540,10 +551,7 @@ TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
 // count of values and a solver without a hierarchy change nothing.
 TEST(AmgclLibrary, UpdateValuesTakesTheValuesInTheSolversOrder) {
     ConsoleCapture console;
-    const FlowSystem first = gridSystem(10, 8, 3, 11);
-    FlowSystem close = first;
-    for (double& a : close.ad) a *= 1.2;
-    const Csr a = rowsOf(first), b = rowsOf(close);
+    const auto [first, close, a, b] = closeSystems();
     std::vector<double> farOff = b.val, lopsided = b.val, tooFew = b.val;
     farOff[0] *= 5.0;
     lopsided[1] *= 1.01;
@@ -576,10 +584,7 @@ TEST(AmgclLibrary, UpdateValuesTakesTheValuesInTheSolversOrder) {
 // not rise fail the solver.
 TEST(AmgclLibrary, SharedSortedRowsAreSolvedInPlace) {
     ConsoleCapture console;
-    const FlowSystem first = gridSystem(10, 8, 3, 11);
-    FlowSystem close = first;
-    for (double& a : close.ad) a *= 1.2;
-    const Csr a = rowsOf(first), b = rowsOf(close);
+    const auto [first, close, a, b] = closeSystems();
     const auto sorted = [](const Csr& c) {
         auto rows = std::make_shared<AMGCL::SortedRows>();
         for (const int32_t p : c.ptr) rows->starts.push_back(p - 1);
