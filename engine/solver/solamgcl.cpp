@@ -204,8 +204,8 @@ bool samePattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
 // place; the place of a term is then found in its row by its column.
 void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     FreeSystem& f = g_free;
-    // Numbers no pattern until it is complete: one left half built (no
-    // memory for the rest) serves no later system.
+    // A pattern gets its number once it is complete: one left half built
+    // (the memory ran out) serves no later system.
     static uint64_t s_patterns = 0;
     f.id = 0;
     f.row.assign(static_cast<size_t>(n), 0);
