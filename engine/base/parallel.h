@@ -260,7 +260,7 @@ public:
             waited += delay;
         }
         const double wall = std::chrono::duration<double>(now - checked_).count();
-        const bool comparable = known && checkedActive_ == active && waitedBefore_ >= 0;
+        const bool comparable = known && checkedActive_ == active && waitedBefore_ >= 0 && wall > 0.0;
         const double share = comparable ? 1e-9 * static_cast<double>(waited - waitedBefore_) / (wall * active) : 0.0;
         checked_ = now;
         checkedActive_ = active;
@@ -296,7 +296,7 @@ public:
     }
 
 private:
-    static constexpr uint32_t kSpins = 16384;    // a member's spins before it sleeps: some 1 ms
+    static constexpr uint32_t kSpins = 16384;    // a member's spins before it sleeps
     static constexpr uint32_t kShortSpins = 512;  // the same once the team has members asleep
     static constexpr int32_t kLapsPerCheck = 4, kFirstCall = 8, kRarestCall = 128;
     static constexpr double kCrowded = 0.25;
