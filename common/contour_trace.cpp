@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
-#include <unordered_map>
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "caterror.h"
@@ -18,7 +20,8 @@ bool strictlyBetween(float p, float a, float b) {
 }
 
 // The segments of a level chained into lines. The starts and ends are
-// found through buckets of 8 units.
+// found through buckets of 8 units (a sorted list of the buckets' keys and
+// their segments: no allocation per bucket).
 class Chains {
   public:
     Chains(const Rules& rules, std::span<const int32_t> sx, std::span<const int32_t> sy, int32_t count)
@@ -28,6 +31,9 @@ class Chains {
         order_.resize(static_cast<size_t>(n_));
         position_.resize(static_cast<size_t>(n_));
         before_.assign(static_cast<size_t>(n_), 0);
+        free_.reset(static_cast<size_t>(n_));
+        starts_.reserve(static_cast<size_t>(n_));
+        ends_.reserve(static_cast<size_t>(n_));
         // A segment whose ends fall on the same unit (the crossings next to
         // a node that carries nearly the level) adds no point: it is left
         // out, the segments before and after it meet within the reach.
@@ -41,10 +47,12 @@ class Chains {
             end_[t] = b;
             order_[t] = kept;
             position_[t] = kept;
-            starts_[key(a)].push_back(kept);
-            ends_[key(b)].push_back(kept);
+            starts_.push_back({key(a), kept});
+            ends_.push_back({key(b), kept});
             ++kept;
         }
+        std::sort(starts_.begin(), starts_.end());
+        std::sort(ends_.begin(), ends_.end());
         n_ = kept;
         start_.resize(static_cast<size_t>(n_));
         end_.resize(static_cast<size_t>(n_));
@@ -69,7 +77,7 @@ class Chains {
     void line(std::vector<int32_t>& x, std::vector<int32_t>& y) {
         x.clear();
         y.clear();
-        const int32_t first = order_[static_cast<size_t>(free_.empty() ? 0 : *free_.begin())];
+        const int32_t first = order_[static_cast<size_t>(std::max(free_.first(), 0))];
         x.push_back(start_[static_cast<size_t>(first)].x);
         y.push_back(start_[static_cast<size_t>(first)].y);
         Point at = end_[static_cast<size_t>(first)];
@@ -101,7 +109,29 @@ class Chains {
     struct Point {
         int32_t x = 0, y = 0;
     };
-    using Buckets = std::unordered_map<int64_t, std::vector<int32_t>>;
+    // The segments by the bucket of a point: (key, segment), sorted.
+    using Buckets = std::vector<std::pair<int64_t, int32_t>>;
+    // Store positions: a bit each, the first found by a scan of the words.
+    class Positions {
+      public:
+        void reset(size_t n) { words_.assign((n + 63) / 64, 0); }
+        void insert(int32_t p) {
+            if (p >= 0 && static_cast<size_t>(p) / 64 < words_.size()) words_[static_cast<size_t>(p) / 64] |= bit(p);
+        }
+        void erase(int32_t p) {
+            if (p >= 0 && static_cast<size_t>(p) / 64 < words_.size()) words_[static_cast<size_t>(p) / 64] &= ~bit(p);
+        }
+        // The first position held, -1 when none is.
+        int32_t first() const {
+            for (size_t k = 0; k < words_.size(); ++k)
+                if (words_[k] != 0) return static_cast<int32_t>(64 * k + static_cast<size_t>(std::countr_zero(words_[k])));
+            return -1;
+        }
+
+      private:
+        static uint64_t bit(int32_t p) { return uint64_t{1} << (static_cast<uint32_t>(p) % 64); }
+        std::vector<uint64_t> words_;
+    };
     static int64_t bucket(int64_t v) { return v >= 0 ? v / 8 : -((-v + 7) / 8); }
     static int64_t key(int64_t bx, int64_t by) { return bx * 2147483659LL + by; }
     static int64_t key(Point p) { return key(bucket(p.x), bucket(p.y)); }
@@ -115,9 +145,10 @@ class Chains {
         const int64_t by0 = bucket(static_cast<int64_t>(p.y) - reachY), by1 = bucket(static_cast<int64_t>(p.y) + reachY);
         for (int64_t bx = bx0; bx <= bx1; ++bx) {
             for (int64_t by = by0; by <= by1; ++by) {
-                const auto it = buckets.find(key(bx, by));
-                if (it == buckets.end()) continue;
-                for (int32_t s : it->second) {
+                const int64_t k = key(bx, by);
+                for (auto it = std::lower_bound(buckets.begin(), buckets.end(), std::pair<int64_t, int32_t>{k, INT32_MIN});
+                     it != buckets.end() && it->first == k; ++it) {
+                    const int32_t s = it->second;
                     if (position_[static_cast<size_t>(s)] < 0) continue;
                     const Point q = points[static_cast<size_t>(s)];
                     if (std::llabs(static_cast<int64_t>(q.x) - p.x) <= reachX &&
@@ -150,7 +181,7 @@ class Chains {
     int32_t n_ = 0, remaining_ = 0;
     std::vector<Point> start_, end_;
     std::vector<int32_t> order_, position_, before_;
-    std::set<int32_t> free_;  // store positions of segments without predecessor
+    Positions free_;  // store positions of segments without predecessor
     Buckets starts_, ends_;
 };
 
