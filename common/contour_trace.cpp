@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <bit>
-#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -47,12 +46,12 @@ class Chains {
             end_[t] = b;
             order_[t] = kept;
             position_[t] = kept;
-            starts_.push_back({key(a), kept});
-            ends_.push_back({key(b), kept});
+            starts_.add(key(a), kept);
+            ends_.add(key(b), kept);
             ++kept;
         }
-        std::sort(starts_.begin(), starts_.end());
-        std::sort(ends_.begin(), ends_.end());
+        starts_.build();
+        ends_.build();
         n_ = kept;
         start_.resize(static_cast<size_t>(n_));
         end_.resize(static_cast<size_t>(n_));
@@ -109,8 +108,50 @@ class Chains {
     struct Point {
         int32_t x = 0, y = 0;
     };
-    // The segments by the bucket of a point: (key, segment), sorted.
-    using Buckets = std::vector<std::pair<int64_t, int32_t>>;
+    // The segments by the bucket of a point: (key, segment) sorted, and an
+    // open-addressing table of the keys with the range of their segments.
+    class Buckets {
+      public:
+        void add(int64_t key, int32_t segment) { items_.push_back({key, segment}); }
+        void reserve(size_t n) { items_.reserve(n); }
+        void build() {
+            std::sort(items_.begin(), items_.end());
+            size_t size = 16;
+            while (size < 2 * items_.size()) size *= 2;
+            slots_.assign(size, Slot{});
+            for (size_t b = 0; b < items_.size();) {
+                size_t e = b + 1;
+                while (e < items_.size() && items_[e].first == items_[b].first) ++e;
+                size_t at = spread(items_[b].first) & (size - 1);
+                while (slots_[at].end != 0) at = (at + 1) & (size - 1);
+                slots_[at] = Slot{items_[b].first, static_cast<int32_t>(b), static_cast<int32_t>(e)};
+                b = e;
+            }
+        }
+        // Calls each(segment) for the segments of the key, in their order.
+        template <class Each>
+        void visit(int64_t key, Each each) const {
+            if (slots_.empty()) return;
+            const size_t mask = slots_.size() - 1;
+            for (size_t at = spread(key) & mask; slots_[at].end != 0; at = (at + 1) & mask) {
+                if (slots_[at].key != key) continue;
+                for (int32_t k = slots_[at].begin; k < slots_[at].end; ++k) each(items_[static_cast<size_t>(k)].second);
+                return;
+            }
+        }
+
+      private:
+        struct Slot {
+            int64_t key = 0;
+            int32_t begin = 0, end = 0;  // end 0: the slot is free
+        };
+        static size_t spread(int64_t k) {
+            const uint64_t h = static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull;
+            return static_cast<size_t>(h ^ (h >> 31));
+        }
+        std::vector<std::pair<int64_t, int32_t>> items_;
+        std::vector<Slot> slots_;
+    };
     // Store positions: a bit each, the first found by a scan of the words.
     class Positions {
       public:
@@ -145,16 +186,13 @@ class Chains {
         const int64_t by0 = bucket(static_cast<int64_t>(p.y) - reachY), by1 = bucket(static_cast<int64_t>(p.y) + reachY);
         for (int64_t bx = bx0; bx <= bx1; ++bx) {
             for (int64_t by = by0; by <= by1; ++by) {
-                const int64_t k = key(bx, by);
-                for (auto it = std::lower_bound(buckets.begin(), buckets.end(), std::pair<int64_t, int32_t>{k, INT32_MIN});
-                     it != buckets.end() && it->first == k; ++it) {
-                    const int32_t s = it->second;
-                    if (position_[static_cast<size_t>(s)] < 0) continue;
+                buckets.visit(key(bx, by), [&](int32_t s) {
+                    if (position_[static_cast<size_t>(s)] < 0) return;
                     const Point q = points[static_cast<size_t>(s)];
                     if (std::llabs(static_cast<int64_t>(q.x) - p.x) <= reachX &&
                         std::llabs(static_cast<int64_t>(q.y) - p.y) <= reachY)
                         take(s, position_[static_cast<size_t>(s)]);
-                }
+                });
             }
         }
     }
