@@ -572,6 +572,18 @@ void toSortedRows(int32_t n, PARALLEL::Buffer<int32_t>& rowStarts, PARALLEL::Buf
     rowStarts[rows] = out;
 }
 
+// The values the hierarchy is built on (first process), kept to measure
+// the values of a later matrix against; taken once the set-up has given
+// back what it needed for itself, so that they are not part of its peak.
+void keepSetupValues(Solver* s) {
+    const size_t entries = static_cast<size_t>(s->rowData()[s->n]);
+    const PetscScalar* const values = s->valueData();
+    s->setupValues.resize(entries);
+    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) s->setupValues[e] = static_cast<float>(values[e]);
+    });
+}
+
 }  // namespace
 
 // Builds the hierarchy on every process that takes part: the options go
@@ -587,13 +599,18 @@ bool buildHierarchy(Solver* s) {
                                               r.otherStarts.data(), r.otherColumns.data(),
                                               r.otherValues.data(), &s->matrix);
     } else {
-        code = MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, s->n, s->n, s->rowStarts.data(), s->columns.data(),
-                                         s->values.data(), &s->matrix);
+        // PETSc takes the arrays as they are and does not write the rows.
+        code = MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, s->n, s->n, const_cast<PetscInt*>(s->rowData()),
+                                         const_cast<PetscInt*>(s->columnData()), s->valueData(), &s->matrix);
     }
     if (!allSucceeded(code == 0)) return fail(s, code, "matrix");
     // Shared, the matrix holds copies of each process's rows: the first
-    // process gives their values up and keeps the pattern.
-    if (s->distributed) PARALLEL::Buffer<PetscScalar>().swap(s->values);
+    // process gives their values up and keeps the pattern (values shared
+    // with the caller stay the caller's).
+    if (s->distributed) {
+        if (firstProcess()) keepSetupValues(s);
+        PARALLEL::Buffer<PetscScalar>().swap(s->values);
+    }
     if (s->symmetric) {
         code = MatSetOption(s->matrix, MAT_SYMMETRIC, PETSC_TRUE);
         if (code == 0) code = MatSetOption(s->matrix, MAT_SYMMETRY_ETERNAL, PETSC_TRUE);
@@ -629,6 +646,7 @@ bool buildHierarchy(Solver* s) {
         s->failed = true;
         return false;
     }
+    if (!s->distributed) keepSetupValues(s);
     s->ready = true;
     ++g_built;
     return true;
@@ -785,22 +803,32 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std
                                  PARALLEL::Buffer<double>(values.begin(), values.begin() + entries), params);
 }
 
+namespace {
+
+// A solver of n unknowns with the choices of the parameter set, the library
+// started; failed when a value is not accepted or the library cannot start.
+Solver* newSolver(int32_t n, const Params* params) {
+    auto* s = new Solver;
+    s->n = std::max(n, 0);
+    if (!interpret(*params, s->setup) || !startLibrary()) s->failed = true;
+    return s;
+}
+
+// A solver whose rows are refused.
+Solver* refuseRows(Solver* s) {
+    say("matrix rows are not well formed");
+    s->failed = true;
+    return s;
+}
+
+}  // namespace
+
 Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
                               PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
                               const Params* params) {
-    auto* s = new Solver;
-    s->n = std::max(n, 0);
-    if (!interpret(*params, s->setup)) s->failed = true;
-    if (s->failed || !startLibrary()) {
-        s->failed = true;
-        return s;
-    }
-    if (s->n == 0) return s;
-    if (!wellFormed(s->n, rowStarts, columns, values)) {
-        say("matrix rows are not well formed");
-        s->failed = true;
-        return s;
-    }
+    Solver* const s = newSolver(n, params);
+    if (s->failed || s->n == 0) return s;
+    if (!wellFormed(s->n, rowStarts, columns, values)) return refuseRows(s);
     toSortedRows(s->n, rowStarts, columns, values);
     // Only aggregation builds a graph of the matrix.
     if (s->setup.coarsening != Coarsening::RugeStuben)
@@ -815,11 +843,42 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
         PARALLEL::Buffer<int32_t>().swap(columns);
     }
     s->values = std::move(values);
-    const size_t entries = static_cast<size_t>(s->rowStarts[static_cast<size_t>(s->n)]);
-    s->setupValues.resize(entries);
-    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
-        for (size_t e = begin; e < end; ++e) s->setupValues[e] = static_cast<float>(s->values[e]);
+    g_live.insert(s);
+    return s;
+}
+
+Solver* AMGCL_SOLVER_CREATE_SORTED(int32_t n, std::shared_ptr<SortedRows> rows, const Params* params) {
+    Solver* const s = newSolver(n, params);
+    if (s->failed || s->n == 0) return s;
+    if (rows == nullptr) return refuseRows(s);
+    const size_t count = static_cast<size_t>(s->n);
+    const auto& starts = rows->starts;
+    const auto& columns = rows->columns;
+    // Rows from 0, not falling, within the arrays, each rising within
+    // 0 .. n - 1.
+    bool sound = starts.size() >= count + 1 && starts[0] == 0 &&
+                 static_cast<size_t>(std::max(starts[count], 0)) <= std::min(columns.size(), rows->values.size());
+    for (size_t i = 0; sound && i < count; ++i) sound = starts[i + 1] >= starts[i];
+    sound = sound && PARALLEL::allOf(count, kRowGrain, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            for (int32_t e = starts[i]; e < starts[i + 1]; ++e) {
+                const int32_t c = columns[static_cast<size_t>(e)];
+                if (c < 0 || c >= s->n || (e > starts[i] && c <= columns[static_cast<size_t>(e) - 1])) return false;
+            }
+        }
+        return true;
     });
+    if (!sound) return refuseRows(s);
+    const size_t entries = static_cast<size_t>(starts[count]);
+    if (s->setup.coarsening != Coarsening::RugeStuben)
+        s->symmetric = isSymmetric(s->n, std::span<const int32_t>(starts.data(), count + 1),
+                                   std::span<const int32_t>(columns.data(), entries),
+                                   std::span<const double>(rows->values.data(), entries));
+    if constexpr (!Solver::kSameIndex) {
+        s->rowStarts.assign(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(count) + 1);
+        s->columns.assign(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(entries));
+    }
+    s->sorted = std::move(rows);
     g_live.insert(s);
     return s;
 }
@@ -848,8 +907,8 @@ Update takeValues(Solver* s, std::span<const double> values, double ratio) {
         return true;
     });
     // A hierarchy built on a symmetric graph needs a symmetric matrix.
-    if (s->symmetric && !isSymmetric(s->n, std::span<const int32_t>(s->rowStarts.data(), rows + 1),
-                                     std::span<const int32_t>(s->columns.data(), entries), values))
+    if (s->symmetric && !isSymmetric(s->n, std::span<const int32_t>(s->rowData(), rows + 1),
+                                     std::span<const int32_t>(s->columnData(), entries), values))
         return Update::NewPattern;
     if (!close) return Update::Changed;
     if (s->distributed) {
@@ -860,7 +919,8 @@ Update takeValues(Solver* s, std::span<const double> values, double ratio) {
     // that they change.
     PetscScalar* a = nullptr;
     if (MatSeqAIJGetArray(s->matrix, &a) != 0) return Update::Changed;
-    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
+    // Values shared with the caller are in place already.
+    if (a != values.data()) PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
         std::copy(values.begin() + static_cast<std::ptrdiff_t>(begin),
                   values.begin() + static_cast<std::ptrdiff_t>(end), a + begin);
     });
@@ -884,19 +944,21 @@ Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&
     toSortedRows(n, rowStarts, columns, values);
     const size_t rows = static_cast<size_t>(n);
     const size_t entries = static_cast<size_t>(rowStarts[rows]);
-    if (entries != s->setupValues.size() || s->rowStarts.size() < rows + 1) return Update::NewPattern;
+    if (entries != s->setupValues.size()) return Update::NewPattern;
+    const PetscInt* const ownStarts = s->rowData();
+    const PetscInt* const ownColumns = s->columnData();
     // The pattern, on several threads for large matrices.
     const bool same =
         PARALLEL::allOf(rows + 1, 10 * kRowGrain,
                         [&](size_t begin, size_t end) {
                             return std::equal(rowStarts.begin() + static_cast<std::ptrdiff_t>(begin),
                                               rowStarts.begin() + static_cast<std::ptrdiff_t>(end),
-                                              s->rowStarts.begin() + static_cast<std::ptrdiff_t>(begin));
+                                              ownStarts + begin);
                         }) &&
         PARALLEL::allOf(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
             return std::equal(columns.begin() + static_cast<std::ptrdiff_t>(begin),
                               columns.begin() + static_cast<std::ptrdiff_t>(end),
-                              s->columns.begin() + static_cast<std::ptrdiff_t>(begin));
+                              ownColumns + begin);
         });
     if (!same) return Update::NewPattern;
     return takeValues(s, std::span<const double>(values.data(), entries), ratio);

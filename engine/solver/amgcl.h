@@ -46,6 +46,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,21 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std
 Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
                               PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
                               const Params* params);
+// A matrix in 0-based compressed rows, each row sorted by column without
+// repeats (starts n + 1, columns and values as many as the rows hold).
+struct SortedRows {
+    PARALLEL::Buffer<int32_t> starts, columns;
+    PARALLEL::Buffer<double> values;
+};
+// The same, on rows that the caller and the solver share: PETSc works on
+// them without a copy while the caller keeps them for the next system of
+// their pattern. The caller changes neither starts nor columns while the
+// solver lives; new values it puts into the shared values go to the solver
+// through AMGCL_SOLVER_UPDATE_VALUES (with rows->values as values), once
+// the hierarchy is built (by the first report or solve). Rows
+// that do not start at 0, fall, or hold a row whose columns do not rise
+// within 0 .. n - 1 fail the solver (a message says so).
+Solver* AMGCL_SOLVER_CREATE_SORTED(int32_t n, std::shared_ptr<SortedRows> rows, const Params* params);
 // Prints the solver, the levels of the hierarchy and its complexity on the
 // console.
 void AMGCL_SOLVER_REPORT(Solver* solver);

@@ -10,9 +10,11 @@
 #include <petscksp.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -102,6 +104,25 @@ struct Solver {
     PARALLEL::Buffer<PetscInt> rowStarts;
     PARALLEL::Buffer<PetscInt> columns;
     PARALLEL::Buffer<PetscScalar> values;
+    // Rows shared with the caller (AMGCL_SOLVER_CREATE_SORTED) in place of
+    // the three above: with 4-byte PETSc indices all three arrays are the
+    // caller's, else the rows and columns above are their copy.
+    std::shared_ptr<SortedRows> sorted;
+    static constexpr bool kSameIndex = std::is_same_v<PetscInt, int32_t>;
+    const PetscInt* rowData() const {
+        if constexpr (kSameIndex) {
+            if (sorted) return sorted->starts.data();
+        }
+        return rowStarts.data();
+    }
+    const PetscInt* columnData() const {
+        if constexpr (kSameIndex) {
+            if (sorted) return sorted->columns.data();
+        }
+        return columns.data();
+    }
+    PetscScalar* valueData() { return sorted ? sorted->values.data() : values.data(); }
+    const PetscScalar* valueData() const { return sorted ? sorted->values.data() : values.data(); }
     // The values the hierarchy was built from, in the order of the sorted
     // rows (first process): a later matrix is measured against them.
     std::vector<float> setupValues;

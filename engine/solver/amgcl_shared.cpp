@@ -176,9 +176,9 @@ std::pair<std::vector<int>, std::vector<int>> entryBlocks(const Solver* s) {
     std::vector<int> entryCounts(static_cast<size_t>(size)), entryFirsts(static_cast<size_t>(size));
     for (int p = 0; firstProcess() && p < size; ++p) {
         const PetscInt begin = rowFirsts[static_cast<size_t>(p)], end = begin + rowCounts[static_cast<size_t>(p)];
-        entryFirsts[static_cast<size_t>(p)] = static_cast<int>(s->rowStarts[static_cast<size_t>(begin)]);
+        entryFirsts[static_cast<size_t>(p)] = static_cast<int>(s->rowData()[begin]);
         entryCounts[static_cast<size_t>(p)] =
-            static_cast<int>(s->rowStarts[static_cast<size_t>(end)] - s->rowStarts[static_cast<size_t>(begin)]);
+            static_cast<int>(s->rowData()[end] - s->rowData()[begin]);
     }
     MPI_Bcast(entryCounts.data(), size, MPI_INT, 0, PETSC_COMM_WORLD);
     return {entryCounts, entryFirsts};
@@ -193,11 +193,11 @@ RowBlock scatterRows(const Solver* s) {
     block.columns.resize(static_cast<size_t>(entries));
     block.values.resize(static_cast<size_t>(entries));
     std::vector<MPI_Request> requests;
-    postScatter(s->rowStarts.data(), rowCounts, rowFirsts, block.starts.data(), MPIU_INT, sizeof(PetscInt),
+    postScatter(s->rowData(), rowCounts, rowFirsts, block.starts.data(), MPIU_INT, sizeof(PetscInt),
                 kRowStartsTag, requests);
-    postScatter(s->columns.data(), entryCounts, entryFirsts, block.columns.data(), MPIU_INT, sizeof(PetscInt),
+    postScatter(s->columnData(), entryCounts, entryFirsts, block.columns.data(), MPIU_INT, sizeof(PetscInt),
                 kColumnsTag, requests);
-    postScatter(s->values.data(), entryCounts, entryFirsts, block.values.data(), MPIU_SCALAR,
+    postScatter(s->valueData(), entryCounts, entryFirsts, block.values.data(), MPIU_SCALAR,
                 sizeof(PetscScalar), kValuesTag, requests);
     completeAll(requests);
     const PetscInt offset = s->owned > 0 ? block.starts[0] : 0;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -113,24 +115,24 @@ std::vector<std::pair<std::string, std::string>> withoutTolerance(const AMGCL::P
 // straight into those places, with neither conversion nor sort nor fresh
 // memory.
 struct FreeSystem {
-    // The connection list of the whole system it was made for (two nodes a
-    // connection).
-    std::vector<int32_t> ind;
     // Node -> free row (1-based), 0 for a node that is not free, for every
     // node of the whole system; free row (0-based) -> node (0-based).
     std::vector<int32_t> row, node;
-    // The compressed rows of the free system.
-    PARALLEL::Buffer<int32_t> starts, columns;
+    // The compressed rows of the free system with the values of the
+    // present system, shared with the solver that works on them: a later
+    // system of the same pattern puts its values in place.
+    std::shared_ptr<AMGCL::SortedRows> matrix;
     // The place of each free row's diagonal, and of the two terms of each
     // connection of the whole system (-1 when an end of it is not free).
     PARALLEL::Buffer<int32_t> diagonal, forward, backward;
     // Terms that share a place (a connection named twice) add up there.
     bool merged = false;
-    // Numbers the patterns: a kept solver carries the number of its own.
+    // Numbers the patterns (0 while none is complete): a kept solver carries
+    // the number of its own.
     uint64_t id = 0;
-    // The values of the present system, its right-hand side and heads of
-    // the free rows, and the heads it started from.
-    PARALLEL::Buffer<double> values, rs, x, start;
+    // The right-hand side and heads of the free rows of the present system
+    // (their start heads stay in the driver's buffer until the end).
+    PARALLEL::Buffer<double> rs, x;
     // Node flags of the test whether the pattern is still the same.
     std::vector<char> coupled;
     int32_t rows() const { return static_cast<int32_t>(node.size()); }
@@ -163,29 +165,49 @@ void markCoupled(std::span<const double> ad, std::span<const int32_t> ind, int32
 }
 
 // Whether the kept free system serves the system of these connections and
-// coupled nodes.
+// coupled nodes: the same free rows, and each connection between two of
+// them finds its own row and column at the places of its two terms (every
+// other connection has none), so that the free connections are those the
+// places were found for.
 bool samePattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     const FreeSystem& f = g_free;
-    if (f.id == 0 || static_cast<size_t>(n) != f.row.size() || 2 * static_cast<size_t>(m) != f.ind.size())
+    if (f.id == 0 || static_cast<size_t>(n) != f.row.size() || static_cast<size_t>(m) != f.forward.size())
         return false;
-    return PARALLEL::allOf(2 * static_cast<size_t>(m), kGrain,
-                           [&](size_t begin, size_t end) {
-                               return std::equal(ind.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                 ind.begin() + static_cast<std::ptrdiff_t>(end),
-                                                 f.ind.begin() + static_cast<std::ptrdiff_t>(begin));
-                           }) &&
-           PARALLEL::allOf(static_cast<size_t>(n), kGrain, [&](size_t begin, size_t end) {
-               for (size_t i = begin; i < end; ++i)
-                   if ((f.coupled[i] != 0) != (f.row[i] != 0)) return false;
-               return true;
-           });
+    if (!PARALLEL::allOf(static_cast<size_t>(n), kGrain, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                if ((f.coupled[i] != 0) != (f.row[i] != 0)) return false;
+            return true;
+        }))
+        return false;
+    const AMGCL::SortedRows& rows = *f.matrix;
+    const auto holds = [&](int32_t r, int32_t column, int32_t place) {
+        return place >= rows.starts[static_cast<size_t>(r)] && place < rows.starts[static_cast<size_t>(r) + 1] &&
+               rows.columns[static_cast<size_t>(place)] == column;
+    };
+    return PARALLEL::allOf(static_cast<size_t>(m), kGrain, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const int32_t a = f.row[static_cast<size_t>(ind[2 * k] - 1)],
+                          b = f.row[static_cast<size_t>(ind[2 * k + 1] - 1)];
+            if (a == 0 || b == 0) {
+                if (f.forward[k] >= 0) return false;
+            } else if (!holds(a - 1, b - 1, f.forward[k]) || !holds(b - 1, a - 1, f.backward[k])) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 // Numbers the free rows of the coupled nodes and finds the place of every
-// term in the compressed rows of the free system.
+// term in the compressed rows of the free system. Each row takes its
+// diagonal and its neighbours' columns, is sorted and loses its repeats in
+// place; the place of a term is then found in its row by its column.
 void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     FreeSystem& f = g_free;
-    f.ind.assign(ind.begin(), ind.begin() + 2 * static_cast<size_t>(m));
+    // A pattern gets its number once it is complete: one left half built
+    // (the memory ran out) serves no later system.
+    static uint64_t s_patterns = 0;
+    f.id = 0;
     f.row.assign(static_cast<size_t>(n), 0);
     f.node.clear();
     for (int32_t i = 0; i < n; ++i) {
@@ -194,67 +216,123 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
         f.row[static_cast<size_t>(i)] = static_cast<int32_t>(f.node.size());
     }
     const size_t nf = f.node.size();
-    // The terms of each row, each named by its source: 2k and 2k + 1 the
-    // terms (a, b) and (b, a) of connection k, 2m + r the diagonal of row r.
-    std::vector<int32_t> count(nf + 1, 1);
-    for (int32_t k = 0; k < m; ++k) {
-        const int32_t a = f.row[static_cast<size_t>(ind[2 * k] - 1)],
-                      b = f.row[static_cast<size_t>(ind[2 * k + 1] - 1)];
-        if (a == 0 || b == 0) continue;
-        ++count[static_cast<size_t>(a - 1)];
-        ++count[static_cast<size_t>(b - 1)];
-    }
-    std::vector<int64_t> first(nf + 1, 0);
-    for (size_t r = 0; r < nf; ++r) first[r + 1] = first[r] + count[r];
-    const size_t raw = static_cast<size_t>(first[nf]);
-    std::vector<std::pair<int32_t, int64_t>> terms(raw);
-    std::vector<int64_t> fill(first.begin(), first.end() - 1);
-    const int64_t diagonalSource = 2 * static_cast<int64_t>(m);
-    for (size_t r = 0; r < nf; ++r)
-        terms[static_cast<size_t>(fill[r]++)] = {static_cast<int32_t>(r),
-                                                 diagonalSource + static_cast<int64_t>(r)};
-    for (int32_t k = 0; k < m; ++k) {
-        const int32_t a = f.row[static_cast<size_t>(ind[2 * k] - 1)],
-                      b = f.row[static_cast<size_t>(ind[2 * k + 1] - 1)];
-        if (a == 0 || b == 0) continue;
-        terms[static_cast<size_t>(fill[static_cast<size_t>(a - 1)]++)] = {b - 1, 2 * static_cast<int64_t>(k)};
-        terms[static_cast<size_t>(fill[static_cast<size_t>(b - 1)]++)] = {a - 1,
-                                                                          2 * static_cast<int64_t>(k) + 1};
-    }
-    f.diagonal.resize(nf);
-    f.forward.assign(static_cast<size_t>(m), -1);
-    f.backward.assign(static_cast<size_t>(m), -1);
-    f.starts.resize(nf + 1);
-    f.columns.resize(raw);
-    f.merged = false;
-    int32_t out = 0;
-    for (size_t r = 0; r < nf; ++r) {
-        const auto begin = terms.begin() + first[r], end = terms.begin() + first[r + 1];
-        std::sort(begin, end);
-        f.starts[r] = out;
-        for (auto t = begin; t != end; ++t) {
-            if (t != begin && t->first == (t - 1)->first) {
-                f.merged = true;
-            } else {
-                f.columns[static_cast<size_t>(out++)] = t->first;
-            }
-            const int32_t place = out - 1;
-            if (t->second >= diagonalSource) {
-                f.diagonal[r] = place;
-            } else if (t->second % 2 == 0) {
-                f.forward[static_cast<size_t>(t->second / 2)] = place;
-            } else {
-                f.backward[static_cast<size_t>(t->second / 2)] = place;
-            }
+    // New rows: a solver kept from the last pattern keeps its own.
+    auto rows = std::make_shared<AMGCL::SortedRows>();
+    auto& starts = rows->starts;
+    auto& columns = rows->columns;
+    const auto freeEnds = [&](size_t k) {
+        return std::pair<int32_t, int32_t>{f.row[static_cast<size_t>(ind[2 * k] - 1)],
+                                           f.row[static_cast<size_t>(ind[2 * k + 1] - 1)]};
+    };
+    // Row r's terms before the repeats go: its diagonal and one for each
+    // connection to another free row; fill is where its next term goes. The
+    // connections are shared out among the cores, which count and place
+    // the terms of a row one at a time; the order in which they land in a
+    // row does not matter, as every row is sorted afterwards.
+    std::vector<int32_t> fill(nf, 1);
+    const int32_t parts = PARALLEL::partsFor(static_cast<size_t>(m), kGrain);
+    const auto next = [parts](int32_t& counter) {
+        return parts > 1 ? std::atomic_ref<int32_t>(counter).fetch_add(1, std::memory_order_relaxed) : counter++;
+    };
+    PARALLEL::forParts(static_cast<size_t>(m), parts, [&](int32_t, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const auto [a, b] = freeEnds(k);
+            if (a == 0 || b == 0) continue;
+            next(fill[static_cast<size_t>(a - 1)]);
+            next(fill[static_cast<size_t>(b - 1)]);
         }
+    });
+    starts.resize(nf + 1);
+    int64_t raw = 0;
+    for (size_t r = 0; r < nf; ++r) {
+        starts[r] = static_cast<int32_t>(raw);
+        raw += fill[r];
+        // The compressed rows number their terms with 4 bytes.
+        if (raw > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
     }
-    f.starts[nf] = out;
-    f.columns.resize(static_cast<size_t>(out));
-    f.values.resize(static_cast<size_t>(out));
+    starts[nf] = static_cast<int32_t>(raw);
+    columns.resize(static_cast<size_t>(raw));
+    PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            columns[static_cast<size_t>(starts[r])] = static_cast<int32_t>(r);
+            fill[r] = starts[r] + 1;
+        }
+    });
+    PARALLEL::forParts(static_cast<size_t>(m), parts, [&](int32_t, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const auto [a, b] = freeEnds(k);
+            if (a == 0 || b == 0) continue;
+            columns[static_cast<size_t>(next(fill[static_cast<size_t>(a - 1)]))] = b - 1;
+            columns[static_cast<size_t>(next(fill[static_cast<size_t>(b - 1)]))] = a - 1;
+        }
+    });
+    // Each row sorted, its repeats (a connection named twice) removed; fill
+    // becomes the end of the row's distinct columns.
+    constexpr int32_t kShortRow = 32;
+    std::atomic<bool> merged = false;
+    PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
+        bool repeats = false;
+        for (size_t r = begin; r < end; ++r) {
+            int32_t* const first = columns.data() + starts[r];
+            int32_t* const last = columns.data() + starts[r + 1];
+            if (last - first <= kShortRow) {
+                for (int32_t* e = first + 1; e < last; ++e) {
+                    const int32_t column = *e;
+                    int32_t* k = e;
+                    for (; k > first && *(k - 1) > column; --k) *k = *(k - 1);
+                    *k = column;
+                }
+            } else {
+                std::sort(first, last);
+            }
+            int32_t* const distinct = std::unique(first, last);
+            repeats = repeats || distinct != last;
+            fill[r] = static_cast<int32_t>(distinct - columns.data());
+        }
+        if (repeats) merged.store(true, std::memory_order_relaxed);
+    });
+    f.merged = merged.load();
+    if (f.merged) {
+        int32_t out = 0;
+        for (size_t r = 0; r < nf; ++r) {
+            const int32_t begin = starts[r];
+            starts[r] = out;
+            for (int32_t e = begin; e < fill[r]; ++e)
+                columns[static_cast<size_t>(out++)] = columns[static_cast<size_t>(e)];
+        }
+        starts[nf] = out;
+        columns.resize(static_cast<size_t>(out));
+        columns.shrink_to_fit();
+    }
+    release(fill);
+    // The place of column c in row r.
+    const auto place = [&](size_t r, int32_t c) {
+        const int32_t* const first = columns.data() + starts[r];
+        const int32_t* const last = columns.data() + starts[r + 1];
+        return static_cast<int32_t>(std::lower_bound(first, last, c) - columns.data());
+    };
+    f.diagonal.resize(nf);
+    PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) f.diagonal[r] = place(r, static_cast<int32_t>(r));
+    });
+    f.forward.resize(static_cast<size_t>(m));
+    f.backward.resize(static_cast<size_t>(m));
+    PARALLEL::forRanges(static_cast<size_t>(m), kGrain, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const auto [a, b] = freeEnds(k);
+            if (a == 0 || b == 0) {
+                f.forward[k] = f.backward[k] = -1;
+                continue;
+            }
+            f.forward[k] = place(static_cast<size_t>(a - 1), b - 1);
+            f.backward[k] = place(static_cast<size_t>(b - 1), a - 1);
+        }
+    });
+    rows->values.resize(columns.size());
+    f.matrix = std::move(rows);
     f.rs.resize(nf);
     f.x.resize(nf);
-    f.start.resize(nf);
-    ++f.id;
+    f.id = ++s_patterns;
 }
 
 // Gathers the completed system (d the full diagonal, ad the negated
@@ -264,6 +342,7 @@ void gather(std::span<double> x, std::span<const double> ad, std::span<const dou
             std::span<const double> rs, int32_t n, int32_t m) {
     FreeSystem& f = g_free;
     const size_t nf = f.node.size();
+    PARALLEL::Buffer<double>& values = f.matrix->values;
     PARALLEL::forRanges(static_cast<size_t>(n), kGrain, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
             if (f.row[i] == 0) x[i] = rs[i] / d[i];
@@ -276,26 +355,26 @@ void gather(std::span<double> x, std::span<const double> ad, std::span<const dou
         }
     });
     if (f.merged) {
-        std::fill(f.values.begin(), f.values.end(), 0.0);
+        std::fill(values.begin(), values.end(), 0.0);
         for (size_t r = 0; r < nf; ++r)
-            f.values[static_cast<size_t>(f.diagonal[r])] += d[static_cast<size_t>(f.node[r])];
+            values[static_cast<size_t>(f.diagonal[r])] += d[static_cast<size_t>(f.node[r])];
         for (size_t k = 0; k < static_cast<size_t>(m); ++k) {
             if (f.forward[k] < 0) continue;
-            f.values[static_cast<size_t>(f.forward[k])] += ad[k];
-            f.values[static_cast<size_t>(f.backward[k])] += ad[k];
+            values[static_cast<size_t>(f.forward[k])] += ad[k];
+            values[static_cast<size_t>(f.backward[k])] += ad[k];
         }
         return;
     }
     // Every place holds one term: each is written once.
     PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
         for (size_t r = begin; r < end; ++r)
-            f.values[static_cast<size_t>(f.diagonal[r])] = d[static_cast<size_t>(f.node[r])];
+            values[static_cast<size_t>(f.diagonal[r])] = d[static_cast<size_t>(f.node[r])];
     });
     PARALLEL::forRanges(static_cast<size_t>(m), kGrain, [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
             if (f.forward[k] < 0) continue;
-            f.values[static_cast<size_t>(f.forward[k])] = ad[k];
-            f.values[static_cast<size_t>(f.backward[k])] = ad[k];
+            values[static_cast<size_t>(f.forward[k])] = ad[k];
+            values[static_cast<size_t>(f.backward[k])] = ad[k];
         }
     });
 }
@@ -310,15 +389,16 @@ bool converged(const AMGCL::Convergence& result, float tolerance, std::span<cons
 std::pair<double, double> startNorms() {
     const FreeSystem& f = g_free;
     const size_t nf = f.node.size();
+    const AMGCL::SortedRows& m = *f.matrix;
     const int32_t parts = PARALLEL::partsFor(nf, kGrain);
     std::vector<std::pair<double, double>> sums(static_cast<size_t>(parts));
     PARALLEL::forParts(nf, parts, [&](int32_t p, size_t begin, size_t end) {
         double imbalance = 0.0, terms = 0.0;
         for (size_t r = begin; r < end; ++r) {
             double v = f.rs[r];
-            for (int32_t e = f.starts[r]; e < f.starts[r + 1]; ++e)
-                v -= f.values[static_cast<size_t>(e)] *
-                     f.x[static_cast<size_t>(f.columns[static_cast<size_t>(e)])];
+            for (int32_t e = m.starts[r]; e < m.starts[r + 1]; ++e)
+                v -= m.values[static_cast<size_t>(e)] *
+                     f.x[static_cast<size_t>(m.columns[static_cast<size_t>(e)])];
             imbalance += v * v;
             terms += f.rs[r] * f.rs[r];
         }
@@ -336,7 +416,8 @@ std::pair<double, double> startNorms() {
 // serves (same parameters and pattern, values close to those it was built
 // on, no call for a rebuild), else with a solver set up anew, which is kept
 // for the next system. A solve on a kept hierarchy that does not converge
-// is repeated on a new one.
+// is repeated on a new one, from the start heads of the free rows, which
+// startHeads (the driver's heads of every node) still holds.
 //
 // The stop test is that of a solve for the change of the heads from their
 // start (A dx = rs - A x): the residual is measured against the imbalance of
@@ -345,14 +426,14 @@ std::pair<double, double> startNorms() {
 // before (storage over time step times those heads) outweighs the flows
 // there, and grows with the height of the heads above their datum; a
 // start a centimetre off passed such a test untouched.
-AMGCL::Convergence solveFree(float& tolerance, bool report) {
+AMGCL::Convergence solveFree(float& tolerance, bool report, std::span<const double> startHeads) {
     FreeSystem& f = g_free;
     const AMGCLSOLV::Settings& settings = AMGCLSOLV::SETTINGS;
     ParameterSet set;
     setAmgclParameters(set.params, tolerance);
     const auto parameters = withoutTolerance(*set.params);
     const double share = settings.rebuildShare;
-    const std::span<const double> values(f.values.data(), f.values.size());
+    const std::span<const double> values(f.matrix->values.data(), f.matrix->values.size());
 
     bool reused = false;
     if (g_kept.solver != nullptr && !g_kept.rebuild && share >= 0.0 && g_kept.parameters == parameters &&
@@ -360,18 +441,8 @@ AMGCL::Convergence solveFree(float& tolerance, bool report) {
         reused = AMGCL::AMGCL_SOLVER_UPDATE_VALUES(g_kept.solver, values, kValueRatio) == AMGCL::Update::Kept;
     const auto setUpAnew = [&]() {
         releaseKept();
-        // The library takes rows numbered from 1 over, works on them
-        // without a copy and releases them with the solver.
-        PARALLEL::Buffer<int32_t> starts(f.starts.size()), columns(f.columns.size());
-        PARALLEL::forRanges(starts.size(), kGrain, [&](size_t begin, size_t end) {
-            for (size_t r = begin; r < end; ++r) starts[r] = f.starts[r] + 1;
-        });
-        PARALLEL::forRanges(columns.size(), 10 * kGrain, [&](size_t begin, size_t end) {
-            for (size_t e = begin; e < end; ++e) columns[e] = f.columns[e] + 1;
-        });
-        g_kept.solver =
-            AMGCL::AMGCL_SOLVER_CREATE_F(f.rows(), std::move(starts), std::move(columns),
-                                         PARALLEL::Buffer<double>(values.begin(), values.end()), set.params);
+        // The library works on the free system's rows without a copy.
+        g_kept.solver = AMGCL::AMGCL_SOLVER_CREATE_SORTED(f.rows(), f.matrix, set.params);
         g_kept.parameters = parameters;
         g_kept.pattern = f.id;
     };
@@ -392,7 +463,6 @@ AMGCL::Convergence solveFree(float& tolerance, bool report) {
     if (report) AMGCL::AMGCL_SOLVER_REPORT(g_kept.solver);
     const std::span<const double> rhs(f.rs.data(), f.rs.size());
     std::span<double> x(f.x.data(), f.x.size());
-    PARALLEL::copy(f.x.data(), f.start.data(), f.x.size() * sizeof(double));
     const auto solve = [&]() {
         AMGCL::Convergence r = AMGCL::AMGCL_SOLVER_SOLVE(g_kept.solver, rhs, x);
         r.residual /= scale;
@@ -400,7 +470,9 @@ AMGCL::Convergence solveFree(float& tolerance, bool report) {
     };
     result = solve();
     if (reused && !converged(result, tolerance, x)) {
-        PARALLEL::copy(f.start.data(), f.x.data(), f.x.size() * sizeof(double));
+        PARALLEL::forRanges(f.node.size(), kGrain, [&](size_t begin, size_t end) {
+            for (size_t r = begin; r < end; ++r) f.x[r] = startHeads[static_cast<size_t>(f.node[r])];
+        });
         setUpAnew();
         AMGCL::AMGCL_SOLVER_SET_TOLERANCE(g_kept.solver, tolerance * scale);
         reused = false;
@@ -496,7 +568,7 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         const AMGCLSOLV::Settings& settings = AMGCLSOLV::SETTINGS;
         AMGCL::Convergence result;
         float reached = tolA;
-        if (g_free.rows() > 0) result = solveFree(reached, settings.report);
+        if (g_free.rows() > 0) result = solveFree(reached, settings.report, x);
         PARALLEL::forRanges(g_free.node.size(), kGrain, [&](size_t begin, size_t end) {
             for (size_t r = begin; r < end; ++r) x[static_cast<size_t>(g_free.node[r])] = g_free.x[r];
         });

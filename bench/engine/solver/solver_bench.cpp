@@ -7,9 +7,11 @@
 //     cg_ratio must stay at or below 1.3;
 //   - SOLAMGCL (the whole driver: named arrays, conversions, set-up, solve)
 //     against a bare PETSc solve of the same matrix with the PETSc options
-//     that its settings stand for (set-up and solve timed apart):
-//     amg_ratio at or below 1.2, and LINUCGD / SOLAMGCL (amg_speedup) at
-//     least 5;
+//     that its settings stand for and its stop test (the residual measured
+//     against that of the start heads, PETSc's
+//     -ksp_converged_use_initial_residual_norm), set-up and solve timed
+//     apart: amg_ratio at or below 1.2, and LINUCGD / SOLAMGCL (amg_speedup)
+//     at least 5;
 //   - the peak resident set of the process during SOLAMGCL (amg_peak_rss_mb),
 //     below 600.
 // Two multigrid settings are measured. "documented" is the configuration
@@ -134,12 +136,15 @@ struct Settings {
     const char* coarse = "";
 };
 
-// The PETSc options that the parameter set of SOLAMGCL stands for.
+// The PETSc options that the parameter set of SOLAMGCL stands for, with
+// the driver's stop test: the residual against that of the start heads.
 Options optionsOfSolamgcl() {
     AMGCL::Params params;
     setAmgclParameters(&params, static_cast<float>(kRelativeResidual));
     bool ok = false;
-    return AMGCL::petscOptions(params, ok);
+    Options options = AMGCL::petscOptions(params, ok);
+    options.emplace_back("-ksp_converged_use_initial_residual_norm", "");
+    return options;
 }
 
 void BM_FlowSolvers(benchmark::State& state, Settings settings) {
@@ -171,6 +176,7 @@ void BM_FlowSolvers(benchmark::State& state, Settings settings) {
         state.counters["petsc_amg_setup_s"] = bare.setUpSeconds;
         state.counters["petsc_amg_solve_s"] = bare.seconds - bare.setUpSeconds;
         state.counters["petsc_amg_iterations"] = bare.iterations;
+        state.counters["petsc_amg_relres"] = bare.residual;
         if (given) {
             state.counters["petsc_gamg_s"] = gamg.seconds;
             state.counters["petsc_gamg_setup_s"] = gamg.setUpSeconds;

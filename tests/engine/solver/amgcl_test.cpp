@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -77,6 +78,20 @@ double relativeResidual(const FlowSystem& s, const std::vector<double>& x) {
         b2 += s.rs[i] * s.rs[i];
     }
     return std::sqrt(r2 / b2);
+}
+
+// A grid system, the same with every conductance 1.2 times, and their rows.
+struct CloseSystems {
+    FlowSystem first, close;
+    Csr a, b;
+};
+CloseSystems closeSystems() {
+    CloseSystems c{gridSystem(10, 8, 3, 11), {}, {}, {}};
+    c.close = c.first;
+    for (double& a : c.close.ad) a *= 1.2;
+    c.a = rowsOf(c.first);
+    c.b = rowsOf(c.close);
+    return c;
 }
 
 bool has(const Options& options, const std::string& name, const std::string& value = "") {
@@ -470,10 +485,7 @@ void afterUpdate(const char* name, const FlowSystem& first, const FlowSystem& cl
 // solves its own system.
 TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
     ConsoleCapture console;
-    const FlowSystem first = gridSystem(10, 8, 3, 11);
-    FlowSystem close = first;
-    for (double& a : close.ad) a *= 1.2;
-    const Csr a = rowsOf(first), b = rowsOf(close);
+    const auto [first, close, a, b] = closeSystems();
     // b with every row reversed and its first entry split in two.
     const auto shuffled = [](const Csr& c) {
         Csr r;
@@ -539,10 +551,7 @@ TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
 // count of values and a solver without a hierarchy change nothing.
 TEST(AmgclLibrary, UpdateValuesTakesTheValuesInTheSolversOrder) {
     ConsoleCapture console;
-    const FlowSystem first = gridSystem(10, 8, 3, 11);
-    FlowSystem close = first;
-    for (double& a : close.ad) a *= 1.2;
-    const Csr a = rowsOf(first), b = rowsOf(close);
+    const auto [first, close, a, b] = closeSystems();
     std::vector<double> farOff = b.val, lopsided = b.val, tooFew = b.val;
     farOff[0] *= 5.0;
     lopsided[1] *= 1.01;
@@ -565,4 +574,72 @@ TEST(AmgclLibrary, UpdateValuesTakesTheValuesInTheSolversOrder) {
             return AMGCL::AMGCL_SOLVER_UPDATE_VALUES(solver, c.values, 4.0);
         });
     }
+}
+
+// Rows shared with the caller: the solver works on the caller's arrays, so
+// that values the caller puts into them for a further system of the same
+// pattern are the matrix of the next solve on the hierarchy it has (each
+// solve checked against the residual of the dense matrix here). Rows that
+// do not start at 0, fall, or hold a column that is out of range or does
+// not rise fail the solver.
+TEST(AmgclLibrary, SharedSortedRowsAreSolvedInPlace) {
+    ConsoleCapture console;
+    const auto [first, close, a, b] = closeSystems();
+    const auto sorted = [](const Csr& c) {
+        auto rows = std::make_shared<AMGCL::SortedRows>();
+        for (const int32_t p : c.ptr) rows->starts.push_back(p - 1);
+        for (const int32_t k : c.col) rows->columns.push_back(k - 1);
+        rows->values.assign(c.val.begin(), c.val.end());
+        return rows;
+    };
+    AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
+    AMGCL::AMGCL_PARAMS_SETS(p, "solver.tol", "1e-10");
+    {
+        const std::shared_ptr<AMGCL::SortedRows> rows = sorted(a);
+        AMGCL::Solver* s = AMGCL::AMGCL_SOLVER_CREATE_SORTED(a.n, rows, p);
+        EXPECT_EQ(rows.use_count(), 2);
+        std::vector<double> x = first.x;
+        const AMGCL::Convergence c1 = AMGCL::AMGCL_SOLVER_SOLVE(s, first.rs, x);
+        EXPECT_LE(c1.residual, 1e-10);
+        EXPECT_LE(relativeResidual(first, x), 2e-10);
+        const int64_t built = AMGCL::hierarchiesBuilt();
+        std::copy(b.val.begin(), b.val.end(), rows->values.begin());
+        EXPECT_EQ(AMGCL::AMGCL_SOLVER_UPDATE_VALUES(s, rows->values, 4.0), AMGCL::Update::Kept);
+        x = close.x;
+        const AMGCL::Convergence c2 = AMGCL::AMGCL_SOLVER_SOLVE(s, close.rs, x);
+        EXPECT_LE(c2.residual, 1e-10);
+        EXPECT_LE(relativeResidual(close, x), 2e-10);
+        EXPECT_EQ(AMGCL::hierarchiesBuilt(), built);
+        AMGCL::AMGCL_SOLVER_DESTROY(s);
+        // The rows stay the caller's.
+        EXPECT_EQ(rows.use_count(), 1);
+        EXPECT_EQ(rows->values[0], b.val[0]);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(AMGCL::SortedRows&)> spoil;
+    };
+    const Case cases[] = {
+        {"first row starts at 1", [](AMGCL::SortedRows& r) { r.starts[0] = 1; }},
+        {"a start falls", [](AMGCL::SortedRows& r) { r.starts[2] = r.starts[1] - 1; }},
+        {"more entries than held", [](AMGCL::SortedRows& r) { r.values.pop_back(); }},
+        {"column n", [](AMGCL::SortedRows& r) { r.columns.back() = static_cast<int32_t>(r.starts.size()) - 1; }},
+        {"negative column", [](AMGCL::SortedRows& r) { r.columns[0] = -1; }},
+        {"a column repeated", [](AMGCL::SortedRows& r) { r.columns[1] = r.columns[0]; }},
+        {"no rows", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<AMGCL::SortedRows> rows;
+        if (c.spoil) {
+            rows = sorted(a);
+            c.spoil(*rows);
+        }
+        console.take();
+        AMGCL::Solver* s = AMGCL::AMGCL_SOLVER_CREATE_SORTED(a.n, rows, p);
+        std::vector<double> x = first.x;
+        EXPECT_TRUE(std::isnan(AMGCL::AMGCL_SOLVER_SOLVE(s, first.rs, x).residual)) << c.name;
+        EXPECT_NE(console.take().find("amgcl: matrix rows are not well formed"), std::string::npos) << c.name;
+        AMGCL::AMGCL_SOLVER_DESTROY(s);
+    }
+    AMGCL::AMGCL_PARAMS_DESTROY(p);
 }

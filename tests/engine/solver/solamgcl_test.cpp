@@ -6,7 +6,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "amgcl.h"
@@ -29,6 +31,17 @@ class Solamgcl : public FlowSystemFixture {
     }
     std::string protocol() { return fileContent(tempDir() / "run.mes"); }
 };
+
+// Connection k joins its first volume to another neighbour of it (one
+// that a second connection joins it to already) instead of its second.
+void moveToNeighbour(FlowSystem& t, size_t k) {
+    for (size_t other = 0; other < t.ad.size(); ++other) {
+        if (other == k || t.ind[2 * other] != t.ind[2 * k] || t.ind[2 * other + 1] == t.ind[2 * k + 1]) continue;
+        t.ind[2 * k + 1] = t.ind[2 * other + 1];
+        return;
+    }
+    ADD_FAILURE() << "connection " << k << " has no second neighbour";
+}
 
 double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
     double d = 0.0;
@@ -308,6 +321,17 @@ TEST_F(Solamgcl, TheHierarchyIsKeptWhileItServes) {
         {"values within a factor of 100", scale(30.0), [] {}, 0},
         {"a value 200 times", [](FlowSystem& t) { t.ad[40] = 200.0 * std::max(t.ad[40], 1e-3); }, [] {}, 1},
         {"another pattern", [](FlowSystem& t) { t.connect(20, 90, 0.5); }, [] {}, 1},
+        // As many connections as before: one of them now joins its first
+        // volume to another of that volume's neighbours, or two of them
+        // change places in the list.
+        {"a connection moved to a neighbour", [](FlowSystem& t) { moveToNeighbour(t, 40); }, [] {}, 1},
+        {"two connections swapped",
+         [](FlowSystem& t) {
+             std::swap(t.ind[80], t.ind[90]);
+             std::swap(t.ind[81], t.ind[91]);
+             std::swap(t.ad[40], t.ad[45]);
+         },
+         [] {}, 1},
         {"a volume given its head", givenHead(50, 97.0), [] {}, 1},
         {"other settings", [](FlowSystem&) {},
          [] { AMGCLSOLV::SET_AMGCL_OPTIONS("ilu0", "", "", false, "", false, "", false); }, 1},
@@ -359,6 +383,90 @@ TEST_F(Solamgcl, AConnectionNamedTwiceAddsUp) {
         if (t == &s) built = AMGCL::hierarchiesBuilt();
     }
     EXPECT_EQ(AMGCL::hierarchiesBuilt(), built);
+}
+
+// A node joined to many others (a lake over 40 volumes, one of its
+// connections named twice) has a long row. Each volume i has its own term g
+// towards a head H(i) and the conductance c to the lake, which has none of
+// its own: the lake's balance gives it the mean of the H(i), and each volume
+// (g H(i) + c h) / (g + c).
+TEST_F(Solamgcl, ALongRowGivesTheHeadsOfItsBalance) {
+    constexpr int32_t kVolumes = 40;
+    constexpr double g = 2.0, c = 3.0;
+    FlowSystem s;
+    double mean = 0.0;
+    std::vector<double> given;
+    for (int32_t i = 0; i < kVolumes; ++i) {
+        given.push_back(40.0 + 0.5 * ((i * 7) % kVolumes));
+        mean += given.back() / kVolumes;
+        s.node(g, g * given.back(), 50.0);
+    }
+    // The lake is numbered last, its volumes joined from the last to the
+    // first; the first volume's conductance is named twice, split 1 : 2.
+    const int32_t lake = s.node(0.0, 0.0, 50.0);
+    s.connect(1, lake, c / 3.0);
+    for (int32_t v = kVolumes; v >= 2; --v) s.connect(v % 2 == 0 ? lake : v, v % 2 == 0 ? v : lake, c);
+    s.connect(lake, 1, 2.0 * c / 3.0);
+    store(s);
+    const DriverResult r = runAmg(s.n(), s.m(), 5e-8f);
+    ASSERT_EQ(r.code, kSolverConverged);
+    const std::vector<double> heads = storedHeads(s.n());
+    EXPECT_NEAR(heads[static_cast<size_t>(lake) - 1], mean, 1e-6);
+    for (int32_t i = 0; i < kVolumes; ++i)
+        EXPECT_NEAR(heads[static_cast<size_t>(i)], (g * given[static_cast<size_t>(i)] + c * mean) / (g + c), 1e-6)
+            << i;
+}
+
+// A system large enough for its rows to be built on several cores: a block
+// of 64 x 60 x 55 volumes of equal conductances c between neighbours, its
+// connections in a shuffled order and every fifth named twice (split
+// 1 : 3), with the heads H0 and H1 given through half a volume (2c) on the
+// first and last column. The heads fall linearly along the rows of the
+// block: volume i of a row has H0 + (H1 - H0) (i + 1/2) / 64.
+TEST_F(Solamgcl, ALargeShuffledSystemGivesTheLinearHeads) {
+    constexpr int32_t nx = 64, ny = 60, nz = 55;
+    constexpr double c = 4.0, h0 = 30.0, h1 = 20.0;
+    FlowSystem s;
+    for (int32_t l = 0; l < nz; ++l)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                const double own = (i == 0 || i == nx - 1) ? 2.0 * c : 0.0;
+                const double head = i == 0 ? h0 : h1;
+                s.node(own, own * head, 25.0);
+            }
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    const auto id = [](int32_t i, int32_t j, int32_t l) { return 1 + i + nx * (j + ny * l); };
+    for (int32_t l = 0; l < nz; ++l)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                if (i + 1 < nx) pairs.emplace_back(id(i, j, l), id(i + 1, j, l));
+                if (j + 1 < ny) pairs.emplace_back(id(i, j, l), id(i, j + 1, l));
+                if (l + 1 < nz) pairs.emplace_back(id(i, j, l), id(i, j, l + 1));
+            }
+    // A fixed permutation: a stride prime to the count.
+    const size_t count = pairs.size();
+    size_t stride = 7919;
+    while (std::gcd(stride, count) != 1) stride += 2;
+    for (size_t k = 0; k < count; ++k) {
+        const auto [a, b] = pairs[(k * stride) % count];
+        if (k % 5 == 0) {
+            s.connect(a, b, 0.25 * c);
+            s.connect(b, a, 0.75 * c);
+        } else {
+            s.connect(b, a, c);
+        }
+    }
+    ASSERT_GE(s.m(), 600000);
+    store(s);
+    const DriverResult r = runAmg(s.n(), s.m(), 5e-8f);
+    ASSERT_EQ(r.code, kSolverConverged);
+    const std::vector<double> heads = storedHeads(s.n());
+    double largest = 0.0;
+    for (int32_t v = 0; v < s.n(); ++v) {
+        const double expected = h0 + (h1 - h0) * ((v % nx) + 0.5) / nx;
+        largest = std::max(largest, std::fabs(heads[static_cast<size_t>(v)] - expected));
+    }
+    EXPECT_LT(largest, 1e-5);
 }
 
 // A solve on a kept hierarchy that takes many more iterations than the
