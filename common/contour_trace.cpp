@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
-#include <unordered_map>
+#include <bit>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "caterror.h"
@@ -18,7 +19,8 @@ bool strictlyBetween(float p, float a, float b) {
 }
 
 // The segments of a level chained into lines. The starts and ends are
-// found through buckets of 8 units.
+// found through buckets of 8 units (a sorted list of the buckets' keys and
+// their segments: no allocation per bucket).
 class Chains {
   public:
     Chains(const Rules& rules, std::span<const int32_t> sx, std::span<const int32_t> sy, int32_t count)
@@ -28,6 +30,9 @@ class Chains {
         order_.resize(static_cast<size_t>(n_));
         position_.resize(static_cast<size_t>(n_));
         before_.assign(static_cast<size_t>(n_), 0);
+        free_.reset(static_cast<size_t>(n_));
+        starts_.reserve(static_cast<size_t>(n_));
+        ends_.reserve(static_cast<size_t>(n_));
         // A segment whose ends fall on the same unit (the crossings next to
         // a node that carries nearly the level) adds no point: it is left
         // out, the segments before and after it meet within the reach.
@@ -41,10 +46,12 @@ class Chains {
             end_[t] = b;
             order_[t] = kept;
             position_[t] = kept;
-            starts_[key(a)].push_back(kept);
-            ends_[key(b)].push_back(kept);
+            starts_.add(key(a), kept);
+            ends_.add(key(b), kept);
             ++kept;
         }
+        starts_.build();
+        ends_.build();
         n_ = kept;
         start_.resize(static_cast<size_t>(n_));
         end_.resize(static_cast<size_t>(n_));
@@ -69,7 +76,7 @@ class Chains {
     void line(std::vector<int32_t>& x, std::vector<int32_t>& y) {
         x.clear();
         y.clear();
-        const int32_t first = order_[static_cast<size_t>(free_.empty() ? 0 : *free_.begin())];
+        const int32_t first = order_[static_cast<size_t>(std::max(free_.first(), 0))];
         x.push_back(start_[static_cast<size_t>(first)].x);
         y.push_back(start_[static_cast<size_t>(first)].y);
         Point at = end_[static_cast<size_t>(first)];
@@ -101,7 +108,71 @@ class Chains {
     struct Point {
         int32_t x = 0, y = 0;
     };
-    using Buckets = std::unordered_map<int64_t, std::vector<int32_t>>;
+    // The segments by the bucket of a point: (key, segment) sorted, and an
+    // open-addressing table of the keys with the range of their segments.
+    class Buckets {
+      public:
+        void add(int64_t key, int32_t segment) { items_.push_back({key, segment}); }
+        void reserve(size_t n) { items_.reserve(n); }
+        void build() {
+            std::sort(items_.begin(), items_.end());
+            size_t size = 16;
+            while (size < 2 * items_.size()) size *= 2;
+            slots_.assign(size, Slot{});
+            for (size_t b = 0; b < items_.size();) {
+                size_t e = b + 1;
+                while (e < items_.size() && items_[e].first == items_[b].first) ++e;
+                size_t at = spread(items_[b].first) & (size - 1);
+                while (slots_[at].end != 0) at = (at + 1) & (size - 1);
+                slots_[at] = Slot{items_[b].first, static_cast<int32_t>(b), static_cast<int32_t>(e)};
+                b = e;
+            }
+        }
+        // Calls each(segment) for the segments of the key, in their order.
+        template <class Each>
+        void visit(int64_t key, Each each) const {
+            if (slots_.empty()) return;
+            const size_t mask = slots_.size() - 1;
+            for (size_t at = spread(key) & mask; slots_[at].end != 0; at = (at + 1) & mask) {
+                if (slots_[at].key != key) continue;
+                for (int32_t k = slots_[at].begin; k < slots_[at].end; ++k) each(items_[static_cast<size_t>(k)].second);
+                return;
+            }
+        }
+
+      private:
+        struct Slot {
+            int64_t key = 0;
+            int32_t begin = 0, end = 0;  // end 0: the slot is free
+        };
+        static size_t spread(int64_t k) {
+            const uint64_t h = static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull;
+            return static_cast<size_t>(h ^ (h >> 31));
+        }
+        std::vector<std::pair<int64_t, int32_t>> items_;
+        std::vector<Slot> slots_;
+    };
+    // Store positions: a bit each, the first found by a scan of the words.
+    class Positions {
+      public:
+        void reset(size_t n) { words_.assign((n + 63) / 64, 0); }
+        void insert(int32_t p) {
+            if (p >= 0 && static_cast<size_t>(p) / 64 < words_.size()) words_[static_cast<size_t>(p) / 64] |= bit(p);
+        }
+        void erase(int32_t p) {
+            if (p >= 0 && static_cast<size_t>(p) / 64 < words_.size()) words_[static_cast<size_t>(p) / 64] &= ~bit(p);
+        }
+        // The first position held, -1 when none is.
+        int32_t first() const {
+            for (size_t k = 0; k < words_.size(); ++k)
+                if (words_[k] != 0) return static_cast<int32_t>(64 * k + static_cast<size_t>(std::countr_zero(words_[k])));
+            return -1;
+        }
+
+      private:
+        static uint64_t bit(int32_t p) { return uint64_t{1} << (static_cast<uint32_t>(p) % 64); }
+        std::vector<uint64_t> words_;
+    };
     static int64_t bucket(int64_t v) { return v >= 0 ? v / 8 : -((-v + 7) / 8); }
     static int64_t key(int64_t bx, int64_t by) { return bx * 2147483659LL + by; }
     static int64_t key(Point p) { return key(bucket(p.x), bucket(p.y)); }
@@ -115,15 +186,13 @@ class Chains {
         const int64_t by0 = bucket(static_cast<int64_t>(p.y) - reachY), by1 = bucket(static_cast<int64_t>(p.y) + reachY);
         for (int64_t bx = bx0; bx <= bx1; ++bx) {
             for (int64_t by = by0; by <= by1; ++by) {
-                const auto it = buckets.find(key(bx, by));
-                if (it == buckets.end()) continue;
-                for (int32_t s : it->second) {
-                    if (position_[static_cast<size_t>(s)] < 0) continue;
+                buckets.visit(key(bx, by), [&](int32_t s) {
+                    if (position_[static_cast<size_t>(s)] < 0) return;
                     const Point q = points[static_cast<size_t>(s)];
                     if (std::llabs(static_cast<int64_t>(q.x) - p.x) <= reachX &&
                         std::llabs(static_cast<int64_t>(q.y) - p.y) <= reachY)
                         take(s, position_[static_cast<size_t>(s)]);
-                }
+                });
             }
         }
     }
@@ -150,7 +219,7 @@ class Chains {
     int32_t n_ = 0, remaining_ = 0;
     std::vector<Point> start_, end_;
     std::vector<int32_t> order_, position_, before_;
-    std::set<int32_t> free_;  // store positions of segments without predecessor
+    Positions free_;  // store positions of segments without predecessor
     Buckets starts_, ends_;
 };
 
