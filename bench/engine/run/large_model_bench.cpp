@@ -263,10 +263,27 @@ bool writeModel(const fs::path& project, bool single = false) {
     return ok;
 }
 
+// A project folder of this process in the temporary folder, removed when
+// the process ends (not when a started child ends), so that two benchmarks
+// run side by side never clear each other's model.
+fs::path processFolder(std::string_view name) {
+    static const pid_t owner = getpid();
+    static std::vector<fs::path> folders;
+    if (folders.empty())
+        std::atexit([] {
+            if (getpid() != owner) return;
+            std::error_code ignored;
+            for (const fs::path& f : folders) fs::remove_all(f, ignored);
+        });
+    fs::path p = fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(owner));
+    folders.push_back(p);
+    return p;
+}
+
 // The project, written on first use.
 const fs::path& project() {
     static const fs::path folder = [] {
-        const fs::path p = fs::temp_directory_path() / "veldra_large_model";
+        const fs::path p = processFolder("veldra_large_model");
         fs::remove_all(p);
         if (!writeModel(p)) std::fprintf(stderr, "the model's tables could not be written\n");
         return p;
@@ -277,7 +294,7 @@ const fs::path& project() {
 // The project of the model of one steady solve, written on first use.
 const fs::path& singleProject() {
     static const fs::path folder = [] {
-        const fs::path p = fs::temp_directory_path() / "veldra_large_single";
+        const fs::path p = processFolder("veldra_large_single");
         fs::remove_all(p);
         if (!writeModel(p, true)) std::fprintf(stderr, "the model's tables could not be written\n");
         return p;
