@@ -40,9 +40,10 @@ test: deps
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 # The benchmarks of large models, of the solvers and of whole runs take
-# minutes each: `make bench-large` runs them, `make bench` all the others.
+# minutes each: `make bench-large` runs them, `make bench` all the others
+# (team_load_bench loads the CPUs of its affinity with busy loops).
 LARGE_BENCHES := large_model_bench solver_bench parallel_bench element_table_bench example_output_bench rwalk_large_bench \
-	registry_bench
+	registry_bench team_load_bench
 
 bench-build: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null

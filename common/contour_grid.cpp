@@ -3,6 +3,7 @@
 #include "contour_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -53,6 +54,36 @@ class LineList {
 
     // False when the list is full and the message made the status positive.
     bool offer(double c, int32_t& status) {
+        // A candidate equal to one of the last few is dropped as that one
+        // was or made it be (taken lines stay): the shared edges and the
+        // rows of cells of one height repeat their coordinates.
+        for (double r : recent_)
+            if (r == c) return true;
+        if (!decided(c)) {
+            if (static_cast<size_t>(count_) < work_.size()) {
+                work_[static_cast<size_t>(count_)] = c;
+                ++count_;
+                hint_ = static_cast<size_t>(taken_.insert(taken_.begin() + static_cast<std::ptrdiff_t>(hint_), c) -
+                                            taken_.begin());
+            } else {
+                // A full list: the message again at every such candidate.
+                CatValues v;
+                v.i(10);
+                CATMESS("GEOISOL", 10, v, status);
+                return status <= 0;
+            }
+        }
+        recent_[next_++ % recent_.size()] = c;
+        return true;
+    }
+
+    int32_t count() const { return count_; }
+
+  private:
+    // Whether the candidate is settled without taking it: outside the
+    // window or within the tolerance of a line taken (hint_ then its
+    // place); otherwise hint_ is the place where it goes in.
+    bool decided(double c) {
         if (!(lo_ < c && c < hi_)) return true;
         // A line within the tolerance of c is also nearer than it to one of
         // the two lines around c: the line that the last candidate matched
@@ -74,21 +105,10 @@ class LineList {
             hint_ = static_cast<size_t>(above - taken_.begin()) - 1;
             return true;
         }
-        if (static_cast<size_t>(count_) < work_.size()) {
-            work_[static_cast<size_t>(count_)] = c;
-            ++count_;
-            hint_ = static_cast<size_t>(taken_.insert(above, c) - taken_.begin());
-            return true;
-        }
-        CatValues v;
-        v.i(10);
-        CATMESS("GEOISOL", 10, v, status);
-        return status <= 0;
+        hint_ = static_cast<size_t>(above - taken_.begin());
+        return false;
     }
 
-    int32_t count() const { return count_; }
-
-  private:
     void take(double c) { taken_.insert(std::upper_bound(taken_.begin(), taken_.end(), c), c); }
 
     std::span<double> work_;
@@ -96,6 +116,9 @@ class LineList {
     int32_t count_ = 0;
     std::vector<double> taken_;
     size_t hint_ = 0;
+    // The last candidates offered (none yet: no number, equal to none).
+    std::array<double, 4> recent_ = {std::nan(""), std::nan(""), std::nan(""), std::nan("")};
+    size_t next_ = 0;
 };
 
 // Whether segment P -> Q, shifted by s along the edge, crosses the edge
@@ -128,11 +151,22 @@ bool segmentCrosses(double a1, double a2, double c0, double pa, double pc, doubl
 
 namespace {
 
-// The first line not below c, searched from position from (0-based) in
-// steps that double: few steps where c lies near that line.
+// The first line not below c, searched from position from (0-based): a
+// walk of up to four lines from it (the cells of a map in their order mostly
+// find their lines there), else in steps that double.
 size_t lowerBoundFrom(std::span<const double> lines, double c, size_t from) {
     const size_t n = lines.size();
     const size_t h = std::min(from, n);
+    constexpr size_t kWalk = 4;
+    if (h < n && lines[h] < c) {
+        for (size_t k = h + 1; k <= h + kWalk; ++k)
+            if (k == n || !(lines[k] < c)) return k;
+    } else {
+        for (size_t k = h; k + kWalk > h; --k) {
+            if (k == 0) return 0;
+            if (lines[k - 1] < c) return k;
+        }
+    }
     size_t lo = 0, hi = 0;
     if (h < n && lines[h] < c) {
         // Beyond h.
@@ -294,10 +328,29 @@ void buildGridLines(std::span<const CellGeometry> geometry, bool alongX, double 
     std::copy_n(work.begin(), n, lines.begin());
 }
 
+std::vector<CellBox> cellBoxes(std::span<const CellGeometry> geometry, std::span<const double> gx,
+                               std::span<const double> gy) {
+    std::vector<CellBox> boxes(geometry.size());
+    int32_t hx = 1, hy = 1;
+    for (size_t e = 0; e < geometry.size(); ++e) {
+        const CellGeometry& g = geometry[e];
+        CellBox& b = boxes[e];
+        b.i1 = nearestGridLine(gx, g.x - g.width / 2.0, hx);
+        b.ic = nearestGridLine(gx, g.x, b.i1);
+        b.i2 = nearestGridLine(gx, g.x + g.width / 2.0, b.ic);
+        b.j1 = nearestGridLine(gy, g.y - g.height / 2.0, hy);
+        b.jc = nearestGridLine(gy, g.y, b.j1);
+        b.j2 = nearestGridLine(gy, g.y + g.height / 2.0, b.jc);
+        hx = b.i2;
+        hy = b.j2;
+    }
+    return boxes;
+}
+
 void coverNodes(std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
                 const CoverageChoice& choose, CoverageRule rule, std::span<const double> gx,
                 std::span<const double> gy, std::span<float> nodeValues, std::span<int32_t> nodeMarks,
-                GridLineHints& hints) {
+                GridLineHints& hints, std::span<const CellBox> boxes) {
     const size_t nx = gx.size(), ny = gy.size();
     const size_t nodes = std::min({nx * ny, nodeValues.size(), nodeMarks.size()});
     std::fill_n(nodeValues.begin(), nodes, kOutside);
@@ -315,8 +368,17 @@ void coverNodes(std::span<const CellRecord> cells, std::span<const CellGeometry>
         const double bottom = g.y - 0.5 * g.height, top = g.y + 0.5 * g.height;
         if (!(right >= gx1 && left <= gxn && top >= gy1 && bottom <= gyn)) continue;
         int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;
-        nearestGridLines(gx, gy, std::max(left, gx1), std::max(bottom, gy1), i1, j1, hints);
-        nearestGridLines(gx, gy, std::min(right, gxn), std::min(top, gyn), i2, j2, hints);
+        if (boxes.size() == geometry.size() && left >= gx1 && right <= gxn && bottom >= gy1 && top <= gyn) {
+            // Inside the extent the box needs no clipping: its lines as found.
+            const CellBox& b = boxes[e];
+            i1 = b.i1;
+            j1 = b.j1;
+            i2 = b.i2;
+            j2 = b.j2;
+        } else {
+            nearestGridLines(gx, gy, std::max(left, gx1), std::max(bottom, gy1), i1, j1, hints);
+            nearestGridLines(gx, gy, std::min(right, gxn), std::min(top, gyn), i2, j2, hints);
+        }
         // A box whose corners have no line near them (only the outer lines
         // of an empty window) covers nothing.
         if (i1 < 1 || j1 < 1 || i2 < 1 || j2 < 1) continue;

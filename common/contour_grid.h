@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 // One model element (finite volume) as the contour steps read it, built
 // from its row of the topology table. The three physical values are kept
@@ -98,6 +99,18 @@ int32_t nearestGridLine(std::span<const double> lines, double c, int32_t hint);
 void nearestGridLines(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& ix,
                       int32_t& iy, GridLineHints& hints);
 
+// An element's box on the grid: the nearest lines (as nearestGridLine,
+// 0 for none) of its lower-left corner (x - width / 2, y - height / 2), its
+// centre and its upper-right corner (x + width / 2, y + height / 2).
+struct CellBox {
+    int32_t i1 = 0, j1 = 0, ic = 0, jc = 0, i2 = 0, j2 = 0;
+};
+// The boxes of all elements, found once for the steps of a map that each
+// look up the same lines (each search starting from the lines found for the
+// element before).
+std::vector<CellBox> cellBoxes(std::span<const CellGeometry> geometry, std::span<const double> gx,
+                               std::span<const double> gy);
+
 // Sorts ascending in place: a quicksort with a pseudo-random pivot and
 // straight selection for segments of at most 10 values; the larger part
 // of a split waits on a stack, so that at most log2 n parts wait at once.
@@ -143,10 +156,12 @@ using CoverageChoice = std::function<bool(size_t element, int32_t& mark, int32_t
 // tie) get kEmpty and a mark combined by the rule. nodeValues and
 // nodeMarks hold nx ny nodes; fewer, or no lines, leave them as set first.
 // The lookups start from and update hints.
+// boxes: the elements' boxes (cellBoxes) or none; an element's box lines
+// are taken from them where the box lies inside the grid extent.
 void coverNodes(std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
                 const CoverageChoice& choose, CoverageRule rule, std::span<const double> gx,
                 std::span<const double> gy, std::span<float> nodeValues, std::span<int32_t> nodeMarks,
-                GridLineHints& hints);
+                GridLineHints& hints, std::span<const CellBox> boxes = {});
 
 // Which point a polyline lying along a grid edge crosses it at.
 enum class CollinearPoint {

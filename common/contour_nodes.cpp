@@ -198,13 +198,6 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     for (size_t k = 0; k < nodes; ++k) w[k] = static_cast<float>(W[k]);
 
     // Stage 2: the Laplace system of the nodes still empty.
-    for (size_t k = 0; k < nodes; ++k) {
-        const double v = w[k];
-        if (v > -1e35) {
-            d[k] = 1.0;
-            b[k] = v;
-        }
-    }
     bool cut = false;
     auto link = [&](size_t p, size_t q, double wt, bool cutHere) {
         if (cutHere) {
@@ -227,26 +220,43 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
             g.push_back(wt);
         }
     };
+    // The link weights of the grid lines, once per line.
+    std::vector<double> wx(NX, 0.0), wy(NY, 0.0);
+    for (size_t i = 0; i + 1 < NX; ++i) wx[i] = weight(gx[i], gx[i + 1]);
+    for (size_t j = 0; j + 1 < NY; ++j) wy[j] = weight(gy[j], gy[j + 1]);
+    // In one pass over the nodes: a node with a value (or blocked) is its
+    // own equation (links never add to it, so it may be set as it comes),
+    // its links to the right and upwards are laid, where they cut or join
+    // an open node (the only links that add), and the values are summed
+    // for their mean.
+    double sum = 0.0;
+    int64_t count = 0;
     for (size_t j = 0; j < NY; ++j) {
         for (size_t i = 0; i < NX; ++i) {
             const size_t p = j * NX + i;
-            if (i + 1 < NX) link(p, p + 1, weight(gx[i], gx[i + 1]), (px[p] & 1) != 0);
-            if (j + 1 < NY) link(p, p + NX, weight(gy[j], gy[j + 1]), (py[p] & 1) != 0);
+            const double v = w[p];
+            if (v > -1e35) {
+                d[p] = 1.0;
+                b[p] = v;
+            }
+            if (std::fabs(w[p]) < 1e37f) {
+                sum += w[p];
+                ++count;
+            }
+            const bool here = open(v);
+            if (i + 1 < NX) {
+                const bool cutHere = (px[p] & 1) != 0;
+                if (cutHere || here || open(w[p + 1])) link(p, p + 1, wx[i], cutHere);
+            }
+            if (j + 1 < NY) {
+                const bool cutHere = (py[p] & 1) != 0;
+                if (cutHere || here || open(w[p + NX])) link(p, p + NX, wy[j], cutHere);
+            }
         }
     }
     // The start vector: the values, and their mean for the open nodes.
-    double sum = 0.0;
-    int64_t count = 0;
-    for (size_t k = 0; k < nodes; ++k) {
-        if (std::fabs(w[k]) < 1e37f) {
-            sum += w[k];
-            ++count;
-        }
-    }
-    for (size_t k = 0; k < nodes; ++k) W[k] = w[k];
-    if (count > 0)
-        for (double& v : W)
-            if (v < -1e37) v = sum / static_cast<double>(count);
+    const double mean = count > 0 ? sum / static_cast<double>(count) : 0.0;
+    for (size_t k = 0; k < nodes; ++k) W[k] = count > 0 && open(w[k]) ? mean : static_cast<double>(w[k]);
 
     // Without any known value there is nothing to fill from: the open nodes
     // keep their start value (the blank value), which the write-back turns
@@ -259,9 +269,36 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     const int32_t l = static_cast<int32_t>(g.size());
     AREABOPN("isoucg", status);
     if (status > 0) return;
-    std::vector<double> work[6];
+    const bool multigrid = takesMultigrid(static_cast<int64_t>(nodes), cut, rules);
+    // The conjugate gradients of the engine solve on the rows that can
+    // change: the open nodes, and the fixed nodes that hold -0 (which a
+    // step of the iteration may turn into +0). Every other fixed node is an
+    // identity row without connections whose residual, direction and
+    // product stay +0, so that it adds nothing to a sum of the iteration
+    // and its value stays as it is: the iterates on these rows, in the
+    // order of their node numbers, are those of the whole grid to the last
+    // bit, in a fraction of its passes where the straight runs left few
+    // nodes open.
+    const bool onOpenRows = !multigrid && !rules.incompleteCholesky;
+    std::vector<int32_t> rows, rowPairs;
+    std::vector<double> work[6], rowD, rowB, rowX;
     try {
-        for (auto& v : work) v.assign(nodes, 0.0);
+        if (onOpenRows) {
+            std::vector<int32_t> slot(nodes, 0);
+            for (size_t k = 0; k < nodes; ++k) {
+                if (!open(w[k]) && !(W[k] == 0.0 && std::signbit(W[k]))) continue;
+                rows.push_back(static_cast<int32_t>(k));
+                slot[k] = static_cast<int32_t>(rows.size());
+                rowD.push_back(d[k]);
+                rowB.push_back(b[k]);
+                rowX.push_back(W[k]);
+            }
+            rowPairs.resize(pairs.size());
+            for (size_t e = 0; e < pairs.size(); ++e) rowPairs[e] = slot[static_cast<size_t>(pairs[e]) - 1];
+            for (auto* v : {&rowD, &rowB, &rowX}) v->resize(std::max<size_t>(rows.size(), 1));
+        }
+        const size_t length = onOpenRows ? std::max<size_t>(rows.size(), 1) : nodes;
+        for (auto& v : work) v.assign(length, 0.0);
         c.assign(std::max<size_t>(g.size(), 1), 0.0);
     } catch (const std::exception&) {
         int32_t closing = 0;
@@ -271,7 +308,7 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     }
     float tolerance = rules.tolerance;
     int32_t iterations = rules.iterationLimit, node = 0, result = 0;
-    if (takesMultigrid(static_cast<int64_t>(nodes), cut, rules)) {
+    if (multigrid) {
         rules.multigrid(d, g, pairs, b, W, tolerance, static_cast<int32_t>(nodes), l, iterations, result);
     } else if (rules.incompleteCholesky) {
         LINUCG({.d = d,
@@ -289,14 +326,15 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
                 .m = l},
                tolerance, iterations, node, result);
     } else {
-        const int32_t n = static_cast<int32_t>(nodes);
-        LinucgdArguments cg{d, g, pairs, b, W, work[0], work[1], work[2], work[3], work[4], work[5], c, n, l};
+        const int32_t n = static_cast<int32_t>(rows.size());
+        LinucgdArguments cg{rowD, g, rowPairs, rowB, rowX, work[0], work[1], work[2], work[3], work[4], work[5], c, n, l};
         cg.tolh = tolerance;
         cg.maxit = iterations;
         LINUCGD(cg, result);
         tolerance = cg.tolh;
         iterations = cg.maxit;
-        node = cg.node;
+        node = cg.node >= 1 && cg.node <= n ? rows[static_cast<size_t>(cg.node) - 1] + 1 : cg.node;
+        for (size_t r = 0; r < rows.size(); ++r) W[static_cast<size_t>(rows[r])] = rowX[r];
     }
     AREABCLS("isoucg", status);
     if (status > 0) return;
@@ -343,7 +381,8 @@ bool edgeElementChosen(int32_t layerWord, float thickness, int32_t selector, flo
 void interpolateEdges(std::span<const double> gx, std::span<const double> gy,
                       std::span<const CellGeometry> geometry,
                       const std::function<bool(size_t element)>& chosen, std::span<float> w,
-                      std::span<const int32_t> marks, GridLookup lookup) {
+                      std::span<const int32_t> marks, GridLookup lookup,
+                      std::span<const CONTOURGRID::CellBox> boxes) {
     const size_t nx = gx.size(), ny = gy.size();
     if (nx == 0 || ny == 0 || w.size() < nx * ny || marks.size() < nx * ny || lookup == nullptr) return;
     auto at = [&](int32_t i, int32_t j) {
@@ -357,9 +396,19 @@ void interpolateEdges(std::span<const double> gx, std::span<const double> gy,
         const CellGeometry& box = geometry[e];
         const double hx = box.width / 2.0, hy = box.height / 2.0;
         int32_t i1 = 0, j1 = 0, ic = 0, jc = 0, i2 = 0, j2 = 0;
-        lookup(gx, gy, box.x - hx, box.y - hy, i1, j1);
-        lookup(gx, gy, box.x, box.y, ic, jc);
-        lookup(gx, gy, box.x + hx, box.y + hy, i2, j2);
+        if (boxes.size() == geometry.size()) {
+            const CONTOURGRID::CellBox& b = boxes[e];
+            i1 = b.i1;
+            j1 = b.j1;
+            ic = b.ic;
+            jc = b.jc;
+            i2 = b.i2;
+            j2 = b.j2;
+        } else {
+            lookup(gx, gy, box.x - hx, box.y - hy, i1, j1);
+            lookup(gx, gy, box.x, box.y, ic, jc);
+            lookup(gx, gy, box.x + hx, box.y + hy, i2, j2);
+        }
         if (!valid(i1, j1) || !valid(ic, jc) || !valid(i2, j2)) continue;
         // An edge along x (row j): corners i1 and i2, middle ic.
         auto row = [&](int32_t j) {

@@ -156,11 +156,13 @@ bool edgeElementChosen(int32_t layerWord, float thickness, int32_t selector, flo
 // (corners included) has a negative mark, when a corner value is not below
 // 5e37, when its middle value is not usable (a dry or blanked middle would
 // pull the edge towards its code) or when the element has no extent along
-// it.
+// it. boxes: the elements' boxes as the lookup finds them
+// (CONTOURGRID::cellBoxes, for a lookup of the nearest lines), or none.
 void interpolateEdges(std::span<const double> gx, std::span<const double> gy,
                       std::span<const CellGeometry> geometry,
                       const std::function<bool(size_t element)>& chosen, std::span<float> w,
-                      std::span<const int32_t> marks, GridLookup lookup);
+                      std::span<const int32_t> marks, GridLookup lookup,
+                      std::span<const CONTOURGRID::CellBox> boxes = {});
 
 // Sets to flag the perturbation flags of every link the polyline (lx, ly)
 // crosses: px(i, j) for the link (i, j)-(i+1, j), py(i, j) for (i, j)-(i,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -161,7 +162,15 @@ int32_t toUnits(double c, double origin) {
     return static_cast<int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
 }
 
-float shiftLevel(float level, std::span<const float> nodes) {
+namespace {
+
+// The level moved off the nodes (shiftLevel); blocks, when given, the
+// ranges of the nodes' blocks. A block is passed over when its highest
+// value minus the level is below -reach or its lowest minus the level is
+// above reach: the difference of single-precision values grows with the
+// value, so then every node of the block lies out of reach, as the test
+// node by node would find.
+float shiftedLevel(float level, std::span<const float> nodes, const NodeBlocks* blocks) {
     const float V = level;
     float r = V == 0.0f ? 1e-7f : V * 1e-7f;
     // A level so small that its ten-millionth vanishes moves by 1e-7.
@@ -172,11 +181,15 @@ float shiftLevel(float level, std::span<const float> nodes) {
     // The nodes within reach (which includes the nearness of 1e-4) are few:
     // each block of nodes is first tested as a whole in a loop without
     // branches, and only a block that holds one is looked at node by node.
-    constexpr size_t kBlock = 64;
+    constexpr size_t kBlock = kLevelBlock;
     bool near = false;
     std::vector<float> close;
     for (size_t b = 0; b < nodes.size(); b += kBlock) {
         const size_t e = std::min(nodes.size(), b + kBlock);
+        if (blocks != nullptr) {
+            const size_t k = b / kBlock;
+            if (blocks->high[k] - V < -reach || blocks->low[k] - V > reach) continue;
+        }
         bool any = false;
         for (size_t k = b; k < e; ++k) any |= std::fabs(nodes[k] - V) <= reach;
         if (!any) continue;
@@ -196,6 +209,32 @@ float shiftLevel(float level, std::span<const float> nodes) {
         if (!taken(down)) return down;
     }
     return V - 1000.0f * r;
+}
+
+}  // namespace
+
+float shiftLevel(float level, std::span<const float> nodes) {
+    return shiftedLevel(level, nodes, nullptr);
+}
+
+NodeBlocks nodeBlocks(std::span<const float> nodes) {
+    NodeBlocks blocks;
+    blocks.nodes = nodes.size();
+    const size_t count = (nodes.size() + kLevelBlock - 1) / kLevelBlock;
+    blocks.low.assign(count, std::numeric_limits<float>::infinity());
+    blocks.high.assign(count, -std::numeric_limits<float>::infinity());
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const float v = nodes[k];
+        float& low = blocks.low[k / kLevelBlock];
+        float& high = blocks.high[k / kLevelBlock];
+        if (v < low) low = v;
+        if (v > high) high = v;
+    }
+    return blocks;
+}
+
+float shiftLevel(float level, std::span<const float> nodes, const NodeBlocks& blocks) {
+    return shiftedLevel(level, nodes, blocks.nodes == nodes.size() ? &blocks : nullptr);
 }
 
 void cellSegments(const Rules& rules, float level, float thinning, const Cell& cell, double originX,

@@ -82,6 +82,18 @@ struct Box {
 // level - 1000 q, with q = 1e-7 level (1e-7 for a level of 0), grown by that
 // step while level + q equals the level in single precision.
 float shiftLevel(float level, std::span<const float> nodes);
+// The lowest and highest node value (values that are no number left out)
+// of each block of kLevelBlock consecutive nodes: made once for the levels
+// of a map, it lets shiftLevel pass over the blocks that no level near
+// their range can come within reach of.
+constexpr size_t kLevelBlock = 64;
+struct NodeBlocks {
+    std::vector<float> low, high;
+    size_t nodes = 0;
+};
+NodeBlocks nodeBlocks(std::span<const float> nodes);
+// shiftLevel over the nodes the blocks were made of (the same level).
+float shiftLevel(float level, std::span<const float> nodes, const NodeBlocks& blocks);
 
 // Integer segment coordinate of c relative to origin.
 int32_t toUnits(double c, double origin);

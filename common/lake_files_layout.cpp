@@ -150,8 +150,10 @@ TriangulationRead readTriangulation(const std::string& path, Triangulation& t) {
     std::istringstream lines(text);
     std::string line;
     if (!std::getline(lines, line) || !readFields(line, t.head)) return TriangulationRead::kDamaged;
-    // A triangle line takes at least 60 characters and its line end.
-    if (t.head[0] < 0 || static_cast<uint64_t>(t.head[0]) > text.size() / 61 + 1) return TriangulationRead::kDamaged;
+    // Every triangle takes a line of its own: three corner fields, or six
+    // with the neighbours, so the count can be no larger than the lines.
+    const auto lineCount = static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    if (t.head[0] < 0 || static_cast<uint64_t>(t.head[0]) > lineCount) return TriangulationRead::kDamaged;
     t.corners.resize(static_cast<size_t>(t.head[0]));
     t.neighbours.resize(static_cast<size_t>(t.head[0]));
     for (size_t k = 0; k < t.corners.size(); ++k) {

@@ -85,9 +85,11 @@ std::string triangulationText(const Triangulation& t);
 // Why a triangle file could not be read.
 enum class TriangulationRead { kRead, kMissing, kDamaged };
 // Reads the file whole: a header of five integer fields (blank fields
-// read 0), a triangle count from 0 to what the file's size allows, and as
-// many lines of six integer fields. A missing file gives kMissing; a
-// field that is no integer, a negative count, too few lines: kDamaged.
+// read 0; the old form holds the triangle count alone), a triangle count
+// from 0 to the file's number of lines, and as many lines of six integer
+// fields (the old form holds the three corners alone: neighbours 0). A
+// missing file gives kMissing; a field that is no integer, a negative
+// count, too few lines: kDamaged.
 TriangulationRead readTriangulation(const std::string& path, Triangulation& t);
 
 }  // namespace LAKEFILES

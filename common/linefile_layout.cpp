@@ -1,6 +1,8 @@
 #include "linefile_layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -241,12 +243,65 @@ std::string integerField(int64_t value, int32_t width) {
     return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
 }
 
+namespace {
+
+// Appends the text of "%*.*f" of value to out, for up to 6 decimals and a
+// value below 1e13 in units of its last decimal: the value times the power
+// of ten (exact) is off by at most 2^-53 of itself, 0.0011 units, from the
+// exact product, so that it rounds to the same integer as the exact value
+// wherever its fraction lies 0.01 or more from a half. False (out
+// unchanged) otherwise, for the library's formatting: a number that is no
+// finite number, too large, or too near a half to be sure.
+bool appendFixed(std::string& out, double value, int32_t width, int32_t decimals) {
+    static constexpr double kScale[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
+    if (decimals < 0 || decimals > 6 || !std::isfinite(value)) return false;
+    const double scaled = std::fabs(value) * kScale[decimals];
+    if (!(scaled < 1e13)) return false;
+    const double whole = std::floor(scaled), fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 0.01) return false;
+    uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    // The digits from the last: the decimals, the point, the integer part
+    // (at least one digit), the sign of a negative value (also of one that
+    // rounds to zero, and of -0).
+    char text[32];
+    size_t at = sizeof text;
+    for (int32_t k = 0; k < decimals; ++k) {
+        text[--at] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0) text[--at] = '.';
+    do {
+        text[--at] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (std::signbit(value)) text[--at] = '-';
+    const size_t length = sizeof text - at;
+    if (length < static_cast<size_t>(std::max(width, 0))) out.append(static_cast<size_t>(width) - length, ' ');
+    out.append(text + at, length);
+    return true;
+}
+
+// Appends fixedField(value, width, decimals) to out.
+void appendFixedField(std::string& out, double value, int32_t width, int32_t decimals) {
+    const size_t from = out.size();
+    if (!appendFixed(out, value, width, decimals)) {
+        char text[400];
+        const int n =
+            std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(decimals), value);
+        if (n < 0) {
+            out.append(static_cast<size_t>(std::max(width, 0)), '*');
+            return;
+        }
+        out.append(text);
+    }
+    if (out.size() - from > static_cast<size_t>(std::max(width, 0))) out.insert(from, 1, ' ');
+}
+
+}  // namespace
+
 std::string fixedField(double value, int32_t width, int32_t decimals) {
-    char text[400];
-    const int n = std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(decimals), value);
-    if (n < 0) return std::string(static_cast<size_t>(width), '*');
-    std::string s(text);
-    if (s.size() > static_cast<size_t>(width)) s.insert(0, 1, ' ');
+    std::string s;
+    appendFixedField(s, value, width, decimals);
     return s;
 }
 
@@ -279,7 +334,17 @@ std::string attributeLine(std::string_view first, std::string_view second, bool 
 }
 
 std::string plainPointLine(double x, double y) {
-    return FIXEDTEXT::trimRight(joined(fixedField(x, 13, 5), fixedField(y, 14, 5)));
+    // joined(fixedField(x, 13, 5), fixedField(y, 14, 5)), trimmed, in one
+    // string: the most frequent line of the contour maps.
+    std::string line;
+    line.reserve(32);
+    appendFixedField(line, x, 13, 5);
+    const size_t second = line.size();
+    appendFixedField(line, y, 14, 5);
+    if (line.size() > second && line[second] != ' ') line.insert(second, 1, ' ');
+    const size_t end = line.find_last_not_of(' ');
+    line.resize(end == std::string::npos ? 0 : end + 1);
+    return line;
 }
 
 std::string scaledPointLine(double x, double scaledY) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -101,6 +102,9 @@ struct Factors {
     const double* a;
     const double* piv;
     const double* c;
+
+    // The end of an iteration: nothing to mark on one thread.
+    void lap() const {}
 };
 
 // The iteration walking the connection list: one pass per vector operation.
@@ -434,7 +438,14 @@ struct SharedRowKernel : RowKernel {
     uint32_t* pass;                    // the number of the last pass
     double* largest;                   // member t's at [8 t], a cache line apart
 
+    // The end of an iteration: the team learns from the rounds how many of
+    // its members to work with.
+    void lap() const { team->lap(); }
+
     void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
+        // A team down to its caller walks the rows as one thread does, with
+        // the same sums.
+        if (team->active() == 1) return RowKernel::product(v, first, beta, pq, pmax);
         double* __restrict const p = v.p;
         double* __restrict const q = v.q;
         const double* __restrict const z = v.z;
@@ -530,17 +541,36 @@ struct SharedRowKernel : RowKernel {
             }
             done[b].store(finished, std::memory_order_release);
         };
-        auto body = [&](int32_t t) {
-            for (int32_t u = 0; u < members; ++u) {
-                const int32_t member = (t + u) % members;
-                for (int32_t o = orderStart[static_cast<size_t>(member)]; o < orderStart[static_cast<size_t>(member) + 1]; ++o)
-                    take(take, order[static_cast<size_t>(o)]);
+        // With fewer members at work than the plan has slices, each takes
+        // a group of consecutive slices, a block of each in turn, so that it
+        // goes through the levels of its group side by side.
+        const int32_t active = std::clamp(team->active(), 1, members);
+        const int32_t group = (members + active - 1) / active, groups = (members + group - 1) / group;
+        const auto sweepGroup = [&](int32_t g) {
+            std::array<int32_t, kMostCgThreads> at{}, end{};
+            const int32_t first = g * group, last = std::min(members, first + group);
+            for (int32_t u = first; u < last; ++u) {
+                at[static_cast<size_t>(u - first)] = orderStart[static_cast<size_t>(u)];
+                end[static_cast<size_t>(u - first)] = orderStart[static_cast<size_t>(u) + 1];
             }
+            for (bool any = true; any;) {
+                any = false;
+                for (int32_t u = 0; u < last - first; ++u) {
+                    int32_t& o = at[static_cast<size_t>(u)];
+                    if (o == end[static_cast<size_t>(u)]) continue;
+                    take(take, order[static_cast<size_t>(o++)]);
+                    any = true;
+                }
+            }
+        };
+        auto body = [&](int32_t t) {
+            for (int32_t u = 0; u < groups; ++u) sweepGroup((t + u) % groups);
         };
         team->run(body);
     }
     template <Update U>
     void step(const Vectors& v, double alpha) const {
+        if (team->active() == 1) return RowKernel::step<U>(v, alpha);
         sweep(plan->forwardOrder, plan->forwardOrderStart, plan->forwardNeedStart, plan->forwardNeeds, true,
               [&](int32_t j) { forwardRow<U>(v, alpha, j); });
         sweep(plan->backwardOrder, plan->backwardOrderStart, plan->backwardNeedStart, plan->backwardNeeds, false,
@@ -559,6 +589,7 @@ int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const d
     double beta = 0.0;
     bool first = true;
     for (;;) {
+        kernel.lap();
         double pq = 0.0;
         double pmax = 0.0;
         kernel.product(v, first, beta, pq, pmax);
@@ -757,6 +788,19 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
 
 }  // namespace
 
+namespace {
+
+// What the last team of the shared solves learnt.
+std::mutex paceLock;
+PARALLEL::Team::Pace lastPace;
+
+}  // namespace
+
+CgTeamPace lastCgTeamPace() {
+    const std::lock_guard<std::mutex> hold(paceLock);
+    return CgTeamPace{lastPace.members, lastPace.settled};
+}
+
 void LINUCGD(LinucgdArguments& args, int32_t& status) {
     const std::span<double> d = args.d, ad = args.ad;
     const std::span<const int32_t> ind = args.ind;
@@ -778,7 +822,19 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
     int32_t members = args.threads > 0 ? args.threads : n >= kCgSharedNodes ? static_cast<int32_t>(PARALLEL::cores()) : 1;
     members = std::clamp(members, 1, kMostCgThreads);
     if (members > 1) {
-        PARALLEL::Team team(members);
+        // A team of the same size as the last starts with the members the
+        // last settled on (fewer on a machine busy with other work).
+        PARALLEL::Team::Pace pace;
+        {
+            const std::lock_guard<std::mutex> hold(paceLock);
+            pace = lastPace;
+        }
+        if (args.working > 0) pace = PARALLEL::Team::Pace{members, args.working, 1 << 30, 0};
+        PARALLEL::Team team(members, pace);
+        const auto keepSettled = [&] {
+            const std::lock_guard<std::mutex> hold(paceLock);
+            if (args.working <= 0) lastPace = team.pace();
+        };
         if (team.members() > 1) {
             bool grouped = sameRowsShared(team, nodes, n, m, rows);
             if (!grouped && groupByFirstNode(nodes, n, m, rows)) {
@@ -789,6 +845,7 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
                 int32_t it = 1;
                 double dmax = 0.0;
                 status = solveShared(args, rows, team, it, dmax);
+                keepSettled();
                 if (status != 4) {
                     args.maxit = it;
                     args.tolh = static_cast<float>(dmax);

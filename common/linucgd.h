@@ -78,6 +78,11 @@ struct LinucgdArguments {
     // kCgSharedNodes nodes, one thread otherwise. The heads, iteration count and
     // head change are the same to the last bit on any number of threads.
     int32_t threads = 0;
+    // Of these, the members of the team at work in every pass (0: as many
+    // as the solves before on a team of as many threads found fastest, at
+    // first all; the team then takes members out or back as its iterations
+    // are faster with fewer or more, on a machine busy with other work).
+    int32_t working = 0;
 };
 
 // The fewest nodes of a system whose iteration is shared by the cores on its own.
@@ -100,3 +105,10 @@ constexpr int32_t kCgSharedNodes = 100000;
 //           finite iterate, tolh its head change, maxit the iterations.
 // No message is shown. Timed under "linucg".
 void LINUCGD(LinucgdArguments& a, int32_t& status);
+
+// The members at work that the last shared solve (without a given number)
+// settled on, and its team's size (0 and 0 before any).
+struct CgTeamPace {
+    int32_t members = 0, working = 0;
+};
+CgTeamPace lastCgTeamPace();

@@ -388,11 +388,12 @@ bool writeSurvey(const fs::path& data) {
                 radius == kPitRadius ? "pit rim" : "pit slope");
         }
     add(cx, cy, "pit floor", 0, "pit floor");
+    // Z 7 wide, as the tools of points tables take it.
     return writeTable(data / "examsurv.dbf",
                       {{"PUNKT", 'N', 5, 0},
                        {"X", 'N', 12, 2},
                        {"Y", 'N', 12, 2},
-                       {"Z", 'N', 8, 2},
+                       {"Z", 'N', 7, 2},
                        {"PNAME", 'C', 16, 0},
                        {"SYM", 'N', 2, 0},
                        {"COL", 'N', 2, 0},

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
 #include <sched.h>
+#include <unistd.h>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -118,10 +122,26 @@ inline void pauseWhileWaiting(uint32_t& spins) {
     }
 }
 
+// The nanoseconds a thread has waited for a processor while it could run,
+// from its scheduler statistics (/proc/thread-self/schedstat, kept open as
+// fd), or -1 when the system does not give them.
+inline int64_t runDelay(int fd) {
+    if (fd < 0) return -1;
+    char text[96];
+    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+    if (got <= 0) return -1;
+    text[got] = '\0';
+    char* at = text;
+    std::strtoull(at, &at, 10);  // the time on a processor
+    char* after = at;
+    const unsigned long long delay = std::strtoull(at, &after, 10);
+    return after == at ? -1 : static_cast<int64_t>(delay);
+}
+
 // Threads kept for a series of passes, such as the passes of an
 // iteration. run(body) opens a pass: the calling thread calls body(0) and
-// every member of the team that is free calls body(member) (1 ..
-// members() - 1), each call taking the pass's work item by item until none
+// every member of the team at work that is free calls body(member) (1 ..
+// active() - 1), each call taking the pass's work item by item until none
 // is left (a counter of the items, which the body keeps); once the caller's
 // call has returned the pass is closed, no member enters it any more, and
 // run returns when the members inside have returned. A member kept from
@@ -130,34 +150,77 @@ inline void pauseWhileWaiting(uint32_t& spins) {
 // pass completes on the calling thread alone when no member comes. Between
 // passes the members wait a short moment spinning, then asleep. A member
 // whose thread cannot be started is left out. A body must not throw.
+//
+// On a machine whose cores are busy with other work the members lose their
+// cores again and again, each time holding up a pass: the team then does
+// better with fewer members, and a team down to its caller runs as one
+// thread. The caller marks the rounds of its work (an iteration of a solve)
+// with lap(); every few rounds the team reads how long its members at work
+// waited for a processor while they could run (the scheduler's run delay).
+// When they waited more than a quarter of the time, as many as the share
+// of their time on a processor keeps busy stay at work (at most half of
+// them, at least the caller) and the others sleep until called back (the
+// threads of members never called are not started); a team with members
+// asleep calls twice as many back now and then (after 4 checks, then after
+// 8, 16, ... 64 while that is crowded again) and keeps them when they wait
+// less. What a team settled on is where the next team of the
+// same size starts. Which members work never changes the result of a body
+// that takes its items whole, whoever takes them. Without the scheduler's
+// statistics the team keeps all its members.
 class Team {
 public:
-    explicit Team(int32_t members) {
-        threads_.reserve(static_cast<size_t>(std::max(members - 1, 0)));
-        for (int32_t member = 1; member < members; ++member) {
-            try {
-                threads_.emplace_back([this, member] { work(member); });
-            } catch (const std::system_error&) {
-                break;
-            } catch (const std::bad_alloc&) {
-                break;
-            }
+    // What the rounds of a team have learnt, for the next team of the same
+    // size: the members at work it settled on, the checks between its calls
+    // back of members and the checks since the last.
+    struct Pace {
+        int32_t members = 0, settled = 0, every = 0, since = 0;
+    };
+
+    // members threads in all (the caller among them); a pace learnt by a
+    // team of as many members gives those at work at the start.
+    explicit Team(int32_t members) : Team(members, Pace{0, 0, 0, 0}) {}
+    Team(int32_t members, Pace pace) : size_(std::max(members, 1)) {
+        const int32_t size = this->members();
+        delays_ = std::make_unique<std::atomic<int>[]>(static_cast<size_t>(size));
+        for (int32_t member = 0; member < size; ++member) delays_[static_cast<size_t>(member)].store(-1);
+        threads_.reserve(static_cast<size_t>(size - 1));
+        home_ = size;
+        if (pace.members == size && pace.settled > 0) {
+            home_ = std::min(pace.settled, home_);
+            every_ = std::clamp(pace.every, kFirstCall, kRarestCall);
+            since_ = std::max(pace.since, 0);
         }
+        // The members asleep are started when they are first called.
+        start(home_);
+        home_ = std::min(home_, this->members());
+        active_.store(home_);
     }
     ~Team() {
-        stop_.store(true, std::memory_order_release);
-        generation_.fetch_add(1, std::memory_order_release);
+        stop_.store(true);
+        generation_.fetch_add(1);
         generation_.notify_all();
+        roster_.fetch_add(1);
+        roster_.notify_all();
         for (std::thread& t : threads_) t.join();
+        for (int32_t member = 0; member < members(); ++member) {
+            const int fd = delays_[static_cast<size_t>(member)].load();
+            if (fd >= 0) ::close(fd);
+        }
     }
     Team(const Team&) = delete;
     Team& operator=(const Team&) = delete;
 
-    int32_t members() const { return static_cast<int32_t>(threads_.size()) + 1; }
+    // The members of the team: those asked for, less those whose threads
+    // could not be started.
+    int32_t members() const { return size_.load(std::memory_order_relaxed); }
+    // The members that take part in the passes now.
+    int32_t active() const { return active_.load(std::memory_order_relaxed); }
+    // What the rounds have learnt.
+    Pace pace() const { return Pace{members(), home_, every_, trying_ ? 0 : since_}; }
 
     template <typename Body>
     void run(Body& body) {
-        if (threads_.empty()) {
+        if (threads_.empty() || active_.load(std::memory_order_relaxed) == 1) {
             body(0);
             return;
         }
@@ -165,8 +228,11 @@ public:
         context_ = &body;
         const uint32_t pass = ++passes_;
         state_.store(uint64_t{pass} << 32, std::memory_order_release);
-        generation_.store(pass, std::memory_order_release);
-        generation_.notify_all();
+        // (sequentially consistent, as the sleepers' count after it and the
+        // members' count before their sleep: a member either sees the pass
+        // or is counted.)
+        generation_.store(pass, std::memory_order_seq_cst);
+        if (sleepers_.load(std::memory_order_seq_cst) != 0) generation_.notify_all();
         body(0);
         uint64_t state = state_.fetch_or(kClosed, std::memory_order_acq_rel);
         uint32_t spins = 0;
@@ -176,28 +242,120 @@ public:
         }
     }
 
+    // The end of a round of the caller's work.
+    void lap() {
+        if (members() == 1 || ++laps_ < kLapsPerCheck) return;
+        laps_ = 0;
+        if (delays_[0].load() == -1) delays_[0].store(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC));
+        // The run delay of the members at work since the last check.
+        const auto now = std::chrono::steady_clock::now();
+        const int32_t active = active_.load(std::memory_order_relaxed);
+        int64_t waited = 0;
+        bool known = true;
+        for (int32_t member = 0; member < active; ++member) {
+            const int64_t delay = runDelay(delays_[static_cast<size_t>(member)].load(std::memory_order_acquire));
+            known = known && delay >= 0;
+            waited += delay;
+        }
+        const double wall = std::chrono::duration<double>(now - checked_).count();
+        const bool comparable = known && checkedActive_ == active && waitedBefore_ >= 0;
+        const double share = comparable ? 1e-9 * static_cast<double>(waited - waitedBefore_) / (wall * active) : 0.0;
+        checked_ = now;
+        checkedActive_ = active;
+        waitedBefore_ = known ? waited : -1;
+        if (!comparable) return;
+        const bool crowded = share > kCrowded;
+        if (trying_) {
+            trying_ = false;
+            since_ = 0;
+            if (crowded) {
+                setActive(home_);
+                every_ = std::min(2 * every_, kRarestCall);
+            } else {
+                home_ = active;
+                every_ = kFirstCall;
+            }
+            return;
+        }
+        if (crowded && home_ > 1) {
+            // As many as the share of their time on a processor would keep
+            // busy, at most half.
+            home_ = std::clamp(static_cast<int32_t>(active * (1.0 - share)), 1, (home_ + 1) / 2);
+            every_ = kFirstCall;
+            since_ = 0;
+            setActive(home_);
+            return;
+        }
+        if (home_ < members() && ++since_ >= every_) {
+            trying_ = true;
+            setActive(std::min(2 * home_, members()));
+        }
+    }
+
 private:
-    static constexpr uint32_t kSpins = 20000;
+    static constexpr uint32_t kSpins = 16384;    // a member's spins before it sleeps: some 1 ms
+    static constexpr uint32_t kShortSpins = 512;  // the same once the team has members asleep
+    static constexpr int32_t kLapsPerCheck = 4, kFirstCall = 4, kRarestCall = 64;
+    static constexpr double kCrowded = 0.25;
     // The state of the pass: its number in the upper half, the closed flag
     // and the members inside it in the lower.
     static constexpr uint64_t kClosed = uint64_t{1} << 31;
     static constexpr uint64_t kInside = kClosed - 1;
 
+    // Starts the threads of the members below count not yet started; the
+    // team ends with the members before one whose thread cannot be started.
+    void start(int32_t count) {
+        for (int32_t member = static_cast<int32_t>(threads_.size()) + 1; member < std::min(count, members()); ++member) {
+            try {
+                threads_.emplace_back([this, member] { work(member); });
+            } catch (const std::system_error&) {
+                size_.store(member);
+            } catch (const std::bad_alloc&) {
+                size_.store(member);
+            }
+        }
+    }
+
+    void setActive(int32_t active) {
+        start(active);
+        active = std::min(active, members());
+        home_ = std::min(home_, members());
+        active_.store(active);
+        roster_.fetch_add(1);
+        roster_.notify_all();
+    }
+
     void work(int32_t member) {
+        delays_[static_cast<size_t>(member)].store(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC),
+                                                   std::memory_order_release);
         uint32_t seen = 0;
         for (;;) {
+            // Out of the team for now: asleep until the roster changes.
+            const uint32_t roster = roster_.load();
+            if (member >= active_.load()) {
+                if (stop_.load()) return;
+                roster_.wait(roster);
+                continue;
+            }
+            const uint32_t most = active_.load(std::memory_order_relaxed) == members() ? kSpins : kShortSpins;
             uint32_t spins = 0;
             uint32_t now = generation_.load(std::memory_order_acquire);
-            while (now == seen) {
-                if (spins < kSpins) {
-                    pauseWhileWaiting(spins);
+            while (now == seen && !stop_.load(std::memory_order_relaxed)) {
+                if (++spins < most) {
+#if defined(__x86_64__) || defined(__i386__)
+                    __builtin_ia32_pause();
+#endif
                 } else {
-                    generation_.wait(seen, std::memory_order_acquire);
+                    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+                    if (generation_.load(std::memory_order_seq_cst) == seen) generation_.wait(seen, std::memory_order_acquire);
+                    sleepers_.fetch_sub(1, std::memory_order_relaxed);
+                    spins = 0;
                 }
                 now = generation_.load(std::memory_order_acquire);
             }
-            seen = now;
             if (stop_.load(std::memory_order_acquire)) return;
+            if (now == seen) continue;
+            seen = now;
             // Enters the pass while it is the one announced and still open.
             uint64_t state = state_.load(std::memory_order_acquire);
             bool inside = false;
@@ -211,12 +369,24 @@ private:
     }
 
     std::vector<std::thread> threads_;
+    std::atomic<int32_t> size_;
+    // The members' scheduler statistics (open files, -1 none), the caller's
+    // at 0.
+    std::unique_ptr<std::atomic<int>[]> delays_;
     void (*task_)(void*, int32_t) = nullptr;
     void* context_ = nullptr;
     uint32_t passes_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<uint32_t> generation_{0};
+    std::atomic<uint32_t> sleepers_{0};
     std::atomic<uint64_t> state_{0};
+    std::atomic<int32_t> active_{1};
+    std::atomic<uint32_t> roster_{0};
+    // The checks of the rounds (caller only).
+    std::chrono::steady_clock::time_point checked_{};
+    int64_t waitedBefore_ = -1;
+    int32_t laps_ = 0, checkedActive_ = 0, home_ = 1, every_ = kFirstCall, since_ = 0;
+    bool trying_ = false;
 };
 
 // Copies bytes from one array to another; large arrays that do not overlap

@@ -90,6 +90,20 @@ struct ContourJobData {
     std::span<uint8_t> faultX;      // nx ny: a barrier across the edge (i, j) - (i + 1, j)
     std::span<uint8_t> faultY;      // nx ny: a barrier across the edge (i, j) - (i, j + 1)
     std::span<double> lineX, lineY;  // line buffers of kLinePoints points
+    // The boxes of the cells on the grid (their corners' and centre's
+    // nearest lines), found once after the grid lines for every step that
+    // looks them up; none when they could not be kept.
+    std::vector<CONTOURGRID::CellBox> boxes;
+    const double* boxesGridX = nullptr;  // the grid they were found on
+    const double* boxesGridY = nullptr;
+    int32_t boxesNx = 0, boxesNy = 0;
+    // The boxes when they are those of the cells on the job's grid, else
+    // none.
+    std::span<const CONTOURGRID::CellBox> cellBoxes() const {
+        const bool fit = boxes.size() == geometry.size() && boxesGridX == gridX.data() && boxesGridY == gridY.data() &&
+                         boxesNx == nx && boxesNy == ny;
+        return fit ? std::span<const CONTOURGRID::CellBox>(boxes) : std::span<const CONTOURGRID::CellBox>{};
+    }
     // The neighbour lists of the cells ("divindst", "divindex"), bound
     // while the node arrays live.
     std::span<const int32_t> divindst, divindex;

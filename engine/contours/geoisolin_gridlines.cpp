@@ -81,6 +81,13 @@ void ISOXYN(std::span<const CellGeometry> geometry, double xmin, double xmax, do
 void ISORAY(std::span<const float> values, std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
             int32_t layer, std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues,
             std::span<int32_t> nodeCodes, const LayerSelection& selection, int32_t& status) {
+    ISORAY(values, cells, geometry, layer, gx, gy, nodeValues, nodeCodes, selection, {}, status);
+}
+
+void ISORAY(std::span<const float> values, std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
+            int32_t layer, std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues,
+            std::span<int32_t> nodeCodes, const LayerSelection& selection,
+            std::span<const CONTOURGRID::CellBox> boxes, int32_t& status) {
     status = 0;
     const size_t n = std::min({values.size(), cells.size(), geometry.size()});
     // The engine's choice: layer 0 takes the cells of the job's selection
@@ -110,6 +117,7 @@ void ISORAY(std::span<const float> values, std::span<const CellRecord> cells, st
     };
     CONTOURGRID::GridLineHints hints = sharedHints();
     CONTOURGRID::coverNodes(cells.first(n), geometry.first(n), choose, CONTOURGRID::CoverageRule::kSharedWithinLayer,
-                            gx, gy, nodeValues, nodeCodes, hints);
+                            gx, gy, nodeValues, nodeCodes, hints,
+                            boxes.size() == geometry.size() ? boxes.first(n) : std::span<const CONTOURGRID::CellBox>{});
     keepHints(hints);
 }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -386,7 +387,18 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     const std::span<const double> gy = job.gridY.first(static_cast<size_t>(job.ny));
     const std::span<float> nodeValues = job.nodeValues.first(nodes);
     // 16. Coverage.
-    ISORAY(job.cellValues, job.cells, job.geometry, 0, gx, gy, nodeValues, job.nodeCodes, job.selection, status);
+    // The cells' boxes on the grid, for the steps that look them up.
+    try {
+        job.boxes = CONTOURGRID::cellBoxes(job.geometry, gx, gy);
+        job.boxesGridX = job.gridX.data();
+        job.boxesGridY = job.gridY.data();
+        job.boxesNx = job.nx;
+        job.boxesNy = job.ny;
+    } catch (const std::bad_alloc&) {
+        job.boxes = {};
+    }
+    ISORAY(job.cellValues, job.cells, job.geometry, 0, gx, gy, nodeValues, job.nodeCodes, job.selection,
+           job.cellBoxes(), status);
     // 17. Residual pits and lakes.
     if (lakes) runStep(CONTOUR_SERVICES.pits, "isoreb", true, tmp + separator + "jso.res");
     if (status > 0) {

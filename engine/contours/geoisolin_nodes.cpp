@@ -88,7 +88,21 @@ class ScatteredValues {
   public:
     explicit ScatteredValues(std::span<float> store) : store_(store) {}
 
+    // Appends an entry that no entry lies within reach of (the caller knows
+    // it): no search, and the lookup table takes it only when an entry is
+    // searched for (put).
+    void appendUnsearched(double x, double y, float value, float width) {
+        if (4 * static_cast<size_t>(count_) + 4 > store_.size()) return;
+        float* entry = &store_[4 * static_cast<size_t>(count_)];
+        entry[0] = static_cast<float>(x);
+        entry[1] = static_cast<float>(y);
+        entry[2] = value;
+        entry[3] = width;
+        ++count_;
+    }
+
     void put(double x, double y, float value, float width) {
+        index();
         int32_t found = -1;
         const int64_t bx = bucket(x), by = bucket(y);
         for (int64_t dx = -1; dx <= 1; ++dx) {
@@ -106,14 +120,8 @@ class ScatteredValues {
             store_[4 * static_cast<size_t>(found) + 2] = value;
             return;
         }
-        if (4 * static_cast<size_t>(count_) + 4 > store_.size()) return;
-        float* entry = &store_[4 * static_cast<size_t>(count_)];
-        entry[0] = static_cast<float>(x);
-        entry[1] = static_cast<float>(y);
-        entry[2] = value;
-        entry[3] = width;
-        append(key(bucket(entry[0]), bucket(entry[1])), count_);
-        ++count_;
+        appendUnsearched(x, y, value, width);
+        index();
     }
     int32_t count() const { return count_; }
 
@@ -122,6 +130,14 @@ class ScatteredValues {
         int64_t key = 0;
         int32_t first = -1, last = -1;  // -1: the slot is free
     };
+
+    // The entries appended without a search into the lookup table.
+    void index() {
+        for (; indexed_ < count_; ++indexed_) {
+            const float* entry = &store_[4 * static_cast<size_t>(indexed_)];
+            append(key(bucket(entry[0]), bucket(entry[1])), indexed_);
+        }
+    }
 
     static int64_t bucket(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v / 0.1)) : 0; }
     static int64_t key(int64_t bx, int64_t by) { return bx * 1000003 + by; }
@@ -180,6 +196,7 @@ class ScatteredValues {
 
     std::span<float> store_;
     int32_t count_ = 0;
+    int32_t indexed_ = 0;  // the entries before it are in the lookup table
     std::vector<Slot> slots_;
     size_t used_ = 0;
     std::vector<int32_t> next_;  // the next entry of the same bucket, -1 at its end
@@ -261,7 +278,30 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
     const std::span<const uint8_t> faultX = job.faultX, faultY = job.faultY;
     const std::span<const int32_t> divindst = job.divindst, divindex = job.divindex;
     const size_t n = std::min({values.size(), cells.size(), geometry.size()});
+    const std::span<const CONTOURGRID::CellBox> boxes = job.cellBoxes();
     ScatteredValues used(scattered);
+    // Where every two grid lines lie at least 0.2 m apart, plus twice the
+    // rounding of a single-precision coordinate, an entry within reach of a
+    // cell centre inside the grid (|dx| + |dy| < 0.1 from its stored
+    // coordinates) can only come from a cell of the same centre node: each
+    // centre inside the grid has a line within 0.05 m (it was a candidate
+    // line), so the nearest lines of two centres that near lie less than
+    // 0.2 m and the rounding apart, and are one line. While the entries are
+    // all such centres of distinct nodes, a centre inside the grid at a node
+    // that gave no entry yet is appended without a search.
+    auto spacing = [](std::span<const double> lines) {
+        double closest = 1e300;
+        for (size_t k = 1; k < lines.size(); ++k) closest = std::min(closest, lines[k] - lines[k - 1]);
+        return closest;
+    };
+    const double largest = nx * ny == 0 ? 0.0
+                                        : std::max({std::fabs(gx.front()), std::fabs(gx.back()), std::fabs(gy.front()),
+                                                    std::fabs(gy.back())});
+    const double rounding = largest * 0x1p-23;
+    const bool apart = nx * ny > 0 && std::isfinite(largest) &&
+                       std::min(spacing(gx), spacing(gy)) >= 0.2 + 2.0 * rounding + 1e-3;
+    bool onlyDistinct = apart;
+    std::vector<uint8_t> entered(apart ? nx * ny : 0, 0);
     for (size_t step = 0; step < n; ++step) {
         const size_t c = selection.reverseOrder ? n - 1 - step : step;
         const float v = values[c];
@@ -270,7 +310,12 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
         if (cell.layer >= 0) continue;
         const CellGeometry& g = geometry[c];
         int32_t i = 0, j = 0;
-        ISOSUCH(gx, gy, g.x, g.y, i, j);
+        if (boxes.size() == geometry.size()) {
+            i = boxes[c].ic;
+            j = boxes[c].jc;
+        } else {
+            ISOSUCH(gx, gy, g.x, g.y, i, j);
+        }
         const size_t node = static_cast<size_t>(j - 1) * nx + static_cast<size_t>(i - 1);
         if (node >= nx * ny) continue;
         if (nodeCodes[node] == CONTOUR::kPitAboveWater || nodeCodes[node] > 99) continue;
@@ -283,7 +328,14 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
             }))
             continue;
         nodeValues[node] = v;
-        used.put(g.x, g.y, v, static_cast<float>(g.width));
+        const bool inside = g.x >= gx.front() && g.x <= gx.back() && g.y >= gy.front() && g.y <= gy.back();
+        onlyDistinct = onlyDistinct && inside && entered[node] == 0;
+        if (onlyDistinct) {
+            entered[node] = 1;
+            used.appendUnsearched(g.x, g.y, v, static_cast<float>(g.width));
+        } else {
+            used.put(g.x, g.y, v, static_cast<float>(g.width));
+        }
     }
     CONTOUR_NODES::densityDryToZero(nodeValues.first(std::min(nodeValues.size(), nx * ny)));
     auto fail = [&] {
@@ -299,7 +351,7 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
         AREABCLS("isoint", closing);
         return fail();
     }
-    ISOINTER(0, gx, gy, cells, geometry, nodeValues, nodeCodes, 0.011f, status);
+    ISOINTER(0, gx, gy, cells, geometry, nodeValues, nodeCodes, 0.011f, job.cellBoxes(), status);
     AREABCLS("isoint", status);
     if (status > 0) return fail();
     // The cell values used, 4 each, as "isodat" (doubles in both programs:
@@ -318,10 +370,19 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
 void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double> gy,
               std::span<const CellRecord> cells, std::span<const CellGeometry> geometry, std::span<float> nodeValues,
               std::span<const int32_t> nodeCodes, float minThickness, int32_t& status) {
+    ISOINTER(layer, gx, gy, cells, geometry, nodeValues, nodeCodes, minThickness, {}, status);
+}
+
+void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double> gy,
+              std::span<const CellRecord> cells, std::span<const CellGeometry> geometry, std::span<float> nodeValues,
+              std::span<const int32_t> nodeCodes, float minThickness, std::span<const CONTOURGRID::CellBox> boxes,
+              int32_t& status) {
     status = 0;
     const size_t n = std::min(cells.size(), geometry.size());
     auto chosen = [&](size_t e) {
         return CONTOUR_NODES::edgeElementChosen(cells[e].layer, cells[e].thickness(), layer, minThickness);
     };
-    CONTOUR_NODES::interpolateEdges(gx, gy, geometry.first(n), chosen, nodeValues, nodeCodes, &ISOSUCH);
+    CONTOUR_NODES::interpolateEdges(gx, gy, geometry.first(n), chosen, nodeValues, nodeCodes, &ISOSUCH,
+                                    boxes.size() == geometry.size() ? boxes.first(n)
+                                                                    : std::span<const CONTOURGRID::CellBox>{});
 }

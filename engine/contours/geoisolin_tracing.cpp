@@ -4,6 +4,7 @@
 // (contour_trace.h) under the engine's rules.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -68,17 +69,29 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
     };
     const int32_t type = lineCode >= 10 ? lineCode / 10 : lineCode;
     const int32_t width = lineCode >= 10 ? lineCode % 10 : 2;
-    std::fill_n(work.visited.begin(), nx * ny, 1);
-
-    // Moving the level off the node values.
-    const float written = level;
-    level = CONTOURTRACE::shiftLevel(level, z);
-    const float P = level;
-
-    // The free nodes: inside no cell of the map (first level only).
     const size_t cells = std::min(job.cells.size(), job.geometry.size());
     const bool samePass = !firstLevel && work.passJob == &job && work.passCellCount == cells && work.passNx == nx &&
                           work.passNy == ny && work.passGridX == gx.data() && work.passGridY == gy.data();
+    // Every visited flag true: at the first level of a pass all of them,
+    // at the others those the level before cleared.
+    if (samePass) {
+        for (size_t k : work.visitedCleared) work.visited[k] = 1;
+    } else {
+        std::fill_n(work.visited.begin(), nx * ny, 1);
+    }
+    work.visitedCleared.clear();
+
+    // Moving the level off the node values (the same nodes at every level
+    // of a pass).
+    const float written = level;
+    if (!samePass) work.levelBlocks = CONTOURTRACE::nodeBlocks(z);
+    level = CONTOURTRACE::shiftLevel(level, z, work.levelBlocks);
+    const float P = level;
+
+    // The free nodes: inside no cell of the map (first level only).
+    // The cells' boxes as found after the grid lines, or none.
+    const std::span<const CONTOURGRID::CellBox> boxes =
+        job.cellBoxes().size() == cells ? job.cellBoxes() : std::span<const CONTOURGRID::CellBox>{};
     if (firstLevel) {
         std::fill_n(work.freeNodes.begin(), nx * ny, 1);
         for (size_t e = 0; e < cells; ++e) {
@@ -88,8 +101,15 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
             if (!(c.layer <= 0 || job.selection.selected(lv, L))) continue;
             const CellGeometry& g = job.geometry[e];
             int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;
-            ISOSUCH(gx, gy, g.x - g.width / 2.0, g.y - g.height / 2.0, i1, j1);
-            ISOSUCH(gx, gy, g.x + g.width / 2.0, g.y + g.height / 2.0, i2, j2);
+            if (!boxes.empty()) {
+                i1 = boxes[e].i1;
+                j1 = boxes[e].j1;
+                i2 = boxes[e].i2;
+                j2 = boxes[e].j2;
+            } else {
+                ISOSUCH(gx, gy, g.x - g.width / 2.0, g.y - g.height / 2.0, i1, j1);
+                ISOSUCH(gx, gy, g.x + g.width / 2.0, g.y + g.height / 2.0, i2, j2);
+            }
             for (int32_t j = j1; j <= j2; ++j)
                 for (int32_t i = i1; i <= i2; ++i) work.freeNodes[at(i, j)] = 0;
         }
@@ -105,6 +125,9 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
     // first level of a job; its other levels take them as found.
     if (!samePass) {
         work.passCells.clear();
+        work.passLowest.clear();
+        work.passHighest.clear();
+        work.passSharedCentre.clear();
         work.passJob = &job;
         work.passCellCount = cells;
         work.passNx = nx;
@@ -143,9 +166,19 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
         const CellGeometry& g = job.geometry[e];
         TracingWork::PassCell p;
         p.cell = e;
-        ISOSUCH(gx, gy, g.x, g.y, p.ic, p.jc);
-        ISOSUCH(gx, gy, g.x - g.width / 2.0, g.y - g.height / 2.0, p.i1, p.j1);
-        ISOSUCH(gx, gy, g.x + g.width / 2.0, g.y + g.height / 2.0, p.i2, p.j2);
+        if (!boxes.empty()) {
+            const CONTOURGRID::CellBox& b = boxes[e];
+            p.ic = b.ic;
+            p.jc = b.jc;
+            p.i1 = b.i1;
+            p.j1 = b.j1;
+            p.i2 = b.i2;
+            p.j2 = b.j2;
+        } else {
+            ISOSUCH(gx, gy, g.x, g.y, p.ic, p.jc);
+            ISOSUCH(gx, gy, g.x - g.width / 2.0, g.y - g.height / 2.0, p.i1, p.j1);
+            ISOSUCH(gx, gy, g.x + g.width / 2.0, g.y + g.height / 2.0, p.i2, p.j2);
+        }
         const auto onGrid = [&](int32_t i, int32_t j) {
             return i >= 1 && j >= 1 && static_cast<size_t>(i) <= nx && static_cast<size_t>(j) <= ny;
         };
@@ -164,17 +197,66 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
         }
         work.passCells.push_back(p);
     }
-    // The cell pass.
-    for (const TracingWork::PassCell& p : work.passCells) {
-        if (!(p.lowest < P && P < p.highest)) {
+    if (!samePass) {
+        try {
+            // Centre nodes met by more than one cell of the pass.
+            std::vector<uint8_t> met(nx * ny, 0);
+            for (const TracingWork::PassCell& p : work.passCells) {
+                work.passLowest.push_back(p.lowest);
+                work.passHighest.push_back(p.highest);
+                if (!p.onGrid) continue;
+                uint8_t& m = met[at(p.ic, p.jc)];
+                m = static_cast<uint8_t>(std::min(m + 1, 2));
+            }
+            for (const TracingWork::PassCell& p : work.passCells)
+                work.passSharedCentre.push_back(p.onGrid && met[at(p.ic, p.jc)] > 1 ? 1 : 0);
+            // A cell clears at most one flag a level.
+            work.visitedCleared.reserve(work.passCells.size());
+            work.passTaken.resize(work.passCells.size());
+        } catch (const std::bad_alloc&) {
+            work.passJob = nullptr;
+            return fail();
+        }
+    }
+    // The cell pass: the cells the level crosses, and those of a shared
+    // centre, marked in one pass without branches, then taken in order.
+    const size_t passCount = work.passCells.size();
+    {
+        const float* const low = work.passLowest.data();
+        const float* const high = work.passHighest.data();
+        const uint8_t* const shared = work.passSharedCentre.data();
+        uint8_t* const taken = work.passTaken.data();
+        for (size_t k = 0; k < passCount; ++k)
+            taken[k] = static_cast<uint8_t>(static_cast<uint8_t>(low[k] < P) & static_cast<uint8_t>(P < high[k])) |
+                       shared[k];
+    }
+    for (size_t k = 0; k < passCount; ++k) {
+        // Eight cells at a time where none is taken.
+        if (k % 8 == 0 && k + 8 <= passCount) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, &work.passTaken[k], 8);
+            if (eight == 0) {
+                k += 7;
+                continue;
+            }
+        }
+        if (work.passTaken[k] == 0) continue;
+        if (!(work.passLowest[k] < P && P < work.passHighest[k])) {
             // No edge of the box is crossed: its tracing would only take
-            // its centre.
-            if (p.onGrid) {
+            // its centre, which matters only to another cell of the same
+            // centre node.
+            if (work.passSharedCentre[k] != 0) {
+                const TracingWork::PassCell& p = work.passCells[k];
                 const size_t centre = at(p.ic, p.jc);
-                if (!(z[centre] > CONTOURTRACE::kCentreBlank) && work.visited[centre] != 0) work.visited[centre] = 0;
+                if (!(z[centre] > CONTOURTRACE::kCentreBlank) && work.visited[centre] != 0) {
+                    work.visited[centre] = 0;
+                    work.visitedCleared.push_back(centre);
+                }
             }
             continue;
         }
+        const TracingWork::PassCell& p = work.passCells[k];
+        if (p.onGrid) work.visitedCleared.push_back(at(p.ic, p.jc));
         const CellGeometry& g = job.geometry[p.cell];
         CONTOURTRACE::Box box;
         box.xc = g.x;

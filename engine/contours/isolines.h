@@ -104,6 +104,12 @@ void ISOXYN(std::span<const CellGeometry> geometry, double xmin, double xmax, do
 void ISORAY(std::span<const float> values, std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
             int32_t layer, std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues,
             std::span<int32_t> nodeCodes, const LayerSelection& selection, int32_t& status);
+// The same with the cells' boxes on the grid (CONTOURGRID::cellBoxes) or
+// none.
+void ISORAY(std::span<const float> values, std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
+            int32_t layer, std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues,
+            std::span<int32_t> nodeCodes, const LayerSelection& selection,
+            std::span<const CONTOURGRID::CellBox> boxes, int32_t& status);
 // The model extent and the highest refinement, column, row and layer of
 // the topology table (14 reals per cell).
 void ISOMAX(std::span<const float> topology, int32_t& maxRefinement, int32_t& maxColumn, int32_t& maxRow,
@@ -151,6 +157,12 @@ void ISOWRT(const ContourJobData& job, std::span<float> scattered, bool extrapol
 void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double> gy,
               std::span<const CellRecord> cells, std::span<const CellGeometry> geometry, std::span<float> nodeValues,
               std::span<const int32_t> nodeCodes, float minThickness, int32_t& status);
+// The same with the cells' boxes on the grid (CONTOURGRID::cellBoxes) or
+// none.
+void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double> gy,
+              std::span<const CellRecord> cells, std::span<const CellGeometry> geometry, std::span<float> nodeValues,
+              std::span<const int32_t> nodeCodes, float minThickness, std::span<const CONTOURGRID::CellBox> boxes,
+              int32_t& status);
 // Fills the empty nodes: straight lines along rows and columns, then a
 // discrete Laplace equation (faults cut its links), solved by conjugate
 // gradients (by the multigrid solver for more than 100,000,000 nodes).
@@ -242,6 +254,20 @@ struct TracingWork {
         float lowest = 0.0f, highest = 0.0f;
     };
     std::vector<PassCell> passCells;
+    // The same cells' lowest and highest node values, side by side, for
+    // the test of every level; and whether another cell of the pass has
+    // the same centre node (only then does a cell that the level does not
+    // cross keep that cell from its centre).
+    std::vector<float> passLowest, passHighest;
+    std::vector<uint8_t> passSharedCentre;
+    // The cells of the pass that a level crosses, or whose centre another
+    // cell shares: 1 for each, made for every level.
+    std::vector<uint8_t> passTaken;
+    // The node values' blocks for moving the levels off them.
+    CONTOURTRACE::NodeBlocks levelBlocks;
+    // The visited flags that the last level cleared: the next level of the
+    // same pass sets only these again.
+    std::vector<size_t> visitedCleared;
     // The grid cells of the leftover pass, found with them.
     std::vector<CONTOURTRACE::GridCell> leftoverCells;
     const void* passJob = nullptr;

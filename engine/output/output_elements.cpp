@@ -197,13 +197,31 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
         storage[p] = valueAt(std::span<const double>(pav.volumeBalance), v, 0.0);
     }
 
-    // 5. Ground level down the whole column of a volume that has one.
-    for (size_t v = 0; v < N && !a.pavgela.empty(); ++v) {
-        int32_t i = 0, j = 0, l = 0;
-        if (gridOf(v, i, j, l) != k || !inGrid(i, j, l) || !(a.pavgela[v] > kNoValueLimit)) continue;
+    // 5. Ground level down the whole column of a volume that has one: of
+    // the volumes of a grid column that have one, the last (in the order of
+    // the volumes) gives it to every cell of the column with a thickness.
+    // Found for every grid column first, then given to its cells, in one
+    // pass over the volumes and one over the cells.
+    if (!a.pavgela.empty()) {
+        const size_t columns = static_cast<size_t>(nc) * static_cast<size_t>(nr);
+        std::vector<float> columnGround;
+        std::vector<char> grounded;
+        if (!allocate(columnGround, columns, 0.0f, "the element values", status) ||
+            !allocate(grounded, columns, char{0}, "the element values", status))
+            return fail();
+        for (size_t v = 0; v < N && v < a.pavgela.size(); ++v) {
+            int32_t i = 0, j = 0, l = 0;
+            if (gridOf(v, i, j, l) != k || !inGrid(i, j, l) || !(a.pavgela[v] > kNoValueLimit)) continue;
+            const size_t column = cellOf(i, j, 1);
+            columnGround[column] = a.pavgela[v];
+            grounded[column] = 1;
+        }
         for (int32_t layer = 1; layer <= nl; ++layer) {
-            const size_t p = cellOf(i, j, layer);
-            if (s.m1[p] + s.m2[p] + s.m3[p] > 0.0f) s.g[p] = a.pavgela[v];
+            const size_t first = cellOf(1, 1, layer);
+            for (size_t column = 0; column < columns; ++column) {
+                const size_t p = first + column;
+                if (grounded[column] != 0 && s.m1[p] + s.m2[p] + s.m3[p] > 0.0f) s.g[p] = columnGround[column];
+            }
         }
     }
 

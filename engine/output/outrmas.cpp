@@ -130,6 +130,11 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         }
     }
 
+    // The names of the balance areas as the table shows them, each made
+    // once.
+    std::vector<std::string> areaTexts(c.areaNames.size(), std::string(4, ' '));
+    for (size_t a = 0; a < areaTexts.size(); ++a) MOVITC(c.areaNames.subspan(a, 1), areaTexts[a], 4);
+
     // The table keeps its name; its shapes take the name without ".dbf"
     // (or, for another extension, the whole name) as their stem.
     std::string stem = path;
@@ -177,29 +182,52 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         size_t p;
         int32_t i, j, l;
     };
+    // A run of the chunk's cells that lie side by side in the arrays (the
+    // cells of one layer): cells p to p + n - 1 are visits t to t + n - 1.
+    struct Run {
+        size_t p, t, n;
+    };
     auto format = [&](size_t chunk, RowSink& sink) {
         thread_local std::vector<Visit> visits;
         thread_local std::vector<Columns::Place> places;
+        thread_local std::vector<Run> runs;
         visits.clear();
         places.clear();
+        runs.clear();
         eachRecordByLayer(chunk, [&](int32_t i, int32_t j, int32_t l, size_t p, int64_t r) {
+            if (!runs.empty() && runs.back().p + runs.back().n == p) {
+                ++runs.back().n;
+            } else {
+                runs.push_back(Run{p, visits.size(), 1});
+            }
             visits.push_back(Visit{p, i, j, l});
             places.push_back(sink.place(r));
         });
         const std::span<const Columns::Place> at(places);
         Columns& w = sink.columns();
         const auto cell = [&](size_t t) { return visits[t].p; };
-        // The values of the chunk's cells in record order, taken from the
-        // arrays in tight loops first: the cells of one layer of the chunk
-        // lie side by side, the layers a whole layer apart, and a loop that
-        // only copies has the next layers' loads under way while it waits.
+        // The values of the chunk's cells in the order of the visits, taken
+        // from the arrays first, run by run: a layer's cells of the chunk
+        // take a line or two of each array, the next layer's a page or more
+        // further on, where no hardware prefetch follows, so the start of
+        // the runs some layers ahead is asked for while a run is copied.
+        constexpr size_t kAhead = 4;
+        // A cell takes per values of the array (per at p), a visit as many
+        // of into.
+        auto gather = [&](auto array, auto& into, size_t per = 1) {
+            into.resize(per * visits.size());
+            for (size_t r = 0; r < runs.size(); ++r) {
+                if (r + kAhead < runs.size()) __builtin_prefetch(array.data() + per * runs[r + kAhead].p);
+                const Run& run = runs[r];
+                std::copy_n(array.data() + per * run.p, per * run.n, into.data() + per * run.t);
+            }
+        };
         thread_local std::vector<float> gathered[26];
         thread_local std::vector<double> stored;
         size_t slot = 0;
         auto local = [&](std::span<const float> array) -> std::span<const float> {
             std::vector<float>& into = gathered[slot++];
-            into.resize(visits.size());
-            for (size_t t = 0; t < visits.size(); ++t) into[t] = array[visits[t].p];
+            gather(array, into);
             return into;
         };
         const std::span<const float> zb = local(c.zb), m1 = local(c.m1), ground = local(c.g), kf = local(c.kf),
@@ -208,8 +236,23 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                                      vx = local(c.vx), vy = local(c.vy), vz = local(c.vz);
         std::array<std::span<const float>, 10> flow;
         for (size_t q = 0; q < flows.size(); ++q) flow[q] = local(flows[q]);
-        stored.resize(visits.size());
-        for (size_t t = 0; t < visits.size(); ++t) stored[t] = cell(t) < storage.size() ? storage[cell(t)] : 0.0;
+        if (storage.size() >= cells) {
+            gather(storage, stored);
+        } else {
+            stored.resize(visits.size());
+            for (size_t t = 0; t < visits.size(); ++t) stored[t] = cell(t) < storage.size() ? storage[cell(t)] : 0.0;
+        }
+        // The codes and texts of the cells likewise.
+        thread_local std::vector<int32_t> isotherms, igwfs, balances;
+        thread_local std::vector<int8_t> kops;
+        thread_local std::vector<char> lnvfs, gwls, comments;
+        gather(c.isotherm, isotherms);
+        if (withIgwf) gather(c.igwf, igwfs);
+        gather(c.balance, balances, 3);
+        gather(c.kop, kops);
+        gather(c.lnvf, lnvfs);
+        gather(c.gwl, gwls, 4);
+        gather(c.comments, comments, 20);
         auto real = [&](size_t column, auto&& value) { w.realColumn(column, at, value); };
         auto floats = [&](size_t column, std::span<const float> array) {
             w.realColumn(column, at, [&](size_t t, double& v) {
@@ -238,14 +281,38 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             v = time;
             return true;
         });
-        real(kXm, [&](size_t t, double& v) {
-            v = c.x[static_cast<size_t>(visits[t].i - 1)];
+        // The columns of the grid column's place go record by record, in
+        // the order of the table, where a grid column's records follow one
+        // another: its value is formed once and copied into the others.
+        thread_local std::vector<Columns::Place> inOrder;
+        thread_local std::vector<int32_t> orderI, orderJ;
+        inOrder.clear();
+        orderI.clear();
+        orderJ.clear();
+        for (size_t g = firstColumn[chunk]; g < firstColumn[chunk + 1]; ++g) {
+            const int32_t j = static_cast<int32_t>(g / static_cast<size_t>(nI)) + 1;
+            const int32_t i = static_cast<int32_t>(g % static_cast<size_t>(nI)) + 1;
+            for (int64_t r = columnStart[g]; r < columnStart[g + 1]; ++r) {
+                inOrder.push_back(sink.place(r));
+                orderI.push_back(i);
+                orderJ.push_back(j);
+            }
+        }
+        w.realColumn(kXm, std::span<const Columns::Place>(inOrder), [&](size_t t, double& v) {
+            v = c.x[static_cast<size_t>(orderI[t] - 1)];
             return true;
         });
-        real(kYm, [&](size_t t, double& v) {
-            v = section ? zb[t] + 0.5 * m1[t] : c.y[static_cast<size_t>(visits[t].j - 1)];
-            return true;
-        });
+        if (section) {
+            real(kYm, [&](size_t t, double& v) {
+                v = zb[t] + 0.5 * m1[t];
+                return true;
+            });
+        } else {
+            w.realColumn(kYm, std::span<const Columns::Place>(inOrder), [&](size_t t, double& v) {
+                v = c.y[static_cast<size_t>(orderJ[t] - 1)];
+                return true;
+            });
+        }
         if (MODEL_SPOOL.pa00) {
             integers(kLupe, [&](size_t, int32_t& v) {
                 v = k;
@@ -257,12 +324,12 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                 return true;
             });
         }
-        integers(kIs, [&](size_t t, int32_t& v) {
-            v = visits[t].i;
+        w.integerColumn(kIs, std::span<const Columns::Place>(inOrder), [&](size_t t, int32_t& v) {
+            v = orderI[t];
             return true;
         });
-        integers(kJz, [&](size_t t, int32_t& v) {
-            v = visits[t].j;
+        w.integerColumn(kJz, std::span<const Columns::Place>(inOrder), [&](size_t t, int32_t& v) {
+            v = orderJ[t];
             return true;
         });
         integers(kMg, [&](size_t t, int32_t& v) {
@@ -283,37 +350,34 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         floats(kS0, s0);
         if (withIgwf)
             integers(kIgwf, [&](size_t t, int32_t& v) {
-                v = c.igwf[cell(t)];
+                v = igwfs[t];
                 return v != 0;
             });
         integers(kIsoth, [&](size_t t, int32_t& v) {
-            v = c.isotherm[cell(t)];
+            v = isotherms[t];
             return v != 0;
         });
         for (size_t b = 0; b < 3; ++b) {
             w.textColumn(kBil1 + b, at, [&](size_t t, std::string_view& v) {
-                thread_local std::string name;
-                const int32_t a = c.balance[3 * cell(t) + b];
-                if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size()) {
-                    name = "    ";
-                    MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
-                    v = name;
-                } else {
-                    v = "    ";
+                const int32_t a = balances[3 * t + b];
+                if (a >= 1 && static_cast<size_t>(a) <= areaTexts.size()) {
+                    v = areaTexts[static_cast<size_t>(a - 1)];
+                    return true;
                 }
-                return true;
+                // No balance area: the field stays blank, as formed.
+                return false;
             });
         }
         w.textColumn(kLnvf, at, [&](size_t t, std::string_view& v) {
-            v = std::string_view(&c.lnvf[cell(t)], 1);
+            v = std::string_view(&lnvfs[t], 1);
             return v[0] != ' ';
         });
         w.textColumn(kGwl, at, [&](size_t t, std::string_view& v) {
-            v = std::string_view(c.gwl.data() + 4 * cell(t), 4);
+            v = std::string_view(gwls.data() + 4 * t, 4);
             return v != "    ";
         });
         integers(kKop, [&](size_t t, int32_t& v) {
-            v = c.kop[cell(t)];
+            v = kops[t];
             return true;
         });
         scientific(kStx, stx, false);
@@ -363,7 +427,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             return true;
         });
         w.textColumn(kRh + static_cast<size_t>(n) + 1, at, [&](size_t t, std::string_view& v) {
-            v = std::string_view(c.comments.data() + 20 * cell(t), 20);
+            v = std::string_view(comments.data() + 20 * t, 20);
             return !blankComment(v.data());
         });
     };

@@ -103,7 +103,7 @@ bool Columns::putReal(size_t k, double value) {
 
 bool Columns::putInteger(size_t k, int32_t value) {
     if (k >= width_.size() || width_[k] < 1) return true;
-    if (DBFIELDS::putInteger(field(k), width(k), value)) return true;
+    if (DBFIELDS::putIntegerInline(field(k), width(k), value)) return true;
     if (wanted(k)) report(k, std::to_string(value));
     return false;
 }

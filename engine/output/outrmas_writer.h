@@ -357,7 +357,7 @@ void Columns::integerColumn(size_t k, std::span<const Place> places, Value&& val
         char* f = place.record + offset;
         if (repeat_ && last != nullptr && v == lastValue) {
             DBFIELDS::copyField(f, last, w);
-        } else if (DBFIELDS::putInteger(f, w, v)) {
+        } else if (DBFIELDS::putIntegerInline(f, w, v)) {
             last = f;
             lastValue = v;
         } else {
@@ -388,28 +388,32 @@ void Columns::textColumn(size_t k, std::span<const Place> places, Value&& value)
 template <class Value>
 void Columns::scientificColumn(size_t k, std::span<const Place> places, Value&& value) {
     if (k >= width_.size()) return;
-    const char* last = nullptr;
-    uint64_t lastBits = 0;
-    for (const Place& place : places) {
-        double v = 0.0;
-        if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
-        record_ = place.record;
-        row_ = place.row;
-        const uint64_t bits = std::bit_cast<uint64_t>(v);
-        if (repeat_ && last != nullptr && bits == lastBits) {
-            for (size_t c = k; c <= k + 1 && c < width_.size(); ++c)
-                if (width_[c] >= 1) DBFIELDS::copyField(field(c), last + offset_[c], width_[c]);
-            continue;
+    // The mantissa's loop is made for its decimals, as that of realColumn.
+    DBFIELDS::withDecimals(std::clamp(d_[k].decimals, 0, 15), [&](auto decimals) {
+        const char* last = nullptr;
+        uint64_t lastBits = 0;
+        for (const Place& place : places) {
+            double v = 0.0;
+            if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
+            record_ = place.record;
+            row_ = place.row;
+            const uint64_t bits = std::bit_cast<uint64_t>(v);
+            if (repeat_ && last != nullptr && bits == lastBits) {
+                for (size_t c = k; c <= k + 1 && c < width_.size(); ++c)
+                    if (width_[c] >= 1) DBFIELDS::copyField(field(c), last + offset_[c], width_[c]);
+                continue;
+            }
+            double mantissa = 0.0;
+            int32_t exponent = 0;
+            OUTPUTWORK::mantissaExponent(v, mantissa, exponent);
+            const bool fits = width_[k] < 1 || DBFIELDS::putNumberInline(field(k), width_[k], decimals, mantissa);
+            if (!fits && wanted(k)) report(k, realText(mantissa));
+            if (putInteger(k + 1, exponent) && fits) {
+                last = place.record;
+                lastBits = bits;
+            }
         }
-        double mantissa = 0.0;
-        int32_t exponent = 0;
-        OUTPUTWORK::mantissaExponent(v, mantissa, exponent);
-        const bool fits = putReal(k, mantissa);
-        if (putInteger(k + 1, exponent) && fits) {
-            last = place.record;
-            lastBits = bits;
-        }
-    }
+    });
 }
 
 }  // namespace OUTRMASWORK

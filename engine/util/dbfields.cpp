@@ -16,37 +16,6 @@ namespace {
 
 constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr uint64_t kIntegerPowers[] = {1ull,
-                                       10ull,
-                                       100ull,
-                                       1000ull,
-                                       10000ull,
-                                       100000ull,
-                                       1000000ull,
-                                       10000000ull,
-                                       100000000ull,
-                                       1000000000ull,
-                                       10000000000ull,
-                                       100000000000ull,
-                                       1000000000000ull,
-                                       10000000000000ull,
-                                       100000000000000ull,
-                                       1000000000000000ull};
-
-// The digit pairs 00 to 99.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The number of decimal digits of v below 10^16 (1 for 0): from its bit
-// length (times log10 2, at most one too low), then one comparison.
-int32_t digitCount(uint64_t v) {
-    const int32_t bits = 64 - std::countl_zero(v | 1);
-    const int32_t n = (bits * 1233) >> 12;
-    return std::max(n + (n < 16 && v >= kIntegerPowers[n] ? 1 : 0), 1);
-}
-
 // Writes the last count digits of v (leading zeros where v has fewer),
 // two at a time, so that the last ends just before end; returns v without
 // them.
@@ -55,8 +24,8 @@ uint64_t digitsEndingAt(char* end, uint64_t v, int32_t count) {
         const size_t pair = 2 * static_cast<size_t>(v % 100);
         v /= 100;
         end -= 2;
-        end[0] = kPairs[pair];
-        end[1] = kPairs[pair + 1];
+        end[0] = SHORTFORM::kPairs[pair];
+        end[1] = SHORTFORM::kPairs[pair + 1];
     }
     if (count == 1) {
         *--end = static_cast<char>('0' + v % 10);
@@ -97,7 +66,7 @@ bool putNumber(char* field, int32_t width, int32_t decimals, double value) {
         if (std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-70) {
             const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
             // The digits go straight into the field, from its right end.
-            const int32_t integralDigits = std::max(digitCount(rounded) - decimals, 1);
+            const int32_t integralDigits = std::max(SHORTFORM::digitCount64(rounded) - decimals, 1);
             // A negative value keeps its sign also where it rounds to 0.
             const bool negative = std::signbit(value);
             const size_t length = static_cast<size_t>(integralDigits + (decimals > 0 ? decimals + 1 : 0)) +

@@ -58,9 +58,10 @@ inline void copyField(char* to, const char* from, int32_t width) {
 }
 
 // The short form of putNumber, inline for loops that format one column of
-// many records: a value with at most ten digits (which fit 32 bits also
-// after rounding up), at most nine of them decimals, in a field of at most
-// 16 bytes. Decimals is an int32_t, or a std::integral_constant of one
+// many records: a value whose digits (at most nine of them decimals), read
+// as an integer, lie below 2^52, in a field of at most 16 bytes; those of
+// at most ten digits (which fit 32 bits also after rounding up) in 32-bit
+// arithmetic. Decimals is an int32_t, or a std::integral_constant of one
 // (withDecimals), with which the powers and divisions become constants.
 // Returns 1 when written, 0 when the text does not fit (the field then holds
 // stars), -1 for any other value, which putNumber then writes.
@@ -133,28 +134,55 @@ inline void blank(char* field, int32_t width) {
     }
 }
 
+// The number of decimal digits of v below 10^16 (1 for 0).
+inline int32_t digitCount64(uint64_t v) {
+    static constexpr uint64_t kPowers64[] = {1ull,
+                                             10ull,
+                                             100ull,
+                                             1000ull,
+                                             10000ull,
+                                             100000ull,
+                                             1000000ull,
+                                             10000000ull,
+                                             100000000ull,
+                                             1000000000ull,
+                                             10000000000ull,
+                                             100000000000ull,
+                                             1000000000000ull,
+                                             10000000000000ull,
+                                             100000000000000ull,
+                                             1000000000000000ull,
+                                             10000000000000000ull};
+    const int32_t bits = 64 - std::countl_zero(v | 1);
+    const int32_t n = (bits * 1233) >> 12;
+    return std::max(n + (v >= kPowers64[n] ? 1 : 0), 1);
+}
+
 }  // namespace SHORTFORM
 
-template <class Decimals>
-inline int putShortNumber(char* field, int32_t width, Decimals decimals, double value) {
+// The field of putShortNumber from magnitude = |value| 10^d: below 4e9 in
+// 32-bit arithmetic, below 2^52 (where the integer part is the truncation)
+// in 64-bit arithmetic, the integral digits then in two runs of at most
+// eight. Returns as putShortNumber.
+template <class Unsigned, class Decimals>
+[[gnu::always_inline]] inline int putScaled(char* field, int32_t width, Decimals decimals, double value,
+                                            double magnitude) {
+    constexpr bool kWide = sizeof(Unsigned) == 8;
     const int32_t d = decimals;
-    if (d < 0 || d > 9 || width > 16) return -1;
-    // As putNumber: the value times 10^d, rounded to the nearest integer, is
-    // the field's digits; where the product's fraction is within its
-    // rounding error of one half, putNumber decides from the exact value.
-    const double magnitude = std::fabs(value * SHORTFORM::kScales[d]);
-    if (!(magnitude < 4.0e9)) return -1;
-    const uint32_t whole = static_cast<uint32_t>(magnitude);
+    const Unsigned whole = static_cast<Unsigned>(magnitude);
     const double fraction = magnitude - static_cast<double>(whole);
     if (!(std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-70)) return -1;
-    const uint32_t rounded = whole + (fraction > 0.5 ? 1u : 0u);
-    uint32_t integral = 0;
-    if constexpr (std::is_same_v<Decimals, int32_t>) {
-        integral = SHORTFORM::dividedByPower(rounded, d);
-    } else {
+    const Unsigned rounded = whole + (fraction > 0.5 ? 1u : 0u);
+    Unsigned integral = 0;
+    if constexpr (!std::is_same_v<Decimals, int32_t>) {
         integral = rounded / SHORTFORM::kPowers[Decimals::value];
+    } else if constexpr (kWide) {
+        integral = rounded / SHORTFORM::kPowers[d];
+    } else {
+        integral = SHORTFORM::dividedByPower(rounded, d);
     }
-    const int32_t integralDigits = SHORTFORM::digitCount(integral);
+    const int32_t integralDigits = kWide ? SHORTFORM::digitCount64(integral)
+                                         : SHORTFORM::digitCount(static_cast<uint32_t>(integral));
     // A negative value keeps its sign also where it rounds to 0.
     const bool negative = std::signbit(value);
     const int32_t length = integralDigits + (d > 0 ? d + 1 : 0) + (negative ? 1 : 0);
@@ -165,13 +193,39 @@ inline int putShortNumber(char* field, int32_t width, Decimals decimals, double 
     SHORTFORM::blank(field, width);
     char* at = field + width;
     if (d > 0) {
-        SHORTFORM::digits(at, rounded - integral * SHORTFORM::kPowers[d], d);
+        SHORTFORM::digits(at, static_cast<uint32_t>(rounded - integral * SHORTFORM::kPowers[d]), d);
         at -= d;
         *--at = '.';
     }
-    SHORTFORM::digits(at, integral, integralDigits);
+    if (kWide && integralDigits > 8) {
+        const Unsigned high = integral / 100000000u;
+        SHORTFORM::digits(at, static_cast<uint32_t>(integral - high * 100000000u), 8);
+        SHORTFORM::digits(at - 8, static_cast<uint32_t>(high), integralDigits - 8);
+    } else {
+        SHORTFORM::digits(at, static_cast<uint32_t>(integral), integralDigits);
+    }
     if (negative) at[-integralDigits - 1] = '-';
     return 1;
+}
+
+// putScaled in 64-bit arithmetic, apart from the loops of the 32-bit form
+// (a value of more than ten digits is rare in most columns).
+template <class Decimals>
+[[gnu::noinline]] int putWideScaled(char* field, int32_t width, Decimals decimals, double value, double magnitude) {
+    return putScaled<uint64_t>(field, width, decimals, value, magnitude);
+}
+
+template <class Decimals>
+inline int putShortNumber(char* field, int32_t width, Decimals decimals, double value) {
+    const int32_t d = decimals;
+    if (d < 0 || d > 9 || width > 16) return -1;
+    // As putNumber: the value times 10^d, rounded to the nearest integer, is
+    // the field's digits; where the product's fraction is within its
+    // rounding error of one half, putNumber decides from the exact value.
+    const double magnitude = std::fabs(value * SHORTFORM::kScales[d]);
+    if (magnitude < 4.0e9) return putScaled<uint32_t>(field, width, decimals, value, magnitude);
+    if (magnitude < 0x1p52) return putWideScaled(field, width, decimals, value, magnitude);
+    return -1;
 }
 
 // Calls body(decimals) with decimals 0 to 9 as a std::integral_constant,
@@ -202,6 +256,24 @@ inline bool putNumberInline(char* field, int32_t width, Decimals decimals, doubl
 
 // Writes the integer right-aligned; false (stars) when it does not fit.
 bool putInteger(char* field, int32_t width, int64_t value);
+
+// putInteger, inline for the loops that format one column of many records:
+// a value of at most ten digits in a field of at most 16 bytes goes in
+// without a text of its own.
+inline bool putIntegerInline(char* field, int32_t width, int64_t value) {
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    if (width > 16 || magnitude > 0xFFFFFFFFull) return putInteger(field, width, value);
+    const uint32_t m = static_cast<uint32_t>(magnitude);
+    const int32_t count = SHORTFORM::digitCount(m);
+    if (count + (value < 0 ? 1 : 0) > width) {
+        std::memset(field, '*', static_cast<size_t>(std::max(width, 0)));
+        return false;
+    }
+    SHORTFORM::blank(field, width);
+    SHORTFORM::digits(field + width, m, count);
+    if (value < 0) field[width - count - 1] = '-';
+    return true;
+}
 
 // Writes the text left-aligned, padded with blanks; false when it is longer
 // than the field, of which it then fills the whole width.

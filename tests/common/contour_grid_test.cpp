@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <random>
@@ -106,6 +107,32 @@ TEST(SharedContourGrid, TheLookupFromARememberedLineFindsTheSameLine) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The boxes of the elements found once for a map are the nearest lines of
+// their corners and centres as each lookup finds them: inside the grid, on
+// its lines, beyond its ends, of no width and of coordinates that are no
+// number, in an order that jumps about.
+TEST(SharedContourGrid, TheBoxesOfTheElementsAreTheLinesOfTheirLookups) {
+    const std::vector<double> gx = {0.0, 5.0, 10.0, 12.5, 15.0, 20.0, 40.0}, gy = {-3.0, 0.0, 3.0, 6.0};
+    const std::vector<CellGeometry> geometry = {{5.0, 10.0, 1.5, 3.0},   {12.5, 5.0, 4.5, 3.0},  {30.0, 20.0, 0.0, 6.0},
+                                                {-5.0, 4.0, 10.0, 2.0},  {45.0, 30.0, -9.0, 1.0}, {7.5, 0.0, 3.0, 0.0},
+                                                {std::nan(""), 1.0, 1.0, std::nan("")}, {2.5, 5.0, 4.5, 3.0},
+                                                {17.5, 5.0, -1.5, 3.0}};
+    const std::vector<CellBox> boxes = cellBoxes(geometry, gx, gy);
+    ASSERT_EQ(boxes.size(), geometry.size());
+    for (size_t e = 0; e < geometry.size(); ++e) {
+        const CellGeometry& g = geometry[e];
+        const std::array<int32_t, 6> got = {boxes[e].i1, boxes[e].ic, boxes[e].i2, boxes[e].j1, boxes[e].jc, boxes[e].j2};
+        const std::array<int32_t, 6> expected = {
+            nearestGridLine(gx, g.x - g.width / 2.0), nearestGridLine(gx, g.x), nearestGridLine(gx, g.x + g.width / 2.0),
+            nearestGridLine(gy, g.y - g.height / 2.0), nearestGridLine(gy, g.y),
+            nearestGridLine(gy, g.y + g.height / 2.0)};
+        EXPECT_EQ(got, expected) << "element " << e;
+    }
+    EXPECT_EQ(boxes[0].i1, 1);
+    EXPECT_EQ(boxes[0].i2, 3);
+    EXPECT_EQ(boxes[1].ic, 4);
 }
 
 // The extra candidates come after the element lines: one within 0.05 of

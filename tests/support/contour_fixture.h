@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,18 @@ inline std::vector<ContourElement> contourLines(const std::vector<ContourElement
         if (inLayer && e.kind == 0 && e.np > 0) lines.push_back(e);
     }
     return lines;
+}
+
+// The level of a line: the place of the first of the levels within 1e-5 of
+// the value the file holds (six digits), counted in count; -1 for none.
+inline int32_t countLineLevel(const std::vector<float>& levels, const ContourElement& line,
+                              std::vector<int32_t>& count) {
+    const auto level =
+        std::find_if(levels.begin(), levels.end(), [&](float L) { return std::fabs(L - line.value) < 1e-5; });
+    if (level == levels.end() || count.size() < levels.size()) return -1;
+    const auto k = static_cast<int32_t>(level - levels.begin());
+    ++count[static_cast<size_t>(k)];
+    return k;
 }
 
 class ContourFixture : public StoreFixture {

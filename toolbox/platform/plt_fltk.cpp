@@ -15,12 +15,16 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
+#include <FL/names.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <future>
@@ -43,6 +47,81 @@ namespace {
 std::atomic<bool> g_shown{false};
 
 class FltkWindow;
+
+// The trace of the window (see plt_fltk.h): opened on first use when
+// TALVERON_WINDOW_TRACE names a file; each line is written whole, with the
+// process beside the thread (several programs may share one file).
+class WindowTrace {
+  public:
+    static WindowTrace& get() {
+        static WindowTrace trace;
+        return trace;
+    }
+    bool on() const { return file_ != nullptr; }
+    void line(const std::string& what) {
+        if (file_ == nullptr) return;
+        const auto us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
+        std::lock_guard lock(mutex_);
+        std::fprintf(file_, "%10lld %7d %-7s %s\n", static_cast<long long>(us), static_cast<int>(getpid()), threadName,
+                     what.c_str());
+        std::fflush(file_);
+    }
+    WindowTrace(const WindowTrace&) = delete;
+    WindowTrace& operator=(const WindowTrace&) = delete;
+    // The name of the calling thread in the trace.
+    static thread_local const char* threadName;
+
+  private:
+    WindowTrace() : start_(std::chrono::steady_clock::now()) {
+        const char* name = std::getenv("TALVERON_WINDOW_TRACE");
+        if (name != nullptr && *name != '\0') file_ = std::fopen(name, "a");
+    }
+    ~WindowTrace() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    std::FILE* file_ = nullptr;
+    std::mutex mutex_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+thread_local const char* WindowTrace::threadName = "other";
+
+// Writes the line (made only when the trace is on).
+template <typename Make>
+void trace(Make&& make) {
+    WindowTrace& t = WindowTrace::get();
+    if (t.on()) t.line(make());
+}
+
+// An action as the trace shows it.
+std::string describe(const Dialog::Action& a) {
+    static constexpr const char* kinds[] = {"press", "text", "check", "select", "close", "leave"};
+    std::string s = std::string(kinds[a.kind]) + " " + std::to_string(a.control);
+    if (a.kind == Dialog::Action::Text) s += " '" + a.text + "'";
+    if (a.kind == Dialog::Action::Check) s += a.checked ? " on" : " off";
+    if (a.kind == Dialog::Action::Select) {
+        s += " [";
+        for (size_t k = 0; k < a.selection.size(); ++k) s += (k > 0 ? " " : "") + std::to_string(a.selection[k]);
+        s += "]";
+    }
+    return s;
+}
+
+std::mutex g_hookMutex;
+std::function<void(DialogStage, const Dialog::Action&)> g_stageHook;
+
+// The dialog action has reached the stage: traced, and the hook called.
+void stageReached(DialogStage stage, const Dialog::Action& a) {
+    static constexpr const char* names[] = {"queued", "taken", "shown"};
+    trace([&] { return std::string(names[static_cast<int>(stage)]) + " " + describe(a); });
+    std::function<void(DialogStage, const Dialog::Action&)> hook;
+    {
+        std::lock_guard lock(g_hookMutex);
+        hook = g_stageHook;
+    }
+    if (hook) hook(stage, a);
+}
 
 // The graphics window: shows the raster and reports the mouse.
 class GraphicsView : public Fl_Widget {
@@ -110,6 +189,11 @@ struct DialogWidgets {
     std::condition_variable cv;
     std::deque<Dialog::Action> actions;
     int32_t lastSource = 0;  // the control of the action applied last
+    // The values each widget shows as far as the program knows them: those
+    // it was last given, or those the user gave it by the action applied.
+    // Read and written only while the program's thread applies an action or
+    // has the values shown (it waits while the window's thread shows them).
+    std::map<int32_t, Dialog::Control> shown;
 };
 
 class FltkWindow final : public Backend, public SCREEN::Backend {
@@ -306,6 +390,7 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         }
     }
     bool chooseFile(const FileRequest& request, std::string& path) override {
+        trace([&] { return "file chooser '" + request.title + "'"; });
         bool chosen = false;
         call([&] {
             std::string start = request.folder;
@@ -331,6 +416,7 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
     bool messageBox(std::string_view title, std::string_view text, int32_t kind) override {
         bool answer = true;
         const std::string t(title), m(text);
+        trace([&] { return "box '" + t + "': " + m; });
         call([&] {
             fl_message_title(t.c_str());
             if (kind == 1) {
@@ -347,6 +433,7 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
     bool yesNoDialog(std::string_view question, std::string_view yes, std::string_view no) override {
         bool answer = false;
         const std::string q(question), y(yes), n(no);
+        trace([&] { return "question: " + q; });
         call([&] {
             fl_message_title("talveron");
             answer = fl_choice("%s", n.c_str(), y.c_str(), nullptr, q.c_str()) == 1;
@@ -605,12 +692,41 @@ void FltkWindow::rebuildMenus() {
 
 void dialogWidgetChanged(Fl_Widget* widget, void* data);
 
+// A widget as the trace names it: a dialog's control by its identifier.
+std::string widgetName(Fl_Widget* w) {
+    if (w == nullptr) return "none";
+    if (w->callback() == dialogWidgetChanged && w->user_data() != nullptr)
+        return "control " + std::to_string(static_cast<const WidgetTag*>(w->user_data())->id);
+    const Fl_Window* top = w->as_window() != nullptr ? w->as_window() : w->window();
+    return std::string("widget of '") + (top != nullptr && top->label() != nullptr ? top->label() : "") + "'";
+}
+
+// Every event that FLTK hands to a window, traced with the input focus
+// that it leaves (installed while the trace is on).
+int traceDispatch(int event, Fl_Window* w) {
+    Fl_Widget* before = Fl::focus();
+    if (event != FL_MOVE && event != FL_DRAG && event != FL_ENTER && event != FL_LEAVE && event != FL_NO_EVENT) {
+        trace([&] {
+            std::string s = std::string("event ") + (event >= 0 && event <= FL_FULLSCREEN ? fl_eventnames[event] : "?") +
+                            " in '" + (w != nullptr && w->label() != nullptr ? w->label() : "") + "'";
+            if (event == FL_PUSH || event == FL_RELEASE)
+                s += " at " + std::to_string(Fl::event_x()) + "," + std::to_string(Fl::event_y());
+            if (event == FL_KEYDOWN || event == FL_KEYUP || event == FL_SHORTCUT) s += " key " + std::to_string(Fl::event_key());
+            return s;
+        });
+    }
+    const int handled = Fl::handle_(event, w);
+    if (Fl::focus() != before) trace([&] { return "focus " + widgetName(before) + " -> " + widgetName(Fl::focus()); });
+    return handled;
+}
+
 void pushAction(DialogWidgets& d, const Dialog::Action& a) {
     {
         std::lock_guard lock(d.mutex);
         d.actions.push_back(a);
     }
     d.cv.notify_all();
+    stageReached(DialogStage::Queued, a);
 }
 
 void dialogWidgetChanged(Fl_Widget* widget, void* data) {
@@ -668,52 +784,112 @@ void dialogClosed(Fl_Widget*, void* data) {
     pushAction(*static_cast<DialogWidgets*>(data), a);
 }
 
-// Shows the dialog's values in its widgets, all but the one control whose
-// user action is being applied.
+// The values the user's action has put into its widget (what it shows
+// now as far as the program's thread can know), taken the same way as the
+// dialog takes them.
+void userShown(DialogWidgets& d, const Dialog::Action& a) {
+    const auto it = d.shown.find(a.control);
+    if (it == d.shown.end()) return;
+    Dialog::Control& s = it->second;
+    switch (a.kind) {
+        case Dialog::Action::Text:
+            s.text = a.text;
+            break;
+        case Dialog::Action::Check:
+            s.checked = a.checked;
+            break;
+        case Dialog::Action::Select:
+            std::fill(s.selected.begin(), s.selected.end(), false);
+            for (int32_t index : a.selection) {
+                if (index < 1 || static_cast<size_t>(index) > s.selected.size()) continue;
+                s.selected[static_cast<size_t>(index - 1)] = true;
+                if (s.layout.kind != ControlKind::MultiList) break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Shows in the widgets what the program has changed in the dialog's values
+// since they were last shown, all but the one control whose text action is
+// being applied. A widget whose values the program left as they were keeps
+// what it shows: the user may have acted there a moment ago, and that
+// action may not have been taken yet (a list line pressed, its release and
+// selection still on the way while the field left before it is being
+// applied; a text typed on), so values of an earlier moment would wipe it.
 void showValues(const Dialog& dialog, DialogWidgets& d, int32_t skip) {
     for (const auto& c : dialog.controls()) {
         const auto it = d.controls.find(c.layout.id);
         if (it == d.controls.end() || c.layout.id == skip) continue;
         Fl_Widget* w = it->second;
-        if (c.enabled) {
-            w->activate();
-        } else {
-            w->deactivate();
+        const auto [was, fresh] = d.shown.try_emplace(c.layout.id, c);
+        const Dialog::Control& s = was->second;
+        if (fresh || c.enabled != s.enabled) {
+            if (c.enabled) {
+                w->activate();
+            } else {
+                w->deactivate();
+            }
         }
         switch (c.layout.kind) {
             case ControlKind::Edit:
+                if (!fresh && c.text == s.text) break;
+                trace([&] { return "show " + std::to_string(c.layout.id) + " '" + c.text + "'"; });
                 static_cast<Fl_Input*>(w)->value(c.text.c_str());
                 break;
             case ControlKind::Combo: {
                 auto* combo = static_cast<Fl_Input_Choice*>(w);
-                combo->clear();
-                for (const auto& item : c.items) combo->add(item.c_str());
-                combo->value(c.text.c_str());
+                if (fresh || c.items != s.items) {
+                    combo->clear();
+                    for (const auto& item : c.items) combo->add(item.c_str());
+                    combo->value(c.text.c_str());
+                } else if (c.text != s.text) {
+                    combo->value(c.text.c_str());
+                }
                 break;
             }
             case ControlKind::CheckBox:
             case ControlKind::Radio:
-                static_cast<Fl_Button*>(w)->value(c.checked ? 1 : 0);
+                if (fresh || c.checked != s.checked) static_cast<Fl_Button*>(w)->value(c.checked ? 1 : 0);
                 break;
             case ControlKind::List:
             case ControlKind::MultiList: {
                 auto* b = static_cast<Fl_Browser*>(w);
-                b->clear();
-                for (const auto& item : c.items) b->add(item.c_str());
+                const bool items = fresh || c.items != s.items;
+                if (!items && c.selected == s.selected) break;
+                trace([&] {
+                    std::string l = std::string(items ? "refill " : "select ") + std::to_string(c.layout.id) + " (" +
+                                    std::to_string(c.items.size()) + " items), selected [";
+                    for (size_t k = 0; k < c.selected.size(); ++k)
+                        if (c.selected[k]) l += " " + std::to_string(k + 1);
+                    l += " ], shown [";
+                    for (int k = 1; k <= b->size(); ++k)
+                        if (b->selected(k)) l += " " + std::to_string(k);
+                    return l + " ]";
+                });
+                if (items) {
+                    b->clear();
+                    for (const auto& item : c.items) b->add(item.c_str());
+                } else {
+                    b->deselect();
+                }
                 for (size_t k = 0; k < c.selected.size(); ++k)
                     if (c.selected[k]) b->select(static_cast<int>(k + 1));
                 break;
             }
             default:
-                w->copy_label(c.text.c_str());
+                if (fresh || c.text != s.text) w->copy_label(c.text.c_str());
                 break;
         }
+        was->second = c;
     }
 }
 
 }  // namespace
 
 void FltkWindow::openDialog(Dialog& dialog) {
+    trace([&] { return "open dialog '" + dialog.caption() + "'"; });
     auto* d = new DialogWidgets();
     dialog.backendData = d;
     call([&] {
@@ -793,11 +969,14 @@ bool FltkWindow::nextDialogAction(Dialog& dialog) {
         a = d->actions.front();
         d->actions.pop_front();
     }
+    stageReached(DialogStage::Taken, a);
+    userShown(*d, a);
     d->lastSource = a.kind == Dialog::Action::Text ? a.control : 0;
     dialog.userAction(a);
     // What the action changed in other controls (radio buttons, say).
     dialogChanged(dialog);
     d->lastSource = 0;
+    stageReached(DialogStage::Shown, a);
     return true;
 }
 
@@ -810,6 +989,7 @@ void FltkWindow::dialogChanged(Dialog& dialog) {
 void FltkWindow::closeDialog(Dialog& dialog) {
     auto* d = static_cast<DialogWidgets*>(dialog.backendData);
     if (d == nullptr) return;
+    trace([&] { return "close dialog '" + dialog.caption() + "' (" + std::to_string(d->actions.size()) + " actions left)"; });
     {
         std::lock_guard lock(dialogMutex_);
         dialog_ = nullptr;
@@ -844,7 +1024,14 @@ static int connectionLost(Display*) {
     std::_Exit(1);
 }
 
+void setDialogStageHook(std::function<void(DialogStage, const Dialog::Action&)> hook) {
+    std::lock_guard lock(g_hookMutex);
+    g_stageHook = std::move(hook);
+}
+
 int runInWindow(const std::function<int()>& program) {
+    WindowTrace::threadName = "window";
+    if (WindowTrace::get().on()) Fl::event_dispatch(traceDispatch);
     Fl::lock();
     Fl::visual(FL_RGB);
     auto window = std::make_unique<FltkWindow>();
@@ -855,6 +1042,7 @@ int runInWindow(const std::function<int()>& program) {
     g_shown = true;
     int result = 0;
     std::thread worker([&] {
+        WindowTrace::threadName = "program";
         result = program();
         window->programEnded();
     });
@@ -866,6 +1054,7 @@ int runInWindow(const std::function<int()>& program) {
     g_window = nullptr;
     window.reset();
     Fl::flush();
+    Fl::event_dispatch(nullptr);
     Fl::unlock();
     return result;
 }

@@ -15,10 +15,20 @@
 // bar is that frame's size, so the graphics window holds the same pixels as
 // the headless backend's. Each menu title opens with Alt and its first
 // letter.
+//
+// When the environment variable TALVERON_WINDOW_TRACE names a file, the
+// window appends to it a line for every event a window gets, every change
+// of the input focus, every action of a dialog queued, taken and applied,
+// every widget the program's values are shown in, and every dialog and box
+// opened or closed: the microseconds since the window opened, the process,
+// the thread (window or program) and what happened. Without the variable nothing is
+// written.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+
+#include "plt_dialog.h"
 
 namespace PLATFORM {
 
@@ -35,5 +45,14 @@ bool displayAvailable();
 int runInWindow(const std::function<int()>& program);
 // True while runInWindow shows the window.
 bool windowShown();
+
+// Where an action of an open dialog stands: queued by the window's thread
+// from a widget's event, taken by the program's thread to be applied, or
+// applied with what it changed shown in the widgets.
+enum class DialogStage { Queued, Taken, Shown };
+// A routine called at each stage of every dialog action (in the thread
+// that reached it), or none (the default); tests hold a thread there to
+// bring about an order of events that a loaded machine gives by chance.
+void setDialogStageHook(std::function<void(DialogStage, const Dialog::Action&)> hook);
 
 }  // namespace PLATFORM

@@ -162,7 +162,10 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
             CATERR(routine);
             return false;
         }
-        if (ztext.size() >= 2 && ztext[0] == '\x1B' && ztext[1] == 'z') {
+        // The Z frame is marked by its text or, as in the hydrograph sheets,
+        // by the axis layer it lies in.
+        const bool zLayer = FIXEDTEXT::trimRight(TLV::BLOCK.layer) == "\x1Bz";
+        if ((ztext.size() >= 2 && ztext[0] == '\x1B' && ztext[1] == 'z') || zLayer) {
             for (int32_t k = 0; k < std::min(zAxis.np, 5); ++k) {
                 z0 = std::min(z0, block.y[static_cast<size_t>(k)]);
                 z1 = std::max(z1, block.y[static_cast<size_t>(k)]);

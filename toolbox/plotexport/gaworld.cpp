@@ -28,8 +28,9 @@ void objectExport(const ExportBlock& block, bool time, int32_t& status) {
     a.xstep = 0.0f;
     const bool yBlank = FIXEDTEXT::isBlank(head.yTitle), zBlank = FIXEDTEXT::isBlank(head.zTitle);
     // A time graph of volumes (m{3}) without a second axis is asked on the
-    // Z axis.
-    if (time && !yBlank && zBlank && head.yTitle.find("m{3}") != std::string::npos) {
+    // Z axis; a flow (m{3}/d, m{3}/s) is no volume and keeps its axis.
+    const size_t volume = head.yTitle.find("m{3}");
+    if (time && !yBlank && zBlank && volume != std::string::npos && head.yTitle.compare(volume, 5, "m{3}/") != 0) {
         a.zmin = a.ymin, a.zmax = a.ymax, a.zstep = a.ystep;
         a.ymin = a.ymax = -1.0e38f;
     }

@@ -92,6 +92,11 @@ void useToolboxTables() {
     DBASE::useDialect({askInUse});
 }
 
+void DBWRITS(int32_t mode, std::string_view text, int32_t& status) {
+    DBASE::DBWRITS(mode, text, status);
+    if (status != 0) DBASE::DBDISCARD();
+}
+
 void DBREADER(int32_t record, int32_t n, int32_t& status) {
     status = 0;
     BAD_RECORD = 0;

@@ -16,7 +16,8 @@
 //    name, converts as the field routines do, stops at the first field that
 //    is not a number, and checks the required entries at every record;
 //  - its field routines report through a logical error flag, and DBINT2
-//    gives a 16-bit integer.
+//    gives a 16-bit integer;
+//  - a table whose writing fails is given up by DBWRITS itself.
 #pragma once
 
 #include <array>
@@ -53,7 +54,12 @@ using DBASE::DBREAD;
 using DBASE::DBREADL;
 using DBASE::DBUPDATL;
 using DBASE::DBWRIT;
-using DBASE::DBWRITS;
+
+// DBWRITS of the engine, and after a failed write (its message shown, the
+// status above 0) the table is given up at once: the table of its name stays
+// as it was, no part of the new one is left, and the next table can be
+// opened. A caller only adds itself to the traceback.
+void DBWRITS(int32_t mode, std::string_view text, int32_t& status);
 
 // Opens tables the tool box's way from now on (the in-use question); the
 // engine's layer returns to its own way when it is reset.

@@ -9,8 +9,13 @@
 // Beside it, a plain marching-squares pass over the same grid lines and the
 // same 20 levels (the heads at the grid nodes, for each level and grid cell
 // the corners' sides of the level and the one or two segments through the
-// cell, kept in memory) is timed: plain_ns/node is its time per node,
-// ratio_to_plain the job's time over it.
+// cell, each crossing linear between the corners, kept in memory) is timed
+// in rounds of one job and one pass in turn, each by the processor time of
+// its thread (on a shared machine the time it waits for its core does not
+// count, its slowing by the other work does): ratio_to_plain is the median
+// of the rounds' ratios of the job's time over the pass's, best_ratio the
+// ratio of the best times of both, best_ns/node and plain_ns/node the best
+// times per node (ns/node the wall time of the benchmark's iterations).
 //
 // The heads are a smooth field with a cone (a pumping well's drawdown) on a
 // regional slope, so the lines are long, curved and closed around the well.
@@ -27,6 +32,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "area.h"
 #include "console_capture.h"
@@ -181,26 +188,41 @@ void marchingSquares(std::span<const double> gx, std::span<const double> gy, std
     }
 }
 
-// The seconds of one plain pass over the job's grid lines and levels (the
-// best of passes over at least 0.2 s).
-double plainPass(std::span<const double> gx, std::span<const double> gy, double& segmentCount) {
-    std::vector<float> z(gx.size() * gy.size());
-    for (size_t j = 0; j < gy.size(); ++j)
-        for (size_t i = 0; i < gx.size(); ++i) z[j * gx.size() + i] = static_cast<float>(head(gx[i], gy[j]));
-    std::vector<float> levels;
-    for (int k = 0; k < 20; ++k) levels.push_back(94.0f + 0.3f * static_cast<float>(k));
-    std::vector<float> segments;
-    double best = 1e30, total = 0.0;
-    do {
-        const auto start = std::chrono::steady_clock::now();
-        marchingSquares(gx, gy, z, levels, segments);
-        benchmark::DoNotOptimize(segments.data());
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::min(best, t);
-        total += t;
-    } while (total < 0.2);
-    segmentCount = static_cast<double>(segments.size() / 4);
-    return best;
+// The processor seconds of the calling thread: on a shared machine the
+// time a job or a pass is kept from its core does not count.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The plain pass over the grid lines of a job and the 20 levels, with the
+// heads at its nodes.
+class PlainPass {
+  public:
+    PlainPass(std::span<const double> gx, std::span<const double> gy)
+        : gx_(gx.begin(), gx.end()), gy_(gy.begin(), gy.end()), z_(gx.size() * gy.size()) {
+        for (size_t j = 0; j < gy.size(); ++j)
+            for (size_t i = 0; i < gx.size(); ++i) z_[j * gx.size() + i] = static_cast<float>(head(gx[i], gy[j]));
+        for (int k = 0; k < 20; ++k) levels_.push_back(94.0f + 0.3f * static_cast<float>(k));
+    }
+    // The seconds of one pass (processor time of the thread).
+    double once() {
+        const double start = threadSeconds();
+        marchingSquares(gx_, gy_, z_, levels_, segments_);
+        benchmark::DoNotOptimize(segments_.data());
+        return threadSeconds() - start;
+    }
+    double segments() const { return static_cast<double>(segments_.size() / 4); }
+
+  private:
+    std::vector<double> gx_, gy_;
+    std::vector<float> z_, levels_, segments_;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
 void BM_ContourLayer(benchmark::State& state) {
@@ -210,24 +232,40 @@ void BM_ContourLayer(benchmark::State& state) {
         state.SkipWithError("the model could not be set up");
         return;
     }
-    int64_t nodes = 0, jobs = 0;
-    double jobSeconds = 0.0;
+    int64_t nodes = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         nodes = layer.contour();
-        jobSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++jobs;
         if (nodes <= 0) {
             state.SkipWithError("the contour job failed");
             return;
         }
     }
-    double segments = 0.0;
-    const double plain = plainPass(layer.gridX(), layer.gridY(), segments);
+    // Rounds of one job and one plain pass in turn (a shared machine's
+    // speed drifts less within a round than over the run): the ratio of
+    // each round, and the best time of each side.
+    PlainPass plain(layer.gridX(), layer.gridY());
+    plain.once();
+    std::vector<double> ratios;
+    double bestJob = 1e30, bestPlain = 1e30;
+    const int rounds = m >= 1000 ? 3 : 9;
+    for (int r = 0; r < rounds; ++r) {
+        const double start = threadSeconds();
+        if (layer.contour() <= 0) {
+            state.SkipWithError("the contour job failed");
+            return;
+        }
+        const double job = threadSeconds() - start;
+        const double pass = plain.once();
+        ratios.push_back(job / pass);
+        bestJob = std::min(bestJob, job);
+        bestPlain = std::min(bestPlain, pass);
+    }
     state.counters["nodes"] = static_cast<double>(nodes);
-    state.counters["plain_ns/node"] = 1e9 * plain / static_cast<double>(nodes);
-    state.counters["plain_segments"] = segments;
-    state.counters["ratio_to_plain"] = jobSeconds / static_cast<double>(jobs) / plain;
+    state.counters["best_ns/node"] = 1e9 * bestJob / static_cast<double>(nodes);
+    state.counters["plain_ns/node"] = 1e9 * bestPlain / static_cast<double>(nodes);
+    state.counters["plain_segments"] = plain.segments();
+    state.counters["ratio_to_plain"] = median(ratios);
+    state.counters["best_ratio"] = bestJob / bestPlain;
     // The figures of a shared machine are read with its load.
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];

@@ -60,6 +60,20 @@
 // slower), beside their aim of 1 s together and the plain read of the
 // model's tables. In the one-core mode it runs pinned as the whole runs.
 //
+// The model of one steady solve (BM_SteadyRun): the same grid,
+// conductivities, recharge, wells and fixed heads with the model lowered
+// below every head and without storage, run over two hours (one step, its
+// coarse and fine pass), as the field's reference engine solves it in one
+// flow step. The run with the conjugate gradients (at the coarsest accuracy
+// of the list within 1e-5 m of a multigrid reference) on all the CPUs of
+// the benchmark's affinity and pinned to one, in turn for three rounds,
+// each with the load average after it: the median run of each is shown
+// phase by phase (wall time) beside its bound (the plain read of the
+// tables, an iteration's bytes at the triad rate of as many threads, the
+// plain write of the files), and against the reference engine's 8 s on one
+// core (the lower of its 8 to 12 s): at most 0.6 of it on one core, at most
+// a quarter on the CPUs of the affinity (`taskset -c 8-15`: 8 CPUs).
+//
 // A single steady solve of a linear model (BM_SingleSolve): the 7-point
 // system of 100 x 100 x 100 cubes of the solver benchmark (no wells, no
 // recharge, fixed heads on two faces), solved once from a cold start by the
@@ -92,6 +106,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "amgclsolv.h"
@@ -111,6 +126,8 @@ constexpr int kCells = 100;  // columns, rows and layers
 constexpr double kWidth = 50.0;
 constexpr double kLayerThickness = 2.0;
 constexpr double kTop = 30.0;
+// The top of the model of one steady solve: below every head.
+constexpr double kSingleTop = 20.0;
 constexpr int kMemoryMegabytes = 1800;
 constexpr long kMemoryLimitKilobytes = 2L * 1024 * 1024;
 constexpr double kAccuracy = 1e-5;
@@ -151,14 +168,24 @@ const std::vector<Run> kConjugateGradients = {{"conjugate gradients", false, "1"
 const std::vector<Run> kMultigrid = {{"multigrid", true, "5", "-4", true}, {"multigrid", true, "5", "-5", true},
                                      {"multigrid", true, "5", "-6", true}};
 
-bool writeControl(const fs::path& data, const Run& run) {
-    std::vector<Row> rows = {
-        {"#run", "", "", "", "", "", "", "answer every question"},
-        {"#statio", "", "", "", "", "", "", "steady run"},
-        {"#time-unit", "", "", "calendar", "", "", "", "times as dates"},
-        {"#beginn", "j", "20200101", "", "", "", "", ""},
-        {"#end", "", "20201231", "", "", "", "", ""},
-        {"#save", "", "20201231", "", "", "", "", "the heads at the end"},
+// The control data set of a run; single: the model of one steady solve,
+// whose run of two hours is one step (the first step of a steady run is
+// at most 8640 s long).
+bool writeControl(const fs::path& data, const Run& run, bool single = false) {
+    std::vector<Row> rows = {{"#run", "", "", "", "", "", "", "answer every question"},
+                             {"#statio", "", "", "", "", "", "", "steady run"}};
+    if (single) {
+        rows.insert(rows.end(), {{"#time-unit", "", "", "h", "", "", "", "times in hours"},
+                                 {"#beginn", "", "", "", "", "0", "", ""},
+                                 {"#end", "", "", "", "", "2", "", "one step"},
+                                 {"#save", "", "", "", "", "2", "", "the heads at the end"}});
+    } else {
+        rows.insert(rows.end(), {{"#time-unit", "", "", "calendar", "", "", "", "times as dates"},
+                                 {"#beginn", "j", "20200101", "", "", "", "", ""},
+                                 {"#end", "", "20201231", "", "", "", "", ""},
+                                 {"#save", "", "20201231", "", "", "", "", "the heads at the end"}});
+    }
+    rows.insert(rows.end(), {
         {"#q-unit", "", "", "m3/d", "", "", "", "flows in m3 per day"},
         {"#iterat", "", "", "", "2000", "", "", "iteration limit"},
         {"#epsg", "", "", "", "", "1", "-3", "accuracy 0.001"},
@@ -167,20 +194,23 @@ bool writeControl(const fs::path& data, const Run& run) {
         {"#dimens", "", "", "", "", "", "", "spacing from largpar0.dbf"},
         {"#rast-d", "r", "", "", "", "", "", "fixed heads and wells"},
         {"#rabe-d", "r", "", "", "", "", "", "their values"},
-    };
+    });
     if (run.tables) rows.push_back({"#rmaske", "r", "", "", "", "", "", "largrmas.dbf: the element tables"});
     if (run.multigrid) rows.push_back({"#amgcl", "", "", "", "", "", "", "multigrid solver"});
     return writeTable(data / "large.dbf", controlFields(), rows);
 }
 
-// The model's tables (all but the control data set) in the project folder.
-bool writeModel(const fs::path& project) {
+// The model's tables (all but the control data set) in the project folder:
+// the model of the many solves, or (single) the same grid, conductivities,
+// recharge, wells and fixed heads lowered by 10 m below every head and
+// without storage, which the engine solves in one steady step.
+bool writeModel(const fs::path& project, bool single = false) {
     const fs::path data = project / "talveron" / "large" / "data";
     bool ok = writeProjectFiles(project, "large", kMemoryMegabytes);
     ok = ok && writeParameterTable(data / "largpar0.dbf", "0", kCells, kCells, kCells, 4500000.0, 5600000.0,
-                                   kWidth, [](int is, int jz, int mg) {
+                                   kWidth, [single](int is, int jz, int mg) {
                                        Cell c;
-                                       c.bottom = kTop - kLayerThickness * mg;
+                                       c.bottom = (single ? kSingleTop : kTop) - kLayerThickness * mg;
                                        c.thickness = kLayerThickness;
                                        // 1e-6 to 1e-4 m/s, finer layers every tenth layer.
                                        const double s = scatter(is, jz, mg);
@@ -191,8 +221,8 @@ bool writeModel(const fs::path& project) {
                                        c.balance = "all";
                                        c.ne = 0.2;
                                        c.ns = 0.15;
-                                       c.s0 = 1.0;
-                                       c.s0Exponent = -4;
+                                       c.s0 = single ? 0.0 : 1.0;
+                                       c.s0Exponent = single ? 0 : -4;
                                        return c;
                                    });
     // Fixed heads on both edges in every layer but the lowest (a boundary
@@ -206,23 +236,30 @@ bool writeModel(const fs::path& project) {
             for (const auto& [name, is, head] : {std::tuple{"wst", 1, "26.0"}, std::tuple{"ost", kCells, "24.0"}}) {
                 nodes.push_back({name, "", std::to_string(is), std::to_string(jz), std::to_string(mg), "1", "h", "k",
                                  "", "", "", "", "", "", "", "", "", "", "fixed head"});
-                values.push_back({name, "", std::to_string(is), std::to_string(jz), std::to_string(mg), "20200101",
-                                  "", "", head, ""});
+                values.push_back({name, "", std::to_string(is), std::to_string(jz), std::to_string(mg),
+                                  single ? "0" : "20200101", "", "", head, ""});
             }
         }
     }
     for (const auto& w : wells) {
         nodes.push_back({"brn", "", std::to_string(w[0]), std::to_string(w[1]), "0", "b", "q", "k", "", "", "", "",
                          "", "1", "-4", "0.15", "1", "", "well"});
-        values.push_back({"brn", "", std::to_string(w[0]), std::to_string(w[1]), "", "20200101", "1", "q",
-                          "-500", "500 m3/d"});
+        values.push_back({"brn", "", std::to_string(w[0]), std::to_string(w[1]), "", single ? "0" : "20200101", "1",
+                          "q", "-500", "500 m3/d"});
     }
     ok = ok && writeTable(data / "largrast.dbf", boundaryNodeFields(), nodes);
-    ok = ok && writeTable(data / "largrabe.dbf", boundaryValueFields(), values);
+    // Times in hours in the model of one solve: its tables have a time column
+    // instead of the date.
+    std::vector<Field> valueFields = boundaryValueFields();
+    if (single)
+        for (Field& f : valueFields)
+            if (f.name == std::string("DATUM")) f = {"ZEIT", 'N', 8, 2};
+    ok = ok && writeTable(data / "largrabe.dbf", valueFields, values);
     // The element tables at the end of the run.
     ok = ok && writeTable(data / "largrmas.dbf",
-                          {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
-                          {{"20201231", "1", "1", "end of the run"}});
+                          {single ? Field{"ZEIT", 'N', 8, 2} : Field{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0},
+                           {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
+                          {{single ? "2" : "20201231", "1", "1", "end of the run"}});
     return ok;
 }
 
@@ -232,6 +269,17 @@ const fs::path& project() {
         const fs::path p = fs::temp_directory_path() / "veldra_large_model";
         fs::remove_all(p);
         if (!writeModel(p)) std::fprintf(stderr, "the model's tables could not be written\n");
+        return p;
+    }();
+    return folder;
+}
+
+// The project of the model of one steady solve, written on first use.
+const fs::path& singleProject() {
+    static const fs::path folder = [] {
+        const fs::path p = fs::temp_directory_path() / "veldra_large_single";
+        fs::remove_all(p);
+        if (!writeModel(p, true)) std::fprintf(stderr, "the model's tables could not be written\n");
         return p;
     }();
     return folder;
@@ -314,12 +362,12 @@ struct Outcome {
     std::vector<float> heads;
 };
 
-Outcome runModel(const Run& run, const fs::path& p = project()) {
+Outcome runModel(const Run& run, const fs::path& p = project(), bool single = false) {
     Outcome o;
     fs::remove_all(p / "result");
     fs::remove_all(p / "save");
     fs::remove(p / "protokol.txt");
-    if (!writeControl(p / "talveron" / "large" / "data", run)) {
+    if (!writeControl(p / "talveron" / "large" / "data", run, single)) {
         o.error = "the control data set could not be written";
         return o;
     }
@@ -357,11 +405,11 @@ double largestDifference(const std::vector<float>& a, const std::vector<float>& 
 // The first run of the list whose heads are all within 1e-5 m of the
 // reference (the last one when none is), with the largest difference.
 Outcome atAccuracy(const std::vector<Run>& runs, const Outcome& ref, Run& chosen, double& accuracy,
-                   const fs::path& p = project()) {
+                   const fs::path& p = project(), bool single = false) {
     Outcome o;
     for (const Run& run : runs) {
         chosen = run;
-        o = runModel(run, p);
+        o = runModel(run, p, single);
         if (!o.ok) return o;
         accuracy = largestDifference(o.heads, ref.heads);
         std::printf("%s, accuracy %se%s m: largest head difference from the reference %.2e m\n", run.name,
@@ -716,7 +764,7 @@ void BM_WholeRuns(benchmark::State& state) {
 
 // Runs under the given CPUs (nullptr: the affinity the benchmark started
 // with) and restores the affinity after the run.
-Outcome runOn(const Run& run, const fs::path& p, const cpu_set_t* cpus) {
+Outcome runOn(const Run& run, const fs::path& p, const cpu_set_t* cpus, bool single = false) {
     cpu_set_t before;
     CPU_ZERO(&before);
     const bool saved = sched_getaffinity(0, sizeof before, &before) == 0;
@@ -725,7 +773,7 @@ Outcome runOn(const Run& run, const fs::path& p, const cpu_set_t* cpus) {
         o.error = std::string("the run could not be pinned: ") + std::strerror(errno);
         return o;
     }
-    Outcome o = runModel(run, p);
+    Outcome o = runModel(run, p, single);
     if (cpus != nullptr) sched_setaffinity(0, sizeof before, &before);
     return o;
 }
@@ -791,6 +839,174 @@ void BM_RunOnCores(benchmark::State& state) {
         state.counters["one_cpu_s"] = alone.wall;
         state.counters["speedup"] = alone.wall / cores.wall;
         state.counters["load"] = load[0];
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The model of one steady solve: whole runs on the CPUs of the affinity and
+// pinned to one, beside the field's reference engine.
+
+// The reference engine of the field on this model on one core: 8 to 12 s;
+// the lower figure counts.
+constexpr double kReferenceEngineSeconds = 8.0;
+constexpr double kOneCoreAim = 0.6, kAllCoresAim = 0.25;
+
+// The load average of the last minute.
+double loadNow() {
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0.0;
+}
+
+// The bytes per second of the triad of streamRate on as many threads, each
+// on its share of the arrays (written first by the thread that uses it),
+// the best of three.
+double streamRate(int threads) {
+    if (threads <= 1) return streamRate();
+    const size_t elements = size_t{1} << 24;
+    std::vector<double> x(elements), y(elements), z(elements);
+    const auto share = [&](int t, auto&& body) {
+        const size_t begin = elements * static_cast<size_t>(t) / static_cast<size_t>(threads);
+        const size_t end = elements * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+        body(begin, end);
+    };
+    const auto onAll = [&](auto&& body) {
+        std::vector<std::thread> team;
+        for (int t = 1; t < threads; ++t) team.emplace_back([&, t] { share(t, body); });
+        share(0, body);
+        for (std::thread& member : team) member.join();
+    };
+    onAll([&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) x[e] = 0.0, y[e] = 1.0, z[e] = 2.0;
+    });
+    double best = 1e30;
+    for (int pass = 0; pass < 3; ++pass) {
+        const double scalar = 1.0 + 0.5 * pass;
+        const auto start = std::chrono::steady_clock::now();
+        onAll([&](size_t begin, size_t end) {
+            for (size_t e = begin; e < end; ++e) x[e] = y[e] + scalar * z[e];
+        });
+        benchmark::DoNotOptimize(x.data());
+        best = std::min(best, secondsSince(start));
+    }
+    return 24.0 * static_cast<double>(elements) / best;
+}
+
+// A whole run of the model of one solve, with the load it ran under.
+struct SteadyRun {
+    Outcome outcome;
+    double load = 0.0;
+};
+
+// Prints a run's phases (wall time of the engine's clock table) beside
+// their bounds and the run against the reference engine; its wall time.
+double reportSteady(const char* where, const SteadyRun& r, const Bounds& b, double rate, int threads,
+                    double aim) {
+    const Outcome& o = r.outcome;
+    const auto time = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).wall : 0.0; };
+    const auto calls = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).calls : 0; };
+    const double whole = wallTime(o), input = time("subinp"), build = time("subbld"), solver = time("linucg"),
+                 output = time("output");
+    const double cells = static_cast<double>(kCells) * kCells * kCells;
+    const double connections = 3.0 * kCells * kCells * (kCells - 1);
+    const double iterationBytes = 148.0 * cells + 36.0 * connections;
+    const double iterationBound = iterationBytes / rate;
+    std::printf("\n%s (load average %.1f):\n%s", where, r.load, o.table.c_str());
+    std::printf("  whole run %.2f s: %.2f times the reference engine's %.0f s on one core (at most %.2f: %s)\n",
+                whole, whole / kReferenceEngineSeconds, kReferenceEngineSeconds, aim,
+                whole <= aim * kReferenceEngineSeconds ? "yes" : "NO");
+    std::printf("  input %.2f s and build %.2f s against a plain read of the tables, %.0f MB, %.3f s\n", input,
+                build, b.inputBytes / 1e6, b.inputRead);
+    std::printf("  solver %.2f s in %lld solves; the %.0f MB an iteration must move take %.2f ms at the triad "
+                "rate of %d thread(s), %.1f GB/s: the solves take the time of %.0f iterations' bytes\n",
+                solver, static_cast<long long>(calls("linucg")), iterationBytes / 1e6, 1e3 * iterationBound,
+                threads, rate / 1e9, solver / iterationBound);
+    std::printf("  output %.2f s (waits for the disk %.2f s) against a plain write of its files, %.0f MB, %.2f s\n",
+                output, time("disksync"), b.outputBytes / 1e6, b.outputWrite);
+    std::printf("  all else %.2f s\n", whole - input - build - solver - output);
+    return whole;
+}
+
+// The whole run of the model of one steady solve with the conjugate
+// gradients (at the coarsest accuracy of the list that brings every head
+// within 1e-5 m of the multigrid reference) on all the CPUs of the
+// benchmark's affinity and pinned to its first CPU, in turn for three
+// rounds: the run of the median time of each is shown phase by phase
+// beside the bounds, and both against the reference engine's time on one
+// core. The heads of all runs must be the same to the last bit.
+void BM_SteadyRun(benchmark::State& state) {
+    const fs::path& p = singleProject();
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    if (sched_getaffinity(0, sizeof all, &all) != 0) {
+        state.SkipWithError("the CPU affinity could not be read");
+        return;
+    }
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    const int cpus = CPU_COUNT(&all);
+    for (auto _ : state) {
+        const Outcome ref = runModel(kReference, p, true);
+        if (!ref.ok) {
+            state.SkipWithError(("the reference run failed: " + ref.error).c_str());
+            return;
+        }
+        Run cgRun = kConjugateGradients.front();
+        double accuracy = 0.0;
+        const Outcome chosen = atAccuracy(kConjugateGradients, ref, cgRun, accuracy, p, true);
+        if (!chosen.ok) {
+            state.SkipWithError(chosen.error.c_str());
+            return;
+        }
+        constexpr int kRounds = 3;
+        std::vector<SteadyRun> many, single;
+        bool sameHeads = true;
+        for (int round = 0; round < kRounds; ++round) {
+            for (const bool alone : {false, true}) {
+                SteadyRun r{runOn(cgRun, p, alone ? &one : nullptr, true), 0.0};
+                r.load = loadNow();
+                if (!r.outcome.ok) {
+                    state.SkipWithError(r.outcome.error.c_str());
+                    return;
+                }
+                accuracy = std::max(accuracy, largestDifference(r.outcome.heads, ref.heads));
+                sameHeads = sameHeads && r.outcome.heads == chosen.heads;
+                std::printf("round %d, %s: %.2f s at a load average of %.1f\n", round + 1,
+                            alone ? "one CPU" : "all CPUs", wallTime(r.outcome), r.load);
+                (alone ? single : many).push_back(std::move(r));
+            }
+        }
+        const auto median = [](std::vector<SteadyRun>& runs) -> const SteadyRun& {
+            std::sort(runs.begin(), runs.end(),
+                      [](const SteadyRun& a, const SteadyRun& b) { return wallTime(a.outcome) < wallTime(b.outcome); });
+            return runs[runs.size() / 2];
+        };
+        const SteadyRun& manyRun = median(many);
+        const SteadyRun& singleRun = median(single);
+        const Bounds bounds = measureBounds(p);
+        const double rateOne = streamRate(), rateAll = streamRate(cpus);
+        std::printf("\nThe model of one steady solve, 1,000,000 volumes, conjugate gradients at %se%s m "
+                    "(heads within %.2e m of the reference, within 1e-5 m: %s), the median of %d rounds\n",
+                    cgRun.mantissa, cgRun.exponent, accuracy, accuracy <= kAccuracy ? "yes" : "NO", kRounds);
+        char where[96];
+        std::snprintf(where, sizeof where, "On the %d CPUs of the affinity", cpus);
+        const double allSeconds = reportSteady(where, manyRun, bounds, rateAll, cpus, kAllCoresAim);
+        std::snprintf(where, sizeof where, "Pinned to one CPU (CPU %d)", first);
+        const double oneSeconds = reportSteady(where, singleRun, bounds, rateOne, 1, kOneCoreAim);
+        std::printf("\nOne steady solve: %.2f s on %d CPUs (%.2f of the reference engine), %.2f s on one "
+                    "(%.2f of it): %.2f times as fast; heads the same to the last bit in every run: %s; "
+                    "load average %.1f\n\n",
+                    allSeconds, cpus, allSeconds / kReferenceEngineSeconds, oneSeconds,
+                    oneSeconds / kReferenceEngineSeconds, oneSeconds / allSeconds, sameHeads ? "yes" : "NO",
+                    loadNow());
+        state.SetIterationTime(allSeconds);
+        state.counters["cpus"] = cpus;
+        state.counters["all_cpus_s"] = allSeconds;
+        state.counters["one_cpu_s"] = oneSeconds;
+        state.counters["all_over_reference"] = allSeconds / kReferenceEngineSeconds;
+        state.counters["one_over_reference"] = oneSeconds / kReferenceEngineSeconds;
     }
 }
 
@@ -934,4 +1150,5 @@ void BM_SingleSolve(benchmark::State& state) {
 BENCHMARK(BM_InputAndBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WholeRuns)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunOnCores)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SteadyRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SingleSolve)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

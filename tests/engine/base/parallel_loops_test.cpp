@@ -3,10 +3,14 @@
 #include "parallel.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <numeric>
 #include <thread>
@@ -151,5 +155,68 @@ TEST(Parallel, ATeamTakesEveryItemOncePerPass) {
                 ASSERT_EQ(value, expected) << members << " pass " << pass;
             }
         }
+    }
+}
+
+// A team started from what an earlier team learnt works with that many
+// members only: the others never enter a pass, the items are all taken
+// once a pass, and a team down to its caller runs the body there alone.
+TEST(Parallel, ATeamWorksWithTheMembersItSettledOn) {
+    constexpr int32_t kItems = 499, kPasses = 50;
+    struct Case {
+        int32_t members, settled;
+    };
+    for (const Case c : {Case{8, 2}, Case{8, 5}, Case{3, 1}, Case{4, 9}}) {
+        PARALLEL::Team team(c.members, PARALLEL::Team::Pace{c.members, c.settled, 64, 0});
+        const int32_t working = std::min(c.settled, c.members);
+        ASSERT_EQ(team.members(), c.members);
+        ASSERT_EQ(team.active(), working);
+        std::vector<std::atomic<int32_t>> entered(static_cast<size_t>(c.members));
+        std::vector<int32_t> taken(kItems);
+        for (int32_t pass = 0; pass < kPasses; ++pass) {
+            std::fill(taken.begin(), taken.end(), 0);
+            std::atomic<int32_t> next{0};
+            auto body = [&](int32_t member) {
+                ++entered[static_cast<size_t>(member)];
+                for (int32_t e = next.fetch_add(1); e < kItems; e = next.fetch_add(1)) ++taken[static_cast<size_t>(e)];
+            };
+            team.run(body);
+            ASSERT_EQ(taken, std::vector<int32_t>(kItems, 1)) << c.members << " " << c.settled << " pass " << pass;
+        }
+        EXPECT_EQ(entered[0].load(), kPasses);
+        for (int32_t member = working; member < c.members; ++member)
+            EXPECT_EQ(entered[static_cast<size_t>(member)].load(), 0) << c.members << " " << c.settled << " " << member;
+        EXPECT_EQ(team.pace().settled, working);
+    }
+}
+
+// The run delay is the second number of a thread's scheduler statistics;
+// a file without it, or none, gives -1, and this thread's own statistics
+// give a count.
+TEST(Parallel, RunDelayIsReadFromTheSchedulerStatistics) {
+    struct Case {
+        const char* text;
+        int64_t delay;
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "parallel_schedstat_test";
+    for (const Case& c : {Case{"162473490 403555483 4607\n", 403555483}, Case{"5 0 1\n", 0}, Case{"17\n", -1},
+                          Case{"", -1}, Case{"cpu delay\n", -1}}) {
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(PARALLEL::runDelay(fd), c.delay) << c.text;
+        // Read again from its start, as the team reads it at every check.
+        EXPECT_EQ(PARALLEL::runDelay(fd), c.delay) << c.text;
+        ::close(fd);
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(PARALLEL::runDelay(-1), -1);
+    const int own = ::open("/proc/thread-self/schedstat", O_RDONLY);
+    if (own >= 0) {
+        EXPECT_GE(PARALLEL::runDelay(own), 0);
+        ::close(own);
     }
 }

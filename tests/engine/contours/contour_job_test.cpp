@@ -46,10 +46,9 @@ TEST_F(ContourJobTest, APlaneGivesStraightLinesAtTheirAnalyticPlace) {
     std::vector<int32_t> count(levels.size(), 0);
     size_t points = 0;
     for (const ContourElement& e : lines) {
-        const auto level = std::find_if(levels.begin(), levels.end(), [&](float L) { return std::fabs(L - e.value) < 1e-5; });
-        ASSERT_NE(level, levels.end()) << "a line of the level " << e.value;
-        ++count[static_cast<size_t>(level - levels.begin())];
-        const double L = *level;
+        const int32_t level = countLineLevel(levels, e, count);
+        ASSERT_GE(level, 0) << "a line of the level " << e.value;
+        const double L = levels[static_cast<size_t>(level)];
         for (size_t k = 0; k < e.x.size(); ++k) {
             if (e.x[k] < 1000.0 || e.x[k] > 15000.0 || e.y[k] < 1000.0 || e.y[k] > 11000.0) continue;
             ++points;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "contour_fixture.h"
+#include "linucgd.h"
 
 namespace {
 
@@ -110,6 +112,117 @@ TEST_F(ContourNodesTest, TheMultigridSolverFillsLikeTheConjugateGradients) {
     const auto amg = fill(nx, ny, z, false, codes, {}, {}, 0);
     for (size_t k = 0; k < z.size(); ++k) EXPECT_NEAR(amg[k], cg[k], 2e-3) << k;
     EXPECT_EQ(amg[5], X);
+}
+
+// The gap filling's system as the whole grid: every node an equation, a
+// fixed node (value, blocked or dry) the identity with its value, the links
+// of two open nodes its connections, the links of an open node to a value
+// on its diagonal and right-hand side, solved by the conjugate gradients
+// from the values with the open nodes at the mean of the values, then
+// written back (blocked above 1.2e38, dry above 1e37, no negative value
+// where the input had none). On a grid whose straight runs do nothing
+// (no node of a local grid's code) the filling must give these nodes bit
+// for bit: values and their -0, blocked and dry nodes, open nodes cut off
+// by faults or blocked nodes, links cut by faults, uneven spacing.
+TEST_F(ContourNodesTest, TheFillingIsTheWholeGridsSolveToTheLastBit) {
+    const int32_t nx = 23, ny = 17;
+    const size_t n = static_cast<size_t>(nx * ny);
+    std::vector<double> gx(static_cast<size_t>(nx)), gy(static_cast<size_t>(ny));
+    for (int32_t i = 0; i < nx; ++i) gx[static_cast<size_t>(i)] = i * 10.0 + (i % 3) * 1.7;
+    for (int32_t j = 0; j < ny; ++j) gy[static_cast<size_t>(j)] = j * 7.5 + (j % 2) * 0.9;
+    std::vector<float> z(n, E);
+    std::vector<uint8_t> faultX(n, 0), faultY(n, 0);
+    uint32_t s = 12345u;
+    auto next = [&] {
+        s = s * 1664525u + 1013904223u;
+        return s >> 8;
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t r = next() % 20;
+        if (r < 5) z[k] = static_cast<float>(next() % 1000) / 37.0f - 3.0f;
+        if (r == 5) z[k] = -0.0f;
+        if (r == 6) z[k] = X;
+        if (r == 7) z[k] = D;
+        faultX[k] = next() % 9 == 0;
+        faultY[k] = next() % 9 == 0;
+    }
+    // An open node walled in by blocked nodes.
+    const size_t walled = 5 * static_cast<size_t>(nx) + 5;
+    z[walled] = E;
+    for (size_t k : {walled - 1, walled + 1, walled - static_cast<size_t>(nx), walled + static_cast<size_t>(nx)}) z[k] = X;
+
+    // The whole grid's system.
+    std::vector<double> d(n, 0.0), b(n, 0.0), x(n);
+    std::vector<double> g;
+    std::vector<int32_t> pairs;
+    auto isOpen = [](float v) { return v < -1e37f; };
+    auto blocked = [](float v) { return v > 1e37f; };
+    for (size_t k = 0; k < n; ++k) {
+        if (!isOpen(z[k])) {
+            d[k] = 1.0;
+            b[k] = z[k];
+        }
+    }
+    for (size_t p = 0; p < n; ++p) {
+        const size_t i = p % static_cast<size_t>(nx), j = p / static_cast<size_t>(nx);
+        for (int axis = 0; axis < 2; ++axis) {
+            if (axis == 0 ? i + 1 >= static_cast<size_t>(nx) : j + 1 >= static_cast<size_t>(ny)) continue;
+            const size_t q = axis == 0 ? p + 1 : p + static_cast<size_t>(nx);
+            const double w = axis == 0 ? 1.0 / (gx[i + 1] - gx[i]) : 1.0 / (gy[j + 1] - gy[j]);
+            if ((axis == 0 ? faultX[p] : faultY[p]) != 0 || blocked(z[p]) || blocked(z[q])) continue;
+            if (!isOpen(z[p]) && !isOpen(z[q])) continue;
+            if (!isOpen(z[p])) {
+                d[q] += w;
+                b[q] += w * z[p];
+            } else if (!isOpen(z[q])) {
+                d[p] += w;
+                b[p] += w * z[q];
+            } else {
+                pairs.push_back(static_cast<int32_t>(p + 1));
+                pairs.push_back(static_cast<int32_t>(q + 1));
+                g.push_back(w);
+            }
+        }
+    }
+    double sum = 0.0;
+    int64_t count = 0;
+    bool nonNegative = true;
+    for (size_t k = 0; k < n; ++k) {
+        if (std::fabs(z[k]) < 1e37f) {
+            sum += z[k];
+            ++count;
+            nonNegative = nonNegative && !(z[k] < 0.0f);
+        }
+    }
+    for (size_t k = 0; k < n; ++k) x[k] = isOpen(z[k]) ? sum / static_cast<double>(count) : z[k];
+    std::vector<double> work[6], c(std::max<size_t>(g.size(), 1));
+    for (auto& v : work) v.assign(n, 0.0);
+    const auto m = static_cast<int32_t>(g.size());
+    LinucgdArguments cg{d, g, pairs, b, x, work[0], work[1], work[2], work[3], work[4], work[5], c,
+                        static_cast<int32_t>(n), m};
+    cg.tolh = 1e-5f;
+    cg.maxit = 4000;
+    int32_t result = 0;
+    LINUCGD(cg, result);
+    ASSERT_EQ(result, 0);
+    ASSERT_GT(m, 20);
+
+    std::vector<int32_t> codes(n, CONTOUR::kTwoRefinements);
+    std::vector<float> filled = z;
+    int32_t status = 0;
+    ISOINT(filled, nx, ny, gx, gy, faultX, faultY, codes, false, 100000000, status);
+    ASSERT_EQ(status, 0) << output();
+    for (size_t k = 0; k < n; ++k) {
+        float expected = D;
+        if (x[k] < 1e37) {
+            expected = static_cast<float>(x[k]);
+            if (nonNegative && expected < 0.0f) expected = 0.0f;
+        } else if (x[k] > 1.2e38) {
+            expected = X;
+        }
+        ASSERT_EQ(std::bit_cast<uint32_t>(filled[k]), std::bit_cast<uint32_t>(expected))
+            << "node " << k << ": " << filled[k] << " against " << expected;
+    }
 }
 
 // The sides of a cell vary linearly between its corners and side

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -201,6 +202,36 @@ TEST_F(Outdbr, ElementTableOfTheGlobalGrid) {
                 EXPECT_EQ(t.ys[r], (std::vector<double>{y0, y1, y1, y0, y0}));
             }
     EXPECT_NE(output().find("The output file was successfully written:"), std::string::npos);
+}
+
+// The ground level of a grid column is that of the last of its volumes
+// (in the order of the volumes) that has one, in every cell of the column;
+// a column none of whose volumes has one keeps 0. Three columns of four
+// layers: every volume its own level, every third volume none, and a
+// column without any.
+TEST_F(Outdbr, TheGroundLevelOfAColumnIsThatOfItsLastVolumeWithOne) {
+    grid(3, 1, 4);
+    discretise();
+    results(0);
+    std::vector<int32_t> columnOf(static_cast<size_t>(DIVIERDATA.nvol) + 1, 0);
+    for (int32_t i = 1; i <= 3; ++i)
+        for (int32_t l = 1; l <= 4; ++l) columnOf[static_cast<size_t>(volumeOf(0, i, 1, l))] = i;
+    volumeReals("pavgela", [&](int32_t v, int32_t) {
+        return columnOf[static_cast<size_t>(v)] == 3 || v % 3 == 0 ? -1.0e38f : 50.0f + static_cast<float>(v);
+    });
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    const Table t = read((tempDir() / "result" / "db3" / "testres0.dbf").string());
+    ASSERT_EQ(t.rows.size(), 12u);
+    size_t r = 0;
+    for (int32_t i = 1; i <= 3; ++i) {
+        int32_t last = 0;
+        for (int32_t v = 1; v <= DIVIERDATA.nvol; ++v)
+            if (columnOf[static_cast<size_t>(v)] == i && i != 3 && v % 3 != 0) last = v;
+        const std::string expected = last == 0 ? "0.00" : fixed(50.0 + last, 2);
+        for (int32_t l = 1; l <= 4; ++l, ++r) EXPECT_EQ(t.rows[r].at("GEL"), expected) << "column " << i << " layer " << l;
+    }
 }
 
 // Heads that do not fit the column H (8 characters, 3 decimals): their
@@ -655,6 +686,106 @@ TEST_F(Outdbr, TheShapesOfTheElementTableAreThoseShapelibWrites) {
         EXPECT_EQ(t.shapes, records);
         EXPECT_EQ(t.rows.size(), static_cast<size_t>(records));
     }
+}
+
+// A table large enough to be formed in chunks side by side, of the
+// magnitudes of a real model: coordinates of seven integral digits with
+// three decimals, heads, flows and volumes that differ from cell to cell,
+// runs of equal values (copied from record to record), ties of the
+// rounding in binary (1/16 at three decimals, 1/128 at six), negative
+// values and negative zero. Every number field of every record, read back
+// by shapelib, is the formatted write of the value worked out here, and
+// takes its column's width.
+TEST_F(Outdbr, ALargeTableHoldsTheFormattedWriteOfEveryValue) {
+    constexpr int32_t nI = 60, nJ = 40, nK = 12;
+    const size_t n = static_cast<size_t>(nI) * nJ * nK;
+    std::vector<float> dx(nI, 50.0f), dy(nJ, 50.0f), zb(n), m1(n, 2.0f), g(n, 200.0f), h(n), zero(n, 0.0f),
+        unit(n, 1.0f), qxm(n), vx(n);
+    std::vector<double> x, y, storage(n);
+    for (int32_t i = 0; i < nI; ++i) x.push_back(4500025.0 + 50.0 * i + (i % 4 == 1 ? 0.0005 : 0.0));
+    for (int32_t j = 0; j < nJ; ++j) y.push_back(5600025.0 + 50.0 * j + 0.1235 * (j % 3));
+    uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) * 0x1p-53;
+    };
+    for (size_t p = 0; p < n; ++p) {
+        const int32_t layer = static_cast<int32_t>(p / (static_cast<size_t>(nI) * nJ));
+        zb[p] = 198.0f - 2.0f * static_cast<float>(layer) + (p % 9 == 0 ? 0.125f : 0.0f);
+        const double u = next();
+        h[p] = p % 7 == 0   ? static_cast<float>(190 + p % 11) + 0.0625f
+               : p % 13 == 0 ? -0.0f
+                             : static_cast<float>(150.0 + 60.0 * u);
+        qxm[p] = p % 5 == 0 ? 0.0f : p % 5 == 1 ? static_cast<float>(p % 64) / 128.0f : static_cast<float>(2.0 * u - 1.0) * 3.0f;
+        vx[p] = p % 3 == 0 ? 1e-6f : static_cast<float>(1e-5 * (u - 0.5));
+        storage[p] = p % 6 == 0 ? 1000.0 + static_cast<double>(p % 100) / 32.0 : 1e6 * u;
+    }
+    std::vector<int32_t> balance(3 * n, 0), none(n, 0);
+    std::string gwl(4 * n, ' '), lnvf(n, ' '), comments(20 * n, ' ');
+    const std::vector<int8_t> kop(n, 1);
+    OUTRMAS::ElementCells c;
+    c.dx = dx, c.dy = dy, c.x = x, c.y = y, c.zb = zb, c.m1 = m1, c.g = g, c.balance = balance, c.h = h;
+    c.qgn = c.qra = c.qbr = c.qwa = c.qxp = c.qym = c.qyp = c.qzu = c.qzo = zero;
+    c.qxm = qxm;
+    c.vx = vx, c.vy = c.vz = zero, c.kf = unit, c.leak = zero, c.ne = unit, c.ns = unit, c.s0 = unit;
+    c.isotherm = none, c.igwf = none, c.gwl = gwl, c.kop = kop;
+    c.stx = c.sty = c.stz = unit, c.lnvf = lnvf, c.comments = comments;
+    MODEL_SPOOL.m = nI;
+    MODEL_SPOOL.n = nJ;
+    MODEL_SPOOL.l = nK;
+    const std::string file = (tempDir() / "large.dbf").string();
+    int32_t status = -1;
+    OUTRMAS::OUTRPARA(7, c, file, 0, nI, nJ, nK, false, storage, 86400.0f, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(output().find("Error during attempt to write field"), std::string::npos) << output();
+
+    DBFHandle dbf = DBFOpen(file.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), static_cast<int>(n));
+    struct Column {
+        const char* name;
+        int index, width, decimals;
+    };
+    std::vector<Column> columns;
+    for (const char* name : {"XM", "YM", "ZU", "ZO", "H", "QXM", "QBIL", "VORRAT", "VX", "GWFA", "IDX"}) {
+        Column k{name, DBFGetFieldIndex(dbf, name), 0, 0};
+        ASSERT_GE(k.index, 0) << name;
+        DBFGetFieldInfo(dbf, k.index, nullptr, &k.width, &k.decimals);
+        columns.push_back(k);
+    }
+    int wrong = 0, r = 0;
+    for (int32_t j = 1; j <= nJ; ++j)
+        for (int32_t i = 1; i <= nI; ++i)
+            for (int32_t l = 1; l <= nK; ++l, ++r) {
+                const size_t p = static_cast<size_t>(i - 1) + static_cast<size_t>(nI) * (j - 1 + static_cast<size_t>(nJ) * (l - 1));
+                const double values[] = {x[static_cast<size_t>(i - 1)],
+                                         y[static_cast<size_t>(j - 1)],
+                                         zb[p],
+                                         static_cast<float>(zb[p] + m1[p]),
+                                         h[p],
+                                         qxm[p],
+                                         0.0 - static_cast<double>(qxm[p]),  // the sum of the flows
+                                         storage[p],
+                                         vx[p] * 86400.0,
+                                         static_cast<double>(g[p]) - h[p],
+                                         1e5 * i + 1e2 * j + l};
+                for (size_t k = 0; k < columns.size(); ++k) {
+                    const Column& column = columns[k];
+                    // A flow of 0 leaves its field empty.
+                    const bool empty = k == 5 && qxm[p] == 0.0f;
+                    char expected[64];
+                    std::snprintf(expected, sizeof expected, "%*.*f", column.width, column.decimals, values[k]);
+                    const std::string got = DBFIsAttributeNULL(dbf, r, column.index) ? "" : DBFReadStringAttribute(dbf, r, column.index);
+                    const std::string trimmed = std::string(expected).substr(std::string(expected).find_first_not_of(' '));
+                    const bool right = empty ? got.empty()
+                                             : std::strlen(expected) == static_cast<size_t>(column.width) && got == trimmed;
+                    if (!right && ++wrong <= 10)
+                        ADD_FAILURE() << "record " << r + 1 << " " << column.name << ": " << got << " instead of "
+                                      << (empty ? "" : trimmed);
+                }
+            }
+    EXPECT_EQ(wrong, 0);
+    DBFClose(dbf);
 }
 
 // The tables are made in a staging folder and renamed into the time

@@ -32,7 +32,7 @@ Outcome copies(const FlowSystem& s) {
 
 // LINUCGD on copies of the system.
 Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit = 1000, CgRows* kept = nullptr,
-              int32_t threads = 0) {
+              int32_t threads = 0, int32_t working = 0) {
     const size_t n = s.d.size(), m = s.ad.size();
     Outcome run = copies(s);
     std::vector<double> r(n), z(n), p(n), q(n), piv(n), c(m);
@@ -42,6 +42,7 @@ Outcome solve(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t maxit 
     cg.maxit = maxit;
     cg.kept = kept;
     cg.threads = threads;
+    cg.working = working;
     LINUCGD(cg, run.status);
     run.tolh = cg.tolh;
     run.iterations = cg.maxit;
@@ -388,17 +389,20 @@ TEST(Linucgd, SameHeadsAsTheStepByStepIteration) {
     for (const Case& c : cases) {
         const Outcome plain = plainWalk(c.system, c.tolh, c.tolr, c.maxit);
         // On the calling thread alone and shared by teams of threads (more
-        // threads than the machine may have cores).
-        for (const int32_t threads : {0, 2, 3, 8}) {
-            const Outcome run = solve(c.system, c.tolh, c.tolr, c.maxit, nullptr, threads);
-            EXPECT_EQ(run.status, plain.status) << c.name << ", threads " << threads;
-            EXPECT_EQ(run.iterations, plain.iterations) << c.name << ", threads " << threads;
-            EXPECT_EQ(run.tolh, plain.tolh) << c.name << ", threads " << threads;
-            EXPECT_EQ(run.x, plain.x) << c.name << ", threads " << threads;
-            EXPECT_EQ(run.d, plain.d) << c.name << ", threads " << threads;
-            EXPECT_EQ(run.ad, plain.ad) << c.name << ", threads " << threads;
+        // threads than the machine may have cores), and by a team of 8 with
+        // only 3 of them at work (each taking the blocks of the others'
+        // slices too) or its caller alone (walking the rows as one thread),
+        // as on a machine busy with other work.
+        for (const auto& [threads, working] : {std::pair{0, 0}, {2, 0}, {3, 0}, {8, 0}, {8, 3}, {8, 1}}) {
+            const Outcome run = solve(c.system, c.tolh, c.tolr, c.maxit, nullptr, threads, working);
+            EXPECT_EQ(run.status, plain.status) << c.name << ", threads " << threads << ", working " << working;
+            EXPECT_EQ(run.iterations, plain.iterations) << c.name << ", threads " << threads << ", working " << working;
+            EXPECT_EQ(run.tolh, plain.tolh) << c.name << ", threads " << threads << ", working " << working;
+            EXPECT_EQ(run.x, plain.x) << c.name << ", threads " << threads << ", working " << working;
+            EXPECT_EQ(run.d, plain.d) << c.name << ", threads " << threads << ", working " << working;
+            EXPECT_EQ(run.ad, plain.ad) << c.name << ", threads " << threads << ", working " << working;
             if (c.tolr != 0.0f) {
-                EXPECT_EQ(run.w, plain.w) << c.name << ", threads " << threads;
+                EXPECT_EQ(run.w, plain.w) << c.name << ", threads " << threads << ", working " << working;
             }
             EXPECT_GT(run.iterations, 3) << c.name;
             // Converged cases also solve the system.

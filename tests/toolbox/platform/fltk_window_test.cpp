@@ -3,11 +3,16 @@
 // box, a question and a modal dialog built from its table of controls are
 // shown in the window's thread and answered with keys sent by xdotool; the
 // worker gets the answers and the dialog's values; the status bar and the
-// title follow the program.
+// title follow the program. What a user does in a dialog survives when the
+// program's thread applies an earlier action in the middle of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "plt_dialog.h"
 #include "plt_fltk.h"
@@ -27,6 +32,30 @@ namespace {
 
 using namespace std::chrono_literals;
 using xtest::XServer;
+using PLATFORM::Dialog;
+using PLATFORM::DialogStage;
+
+// DISPLAY names the test's X server while the object lives.
+class DisplayVariable {
+  public:
+    explicit DisplayVariable(const std::string& name) {
+        const char* previous = std::getenv("DISPLAY");
+        if (previous != nullptr) saved_ = previous;
+        setenv("DISPLAY", name.c_str(), 1);
+    }
+    ~DisplayVariable() {
+        if (saved_.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", saved_.c_str(), 1);
+        }
+    }
+    DisplayVariable(const DisplayVariable&) = delete;
+    DisplayVariable& operator=(const DisplayVariable&) = delete;
+
+  private:
+    std::string saved_;
+};
 
 class FltkWindow : public ToolboxFixture {
   protected:
@@ -68,9 +97,7 @@ constexpr PLATFORM::DialogTemplate kLayout{201, "Layer name", 220, 150, kControl
 TEST_F(FltkWindow, TheWorkerShowsBoxesAndDialogsInTheWindowsThread) {
     XServer x(folder_->file("xvfb.txt"));
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the FLTK window is not tested.";
-    const char* previous = std::getenv("DISPLAY");
-    const std::string saved = previous != nullptr ? previous : "";
-    setenv("DISPLAY", x.name().c_str(), 1);
+    const DisplayVariable display(x.name());
     ASSERT_TRUE(PLATFORM::displayAvailable());
 
     bool yes = false, no = true;
@@ -106,11 +133,6 @@ TEST_F(FltkWindow, TheWorkerShowsBoxesAndDialogsInTheWindowsThread) {
         frameTitle = PLATFORM::title();
         return 7;
     });
-    if (saved.empty()) {
-        unsetenv("DISPLAY");
-    } else {
-        setenv("DISPLAY", saved.c_str(), 1);
-    }
     EXPECT_EQ(result, 7);
     EXPECT_FALSE(PLATFORM::windowShown());
     EXPECT_EQ(frame.x, PLATFORM::kDefaultFrame.x);
@@ -132,13 +154,11 @@ TEST_F(FltkWindow, TheWorkerShowsBoxesAndDialogsInTheWindowsThread) {
 // and its end like the first; the server that served the first session
 // must still carry the window library's connection.
 TEST_F(FltkWindow, ASecondSessionAfterTheFirstServerObjectHasGone) {
-    const char* previous = std::getenv("DISPLAY");
-    const std::string saved = previous != nullptr ? previous : "";
     for (int session = 1; session <= 2; ++session) {
         SCOPED_TRACE("session " + std::to_string(session));
         XServer x(folder_->file("xvfb" + std::to_string(session) + ".txt"));
         if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the FLTK window is not tested.";
-        setenv("DISPLAY", x.name().c_str(), 1);
+        const DisplayVariable display(x.name());
         ASSERT_TRUE(PLATFORM::displayAvailable());
         PLATFORM::reset();
         const std::string title = "Session " + std::to_string(session);
@@ -160,11 +180,169 @@ TEST_F(FltkWindow, ASecondSessionAfterTheFirstServerObjectHasGone) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(height - heightWithBar, PLATFORM::kStatusBarHeight);
     }
-    if (saved.empty()) {
-        unsetenv("DISPLAY");
-    } else {
-        setenv("DISPLAY", saved.c_str(), 1);
+}
+
+// A dialog as the masked selections have it: a field, a list below it
+// (its callback shows the chosen name, as those dialogs do) and a second
+// field.
+constexpr PLATFORM::ControlTemplate kFieldListField[] = {
+    {21, PLATFORM::ControlKind::Edit, 10, 10, 200, 26, ""},
+    {22, PLATFORM::ControlKind::List, 10, 44, 200, 120, ""},
+    {23, PLATFORM::ControlKind::Edit, 10, 172, 200, 26, ""},
+    {PLATFORM::kOk, PLATFORM::ControlKind::DefaultButton, 10, 208, 80, 28, "OK"},
+    {PLATFORM::kCancel, PLATFORM::ControlKind::Button, 100, 208, 80, 28, "Cancel"},
+};
+constexpr PLATFORM::DialogTemplate kInterleaved{202, "Interleaved", 220, 246, kFieldListField};
+
+// The stages of the dialog's actions as the window layer reports them, and
+// the waits on them.
+class Stages {
+  public:
+    using Match = std::function<bool(DialogStage, const Dialog::Action&)>;
+    void reached(DialogStage stage, const Dialog::Action& a) {
+        {
+            std::lock_guard lock(mutex_);
+            seen_.emplace_back(stage, a);
+        }
+        cv_.notify_all();
     }
+    // True once a stage that matches has been reported (within the limit).
+    bool waitFor(const Match& match, std::chrono::milliseconds limit = xtest::kWaitLimit) {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, limit, [&] {
+            return std::any_of(seen_.begin(), seen_.end(), [&](const auto& s) { return match(s.first, s.second); });
+        });
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        seen_.clear();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<std::pair<DialogStage, Dialog::Action>> seen_;
+};
+
+// The action of the kind on the control at the stage.
+Stages::Match at(DialogStage stage, Dialog::Action::Kind kind, int32_t control) {
+    return [=](DialogStage s, const Dialog::Action& a) { return s == stage && a.kind == kind && a.control == control; };
+}
+
+// The user's steps in the dialog window: xdotool arguments, or a wait for
+// a stage of an action.
+struct UserStep {
+    std::vector<std::string> xdotool;
+    Stages::Match awaited;
+};
+
+// Each case: the program's thread held where the stage of hold is reached
+// until the stage of until has been (when hold is given), the user's
+// steps after the first field took "a", and what the dialog holds after
+// OK. The window's thread shows what the program changed after each
+// action; an earlier action applied while the user is in the middle of the
+// next one must not wipe that one.
+struct Interleaving {
+    const char* name;
+    Stages::Match hold, until;
+    std::vector<UserStep> steps;
+    int32_t selection;
+    const char* secondField;
+};
+
+TEST_F(FltkWindow, AnActionAppliedInTheMiddleOfTheNextLeavesTheNextAsTheUserMadeIt) {
+    XServer x(folder_->file("xvfb.txt"));
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the FLTK window is not tested.";
+    const DisplayVariable display(x.name());
+    ASSERT_TRUE(PLATFORM::displayAvailable());
+
+    const std::string line2 = std::to_string(44 + 3 + 17 + 8);
+    const Interleaving cases[] = {
+        {"the second line pressed, the first field's leave applied, then released",
+         {},
+         {},
+         {{{"mousemove", "--window", "%w", "60", line2, "mousedown", "1"}, {}},
+          {{}, at(DialogStage::Shown, Dialog::Action::Leave, 21)},
+          {{"mouseup", "1"}, {}},
+          {{}, at(DialogStage::Shown, Dialog::Action::Select, 22)}},
+         2,
+         "second"},
+        {"one figure typed in the second field before the first field's leave is applied, the rest after",
+         at(DialogStage::Taken, Dialog::Action::Leave, 21),
+         at(DialogStage::Queued, Dialog::Action::Text, 23),
+         {{{"mousemove", "--window", "%w", "60", "185", "click", "1", "type", "1"}, {}},
+          {{}, at(DialogStage::Shown, Dialog::Action::Leave, 21)},
+          {{"type", "2.5"}, {}},
+          {{},
+           [](DialogStage s, const Dialog::Action& a) {
+               return s == DialogStage::Shown && a.kind == Dialog::Action::Text && a.control == 23 &&
+                      a.text.ends_with("5");
+           }}},
+         0,
+         "12.5"},
+    };
+
+    Stages stages;
+    const Interleaving* now = nullptr;
+    PLATFORM::setDialogStageHook([&](DialogStage stage, const Dialog::Action& a) {
+        stages.reached(stage, a);
+        if (now != nullptr && now->hold && now->hold(stage, a)) stages.waitFor(now->until);
+    });
+    const std::string log = folder_->file("xdotool.txt");
+    for (const Interleaving& c : cases) {
+        SCOPED_TRACE(c.name);
+        stages.clear();
+        now = &c;
+        int32_t result = 0, selection = -1;
+        std::string first, second;
+        PLATFORM::runInWindow([&] {
+            Dialog d(kInterleaved);
+            const std::vector<std::string> names = {"first", "second", "third"};
+            d.setItems(22, names);
+            d.setCallback(22, [](Dialog& dialog, int32_t) {
+                const int32_t k = dialog.selection(22);
+                dialog.setText(23, k > 0 ? dialog.items(22)[static_cast<size_t>(k - 1)] : "");
+            });
+            std::thread user([&] {
+                const Window w = x.waitForWindow("Interleaved");
+                ASSERT_NE(w, 0u);
+                x.waitDrawn(w);
+                x.focus(w, log);
+                const std::string id = std::to_string(w);
+                // The user's steps, true when each awaited stage came; the
+                // dialog is answered in any case (Escape after a failure).
+                const auto steps = [&] {
+                    // The first field takes "a": the input focus is there.
+                    xtest::xdotool(x, {"mousemove", "--window", id, "60", "23", "click", "1", "type", "a"}, log);
+                    if (!stages.waitFor(at(DialogStage::Shown, Dialog::Action::Text, 21))) return false;
+                    for (const UserStep& step : c.steps) {
+                        if (step.awaited) {
+                            if (!stages.waitFor(step.awaited)) return false;
+                            continue;
+                        }
+                        std::vector<std::string> arguments = step.xdotool;
+                        std::replace(arguments.begin(), arguments.end(), std::string("%w"), id);
+                        if (!xtest::xdotool(x, arguments, log)) return false;
+                    }
+                    return true;
+                };
+                const bool done = steps();
+                EXPECT_TRUE(done) << "a stage did not come; xdotool: " << fileContent(log);
+                EXPECT_TRUE(x.pressUntilGone(w, {done ? "Return" : "Escape"}, log));
+            });
+            result = d.run();
+            user.join();
+            selection = d.selection(22);
+            first = d.text(21);
+            second = d.text(23);
+            return 0;
+        });
+        EXPECT_EQ(result, PLATFORM::kOk);
+        EXPECT_EQ(first, "a");
+        EXPECT_EQ(selection, c.selection);
+        EXPECT_EQ(second, c.secondField);
+    }
+    PLATFORM::setDialogStageHook({});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "dbase_fixture.h"
 #include "failed_write.h"
@@ -232,16 +233,21 @@ TEST_F(ToolboxTables, FailuresShowTheToolboxMessagesAndKeepTheTable) {
     EXPECT_EQ(traceback(), std::vector<std::string>{"dbopeni"});
     EXPECT_EQ(fileBytes(file), before);
 
-    // A full disk while a new table is written or an old one updated.
-    // A failed write leaves the table open for its writer to close.
-    expectFailedWriteKeepsFile("new table", file, 200, [&] {
-        const int32_t failed = create(file, kRows);
-        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateOpen);
-        int32_t s = 0;
-        TLV::DBCLOS(s);
-        EXPECT_EQ(s, 0);
-        return failed;
-    });
+    // A full disk while a new table is written or an old one updated. A
+    // failed write gives the new table up at once, whichever record it
+    // failed at (a further one or the last), and the next table is written.
+    for (const rlim_t limit : {rlim_t{200}, static_cast<rlim_t>(before.size() - 1)}) {
+        clearMessages();
+        expectFailedWriteKeepsFile("new table up to " + std::to_string(limit), file, limit, [&] {
+            const int32_t failed = create(file, kRows);
+            EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+            return failed;
+        });
+        EXPECT_EQ(boxLine(0), " Error: I/O-error:");
+        EXPECT_EQ(traceback(), std::vector<std::string>{"dbwrits"});
+        ASSERT_EQ(create(path("next.dbf"), kRows), 0);
+        expectRows(readWithShapelib(path("next.dbf")), kRows);
+    }
     expectFailedWriteKeepsFile("update", file, 200, [&] {
         int32_t s = 0, worst = 0;
         TLV::DBOPEN(file, s);

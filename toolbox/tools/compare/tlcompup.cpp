@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "arrays.h"
@@ -365,10 +366,23 @@ void TLCOMPUP(std::string_view code1, std::string_view code2, std::string_view n
     const std::string title = (en ? "Comparison " : "Vergleich ") + FIXEDTEXT::trimRight(code1) +
                               (en ? " and " : " und ") + FIXEDTEXT::trimRight(code2) +
                               (en ? ", file: " : ", Datei: ") + a + " in " + unit;
-    statistics.write(file, title, magnitude, TLVDATA.lupewidth == 2 ? 2 : 1, status);
-    if (status > 0) return fail();
+    // In the menu the table is named after the field without its day, so
+    // that two fields of one month share it: an existing table is replaced
+    // only when the user says so.
+    bool save = true;
+    if (!commandLine) {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec) || ec)
+            save = TLV::DAFFIRM(en ? "File " + file + " exists, overwrite?"
+                                   : "Datei " + file + " existiert, \xFC" "berschreiben?",
+                                2);
+    }
+    if (save) {
+        statistics.write(file, title, magnitude, TLVDATA.lupewidth == 2 ? 2 : 1, status);
+        if (status > 0) return fail();
+    }
     const GRID::ComparisonStatistics::Entry& all = statistics.overall();
-    gSummary.written = true;
+    gSummary.written = save;
     gSummary.file = file;
     gSummary.unit = unit;
     gSummary.count = all.count;
@@ -394,7 +408,8 @@ void TLCOMPUP(std::string_view code1, std::string_view code2, std::string_view n
         box.push_back(en ? " No cell has a value in both runs." : " Keine Zelle hat in beiden Varianten einen Wert.");
     }
     box.push_back(" ");
-    box.push_back("details: " + a + ".cmp");
+    box.push_back(save ? "details: " + a + ".cmp"
+                       : a + (en ? ".cmp kept, details not saved" : ".cmp behalten, Details nicht gespeichert"));
     for (std::string& line : box) line = FIXEDTEXT::fit(line, 64);
     TLV::GRWMESSG(box, static_cast<int32_t>(box.size()), 2);
 }

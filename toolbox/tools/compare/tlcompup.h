@@ -82,8 +82,10 @@ const CompareSummary& lastComparison();
 // title; name1, name2: the arrays of run 1 and run 2 (12 characters);
 // topology: 12 x n reals (receives the array "topology"); field1, field2:
 // n reals each (scratch: on return the difference and f); commandLine:
-// no information box. status 0 after the table was written and after a
-// cancelled unit choice (no table); positive after a failure with
+// no information box. In the menu an existing table of the name is
+// replaced only after "yes" to "File ... exists, overwrite?"; after "no" it
+// stays as it was and the box says so. status 0 after the table was
+// written, after such a "no" and after a cancelled unit choice (no table); positive after a failure with
 // "tlcompup" on the traceback:
 //   a missing array, or one of another length than n: GEOISOL 90 with
 //     its name;

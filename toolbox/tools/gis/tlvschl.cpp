@@ -17,6 +17,7 @@
 #include "tlv_isoblnrd.h"
 #include "tlv_screen.h"
 #include "tlvroutine.h"
+#include "tlv_dbase.h"
 
 namespace GIS {
 
@@ -288,11 +289,8 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
             }
             const std::string record = ratingRecord(s.key, rows[r], comment.substr(0, std::min<size_t>(20, comment.size())));
             const int32_t mode = r == 0 ? 1 : r + 1 == rows.size() ? 3 : 2;
-            DBASE::DBWRITS(mode, record, status);
-            if (status > 0) {
-                DBASE::DBDISCARD();
-                return fail();
-            }
+            TLV::DBWRITS(mode, record, status);
+            if (status > 0) return fail();
         }
         lastWritten = lastTable;
     }

@@ -17,6 +17,7 @@
 #include "routine.h"
 #include "tlv_isoblnrd.h"
 #include "tlv_screen.h"
+#include "tlv_dbase.h"
 
 namespace GIS {
 
@@ -188,11 +189,8 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
     const size_t n = records.size();
     for (size_t k = 0; k < n; ++k) {
         const int32_t mode = n == 1 ? 0 : k == 0 ? 1 : k + 1 == n ? 3 : 2;
-        DBASE::DBWRITS(mode, records[k], status);
-        if (status > 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
+        TLV::DBWRITS(mode, records[k], status);
+        if (status > 0) return fail();
     }
     TLV::DAFFIRM(table + (en ? " saved" : " gespeichert"), 1);
 }

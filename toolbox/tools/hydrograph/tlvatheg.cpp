@@ -12,6 +12,7 @@
 #include "caterror.h"
 #include "exportframe.h"
 #include "fixedtext.h"
+#include "gaworld.h"
 #include "geoisolin.h"
 #include "grastate.h"
 #include "isoblk.h"
@@ -431,13 +432,16 @@ void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t
         return;
     }
     if (type == ".tlo") {
-        // The object file of a sheet is written by the object-file export
-        // of time graphs with its own questions; the batch says so and
-        // goes on.
-        CatValues v;
-        v.a(FIXEDTEXT::fit("{name}.tlo", 64), 64);
-        int32_t information = 0;  // an information: the run goes on
-        CATMESS("GEOISOL", 190, v, information);
+        // The object file of a sheet: the object-file export of time graphs
+        // with its questions (limits, object size, letter size); a question
+        // cancelled writes nothing for this sheet and the batch goes on.
+        name = FIXEDTEXT::fit(file, std::max<size_t>(name.size(), 256));
+        std::vector<double> x(kWorkPoints), y(kWorkPoints);
+        TLV::DRAW.device = TLV::kDeviceObject;
+        const PLOTEXPORT::ExportBlock block{file, file, xs, ys, capacity, x, y, kWorkPoints};
+        PLOTEXPORT::GAWORLG(block, status);
+        TLV::DRAW.device = TLV::kDeviceScreen;
+        if (status != 0) return (void)CATERR("isootheg");
         return;
     }
     if (type == ".lin") {

@@ -138,15 +138,6 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
             if (choice <= 0 || choice > 5) break;
             ext = std::string(kSheetExtensions.substr(4 * static_cast<size_t>(choice - 1), 4));
         }
-        if (ext == ".tlo") {
-            // The object file of a sheet asks its own questions; it is not
-            // written by the batch.
-            CatValues v;
-            v.a(FIXEDTEXT::fit("{name}.tlo", 64), 64);
-            int32_t information = 0;  // an information: the run goes on
-            CATMESS("GEOISOL", 190, v, information);
-            continue;
-        }
         TLVGANUP(flowUnit, n, offset, densityUnit, listName, ext, layout, nameWidth, status);
         if (status != 0) return fail();
     }

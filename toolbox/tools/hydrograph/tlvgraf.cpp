@@ -51,7 +51,11 @@ void headLimits(float lo, float hi, float offset, float& low, float& high) {
         const int64_t tenths = static_cast<int64_t>(10.0f * d);
         return static_cast<float>(tenths / 10);
     };
-    low = whole(lo - offset);
+    // The lower limit of heads below 0 goes down to the whole metre below
+    // them (toward zero it would lie above them, and the frame would cut
+    // them off).
+    const float d = lo - offset;
+    low = d < 0.0f ? std::floor(d) : whole(d);
     high = whole(hi - offset + 1.01f);
     if (low == high) high = low + 1.0f;
 }
@@ -430,13 +434,16 @@ std::vector<SheetAxis> modeAxes(const SheetValues& v, int32_t mode) {
     return axes;
 }
 
-int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax, float offset) {
+int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax) {
     int32_t mode = 0;
     if (v.hmin == 0.0f && v.hmax == 0.0f && v.qmin == 0.0f && v.qmax == 0.0f) {
         v.qmin = fmin;
         v.qmax = fmax;
-        v.hmin = hlo - offset;
-        v.hmax = hhi - offset;
+        // The whole metres of the heads less the offset: the curves are
+        // drawn so, and taking the offset off once more would put them
+        // beside the frame.
+        v.hmin = hlo;
+        v.hmax = hhi;
         if (!(hhi > -5.0e37f)) v.hmax = -1.0e38f;
         if (v.hmax > -5.0e37f && v.qmax > -5.0e37f) {
             mode = 3;
@@ -515,7 +522,7 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
         g.close();
         return;
     }
-    const int32_t mode = sheetAxes(v, hlo, hhi, fmin, fmax, offset);
+    const int32_t mode = sheetAxes(v, hlo, hhi, fmin, fmax);
     // Depths: no gaps.
     if (st.depth) {
         if (mode == 2 || mode == 3) {

@@ -31,7 +31,8 @@ struct SheetAxis {
 // value, so that nothing divides by its width.
 void openAxis(float& lo, float& hi);
 
-// The whole-metre limits of a head range (truncated toward zero; the
+// The whole-metre limits of a head range less the offset (truncated toward
+// zero, the lower one of heads below 0 down to the metre below them; the
 // upper one from max - offset + 1.01), the upper one above the lower.
 void headLimits(float lo, float hi, float offset, float& low, float& high);
 
@@ -81,12 +82,13 @@ bool sheetAxis(const SheetValues& v, float lo, float hi, float& low, float& high
 bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well, float lo, float hi,
                std::string_view routine, int32_t& status);
 
-// The axes of a sheet of heads or levels (whole-metre limits hlo, hhi;
-// hhi -5e37 or less for none) and flows (fmin, fmax in the flow unit;
-// fmax -5e37 or less for none), from the sheet values' limits or, when all
-// four are 0, from the data: mode 1 heads only (qmax becomes -1e38), 2
-// flows only (hmax -1e38), 3 both.
-int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax, float offset);
+// The axes of a sheet of heads or levels (whole-metre limits hlo, hhi of
+// the heads less the datum offset, as they are drawn; hhi -5e37 or less
+// for none) and flows (fmin, fmax in the flow unit; fmax -5e37 or less for
+// none), from the sheet values' limits or, when all four are 0, from the
+// data: mode 1 heads only (qmax becomes -1e38), 2 flows only (hmax -1e38),
+// 3 both.
+int32_t sheetAxes(SheetValues& v, float hlo, float hhi, float fmin, float fmax);
 // The value axes of a sheet of that mode: heads (or flows in mode 2) on
 // the first, flows on the second in mode 3.
 std::vector<SheetAxis> modeAxes(const SheetValues& v, int32_t mode);

@@ -58,12 +58,12 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     const bool computed = mode == 1 || mode == 3, measuredShown = mode == 2 || mode == 3;
     // The time window.
     g.window(times, n, v.tmin, v.tmax);
-    // The offset and the value range.
+    // The offset and the value range (a head of 0, at sea level, is a head).
     float lo = 1.0e38f, hi = -1.0e38f;
     for (int32_t k = 1; k <= 2 * ncurves; ++k)
         for (int32_t t = 0; t < n; ++t) {
             float& value = at(t, k);
-            if (value > -5000.0f && value != 0.0f) {
+            if (value > -5000.0f) {
                 value -= offset;
                 lo = std::min(lo, value);
                 hi = std::max(hi, value);
@@ -77,8 +77,10 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
         if (!FIXEDTEXT::isBlank(v.texu[m]) && lo == v.wert[m]) lo -= 0.5f;
         if (!FIXEDTEXT::isBlank(v.texo[m]) && hi == v.wert[m]) hi += 0.5f;
     }
-    // Whole metres.
-    if (lo < 5.0e37f) headLimits(lo, hi, offset, lo, hi);
+    // Whole metres of the reduced heads: the offset is already taken off
+    // above, so the axis is not moved by it a second and third time (which
+    // put the curves of any offset but 0 outside the frame).
+    if (lo < 5.0e37f) headLimits(lo, hi, 0.0f, lo, hi);
     // No value at all: no sheet.
     if (hi < -5.0e37f) {
         g.close();
@@ -86,8 +88,8 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     }
     // The value axis.
     if (v.hmin == 0.0f && v.hmax == 0.0f) {
-        v.hmin = lo - offset;
-        v.hmax = hi - offset;
+        v.hmin = lo;
+        v.hmax = hi;
         TLV::GEOSCA(v.hmin, v.hmax, v.dh);
     } else if (v.dh == 0.0f) {
         TLV::GEOSCA(v.hmin, v.hmax, v.dh);
@@ -133,8 +135,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
             SheetGraphic::Curve curve(g, 3, c, 1);
             for (int32_t t = 0; t < n; ++t) {
                 const float value = at(t, 2 * k - 1);
-                const bool ok = value > -5.0e37f && value != 0.0f ? curve.add(g.x(times[static_cast<size_t>(t)]), value)
-                                                                  : curve.gap();
+                const bool ok = value > -5.0e37f ? curve.add(g.x(times[static_cast<size_t>(t)]), value) : curve.gap();
                 if (!ok) return;
             }
             if (!curve.finish()) return;
@@ -145,7 +146,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
         if (measuredShown && !table) {
             std::vector<double> px, py;
             for (int32_t t = 0; t < n; ++t)
-                if (at(t, 2 * k) > -5.0e37f && at(t, 2 * k - 1) != 0.0f) {
+                if (at(t, 2 * k) > -5.0e37f && at(t, 2 * k - 1) > -5.0e37f) {
                     px.push_back(g.x(times[static_cast<size_t>(t)]));
                     py.push_back(at(t, 2 * k));
                 }

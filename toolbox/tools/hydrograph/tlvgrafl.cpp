@@ -77,7 +77,7 @@ void TLVGRAFL(std::span<const float> times, std::span<double> levels, std::span<
         g.close();
         return;
     }
-    const int32_t mode = sheetAxes(v, hlo, hhi, fmin, fmax, offset);
+    const int32_t mode = sheetAxes(v, hlo, hhi, fmin, fmax);
     if (!(v.hmax > -5.0e37f) && !(v.qmax > -5.0e37f)) {
         g.close();
         return;

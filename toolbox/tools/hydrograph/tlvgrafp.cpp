@@ -72,15 +72,18 @@ void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std:
         if (!FIXEDTEXT::isBlank(v.texu[m]) && lo == v.wert[m]) lo -= 0.5f;
         if (!FIXEDTEXT::isBlank(v.texo[m]) && hi == v.wert[m]) hi += 0.5f;
     }
-    if (lo < 5.0e37f) headLimits(lo, hi, offset, lo, hi);
+    // Whole metres of the reduced heads: the offset is taken off once, as
+    // from the curves (twice more put the curves of any offset but 0
+    // outside the frame).
+    if (lo < 5.0e37f) headLimits(lo, hi, 0.0f, lo, hi);
     if (!(hi > -5.0e37f)) {
         g.close();
         return;
     }
     const bool automatic = v.hmin == 0.0f && v.hmax == 0.0f;
     if (automatic) {
-        v.hmin = lo - offset;
-        v.hmax = hi - offset;
+        v.hmin = lo;
+        v.hmax = hi;
         TLV::GEOSCA(v.hmin, v.hmax, v.dh);
     } else if (v.dh == 0.0f) {
         TLV::GEOSCA(v.hmin, v.hmax, v.dh);

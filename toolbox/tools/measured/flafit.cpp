@@ -396,13 +396,8 @@ void FLAFIT(std::span<const double> levels, std::span<const double> areas, int32
     for (size_t r = 0; r < records.size(); ++r) {
         const int32_t mode = r + 1 == records.size() ? 3 : (r == 0 ? 1 : 2);
         DBWRITS(mode, records[r], status);
-        if (status != 0) {
-            // The table is given up: the older one stays, and the next
-            // table can be opened.
-            int32_t closing = 0;
-            DBCLOS(closing);
-            return (void)failed(status);
-        }
+        // A failed write gives the table up: the older one stays.
+        if (status != 0) return (void)failed(status);
     }
     DAFFIRM(table + (en ? " saved" : " gespeichert"), 1);
     // 9. and 10. The volume unit and the volume diagram.

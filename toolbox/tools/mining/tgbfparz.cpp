@@ -18,6 +18,7 @@
 #include "tgbforts.h"
 #include "tlv_progress.h"
 #include "utilit90.h"
+#include "tlv_dbase.h"
 
 namespace MINING {
 
@@ -409,13 +410,13 @@ void TGBFPARZ(std::string_view path, int32_t& status) {
             return pathMessage(30);
         }
         if (i > 0) {
-            DBASE::DBWRITS(mode, held, status);
+            TLV::DBWRITS(mode, held, status);
             if (status != 0) return abandon();
             mode = 2;
         }
         held = t;
     }
-    DBASE::DBWRITS(3, held, status);
+    TLV::DBWRITS(3, held, status);
     if (status != 0) return abandon();
     TLV::GEOWORK(caption, 100.0f);
 }

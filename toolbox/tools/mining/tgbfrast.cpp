@@ -60,11 +60,8 @@ bool writeRecords(const std::vector<unsigned char>& header, std::string_view pat
     DBASE::DBOPENI(header, static_cast<int32_t>(header.size()), path, 0, status);
     if (status != 0) return false;
     for (size_t i = 0; i < records.size(); ++i) {
-        DBASE::DBWRITS(i + 1 == records.size() ? 3 : i == 0 ? 1 : 2, records[i], status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return false;
-        }
+        TLV::DBWRITS(i + 1 == records.size() ? 3 : i == 0 ? 1 : 2, records[i], status);
+        if (status != 0) return false;
     }
     return true;
 }

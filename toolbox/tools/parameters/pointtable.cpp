@@ -7,6 +7,7 @@
 #include "measured_tools.h"
 #include "memory.h"
 #include "safefile.h"
+#include "tlv_dbase.h"
 #include "tlv_numbers.h"
 
 namespace TLV {
@@ -94,7 +95,7 @@ bool HeldRecords::open(std::span<const unsigned char> image, const std::string& 
 
 bool HeldRecords::add(const std::string& text, int32_t& status) {
     if (count_ >= 1) {
-        DBASE::DBWRITS(count_ == 1 ? 1 : 2, held_, status);
+        TLV::DBWRITS(count_ == 1 ? 1 : 2, held_, status);
         if (status != 0) {
             abandon();
             return false;
@@ -117,7 +118,7 @@ bool HeldRecords::finish(int32_t& status) {
         }
         return true;
     }
-    DBASE::DBWRITS(count_ == 1 ? 0 : 3, held_, status);
+    TLV::DBWRITS(count_ == 1 ? 0 : 3, held_, status);
     return status == 0;
 }
 

@@ -256,4 +256,44 @@ TEST_F(FieldComparison, TheBoxOfTheMenuShowsTheOverallFigures) {
     EXPECT_NE(box.find("details: h_20200701.cmp"), std::string::npos) << box;
 }
 
+// In the menu the table is named after the field without its day, so a
+// second field of the month finds the first one's table: it is replaced
+// only after "yes"; after "no" it stays byte for byte and the box says that
+// the details were not saved.
+TEST_F(FieldComparison, AnExistingTableOfTheMenuIsReplacedOnlyWhenTheUserSaysSo) {
+    define("hc202007", std::vector<float>(kCells, 10.0f), kCells);
+    define("h_202007", std::vector<float>(kCells, 11.0f), kCells);
+    ASSERT_EQ(compare("h_202007", "hc202007", false), 0);
+    ASSERT_TRUE(fs::exists(table("h_202007")));
+    EXPECT_NEAR(COMPARE::lastComparison().maximum, 1.0, 1e-6);
+    const std::string first = fileContent(table("h_202007"));
+    // The next day of the month: 3 m above run 2.
+    define("h_202007", std::vector<float>(kCells, 13.0f), kCells);
+    struct Case {
+        const char* answer;
+        bool replaced;
+    };
+    for (const Case c : {Case{"no", false}, Case{"yes", true}}) {
+        SCOPED_TRACE(c.answer);
+        std::string asked;
+        look([&] {
+            if (const PLATFORM::Dialog* d = window().openNow)
+                for (const auto& control : d->controls()) asked += control.text + " ";
+        });
+        pressLabelled(c.answer);
+        ASSERT_EQ(compare("h_202007", "hc202007", false), 0);
+        EXPECT_NE(asked.find("h_202007.cmp exists, overwrite?"), std::string::npos) << asked;
+        EXPECT_EQ(COMPARE::lastComparison().written, c.replaced);
+        EXPECT_EQ(fileContent(table("h_202007")) == first, !c.replaced);
+        const std::string box = boxTexts().back();
+        EXPECT_NE(box.find(c.replaced ? "details: h_202007.cmp" : "h_202007.cmp kept, details not saved"),
+                  std::string::npos)
+            << box;
+    }
+    // The replaced table holds the new day's differences of 3 m.
+    bool three = false;
+    for (const std::string& line : linesOf(table("h_202007"))) three = three || line.find("3.000E+00") != std::string::npos;
+    EXPECT_TRUE(three) << fileContent(table("h_202007"));
+}
+
 }  // namespace

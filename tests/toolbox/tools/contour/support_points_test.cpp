@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dbopen.h"
+#include "failed_write.h"
 #include "fixedtext.h"
 #include "isoblnwt.h"
 #include "isodatm.h"
@@ -199,6 +200,31 @@ TEST_F(SupportPoints, ACellWithoutAValueAtItsCentreGivesNoPoint) {
     GEOISOL::ISODATE(a, points, 5, status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(tracebackNames().back(), "isodate");
+}
+
+// A full disk halfway through the table: the run fails with its status,
+// the table of the run before stays byte for byte, and the table layer is
+// free again, so that the next run writes its 33 points.
+TEST_F(SupportPoints, AFailedWriteKeepsTheOldTableAndTheNextRunWrites) {
+    int32_t status = -1;
+    run(status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    const auto size = static_cast<rlim_t>(fs::file_size(table_));
+    expectFailedWriteKeepsFile("support points", table_, size / 2, [&] {
+        int32_t failed = 0;
+        run(failed);
+        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+        return failed;
+    });
+    EXPECT_EQ(tracebackNames().back(), "isoasdat");
+    fs::remove(table_);
+    run(status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    TLV::DBOPEN(table_, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(DBASE::TABLE.recordCount, 33);
+    TLV::DBCLOS(status);
+    EXPECT_EQ(status, 0);
 }
 
 // A pit lake whose outline covers the four cell centres of the lower left

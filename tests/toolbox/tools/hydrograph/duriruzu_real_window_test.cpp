@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "duriruzu.h"
 #include "plt_raster.h"
@@ -111,12 +113,20 @@ TEST_F(DuriruzuWindow, TheTableOfTheRealWindowIsTheHeadlessOne) {
     ASSERT_TRUE(answer(x, "Selection", kFilterWells, program)) << "the kinds";
     ASSERT_TRUE(answerRange(x, 1, program)) << "the first well";
     ASSERT_TRUE(answerBox(x, w, "Return")) << "the proposed file";
-    EXPECT_TRUE(xtest::waitUntil([&] { return !theTable().empty() && fileContent(theTable()) == expected; }))
-        << "the table written in the real window is the headless one";
-    EXPECT_EQ(theTable(), written);
+    const bool same = xtest::waitUntil([&] { return !theTable().empty() && fileContent(theTable()) == expected; });
+    if (theTable().empty()) {
+        std::string title;
+        x.dialog(w, &title);
+        FAIL() << "no table was written in the real window (the dialog shown: '" << title
+               << "'; windows: " << x.windows() << "); the program wrote: " << fileContent(output);
+    }
+    EXPECT_TRUE(same) << "the table written in the real window is the headless one";
+    ASSERT_EQ(theTable(), written);
     // The table, kept beside the picture (the README shows its first lines).
+    std::error_code failed;
     EXPECT_TRUE(fs::copy_file(written, fs::path(VELDRA_TEST_OUTPUT) / "hydrograph" / "duriruzu_well.txt",
-                              fs::copy_options::overwrite_existing));
+                              fs::copy_options::overwrite_existing, failed))
+        << "the table kept beside the picture: " << failed.message();
     EXPECT_TRUE(answerBox(x, w, "Return")) << "the saved message";
     EXPECT_TRUE(answerBox(x, w, "Escape")) << "the wells again";
     EXPECT_TRUE(answerBox(x, w, "Escape")) << "the kinds again";

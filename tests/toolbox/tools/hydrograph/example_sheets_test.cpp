@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -460,6 +461,85 @@ TEST_F(TlvgangpExample, HeadSheetOfTheObservationWellsShowsTheirReadings) {
     }
 }
 
+// A head sheet of one well on three dates, its axis chosen by the builder,
+// from the head sheet builder of cells and waters and from the one of
+// observation wells. A head of 0 (sea level) is a point of the curve, not a
+// gap (heads 0 to 1.2: whole metres 0 and 2.21 -> 2), and heads below it
+// are framed from the metre below them (-0.4 to 0.7: -1 and 1.71 -> 1).
+// The datum offset is taken off the heads once: heads 150.2 to 152.4 with
+// the offset 100 are drawn at 50.2 to 52.4, whose whole metres 50 and
+// 53.41 -> 53 go into the scaling, so the frame holds the curve (taking the
+// offset off twice more would frame -150 to -146 instead).
+TEST_F(TlvgangpExample, AHeadSheetDrawsEveryHeadInsideItsFrame) {
+    struct Case {
+        const char* sheet;
+        float offset;
+        std::array<float, 3> heads;
+        float low, high;  // the whole-metre limits of the reduced heads
+        const char* ydim;
+    };
+    const Case cases[] = {{"sealevel", 0.0f, {0.6f, 0.0f, 1.2f}, 0.0f, 2.0f, "*ydim: h in m NHN"},
+                          {"belowsea", 0.0f, {-0.4f, 0.0f, 0.7f}, -1.0f, 1.0f, "*ydim: h in m NHN"},
+                          {"localdatum", 100.0f, {150.2f, 151.0f, 152.4f}, 50.0f, 53.0f, "*ydim: h in m HN"}};
+    // The batch sets up the sheets' graphic block.
+    ASSERT_EQ(run(writeList(exampleRows()), ".lin"), 0) << testing::PrintToString(boxTexts());
+    // Three dates a month apart after the run's reference date.
+    const std::vector<float> times = {0.0f, 2592000.0f, 5184000.0f};
+    int32_t status = 0;
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    for (const bool wells : {false, true})
+        for (const Case& c : cases) {
+            const std::string sheet = std::string(c.sheet) + (wells ? "_wells" : "");
+            SCOPED_TRACE(sheet);
+            HYDROGRAPH::SheetState& st = HYDROGRAPH::sheets();
+            st.values = HYDROGRAPH::SheetValues{};
+            st.values.ext = ".lin";
+            st.choice = 1;
+            st.headMode = 0;
+            st.wellModeSettled = false;
+            const std::vector<std::string> names = {FIXEDTEXT::fit("well", 16)};
+            std::string display = sheet;
+            int32_t written = 0;
+            if (wells) {
+                std::vector<float> values(c.heads.begin(), c.heads.end());
+                const std::vector<float> ranges = {*std::min_element(c.heads.begin(), c.heads.end()),
+                                                   *std::max_element(c.heads.begin(), c.heads.end())};
+                HYDROGRAPH::TLVGRAFP(display, names, times, values, ranges, 1, 3, 6, c.offset, written, status);
+            } else {
+                std::vector<float> matrix(6, -1.0e38f);
+                std::copy(c.heads.begin(), c.heads.end(), matrix.begin());
+                HYDROGRAPH::TLVGRAFG(display, names, times, matrix, 1, 3, 6, c.offset, written, status);
+            }
+            ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+            // The axis written back holds the reduced heads' whole metres.
+            EXPECT_LE(st.values.hmin, c.low);
+            EXPECT_GE(st.values.hmax, c.high);
+            EXPECT_GT(st.values.hmin, c.low - 5.0f);
+            EXPECT_LT(st.values.hmax, c.high + 5.0f);
+            const LineFile f = readLineFile((fs::path(save) / "gangline" / (sheet + ".lin")).string());
+            EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), c.ydim), f.comments.end())
+                << testing::PrintToString(f.comments);
+            std::vector<double> ys;
+            bool framed = false;
+            for (const LineElement& e : f.elements) {
+                if (e.kind == 0 && e.pen == 3 && e.style == 1 && e.colour == 1 && e.np > 2) ys = e.y;
+                if (e.np == 5 && e.kind == 0 && e.colour == 0) {
+                    framed = true;
+                    EXPECT_NEAR(*std::min_element(e.y.begin(), e.y.end()), st.values.hmin, 1e-4);
+                    EXPECT_NEAR(*std::max_element(e.y.begin(), e.y.end()), st.values.hmax, 1e-4);
+                }
+            }
+            EXPECT_TRUE(framed);
+            ASSERT_EQ(ys.size(), 3u);
+            for (size_t t = 0; t < 3; ++t) {
+                EXPECT_NEAR(ys[t], c.heads[t] - c.offset, 1e-4) << t;
+                EXPECT_GE(ys[t], st.values.hmin) << t;
+                EXPECT_LE(ys[t], st.values.hmax) << t;
+            }
+        }
+}
+
 // A group of more heads than a sheet holds: one information, eight curves
 // in the colours 1, 2, 6, 7, 3, 4, 8 and 89.
 TEST_F(TlvgangpExample, AHeadsGroupKeepsEightCurves) {
@@ -788,17 +868,77 @@ TEST_F(TlvgangpExample, DatesTextsAndMarkerLinesOfARow) {
     EXPECT_TRUE(above) << "its text above it";
 }
 
-// What this version does not write says so and ends normally: the object
-// file of a sheet.
-TEST_F(TlvgangpExample, ObjectFilesAreNotWritten) {
+// The object files of the sheets: every sheet asks for the axis limits,
+// the object size and the letter size and, all three answered, is written
+// as an object file beside the other outputs; its curves are the sheet's
+// series placed in the object: the sum of the wells' flows, mapped on the
+// object by one straight-line map of time and one of flow. A sheet whose
+// first question is cancelled writes nothing, and the batch goes on.
+TEST_F(TlvgangpExample, ObjectFilesAreWrittenAfterTheirQuestions) {
     const fs::path list = writeList(exampleRows());
-    ASSERT_EQ(run(list, ".tlo"), 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("{name}.tlo")) << testing::PrintToString(boxTexts());
-    if (fs::exists(sheets_)) {
-        for (const auto& e : fs::directory_iterator(sheets_)) {
-            EXPECT_NE(e.path().extension(), ".tlo") << e.path();
-        }
+    answers();
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        ok();  // limits
+        ok();  // object size
+        ok();  // letter size
     }
+    cancel();  // the last sheet's limits
+    std::string name = list.string();
+    int32_t status = -1;
+    HYDROGRAPH::TLVGANGP(name, status, "tlo");
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(sheets_))
+        if (e.path().extension() == ".tlo") written.push_back(e.path().stem().string());
+    std::sort(written.begin(), written.end());
+    ASSERT_EQ(written.size(), 4u) << testing::PrintToString(written);
+    for (const std::string& sheet : written) {
+        SCOPED_TRACE(sheet);
+        const LineFile f = readLineFile((sheets_ / (sheet + ".tlo")).string());
+        EXPECT_FALSE(f.elements.empty());
+    }
+    ASSERT_TRUE(std::find(written.begin(), written.end(), "wells") != written.end());
+    const LineFile sum = readLineFile((sheets_ / "wells.tlo").string());
+    std::vector<double> summed;
+    for (int32_t t = 1; t <= times_; ++t) {
+        double q = 0.0;
+        for (const std::string& w : wells()) q += flow(seriesOf(w), t);
+        summed.push_back(86400.0 * static_cast<float>(q));
+    }
+    // The curve of the sum, drawn dashed in the flows' colour 2: its pieces
+    // run from the first output time to the last and between the smallest
+    // and the largest sum; with the maps that these ends give, every point
+    // of every piece lies on the series' polyline (the object file holds
+    // five decimals, some 1e-5 m).
+    std::vector<std::pair<double, double>> points;
+    for (const LineElement& e : sum.elements)
+        if (e.kind == 0 && e.colour == 2 && e.np >= 2)
+            for (int32_t k = 0; k < e.np; ++k) points.emplace_back(e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]);
+    ASSERT_GT(points.size(), summed.size());
+    double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+    for (const auto& [x, y] : points) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const double q0 = *std::min_element(summed.begin(), summed.end()), q1 = *std::max_element(summed.begin(), summed.end());
+    ASSERT_LT(q0, q1);
+    const size_t n = summed.size();
+    std::vector<std::pair<double, double>> vertices;
+    for (size_t k = 0; k < n; ++k)
+        vertices.emplace_back(x0 + (seconds_[k] - seconds_[0]) / (seconds_[n - 1] - seconds_[0]) * (x1 - x0),
+                              y0 + (summed[k] - q0) / (q1 - q0) * (y1 - y0));
+    for (const auto& [x, y] : points) {
+        double nearest = 1e30;
+        for (size_t k = 1; k < n; ++k) {
+            const auto [ax, ay] = vertices[k - 1];
+            const auto [bx, by] = vertices[k];
+            const double dx = bx - ax, dy = by - ay, l = dx * dx + dy * dy;
+            const double u = l > 0.0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / l, 0.0, 1.0) : 0.0;
+            nearest = std::min(nearest, std::hypot(x - ax - u * dx, y - ay - u * dy));
+        }
+        EXPECT_LT(nearest, 3e-5) << "at " << x << ", " << y;
+    }
+    // The last sheet, its question cancelled, left no object file.
+    EXPECT_TRUE(boxShown(".tlo saved") || boxShown(".tlo gespeichert")) << testing::PrintToString(boxTexts());
 }
 
 // A layout-2 list of the example's two observation wells, results and
@@ -1225,55 +1365,60 @@ TEST_F(TlvgangpLake, LayoutFiveSheetOfALakeAndItsExchanges) {
     EXPECT_EQ(hi, 105.0f);
     using sheetlist::Column;
     const fs::path list = project_ / "waters.dbf";
-    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 3, 0, {"SEE", "xyz"}},
-                                             Column{"NAMEGANG", FTString, 12, 0, {"", ""}},
-                                             Column{"HMIN", FTDouble, 10, 3, {"0", "0"}},
-                                             Column{"HMAX", FTDouble, 10, 3, {"0", "0"}}}));
-    int32_t status = 0;
-    ConsoleCapture console;
-    HYDROGRAPH::TLVGANUP(4, times_, 0.5f, 3, list.string(), ".lin", 5, 16, status);
-    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
-    EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 1) << console.output();
-    std::string output;
-    ASSERT_TRUE(TLV::folderOf("geoout", output, status));
-    const LineFile f = readLineFile((fs::path(output) / "gangline" / "see.lin").string());
-    ASSERT_FALSE(f.elements.empty());
-    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*zdim: q in m{3}/d"), f.comments.end());
-    EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: h in m HN"), f.comments.end())
-        << testing::PrintToString(f.comments);
-    const auto points = [&](int32_t colour, int32_t style) {
-        std::vector<std::pair<double, double>> out;
-        for (const LineElement& e : f.elements) {
-            if (e.kind != 0 || e.np < 2 || e.pen != 3 || e.colour != colour || e.style != style) continue;
-            for (int32_t p = 0; p < e.np; ++p) {
-                if (!out.empty() && out.back().first == e.x[static_cast<size_t>(p)]) continue;
-                out.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+    ASSERT_TRUE(sheetlist::writeTable(
+        list, {Column{"NAME", FTString, 3, 0, {"SEE", "xyz"}}, Column{"NAMEGANG", FTString, 12, 0, {"", ""}},
+               Column{"HMIN", FTDouble, 10, 3, {"0", "0"}}, Column{"HMAX", FTDouble, 10, 3, {"0", "0"}}}));
+    // The datum offset is taken off the levels once, for the curve and for
+    // its axis alike: with 0.5 and with 100 the frame holds the curve (the
+    // line output cuts what lies outside the frame).
+    for (const float offset : {0.5f, 100.0f}) {
+        SCOPED_TRACE(offset);
+        int32_t status = 0;
+        ConsoleCapture console;
+        HYDROGRAPH::TLVGANUP(4, times_, offset, 3, list.string(), ".lin", 5, 16, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts()) << console.output();
+        EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 1) << console.output();
+        std::string output;
+        ASSERT_TRUE(TLV::folderOf("geoout", output, status));
+        const LineFile f = readLineFile((fs::path(output) / "gangline" / "see.lin").string());
+        ASSERT_FALSE(f.elements.empty());
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*zdim: q in m{3}/d"), f.comments.end());
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*ydim: h in m HN"), f.comments.end())
+            << testing::PrintToString(f.comments);
+        const auto points = [&](int32_t colour, int32_t style) {
+            std::vector<std::pair<double, double>> out;
+            for (const LineElement& e : f.elements) {
+                if (e.kind != 0 || e.np < 2 || e.pen != 3 || e.colour != colour || e.style != style) continue;
+                for (int32_t p = 0; p < e.np; ++p) {
+                    if (!out.empty() && out.back().first == e.x[static_cast<size_t>(p)]) continue;
+                    out.emplace_back(e.x[static_cast<size_t>(p)], e.y[static_cast<size_t>(p)]);
+                }
             }
+            return out;
+        };
+        // The sheet was drawn from copies: the record keeps its levels.
+        for (int32_t t = 1; t <= times_; ++t)
+            EXPECT_EQ(HYDROGRAPH::GNG.gnglake.at(2, 1, t), levels_[static_cast<size_t>(t - 1)]);
+        std::vector<double> shown;
+        for (const double l : levels_) shown.push_back(l - offset);
+        expectSeries(points(4, 1), shown, "level");
+        // The drawn flow curves take the eighth, ninth, ... entry of the
+        // styles: colour 2, then 3, dashed.
+        expectSeries(points(2, 2), std::vector<double>(static_cast<size_t>(times_), -300.0), "outflow");
+        expectSeries(points(3, 2), std::vector<double>(static_cast<size_t>(times_), 900.0), "inflow");
+        EXPECT_TRUE(points(4, 2).empty()) << "the water itself, without exchange";
+        bool levelLabel = false, outLabel = false;
+        for (const LineElement& e : f.elements) {
+            levelLabel = levelLabel || e.text == "Water level";
+            outLabel = outLabel || e.text == "q->" + FIXEDTEXT::trimRight(names_[301]);
         }
-        return out;
-    };
-    // The sheet was drawn from copies: the record keeps its levels.
-    for (int32_t t = 1; t <= times_; ++t)
-        EXPECT_EQ(HYDROGRAPH::GNG.gnglake.at(2, 1, t), levels_[static_cast<size_t>(t - 1)]);
-    std::vector<double> shown;
-    for (const double l : levels_) shown.push_back(l - 0.5);
-    expectSeries(points(4, 1), shown, "level");
-    // The drawn flow curves take the eighth, ninth, ... entry of the
-    // styles: colour 2, then 3, dashed.
-    expectSeries(points(2, 2), std::vector<double>(static_cast<size_t>(times_), -300.0), "outflow");
-    expectSeries(points(3, 2), std::vector<double>(static_cast<size_t>(times_), 900.0), "inflow");
-    EXPECT_TRUE(points(4, 2).empty()) << "the water itself, without exchange";
-    bool levelLabel = false, outLabel = false;
-    for (const LineElement& e : f.elements) {
-        levelLabel = levelLabel || e.text == "Water level";
-        outLabel = outLabel || e.text == "q->" + FIXEDTEXT::trimRight(names_[301]);
+        EXPECT_TRUE(levelLabel);
+        EXPECT_TRUE(outLabel) << [&] {
+            std::string t;
+            for (const LineElement& e : f.elements) t += "[" + e.text + "]";
+            return t;
+        }();
     }
-    EXPECT_TRUE(levelLabel);
-    EXPECT_TRUE(outLabel) << [&] {
-        std::string t;
-        for (const LineElement& e : f.elements) t += "[" + e.text + "]";
-        return t;
-    }();
 }
 
 // A run whose waters have no balance record: the water's row gives no

@@ -41,16 +41,19 @@ TEST(SheetPage, ScaleAndLetterHeightFollowTheMargin) {
 }
 
 // Heads 101.3 to 104.6 give 101 to 105; a constant 50 gives 50 and 51; a
-// constant -0.5 gives 0 and 0, so the top becomes 1; with the offset 0.15
-// heads 100.3 to 104.7 give 100 and 105, and the scaled axis starts from
-// 99.85 and 104.85 (the offset taken once more).
+// constant -0.5 gives -1 (the metre below, so that the frame holds it) and
+// 0; heads -3.7 to -1.2 give -4 and -0.19 -> 0; with the offset 0.15
+// heads 100.3 to 104.7 give 100 and 105 (the whole metres of 100.15 and
+// 104.55 + 1.01). The sheets scale their axes from these limits; the
+// sheets' tests show that the frame then holds the curves.
 TEST(SheetAxis, WholeMetreHeadLimits) {
     struct Case {
         float lo, hi, offset, low, high;
     };
     const Case cases[] = {{101.3f, 104.6f, 0.0f, 101.0f, 105.0f},
                           {50.0f, 50.0f, 0.0f, 50.0f, 51.0f},
-                          {-0.5f, -0.5f, 0.0f, 0.0f, 1.0f},
+                          {-0.5f, -0.5f, 0.0f, -1.0f, 0.0f},
+                          {-3.7f, -1.2f, 0.0f, -4.0f, 0.0f},
                           {100.3f, 104.7f, 0.15f, 100.0f, 105.0f}};
     for (const Case& c : cases) {
         float low = 0.0f, high = 0.0f;

@@ -20,6 +20,7 @@
 #include "display_fields.h"
 #include "example_tool_fixture.h"
 #include "failed_write.h"
+#include "geodoubd.h"
 #include "line_elements.h"
 #include "parameters_install.h"
 #include "parupdat.h"
@@ -54,16 +55,10 @@ double plain(double x, double y) {
 }
 
 TEST_F(ExampleParameterTools, ZtoparaAveragesTheSurveyIntoTheUpperAquifer) {
-    // The survey as a points table of the tool's widths (z 7 wide).
-    const auto survey = tooltables::readWithShapelib(data_ / "examsurv.dbf");
-    ASSERT_GT(survey.size(), 100u);
-    const std::vector<dbtest::Field> fields = {{"PUNKT", 'N', 5}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2},
-                                               {"Z", 'N', 7, 3},  {"PNAME", 'C', 16}, {"DEL", 'C', 1},
-                                               {"ART", 'C', 1}};
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& r : survey) rows.push_back({r.at("punkt"), r.at("x"), r.at("y"), r.at("z"), r.at("pname"), "", ""});
-    const fs::path points = data_ / "survey7.dbf";
-    tooltables::writeTable(points, fields, rows);
+    // The example's survey as it is: its z field of 7 is one that the
+    // points tables' tools take.
+    const fs::path points = data_ / "examsurv.dbf";
+    ASSERT_GT(tooltables::readWithShapelib(points).size(), 100u);
     const auto original = tooltables::readWithShapelib(table_);
     auto script = [&] {
         select(1082, 1);  // Mittelwert
@@ -119,6 +114,27 @@ TEST_F(ExampleParameterTools, ZtoparaAveragesTheSurveyIntoTheUpperAquifer) {
         TLV::ZTOPAR(f, st);
         return st;
     });
+}
+
+// The duplicate-points dialogue takes the example's survey: every point is
+// read with the value shapelib reads, and with no two points within 1 m of
+// each other the dialogue ends without a word of a wrong structure.
+TEST_F(ExampleParameterTools, TheDuplicatesDialogueReadsTheExamplesSurvey) {
+    const fs::path survey = data_ / "examsurv.dbf";
+    const auto rows = tooltables::readWithShapelib(survey);
+    ASSERT_GT(rows.size(), 100u);
+    type(1002, "1");  // the distance of duplicates
+    ok();
+    TLV::DuplicatePoints p;
+    int32_t status = -1;
+    TLV::GEODOUBD(survey.string(), p, 100000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("The structure is incorrect")) << ::testing::PrintToString(boxTexts());
+    ASSERT_EQ(p.count, static_cast<int32_t>(rows.size()));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_NEAR(p.x[k], std::stod(rows[k].at("x")), 1e-6) << k;
+        EXPECT_NEAR(p.value[k], std::stod(rows[k].at("z")), 1e-4) << k;
+    }
 }
 
 TEST_F(ExampleParameterTools, TlvtopalGivesTheLengthsOfTheLinesPerCell) {

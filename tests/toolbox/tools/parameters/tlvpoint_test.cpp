@@ -9,8 +9,11 @@
 #include <cmath>
 
 #include "arrays.h"
+#include "dbopen.h"
+#include "failed_write.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "pointtable.h"
 #include "tlv_caterror.h"
 #include "shpdate.h"
 #include "ogrinfo.h"
@@ -153,6 +156,41 @@ TEST_F(Tlvwalk, TheTextTableAndThePointsTable) {
     EXPECT_EQ(rows[10].at("z"), "5.000");
     EXPECT_EQ(rows[10].at("mg"), "3");
     EXPECT_EQ(rows[10].at("s"), "30.000");
+}
+
+// The records of a table handed over one behind: a full disk at a further
+// record or at the last one gives a status, leaves the table of the name as
+// it was and frees the table layer, so that the next table is written.
+TEST_F(Tlvwalk, ATableWhoseWriteFailsLeavesTheOldOne) {
+    const std::vector<unsigned char> image = DBASE::tableImage(std::vector<DBASE::ImageField>{{"NAME", 'C', 10, 0}});
+    const std::vector<std::string> names = {"first", "second", "third"};
+    auto write = [&](const fs::path& file) {
+        int32_t status = 0;
+        HeldRecords table;
+        if (!table.open(image, file.string(), status)) return status;
+        for (const std::string& n : names)
+            if (!table.add(n, status)) return status;
+        table.finish(status);
+        return status;
+    };
+    const fs::path file = folder_ / "save" / "held.dbf";
+    ASSERT_EQ(write(file), 0);
+    const auto size = static_cast<rlim_t>(fs::file_size(file));
+    EXPECT_EQ(size, image.size() + 3 * 11);
+    for (const rlim_t limit : {static_cast<rlim_t>(image.size() + 5), size - 1}) {
+        SCOPED_TRACE(limit);
+        expectFailedWriteKeepsFile("held records", file, limit, [&] {
+            const int32_t status = write(file);
+            EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+            return status;
+        });
+        const fs::path next = folder_ / "save" / "next.dbf";
+        ASSERT_EQ(write(next), 0);
+        const auto rows = tooltables::readWithShapelib(next);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[2].at("name"), "third");
+    }
+    EXPECT_EQ(tooltables::readWithShapelib(file).size(), 3u);
 }
 
 TEST_F(Tlvwalk, DatesInTheTextTableAndThePointsTable) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "dbopen.h"
+#include "failed_write.h"
 #include "fixedtext.h"
 #include "geosav.h"
 #include "griddesc.h"
@@ -354,6 +356,29 @@ TEST_F(GridLines, PartsOfADividedCellAreLabelledAndNamedInTheValueTable) {
     // The divided cell's name, "x", the part's column and row.
     EXPECT_EQ(trimmed(DBFReadStringAttribute(h, 1, name)), "2  1 1x12");
     EXPECT_NEAR(DBFReadDoubleAttribute(h, 1, z), 7.5, 1e-9);
+    DBFClose(h);
+    // A full disk at the last record: a status and its message, the table
+    // as it was, no word of it being saved, and the table layer free for the
+    // next table.
+    const size_t shown = boxTexts().size();
+    expectFailedWriteKeepsFile("value table", file, static_cast<rlim_t>(fs::file_size(file) - 1), [&] {
+        int32_t failed = 0;
+        GEOASDAT(file.string(), savedMapChoices().labelled, failed);
+        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+        return failed;
+    });
+    const std::vector<std::string> boxes = boxTexts();
+    ASSERT_GT(boxes.size(), shown);
+    for (size_t k = shown; k < boxes.size(); ++k) {
+        EXPECT_EQ(boxes[k].find("saved"), std::string::npos) << boxes[k];
+        EXPECT_EQ(boxes[k].find("gespeichert"), std::string::npos) << boxes[k];
+    }
+    const fs::path again = folder_ / "again.dbf";
+    GEOASDAT(again.string(), savedMapChoices().labelled, status);
+    ASSERT_EQ(status, 0);
+    h = DBFOpen(again.string().c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(h), 2);
     DBFClose(h);
 }
 
