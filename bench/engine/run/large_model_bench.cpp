@@ -476,13 +476,25 @@ Seconds report(const Run& run, const Outcome& o, double accuracy) {
     return whole;
 }
 
+// The CPUs of the process's affinity and the set of its first CPU alone;
+// false when the affinity cannot be read.
+bool affinityAndFirst(cpu_set_t& all, cpu_set_t& one, int& first) {
+    CPU_ZERO(&all);
+    CPU_ZERO(&one);
+    first = 0;
+    if (sched_getaffinity(0, sizeof all, &all) != 0) return false;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
+    if (first < CPU_SETSIZE) CPU_SET(first, &one);
+    return true;
+}
+
 // Pins the process to the first CPU of its affinity when the environment
 // asks for one core; says which mode the runs are in.
 bool pinToOneCoreIfAsked(std::string& error) {
     const char* asked = std::getenv("LARGE_MODEL_ONE_CORE");
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    cpu_set_t allowed, one;
+    int first = 0;
+    if (!affinityAndFirst(allowed, one, first)) {
         error = std::string("the CPU affinity could not be read: ") + std::strerror(errno);
         return false;
     }
@@ -492,11 +504,6 @@ bool pinToOneCoreIfAsked(std::string& error) {
             CPU_COUNT(&allowed));
         return true;
     }
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
     if (first >= CPU_SETSIZE || sched_setaffinity(0, sizeof one, &one) != 0) {
         error = std::string("the runs could not be pinned to one CPU: ") + std::strerror(errno);
         return false;
@@ -804,17 +811,12 @@ Outcome runOn(const Run& run, const fs::path& p, const cpu_set_t* cpus, bool sin
 // to the last bit.
 void BM_RunOnCores(benchmark::State& state) {
     const fs::path& p = project();
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    if (sched_getaffinity(0, sizeof all, &all) != 0) {
+    cpu_set_t all, one;
+    int first = 0;
+    if (!affinityAndFirst(all, one, first)) {
         state.SkipWithError("the CPU affinity could not be read");
         return;
     }
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
     for (auto _ : state) {
         const Outcome ref = runModel(kReference, p);
         if (!ref.ok) {
@@ -952,17 +954,12 @@ double reportSteady(const char* where, const SteadyRun& r, const Bounds& b, doub
 // core. The heads of all runs must be the same to the last bit.
 void BM_SteadyRun(benchmark::State& state) {
     const fs::path& p = singleProject();
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    if (sched_getaffinity(0, sizeof all, &all) != 0) {
+    cpu_set_t all, one;
+    int first = 0;
+    if (!affinityAndFirst(all, one, first)) {
         state.SkipWithError("the CPU affinity could not be read");
         return;
     }
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
     const int cpus = CPU_COUNT(&all);
     for (auto _ : state) {
         const Outcome ref = runModel(kReference, p, true);
