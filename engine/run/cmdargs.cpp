@@ -62,6 +62,7 @@ const AmgclSetting kAmgclSettings[] = {{"relax", 1, &Scan::relaxation, nullptr},
                                        {"eps_precon", 1, &Scan::epsilon, &Scan::epsilonGiven},
                                        {"coarse_enough", 1, &Scan::coarseEnough, &Scan::coarseEnoughGiven},
                                        {"rebuild", 1, &Scan::rebuild, &Scan::rebuildGiven},
+                                       {"processes", 1, &Scan::processes, &Scan::processesGiven},
                                        {"report", 0, nullptr, nullptr},
                                        {"run", 0, nullptr, nullptr}};
 
@@ -390,6 +391,7 @@ void PROCESSARGS(bool& stop, int32_t& status) {
             AMGCLSOLV::SET_AMGCL_OPTIONS(s.relaxation, s.coarsening, s.solverType, s.coarseEnoughGiven,
                                          s.coarseEnough, s.epsilonGiven, s.epsilon, s.report);
             if (s.rebuildGiven) AMGCLSOLV::SET_REBUILD(s.rebuild);
+            if (s.processesGiven) AMGCLSOLV::SET_PROCESSES(s.processes);
             break;
         case Action::Run:
             break;
@@ -490,6 +492,10 @@ void PRINTALLARGS() {
         {nullptr, "    The hierarchy is kept for later systems of the same pattern and built anew"},
         {nullptr, "    once a solve takes more than 1 + <share> times the iterations of the first"},
         {nullptr, "    solve on it, e.g. 0.5 (the default); always: a new hierarchy for every system"},
+        {nullptr, ""},
+        {nullptr, "processes <count>"},
+        {nullptr, "    The multigrid solves are shared by <count> processes that the run starts"},
+        {nullptr, "    itself, e.g. 8; cores: one per CPU the run may use; 1: the run alone"},
         {nullptr, ""},
         {"white_intense", "COMMAND"},
         {"blue_intense", "-seed <integer>"},

@@ -34,9 +34,10 @@ struct Scan {
     bool noSeepage = false;
     bool keepDat = false;
     // Multigrid settings
-    std::string relaxation, coarsening, solverType, coarseEnough, epsilon, rebuild;
+    std::string relaxation, coarsening, solverType, coarseEnough, epsilon, rebuild, processes;
     bool coarseEnoughGiven = false;
     bool rebuildGiven = false;
+    bool processesGiven = false;
     bool epsilonGiven = false;
     bool report = false;
 };

@@ -14,9 +14,10 @@
 #include "veldraup.h"
 
 int main(int argc, char** argv) {
-    // Under mpirun the processes after the first only help with the
-    // multigrid solves of the first, and end with it.
-    AMGCL::joinParallelRun();
+    // Under mpirun, or started by the run itself ("-amgcl processes"), the
+    // processes after the first only help with the multigrid solves of the
+    // first, and end with it.
+    AMGCL::joinParallelRun(argc, argv);
 #if defined(__SSE__)
     // Denormal results are flushed to zero and denormal operands read as zero.
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);

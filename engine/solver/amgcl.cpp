@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "amgcl_internal.h"
+#include "caterror.h"
 #include "console.h"
 
 namespace AMGCL {
@@ -29,6 +30,8 @@ namespace {
 std::set<Solver*> g_live;
 bool g_finished = false;
 int64_t g_built = 0;
+// The processes the run asks for (0: one per CPU of the affinity).
+int32_t g_processesWanted = 1;
 
 }  // namespace
 
@@ -92,8 +95,24 @@ void finishLibrary() {
         if (shared() && firstProcess()) releaseHelpers();
         MpiHoldings holdings;
         PetscFinalize();
+        endOwnMpi();
     }
     g_finished = true;
+}
+
+// Started as a plain process and asked for several processes, the first
+// process starts its helping processes before the library starts on all of
+// them; when they cannot be started, a message says why and the solves
+// stay on this process.
+void startAskedProcesses() {
+    if (g_processesWanted == 1 || launcherRank() >= 0) return;
+    const int32_t count =
+        g_processesWanted > 0 ? g_processesWanted : static_cast<int32_t>(PARALLEL::cores());
+    if (count < 2) return;
+    std::string reason;
+    if (startHelpers(count, reason)) return;
+    int32_t status = 0;
+    CATMESS("SOLVER", 120, CatValues().i(count - 1).a(reason, 40), status);
 }
 
 // Starts PETSc once per process. Options of the user's environment and
@@ -118,6 +137,7 @@ bool startLibrary() {
     PetscErrorCode code = 0;
     {
         MpiHoldings holdings;
+        startAskedProcesses();
         code = PetscInitialize(&argc, &argv, nullptr, nullptr);
     }
     for (int k = 0; k < 2; ++k)
@@ -1082,10 +1102,16 @@ void AMGCL_SOLVER_DESTROY(Solver* solver) {
     delete solver;
 }
 
-void joinParallelRun() {
-    const int rank = launcherRank();
-    if (rank < 0) return;
-    g_world.rank = rank;
+void joinParallelRun(int argc, char** argv) {
+    if (argc > 1 && argv != nullptr && argv[1] != nullptr && std::string_view(argv[1]) == kHelperArgument) {
+        // Started by a first process that asked for helping processes (its
+        // run time tells this one that it runs under a launcher too).
+        if (!joinFirstProcess()) std::exit(1);
+    } else {
+        const int rank = launcherRank();
+        if (rank < 0) return;
+        g_world.rank = rank;
+    }
     const bool started = startLibrary();
     if (firstProcess()) return;
     if (started) {
@@ -1101,6 +1127,12 @@ void joinParallelRun() {
 
 int32_t processCount() {
     return g_world.size;
+}
+
+bool askForProcesses(int32_t count) {
+    if (launcherRank() >= 0) return false;
+    g_processesWanted = std::max(count, 0);
+    return true;
 }
 
 int64_t hierarchiesBuilt() {

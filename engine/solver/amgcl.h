@@ -155,8 +155,20 @@ void AMGCL_SOLVER_SET_TOLERANCE(Solver* solver, double tolerance);
 // and the solution coming back to it. Every other process only serves those
 // solves, writes nothing, and ends (status 0) when the first process has
 // ended: for them the call does not return. Without a launcher nothing
-// happens; the library starts with the first solver.
-void joinParallelRun();
+// happens; the library starts with the first solver. A process that a run
+// started itself (askForProcesses) is told so by its arguments (argc and
+// argv of main) and takes the helping role in the same way.
+void joinParallelRun(int argc = 0, char** argv = nullptr);
+// The processes that a run started as a plain process asks for, itself
+// included (0: one per CPU of its affinity; 1: itself alone, the default):
+// the first solver starts count - 1 helping processes of this program
+// (through MPI's run time, on the CPUs of the process's affinity), which
+// share the multigrid solves as under a launcher and end with this
+// process. When they cannot be started, a message (SOLVER 120) says why and
+// the solves stay on this process. Asked for after the first solver,
+// nothing changes. False, and nothing asked, when a launcher started the
+// run: its processes share the solves.
+bool askForProcesses(int32_t count);
 // The processes that share the multigrid solves (1 when the run has one).
 int32_t processCount();
 // The hierarchies this process has built since it started (tests and

@@ -198,4 +198,22 @@ void serveSolves();
 // The first process tells the others that the run has ended.
 void releaseHelpers();
 
+// Helping processes that the first process starts itself (a run started as
+// a plain process that asks for several processes). The first argument of
+// a process so started: it takes the helping role.
+inline constexpr std::string_view kHelperArgument = "--veldra-multigrid-helper";
+// Starts MPI in this process and count - 1 helping processes of this
+// program, and makes the communicator of all of them the library's world
+// (PETSC_COMM_WORLD), the first process first; to be called before the
+// library starts. False with the reason when they could not be started:
+// the library then works on this process alone.
+bool startHelpers(int32_t count, std::string& reason);
+// A process started by startHelpers: starts MPI and joins the first
+// process, whose communicator becomes the library's world. False when
+// the process was started otherwise.
+bool joinFirstProcess();
+// After the library has ended: leaves the communicator of the started
+// processes and ends MPI, when this process started MPI itself.
+void endOwnMpi();
+
 }  // namespace AMGCL

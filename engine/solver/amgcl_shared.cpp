@@ -7,7 +7,9 @@
 // it. The helping processes keep their solvers by number until the first
 // process ends.
 #include <petscksp.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -410,6 +412,119 @@ void serveSolves() {
 
 void releaseHelpers() {
     sendCommand(Header{});
+}
+
+namespace {
+
+// The processes started by this process (first process) or the process
+// that started this one (a helping process): the communicator between them
+// and the one of all of them; empty when MPI was started otherwise.
+MPI_Comm g_spawned = MPI_COMM_NULL;
+MPI_Comm g_together = MPI_COMM_NULL;
+bool g_ownMpi = false;
+
+// The environment as it is: MPI's start adds the variables of its run
+// time, which the programs this process starts would take for a launcher
+// of their own and which the console takes for one.
+std::vector<std::string> environmentNow() {
+    std::vector<std::string> entries;
+    for (char** e = ::environ; *e != nullptr; ++e) entries.emplace_back(*e);
+    return entries;
+}
+
+void restoreEnvironment(const std::vector<std::string>& before) {
+    std::map<std::string, std::string> wanted;
+    for (const std::string& entry : before) {
+        const size_t equals = entry.find('=');
+        if (equals != std::string::npos) wanted[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+    for (const std::string& entry : environmentNow()) {
+        const std::string name = entry.substr(0, entry.find('='));
+        if (!wanted.contains(name)) unsetenv(name.c_str());
+    }
+    for (const auto& [name, value] : wanted) {
+        const char* now = std::getenv(name.c_str());
+        if (now == nullptr || value != now) setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
+bool startOwnMpi() {
+    int initialised = 0;
+    MPI_Initialized(&initialised);
+    if (initialised) return false;
+    if (MPI_Init(nullptr, nullptr) != MPI_SUCCESS) return false;
+    g_ownMpi = true;
+    return true;
+}
+
+std::string mpiErrorText(int code) {
+    char text[MPI_MAX_ERROR_STRING];
+    int length = 0;
+    if (MPI_Error_string(code, text, &length) != MPI_SUCCESS) return "MPI error " + std::to_string(code);
+    return std::string(text, static_cast<size_t>(length));
+}
+
+}  // namespace
+
+bool startHelpers(int32_t count, std::string& reason) {
+    const std::vector<std::string> environment = environmentNow();
+    const bool started = startOwnMpi();
+    restoreEnvironment(environment);
+    if (!started) {
+        reason = "MPI could not be started";
+        return false;
+    }
+    // The run time starts the program anew from the file it was started
+    // from (a link to it names the run time's own program there).
+    std::vector<char> program(4096);
+    const ssize_t length = readlink("/proc/self/exe", program.data(), program.size() - 1);
+    if (length <= 0) {
+        reason = "the program's file is not known";
+        return false;
+    }
+    program[static_cast<size_t>(length)] = '\0';
+    std::string role(kHelperArgument);
+    char* arguments[] = {role.data(), nullptr};
+    // The helping processes run on the CPUs of this process's affinity, as
+    // its threads would: bound by the run time, they would take CPUs of
+    // the machine outside it.
+    MPI_Info info;
+    MPI_Info_create(&info);
+    MPI_Info_set(info, "bind_to", "none");
+    MPI_Comm_set_errhandler(MPI_COMM_SELF, MPI_ERRORS_RETURN);
+    std::vector<int> codes(static_cast<size_t>(count - 1), MPI_SUCCESS);
+    const int code = MPI_Comm_spawn(program.data(), arguments, count - 1, info, 0, MPI_COMM_SELF, &g_spawned,
+                                    codes.data());
+    MPI_Info_free(&info);
+    restoreEnvironment(environment);
+    if (code != MPI_SUCCESS) {
+        g_spawned = MPI_COMM_NULL;
+        reason = mpiErrorText(code);
+        return false;
+    }
+    MPI_Intercomm_merge(g_spawned, 0, &g_together);
+    PETSC_COMM_WORLD = g_together;
+    return true;
+}
+
+bool joinFirstProcess() {
+    if (!startOwnMpi()) return false;
+    MPI_Comm_get_parent(&g_spawned);
+    if (g_spawned == MPI_COMM_NULL) return false;
+    MPI_Intercomm_merge(g_spawned, 1, &g_together);
+    MPI_Comm_rank(g_together, &g_world.rank);
+    PETSC_COMM_WORLD = g_together;
+    return true;
+}
+
+void endOwnMpi() {
+    if (!g_ownMpi) return;
+    g_ownMpi = false;
+    if (g_together != MPI_COMM_NULL) MPI_Comm_free(&g_together);
+    // Left, the processes end each on its own; without it, the run time
+    // can lose the first process's end.
+    if (g_spawned != MPI_COMM_NULL) MPI_Comm_disconnect(&g_spawned);
+    MPI_Finalize();
 }
 
 // The first process tells the others that a solve of the solver follows.

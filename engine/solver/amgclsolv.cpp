@@ -1,7 +1,10 @@
 #include "amgclsolv.h"
 
+#include <charconv>
 #include <span>
 
+#include "amgcl.h"
+#include "caterror.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "solamgcl.h"
@@ -14,6 +17,7 @@ Settings SETTINGS;
 
 void reset() {
     SETTINGS = Settings{};
+    AMGCL::askForProcesses(SETTINGS.processes);
     LAST = LastConvergence{};
     SOLAMGCL_RELEASE();
 }
@@ -65,6 +69,21 @@ bool rebuildShare(std::string_view text, double& share) {
     return true;
 }
 
+// The processes: a whole number of at least 1, or "cores" (0).
+bool processCount(std::string_view text, int32_t& count) {
+    const std::string t = FIXEDTEXT::trimRight(text);
+    if (t == "cores") {
+        count = 0;
+        return true;
+    }
+    // Digits only: a count is no real number.
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (ec != std::errc() || end != t.data() + t.size() || value < 1) return false;
+    count = value;
+    return true;
+}
+
 }  // namespace
 
 void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening, std::string_view solver,
@@ -91,6 +110,17 @@ void SET_REBUILD(std::string_view text) {
     if (rebuildShare(text, share)) SETTINGS.rebuildShare = share;
 }
 
+void SET_PROCESSES(std::string_view text) {
+    int32_t count = 1;
+    if (!processCount(text, count)) return;
+    if (!AMGCL::askForProcesses(count)) {
+        int32_t status = 0;
+        CATMESS("SOLVER", 130, CatValues(), status);
+        return;
+    }
+    SETTINGS.processes = count;
+}
+
 bool ACCEPTS(std::string_view setting, std::string_view value) {
     int32_t whole = 0;
     float real = 0.0f;
@@ -101,6 +131,7 @@ bool ACCEPTS(std::string_view setting, std::string_view value) {
     if (setting == "eps_precon") return realNumber(value, real);
     if (setting == "coarse_enough") return wholeNumber(value, whole);
     if (setting == "rebuild") return rebuildShare(value, share);
+    if (setting == "processes") return processCount(value, whole);
     return false;
 }
 

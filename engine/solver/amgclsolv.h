@@ -23,6 +23,10 @@ struct Settings {
     // rebuildShare times the iterations of the first solve on it (and two
     // more); negative: a hierarchy for every system ("-amgcl rebuild").
     double rebuildShare = 0.5;
+    // The processes that share the multigrid solves of a run started as a
+    // plain process, itself included; 0: one per CPU of the process's
+    // affinity ("-amgcl processes").
+    int32_t processes = 1;
 };
 
 extern Settings SETTINGS;
@@ -42,10 +46,18 @@ void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening,
 // as it is.
 void SET_REBUILD(std::string_view text);
 
+// The processes setting: a whole number of at least 1, or "cores" (one per
+// CPU of the process's affinity); the multigrid library starts the helping
+// processes with its first solver. Any other text leaves the setting as it
+// is. Under an MPI launcher the setting is not used, and a message (SOLVER
+// 130) says so.
+void SET_PROCESSES(std::string_view text);
+
 // Whether the stores above take value for the setting word of "-amgcl"
-// ("relax", "coarse", "solver", "eps_precon", "coarse_enough", "rebuild"):
-// one of the accepted names, a readable number (a share of at least 0 or
-// "always"). The command line refuses a value that none would take.
+// ("relax", "coarse", "solver", "eps_precon", "coarse_enough", "rebuild",
+// "processes"): one of the accepted names, a readable number (a share of at
+// least 0 or "always", processes at least 1 or "cores"). The command line
+// refuses a value that none would take.
 bool ACCEPTS(std::string_view setting, std::string_view value);
 
 }  // namespace AMGCLSOLV

@@ -44,7 +44,7 @@ constexpr SectionSize kSections[] = {
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 21, 40, 21, 39},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 27, 39, 27, 39},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 13, 21, 13, 21},
+    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 13, 21, 13, 21},
     {"TRANS", 32, 75, 32, 75},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 740 && total(&SectionSize::englishLines) == 1224);
-static_assert(total(&SectionSize::germanMessages) == 726 && total(&SectionSize::germanLines) == 1198);
+static_assert(total(&SectionSize::englishMessages) == 742 && total(&SectionSize::englishLines) == 1229);
+static_assert(total(&SectionSize::germanMessages) == 728 && total(&SectionSize::germanLines) == 1204);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 740u : 726u) << language(english);
-        EXPECT_EQ(lines, english ? 1224u : 1198u) << language(english);
+        EXPECT_EQ(messages, english ? 742u : 728u) << language(english);
+        EXPECT_EQ(lines, english ? 1229u : 1204u) << language(english);
     }
 }
 

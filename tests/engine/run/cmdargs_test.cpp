@@ -218,6 +218,9 @@ TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefused
         {{"-seed", "17"}, nullptr},
         {{"-amgcl", "rebuild", "0.5"}, nullptr},
         {{"-amgcl", "rebuild", "always"}, nullptr},
+        {{"-amgcl", "processes", "8"}, nullptr},
+        {{"-amgcl", "processes", "cores", "relax", "ilu0", "run"}, nullptr},
+        {{"-amgcl", "processes", "1"}, nullptr},
         {{"-amgcl", "coarse", "ruge_stuben", "relax", "ilu0"}, nullptr},
         {{"-amgcl", "relax", "ilu0", "run"}, nullptr},
         {{"-amgcl", "relax", "damped_jacobi"}, nullptr},
@@ -233,6 +236,11 @@ TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefused
         {{"-amgcl", "solver", "gmres"}, "solver gmres"},
         {{"-amgcl", "rebuild", "often"}, "rebuild often"},
         {{"-amgcl", "rebuild", "-1"}, "rebuild -1"},
+        {{"-amgcl", "processes", "0"}, "processes 0"},
+        {{"-amgcl", "processes", "-4"}, "processes -4"},
+        {{"-amgcl", "processes", "all"}, "processes all"},
+        {{"-amgcl", "processes", "2.5"}, "processes 2.5"},
+        {{"-amgcl", "processes"}, "processes"},
         {{"-amgcl", "coarse_enough", "2x"}, "coarse_enough 2x"},
         {{"-amgcl", "eps_precon", "x"}, "eps_precon x"},
         {{"-amgcl", "relax", "ilu0", "bogus"}, "bogus"},
@@ -281,7 +289,12 @@ TEST_F(CmdArgsTest, TheCommandLinesOfTheReadmeAndTheHelpAreTakenAndOthersRefused
     EXPECT_EQ(RUN.randomSeed, 17u);
     settingsOf({"-amgcl", "rebuild", "always"});
     EXPECT_EQ(AMGCLSOLV::SETTINGS.rebuildShare, -1.0);
+    settingsOf({"-amgcl", "processes", "8"});
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.processes, 8);
+    settingsOf({"-amgcl", "processes", "cores", "run"});
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.processes, 0);
     settingsOf({"-amgcl", "relax", "ilu0", "run"});
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.processes, 1);
     EXPECT_EQ(AMGCLSOLV::SETTINGS.relaxation, "ilu0");
     settingsOf({"-amgcl", "coarse", "ruge_stuben", "relax", "ilu0"});
     EXPECT_EQ(AMGCLSOLV::SETTINGS.coarsening, "ruge_stuben");
@@ -415,9 +428,9 @@ TEST_F(CmdArgsTest, HelpText) {
         std::vector<std::string> lines;
         std::istringstream text(console_.output());
         for (std::string l; std::getline(text, l);) lines.push_back(l);
-        // The lines of the help, the five of the rebuild setting and the
-        // seven of the seed.
-        ASSERT_EQ(lines.size(), 96u);
+        // The lines of the help, the five of the rebuild setting, the four
+        // of the processes setting and the seven of the seed.
+        ASSERT_EQ(lines.size(), 100u);
         const auto coloured = [terminal](const char* sgr, const std::string& body) {
             return terminal ? std::string("\x1B[") + sgr + "m" + body + "\x1B[0m" : body;
         };
@@ -430,6 +443,8 @@ TEST_F(CmdArgsTest, HelpText) {
         EXPECT_EQ(lines[83], "");
         EXPECT_EQ(lines[84], "rebuild <share>");
         EXPECT_EQ(lines[88], "");
+        EXPECT_EQ(lines[89], "processes <count>");
+        EXPECT_EQ(lines[92], "");
     }
 }
 

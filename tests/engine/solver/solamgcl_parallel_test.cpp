@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "amgcl.h"
+#include "amgclsolv.h"
 #include "flow_system_fixture.h"
 #include "solamgcl.h"
 
@@ -35,6 +36,21 @@ TEST_F(SolamgclShared, EveryProcessTakesPart) {
     store(gridSystem(4, 3, 2));
     runAmg(24, 0, 1e-6f);
     EXPECT_EQ(AMGCL::processCount(), std::atoi(expected));
+}
+
+// Under a launcher the processes of the run share the solves: the setting
+// that asks for processes of the run's own is not used, and a message says
+// so.
+TEST_F(SolamgclShared, TheProcessesOfTheLauncherShareTheSolvesWhateverTheSettingAsks) {
+    const int expected = std::atoi(std::getenv("VELDRA_TEST_PROCESSES"));
+    AMGCLSOLV::SET_PROCESSES("3");
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.processes, 1);
+    EXPECT_NE(output().find("Message  130 in SOLVER"), std::string::npos) << output();
+    EXPECT_NE(output().find("\"-amgcl processes\" is not used."), std::string::npos) << output();
+    const FlowSystem s = gridSystem(7, 5, 3);
+    store(s);
+    EXPECT_EQ(runAmg(s.n(), s.m(), 5e-10f).code, kSolverConverged);
+    EXPECT_EQ(AMGCL::processCount(), expected);
 }
 
 TEST_F(SolamgclShared, EverySmootherAndCoarseningGivesTheHeadsOfOneProcess) {
