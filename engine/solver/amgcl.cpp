@@ -827,10 +827,14 @@ namespace {
 
 // A solver of n unknowns with the choices of the parameter set, the library
 // started; failed when a value is not accepted or the library cannot start.
+// The library starts first: the processes it starts with decide how the
+// choices are made (the smoothers of a shared solve work on each process's
+// rows).
 Solver* newSolver(int32_t n, const Params* params) {
     auto* s = new Solver;
     s->n = std::max(n, 0);
-    if (!interpret(*params, s->setup) || !startLibrary()) s->failed = true;
+    const bool started = startLibrary();
+    if (!interpret(*params, s->setup) || !started) s->failed = true;
     return s;
 }
 

@@ -84,15 +84,24 @@ constexpr const char* kEndVariable = "VELDRA_TEST_END";
 }  // namespace
 
 // The processes asked for take part, for several systems one after the
-// other (each released before the next) and for a kept hierarchy that takes
-// the values of the next system, and give the heads of one process.
+// other (each released before the next, each with smoothers that the
+// processes apply on their own rows, the first solver's among them, with
+// which the processes start) and for a kept hierarchy that takes the values
+// of the next system, and give the heads of one process.
 TEST_F(SolamgclSpawned, TheProcessesAskedForGiveTheHeadsOfOneProcess) {
     AMGCLSOLV::SET_PROCESSES("3");
     EXPECT_EQ(AMGCLSOLV::SETTINGS.processes, 3);
+    struct Round {
+        const char* relax;
+        const char* coarse;
+    };
+    const Round rounds[] = {
+        {"ilu0", "ruge_stuben"}, {"gauss_seidel", "smoothed_aggregation"}, {"ilu0", "aggregation"}};
     for (int32_t round = 0; round < 3; ++round) {
         // An odd number of volumes, so that the blocks of rows differ.
         const FlowSystem s = round < 2 ? gridSystem(13 - 2 * round, 9, 5, 11 + static_cast<uint32_t>(round))
                                        : givenHeadSystem(13, 9, 5);
+        AMGCLSOLV::SET_AMGCL_OPTIONS(rounds[round].relax, rounds[round].coarse, "", false, "", false, "", false);
         store(s);
         const DriverResult cg = runCg(s.n(), s.m(), 1e-10f);
         ASSERT_EQ(cg.code, kSolverConverged);
