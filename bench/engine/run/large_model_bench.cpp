@@ -52,6 +52,11 @@
 // with one core runs it; otherwise the runs have all the CPUs of the
 // benchmark's own affinity.
 //
+// The same many-solve model with the multigrid solves shared by one process
+// per CPU of the affinity, started by the run itself ("-amgcl processes
+// cores"), against the conjugate gradients on the team of those CPUs
+// (BM_SharedMultigrid): the ratio of the whole runs, at least 2.
+//
 // Input and build alone (BM_InputAndBuild): the engine started on the model
 // five times (with the control data set of the conjugate-gradient runs) and
 // ended by SIGTERM as soon as its console shows the line of the build phase;
@@ -145,11 +150,14 @@ double scatter(int is, int jz, int mg) {
 // A run of the model: its solver, the accuracy of the run ("#epsm", as
 // mantissa and exponent) and whether it writes the element tables.
 struct Run {
-    const char* name;
-    bool multigrid;
-    const char* mantissa;
-    const char* exponent;
-    bool tables;
+    const char* name = "";
+    bool multigrid = false;
+    const char* mantissa = "1";
+    const char* exponent = "-6";
+    bool tables = false;
+    // The processes that share the multigrid solves ("-amgcl processes"),
+    // started by the run itself; nullptr: the run alone.
+    const char* processes = nullptr;
 };
 
 // The settings of the multigrid runs: over the many solves of a run on one
@@ -167,6 +175,11 @@ const std::vector<Run> kConjugateGradients = {{"conjugate gradients", false, "1"
                                               {"conjugate gradients", false, "1", "-8", true}};
 const std::vector<Run> kMultigrid = {{"multigrid", true, "5", "-4", true}, {"multigrid", true, "5", "-5", true},
                                      {"multigrid", true, "5", "-6", true}};
+// The same with one process per CPU of the affinity sharing the solves.
+const std::vector<Run> kSharedMultigrid = {
+    {"multigrid on a process per CPU", true, "5", "-4", true, "cores"},
+    {"multigrid on a process per CPU", true, "5", "-5", true, "cores"},
+    {"multigrid on a process per CPU", true, "5", "-6", true, "cores"}};
 
 // The control data set of a run; single: the model of one steady solve,
 // whose run of two hours is one step (the first step of a steady run is
@@ -395,6 +408,7 @@ Outcome runModel(const Run& run, const fs::path& p = project(), bool single = fa
     if (run.multigrid) {
         command.pop_back();
         command.insert(command.end(), kMultigridSettings.begin(), kMultigridSettings.end());
+        if (run.processes != nullptr) command.insert(command.end(), {"processes", run.processes});
     }
     const int status = regression::runProgram(command, p, console, o.error, {}, &o.peakKilobytes);
     const std::string output = readFile(console);
@@ -718,67 +732,113 @@ void BM_InputAndBuild(benchmark::State& state) {
     }
 }
 
+// The solvers' time of a run.
+double solverTime(const Outcome& o) {
+    double s = 0.0;
+    for (const char* name : {"linucg", "solamgcl"})
+        if (o.clock.count(name)) s += o.clock.at(name).wall;
+    return s;
+}
+
+// The conjugate gradients and a multigrid list compared on the many-solve
+// model: each at the coarsest accuracy of its list within 1e-5 m of the
+// reference, each run once more in turn, the faster of its two runs
+// counting (what else the machine did can only have made a run slower),
+// both reported. False (the benchmark skipped with the reason) when a run
+// failed.
+struct Compared {
+    Run cgRun, mgRun;
+    Outcome cg, mg;
+    Seconds cgTime, mgTime;
+};
+
+bool compareRuns(benchmark::State& state, const Run& reference, const std::vector<Run>& multigrid, Compared& c) {
+    const Outcome ref = runModel(reference);
+    if (!ref.ok) {
+        state.SkipWithError(("the reference run failed: " + ref.error).c_str());
+        return false;
+    }
+    c.cgRun = kConjugateGradients.front();
+    c.mgRun = multigrid.front();
+    double cgAccuracy = 0.0, mgAccuracy = 0.0;
+    Outcome cg = atAccuracy(kConjugateGradients, ref, c.cgRun, cgAccuracy);
+    Outcome mg = atAccuracy(multigrid, ref, c.mgRun, mgAccuracy);
+    if (!cg.ok || !mg.ok) {
+        state.SkipWithError((cg.ok ? mg.error : cg.error).c_str());
+        return false;
+    }
+    Outcome cgAgain = runModel(c.cgRun);
+    Outcome mgAgain = runModel(c.mgRun);
+    if (!cgAgain.ok || !mgAgain.ok) {
+        state.SkipWithError((cgAgain.ok ? mgAgain.error : cgAgain.error).c_str());
+        return false;
+    }
+    std::printf("\nThe two runs of each: conjugate gradients %.2f s and %.2f s, %s %.2f s and %.2f s\n",
+                wallTime(cg), wallTime(cgAgain), c.mgRun.name, wallTime(mg), wallTime(mgAgain));
+    cgAccuracy = std::max(cgAccuracy, largestDifference(cgAgain.heads, ref.heads));
+    mgAccuracy = std::max(mgAccuracy, largestDifference(mgAgain.heads, ref.heads));
+    c.cg = std::move(wallTime(cgAgain) < wallTime(cg) ? cgAgain : cg);
+    c.mg = std::move(wallTime(mgAgain) < wallTime(mg) ? mgAgain : mg);
+    c.cgTime = report(c.cgRun, c.cg, cgAccuracy);
+    c.mgTime = report(c.mgRun, c.mg, mgAccuracy);
+    state.counters["cg_max_head_error_m"] = cgAccuracy;
+    state.counters["amg_max_head_error_m"] = mgAccuracy;
+    return true;
+}
+
 void BM_WholeRuns(benchmark::State& state) {
     if (!pinnedIfAsked(state)) return;
     for (auto _ : state) {
-        const Outcome ref = runModel(kReference);
-        if (!ref.ok) {
-            state.SkipWithError(("the reference run failed: " + ref.error).c_str());
-            return;
-        }
-        Run cgRun = kConjugateGradients.front(), mgRun = kMultigrid.front();
-        double cgAccuracy = 0.0, mgAccuracy = 0.0;
-        const Outcome cg = atAccuracy(kConjugateGradients, ref, cgRun, cgAccuracy);
-        const Outcome mg = atAccuracy(kMultigrid, ref, mgRun, mgAccuracy);
-        if (!cg.ok || !mg.ok) {
-            state.SkipWithError((cg.ok ? mg.error : cg.error).c_str());
-            return;
-        }
-        // Each run once more, in turn: the faster of its two runs counts
-        // (what else the machine did can only have made a run slower).
-        const Outcome cgAgain = runModel(cgRun);
-        const Outcome mgAgain = runModel(mgRun);
-        if (!cgAgain.ok || !mgAgain.ok) {
-            state.SkipWithError((cgAgain.ok ? mgAgain.error : cgAgain.error).c_str());
-            return;
-        }
-        const auto faster = [](const Outcome& a, const Outcome& b) -> const Outcome& {
-            return wallTime(b) < wallTime(a) ? b : a;
-        };
-        const Outcome& cgBest = faster(cg, cgAgain);
-        const Outcome& mgBest = faster(mg, mgAgain);
-        std::printf(
-            "\nThe two runs of each: conjugate gradients %.2f s and %.2f s, multigrid %.2f s and %.2f s\n",
-            wallTime(cg), wallTime(cgAgain), wallTime(mg), wallTime(mgAgain));
-        const Seconds cgTime =
-            report(cgRun, cgBest, std::max(cgAccuracy, largestDifference(cgAgain.heads, ref.heads)));
-        const Seconds mgTime =
-            report(mgRun, mgBest, std::max(mgAccuracy, largestDifference(mgAgain.heads, ref.heads)));
+        Compared c;
+        if (!compareRuns(state, kReference, kMultigrid, c)) return;
         const Bounds bounds = measureBounds(project());
-        reportBounds(cgRun, cgBest, bounds);
-        reportBounds(mgRun, mgBest, bounds);
+        reportBounds(c.cgRun, c.cg, bounds);
+        reportBounds(c.mgRun, c.mg, bounds);
         double load[1] = {0.0};
         if (getloadavg(load, 1) == 1) std::printf("Load average of the machine at the end: %.1f\n", load[0]);
-        const double cgSeconds = cgTime.wall, mgSeconds = mgTime.wall;
-        const auto solver = [](const Outcome& o) {
-            double s = 0.0;
-            for (const char* name : {"linucg", "solamgcl"})
-                if (o.clock.count(name)) s += o.clock.at(name).wall;
-            return s;
-        };
+        const double cgSeconds = c.cgTime.wall, mgSeconds = c.mgTime.wall;
         // Wall time decides; the ratio of the processor times shows how
         // much of it other work on the machine took.
         std::printf(
             "\nMultigrid run %.2f s against conjugate gradients %.2f s: %.2f times as fast (at least 2: %s; "
             "in processor time %.2f times); the solvers alone %.2f s against %.2f s, %.2f times\n\n",
             mgSeconds, cgSeconds, cgSeconds / mgSeconds, cgSeconds >= 2.0 * mgSeconds ? "yes" : "NO",
-            cgTime.cpu / mgTime.cpu, solver(mgBest), solver(cgBest), solver(cgBest) / solver(mgBest));
+            c.cgTime.cpu / c.mgTime.cpu, solverTime(c.mg), solverTime(c.cg), solverTime(c.cg) / solverTime(c.mg));
         state.SetIterationTime(mgSeconds);
         state.counters["cg_run_s"] = cgSeconds;
         state.counters["amg_run_s"] = mgSeconds;
         state.counters["cg_over_amg"] = cgSeconds / mgSeconds;
-        state.counters["cg_max_head_error_m"] = cgAccuracy;
-        state.counters["amg_max_head_error_m"] = mgAccuracy;
+    }
+}
+
+// The many-solve model of BM_WholeRuns with its multigrid solves shared by
+// one process per CPU of the benchmark's affinity, which the run starts
+// itself ("-amgcl processes cores"), against the conjugate gradients on the
+// team of the same CPUs, as BM_WholeRuns compares them (against the same
+// reference on one process). Prints both reports and the ratio of the whole
+// runs and of the solvers, with the load average.
+void BM_SharedMultigrid(benchmark::State& state) {
+    if (!pinnedIfAsked(state)) return;
+    for (auto _ : state) {
+        Compared c;
+        if (!compareRuns(state, kReference, kSharedMultigrid, c)) return;
+        cpu_set_t all, one;
+        int first = 0;
+        affinityAndFirst(all, one, first);
+        double load = 0.0;
+        getloadavg(&load, 1);
+        std::printf("\nOn %d CPUs: multigrid on a process per CPU %.2f s against conjugate gradients on the team "
+                    "%.2f s: %.2f times as fast (at least 2: %s; in processor time of the first process %.2f "
+                    "times); the solvers alone %.2f s against %.2f s, %.2f times; load average %.1f\n\n",
+                    CPU_COUNT(&all), c.mgTime.wall, c.cgTime.wall, c.cgTime.wall / c.mgTime.wall,
+                    c.cgTime.wall >= 2.0 * c.mgTime.wall ? "yes" : "NO", c.cgTime.cpu / c.mgTime.cpu,
+                    solverTime(c.mg), solverTime(c.cg), solverTime(c.cg) / solverTime(c.mg), load);
+        state.SetIterationTime(c.mgTime.wall);
+        state.counters["cpus"] = CPU_COUNT(&all);
+        state.counters["cg_run_s"] = c.cgTime.wall;
+        state.counters["amg_run_s"] = c.mgTime.wall;
+        state.counters["cg_over_amg"] = c.cgTime.wall / c.mgTime.wall;
+        state.counters["load"] = load;
     }
 }
 
@@ -1163,6 +1223,7 @@ void BM_SingleSolve(benchmark::State& state) {
 
 BENCHMARK(BM_InputAndBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WholeRuns)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SharedMultigrid)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunOnCores)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SteadyRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SingleSolve)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
