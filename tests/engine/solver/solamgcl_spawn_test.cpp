@@ -144,29 +144,53 @@ TEST_F(SolamgclSpawned, TheProcessesAskedForGiveTheHeadsOfOneProcess) {
         EXPECT_EQ(std::getenv(name), nullptr) << name;
 }
 
-// More processes than the run time may start: a message names the
-// processes and the reason, and the first process solves alone.
-TEST_F(SolamgclSpawned, ProcessesThatCannotBeStartedLeaveTheSolvesToTheFirst) {
-    // The run time must not place more processes than the machine has
-    // cores.
-    setenv("OMPI_MCA_rmaps_base_oversubscribe", "0", 1);
-    AMGCLSOLV::SET_PROCESSES("10000");
+// Processes that the run time will not start: more than it may place (the
+// machine's cores, no oversubscription), or any at all when the process
+// runs without the run time's server. A message names the processes and
+// the reason, and the first process solves alone.
+struct Refusal {
+    const char* name;
+    const char* processes;
+    const char* helpers;  // as the message shows them
+    const char* variable;  // set for the run time while the test runs
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+    *os << refusal.name;
+}
+
+class SolamgclRefused : public FlowSystemFixture, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(SolamgclRefused, TheFirstProcessSolvesAloneWithAMessage) {
+    const Refusal& c = GetParam();
+    const std::string variable = c.variable;
+    const size_t equals = variable.find('=');
+    const std::string name = variable.substr(0, equals);
+    setenv(name.c_str(), variable.substr(equals + 1).c_str(), 1);
+    AMGCLSOLV::SET_PROCESSES(c.processes);
     const FlowSystem s = gridSystem(13, 9, 5);
     store(s);
     const DriverResult cg = runCg(s.n(), s.m(), 1e-10f);
     store(s);
     const DriverResult r = runAmg(s.n(), s.m(), 5e-10f);
+    unsetenv(name.c_str());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.code, kSolverConverged);
     EXPECT_LT(largestDifference(storedHeads(s.n()), cg.x), 1e-6);
     EXPECT_EQ(AMGCL::processCount(), 1);
     const std::string text = output();
     EXPECT_NE(text.find("Message  120 in SOLVER"), std::string::npos) << text;
-    EXPECT_NE(text.find("The  9999 helping processes of the multigrid solver could not be"), std::string::npos)
+    EXPECT_NE(text.find(std::string("The ") + c.helpers + " helping processes of the multigrid solver could not be"),
+              std::string::npos)
         << text;
-    EXPECT_NE(text.find("MPI_ERR_SPAWN"), std::string::npos) << text;
-    unsetenv("OMPI_MCA_rmaps_base_oversubscribe");
+    EXPECT_NE(text.find("started: MPI_ERR_SPAWN"), std::string::npos) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, SolamgclRefused,
+    ::testing::Values(Refusal{"MoreThanTheCores", "10000", " 9999", "OMPI_MCA_rmaps_base_oversubscribe=0"},
+                      Refusal{"NoServer", "3", "    2", "OMPI_MCA_ess_singleton_isolated=1"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // Run by the test below as a program of its own: solves with two helping
 // processes, writes their numbers and ends as kEndVariable says.
