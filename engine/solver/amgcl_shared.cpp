@@ -468,6 +468,11 @@ std::string mpiErrorText(int code) {
 
 bool startHelpers(int32_t count, std::string& reason) {
     const std::vector<std::string> environment = environmentNow();
+    // A process that waits for the others gives its CPU up while it polls
+    // (unless the user chose otherwise): on CPUs that other work shares,
+    // a process that spins keeps the one it waits for from running. The run
+    // time's server and the processes it starts take the setting over.
+    setenv("OMPI_MCA_mpi_yield_when_idle", "1", 0);
     const bool started = startOwnMpi();
     restoreEnvironment(environment);
     if (!started) {

@@ -137,10 +137,17 @@ TEST_F(SolamgclSpawned, TheProcessesAskedForGiveTheHeadsOfOneProcess) {
         cpu_set_t theirs;
         ASSERT_EQ(sched_getaffinity(p, sizeof theirs, &theirs), 0) << p;
         EXPECT_TRUE(CPU_EQUAL(&mine, &theirs)) << p;
+        // They give their CPU up while they wait for the others.
+        std::ifstream in("/proc/" + std::to_string(p) + "/environ");
+        bool yielding = false;
+        for (std::string entry; std::getline(in, entry, '\0');)
+            yielding = yielding || entry == "OMPI_MCA_mpi_yield_when_idle=1";
+        EXPECT_TRUE(yielding) << p;
     }
     // Nothing of MPI's run time is left in the environment of the programs
     // that the run starts.
-    for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMIX_NAMESPACE", "OMPI_MCA_ess"})
+    for (const char* name :
+         {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMIX_NAMESPACE", "OMPI_MCA_ess", "OMPI_MCA_mpi_yield_when_idle"})
         EXPECT_EQ(std::getenv(name), nullptr) << name;
 }
 
