@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <utility>
 
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "model_time.h"
+#include "parallel.h"
 #include "safefile.h"
 #include "subsystem.h"
 #include "utilit90.h"
@@ -77,6 +80,10 @@ Dialect g_dialect;
 // Set once a table was found under another case of its name and told (the
 // run is told once).
 bool g_toldCase = false;
+
+// Ends the reading ahead of the open table's records (below), once the
+// block being read is done.
+void stopReadingAhead();
 
 std::string first64(std::string_view name) {
     return std::string(name.substr(0, std::min<size_t>(64, name.size())));
@@ -225,6 +232,7 @@ bool openUnit(const std::string& path, const char* mode) {
 
 // Closes the unit of the open table (gathered writes go first).
 bool closeUnit() {
+    stopReadingAhead();
     if (g_file.unit == 0) return true;
     bool ok = flushWrites();
     ok = UNITS::close(g_file.unit) && ok;
@@ -623,8 +631,316 @@ void recordLine(std::string_view text, bool withRecord) {
     CATLIN(line);
 }
 
+// The results of request entries 1 to n before a typed read fills them: no
+// value, and the texts blank; with mappedTexts the texts of requests that
+// the table has are left for the read to blank where it fills them.
+void clearRequests(int32_t n, bool mappedTexts) {
+    for (int32_t k = 1; k <= n; ++k) {
+        Request& r = REQUEST[k];
+        r.intValue = 0;
+        r.realValue = 0.0;
+        r.missing = false;
+        if (r.type != 3 && r.type != 4) continue;
+        if (mappedTexts && static_cast<size_t>(k) < g_fieldIndex.size() && g_fieldIndex[k] != 0) continue;
+        blankText(r);
+    }
+}
+
+// A number field of width w (request type 1 an integer, 2 a real) as the
+// typed read takes it: empty, blank or starred is missing; false when it
+// does not read as a number (its value is then 0).
+struct Converted {
+    double real = 0.0;
+    int32_t integer = 0;
+    bool missing = false;
+};
+bool convertNumber(int32_t type, const char* field, int32_t w, Converted& number) {
+    number = Converted{};
+    if (w == 0 || isBlank(field, static_cast<size_t>(std::min(w, 32))) || field[0] == '*') {
+        number.missing = true;
+        return true;
+    }
+    const bool converted = type == 1 ? parseInteger(field, w, number.integer) : parseReal(field, w, number.real);
+    if (!converted) number = Converted{};
+    return converted;
+}
+
+// Gives a request (cleared) the number of its field.
+void takeNumber(Request& r, const Converted& number) {
+    if (number.missing) {
+        r.missing = true;
+    } else if (r.type == 1) {
+        r.intValue = number.integer;
+    } else {
+        r.realValue = number.real;
+    }
+}
+
+// Gives a request of type 3 (a text) or 4 (a date, as dd.mm.yyyy) the text
+// of its field of width w; other types take nothing.
+void takeText(Request& r, const char* field, int32_t w) {
+    if (r.type == 3) {
+        // In place, the rest of its 100 characters blank.
+        blankText(r);
+        copyText(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
+    } else if (r.type == 4) {
+        blankText(r);
+        if (w == 0 || isBlank(field, static_cast<size_t>(std::min(w, 32)))) {
+            r.missing = true;
+            return;
+        }
+        char date[8];
+        for (int32_t c = 0; c < 8; ++c) date[c] = c < w ? field[c] : ' ';
+        r.textValue[0] = date[6];
+        r.textValue[1] = date[7];
+        r.textValue[2] = '.';
+        r.textValue[3] = date[4];
+        r.textValue[4] = date[5];
+        r.textValue[5] = '.';
+        std::memcpy(r.textValue.data() + 6, date, 4);
+    }
+}
+
+// --- reading ahead ------------------------------------------------------------
+//
+// A typed reader that takes the records of a table opened with
+// DBOPENR_STREAM one after the other (the parameter table of a large grid)
+// has the records ahead of it read in blocks: while it takes the records of
+// one block, the next block is read and its number fields converted on the
+// other CPUs of the process's affinity, in consecutive parts side by side.
+// A record is handed out from its block only when it is live and every
+// number field that it has for the requests reads as a number, each
+// converted by the routine of the read one by one; any other record is read
+// again one by one, with its messages. The values, the messages and their
+// order are thus those of the records read one by one. A process on one CPU
+// reads one by one.
+
+constexpr int32_t kAheadLeast = 2048;      // records of a table read ahead
+constexpr int32_t kAheadBlockMost = 16384;  // records of a block
+constexpr size_t kAheadGrain = 32;          // records of a part, at least
+
+struct AheadBlock {
+    int32_t first = 0, count = 0;      // records first .. first + count - 1
+    std::vector<unsigned char> bytes;  // each record's deletion flag and fields, L bytes
+    std::vector<Converted> numbers;    // the number fields of each record
+    std::vector<uint8_t> clean;        // 1 for a record handed out from the block
+};
+
+struct ReadAhead {
+    bool on = false;
+    int fd = -1;  // the reading's own handle of the table's file
+    int32_t n = 0, length = 0, header = 0, last = 0, block = 0;
+    // The number fields of the requests: offset, width and request type.
+    struct Number {
+        int32_t offset, width, type;
+    };
+    std::vector<Number> numbers;
+    // The requests that the table has, with their types, and those that it
+    // has not.
+    struct Field {
+        int32_t k, offset, width, type;
+    };
+    std::vector<Field> fields;
+    std::vector<int32_t> absent;
+    AheadBlock taken, coming;
+    std::thread reader;    // reads the coming block
+    int32_t previous = 0;  // the record read last one by one
+    bool declined = false;  // the open table is read one by one (a process of one CPU)
+};
+ReadAhead g_ahead;
+
+// Whether a record (its deletion flag and fields) is live and every number
+// field of the requests reads; the numbers into out.
+bool convertRecord(const ReadAhead& a, const unsigned char* record, Converted* out) {
+    if (record[0] != ' ') return false;
+    const char* text = reinterpret_cast<const char*>(record) + 1;
+    for (const ReadAhead::Number& f : a.numbers)
+        if (!convertNumber(f.type, text + f.offset, f.width, *out++)) return false;
+    return true;
+}
+
+// Reads the block's records in parts side by side; a part that cannot be
+// read leaves its records to the reads one by one.
+void readBlock(const ReadAhead& a, AheadBlock& b, int32_t parts) {
+    const size_t l = static_cast<size_t>(a.length), fields = a.numbers.size(), count = static_cast<size_t>(b.count);
+    b.bytes.resize(count * l);
+    b.numbers.resize(count * fields);
+    b.clean.assign(count, 0);
+    PARALLEL::forParts(count, parts, [&](int32_t, size_t begin, size_t end) {
+        unsigned char* bytes = b.bytes.data() + begin * l;
+        const size_t wanted = (end - begin) * l;
+        const int64_t at = a.header + (static_cast<int64_t>(b.first) - 1 + static_cast<int64_t>(begin)) *
+                                          static_cast<int64_t>(l);
+        size_t got = 0;
+        while (got < wanted) {
+            const ssize_t read = ::pread(a.fd, bytes + got, wanted - got, static_cast<off_t>(at + static_cast<int64_t>(got)));
+            if (read < 0 && errno == EINTR) continue;
+            if (read <= 0) return;
+            got += static_cast<size_t>(read);
+        }
+        for (size_t r = begin; r < end; ++r)
+            b.clean[r] = convertRecord(a, b.bytes.data() + r * l, b.numbers.data() + r * fields) ? 1 : 0;
+    });
+}
+
+// Starts the reading of the block from record first on, if any record is
+// left before the last (the last is cached).
+void readComing(int32_t first) {
+    ReadAhead& a = g_ahead;
+    a.coming.first = first;
+    a.coming.count = std::max(0, std::min(a.block, a.last - first + 1));
+    if (a.coming.count == 0) return;
+    const size_t cores = PARALLEL::cores();
+    const auto parts = static_cast<int32_t>(
+        std::clamp<size_t>(static_cast<size_t>(a.coming.count) / kAheadGrain, 1, std::max<size_t>(cores, 2) - 1));
+    try {
+        a.reader = std::thread([&a, parts] {
+            try {
+                readBlock(a, a.coming, parts);
+            } catch (const std::bad_alloc&) {
+                a.coming.count = 0;
+            } catch (const std::system_error&) {
+                a.coming.count = 0;
+            }
+        });
+    } catch (const std::system_error&) {
+        a.coming.count = 0;
+    }
+}
+
+void stopReadingAhead() {
+    ReadAhead& a = g_ahead;
+    if (a.reader.joinable()) a.reader.join();
+    if (a.fd >= 0) ::close(a.fd);
+    a.fd = -1;
+    a.on = false;
+    a.previous = 0;
+    a.declined = false;
+    a.taken.count = 0;
+    a.coming.count = 0;
+}
+
+// After record i was read one by one through requests 1 to n: the reading
+// ahead starts when the record followed the one read before and the table
+// has records enough beyond it, on a process of more than one CPU.
+void followReads(int32_t i, int32_t n) {
+    ReadAhead& a = g_ahead;
+    if (a.on || a.declined) return;
+    const bool inOrder = i == a.previous + 1;
+    a.previous = i;
+    if (!inOrder || TABLE.firstRead || TABLE.recordCount < kAheadLeast || TABLE.recordCount - i < 2) return;
+    // (The processors are asked once for the table.)
+    a.declined = PARALLEL::cores() < 2;
+    if (a.declined) return;
+    try {
+        a.numbers.clear();
+        a.fields.clear();
+        a.absent.clear();
+        std::vector<bool> mapped(static_cast<size_t>(n) + 1, false);
+        for (const MappedField& f : g_mapped) {
+            if (f.k > n) break;
+            const int32_t type = REQUEST[f.k].type;
+            mapped[static_cast<size_t>(f.k)] = true;
+            a.fields.push_back(ReadAhead::Field{f.k, f.offset, f.width, type});
+            if (type == 1 || type == 2) a.numbers.push_back(ReadAhead::Number{f.offset, f.width, type});
+        }
+        for (int32_t k = 1; k <= n; ++k)
+            if (!mapped[static_cast<size_t>(k)]) a.absent.push_back(k);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    a.fd = ::dup(g_file.fd);
+    if (a.fd < 0) return;
+    a.n = n;
+    a.length = TABLE.recordLength;
+    a.header = TABLE.headerLength;
+    a.last = TABLE.recordCount - 1;
+    a.block = std::clamp(TABLE.recordCount / 16, 256, kAheadBlockMost);
+    a.on = true;
+    a.taken.first = i + 1;
+    a.taken.count = 0;
+    readComing(i + 1);
+}
+
+// Record i through requests 1 to n from the blocks read ahead: false when
+// it is to be read one by one.
+bool takeAhead(int32_t i, int32_t n) {
+    ReadAhead& a = g_ahead;
+    if (n != a.n || TABLE.firstRead) {
+        stopReadingAhead();
+        return false;
+    }
+    AheadBlock* b = &a.taken;
+    if (i < b->first || i >= b->first + b->count) {
+        if (i != a.coming.first || i != b->first + b->count || !a.reader.joinable()) {
+            stopReadingAhead();
+            return false;
+        }
+        a.reader.join();
+        std::swap(a.taken, a.coming);
+        if (b->count == 0) {
+            stopReadingAhead();
+            return false;
+        }
+        readComing(b->first + b->count);
+    }
+    const size_t r = static_cast<size_t>(i - b->first);
+    if (b->clean[r] == 0) return false;
+    const size_t l = static_cast<size_t>(a.length);
+    std::memcpy(CURRENT_RECORD.data(), b->bytes.data() + r * l + 1, l - 1);
+    CURRENT_RECORD[l - 1] = ' ';
+    const char* text = CURRENT_RECORD.data();
+    // Each request as clearRequests and the field's reading leave it, in
+    // one pass.
+    for (const int32_t k : a.absent) {
+        Request& q = REQUEST[k];
+        q.intValue = 0;
+        q.realValue = 0.0;
+        q.missing = false;
+        if (q.type == 3 || q.type == 4) blankText(q);
+    }
+    const Converted* number = b->numbers.data() + r * a.numbers.size();
+    for (const ReadAhead::Field& f : a.fields) {
+        Request& q = REQUEST[f.k];
+        if (q.type != f.type) {
+            // The requests changed since the block was read: the record is
+            // read one by one, and so is the rest of the table.
+            stopReadingAhead();
+            return false;
+        }
+        if (f.type == 1 || f.type == 2) {
+            const Converted& c = *number++;
+            q.intValue = c.integer;
+            q.realValue = c.real;
+            q.missing = c.missing;
+        } else {
+            q.intValue = 0;
+            q.realValue = 0.0;
+            q.missing = false;
+            takeText(q, text + f.offset, f.width);
+        }
+    }
+    return true;
+}
+
+// Typed read of record i through request entries 1 to n, one by one.
+void typedReadOne(int32_t i, int32_t n, bool stream, int32_t& status);
+
 // Typed read of record i through request entries 1 to n.
 void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
+    if (stream && g_ahead.on && TABLE.state == kStateOpen && TABLE.stream) {
+        n = std::clamp(n, 0, kMaxRequests);
+        if (takeAhead(i, n)) {
+            status = 0;
+            BAD_RECORD = 0;
+            return;
+        }
+    }
+    typedReadOne(i, n, stream, status);
+    if (stream && status == 0 && BAD_RECORD == 0 && TABLE.state == kStateOpen) followReads(i, std::clamp(n, 0, kMaxRequests));
+}
+
+void typedReadOne(int32_t i, int32_t n, bool stream, int32_t& status) {
     status = 0;
     BAD_RECORD = 0;
     if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
@@ -650,15 +966,7 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
             if (r.type == 3 || r.type == 4) blankText(r);
         }
     };
-    for (int32_t k = 1; k <= n; ++k) {
-        Request& r = REQUEST[k];
-        r.intValue = 0;
-        r.realValue = 0.0;
-        r.missing = false;
-        if (r.type != 3 && r.type != 4) continue;
-        if (mappedTexts && static_cast<size_t>(k) < g_fieldIndex.size() && g_fieldIndex[k] != 0) continue;
-        blankText(r);
-    }
+    clearRequests(n, mappedTexts);
     const int32_t l = TABLE.recordLength;
     // Past position L the current record stays blank from the open on.
     char mark = ' ';
@@ -711,51 +1019,14 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         if (k > n) break;
         const int32_t j = g_fieldIndex[k];
         Request& r = REQUEST[k];
-        const int32_t w = f.width;
         const char* field = text + f.offset;
-        const size_t head = static_cast<size_t>(std::min(w, 32));
         bool converted = true;
-        // A number field: empty, blank or starred is missing; a field that
-        // does not read as a number gives 0.
-        const auto readNumber = [&](auto parse, auto& value) {
-            if (w == 0 || isBlank(field, head) || field[0] == '*') {
-                r.missing = true;
-            } else {
-                converted = parse(field, w, value);
-                if (!converted) value = 0;
-            }
-        };
-        switch (r.type) {
-            case 1:
-                readNumber(parseInteger, r.intValue);
-                break;
-            case 2:
-                readNumber(parseReal, r.realValue);
-                break;
-            case 3: {
-                // In place, the rest of its 100 characters blank.
-                blankText(r);
-                copyText(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
-                break;
-            }
-            case 4:
-                blankText(r);
-                if (w == 0 || isBlank(field, head)) {
-                    r.missing = true;
-                } else {
-                    char date[8];
-                    for (int32_t c = 0; c < 8; ++c) date[c] = c < w ? field[c] : ' ';
-                    r.textValue[0] = date[6];
-                    r.textValue[1] = date[7];
-                    r.textValue[2] = '.';
-                    r.textValue[3] = date[4];
-                    r.textValue[4] = date[5];
-                    r.textValue[5] = '.';
-                    std::memcpy(r.textValue.data() + 6, date, 4);
-                }
-                break;
-            default:
-                break;
+        if (r.type == 1 || r.type == 2) {
+            Converted number;
+            converted = convertNumber(r.type, field, f.width, number);
+            takeNumber(r, number);
+        } else {
+            takeText(r, field, f.width);
         }
         if (!converted) {
             recordLine(std::string_view(text, static_cast<size_t>(l)), !stream && r.type == 2);
@@ -1317,6 +1588,7 @@ bool writeText(int64_t offset, std::string_view text, size_t count) {
 
 void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status) {
     status = 0;
+    stopReadingAhead();
     if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
         failWith(50, first64(TABLE.fileName), "dbupdatl", status);
         return;
@@ -1378,6 +1650,7 @@ void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status) {
 
 void DBWRIT(int32_t record, std::string_view text, int32_t& status) {
     status = 0;
+    stopReadingAhead();
     if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
         failWith(50, first64(TABLE.fileName), "dbwrit", status);
         return;
