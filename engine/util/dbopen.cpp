@@ -4,14 +4,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
-#include <utility>
+#include <vector>
 
 #include "caterror.h"
 #include "console.h"
@@ -705,31 +709,26 @@ void takeText(Request& r, const char* field, int32_t w) {
 //
 // A typed reader that takes the records of a table opened with
 // DBOPENR_STREAM one after the other (the parameter table of a large grid)
-// has the records ahead of it read in blocks: while it takes the records of
-// one block, the next block is read and its number fields converted on the
-// other CPUs of the process's affinity, in consecutive parts side by side.
-// A record is handed out from its block only when it is live and every
-// number field that it has for the requests reads as a number, each
-// converted by the routine of the read one by one; any other record is read
-// again one by one, with its messages. The values, the messages and their
-// order are thus those of the records read one by one. A process on one CPU
-// reads one by one.
+// has the records ahead of it read and their number fields converted on the
+// other CPUs of the process's affinity: each of their threads takes the next
+// chunk of records not yet taken, at most a ring of chunks ahead of the
+// reader, and marks it done. A record is handed out from its chunk only when
+// the chunk is done and the record is live and every number field that it
+// has for the requests reads as a number, each converted by the routine of
+// the read one by one; any other record is read one by one, with its
+// messages, and so is a record whose chunk is not yet done: the reader never
+// waits for a thread that other work on the machine keeps from its CPU. The
+// values, the messages and their order are thus those of the records read
+// one by one. A process on one CPU reads one by one.
 
-constexpr int32_t kAheadLeast = 2048;      // records of a table read ahead
-constexpr int32_t kAheadBlockMost = 16384;  // records of a block
-constexpr size_t kAheadGrain = 32;          // records of a part, at least
-
-struct AheadBlock {
-    int32_t first = 0, count = 0;      // records first .. first + count - 1
-    std::vector<unsigned char> bytes;  // each record's deletion flag and fields, L bytes
-    std::vector<Converted> numbers;    // the number fields of each record
-    std::vector<uint8_t> clean;        // 1 for a record handed out from the block
-};
+constexpr int32_t kAheadLeast = 2048;  // records of a table read ahead
+constexpr int32_t kChunk = 256;        // records of a chunk
+constexpr int32_t kRing = 64;          // chunks ahead of the reader, at most
 
 struct ReadAhead {
     bool on = false;
     int fd = -1;  // the reading's own handle of the table's file
-    int32_t n = 0, length = 0, header = 0, last = 0, block = 0;
+    int32_t n = 0, length = 0, header = 0, first = 0, last = 0, chunks = 0;
     // The number fields of the requests: offset, width and request type.
     struct Number {
         int32_t offset, width, type;
@@ -742,9 +741,19 @@ struct ReadAhead {
     };
     std::vector<Field> fields;
     std::vector<int32_t> absent;
-    AheadBlock taken, coming;
-    std::thread reader;    // reads the coming block
-    int32_t previous = 0;  // the record read last one by one
+    // The ring: chunk c (0 the chunk of record first) in slot c mod kRing,
+    // with each record's deletion flag and fields (L bytes), its number
+    // fields and whether it is handed out from the chunk; done[slot] holds
+    // the number of the chunk done in it (-1 none).
+    std::vector<unsigned char> bytes;
+    std::vector<Converted> converted;
+    std::vector<uint8_t> clean;
+    std::unique_ptr<std::atomic<int32_t>[]> done;
+    std::atomic<int32_t> next{0};     // the next chunk to take
+    std::atomic<int32_t> reading{0};  // the chunk of the reader's record
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    int32_t previous = 0;   // the record read last one by one
     bool declined = false;  // the open table is read one by one (a process of one CPU)
 };
 ReadAhead g_ahead;
@@ -759,65 +768,62 @@ bool convertRecord(const ReadAhead& a, const unsigned char* record, Converted* o
     return true;
 }
 
-// Reads the block's records in parts side by side; a part that cannot be
-// read leaves its records to the reads one by one.
-void readBlock(const ReadAhead& a, AheadBlock& b, int32_t parts) {
-    const size_t l = static_cast<size_t>(a.length), fields = a.numbers.size(), count = static_cast<size_t>(b.count);
-    b.bytes.resize(count * l);
-    b.numbers.resize(count * fields);
-    b.clean.assign(count, 0);
-    PARALLEL::forParts(count, parts, [&](int32_t, size_t begin, size_t end) {
-        unsigned char* bytes = b.bytes.data() + begin * l;
-        const size_t wanted = (end - begin) * l;
-        const int64_t at = a.header + (static_cast<int64_t>(b.first) - 1 + static_cast<int64_t>(begin)) *
-                                          static_cast<int64_t>(l);
-        size_t got = 0;
-        while (got < wanted) {
-            const ssize_t read = ::pread(a.fd, bytes + got, wanted - got, static_cast<off_t>(at + static_cast<int64_t>(got)));
-            if (read < 0 && errno == EINTR) continue;
-            if (read <= 0) return;
-            got += static_cast<size_t>(read);
-        }
-        for (size_t r = begin; r < end; ++r)
-            b.clean[r] = convertRecord(a, b.bytes.data() + r * l, b.numbers.data() + r * fields) ? 1 : 0;
-    });
+// Reads chunk c into its slot; a chunk that cannot be read leaves its
+// records to the reads one by one.
+void readChunk(ReadAhead& a, int32_t c) {
+    const size_t slot = static_cast<size_t>(c % kRing), l = static_cast<size_t>(a.length),
+                 fields = a.numbers.size();
+    const int32_t first = a.first + c * kChunk;
+    const auto count = static_cast<size_t>(std::min(kChunk, a.last - first + 1));
+    const size_t at = slot * static_cast<size_t>(kChunk);
+    unsigned char* bytes = a.bytes.data() + at * l;
+    const size_t wanted = count * l;
+    const int64_t offset = a.header + (static_cast<int64_t>(first) - 1) * static_cast<int64_t>(l);
+    size_t got = 0;
+    bool read = true;
+    while (got < wanted && read) {
+        const ssize_t r = ::pread(a.fd, bytes + got, wanted - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        if (r < 0 && errno == EINTR) continue;
+        read = r > 0;
+        if (read) got += static_cast<size_t>(r);
+    }
+    for (size_t r = 0; r < count; ++r)
+        a.clean[at + r] = read && convertRecord(a, bytes + r * l, a.converted.data() + (at + r) * fields) ? 1 : 0;
+    a.done[slot].store(c, std::memory_order_release);
 }
 
-// Starts the reading of the block from record first on, if any record is
-// left before the last (the last is cached).
-void readComing(int32_t first) {
-    ReadAhead& a = g_ahead;
-    a.coming.first = first;
-    a.coming.count = std::max(0, std::min(a.block, a.last - first + 1));
-    if (a.coming.count == 0) return;
-    const size_t cores = PARALLEL::cores();
-    const auto parts = static_cast<int32_t>(
-        std::clamp<size_t>(static_cast<size_t>(a.coming.count) / kAheadGrain, 1, std::max<size_t>(cores, 2) - 1));
-    try {
-        a.reader = std::thread([&a, parts] {
-            try {
-                readBlock(a, a.coming, parts);
-            } catch (const std::bad_alloc&) {
-                a.coming.count = 0;
-            } catch (const std::system_error&) {
-                a.coming.count = 0;
-            }
-        });
-    } catch (const std::system_error&) {
-        a.coming.count = 0;
+// A thread of the reading: takes the next chunk not yet taken, behind the
+// reader's chunk none, at most the ring ahead of it.
+void readChunks(ReadAhead& a) {
+    while (!a.stop.load(std::memory_order_relaxed)) {
+        const int32_t reading = a.reading.load(std::memory_order_acquire);
+        int32_t c = a.next.load(std::memory_order_relaxed);
+        if (c < reading) {
+            a.next.compare_exchange_weak(c, reading, std::memory_order_relaxed);
+            continue;
+        }
+        if (c >= a.chunks) return;
+        if (c >= reading + kRing) {
+            // The ring is full: asleep until the reader moves on.
+            a.reading.wait(reading, std::memory_order_acquire);
+            continue;
+        }
+        if (a.next.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) readChunk(a, c);
     }
 }
 
 void stopReadingAhead() {
     ReadAhead& a = g_ahead;
-    if (a.reader.joinable()) a.reader.join();
+    a.stop.store(true);
+    a.reading.fetch_add(kRing + 1);
+    a.reading.notify_all();
+    for (std::thread& t : a.threads) t.join();
+    a.threads.clear();
     if (a.fd >= 0) ::close(a.fd);
     a.fd = -1;
     a.on = false;
     a.previous = 0;
     a.declined = false;
-    a.taken.count = 0;
-    a.coming.count = 0;
 }
 
 // After record i was read one by one through requests 1 to n: the reading
@@ -830,8 +836,15 @@ void followReads(int32_t i, int32_t n) {
     a.previous = i;
     if (!inOrder || TABLE.firstRead || TABLE.recordCount < kAheadLeast || TABLE.recordCount - i < 2) return;
     // (The processors are asked once for the table.)
-    a.declined = PARALLEL::cores() < 2;
+    const size_t cores = PARALLEL::cores();
+    a.declined = cores < 2;
     if (a.declined) return;
+    a.first = i + 1;
+    a.last = TABLE.recordCount - 1;
+    a.chunks = (a.last - a.first + kChunk) / kChunk;
+    a.length = TABLE.recordLength;
+    a.header = TABLE.headerLength;
+    a.n = n;
     try {
         a.numbers.clear();
         a.fields.clear();
@@ -846,48 +859,59 @@ void followReads(int32_t i, int32_t n) {
         }
         for (int32_t k = 1; k <= n; ++k)
             if (!mapped[static_cast<size_t>(k)]) a.absent.push_back(k);
+        const size_t records = static_cast<size_t>(kRing) * kChunk;
+        a.bytes.resize(records * static_cast<size_t>(a.length));
+        a.converted.resize(records * a.numbers.size());
+        a.clean.resize(records);
+        a.done = std::make_unique<std::atomic<int32_t>[]>(kRing);
     } catch (const std::bad_alloc&) {
         return;
     }
+    for (int32_t slot = 0; slot < kRing; ++slot) a.done[static_cast<size_t>(slot)].store(-1);
     a.fd = ::dup(g_file.fd);
     if (a.fd < 0) return;
-    a.n = n;
-    a.length = TABLE.recordLength;
-    a.header = TABLE.headerLength;
-    a.last = TABLE.recordCount - 1;
-    a.block = std::clamp(TABLE.recordCount / 16, 256, kAheadBlockMost);
+    a.next.store(0);
+    a.reading.store(0);
+    a.stop.store(false);
     a.on = true;
-    a.taken.first = i + 1;
-    a.taken.count = 0;
-    readComing(i + 1);
+    const size_t threads = std::min<size_t>(cores - 1, static_cast<size_t>(a.chunks));
+    for (size_t t = 0; t < threads; ++t) {
+        try {
+            a.threads.emplace_back([&a] { readChunks(a); });
+        } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
+    if (a.threads.empty()) stopReadingAhead();
 }
 
-// Record i through requests 1 to n from the blocks read ahead: false when
+// Record i through requests 1 to n from the chunks read ahead: false when
 // it is to be read one by one.
 bool takeAhead(int32_t i, int32_t n) {
     ReadAhead& a = g_ahead;
-    if (n != a.n || TABLE.firstRead) {
+    if (n != a.n || TABLE.firstRead || i < a.first || i > a.last) {
         stopReadingAhead();
         return false;
     }
-    AheadBlock* b = &a.taken;
-    if (i < b->first || i >= b->first + b->count) {
-        if (i != a.coming.first || i != b->first + b->count || !a.reader.joinable()) {
+    const int32_t c = (i - a.first) / kChunk;
+    const int32_t reading = a.reading.load(std::memory_order_relaxed);
+    if (c != reading) {
+        if (c != reading + 1 || i != a.first + c * kChunk) {
+            // Not the next record: read one by one from here on.
             stopReadingAhead();
             return false;
         }
-        a.reader.join();
-        std::swap(a.taken, a.coming);
-        if (b->count == 0) {
-            stopReadingAhead();
-            return false;
-        }
-        readComing(b->first + b->count);
+        a.reading.store(c, std::memory_order_release);
+        a.reading.notify_all();
     }
-    const size_t r = static_cast<size_t>(i - b->first);
-    if (b->clean[r] == 0) return false;
+    const size_t slot = static_cast<size_t>(c % kRing);
+    if (a.done[slot].load(std::memory_order_acquire) != c) return false;
+    const size_t r = slot * static_cast<size_t>(kChunk) + static_cast<size_t>(i - a.first - c * kChunk);
+    if (a.clean[r] == 0) return false;
     const size_t l = static_cast<size_t>(a.length);
-    std::memcpy(CURRENT_RECORD.data(), b->bytes.data() + r * l + 1, l - 1);
+    std::memcpy(CURRENT_RECORD.data(), a.bytes.data() + r * l + 1, l - 1);
     CURRENT_RECORD[l - 1] = ' ';
     const char* text = CURRENT_RECORD.data();
     // Each request as clearRequests and the field's reading leave it, in
@@ -899,20 +923,20 @@ bool takeAhead(int32_t i, int32_t n) {
         q.missing = false;
         if (q.type == 3 || q.type == 4) blankText(q);
     }
-    const Converted* number = b->numbers.data() + r * a.numbers.size();
+    const Converted* number = a.converted.data() + r * a.numbers.size();
     for (const ReadAhead::Field& f : a.fields) {
         Request& q = REQUEST[f.k];
         if (q.type != f.type) {
-            // The requests changed since the block was read: the record is
+            // The requests changed since the chunk was read: the record is
             // read one by one, and so is the rest of the table.
             stopReadingAhead();
             return false;
         }
         if (f.type == 1 || f.type == 2) {
-            const Converted& c = *number++;
-            q.intValue = c.integer;
-            q.realValue = c.real;
-            q.missing = c.missing;
+            const Converted& v = *number++;
+            q.intValue = v.integer;
+            q.realValue = v.real;
+            q.missing = v.missing;
         } else {
             q.intValue = 0;
             q.realValue = 0.0;
