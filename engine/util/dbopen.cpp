@@ -723,7 +723,7 @@ void takeText(Request& r, const char* field, int32_t w) {
 
 constexpr int32_t kAheadLeast = 2048;  // records of a table read ahead
 constexpr int32_t kChunk = 256;        // records of a chunk
-constexpr int32_t kRing = 64;          // chunks ahead of the reader, at most
+constexpr int32_t kRing = 32;          // chunks ahead of the reader, at most
 
 struct ReadAhead {
     bool on = false;
@@ -755,6 +755,17 @@ struct ReadAhead {
     std::vector<std::thread> threads;
     int32_t previous = 0;   // the record read last one by one
     bool declined = false;  // the open table is read one by one (a process of one CPU)
+
+    // Ends the threads, once the chunks they read are done.
+    void end() {
+        stop.store(true);
+        reading.fetch_add(kRing + 1);
+        reading.notify_all();
+        for (std::thread& t : threads) t.join();
+        threads.clear();
+    }
+    // (A program that ends with a table open ends the threads too.)
+    ~ReadAhead() { end(); }
 };
 ReadAhead g_ahead;
 
@@ -814,11 +825,11 @@ void readChunks(ReadAhead& a) {
 
 void stopReadingAhead() {
     ReadAhead& a = g_ahead;
-    a.stop.store(true);
-    a.reading.fetch_add(kRing + 1);
-    a.reading.notify_all();
-    for (std::thread& t : a.threads) t.join();
-    a.threads.clear();
+    a.end();
+    // The ring's memory goes back with the table.
+    std::vector<unsigned char>().swap(a.bytes);
+    std::vector<Converted>().swap(a.converted);
+    std::vector<uint8_t>().swap(a.clean);
     if (a.fd >= 0) ::close(a.fd);
     a.fd = -1;
     a.on = false;
