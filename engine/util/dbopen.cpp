@@ -745,7 +745,7 @@ struct ReadAhead {
     // with each record's deletion flag and fields (L bytes), its number
     // fields and whether it is handed out from the chunk; done[slot] holds
     // the number of the chunk done in it (-1 none).
-    std::vector<unsigned char> bytes;
+    std::vector<char> bytes;
     std::vector<Converted> converted;
     std::vector<uint8_t> clean;
     std::unique_ptr<std::atomic<int32_t>[]> done;
@@ -771,9 +771,9 @@ ReadAhead g_ahead;
 
 // Whether a record (its deletion flag and fields) is live and every number
 // field of the requests reads; the numbers into out.
-bool convertRecord(const ReadAhead& a, const unsigned char* record, Converted* out) {
+bool convertRecord(const ReadAhead& a, const char* record, Converted* out) {
     if (record[0] != ' ') return false;
-    const char* text = reinterpret_cast<const char*>(record) + 1;
+    const char* text = record + 1;
     for (const ReadAhead::Number& f : a.numbers)
         if (!convertNumber(f.type, text + f.offset, f.width, *out++)) return false;
     return true;
@@ -787,7 +787,7 @@ void readChunk(ReadAhead& a, int32_t c) {
     const int32_t first = a.first + c * kChunk;
     const auto count = static_cast<size_t>(std::min(kChunk, a.last - first + 1));
     const size_t at = slot * static_cast<size_t>(kChunk);
-    unsigned char* bytes = a.bytes.data() + at * l;
+    char* bytes = a.bytes.data() + at * l;
     const size_t wanted = count * l;
     const int64_t offset = a.header + (static_cast<int64_t>(first) - 1) * static_cast<int64_t>(l);
     size_t got = 0;
@@ -827,7 +827,7 @@ void stopReadingAhead() {
     ReadAhead& a = g_ahead;
     a.end();
     // The ring's memory goes back with the table.
-    std::vector<unsigned char>().swap(a.bytes);
+    std::vector<char>().swap(a.bytes);
     std::vector<Converted>().swap(a.converted);
     std::vector<uint8_t>().swap(a.clean);
     if (a.fd >= 0) ::close(a.fd);
