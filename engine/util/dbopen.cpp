@@ -4,18 +4,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "model_time.h"
+#include "parallel.h"
 #include "safefile.h"
 #include "subsystem.h"
 #include "utilit90.h"
@@ -77,6 +84,10 @@ Dialect g_dialect;
 // Set once a table was found under another case of its name and told (the
 // run is told once).
 bool g_toldCase = false;
+
+// Ends the reading ahead of the open table's records (below), once the
+// block being read is done.
+void stopReadingAhead();
 
 std::string first64(std::string_view name) {
     return std::string(name.substr(0, std::min<size_t>(64, name.size())));
@@ -225,6 +236,7 @@ bool openUnit(const std::string& path, const char* mode) {
 
 // Closes the unit of the open table (gathered writes go first).
 bool closeUnit() {
+    stopReadingAhead();
     if (g_file.unit == 0) return true;
     bool ok = flushWrites();
     ok = UNITS::close(g_file.unit) && ok;
@@ -623,8 +635,347 @@ void recordLine(std::string_view text, bool withRecord) {
     CATLIN(line);
 }
 
+// The results of request entries 1 to n before a typed read fills them: no
+// value, and the texts blank; with mappedTexts the texts of requests that
+// the table has are left for the read to blank where it fills them.
+void clearRequests(int32_t n, bool mappedTexts) {
+    for (int32_t k = 1; k <= n; ++k) {
+        Request& r = REQUEST[k];
+        r.intValue = 0;
+        r.realValue = 0.0;
+        r.missing = false;
+        if (r.type != 3 && r.type != 4) continue;
+        if (mappedTexts && static_cast<size_t>(k) < g_fieldIndex.size() && g_fieldIndex[k] != 0) continue;
+        blankText(r);
+    }
+}
+
+// A number field of width w (request type 1 an integer, 2 a real) as the
+// typed read takes it: empty, blank or starred is missing; false when it
+// does not read as a number (its value is then 0).
+struct Converted {
+    double real = 0.0;
+    int32_t integer = 0;
+    bool missing = false;
+};
+bool convertNumber(int32_t type, const char* field, int32_t w, Converted& number) {
+    number = Converted{};
+    if (w == 0 || isBlank(field, static_cast<size_t>(std::min(w, 32))) || field[0] == '*') {
+        number.missing = true;
+        return true;
+    }
+    const bool converted = type == 1 ? parseInteger(field, w, number.integer) : parseReal(field, w, number.real);
+    if (!converted) number = Converted{};
+    return converted;
+}
+
+// Gives a request (cleared) the number of its field.
+void takeNumber(Request& r, const Converted& number) {
+    if (number.missing) {
+        r.missing = true;
+    } else if (r.type == 1) {
+        r.intValue = number.integer;
+    } else {
+        r.realValue = number.real;
+    }
+}
+
+// Gives a request of type 3 (a text) or 4 (a date, as dd.mm.yyyy) the text
+// of its field of width w; other types take nothing.
+void takeText(Request& r, const char* field, int32_t w) {
+    if (r.type == 3) {
+        // In place, the rest of its 100 characters blank.
+        blankText(r);
+        copyText(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
+    } else if (r.type == 4) {
+        blankText(r);
+        if (w == 0 || isBlank(field, static_cast<size_t>(std::min(w, 32)))) {
+            r.missing = true;
+            return;
+        }
+        char date[8];
+        for (int32_t c = 0; c < 8; ++c) date[c] = c < w ? field[c] : ' ';
+        r.textValue[0] = date[6];
+        r.textValue[1] = date[7];
+        r.textValue[2] = '.';
+        r.textValue[3] = date[4];
+        r.textValue[4] = date[5];
+        r.textValue[5] = '.';
+        std::memcpy(r.textValue.data() + 6, date, 4);
+    }
+}
+
+// --- reading ahead ------------------------------------------------------------
+//
+// A typed reader that takes the records of a table opened with
+// DBOPENR_STREAM one after the other (the parameter table of a large grid)
+// has the records ahead of it read and their number fields converted on the
+// other CPUs of the process's affinity: each of their threads takes the next
+// chunk of records not yet taken, at most a ring of chunks ahead of the
+// reader, and marks it done. A record is handed out from its chunk only when
+// the chunk is done and the record is live and every number field that it
+// has for the requests reads as a number, each converted by the routine of
+// the read one by one; any other record is read one by one, with its
+// messages, and so is a record whose chunk is not yet done: the reader never
+// waits for a thread that other work on the machine keeps from its CPU. The
+// values, the messages and their order are thus those of the records read
+// one by one. A process on one CPU reads one by one.
+
+constexpr int32_t kAheadLeast = 2048;  // records of a table read ahead
+constexpr int32_t kChunk = 256;        // records of a chunk
+constexpr int32_t kRing = 32;          // chunks ahead of the reader, at most
+
+struct ReadAhead {
+    bool on = false;
+    int fd = -1;  // the reading's own handle of the table's file
+    int32_t n = 0, length = 0, header = 0, first = 0, last = 0, chunks = 0;
+    // The number fields of the requests: offset, width and request type.
+    struct Number {
+        int32_t offset, width, type;
+    };
+    std::vector<Number> numbers;
+    // The requests that the table has, with their types, and those that it
+    // has not.
+    struct Field {
+        int32_t k, offset, width, type;
+    };
+    std::vector<Field> fields;
+    std::vector<int32_t> absent;
+    // The ring: chunk c (0 the chunk of record first) in slot c mod kRing,
+    // with each record's deletion flag and fields (L bytes), its number
+    // fields and whether it is handed out from the chunk; done[slot] holds
+    // the number of the chunk done in it (-1 none).
+    std::vector<char> bytes;
+    std::vector<Converted> converted;
+    std::vector<uint8_t> clean;
+    std::unique_ptr<std::atomic<int32_t>[]> done;
+    std::atomic<int32_t> next{0};     // the next chunk to take
+    std::atomic<int32_t> reading{0};  // the chunk of the reader's record
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    int32_t previous = 0;   // the record read last one by one
+    bool declined = false;  // the open table is read one by one (a process of one CPU)
+
+    // Ends the threads, once the chunks they read are done.
+    void end() {
+        stop.store(true);
+        reading.fetch_add(kRing + 1);
+        reading.notify_all();
+        for (std::thread& t : threads) t.join();
+        threads.clear();
+    }
+    // (A program that ends with a table open ends the threads too.)
+    ~ReadAhead() { end(); }
+};
+ReadAhead g_ahead;
+
+// Whether a record (its deletion flag and fields) is live and every number
+// field of the requests reads; the numbers into out.
+bool convertRecord(const ReadAhead& a, const char* record, Converted* out) {
+    if (record[0] != ' ') return false;
+    const char* text = record + 1;
+    for (const ReadAhead::Number& f : a.numbers)
+        if (!convertNumber(f.type, text + f.offset, f.width, *out++)) return false;
+    return true;
+}
+
+// Reads chunk c into its slot; a chunk that cannot be read leaves its
+// records to the reads one by one.
+void readChunk(ReadAhead& a, int32_t c) {
+    const size_t slot = static_cast<size_t>(c % kRing), l = static_cast<size_t>(a.length),
+                 fields = a.numbers.size();
+    const int32_t first = a.first + c * kChunk;
+    const auto count = static_cast<size_t>(std::min(kChunk, a.last - first + 1));
+    const size_t at = slot * static_cast<size_t>(kChunk);
+    char* bytes = a.bytes.data() + at * l;
+    const size_t wanted = count * l;
+    const int64_t offset = a.header + (static_cast<int64_t>(first) - 1) * static_cast<int64_t>(l);
+    size_t got = 0;
+    bool read = true;
+    while (got < wanted && read) {
+        const ssize_t r = ::pread(a.fd, bytes + got, wanted - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        if (r < 0 && errno == EINTR) continue;
+        read = r > 0;
+        if (read) got += static_cast<size_t>(r);
+    }
+    for (size_t r = 0; r < count; ++r)
+        a.clean[at + r] = read && convertRecord(a, bytes + r * l, a.converted.data() + (at + r) * fields) ? 1 : 0;
+    a.done[slot].store(c, std::memory_order_release);
+}
+
+// A thread of the reading: takes the next chunk not yet taken, behind the
+// reader's chunk none, at most the ring ahead of it.
+void readChunks(ReadAhead& a) {
+    while (!a.stop.load(std::memory_order_relaxed)) {
+        const int32_t reading = a.reading.load(std::memory_order_acquire);
+        int32_t c = a.next.load(std::memory_order_relaxed);
+        if (c < reading) {
+            a.next.compare_exchange_weak(c, reading, std::memory_order_relaxed);
+            continue;
+        }
+        if (c >= a.chunks) return;
+        if (c >= reading + kRing) {
+            // The ring is full: asleep until the reader moves on.
+            a.reading.wait(reading, std::memory_order_acquire);
+            continue;
+        }
+        if (a.next.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) readChunk(a, c);
+    }
+}
+
+void stopReadingAhead() {
+    ReadAhead& a = g_ahead;
+    a.end();
+    // The ring's memory goes back with the table.
+    std::vector<char>().swap(a.bytes);
+    std::vector<Converted>().swap(a.converted);
+    std::vector<uint8_t>().swap(a.clean);
+    if (a.fd >= 0) ::close(a.fd);
+    a.fd = -1;
+    a.on = false;
+    a.previous = 0;
+    a.declined = false;
+}
+
+// After record i was read one by one through requests 1 to n: the reading
+// ahead starts when the record followed the one read before and the table
+// has records enough beyond it, on a process of more than one CPU.
+void followReads(int32_t i, int32_t n) {
+    ReadAhead& a = g_ahead;
+    if (a.on || a.declined) return;
+    const bool inOrder = i == a.previous + 1;
+    a.previous = i;
+    if (!inOrder || TABLE.firstRead || TABLE.recordCount < kAheadLeast || TABLE.recordCount - i < 2) return;
+    // (The processors are asked once for the table.)
+    const size_t cores = PARALLEL::cores();
+    a.declined = cores < 2;
+    if (a.declined) return;
+    a.first = i + 1;
+    a.last = TABLE.recordCount - 1;
+    a.chunks = (a.last - a.first + kChunk) / kChunk;
+    a.length = TABLE.recordLength;
+    a.header = TABLE.headerLength;
+    a.n = n;
+    try {
+        a.numbers.clear();
+        a.fields.clear();
+        a.absent.clear();
+        std::vector<bool> mapped(static_cast<size_t>(n) + 1, false);
+        for (const MappedField& f : g_mapped) {
+            if (f.k > n) break;
+            const int32_t type = REQUEST[f.k].type;
+            mapped[static_cast<size_t>(f.k)] = true;
+            a.fields.push_back(ReadAhead::Field{f.k, f.offset, f.width, type});
+            if (type == 1 || type == 2) a.numbers.push_back(ReadAhead::Number{f.offset, f.width, type});
+        }
+        for (int32_t k = 1; k <= n; ++k)
+            if (!mapped[static_cast<size_t>(k)]) a.absent.push_back(k);
+        const size_t records = static_cast<size_t>(kRing) * kChunk;
+        a.bytes.resize(records * static_cast<size_t>(a.length));
+        a.converted.resize(records * a.numbers.size());
+        a.clean.resize(records);
+        a.done = std::make_unique<std::atomic<int32_t>[]>(kRing);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (int32_t slot = 0; slot < kRing; ++slot) a.done[static_cast<size_t>(slot)].store(-1);
+    a.fd = ::dup(g_file.fd);
+    if (a.fd < 0) return;
+    a.next.store(0);
+    a.reading.store(0);
+    a.stop.store(false);
+    a.on = true;
+    const size_t threads = std::min<size_t>(cores - 1, static_cast<size_t>(a.chunks));
+    for (size_t t = 0; t < threads; ++t) {
+        try {
+            a.threads.emplace_back([&a] { readChunks(a); });
+        } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
+    if (a.threads.empty()) stopReadingAhead();
+}
+
+// Record i through requests 1 to n from the chunks read ahead: false when
+// it is to be read one by one.
+bool takeAhead(int32_t i, int32_t n) {
+    ReadAhead& a = g_ahead;
+    if (n != a.n || TABLE.firstRead || i < a.first || i > a.last) {
+        stopReadingAhead();
+        return false;
+    }
+    const int32_t c = (i - a.first) / kChunk;
+    const int32_t reading = a.reading.load(std::memory_order_relaxed);
+    if (c != reading) {
+        if (c != reading + 1 || i != a.first + c * kChunk) {
+            // Not the next record: read one by one from here on.
+            stopReadingAhead();
+            return false;
+        }
+        a.reading.store(c, std::memory_order_release);
+        a.reading.notify_all();
+    }
+    const size_t slot = static_cast<size_t>(c % kRing);
+    if (a.done[slot].load(std::memory_order_acquire) != c) return false;
+    const size_t r = slot * static_cast<size_t>(kChunk) + static_cast<size_t>(i - a.first - c * kChunk);
+    if (a.clean[r] == 0) return false;
+    const size_t l = static_cast<size_t>(a.length);
+    std::memcpy(CURRENT_RECORD.data(), a.bytes.data() + r * l + 1, l - 1);
+    CURRENT_RECORD[l - 1] = ' ';
+    const char* text = CURRENT_RECORD.data();
+    // Each request as clearRequests and the field's reading leave it, in
+    // one pass.
+    for (const int32_t k : a.absent) {
+        Request& q = REQUEST[k];
+        q.intValue = 0;
+        q.realValue = 0.0;
+        q.missing = false;
+        if (q.type == 3 || q.type == 4) blankText(q);
+    }
+    const Converted* number = a.converted.data() + r * a.numbers.size();
+    for (const ReadAhead::Field& f : a.fields) {
+        Request& q = REQUEST[f.k];
+        if (q.type != f.type) {
+            // The requests changed since the chunk was read: the record is
+            // read one by one, and so is the rest of the table.
+            stopReadingAhead();
+            return false;
+        }
+        if (f.type == 1 || f.type == 2) {
+            const Converted& v = *number++;
+            q.intValue = v.integer;
+            q.realValue = v.real;
+            q.missing = v.missing;
+        } else {
+            q.intValue = 0;
+            q.realValue = 0.0;
+            q.missing = false;
+            takeText(q, text + f.offset, f.width);
+        }
+    }
+    return true;
+}
+
+// Typed read of record i through request entries 1 to n, one by one.
+void typedReadOne(int32_t i, int32_t n, bool stream, int32_t& status);
+
 // Typed read of record i through request entries 1 to n.
 void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
+    if (stream && g_ahead.on && TABLE.state == kStateOpen && TABLE.stream) {
+        n = std::clamp(n, 0, kMaxRequests);
+        if (takeAhead(i, n)) {
+            status = 0;
+            BAD_RECORD = 0;
+            return;
+        }
+    }
+    typedReadOne(i, n, stream, status);
+    if (stream && status == 0 && BAD_RECORD == 0 && TABLE.state == kStateOpen) followReads(i, std::clamp(n, 0, kMaxRequests));
+}
+
+void typedReadOne(int32_t i, int32_t n, bool stream, int32_t& status) {
     status = 0;
     BAD_RECORD = 0;
     if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
@@ -650,15 +1001,7 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
             if (r.type == 3 || r.type == 4) blankText(r);
         }
     };
-    for (int32_t k = 1; k <= n; ++k) {
-        Request& r = REQUEST[k];
-        r.intValue = 0;
-        r.realValue = 0.0;
-        r.missing = false;
-        if (r.type != 3 && r.type != 4) continue;
-        if (mappedTexts && static_cast<size_t>(k) < g_fieldIndex.size() && g_fieldIndex[k] != 0) continue;
-        blankText(r);
-    }
+    clearRequests(n, mappedTexts);
     const int32_t l = TABLE.recordLength;
     // Past position L the current record stays blank from the open on.
     char mark = ' ';
@@ -711,51 +1054,14 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         if (k > n) break;
         const int32_t j = g_fieldIndex[k];
         Request& r = REQUEST[k];
-        const int32_t w = f.width;
         const char* field = text + f.offset;
-        const size_t head = static_cast<size_t>(std::min(w, 32));
         bool converted = true;
-        // A number field: empty, blank or starred is missing; a field that
-        // does not read as a number gives 0.
-        const auto readNumber = [&](auto parse, auto& value) {
-            if (w == 0 || isBlank(field, head) || field[0] == '*') {
-                r.missing = true;
-            } else {
-                converted = parse(field, w, value);
-                if (!converted) value = 0;
-            }
-        };
-        switch (r.type) {
-            case 1:
-                readNumber(parseInteger, r.intValue);
-                break;
-            case 2:
-                readNumber(parseReal, r.realValue);
-                break;
-            case 3: {
-                // In place, the rest of its 100 characters blank.
-                blankText(r);
-                copyText(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
-                break;
-            }
-            case 4:
-                blankText(r);
-                if (w == 0 || isBlank(field, head)) {
-                    r.missing = true;
-                } else {
-                    char date[8];
-                    for (int32_t c = 0; c < 8; ++c) date[c] = c < w ? field[c] : ' ';
-                    r.textValue[0] = date[6];
-                    r.textValue[1] = date[7];
-                    r.textValue[2] = '.';
-                    r.textValue[3] = date[4];
-                    r.textValue[4] = date[5];
-                    r.textValue[5] = '.';
-                    std::memcpy(r.textValue.data() + 6, date, 4);
-                }
-                break;
-            default:
-                break;
+        if (r.type == 1 || r.type == 2) {
+            Converted number;
+            converted = convertNumber(r.type, field, f.width, number);
+            takeNumber(r, number);
+        } else {
+            takeText(r, field, f.width);
         }
         if (!converted) {
             recordLine(std::string_view(text, static_cast<size_t>(l)), !stream && r.type == 2);
@@ -1317,6 +1623,7 @@ bool writeText(int64_t offset, std::string_view text, size_t count) {
 
 void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status) {
     status = 0;
+    stopReadingAhead();
     if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
         failWith(50, first64(TABLE.fileName), "dbupdatl", status);
         return;
@@ -1378,6 +1685,7 @@ void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status) {
 
 void DBWRIT(int32_t record, std::string_view text, int32_t& status) {
     status = 0;
+    stopReadingAhead();
     if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
         failWith(50, first64(TABLE.fileName), "dbwrit", status);
         return;

@@ -16,22 +16,31 @@ inline int cpus() {
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
+// Calls work() on the first count CPUs of the calling thread's affinity
+// (all of them when it has fewer); false when the affinity could not be
+// narrowed (work is then not called) or given back.
+template <class Work>
+bool onCpus(int count, Work&& work) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    if (sched_getaffinity(0, sizeof before, &before) != 0) return false;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (!CPU_ISSET(cpu, &before)) continue;
+        CPU_SET(cpu, &some);
+        ++taken;
+    }
+    if (CPU_COUNT(&some) == 0 || sched_setaffinity(0, sizeof some, &some) != 0) return false;
+    work();
+    return sched_setaffinity(0, sizeof before, &before) == 0;
+}
+
 // Calls work() pinned to one CPU; false when the affinity could not be
 // narrowed (work is then not called) or given back.
 template <class Work>
 bool pinned(Work&& work) {
-    cpu_set_t before;
-    CPU_ZERO(&before);
-    if (sched_getaffinity(0, sizeof before, &before) != 0) return false;
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &before)) ++first;
-    if (first == CPU_SETSIZE) return false;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    if (sched_setaffinity(0, sizeof one, &one) != 0) return false;
-    work();
-    return sched_setaffinity(0, sizeof before, &before) == 0;
+    return onCpus(1, work);
 }
 
 }  // namespace ONECPU

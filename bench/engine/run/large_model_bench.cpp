@@ -63,7 +63,10 @@
 // the phase lines give the processor time of input and build, the least of
 // the five counts (other work on the machine only ever makes a phase
 // slower), beside their aim of 1 s together and the plain read of the
-// model's tables. In the one-core mode it runs pinned as the whole runs.
+// model's tables. In the one-core mode it runs pinned as the whole runs; on
+// several CPUs the processor time counts every thread of the engine (the
+// input reads its large tables on all of them), and the wall time of each
+// phase on the CPUs of the affinity and on one is that of BM_SteadyRun.
 //
 // The model of one steady solve (BM_SteadyRun): the same grid,
 // conductivities, recharge, wells and fixed heads with the model lowered

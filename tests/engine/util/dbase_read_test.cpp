@@ -6,6 +6,7 @@
 #include "dbase_fixture.h"
 #include "geoutil.h"
 #include "model_time.h"
+#include "one_cpu.h"
 
 namespace {
 
@@ -700,6 +701,83 @@ TEST_F(DbaseRead, StreamReadsAndGridPositionCheck) {
     DBASE::DPARCHK(1, 1, 2, 0, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(console().empty());
+}
+
+// A large table read record after record by a process of several CPUs,
+// which reads the records ahead of the reader on the others: every read
+// gives the values, the record text, the status and the messages of the
+// reads on one CPU, also when the reader goes back, changes its requests,
+// takes fewer of them or opens the table again, and over records that do
+// not read, are deleted or leave fields empty.
+TEST_F(DbaseRead, StreamReadsOnSeveralCpusAreThoseOfOne) {
+    REQUIRE_SECTION("DBOPEN");
+    Table t = gridTable(3001);
+    t.records[699] = record(kGrid, {"700", "710", "1", "1.2.3", "c700", "20240131"});
+    t.records[1499][0] = '*';
+    t.records[2099] = record(kGrid, {"", "2110", "1", "", "", "20240131"});
+    t.records[2499] = record(kGrid, {"2500", "2510", "1", "*", "c2500", ""});
+    const std::string file = writeTable("large.dbf", t);
+    struct Span {
+        int first, last, requests;
+        int kfType;  // the type of the request of kf from the span on
+        bool reopen;  // the table closed and opened again before the span
+    };
+    struct Case {
+        const char* name;
+        std::vector<Span> spans;
+    };
+    const Case cases[] = {
+        {"in order", {{1, 3001, 6, 2, false}}},
+        {"back again", {{1, 1200, 6, 2, false}, {400, 3001, 6, 2, false}}},
+        {"a request changed", {{1, 1600, 6, 2, false}, {1601, 3001, 6, 3, false}}},
+        {"fewer requests", {{1, 1000, 6, 2, false}, {1001, 3001, 4, 2, false}}},
+        {"opened again", {{1, 1000, 6, 2, false}, {1, 3001, 6, 2, true}}},
+    };
+    const auto readAll = [&](const Case& c) {
+        std::string seen;
+        for (DBASE::Request& r : DBASE::REQUEST) r = DBASE::Request{};
+        request(1, "is", 1, true);
+        request(3, "com", 3);
+        request(4, "datum", 4);
+        request(5, "absent", 2);
+        request(6, "jz", 1);
+        int32_t status = -1;
+        DBASE::DBOPENR_STREAM(file, status);
+        EXPECT_EQ(status, 0);
+        for (const Span& span : c.spans) {
+            if (span.reopen) {
+                DBASE::DBCLOS(status);
+                DBASE::DBOPENR_STREAM(file, status);
+            }
+            request(2, "kf", span.kfType);
+            for (int i = span.first; i <= span.last; ++i) {
+                DBASE::DBREADER_STREAM(i, span.requests, status);
+                seen += std::to_string(i) + ":" + std::to_string(status) + "," + std::to_string(DBASE::BAD_RECORD);
+                for (int k = 1; k <= 6; ++k) {
+                    const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(k)];
+                    char number[64];
+                    std::snprintf(number, sizeof number, "|%d %a %d ", r.intValue, r.realValue, r.missing ? 1 : 0);
+                    seen += number + r.textValue;
+                }
+                seen += "|" + DBASE::CURRENT_RECORD.substr(0, static_cast<size_t>(DBASE::TABLE.recordLength)) + "\n";
+            }
+        }
+        DBASE::DBCLOS(status);
+        return seen + console();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string one, many;
+        console_.clear();
+        ASSERT_TRUE(ONECPU::pinned([&] { one = readAll(c); }));
+        EXPECT_NE(one.find("Record    700, type of field KF"), std::string::npos);
+        EXPECT_NE(one.find("deleted records"), std::string::npos);
+        for (const int cpus : {3, 8}) {
+            console_.clear();
+            ASSERT_TRUE(ONECPU::onCpus(cpus, [&] { many = readAll(c); }));
+            EXPECT_TRUE(many == one) << cpus << " CPUs";
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,192 @@
+// The parameter table of a grid read by a process of one CPU and of several:
+// the records ahead of the reader are read and converted on the other CPUs,
+// and the arrays, the grid spacing, the warnings and the errors must be
+// those of the reading on one CPU, to the last bit and in the same order.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "grid_fixture.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "one_cpu.h"
+
+namespace {
+
+using gridtest::Row;
+
+// 24 x 19 cells in 7 layers: 25 x 20 x 7 = 3500 records, so that neither
+// the blocks read ahead nor their parts on 3 or 8 CPUs end evenly.
+constexpr int M = 24, N = 19, L = 7;
+
+// A number of many digits that varies from cell to cell.
+std::string digits(int is, int jz, int mg, int salt, int decimals) {
+    const uint32_t h = static_cast<uint32_t>(is * 7919 + jz * 104729 + mg * 1299709 + salt * 15485863);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(h % 100000u) / 997.0);
+    return text;
+}
+
+Row cell(int is, int jz, int mg) {
+    Row r = {{"LUPE", "0"},
+             {"ZU", digits(is, jz, mg, 1, 3)},
+             {"M1", "2." + std::to_string(100 + (is * mg + jz) % 900)},
+             {"KF1", digits(is, jz, mg, 3, 3)},
+             {"KE1", std::to_string(-(is + jz + mg) % 7)},
+             {"HAN", digits(is, jz, mg, 4, 3)},
+             {"BIL1", (is + mg) % 3 == 0 ? "a" : "b"},
+             {"ISOT", std::to_string(mg)},
+             {"GWL", "g" + std::to_string(is % 5)},
+             {"BODEN", "b" + std::to_string(jz % 4)},
+             {"GEL", digits(is, jz, mg, 5, 2)},
+             {"NE", "0." + std::to_string(100 + (is * jz) % 800)},
+             {"S0", digits(is, jz, mg, 6, 2)},
+             {"S0EXP", "-5"},
+             {"LAMBCN", std::to_string(mg % 3)},
+             {"COM", "cell " + std::to_string(is) + "/" + std::to_string(jz) + "/" + std::to_string(mg)}};
+    // Some cells without recharge or porosity: missing fields.
+    if ((is + jz) % 4 != 0) r["GWR"] = digits(is, jz, mg, 7, 2);
+    if (mg % 2 == 0) r["NS"] = "0.05";
+    return r;
+}
+
+// The rows of the table: every record with its grid-line coordinates, those
+// of the closing column and row among them.
+std::vector<Row> tableRows() {
+    std::vector<Row> rows = gridtest::cellRows(M, N, L, cell);
+    for (Row& r : rows) {
+        const int is = std::stoi(r["IS"]), jz = std::stoi(r["JZ"]);
+        r["X"] = std::to_string(100 * (is - 1)) + "." + std::to_string(10 + jz % 7);
+        r["Y"] = std::to_string(50 * (jz - 1)) + "." + std::to_string(is % 10);
+    }
+    return rows;
+}
+
+// Bytes of every array the readers wrote, by name.
+struct Arrays {
+    std::vector<std::vector<float>> reals;
+    std::vector<std::vector<int32_t>> integers;
+    std::string comments;
+    double x0 = 0, y0 = 0;
+    std::string output;
+    int32_t status = 0, spacingStatus = 0;
+};
+
+const char* const kReals[] = {"geoz", "geom", "geokf", "geogwn", "geoh", "geope",
+                              "geops", "geop0", "geontr", "geoplupe", "geodx", "geody"};
+const char* const kIntegers[] = {"geobin", "geoiso", "geoisotm", "geogwl", "geoboden", "geolambc"};
+
+class ParametersOnCpus : public gridtest::GridFixture {
+  protected:
+    // Reads the rows as the global parameter table and its grid spacing on
+    // the first cpus CPUs of the affinity, from a fresh start.
+    Arrays readOn(int cpus, const std::vector<Row>& rows, long deleted = -1) {
+        TearDown();
+        SetUp();
+        grid(M, N, L);
+        MAGNIFIERS = MagnifierGeometry{};
+        gridtest::writeRows(data("demopar0.dbf"), gridtest::standardFields(), rows);
+        if (deleted >= 0) markDeleted(data("demopar0.dbf"), deleted);
+        const int32_t e = entry(1, "#parame", "demopar0.dbf", 'g');
+        Arrays a;
+        const bool narrowed = ONECPU::onCpus(cpus, [&] {
+            int32_t k = e;
+            bool recharge = false;
+            READPARA(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, k, 0, M, N, L, recharge, a.status);
+            READDXDY(data("demopar0.dbf").string(), false, a.spacingStatus);
+        });
+        EXPECT_TRUE(narrowed);
+        for (const char* name : kReals) a.reals.push_back(exists(name) ? reals(name) : std::vector<float>{});
+        for (const char* name : kIntegers) a.integers.push_back(exists(name) ? integers(name) : std::vector<int32_t>{});
+        a.comments = exists("geocomf") ? texts("geocomf") : std::string();
+        a.x0 = MODEL_SPOOL.x0;
+        a.y0 = MODEL_SPOOL.y0;
+        a.output = output();
+        return a;
+    }
+    // Marks the 0-based record of the table deleted, in its bytes.
+    static void markDeleted(const std::filesystem::path& file, long record) {
+        std::FILE* f = std::fopen(file.string().c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        unsigned char header[12] = {};
+        ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+        const long h = header[8] | (header[9] << 8), l = header[10] | (header[11] << 8);
+        ASSERT_EQ(std::fseek(f, h + record * l, SEEK_SET), 0);
+        ASSERT_EQ(std::fputc('*', f), '*');
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    static void expectSame(const Arrays& one, const Arrays& many, int cpus) {
+        SCOPED_TRACE(std::to_string(cpus) + " CPUs");
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_EQ(many.spacingStatus, one.spacingStatus);
+        for (size_t k = 0; k < std::size(kReals); ++k) {
+            ASSERT_EQ(many.reals[k].size(), one.reals[k].size()) << kReals[k];
+            // Bit for bit: the same bytes.
+            if (!one.reals[k].empty()) {
+                EXPECT_EQ(std::memcmp(many.reals[k].data(), one.reals[k].data(), 4 * one.reals[k].size()), 0)
+                    << kReals[k];
+            }
+        }
+        for (size_t k = 0; k < std::size(kIntegers); ++k) EXPECT_EQ(many.integers[k], one.integers[k]) << kIntegers[k];
+        EXPECT_EQ(many.comments, one.comments);
+        EXPECT_EQ(many.x0, one.x0);
+        EXPECT_EQ(many.y0, one.y0);
+        EXPECT_EQ(many.output, one.output);
+    }
+};
+
+constexpr int kTeams[] = {3, 8};
+
+TEST_F(ParametersOnCpus, ArraysAndSpacingOfEveryTeamAreThoseOfOneCpu) {
+    const std::vector<Row> rows = tableRows();
+    ASSERT_EQ(rows.size(), 3500u);
+    const Arrays one = readOn(1, rows);
+    ASSERT_EQ(one.status, 0) << one.output;
+    ASSERT_EQ(one.spacingStatus, 0) << one.output;
+    ASSERT_EQ(one.reals[0].size(), static_cast<size_t>(M * N * L));
+    ASSERT_EQ(one.reals[10].size(), static_cast<size_t>(M));
+    for (const int cpus : kTeams) expectSame(one, readOn(cpus, rows), cpus);
+}
+
+// Faulty records in different blocks and parts: the first field in the
+// order of the records that does not read as a number ends the reading with
+// its message; keys outside the grid and values outside their range give
+// their warnings in the order of the records; a deleted record ends the
+// reading there. On any number of CPUs the messages are those of one.
+TEST_F(ParametersOnCpus, MessagesComeInTheOrderOfTheRecords) {
+    struct Fault {
+        size_t record;  // 0-based
+        const char* field;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Fault> faults;
+        long deleted;  // a record marked deleted, -1 none
+        const char* first;  // the text that the first message shows
+    };
+    const Case cases[] = {
+        {"unreadable numbers",
+         {{1283, "HAN", "--4"}, {700, "KF1", "x"}, {2990, "GEL", "1e"}, {3497, "S0", "+"}, {1600, "ZU", "1.2.3"}},
+         -1,
+         "Record    701, type of field KF1"},
+        {"keys and ranges",
+         {{2, "MG", "9"}, {1023, "ZU", "1e30"}, {1024, "IS", "99"}, {2048, "GWR", "-1e31"}, {3400, "NE", "7"}},
+         -1,
+         "Message  550 in INPUT"},
+        {"a deleted record", {{300, "ZU", "1e30"}, {2500, "M1", "1..5"}}, 1800, "Message 3040 in INPUT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Row> rows = tableRows();
+        for (const Fault& f : c.faults) rows[f.record][f.field] = f.text;
+        const Arrays one = readOn(1, rows, c.deleted);
+        EXPECT_NE(one.status, 0);
+        EXPECT_NE(one.output.find(c.first), std::string::npos) << one.output;
+        for (const int cpus : kTeams) expectSame(one, readOn(cpus, rows, c.deleted), cpus);
+    }
+}
+
+}  // namespace
