@@ -307,6 +307,8 @@ bool commit(Replacement& replacement) {
         static_cast<void>(changed);
     }
     if (ok && ::fchmod(fd, r.mode) != 0) ok = false;
+    // Its data starts on its way to the disk while the group goes on.
+    if (ok && defer) startWriteBack(fd, 0, 0);
     if (file != nullptr) ok = UNITS::close(r.unit) && ok;
     r.unit = 0;
     if (ok && defer) {
@@ -405,6 +407,17 @@ int writeAt(int fd, const void* bytes, size_t count, int64_t offset) {
     return 0;
 }
 
+void startWriteBack(int fd, int64_t offset, int64_t count) {
+    if (fd < 0 || offset < 0 || count < 0) return;
+    // The result tells only whether the write-back started: the data goes
+    // on disk at the sync either way.
+    const int error = errno;
+    const int started = ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count),
+                                          SYNC_FILE_RANGE_WRITE);
+    static_cast<void>(started);
+    errno = error;
+}
+
 bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, bool& sourceFailed) {
     return copyBytes(source, limit, replacement, sourceFailed, true);
 }
@@ -461,6 +474,14 @@ Direct::~Direct() {
 
 bool place(const std::string& file, const std::string& target) {
     if (deferring()) {
+        // Its data starts on its way to the disk while the group goes on.
+        const int error = errno;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            startWriteBack(fd, 0, 0);
+            ::close(fd);
+        }
+        errno = error;
         removeAtExit(file);
         g_pending.push_back(Pending{file, target});
         return true;

@@ -128,6 +128,14 @@ bool copyFile(std::string_view source, std::string_view target, int64_t limit, b
 // (ENOSPC for a file system that takes no more).
 int writeAt(int fd, const void* bytes, size_t count, int64_t offset);
 
+// Asks the kernel to start writing count bytes at offset of the open file
+// fd to the disk (count 0: up to the file's end), without waiting for it:
+// the sync that puts the file on disk later finds less to wait for. The
+// bytes are on disk only after that sync; a file or file system that cannot
+// start its write-back (a pipe, a file system without it) is left as it is,
+// which changes nothing of a write's or a sync's result.
+void startWriteBack(int fd, int64_t offset, int64_t count);
+
 // Replaces the target by a file of exactly the given bytes: begin, the
 // bytes written, and commit in one. False after a failure, which left the
 // target as it was.

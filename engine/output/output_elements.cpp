@@ -2,6 +2,9 @@
 // results and parameters scattered onto the grid's cells.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <new>
 #include <vector>
 
 #include "arrays.h"
@@ -16,6 +19,7 @@
 #include "output.h"
 #include "output_internal.h"
 #include "outrmas.h"
+#include "parallel.h"
 #include "pavier_data.h"
 #include "recharge_input.h"
 #include "runsettings.h"
@@ -71,6 +75,47 @@ T valueAt(std::span<const T> values, size_t k, T absent) {
     return k < values.size() ? values[k] : absent;
 }
 
+// The passes over the volumes and cells are shared among the cores of the
+// process's affinity in parts of at least this many.
+constexpr size_t kSharedGrain = size_t{1} << 13;
+// A volume without a cell of its own in the grid of the table.
+constexpr uint32_t kNoCell = UINT32_MAX;
+
+// Runs body(begin, end) over the parts of [0, count) side by side (the
+// parts of PARALLEL::partBegin), or over all of it on the calling thread
+// when there is no memory for the threads' bookkeeping (before any part
+// has begun: a body that throws nothing leaves nothing half done).
+template <class Body>
+void inParts(size_t count, int32_t parts, Body&& body) {
+    try {
+        PARALLEL::forParts(count, parts, [&](int32_t, size_t begin, size_t end) { body(begin, end); });
+    } catch (const std::bad_alloc&) {
+        body(size_t{0}, count);
+    }
+}
+
+// Sets every element of the array to the value, in parts side by side.
+template <class T>
+void fillShared(std::span<T> values, const T& value) {
+    inParts(values.size(), PARALLEL::partsFor(values.size(), kSharedGrain),
+            [&](size_t begin, size_t end) { std::fill(values.begin() + begin, values.begin() + end, value); });
+}
+
+// Sizes a per-cell array of the table and gives every element the value,
+// on the cores that will fill it; a failure shows the run time's
+// description of it and sets the status.
+template <class T>
+bool allocateShared(PARALLEL::Buffer<T>& values, size_t count, const T& value, int32_t& status) {
+    try {
+        values.resize(count);
+        fillShared(std::span<T>(values), value);
+        return true;
+    } catch (const std::exception&) {
+        SUBBLDWORK::allocationFailed("the element values", count, status);
+        return false;
+    }
+}
+
 }  // namespace
 
 void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_view table, int32_t k,
@@ -87,26 +132,20 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
 
     // 1. The per-cell arrays of parameters and codes, and the columns and
     // rows.
-    std::vector<float> kf, leak, neCell, nsCell, s0, stx, sty, stz, dx, dy;
-    std::vector<int32_t> isotherm;
-    std::vector<int8_t> kop;
-    std::vector<char> gwl, lnvf, comments;
-    std::vector<double> storage;
+    PARALLEL::Buffer<float> kf, leak, neCell, nsCell, s0, stx, sty, stz;
+    PARALLEL::Buffer<int32_t> isotherm;
+    PARALLEL::Buffer<int8_t> kop;
+    PARALLEL::Buffer<char> gwl, lnvf, comments;
+    PARALLEL::Buffer<double> storage;
+    std::vector<float> dx, dy;
     using SUBBLDWORK::allocate;
-    if (!allocate(kf, cells, 0.0f, "the element values", status) ||
-        !allocate(leak, cells, 0.0f, "the element values", status) ||
-        !allocate(neCell, cells, 0.0f, "the element values", status) ||
-        !allocate(nsCell, cells, 0.0f, "the element values", status) ||
-        !allocate(s0, cells, 0.0f, "the element values", status) ||
-        !allocate(stx, cells, 1.0f, "the element values", status) ||
-        !allocate(sty, cells, 1.0f, "the element values", status) ||
-        !allocate(stz, cells, 1.0f, "the element values", status) ||
-        !allocate(isotherm, cells, 0, "the element values", status) ||
-        !allocate(kop, cells, int8_t{0}, "the element values", status) ||
-        !allocate(gwl, 4 * cells, ' ', "the element values", status) ||
-        !allocate(lnvf, cells, ' ', "the element values", status) ||
-        !allocate(comments, 20 * cells, ' ', "the element values", status) ||
-        !allocate(storage, cells, 0.0, "the element values", status) ||
+    if (!allocateShared(kf, cells, 0.0f, status) || !allocateShared(leak, cells, 0.0f, status) ||
+        !allocateShared(neCell, cells, 0.0f, status) || !allocateShared(nsCell, cells, 0.0f, status) ||
+        !allocateShared(s0, cells, 0.0f, status) || !allocateShared(stx, cells, 1.0f, status) ||
+        !allocateShared(sty, cells, 1.0f, status) || !allocateShared(stz, cells, 1.0f, status) ||
+        !allocateShared(isotherm, cells, 0, status) || !allocateShared(kop, cells, int8_t{0}, status) ||
+        !allocateShared(gwl, 4 * cells, ' ', status) || !allocateShared(lnvf, cells, ' ', status) ||
+        !allocateShared(comments, 20 * cells, ' ', status) || !allocateShared(storage, cells, 0.0, status) ||
         !allocate(dx, static_cast<size_t>(std::max(nc, 0)), 0.0f, "the element values", status) ||
         !allocate(dy, static_cast<size_t>(std::max(nr, 0)), 0.0f, "the element values", status))
         return fail();
@@ -133,6 +172,55 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
 
     VolumeArrays a;
     if (!a.read(status)) return fail();
+
+    // The cell of grid k of each volume that has one of its own (kNoCell
+    // for the others), found once for the passes below. The volumes are
+    // cut into parts; when the cells of each part lie above those of the
+    // parts before it, no two parts give values to the same cell, and the
+    // passes that set each volume's cell go on the parts side by side, with
+    // the same values as one pass in the order of the volumes. Otherwise
+    // they go in one pass.
+    PARALLEL::Buffer<uint32_t> own;
+    int32_t parts = PARALLEL::partsFor(N, kSharedGrain);
+    try {
+        own.resize(N);
+        std::vector<uint32_t> low(static_cast<size_t>(parts), kNoCell), high(static_cast<size_t>(parts), 0);
+        PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
+            uint32_t least = kNoCell, most = 0;
+            for (size_t v = begin; v < end; ++v) {
+                int32_t i = 0, j = 0, l = 0;
+                uint32_t p = kNoCell;
+                if (gridOf(v, i, j, l) == k && inGrid(i, j, l)) {
+                    p = static_cast<uint32_t>(cellOf(i, j, l));
+                    least = std::min(least, p);
+                    most = std::max(most, p);
+                }
+                own[v] = p;
+            }
+            low[static_cast<size_t>(part)] = least;
+            high[static_cast<size_t>(part)] = most;
+        });
+        bool ordered = true, before = false;
+        uint32_t last = 0;
+        for (size_t part = 0; part < low.size() && ordered; ++part) {
+            if (low[part] == kNoCell) continue;
+            ordered = !before || low[part] > last;
+            before = true;
+            last = high[part];
+        }
+        if (!ordered) parts = 1;
+    } catch (const std::exception&) {
+        SUBBLDWORK::allocationFailed("the element values", N, status);
+        return fail();
+    }
+    // Runs body(v) for every volume with a cell of its own, and its cell,
+    // on the parts side by side.
+    auto eachOwnVolume = [&](auto&& body) {
+        inParts(N, parts, [&](size_t begin, size_t end) {
+            for (size_t v = begin; v < end; ++v)
+                if (own[v] != kNoCell) body(v, static_cast<size_t>(own[v]));
+        });
+    };
 
     // 3. Column and row widths and centres.
     const int32_t nx = MODEL_SPOOL.m, ny = MODEL_SPOOL.n;
@@ -161,17 +249,14 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
     // Per-cell arrays of the caller, cleared.
     for (std::span<float> c : {s.zb, s.m1, s.m2, s.m3, s.g, s.h, s.qgn, s.qra, s.qbr, s.qwa, s.qxm, s.qxp, s.qym,
                                s.qyp, s.qzu, s.qzo, s.vx, s.vy, s.vz})
-        std::fill(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(cells), 0.0f);
-    std::fill(s.balance.begin(), s.balance.begin() + static_cast<std::ptrdiff_t>(3 * cells), 0);
-    std::fill(s.spare.begin(), s.spare.begin() + static_cast<std::ptrdiff_t>(cells), 0);
-    std::fill(s.components.begin(), s.components.begin() + static_cast<std::ptrdiff_t>(cells * static_cast<size_t>(n)), 0.0f);
+        fillShared(c.first(cells), 0.0f);
+    fillShared(s.balance.first(3 * cells), 0);
+    fillShared(s.spare.first(cells), 0);
+    fillShared(s.components.first(cells * static_cast<size_t>(n)), 0.0f);
 
     // 4. Scatter.
     const auto& pav = PAVIERDATA;
-    for (size_t v = 0; v < N; ++v) {
-        int32_t i = 0, j = 0, l = 0;
-        if (gridOf(v, i, j, l) != k || !inGrid(i, j, l)) continue;
-        const size_t p = cellOf(i, j, l);
+    eachOwnVolume([&](size_t v, size_t p) {
         s.zb[p] = a.divz[v];
         if (!a.divdzm.empty()) {
             s.m1[p] = valueAt(a.divdzm, 3 * v, 0.0f);
@@ -195,7 +280,7 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
             std::copy_n(pav.volumeTexts.begin() + static_cast<std::ptrdiff_t>(20 * v), 20,
                         comments.begin() + static_cast<std::ptrdiff_t>(20 * p));
         storage[p] = valueAt(std::span<const double>(pav.volumeBalance), v, 0.0);
-    }
+    });
 
     // 5. Ground level down the whole column of a volume that has one: of
     // the volumes of a grid column that have one, the last (in the order of
@@ -210,25 +295,30 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
             !allocate(grounded, columns, char{0}, "the element values", status))
             return fail();
         for (size_t v = 0; v < N && v < a.pavgela.size(); ++v) {
-            int32_t i = 0, j = 0, l = 0;
-            if (gridOf(v, i, j, l) != k || !inGrid(i, j, l) || !(a.pavgela[v] > kNoValueLimit)) continue;
-            const size_t column = cellOf(i, j, 1);
+            if (own[v] == kNoCell || !(a.pavgela[v] > kNoValueLimit)) continue;
+            const size_t column = own[v] % columns;
             columnGround[column] = a.pavgela[v];
             grounded[column] = 1;
         }
-        for (int32_t layer = 1; layer <= nl; ++layer) {
-            const size_t first = cellOf(1, 1, layer);
-            for (size_t column = 0; column < columns; ++column) {
-                const size_t p = first + column;
+        inParts(cells, PARALLEL::partsFor(cells, kSharedGrain), [&](size_t begin, size_t end) {
+            for (size_t p = begin, column = begin % columns; p < end; ++p) {
                 if (grounded[column] != 0 && s.m1[p] + s.m2[p] + s.m3[p] > 0.0f) s.g[p] = columnGround[column];
+                if (++column == columns) column = 0;
             }
-        }
+        });
     }
 
     // The cell of grid k that a volume stands for: its own, or for a
     // sub-volume of a subdivided cell the cell it subdivides (sub tells
     // which); false when it lies in another grid.
+    // Without subdivided cells no sub-volume stands for a cell.
+    const bool subdivided = SUBBLDWORK::subdividedCount() > 0;
     auto standsFor = [&](size_t v, size_t& p, bool& sub) {
+        if (own[v] != kNoCell) {
+            p = own[v];
+            sub = false;
+            return true;
+        }
         const SUBBLDWORK::VolumeCell c = SUBBLDWORK::unpackVolume(divizu[v]);
         sub = c.entry != 0;
         if (c.magnifier != k || !inGrid(c.c, c.r, c.s)) return false;
@@ -240,29 +330,27 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
     // adds to the cell it subdivides.
     const float f = rateFactor();
     const std::array<std::span<float>, 4> sources = {s.qgn, s.qra, s.qbr, s.qwa};
-    for (const bool subPass : {false, true})
-        for (size_t v = 0; v < N; ++v) {
-            size_t p = 0;
-            bool sub = false;
-            if (!standsFor(v, p, sub) || sub != subPass) continue;
-            for (size_t r = 0; r < 4; ++r) {
-                const float q = f * valueAt(a.sovratq, 4 * v + r, 0.0f);
-                sources[r][p] = sub ? sources[r][p] + q : q;
-            }
-        }
+    eachOwnVolume([&](size_t v, size_t p) {
+        for (size_t r = 0; r < 4; ++r) sources[r][p] = f * valueAt(a.sovratq, 4 * v + r, 0.0f);
+    });
+    for (size_t v = 0; v < N && subdivided; ++v) {
+        size_t p = 0;
+        bool sub = false;
+        if (own[v] != kNoCell || !standsFor(v, p, sub) || !sub) continue;
+        for (size_t r = 0; r < 4; ++r) sources[r][p] += f * valueAt(a.sovratq, 4 * v + r, 0.0f);
+    }
 
     // 7. Flows through the faces, and 10. the fault factors of the forward
     // couplings (the last coupling of a direction decides).
     const std::array<std::span<float>, 3> plus = {s.qxp, s.qyp, s.qzo}, minus = {s.qxm, s.qym, s.qzu};
-    const std::array<std::vector<float>*, 3> factors = {&stx, &sty, &stz};
+    const std::array<PARALLEL::Buffer<float>*, 3> factors = {&stx, &sty, &stz};
     for (size_t v = 0; v < N; ++v) {
         if (8 * v + 7 >= divindst.size()) break;
         const int32_t* rec = &divindst[8 * v];
         size_t pa = 0, pb = 0;
         bool subA = false, subB = false;
         const bool aStands = standsFor(v, pa, subA);
-        int32_t i = 0, j = 0, l = 0;
-        const bool aOwn = gridOf(v, i, j, l) == k && inGrid(i, j, l);
+        const bool aOwn = own[v] != kNoCell;
         int64_t position = rec[0];
         int64_t coupling = rec[7];
         int64_t fault = valueAt(pavindst, v, 1);
@@ -275,16 +363,13 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
                 const bool bStands = standsFor(static_cast<size_t>(b - 1), pb, subB);
                 if (aStands && (subA || !subB)) plus[d][pa] += q;
                 if (bStands && (subB || !subA)) minus[d][pb] -= q;
-                if (aOwn) (*factors[d])[cellOf(i, j, l)] = valueAt(pavsto, static_cast<size_t>(fault - 1), 1.0f);
+                if (aOwn) (*factors[d])[own[v]] = valueAt(pavsto, static_cast<size_t>(fault - 1), 1.0f);
             }
     }
 
     // 8. Velocities, 9. components, 11. sub-cell marker, 12. contact code.
     const double u = OUTPUTWORK::concentrationFactor(MODEL_TIME.densityUnit);
-    for (size_t v = 0; v < N; ++v) {
-        int32_t i = 0, j = 0, l = 0;
-        if (gridOf(v, i, j, l) != k || !inGrid(i, j, l)) continue;
-        const size_t p = cellOf(i, j, l);
+    eachOwnVolume([&](size_t v, size_t p) {
         const float vx = valueAt(sovvx, v, 0.0f), vy = valueAt(sovvy, v, 0.0f), vz = valueAt(sovvz, v, 0.0f);
         const float e = valueAt(ne, v, 0.0f), t = e + valueAt(pavns, v, 0.0f);
         float scale = 0.0f;
@@ -301,7 +386,7 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
             s.components[p + cells * static_cast<size_t>(c - 1)] = static_cast<float>(shown);
         }
         kop[p] = static_cast<int8_t>(OUTPUTWORK::contactCode(static_cast<int32_t>(v + 1), divindst, divindex, a.divz, a.divdz));
-    }
+    });
     for (size_t v = 0; v < N; ++v) {
         if (8 * v + 7 >= divindst.size()) break;
         const int32_t* rec = &divindst[8 * v];

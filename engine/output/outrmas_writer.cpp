@@ -505,10 +505,13 @@ void ResultFile::placeBoxes(int64_t first, std::span<const Box> boxes) {
         bigEndian(entry, static_cast<int32_t>((kShapeHeader + r * kBoxRecord) / 2));
         bigEndian(entry + 4, kBoxContent / 2);
     }
-    int error = SAFEFILE::writeAt(shpFd_, shapes.data(), shapes.size(), kShapeHeader + first * kBoxRecord);
-    if (error == 0)
-        error = SAFEFILE::writeAt(shxFd_, index.data(), index.size(), kShapeHeader + first * kIndexRecord);
+    const int64_t shapesAt = kShapeHeader + first * kBoxRecord, indexAt = kShapeHeader + first * kIndexRecord;
+    int error = SAFEFILE::writeAt(shpFd_, shapes.data(), shapes.size(), shapesAt);
+    if (error == 0) error = SAFEFILE::writeAt(shxFd_, index.data(), index.size(), indexAt);
     if (error != 0) return boxFailure(error);
+    // On their way to the disk behind the writer, as the records.
+    SAFEFILE::startWriteBack(shpFd_, shapesAt, static_cast<int64_t>(shapes.size()));
+    SAFEFILE::startWriteBack(shxFd_, indexAt, static_cast<int64_t>(index.size()));
     const std::lock_guard<std::mutex> lock(boxMutex_);
     if (boxesPlaced_ == 0) {
         std::copy(low, low + 3, boxMin_);

@@ -41,6 +41,10 @@ BufferedFile* fileOf(SAFile file) {
 
 bool writeOut(BufferedFile* f) {
     const int error = SAFEFILE::writeAt(f->fd, f->pending.data(), f->pending.size(), f->pendingStart);
+    // A buffer of some size (not the header rewritten at the end) starts on
+    // its way to the disk behind the writer.
+    if (error == 0 && f->pending.size() >= kBufferBytes / 2)
+        SAFEFILE::startWriteBack(f->fd, f->pendingStart, static_cast<int64_t>(f->pending.size()));
     f->pending.clear();
     if (error == 0) return true;
     // shapelib does not look at every result (closing a file): the failure

@@ -182,10 +182,15 @@ bool TableWriter::beginPlacing() {
 int TableWriter::placeRecords(int64_t first, const char* block, int64_t count) {
     if (placedAt_ < 0 || first < 0 || count < 0 || first + count > records_) return EINVAL;
     const int64_t length = static_cast<int64_t>(text_.size()) + 1;
-    const int error = SAFEFILE::writeAt(::fileno(file_), block, static_cast<size_t>(count * length),
-                                        placedAt_ + first * length);
-    if (error == 0) placed_.fetch_add(count);
-    return error;
+    const int fd = ::fileno(file_);
+    const int64_t at = placedAt_ + first * length;
+    const int error = SAFEFILE::writeAt(fd, block, static_cast<size_t>(count * length), at);
+    if (error != 0) return error;
+    placed_.fetch_add(count);
+    // The records start on their way to the disk behind the writer, so that
+    // the sync at the end waits for less.
+    SAFEFILE::startWriteBack(fd, at, count * length);
+    return 0;
 }
 
 bool TableWriter::finish() {

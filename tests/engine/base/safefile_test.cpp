@@ -366,3 +366,58 @@ TEST_F(SafeFile, AFileThatCannotGoInPlaceIsNamedAndTheOthersAreThere) {
     for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, (std::vector<std::string>{"x.txt"}));
 }
+
+// Starting a file's write-back changes neither the file nor the error
+// number, whatever it is given: written ranges and the whole file of a
+// plain file, a pipe that has no write-back, a descriptor that is no file
+// and ranges that are none. A group whose files started theirs while it
+// went on settles as before.
+TEST_F(SafeFile, StartingTheWriteBackChangesNoFileAndNoErrorNumber) {
+    const std::string plain = path("plain.bin");
+    const std::string bytes(3 * 4096 + 17, 'v');
+    writeContent(plain, bytes);
+    const int file = ::open(plain.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    int pipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipe), 0);
+    struct Case {
+        const char* what;
+        int fd;
+        int64_t offset, count;
+    };
+    const Case cases[] = {
+        {"a written range", file, 4096, 4096},
+        {"a range past the end", file, 1 << 20, 4096},
+        {"the whole file", file, 0, 0},
+        {"a pipe", pipe[1], 0, 0},
+        {"a pipe's range", pipe[0], 0, 4096},
+        {"no descriptor", -1, 0, 0},
+        {"a closed descriptor", 1 << 20, 0, 4096},
+        {"a negative offset", file, -1, 4096},
+        {"a negative count", file, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errno = EDOM;
+        SAFEFILE::startWriteBack(c.fd, c.offset, c.count);
+        EXPECT_EQ(errno, EDOM);
+    }
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    EXPECT_EQ(::close(file), 0);
+    EXPECT_EQ(fileContent(plain), bytes);
+
+    const std::string a = path("a.txt"), staged = path("staged.tmp"), b = path("b.txt");
+    writeContent(staged, "placed");
+    {
+        SAFEFILE::SyncGroup group;
+        ASSERT_TRUE(replace(a, bytes));
+        ASSERT_TRUE(SAFEFILE::place(staged, b));
+        EXPECT_FALSE(fs::exists(a));
+        EXPECT_FALSE(fs::exists(b));
+        EXPECT_TRUE(SAFEFILE::settle());
+    }
+    EXPECT_EQ(fileContent(a), bytes);
+    EXPECT_EQ(fileContent(b), "placed");
+    EXPECT_FALSE(fs::exists(staged));
+}

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "output.h"
 #include "output_fixture.h"
 #include "output_internal.h"
+#include "one_cpu.h"
 #include "outrmas.h"
 #include "run_program.h"
 
@@ -435,6 +437,62 @@ TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("654321"), std::string::npos) << out;
+}
+
+// The passes that give the cells their values from the volumes go on the
+// cores of the process's affinity in parts of consecutive volumes: the
+// table and its shapes are those of the same call pinned to one CPU, byte
+// for byte, with the volumes in the order of their cells, in the reverse
+// order (whose parts' cells do not follow one another) and with the last
+// volume of the first of two parts and the first of the second keyed to
+// the same cell (the later one gives the cell its values, as in one pass).
+TEST_F(Outdbr, TheTableOfTheSharedPassesIsThatOfOneCpu) {
+    grid(24, 24, 30);
+    discretise();
+    results(1);
+    volumeReals("pavgela", [](int32_t v, int32_t) { return v % 7 == 0 ? -1.0e38f : 50.0f + 0.01f * static_cast<float>(v); });
+    volumeReals("sovvz", [](int32_t v, int32_t) { return 3.0e-7f * static_cast<float>(v % 113); });
+    volumeInts("pavbin", [](int32_t v, int32_t w) { return (v + w) % 5 == 0 ? 1 + (v % 2) : 0; }, 3);
+    const std::vector<int32_t> keys = ints("divizu");
+    const size_t N = keys.size();
+    // Parts of 8,192 volumes or more: two halves on two CPUs or more.
+    ASSERT_GE(N, size_t{2} << 13);
+    ASSERT_LT(N, size_t{3} << 13);
+    ASSERT_EQ(N % 2, 0u);
+    struct Case {
+        const char* what;
+        std::function<std::vector<int32_t>()> keys;
+    };
+    const Case cases[] = {
+        {"volumes in the order of their cells", [&] { return keys; }},
+        {"volumes in the reverse order", [&] { return std::vector<int32_t>(keys.rbegin(), keys.rend()); }},
+        {"two volumes of one cell on either side of the parts' border",
+         [&] {
+             std::vector<int32_t> k = keys;
+             k[N / 2] = k[N / 2 - 1];
+             return k;
+         }},
+    };
+    const std::filesystem::path folder = tempDir() / "result" / "db3";
+    auto table = [&] {
+        std::map<std::string, std::string> files;
+        int32_t status = -1;
+        OUTDBR(1, 0, status);
+        EXPECT_EQ(status, 0) << output();
+        for (const char* extension : {".dbf", ".shp", ".shx"})
+            files[extension] = fileContent(folder / (std::string("testres0") + extension));
+        return files;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeInts("divizu", c.keys());
+        std::map<std::string, std::string> alone;
+        ASSERT_TRUE(ONECPU::pinned([&] { alone = table(); }));
+        const std::map<std::string, std::string> shared = table();
+        ASSERT_EQ(alone.size(), 3u);
+        EXPECT_GT(alone.at(".dbf").size(), N * 100);
+        for (const auto& [extension, bytes] : alone) EXPECT_TRUE(shared.at(extension) == bytes) << extension;
+    }
 }
 
 // A magnifier of two columns over global column 2: the global table holds
