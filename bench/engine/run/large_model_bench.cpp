@@ -30,7 +30,8 @@
 // (over the many solves of the run the multigrid solver keeps its
 // hierarchy); the output phase with the element tables less than 20 % of
 // the run; the input phase shorter than the run phase; the peak memory
-// below 2 GB.
+// below 2 GB, and that of the multigrid runs at most 1.2 times that of the
+// conjugate gradients (the larger of each method's two runs).
 //
 // Beside the two runs compared, each phase's time is printed beside its
 // bound on this machine, measured by the benchmark after the runs:
@@ -773,7 +774,16 @@ void BM_WholeRuns(benchmark::State& state) {
             "in processor time %.2f times); the solvers alone %.2f s against %.2f s, %.2f times\n\n",
             mgSeconds, cgSeconds, cgSeconds / mgSeconds, cgSeconds >= 2.0 * mgSeconds ? "yes" : "NO",
             cgTime.cpu / mgTime.cpu, solver(mgBest), solver(cgBest), solver(cgBest) / solver(mgBest));
+        // The peak resident memory of each method: the larger of its two
+        // runs.
+        const double cgPeak = static_cast<double>(std::max(cg.peakKilobytes, cgAgain.peakKilobytes)) / 1024.0;
+        const double mgPeak = static_cast<double>(std::max(mg.peakKilobytes, mgAgain.peakKilobytes)) / 1024.0;
+        std::printf("Peak resident memory of the multigrid runs %.0f MB against %.0f MB of the conjugate gradients: "
+                    "%.2f times (at most 1.2: %s)\n\n",
+                    mgPeak, cgPeak, mgPeak / cgPeak, mgPeak <= 1.2 * cgPeak ? "yes" : "NO");
         state.SetIterationTime(mgSeconds);
+        state.counters["cg_peak_mb"] = cgPeak;
+        state.counters["amg_peak_mb"] = mgPeak;
         state.counters["cg_run_s"] = cgSeconds;
         state.counters["amg_run_s"] = mgSeconds;
         state.counters["cg_over_amg"] = cgSeconds / mgSeconds;
