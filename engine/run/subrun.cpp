@@ -27,6 +27,8 @@
 #include "routine.h"
 #include "runsettings.h"
 #include "rwalk.h"
+#include "solamgcl.h"
+#include "solucg.h"
 #include "subbld_work.h"
 #include "subrun_flow.h"
 #include "transport.h"
@@ -108,6 +110,17 @@ void setInterval(float t1, float t2, int32_t row) {
     CURRENT_INTERVAL.t2 = t2;
     CURRENT_INTERVAL.row = row;
     FLOW_STEP.boundaryRows = true;
+}
+
+// After the last flow solve of a run, what the solvers keep for a further
+// system (the row layout of the conjugate gradients, the hierarchy and the
+// free system of the multigrid solver) serves none: it is given up before
+// the output at the end, which then has its memory. A run of the
+// identification goes on to solve the same model again and keeps it.
+void releaseAfterLastSolve() {
+    if (RUN.identificationMode) return;
+    SOLUCG_RELEASE();
+    SOLAMGCL_RELEASE();
 }
 
 // Output of the results of the current interval.
@@ -200,6 +213,8 @@ bool transient(CallbackFn callback, int32_t& status) {
             GEOCSB(PARTICLES::WALK, "walk", status);
             if (status != 0) return false;
         }
+        // The well optimisation after the output solves systems of its own.
+        if (row == last && optimisationWellCount() == 0) releaseAfterLastSolve();
         if (!output(status)) return false;
         if (RUN.identificationMode) {
             PIDDHROW(status);
@@ -330,6 +345,7 @@ bool steady(CallbackFn callback, int32_t& status) {
         WATER_BALANCE.startStorage = 0.0;
     }
 
+    releaseAfterLastSolve();
     bool ok = true;
     switch (control.calculationKind) {
         case 1:

@@ -713,8 +713,17 @@ Convergence iterate(Solver* solver) {
 
 bool makeVectors(Solver* solver) {
     if (solver->b != nullptr) return true;
-    PetscErrorCode code = MatCreateVecs(solver->matrix, &solver->x, &solver->b);
-    if (code == 0) code = VecDuplicate(solver->b, &solver->r);
+    PetscErrorCode code = 0;
+    if (solver->distributed) {
+        code = MatCreateVecs(solver->matrix, &solver->x, &solver->b);
+        if (code == 0) code = VecDuplicate(solver->b, &solver->r);
+    } else {
+        // The right-hand side and the solution hold no array of their own:
+        // each solve places the caller's arrays in them.
+        code = VecCreateSeqWithArray(PETSC_COMM_SELF, 1, solver->n, nullptr, &solver->b);
+        if (code == 0) code = VecCreateSeqWithArray(PETSC_COMM_SELF, 1, solver->n, nullptr, &solver->x);
+        if (code == 0) code = MatCreateVecs(solver->matrix, &solver->r, nullptr);
+    }
     if (!allSucceeded(code == 0)) {
         fail(solver, code, "vectors");
         return false;
@@ -1072,24 +1081,31 @@ Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std:
     if (solver->distributed) {
         scatterVector(rhs, solver->b, n);
         scatterVector(x, solver->x, n);
-    } else {
-        PetscScalar* array = nullptr;
-        VecGetArray(solver->b, &array);
-        std::copy(rhs.begin(), rhs.begin() + n, array);
-        VecRestoreArray(solver->b, &array);
-        VecGetArray(solver->x, &array);
-        std::copy(x.begin(), x.begin() + n, array);
-        VecRestoreArray(solver->x, &array);
+        result = iterate(solver);
+        gatherVector(solver->x, x, n);
+        return result;
+    }
+    // On one process the vectors of the solve are the caller's arrays: the
+    // iteration reads the right-hand side and writes the solution in place
+    // (a right-hand side that shares memory with x is copied first).
+    std::vector<double> copy;
+    const double* b = rhs.data();
+    if (b < x.data() + n && x.data() < b + n) {
+        copy.assign(rhs.begin(), rhs.begin() + n);
+        b = copy.data();
+    }
+    if (VecPlaceArray(solver->b, b) != 0) {
+        result.residual = NAN;
+        return result;
+    }
+    if (VecPlaceArray(solver->x, x.data()) != 0) {
+        VecResetArray(solver->b);
+        result.residual = NAN;
+        return result;
     }
     result = iterate(solver);
-    if (solver->distributed) {
-        gatherVector(solver->x, x, n);
-    } else {
-        const PetscScalar* array = nullptr;
-        VecGetArrayRead(solver->x, &array);
-        std::copy(array, array + n, x.begin());
-        VecRestoreArrayRead(solver->x, &array);
-    }
+    VecResetArray(solver->x);
+    VecResetArray(solver->b);
     return result;
 }
 

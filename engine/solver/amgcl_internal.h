@@ -140,7 +140,8 @@ struct Solver {
     KSP ksp = nullptr;
     // Right-hand side, solution and residual, made by the first solve: the
     // hierarchy is built without them, which keeps them out of the peak of
-    // its set-up.
+    // its set-up. On one process the first two are the caller's arrays,
+    // placed in them for each solve.
     Vec b = nullptr;
     Vec x = nullptr;
     Vec r = nullptr;

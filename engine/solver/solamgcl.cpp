@@ -208,6 +208,11 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     // (the memory ran out) serves no later system.
     static uint64_t s_patterns = 0;
     f.id = 0;
+    // A solver kept from the last pattern serves no system of this one: it
+    // gives its hierarchy up, and the last rows go with it, before the new
+    // rows are made.
+    releaseKept();
+    f.matrix.reset();
     f.row.assign(static_cast<size_t>(n), 0);
     f.node.clear();
     for (int32_t i = 0; i < n; ++i) {
@@ -216,7 +221,6 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
         f.row[static_cast<size_t>(i)] = static_cast<int32_t>(f.node.size());
     }
     const size_t nf = f.node.size();
-    // New rows: a solver kept from the last pattern keeps its own.
     auto rows = std::make_shared<AMGCL::SortedRows>();
     auto& starts = rows->starts;
     auto& columns = rows->columns;

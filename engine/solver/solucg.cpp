@@ -300,4 +300,8 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
     }
 }
 
+void SOLUCG_RELEASE() {
+    releaseRows();
+}
+
 VELDRA_SUBSYSTEM(cg_rows, releaseRows)

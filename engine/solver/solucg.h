@@ -93,3 +93,7 @@ struct ConjugateGradientSystem {
 // whether to dump the system. status: error status ("solucg").
 void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, int32_t& iter, int32_t& node,
             int32_t& status);
+
+// Gives up the row layout that SOLUCG keeps for the next solve of the run;
+// the next solve lays the rows out anew.
+void SOLUCG_RELEASE();

@@ -30,7 +30,8 @@
 // (over the many solves of the run the multigrid solver keeps its
 // hierarchy); the output phase with the element tables less than 20 % of
 // the run; the input phase shorter than the run phase; the peak memory
-// below 2 GB.
+// below 2 GB, and that of the multigrid runs at most 1.2 times that of the
+// conjugate gradients (the larger of each method's two runs).
 //
 // Beside the two runs compared, each phase's time is printed beside its
 // bound on this machine, measured by the benchmark after the runs:
@@ -753,6 +754,9 @@ struct Compared {
     Run cgRun, mgRun;
     Outcome cg, mg;
     Seconds cgTime, mgTime;
+    // The peak resident memory of each method in MB: the larger of its two
+    // runs.
+    double cgPeak = 0.0, mgPeak = 0.0;
 };
 
 bool compareRuns(benchmark::State& state, const Run& reference, const std::vector<Run>& multigrid, Compared& c) {
@@ -780,6 +784,8 @@ bool compareRuns(benchmark::State& state, const Run& reference, const std::vecto
                 wallTime(cg), wallTime(cgAgain), c.mgRun.name, wallTime(mg), wallTime(mgAgain));
     cgAccuracy = std::max(cgAccuracy, largestDifference(cgAgain.heads, ref.heads));
     mgAccuracy = std::max(mgAccuracy, largestDifference(mgAgain.heads, ref.heads));
+    c.cgPeak = static_cast<double>(std::max(cg.peakKilobytes, cgAgain.peakKilobytes)) / 1024.0;
+    c.mgPeak = static_cast<double>(std::max(mg.peakKilobytes, mgAgain.peakKilobytes)) / 1024.0;
     c.cg = std::move(wallTime(cgAgain) < wallTime(cg) ? cgAgain : cg);
     c.mg = std::move(wallTime(mgAgain) < wallTime(mg) ? mgAgain : mg);
     c.cgTime = report(c.cgRun, c.cg, cgAccuracy);
@@ -807,7 +813,13 @@ void BM_WholeRuns(benchmark::State& state) {
             "in processor time %.2f times); the solvers alone %.2f s against %.2f s, %.2f times\n\n",
             mgSeconds, cgSeconds, cgSeconds / mgSeconds, cgSeconds >= 2.0 * mgSeconds ? "yes" : "NO",
             c.cgTime.cpu / c.mgTime.cpu, solverTime(c.mg), solverTime(c.cg), solverTime(c.cg) / solverTime(c.mg));
+        std::printf("Peak resident memory of the multigrid runs %.0f MB against %.0f MB of the conjugate gradients: "
+                    "%.2f times (at most 1.2: %s)\n\n",
+                    c.mgPeak, c.cgPeak, c.mgPeak / c.cgPeak, c.mgPeak <= 1.2 * c.cgPeak ? "yes" : "NO");
+        const double cgPeak = c.cgPeak, mgPeak = c.mgPeak;
         state.SetIterationTime(mgSeconds);
+        state.counters["cg_peak_mb"] = cgPeak;
+        state.counters["amg_peak_mb"] = mgPeak;
         state.counters["cg_run_s"] = cgSeconds;
         state.counters["amg_run_s"] = mgSeconds;
         state.counters["cg_over_amg"] = cgSeconds / mgSeconds;

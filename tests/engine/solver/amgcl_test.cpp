@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -641,5 +643,66 @@ TEST(AmgclLibrary, SharedSortedRowsAreSolvedInPlace) {
         EXPECT_NE(console.take().find("amgcl: matrix rows are not well formed"), std::string::npos) << c.name;
         AMGCL::AMGCL_SOLVER_DESTROY(s);
     }
+    AMGCL::AMGCL_PARAMS_DESTROY(p);
+}
+
+// A solve works on the caller's arrays: the right-hand side stays as it
+// was, the solution fills the first n entries of x and leaves those past
+// them, a right-hand side that is x itself (or overlaps it) gives the
+// solution of separate arrays from the same start, and each solve of a
+// solver takes its own call's arrays: a solve of another right-hand side
+// between two of the same one changes nothing of the second, to the last
+// bit.
+TEST(AmgclLibrary, TheSolveWorksOnTheCallersArrays) {
+    const auto [first, close, a, b] = closeSystems();
+    const size_t n = static_cast<size_t>(a.n);
+    AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
+    AMGCL::AMGCL_PARAMS_SETS(p, "solver.tol", "1e-10");
+    AMGCL::Solver* s = AMGCL::AMGCL_SOLVER_CREATE_F(a.n, a.ptr, a.col, a.val, p);
+    std::vector<double> reference = first.x;
+    const std::vector<double> rhs = first.rs;
+    const AMGCL::Convergence once = AMGCL::AMGCL_SOLVER_SOLVE(s, rhs, reference);
+    ASSERT_LE(once.residual, 1e-10);
+    EXPECT_EQ(rhs, first.rs);
+    EXPECT_LE(relativeResidual(first, reference), 2e-10);
+    struct Case {
+        const char* name;
+        // Where the right-hand side and x lie in one array of size entries
+        // (x starts as whatever lies there once the right-hand side is in).
+        size_t rhsAt, xAt, size;
+    };
+    const Case cases[] = {
+        {"separate arrays, x longer than n", 0, n, 2 * n + 3},
+        {"the right-hand side is x", 0, 0, n},
+        {"the right-hand side overlaps x", 2, 0, n + 2},
+    };
+    const auto at = [](std::vector<double>& v, size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+    for (const Case& c : cases) {
+        std::vector<double> other = close.x;
+        EXPECT_LE(AMGCL::AMGCL_SOLVER_SOLVE(s, close.rs, other).residual, 1e-10) << c.name;
+        std::vector<double> memory(c.size, -7.0);
+        if (c.xAt != c.rhsAt) std::copy(first.x.begin(), first.x.end(), at(memory, c.xAt));
+        std::copy(first.rs.begin(), first.rs.end(), at(memory, c.rhsAt));
+        const std::vector<double> before = memory;
+        std::vector<double> alone(at(memory, c.xAt), at(memory, c.xAt + n));
+        const AMGCL::Convergence seen = AMGCL::AMGCL_SOLVER_SOLVE(
+            s, std::span<const double>(memory.data() + c.rhsAt, n), std::span<double>(memory.data() + c.xAt, n));
+        const AMGCL::Convergence apart = AMGCL::AMGCL_SOLVER_SOLVE(s, first.rs, alone);
+        EXPECT_LE(seen.residual, 1e-10) << c.name;
+        EXPECT_EQ(seen.iterations, apart.iterations) << c.name;
+        EXPECT_EQ(seen.residual, apart.residual) << c.name;
+        EXPECT_TRUE(std::equal(alone.begin(), alone.end(), at(memory, c.xAt))) << c.name;
+        for (size_t i = 0; i < c.size; ++i) {
+            if (i < c.xAt || i >= c.xAt + n) {
+                EXPECT_EQ(memory[i], before[i]) << c.name << " entry " << i;
+            }
+        }
+    }
+    // The first system again from its start: the first solve to the bit.
+    std::vector<double> again = first.x;
+    const AMGCL::Convergence twice = AMGCL::AMGCL_SOLVER_SOLVE(s, rhs, again);
+    EXPECT_EQ(twice.iterations, once.iterations);
+    EXPECT_EQ(again, reference);
+    AMGCL::AMGCL_SOLVER_DESTROY(s);
     AMGCL::AMGCL_PARAMS_DESTROY(p);
 }

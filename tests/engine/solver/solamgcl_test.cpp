@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <numeric>
 #include <string>
@@ -530,4 +531,65 @@ TEST_F(Solamgcl, ASolveThatFailsOnAKeptHierarchyIsRepeatedOnANewOne) {
     EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, 1);
     EXPECT_GT(r.iterations, 0);
     EXPECT_EQ(storedHeads(closed.n()), closed.x);
+}
+
+// The hierarchy and rows of a pattern are given up before those of a new
+// pattern are built, and when the run needs them no more
+// (SOLAMGCL_RELEASE): the solves that follow, on a hierarchy kept for them
+// or built anew, give the heads and iterations of the same solves in a
+// run that never saw the systems before, to the last bit.
+TEST_F(Solamgcl, SolvesAfterAPatternOrTheSolverIsGivenUpAreThoseOfAFreshRun) {
+    const FlowSystem before = givenHeadSystem(12, 9, 4);
+    FlowSystem next = before;
+    next.connect(20, 90, 0.5);
+    FlowSystem close = next;
+    for (double& a : close.ad)
+        if (a > 0.0) a *= 1.5;
+    FlowSystem far = next;
+    far.ad[40] = 200.0 * std::max(far.ad[40], 1e-3);
+    struct Case {
+        const char* name;
+        // What the run solves before the two systems compared.
+        std::function<void()> lead;
+        const FlowSystem* second;
+        int64_t secondHierarchies;
+    };
+    const auto solveBefore = [&] {
+        store(before);
+        ASSERT_EQ(runAmg(before.n(), before.m(), 5e-5f).code, kSolverConverged);
+    };
+    const auto released = [&] {
+        solveBefore();
+        SOLAMGCL_RELEASE();
+    };
+    const Case cases[] = {
+        {"another pattern, then values kept", solveBefore, &close, 0},
+        {"another pattern, then a value beyond", solveBefore, &far, 1},
+        {"the solver given up, then values kept", released, &close, 0},
+    };
+    const auto pair = [&](const FlowSystem& second) {
+        std::vector<DriverResult> results;
+        for (const FlowSystem* s : std::initializer_list<const FlowSystem*>{&next, &second}) {
+            store(*s);
+            results.push_back(runAmg(s->n(), s->m(), 5e-5f));
+            results.back().x = storedHeads(s->n());
+        }
+        return results;
+    };
+    for (const Case& c : cases) {
+        AMGCLSOLV::reset();
+        const std::vector<DriverResult> fresh = pair(*c.second);
+        AMGCLSOLV::reset();
+        c.lead();
+        const int64_t built = AMGCL::hierarchiesBuilt();
+        const std::vector<DriverResult> seen = pair(*c.second);
+        EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, 1 + c.secondHierarchies) << c.name;
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(seen[k].code, kSolverConverged) << c.name << " solve " << k;
+            EXPECT_EQ(seen[k].code, fresh[k].code) << c.name << " solve " << k;
+            EXPECT_EQ(seen[k].iterations, fresh[k].iterations) << c.name << " solve " << k;
+            EXPECT_EQ(seen[k].tol, fresh[k].tol) << c.name << " solve " << k;
+            EXPECT_EQ(seen[k].x, fresh[k].x) << c.name << " solve " << k;
+        }
+    }
 }
