@@ -1,8 +1,9 @@
-// Runs a piece of work pinned to one CPU, as a user with one core runs it:
-// the calling thread's affinity is narrowed to the first CPU it may run on
-// for the call and given back afterwards. The passes of the engine take
-// their threads from that affinity, so the work then runs on one thread;
-// its results are what the passes shared over the cores must give.
+// Runs a piece of work pinned to one CPU, as a user with one core runs it,
+// or to a few CPUs: the calling thread's affinity is narrowed to the first
+// CPUs it may run on for the call and given back afterwards. The passes of
+// the engine take their threads from that affinity, so the work then runs
+// on as many threads; its results on one are what the passes shared over
+// the cores must give.
 #pragma once
 
 #include <sched.h>
@@ -16,22 +17,31 @@ inline int cpus() {
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
+// Calls work() pinned to the first count CPUs of the affinity; false when
+// the affinity has fewer or could not be narrowed (work is then not
+// called) or given back.
+template <class Work>
+bool onCpus(int count, Work&& work) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    if (count < 1 || sched_getaffinity(0, sizeof before, &before) != 0 || CPU_COUNT(&before) < count) return false;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &some);
+            ++taken;
+        }
+    if (sched_setaffinity(0, sizeof some, &some) != 0) return false;
+    work();
+    return sched_setaffinity(0, sizeof before, &before) == 0;
+}
+
 // Calls work() pinned to one CPU; false when the affinity could not be
 // narrowed (work is then not called) or given back.
 template <class Work>
 bool pinned(Work&& work) {
-    cpu_set_t before;
-    CPU_ZERO(&before);
-    if (sched_getaffinity(0, sizeof before, &before) != 0) return false;
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &before)) ++first;
-    if (first == CPU_SETSIZE) return false;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    if (sched_setaffinity(0, sizeof one, &one) != 0) return false;
-    work();
-    return sched_setaffinity(0, sizeof before, &before) == 0;
+    return onCpus(1, work);
 }
 
 }  // namespace ONECPU
