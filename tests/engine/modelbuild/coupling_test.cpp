@@ -433,8 +433,7 @@ TEST_F(HandCounted, DivisionsOfTwoAndFourAreRefinedWithoutMessage) {
 // The discretisation of a global grid large enough to be coupled in
 // parts side by side, on one CPU, on 3 and on 8 (parts of unequal
 // length): every record, entry, forward start, plan area, bottom and
-// thickness (read from the cell arrays in parts) is the same, and so is
-// the console with its progress line. Layers numbered upward and downward;
+// thickness is the same, and so is the console with its progress line. Layers numbered upward and downward;
 // cells left out (a volume's vertical neighbour then further up or down its
 // column, a column of the grid without volumes from its fourth row on) and
 // thin cells that leave the flow.
