@@ -40,14 +40,6 @@ namespace {
 constexpr int32_t kSide = 100, kLayers = 100;
 constexpr int kRounds = 5;
 
-std::vector<int32_t> integers(const char* name) {
-    const int32_t index = MEMNR(name);
-    std::vector<int32_t> values(static_cast<size_t>(MEMORYMOD::entry(index).elementCount()));
-    int32_t status = 0;
-    MEMRDI(index, values, status);
-    return values;
-}
-
 double seconds(const std::function<void()>& pass) {
     const auto t0 = std::chrono::steady_clock::now();
     pass();
@@ -74,14 +66,9 @@ void BM_SharedBuildPasses(benchmark::State& state) {
     int first = 0;
     while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
     CPU_SET(first, &one);
-    std::ostringstream sink;
-    std::istringstream none;
-    CONSOLE::redirect(&none, &sink);
-    RUN.unattended = true;
-    int32_t words = 0, status = 0;
-    AREAOD(2048, words, status);
-    MEMOPN(words, status);
-    if (status != 0) state.SkipWithError("no work area");
+    const BenchWorkArea area;
+    if (!area.ok) state.SkipWithError("no work area");
+    int32_t status = 0;
 
     SUBSYSTEM::resetRecords();
     resetDivierData();
@@ -97,10 +84,10 @@ void BM_SharedBuildPasses(benchmark::State& state) {
     std::vector<float> buffer(static_cast<size_t>(cells));
     std::vector<int32_t> grid(static_cast<size_t>(cells)), table(1), own(1), neighbour(1), cache(1);
     DIVDX1(buffer, grid, table, 0, status);
-    std::vector<int32_t> geogit = integers("geogit"), noMagnifiers;
+    std::vector<int32_t> geogit = storedIntegers("geogit"), noMagnifiers;
     std::vector<int32_t> numbers(static_cast<size_t>(DIVIERDATA.nvol));
     DIVDX2(numbers, geogit, noMagnifiers, 0, status);
-    const std::vector<int32_t> divizu = integers("divizu");
+    const std::vector<int32_t> divizu = storedIntegers("divizu");
 
     struct Pass {
         const char* name;
@@ -172,9 +159,6 @@ void BM_SharedBuildPasses(benchmark::State& state) {
         state.counters["ratio_" + std::to_string(k)] = passes[k].alone / passes[k].shared;
     state.counters["ratio_compaction"] = compactAlone / compactShared;
     state.counters["table_over_sort"] = tableTime / sortTime;
-    MEMCLS(status);
-    AREAREL(status);
-    CONSOLE::redirect(nullptr, nullptr);
 }
 BENCHMARK(BM_SharedBuildPasses)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
