@@ -392,26 +392,50 @@ private:
     bool trying_ = false, compared_ = false;
 };
 
-// Copies bytes from one array to another; large arrays that do not overlap
-// are copied in parts side by side. It never fails: without the memory for
-// the threads' bookkeeping the copy is made on the calling thread.
+// Copies bytes from one array to another, as memmove does; large arrays
+// are copied in parts side by side. Arrays that overlap (an array moved
+// down or up in the work area) go in stripes of the distance between them,
+// one stripe after the other in the direction of the move, so that no
+// stripe overwrites bytes still to be read; a stripe of several megabytes
+// is copied in parts. It never fails: without the memory for the threads'
+// bookkeeping the copy is made on the calling thread.
 inline void copy(const void* from, void* to, size_t bytes) {
     // A part of a megabyte takes a core some 0.1 ms, several times the
     // start of its thread: an array of a model of 1,000,000 volumes (4 or
     // 8 MB) goes in parts.
     constexpr size_t kGrainBytes = size_t{1} << 20;
+    constexpr size_t kShared = 4 * kGrainBytes;
     const auto* source = static_cast<const std::byte*>(from);
     auto* target = static_cast<std::byte*>(to);
-    const bool apart = source + bytes <= target || target + bytes <= source;
-    if (bytes >= 4 * kGrainBytes && apart) {
+    const auto apart = [&](const std::byte* s, std::byte* t, size_t count) {
         try {
-            forRanges(bytes, kGrainBytes,
-                      [&](size_t begin, size_t end) { std::memcpy(target + begin, source + begin, end - begin); });
-            return;
+            forRanges(count, kGrainBytes, [&](size_t begin, size_t end) { std::memcpy(t + begin, s + begin, end - begin); });
         } catch (const std::bad_alloc&) {
+            std::memcpy(t, s, count);
+        }
+    };
+    if (bytes < kShared || source == target) {
+        std::memmove(target, source, bytes);
+        return;
+    }
+    const size_t distance = source < target ? static_cast<size_t>(target - source) : static_cast<size_t>(source - target);
+    if (distance >= bytes) {
+        apart(source, target, bytes);
+    } else if (distance < kShared) {
+        std::memmove(target, source, bytes);
+    } else if (target < source) {
+        // Down: the stripes from the first on; each lands on the stripe
+        // before it, already copied.
+        for (size_t begin = 0; begin < bytes; begin += distance)
+            apart(source + begin, target + begin, std::min(distance, bytes - begin));
+    } else {
+        // Up: the stripes from the last on.
+        for (size_t end = bytes; end > 0;) {
+            const size_t begin = end > distance ? end - distance : 0;
+            apart(source + begin, target + begin, end - begin);
+            end = begin;
         }
     }
-    std::memmove(target, source, bytes);
 }
 
 // An allocator that leaves new elements of a trivial type without a value:

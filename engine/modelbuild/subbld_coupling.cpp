@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arrays.h"
 #include "build_input.h"
@@ -18,6 +21,7 @@
 #include "geoutil.h"
 #include "geoutil_text.h"
 #include "model_spool.h"
+#include "parallel.h"
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -33,6 +37,10 @@ constexpr int32_t kStepX[6] = {1, 0, 0, -1, 0, 0};
 constexpr int32_t kStepY[6] = {0, 1, 0, 0, -1, 0};
 
 enum Axis { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
+
+// The volumes of a part of the shared matrix: some 0.1 ms of a core each
+// pass, several times the start of its thread.
+constexpr size_t kVolumesPerPart = 8192;
 
 // A cell block in a work array of fmax x tmax x lmax integers.
 struct Block {
@@ -219,6 +227,67 @@ class CouplingMatrix {
             rec[1 + dir] = pos_ - groupStart_;
             if (dir == kZPlus) forward_ += rec[1] + rec[2] + rec[3];
         }
+        return true;
+    }
+
+    // The whole matrix of a model without magnifiers and subdivided cells
+    // in parts of consecutive volumes side by side on the cores: each part
+    // counts its volumes' neighbours, the parts' entries and forward
+    // connections are numbered on from where the parts before them end, and
+    // each part then lists its neighbours; the records and the list are
+    // those of the loop over the volumes. False, with nothing done that
+    // the loop does not do again, where the model has other cells, a column
+    // mixes kinds of cells, the list would leave too little head room, or
+    // the model is too small to share.
+    bool coupleInParts() {
+        const size_t N = divizu_.size();
+        const int32_t parts = PARALLEL::partsFor(N, kVolumesPerPart);
+        if (parts < 2 || nlupe_ != 0 || R_ != 0) return false;
+        struct Part {
+            int64_t entries = 0, forward = 0;
+            bool plain = true;
+        };
+        std::vector<Part> counted(static_cast<size_t>(parts));
+        try {
+            PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
+                Part& p = counted[static_cast<size_t>(part)];
+                for (size_t v = begin; v < end && p.plain; ++v) {
+                    int32_t* rec = &records_[v * 8];
+                    std::fill(rec + 1, rec + 7, 0);
+                    p.plain = plainNeighbours(v, [&](int32_t dir, int32_t) { ++rec[1 + dir]; });
+                    p.entries += rec[1] + rec[2] + rec[3] + rec[4] + rec[5] + rec[6];
+                    p.forward += rec[1] + rec[2] + rec[3];
+                }
+            });
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        int64_t entries = 0, forward = 0;
+        std::vector<std::pair<int32_t, int32_t>> starts;
+        starts.reserve(counted.size());
+        for (const Part& p : counted) {
+            if (!p.plain) return false;
+            starts.emplace_back(static_cast<int32_t>(1 + entries), static_cast<int32_t>(1 + forward));
+            entries += p.entries;
+            forward += p.forward;
+        }
+        if (1 + entries > int64_t{capacity_} - 6144) return false;
+        try {
+            PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
+                auto [position, connection] = starts[static_cast<size_t>(part)];
+                for (size_t v = begin; v < end; ++v) {
+                    int32_t* rec = &records_[v * 8];
+                    rec[0] = position;
+                    rec[7] = connection;
+                    plainNeighbours(v, [&](int32_t, int32_t w) { list_[static_cast<size_t>(position++ - 1)] = w; });
+                    connection += rec[1] + rec[2] + rec[3];
+                }
+            });
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        pos_ = static_cast<int32_t>(1 + entries);
+        forward_ = static_cast<int32_t>(1 + forward);
         return true;
     }
 
@@ -543,6 +612,35 @@ class CouplingMatrix {
         }
     }
 
+    // The neighbours of volume v (0-based) of a model without magnifiers
+    // and subdivided cells, direction by direction as couple() lists them:
+    // put(direction, neighbour). False (with none put) where it is no cell
+    // of the global grid or its column mixes kinds of cells.
+    template <class Put>
+    bool plainNeighbours(size_t v, Put put) const {
+        const VolumeCell cell = unpackVolume(divizu_[v]);
+        if (cell.magnifier != 0 || cell.entry != 0) return false;
+        if (uniform_[static_cast<size_t>(cell.i - 1 + int64_t{cell.j - 1} * m_)] == 0) return false;
+        for (int32_t dir = kXPlus; dir <= kZMinus; ++dir) {
+            if (dir == kZPlus || dir == kZMinus) {
+                const int32_t s = dir == kZPlus ? up_ : -up_;
+                for (int32_t L = cell.k + s; L >= 1 && L <= l_; L += s) {
+                    const int32_t w = geogit(cell.i, cell.j, L);
+                    if (w > 0) {
+                        put(dir, w);
+                        break;
+                    }
+                }
+                continue;
+            }
+            const int32_t ni = cell.i + kStepX[dir], nj = cell.j + kStepY[dir];
+            if (!inGrid(ni, nj)) continue;
+            const int32_t g = geogit(ni, nj, cell.k);
+            if (g > 0) put(dir, g);
+        }
+        return true;
+    }
+
     const CellBlockLookup lookup_;
     std::span<const int32_t> divizu_, geogit_, luigit_;
     int32_t maxcells_;
@@ -582,18 +680,27 @@ void DIVDX3(std::span<const int32_t> divizu, const CellBlockLookup& lookup, std:
 
     const std::string caption = INSTALL.language == 1 ? "Assembling coupling matrix" : "Kopplungsmatrix aufbauen";
     GEOWORK(caption, 0.0f);
-    int32_t shown = -1;
-    for (int32_t v = 1; v <= N; ++v) {
-        // The line changes only with the whole percentage.
-        const int32_t percent = static_cast<int32_t>(int64_t{v} * 100 / N);
-        if (percent != shown) {
-            GEOWORK(caption, static_cast<float>(percent) + 0.1f);
-            shown = percent;
+    if (matrix.coupleInParts()) {
+        // The line as the loop over the volumes shows it: each whole
+        // percentage at the first volume that reaches it.
+        for (int64_t percent = 0; percent <= 100; ++percent) {
+            const int64_t v = std::max<int64_t>((percent * N + 99) / 100, 1);
+            if (v <= N && v * 100 / N == percent) GEOWORK(caption, static_cast<float>(percent) + 0.1f);
         }
-        if (!matrix.couple(v, status)) return fail();
-        if (matrix.headRoomExhausted()) {
-            CATMESS("DIVIER", 140, CatValues{}, status);
-            return fail();
+    } else {
+        int32_t shown = -1;
+        for (int32_t v = 1; v <= N; ++v) {
+            // The line changes only with the whole percentage.
+            const int32_t percent = static_cast<int32_t>(int64_t{v} * 100 / N);
+            if (percent != shown) {
+                GEOWORK(caption, static_cast<float>(percent) + 0.1f);
+                shown = percent;
+            }
+            if (!matrix.couple(v, status)) return fail();
+            if (matrix.headRoomExhausted()) {
+                CATMESS("DIVIER", 140, CatValues{}, status);
+                return fail();
+            }
         }
     }
 

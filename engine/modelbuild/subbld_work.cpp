@@ -291,11 +291,16 @@ bool CellKeyTable::build(std::span<const int32_t> divizu, int32_t& status) {
     if (!allocate(keys, divizu.size(), 0, "the sorted cell keys", status) ||
         !allocate(volumes, divizu.size(), 0, "the sorted cell keys", status))
         return false;
+    // Keys that rise from volume to volume (a grid without magnifiers whose
+    // layers are numbered upward: volumes in the order their cells are
+    // packed) are the table as they stand; any others are sorted.
+    bool rising = true;
     for (size_t v = 0; v < divizu.size(); ++v) {
         keys[v] = divizu[v];
         volumes[v] = static_cast<int32_t>(v + 1);
+        rising = rising && (v == 0 || divizu[v - 1] < divizu[v]);
     }
-    SORTSEARCH::QUICKSORT_I(keys, volumes);
+    if (!rising) SORTSEARCH::QUICKSORT_I(keys, volumes);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "memalloc.h"
 #include "memory.h"
 #include "memory_internal.h"
+#include "parallel.h"
 #include "subsystem.h"
 #include "utilit90.h"
 
@@ -238,7 +239,7 @@ void compact(int64_t base) {
         if (e.start != cursor) {
             auto from = AREA::words(base + e.start - 1, static_cast<size_t>(e.size));
             auto to = AREA::words(base + cursor - 1, static_cast<size_t>(e.size));
-            std::memmove(to.data(), from.data(), from.size_bytes());
+            PARALLEL::copy(from.data(), to.data(), from.size_bytes());
             e.start = static_cast<int32_t>(cursor);
         }
         cursor += e.size;

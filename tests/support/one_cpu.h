@@ -1,4 +1,5 @@
-// Runs a piece of work pinned to one CPU, as a user with one core runs it:
+// Runs a piece of work pinned to one CPU, as a user with one core runs it,
+// or to a few CPUs:
 // the calling thread's affinity is narrowed to the first CPU it may run on
 // for the call and given back afterwards. The passes of the engine take
 // their threads from that affinity, so the work then runs on one thread;

@@ -52,12 +52,13 @@ class StoreFixture : public ::testing::Test {
         folder_.reset();
     }
 
-    // Reserves an area of 8 MB and opens the store over poolWords + 1 words of
-    // it (the whole area when poolWords is negative).
-    void openStore(int64_t poolWords = -1) {
+    // Reserves an area of megabytes MB (8 unless given) and opens the store
+    // over poolWords + 1 words of it (the whole area when poolWords is
+    // negative).
+    void openStore(int64_t poolWords = -1, int32_t megabytes = 8) {
         int32_t words = 0;
         int32_t status = 0;
-        AREAOD(8, words, status);
+        AREAOD(megabytes, words, status);
         ASSERT_EQ(status, 0);
         MEMOPN(poolWords < 0 ? words : static_cast<int32_t>(poolWords + 1), status);
         ASSERT_EQ(status, 0);

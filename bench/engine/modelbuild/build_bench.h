@@ -23,6 +23,42 @@
 #include "subsystem.h"
 #include "utilit90.h"
 
+// A benchmark's quiet console and its work area of 2 GB with the store
+// opened over it, for as long as it lives; ok tells whether both opened.
+class BenchWorkArea {
+  public:
+    BenchWorkArea() {
+        CONSOLE::redirect(&none_, &sink_);
+        RUN.unattended = true;
+        int32_t words = 0, status = 0;
+        AREAOD(2048, words, status);
+        MEMOPN(words, status);
+        ok = status == 0;
+    }
+    ~BenchWorkArea() {
+        int32_t status = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        CONSOLE::redirect(nullptr, nullptr);
+    }
+    BenchWorkArea(const BenchWorkArea&) = delete;
+    BenchWorkArea& operator=(const BenchWorkArea&) = delete;
+    bool ok = false;
+
+  private:
+    std::ostringstream sink_;
+    std::istringstream none_;
+};
+
+// The elements of a stored array of 4-byte integers.
+inline std::vector<int32_t> storedIntegers(const char* name) {
+    const int32_t index = MEMNR(name);
+    std::vector<int32_t> values(static_cast<size_t>(MEMORYMOD::entry(index).elementCount()));
+    int32_t status = 0;
+    MEMRDI(index, values, status);
+    return values;
+}
+
 // A global grid of n x n columns and rows and a number of layers, with one
 // magnifier of 3 x 3 x 1 cells per global cell over the middle quarter of
 // the plan (global columns and rows n/4 + 1 .. n/4 + n/2) and all layers.

@@ -25,14 +25,6 @@ namespace {
 
 constexpr int32_t kLayers = 100;
 
-std::vector<int32_t> readIntegers(const char* name) {
-    const int32_t index = MEMNR(name);
-    std::vector<int32_t> values(static_cast<size_t>(MEMORYMOD::entry(index).elementCount()));
-    int32_t status = 0;
-    MEMRDI(index, values, status);
-    return values;
-}
-
 void defineOnes(const char* name, int32_t d1, int32_t d2, int32_t d3) {
     int32_t index = 0, status = 0;
     MEMDEF(name, MEMORYMOD::kReal, 4, d1, d2, d3, 0, index, status);
@@ -62,7 +54,7 @@ double numberAndCouple(int32_t n, int32_t& volumes) {
     auto t0 = std::chrono::steady_clock::now();
     DIVDX1(buffer, grid, table, maxcells, status);
     auto t1 = std::chrono::steady_clock::now();
-    std::vector<int32_t> geogit = readIntegers("geogit"), luigit = readIntegers("luigit");
+    std::vector<int32_t> geogit = storedIntegers("geogit"), luigit = storedIntegers("luigit");
     std::vector<int32_t> index(static_cast<size_t>(DIVIERDATA.nvol));
     auto t2 = std::chrono::steady_clock::now();
     DIVDX2(index, geogit, luigit, maxcells, status);
@@ -74,18 +66,9 @@ double numberAndCouple(int32_t n, int32_t& volumes) {
 }
 
 void BM_NumberingAndCouplingMatrix(benchmark::State& state) {
-    std::ostringstream sink;
-    std::istringstream none;
-    CONSOLE::redirect(&none, &sink);
-    RUN.unattended = true;
-    int32_t words = 0, status = 0;
-    AREAOD(2048, words, status);
-    MEMOPN(words, status);
-    if (status != 0) state.SkipWithError("no work area");
+    const BenchWorkArea area;
+    if (!area.ok) state.SkipWithError("no work area");
     timePerVolumeAtTwoSizes(state, numberAndCouple);
-    MEMCLS(status);
-    AREAREL(status);
-    CONSOLE::redirect(nullptr, nullptr);
 }
 BENCHMARK(BM_NumberingAndCouplingMatrix)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 

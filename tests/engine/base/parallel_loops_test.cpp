@@ -9,12 +9,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <numeric>
 #include <thread>
 #include <vector>
+
+#include "one_cpu.h"
 
 TEST(Parallel, EveryItemOnceInConsecutiveBlocks) {
     struct Case {
@@ -103,6 +106,48 @@ TEST(Parallel, CopiesLargeArraysAndOverlappingOnes) {
     std::copy(both.begin(), both.begin() + shift, expected.begin());
     PARALLEL::copy(both.data(), both.data() + shift, (both.size() - shift) * sizeof(uint64_t));
     EXPECT_EQ(both, expected);
+}
+
+// An array moved over a part of itself (down or up in the work area) ends
+// as a plain memmove leaves it, on one CPU, on 3 and on 8: distances below
+// the size of a shared stripe and above it, stripes that end short of the
+// array's end, arrays just apart and arrays that touch.
+TEST(Parallel, MovesOverlappingArraysAsMemmoveDoes) {
+    constexpr size_t MB = size_t{1} << 20;
+    struct Case {
+        const char* what;
+        size_t bytes, distance;
+        bool up;
+    };
+    const Case cases[] = {
+        {"down by one word", 24 * MB, 8, false},
+        {"up by one word", 24 * MB, 8, true},
+        {"down by less than a shared stripe", 24 * MB, 4 * MB - 8, false},
+        {"down by a shared stripe", 24 * MB, 4 * MB, false},
+        {"down, the last stripe short", 24 * MB + 40, 5 * MB + 24, false},
+        {"up, the first stripe short", 24 * MB + 40, 5 * MB + 24, true},
+        {"down by all but a word", 12 * MB, 12 * MB - 8, false},
+        {"up by all but a word", 12 * MB, 12 * MB - 8, true},
+        {"touching", 12 * MB, 12 * MB, false},
+        {"small", 3 * MB, MB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t words = (c.bytes + c.distance) / 8 + 1;
+        std::vector<uint64_t> start(words);
+        for (size_t k = 0; k < words; ++k) start[k] = k * 0x9E3779B97F4A7C15ull;
+        const size_t from = c.up ? 0 : c.distance, to = c.up ? c.distance : 0;
+        std::vector<uint64_t> expected = start;
+        auto* plain = reinterpret_cast<std::byte*>(expected.data());
+        std::memmove(plain + to, plain + from, c.bytes);
+        for (const int team : {1, 3, 8}) {
+            SCOPED_TRACE(team);
+            std::vector<uint64_t> moved = start;
+            auto* bytes = reinterpret_cast<std::byte*>(moved.data());
+            if (!ONECPU::onCpus(team, [&] { PARALLEL::copy(bytes + from, bytes + to, c.bytes); })) continue;
+            EXPECT_EQ(moved, expected);
+        }
+    }
 }
 
 // A buffer's elements are left to the loop that writes them; values given

@@ -106,6 +106,15 @@ class BuildFixture : public StoreFixture {
         a.m[a.at(i, j, k)] = value;
         writeCells(b == 0 ? "" : code_(b), a);
     }
+    // Gives every cell of the global grid the thickness thickness(i, j, k)
+    // returns and writes the array again once.
+    template <class F>
+    void setThicknesses(F thickness) {
+        for (int32_t k = 1; k <= global_.nz; ++k)
+            for (int32_t j = 1; j <= global_.ny; ++j)
+                for (int32_t i = 1; i <= global_.nx; ++i) global_.m[global_.at(i, j, k)] = thickness(i, j, k);
+        writeCells("", global_);
+    }
     void setBottom(int32_t b, int32_t i, int32_t j, int32_t k, float value) {
         CellArrays& a = b == 0 ? global_ : lupes_[b];
         a.z[a.at(i, j, k)] = value;

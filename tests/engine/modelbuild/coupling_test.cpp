@@ -15,6 +15,7 @@
 #include "divier_data.h"
 #include "magnifiers.h"
 #include "model_spool.h"
+#include "one_cpu.h"
 #include "subbld.h"
 #include "subdivided_cells.h"
 #include "subsystem.h"
@@ -427,6 +428,78 @@ TEST_F(HandCounted, DivisionsOfTwoAndFourAreRefinedWithoutMessage) {
     // The two cells of magnifier 1 each meet two cells of magnifier 2.
     EXPECT_EQ(neighbours(2, 0), (std::vector<int32_t>{4, 5}));
     EXPECT_EQ(neighbours(3, 0), (std::vector<int32_t>{6, 7}));
+}
+
+// The discretisation of a global grid large enough to be coupled in
+// parts side by side, on one CPU, on 3 and on 8 (parts of unequal
+// length): every record, entry, forward start, plan area, bottom and
+// thickness is the same, and so is the console with its progress line. Layers numbered upward and downward;
+// cells left out (a volume's vertical neighbour then further up or down its
+// column, a column of the grid without volumes from its fourth row on) and
+// thin cells that leave the flow.
+TEST_F(HandCounted, CoupledInPartsAsOnOneCpu) {
+    constexpr int32_t m = 61, n = 41, l = 31;
+    struct Case {
+        const char* what;
+        bool upward, gaps;
+    };
+    const Case cases[] = {{"upward", true, false}, {"downward with gaps", false, true}, {"upward with gaps", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Result {
+            std::vector<int32_t> records, entries, forward;
+            std::vector<float> areas, z, dz;
+            int32_t neighbourEntries = 0, forwardConnections = 0, active = 0;
+            std::string console;
+        };
+        auto discretiseOn = [&](int team, Result& r) {
+            int32_t status = 0;
+            MEMCLS(status);
+            AREAREL(status);
+            SUBSYSTEM::resetRecords();
+            resetDivierData();
+            openStore(-1, 64);
+            grid(m, n, l, c.upward);
+            if (c.gaps)
+                setThicknesses([](int32_t i, int32_t j, int32_t k) {
+                    if ((i * 7 + j * 3 + k) % 11 == 0 || (i == 5 && j > 3)) return 0.0f;
+                    return (i + j * k) % 13 == 0 ? 0.005f : 10.0f;
+                });
+            clearOutput();
+            if (!ONECPU::onCpus(team, [&] { DIVIER(status); })) return false;
+            EXPECT_EQ(status, 0) << output();
+            r.records = ints("divindst");
+            r.entries = ints("divindex");
+            r.forward = ints("pavindst");
+            r.areas = reals("divdf");
+            r.z = reals("divz");
+            r.dz = reals("divdz");
+            r.neighbourEntries = DIVIERDATA.neighbourEntries;
+            r.forwardConnections = DIVIERDATA.forwardConnections;
+            r.active = DIVIERDATA.activeCouplings;
+            r.console = output();
+            return true;
+        };
+        Result alone;
+        ASSERT_TRUE(discretiseOn(1, alone));
+        ASSERT_GT(alone.records.size() / 8, size_t{65536});
+        EXPECT_NE(alone.console.find("Assembling coupling matrix"), std::string::npos) << alone.console;
+        for (const int team : {3, 8}) {
+            SCOPED_TRACE(team);
+            Result shared;
+            if (!discretiseOn(team, shared)) continue;
+            EXPECT_EQ(shared.records, alone.records);
+            EXPECT_EQ(shared.entries, alone.entries);
+            EXPECT_EQ(shared.forward, alone.forward);
+            EXPECT_EQ(shared.areas, alone.areas);
+            EXPECT_EQ(shared.z, alone.z);
+            EXPECT_EQ(shared.dz, alone.dz);
+            EXPECT_EQ(shared.neighbourEntries, alone.neighbourEntries);
+            EXPECT_EQ(shared.forwardConnections, alone.forwardConnections);
+            EXPECT_EQ(shared.active, alone.active);
+            EXPECT_EQ(shared.console, alone.console);
+        }
+    }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // the current thicknesses.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "build_fixture.h"
 #include "build_input.h"
 #include "divier_data.h"
+#include "sortsearch.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
@@ -177,4 +179,46 @@ TEST(ReferencedEntries, TheEndOfTheLastList) {
     // An array shorter than N records: only its whole records count.
     const std::vector<int32_t> shorter = records(10);
     EXPECT_EQ(SUBBLDWORK::referencedEntries(std::span<const int32_t>(shorter).first(75), 20), 54);
+}
+
+// The table of the cell keys is the keys and volume numbers sorted as the
+// sort of the keys leaves them: keys that rise from volume to volume as
+// they stand (negative keys of the top field first), any others sorted,
+// among them keys that fall only once, at the start, in the middle or at
+// the very end, and keys listed twice; every key finds its volume.
+TEST(CellKeyTable, TheKeysInTheOrderOfTheSort) {
+    constexpr int32_t kKeys = 100001;
+    struct Case {
+        const char* name;
+        int32_t first, step;
+        int32_t swapAt;  // the volume (0-based) whose key trades places with the next one's, -1 none
+        bool twice;      // the last key repeats the one before it
+    };
+    const Case cases[] = {
+        {"rising", 5, 2, -1, false},
+        {"rising from negative keys", -1000000, 7, -1, false},
+        {"falling", 3 * kKeys, -3, -1, false},
+        {"falling at the start", 1, 1, 0, false},
+        {"falling in the middle", 1, 4, 90000, false},
+        {"falling at the end", 1, 4, kKeys - 2, false},
+        {"a key twice", 1, 4, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> divizu(kKeys);
+        for (int32_t v = 0; v < kKeys; ++v) divizu[static_cast<size_t>(v)] = c.first + c.step * v;
+        if (c.swapAt >= 0) std::swap(divizu[static_cast<size_t>(c.swapAt)], divizu[static_cast<size_t>(c.swapAt) + 1]);
+        if (c.twice) divizu[kKeys - 1] = divizu[kKeys - 2];
+        std::vector<int32_t> keys = divizu, volumes(kKeys);
+        for (int32_t v = 0; v < kKeys; ++v) volumes[static_cast<size_t>(v)] = v + 1;
+        SORTSEARCH::QUICKSORT_I(keys, volumes);
+        SUBBLDWORK::CellKeyTable table;
+        int32_t status = -1;
+        ASSERT_TRUE(table.build(divizu, status));
+        EXPECT_EQ(table.keys, keys);
+        EXPECT_EQ(table.volumes, volumes);
+        if (c.twice) continue;
+        for (const int32_t v : {0, 1, 90000, kKeys / 2, kKeys - 1})
+            EXPECT_EQ(table.volume(divizu[static_cast<size_t>(v)]), v + 1);
+    }
 }

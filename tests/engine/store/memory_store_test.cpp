@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "one_cpu.h"
 #include "store_fixture.h"
 
 namespace {
@@ -120,6 +121,50 @@ TEST_F(StoreTest, DefinitionCompactsThePoolBeforeTakingASlot) {
     fill(f, 77);
     EXPECT_TRUE(holds(f, 77));
     EXPECT_TRUE(holds(c, 3000));
+}
+
+// Arrays of a large model moved down by the compaction, on one CPU, on 3
+// and on 8: over a gap smaller than themselves (in stripes of the gap,
+// the last one short), over one larger, and by a few words; every word
+// ends where the array's start now points.
+TEST_F(StoreTest, CompactionMovesLargeArraysWordForWord) {
+    constexpr int32_t kMillion = 1 << 20;
+    struct Case {
+        const char* what;
+        int32_t gap, array;  // words
+    };
+    const Case cases[] = {
+        {"over a smaller gap", kMillion + 7, 5 * kMillion + 3},
+        {"over a larger gap", 3 * kMillion, 2 * kMillion + 5},
+        {"by a few words", 3, 4 * kMillion},
+    };
+    for (const Case& c : cases) {
+        for (const int team : {1, 3, 8}) {
+            SCOPED_TRACE(std::string(c.what) + ", CPUs " + std::to_string(team));
+            ONECPU::onCpus(team, [&] {
+                openStore(-1, 96);
+                const int32_t low = define("low", kDouble, 8, 100);
+                fill(low, 5);
+                const int32_t gap = define("gap", kDouble, 8, c.gap);
+                const int32_t moved = define("moved", kDouble, 8, c.array);
+                const int32_t next = define("next", kDouble, 8, 1000);
+                fill(moved, 1000000);
+                fill(next, 77);
+                int32_t status = 0;
+                MEMDEL(gap, status);
+                MEMROI(MEMORYMOD::pool(), status);
+                EXPECT_EQ(entry(low).start, 1);
+                EXPECT_EQ(entry(moved).start, 101);
+                EXPECT_EQ(entry(next).start, 101 + c.array);
+                EXPECT_TRUE(holds(low, 5));
+                EXPECT_TRUE(holds(moved, 1000000));
+                EXPECT_TRUE(holds(next, 77));
+                MEMCLS(status);
+                AREAREL(status);
+                resetModules();
+            });
+        }
+    }
 }
 
 TEST_F(StoreTest, LockedAddressesSurviveCompactionWhileMovableArraysMove) {
