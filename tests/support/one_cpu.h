@@ -1,9 +1,9 @@
 // Runs a piece of work pinned to one CPU, as a user with one core runs it,
-// or to a few CPUs:
-// the calling thread's affinity is narrowed to the first CPU it may run on
-// for the call and given back afterwards. The passes of the engine take
-// their threads from that affinity, so the work then runs on one thread;
-// its results are what the passes shared over the cores must give.
+// or to a few CPUs: the calling thread's affinity is narrowed to the first
+// CPUs it may run on for the call and given back afterwards. The passes of
+// the engine take their threads from that affinity, so the work then runs
+// on as many threads; its results on one are what the passes shared over
+// the cores must give.
 #pragma once
 
 #include <sched.h>
