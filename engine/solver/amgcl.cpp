@@ -473,6 +473,23 @@ bool fail(Solver* s, PetscErrorCode code, std::string_view what) {
     return false;
 }
 
+// Rows per thread below which the checks and the sort are not shared.
+constexpr size_t kRowGrain = 100000;
+
+// The values the hierarchy is built on (first process), kept to measure
+// the values of a later matrix against. On one process they are taken once
+// the set-up has given back what it needed for itself, so that they are
+// not part of its peak; shared, before the helping processes are told to
+// set up (below).
+void keepSetupValues(Solver* s) {
+    const size_t entries = static_cast<size_t>(s->rowData()[s->n]);
+    const PetscScalar* const values = s->valueData();
+    s->setupValues.resize(entries);
+    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) s->setupValues[e] = static_cast<float>(values[e]);
+    });
+}
+
 // The first process builds the hierarchy, shared with the others when the
 // run has several processes.
 bool setUp(Solver* s) {
@@ -482,12 +499,15 @@ bool setUp(Solver* s) {
         s->ready = true;
         return true;
     }
-    if (shared()) shareSetUp(s);
+    if (shared()) {
+        // The values the hierarchy rests on are taken while the helping
+        // processes still wait for the command, not while they wait in the
+        // set-up's first exchange with every core of theirs busy.
+        keepSetupValues(s);
+        shareSetUp(s);
+    }
     return buildHierarchy(s);
 }
-
-// Rows per thread below which the checks and the sort are not shared.
-constexpr size_t kRowGrain = 100000;
 
 // Row starts from 1 to at most the entries given, not falling, and columns
 // within 1 .. n.
@@ -592,17 +612,6 @@ void toSortedRows(int32_t n, PARALLEL::Buffer<int32_t>& rowStarts, PARALLEL::Buf
     rowStarts[rows] = out;
 }
 
-// The values the hierarchy is built on (first process), kept to measure
-// the values of a later matrix against; taken once the set-up has given
-// back what it needed for itself, so that they are not part of its peak.
-void keepSetupValues(Solver* s) {
-    const size_t entries = static_cast<size_t>(s->rowData()[s->n]);
-    const PetscScalar* const values = s->valueData();
-    s->setupValues.resize(entries);
-    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
-        for (size_t e = begin; e < end; ++e) s->setupValues[e] = static_cast<float>(values[e]);
-    });
-}
 
 }  // namespace
 
@@ -628,7 +637,6 @@ bool buildHierarchy(Solver* s) {
     // process gives their values up and keeps the pattern (values shared
     // with the caller stay the caller's).
     if (s->distributed) {
-        if (firstProcess()) keepSetupValues(s);
         PARALLEL::Buffer<PetscScalar>().swap(s->values);
     }
     if (s->symmetric) {

@@ -125,7 +125,7 @@ struct Solver {
     const PetscScalar* valueData() const { return sorted ? sorted->values.data() : values.data(); }
     // The values the hierarchy was built from, in the order of the sorted
     // rows (first process): a later matrix is measured against them.
-    std::vector<float> setupValues;
+    PARALLEL::Buffer<float> setupValues;
     // A(i,j) = A(j,i) exactly, checked for aggregation: GAMG then builds its
     // graph without adding the transpose.
     bool symmetric = false;

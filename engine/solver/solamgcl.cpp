@@ -117,7 +117,7 @@ std::vector<std::pair<std::string, std::string>> withoutTolerance(const AMGCL::P
 struct FreeSystem {
     // Node -> free row (1-based), 0 for a node that is not free, for every
     // node of the whole system; free row (0-based) -> node (0-based).
-    std::vector<int32_t> row, node;
+    PARALLEL::Buffer<int32_t> row, node;
     // The compressed rows of the free system with the values of the
     // present system, shared with the solver that works on them: a later
     // system of the same pattern puts its values in place.
@@ -213,14 +213,31 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     // rows are made.
     releaseKept();
     f.matrix.reset();
-    f.row.assign(static_cast<size_t>(n), 0);
-    f.node.clear();
-    for (int32_t i = 0; i < n; ++i) {
-        if (f.coupled[static_cast<size_t>(i)] == 0) continue;
-        f.node.push_back(i);
-        f.row[static_cast<size_t>(i)] = static_cast<int32_t>(f.node.size());
-    }
-    const size_t nf = f.node.size();
+    // The free rows in the order of their nodes: each part of the nodes
+    // counts its coupled ones, then numbers them from where the parts
+    // before it end.
+    const int32_t nodeParts = PARALLEL::partsFor(static_cast<size_t>(n), kGrain);
+    std::vector<size_t> firstRow(static_cast<size_t>(nodeParts) + 1, 0);
+    PARALLEL::forParts(static_cast<size_t>(n), nodeParts, [&](int32_t p, size_t begin, size_t end) {
+        size_t count = 0;
+        for (size_t i = begin; i < end; ++i) count += f.coupled[i] != 0 ? 1 : 0;
+        firstRow[static_cast<size_t>(p) + 1] = count;
+    });
+    for (size_t p = 1; p < firstRow.size(); ++p) firstRow[p] += firstRow[p - 1];
+    const size_t nf = firstRow.back();
+    f.row.resize(static_cast<size_t>(n));
+    f.node.resize(nf);
+    PARALLEL::forParts(static_cast<size_t>(n), nodeParts, [&](int32_t p, size_t begin, size_t end) {
+        size_t next = firstRow[static_cast<size_t>(p)];
+        for (size_t i = begin; i < end; ++i) {
+            if (f.coupled[i] == 0) {
+                f.row[i] = 0;
+                continue;
+            }
+            f.node[next] = static_cast<int32_t>(i);
+            f.row[i] = static_cast<int32_t>(++next);
+        }
+    });
     auto rows = std::make_shared<AMGCL::SortedRows>();
     auto& starts = rows->starts;
     auto& columns = rows->columns;
@@ -233,7 +250,10 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
     // connections are shared out among the cores, which count and place
     // the terms of a row one at a time; the order in which they land in a
     // row does not matter, as every row is sorted afterwards.
-    std::vector<int32_t> fill(nf, 1);
+    PARALLEL::Buffer<int32_t> fill(nf);
+    PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {
+        std::fill(fill.begin() + begin, fill.begin() + end, 1);
+    });
     const int32_t parts = PARALLEL::partsFor(static_cast<size_t>(m), kGrain);
     const auto next = [parts](int32_t& counter) {
         return parts > 1 ? std::atomic_ref<int32_t>(counter).fetch_add(1, std::memory_order_relaxed) : counter++;
@@ -246,14 +266,27 @@ void buildPattern(std::span<const int32_t> ind, int32_t n, int32_t m) {
             next(fill[static_cast<size_t>(b - 1)]);
         }
     });
+    // The row starts: each part of the rows sums its terms, then places its
+    // rows from where the parts before it end.
     starts.resize(nf + 1);
-    int64_t raw = 0;
-    for (size_t r = 0; r < nf; ++r) {
-        starts[r] = static_cast<int32_t>(raw);
-        raw += fill[r];
-        // The compressed rows number their terms with 4 bytes.
-        if (raw > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
-    }
+    const int32_t rowParts = PARALLEL::partsFor(nf, kGrain);
+    std::vector<int64_t> firstTerm(static_cast<size_t>(rowParts) + 1, 0);
+    PARALLEL::forParts(nf, rowParts, [&](int32_t p, size_t begin, size_t end) {
+        int64_t terms = 0;
+        for (size_t r = begin; r < end; ++r) terms += fill[r];
+        firstTerm[static_cast<size_t>(p) + 1] = terms;
+    });
+    for (size_t p = 1; p < firstTerm.size(); ++p) firstTerm[p] += firstTerm[p - 1];
+    const int64_t raw = firstTerm.back();
+    // The compressed rows number their terms with 4 bytes.
+    if (raw > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
+    PARALLEL::forParts(nf, rowParts, [&](int32_t p, size_t begin, size_t end) {
+        int64_t at = firstTerm[static_cast<size_t>(p)];
+        for (size_t r = begin; r < end; ++r) {
+            starts[r] = static_cast<int32_t>(at);
+            at += fill[r];
+        }
+    });
     starts[nf] = static_cast<int32_t>(raw);
     columns.resize(static_cast<size_t>(raw));
     PARALLEL::forRanges(nf, kGrain, [&](size_t begin, size_t end) {

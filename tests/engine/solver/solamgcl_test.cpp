@@ -14,6 +14,7 @@
 
 #include "amgcl.h"
 #include "flow_system_fixture.h"
+#include "one_cpu.h"
 
 namespace {
 
@@ -468,6 +469,60 @@ TEST_F(Solamgcl, ALargeShuffledSystemGivesTheLinearHeads) {
         largest = std::max(largest, std::fabs(heads[static_cast<size_t>(v)] - expected));
     }
     EXPECT_LT(largest, 1e-5);
+}
+
+// Volumes without couplings among those of the block, each after 37 of
+// the block's: an own term and right-hand side that give it its head alone,
+// joined to the block volume before it by a connection of conductance 0.
+// The free rows are numbered in parts of the volumes side by side on the
+// cores: on one CPU and on eight, every block volume has the linear head of
+// its row and every lone volume its own, and the heads of both runs are the
+// same to the last bit.
+TEST_F(Solamgcl, LoneVolumesAmongTheBlockKeepTheirHeadsOnOneCpuAndOnEight) {
+    constexpr int32_t nx = 64, ny = 60, nz = 55, every = 37;
+    constexpr double c = 4.0, h0 = 30.0, h1 = 20.0;
+    FlowSystem s;
+    std::vector<int32_t> volume;  // block volume -> node (1-based)
+    std::vector<std::pair<int32_t, double>> lone;  // node, head
+    for (int32_t b = 0; b < nx * ny * nz; ++b) {
+        const int32_t i = b % nx;
+        const double own = (i == 0 || i == nx - 1) ? 2.0 * c : 0.0;
+        volume.push_back(s.node(own, own * (i == 0 ? h0 : h1), 25.0));
+        if (b % every == every - 1) {
+            const double head = 40.0 + static_cast<double>(b % 11);
+            lone.emplace_back(s.node(3.0, 3.0 * head, 25.0), head);
+            s.connect(volume.back(), lone.back().first, 0.0);
+        }
+    }
+    const auto id = [&](int32_t i, int32_t j, int32_t l) {
+        return volume[static_cast<size_t>(i + nx * (j + ny * l))];
+    };
+    for (int32_t l = 0; l < nz; ++l)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                if (i + 1 < nx) s.connect(id(i + 1, j, l), id(i, j, l), c);
+                if (j + 1 < ny) s.connect(id(i, j, l), id(i, j + 1, l), c);
+                if (l + 1 < nz) s.connect(id(i, j, l), id(i, j, l + 1), c);
+            }
+    std::vector<std::vector<double>> heads;
+    for (const int cpus : {1, 8}) {
+        SCOPED_TRACE(std::to_string(cpus) + " CPUs");
+        SOLAMGCL_RELEASE();
+        store(s);
+        DriverResult r;
+        ASSERT_TRUE(ONECPU::onCpus(cpus, [&] { r = runAmg(s.n(), s.m(), 5e-8f); }));
+        ASSERT_EQ(r.code, kSolverConverged);
+        heads.push_back(storedHeads(s.n()));
+        double largest = 0.0;
+        for (int32_t b = 0; b < nx * ny * nz; ++b) {
+            const double expected = h0 + (h1 - h0) * ((b % nx) + 0.5) / nx;
+            const double head = heads.back()[static_cast<size_t>(volume[static_cast<size_t>(b)] - 1)];
+            largest = std::max(largest, std::fabs(head - expected));
+        }
+        EXPECT_LT(largest, 1e-5);
+        for (const auto& [node, head] : lone) ASSERT_EQ(heads.back()[static_cast<size_t>(node - 1)], head) << node;
+    }
+    EXPECT_EQ(heads[0], heads[1]);
 }
 
 // A solve on a kept hierarchy that takes many more iterations than the
