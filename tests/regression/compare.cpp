@@ -19,6 +19,7 @@
 #include "fixedtext.h"
 #include "memory.h"
 #include "utilit90.h"
+#include "file_bytes.h"
 
 namespace regression {
 
@@ -88,10 +89,7 @@ Difference valueDifference(const FileCheck& check, std::string where, std::strin
 }
 
 bool readBytes(const std::filesystem::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return FILEBYTES::read(path, bytes);
 }
 
 // The lines of a text without their line ends (LF or CR LF); a last line

@@ -27,6 +27,7 @@
 
 #include "fixedtext.h"
 #include "linegraphics.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ constexpr size_t kRiver = 302;
 constexpr double kDay = 86400.0;
 
 std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // A file of records of n 4-byte reals or 8-byte doubles: record t, value i.

@@ -31,6 +31,7 @@
 #include <shapefil.h>
 
 #include "runprogram.h"
+#include "file_bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -55,8 +56,7 @@ const fs::path kExample = fs::path(REGRESSION_CASES) / "example" / "reference";
 const fs::path kIdle = fs::path(REGRESSION_CASES) / "example-idle" / "reference";
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // A result table by cell (column, row, layer): its fields as texts.

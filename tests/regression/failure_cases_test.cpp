@@ -18,14 +18,14 @@
 
 #include "example_project.h"
 #include "runprogram.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 void writeFile(const fs::path& file, const std::string& bytes) {

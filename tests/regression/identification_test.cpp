@@ -44,6 +44,7 @@
 #include "runprogram.h"
 #include "subsystem.h"
 #include "utilit90.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
@@ -65,8 +66,7 @@ std::string fixed(double value, int decimals) {
 }
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 std::string zoneOf(int column) {

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,8 +73,10 @@ std::string relocated(std::string bytes, const fs::path& from, const fs::path& t
     replace(bytes);
     auto swapWords = [](std::string& text) {
         for (size_t at = 0; at + 4 <= text.size(); at += 4) {
-            std::swap(text[at], text[at + 3]);
-            std::swap(text[at + 1], text[at + 2]);
+            uint32_t word;
+            std::memcpy(&word, text.data() + at, 4);
+            word = __builtin_bswap32(word);
+            std::memcpy(text.data() + at, &word, 4);
         }
     };
     swapWords(bytes);

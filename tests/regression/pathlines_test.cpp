@@ -26,6 +26,7 @@
 #include "memory.h"
 #include "runprogram.h"
 #include "subsystem.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
@@ -43,8 +44,7 @@ std::string fixed(double value, int decimals) {
 }
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // A start point of the point table: x, y, model layer (0: by elevation), z.

@@ -11,14 +11,14 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include "file_bytes.h"
 
 namespace damage {
 
 namespace fs = std::filesystem;
 
 inline std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 inline void writeFile(const fs::path& file, const std::string& bytes) {

@@ -43,6 +43,7 @@
 #include "memory.h"
 #include "runprogram.h"
 #include "subsystem.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
@@ -66,8 +67,7 @@ std::string fixed(double value, int decimals) {
 }
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // C / C0 of a block of the concentration C0 from a to b at the start,

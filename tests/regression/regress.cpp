@@ -28,6 +28,7 @@
 #include "casefile.h"
 #include "runprogram.h"
 #include "compare.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -69,10 +70,7 @@ bool within(const fs::path& inner, const fs::path& outer) {
 }
 
 bool readText(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return FILEBYTES::read(path, text);
 }
 
 // Copies the project into the run folder; from the case folder itself the

@@ -25,6 +25,7 @@
 #include "test_folder.h"
 #include "arrays.h"
 #include "tlv_files.h"
+#include "file_bytes.h"
 
 // What the recording device was asked to draw.
 struct Recorded {
@@ -153,8 +154,7 @@ class ComposeFixture : public LauncherFixture {
         std::ofstream(path(name), std::ios::binary) << content;
     }
     static std::string bytes(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return FILEBYTES::read(file);
     }
 
     // The lines of a named character array (trailing blanks removed); empty

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "file_bytes.h"
 
 struct LineElement {
     int32_t np = 0, pen = 0;
@@ -74,8 +75,7 @@ inline std::string lineFileChars(const std::string& bytes, size_t at, size_t len
 }
 
 inline std::string lineFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(path);
 }
 
 // The tool box ends the lines of the text form with CR LF (checked unless

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include "file_bytes.h"
 
 extern char** environ;
 
@@ -45,8 +46,7 @@ inline std::string read(const std::filesystem::path& file, const std::filesystem
     if (started != 0) return {};
     int status = 0;
     waitpid(pid, &status, 0);
-    std::ifstream in(output, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(output);
 }
 
 // Runs "ogrinfo file -sql statement" (its output into the file output), as

@@ -20,6 +20,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "file_bytes.h"
 
 extern char** environ;
 
@@ -57,8 +58,7 @@ inline bool onPath(const std::string& program) {
 }
 
 inline std::string readText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // The box an EPS file declares ("%%BoundingBox:") and the box Ghostscript's

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "file_bytes.h"
 
 namespace sheetlist {
 
@@ -25,8 +26,7 @@ struct Row {
 };
 
 inline std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // The stored series names (12 characters) of the run in the folder "save"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "utilit90.h"
+#include "file_bytes.h"
 
 class TestFolder {
   public:
@@ -66,8 +67,7 @@ class TestFolder {
 
 // The whole content of a file, byte for byte (empty when it cannot be read).
 inline std::string fileContent(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // Makes the bytes the whole content of the file.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "example_project.h"
+#include "file_bytes.h"
 
 namespace wholerun {
 
@@ -22,8 +23,7 @@ inline std::string fixed(double value, int decimals) {
 }
 
 inline std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // Fixed heads of 100 m from 1 January 2020 on the four edges of a model of

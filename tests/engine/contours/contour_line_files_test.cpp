@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "contour_fixture.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ namespace fs = std::filesystem;
 const fs::path kData = fs::path(VELDRA_TEST_DATA) / "contour_lines";
 
 std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // FNV-1a of the bytes: the digest of a grid export.

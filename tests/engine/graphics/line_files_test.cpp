@@ -19,14 +19,14 @@
 #include "routine.h"
 #include "store_fixture.h"
 #include "utilit90.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string bytesOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 int32_t word(const std::string& bytes, size_t at) {

@@ -44,6 +44,7 @@
 #include "example_project.h"
 #include "ogrinfo.h"
 #include "runprogram.h"
+#include "file_bytes.h"
 
 extern char** environ;
 
@@ -58,8 +59,7 @@ constexpr double kHead = 15.0, kNe = 0.2, kS0 = 1e-5;
 constexpr int kSteps = 10;
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 bool writeProject(const fs::path& folder) {

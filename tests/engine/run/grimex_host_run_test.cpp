@@ -26,6 +26,7 @@
 
 #include "example_project.h"
 #include "runprogram.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ constexpr double kWidth = 100.0, kX0 = 1000.0, kY0 = 2000.0;
 constexpr double kHead = 10.0, kNe = 0.2, kQ = 1e-4;
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // A number with two decimals, as a table field holds it.

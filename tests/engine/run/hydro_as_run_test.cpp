@@ -32,6 +32,7 @@
 
 #include "example_project.h"
 #include "runprogram.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ constexpr double kHead = 5.0, kLevel = 6.0, kNe = 0.2;
 constexpr int kDays = 10;
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 std::vector<std::string> lines(const fs::path& file) {
     std::vector<std::string> out;

@@ -36,6 +36,7 @@
 
 #include "example_project.h"
 #include "runprogram.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ constexpr double kRecharge = 2.0;  // mm/d
 constexpr int kDays = 10;
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 // A grid in WaSiM's binary form: twelve header floats, then the cells.

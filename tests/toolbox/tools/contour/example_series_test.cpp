@@ -40,6 +40,7 @@
 #include "plotexport_install.h"
 #include "run_program.h"
 #include "tlvisol.h"
+#include "file_bytes.h"
 
 extern char** environ;
 
@@ -48,8 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[maybe_unused]] std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(p);
 }
 
 

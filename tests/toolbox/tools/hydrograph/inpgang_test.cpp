@@ -39,6 +39,7 @@
 #include "line_file_reader.h"
 #include "tlv_hydrograph.h"
 #include "tlv_settings.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -762,8 +763,7 @@ TEST_F(Inpgang, LakeTablesOfTheThreeVersionsThroughTheReader) {
 namespace {
 
 std::string wholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(path);
 }
 
 // The comparison run of the two-run graphs, a family of the layout in the

@@ -15,14 +15,14 @@
 #include "plotfiles_install.h"
 #include "test_folder.h"
 #include "tlvtools.h"
+#include "file_bytes.h"
 
 namespace {
 
 const std::string ETX = "\x03";
 
 std::string content(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(file);
 }
 
 void write(const std::string& file, const std::string& text) {

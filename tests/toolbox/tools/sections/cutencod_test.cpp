@@ -13,6 +13,7 @@
 
 #include "graphics_fixture.h"
 #include "test_folder.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ class Encodings : public GraphicsFixture {
         GraphicsFixture::TearDown();
     }
     static std::string text(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return FILEBYTES::read(file);
     }
     static void write(const std::string& file, const std::vector<std::string>& lines) {
         std::ofstream out(file, std::ios::binary);

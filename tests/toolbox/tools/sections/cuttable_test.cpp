@@ -23,6 +23,7 @@
 #include "routine.h"
 #include "store_fixture.h"
 #include "tool_project_fixture.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ namespace fs = std::filesystem;
 using namespace SECTIONS;
 
 std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FILEBYTES::read(p);
 }
 
 TEST(SectionTable, TheHeaderImageByteByByte) {
