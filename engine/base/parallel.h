@@ -333,13 +333,6 @@ private:
                                                    std::memory_order_release);
         uint32_t seen = 0;
         for (;;) {
-            // Out of the team for now: asleep until the roster changes.
-            const uint32_t roster = roster_.load();
-            if (member >= active_.load()) {
-                if (stop_.load()) return;
-                roster_.wait(roster);
-                continue;
-            }
             const uint32_t most = active_.load(std::memory_order_relaxed) == members() ? kSpins : kShortSpins;
             uint32_t spins = 0;
             uint32_t now = generation_.load(std::memory_order_acquire);
@@ -359,6 +352,11 @@ private:
             if (stop_.load(std::memory_order_acquire)) return;
             if (now == seen) continue;
             seen = now;
+            // Out of the team for now: asleep until the roster changes.
+            for (uint32_t roster = roster_.load(); member >= active_.load(); roster = roster_.load()) {
+                if (stop_.load()) return;
+                roster_.wait(roster);
+            }
             // Enters the pass while it is the one announced and still open.
             uint64_t state = state_.load(std::memory_order_acquire);
             bool inside = false;
