@@ -709,8 +709,8 @@ void takeText(Request& r, const char* field, int32_t w) {
 //
 // A typed reader that takes the records of a table opened with
 // DBOPENR_STREAM one after the other (the parameter table of a large grid)
-// has the records ahead of it read and their number fields converted on the
-// other CPUs of the process's affinity: each of their threads takes the next
+// has the records ahead of it read and their number fields converted on
+// two other CPUs of the process's affinity: each of their threads takes the next
 // chunk of records not yet taken, at most a ring of chunks ahead of the
 // reader, and marks it done. A record is handed out from its chunk only when
 // the chunk is done and the record is live and every number field that it
@@ -724,6 +724,7 @@ void takeText(Request& r, const char* field, int32_t w) {
 constexpr int32_t kAheadLeast = 2048;  // records of a table read ahead
 constexpr int32_t kChunk = 256;        // records of a chunk
 constexpr int32_t kRing = 32;          // chunks ahead of the reader, at most
+constexpr size_t kAheadThreads = 2;    // threads reading ahead, at most
 
 struct ReadAhead {
     bool on = false;
@@ -885,7 +886,11 @@ void followReads(int32_t i, int32_t n) {
     a.reading.store(0);
     a.stop.store(false);
     a.on = true;
-    const size_t threads = std::min<size_t>(cores - 1, static_cast<size_t>(a.chunks));
+    // Two threads keep well ahead of the reader, whose own work on each
+    // record is several times that of its conversion; more only compete
+    // with it for the machine (the 1,020,100 records of a large parameter
+    // table on 8 CPUs: 0.20 to 0.48 s with two, 0.46 to 0.69 s with seven).
+    const size_t threads = std::min<size_t>({cores - 1, kAheadThreads, static_cast<size_t>(a.chunks)});
     for (size_t t = 0; t < threads; ++t) {
         try {
             a.threads.emplace_back([&a] { readChunks(a); });
