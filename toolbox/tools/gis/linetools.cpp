@@ -344,7 +344,7 @@ void TLVAREA(std::string& file, std::span<double> x, std::span<double> y, int32_
         }
         TLV::DAFFIRM(savedText(table), 1);
     }
-    char count1[8], count2[8], length[16], area[16];
+    char count1[16], count2[16], length[16], area[16];
     std::snprintf(count1, sizeof count1, "%5d", lines);
     std::snprintf(count2, sizeof count2, "%5d", areas);
     std::snprintf(length, sizeof length, "%s", LINEFILE::exponentField(totalLength, 12, 5).c_str());

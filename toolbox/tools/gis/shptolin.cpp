@@ -140,8 +140,9 @@ struct Conversion {
         text += "Feld ??????????: z-Wert\r\nFeld ??????????: Text\r\nFeld ??????????: Layer\r\n";
         text += std::string(kRule) + "\r\n| " + FIXEDTEXT::fit(field, 16) + " | icol | ityp | iart |  id  |\r\n" + kRule + "\r\n";
         for (const auto& v : values) {
+            // (v is 16 characters wide: the type's column is character 37.)
             std::string row = "| " + v + " |      |      |      |      |";
-            row[36] = shapeType == 3 ? '0' : '1';
+            row.replace(36, 1, 1, shapeType == 3 ? '0' : '1');
             text += row + "\r\n";
         }
         text += std::string(kRule) + "\r\n";

@@ -134,7 +134,7 @@ void closeWriter(void (*w)(std::string_view, int32_t, int32_t&, float, int32_t, 
 }
 
 std::string numbered(const std::string& stem, char letter, int32_t number) {
-    char digits[8];
+    char digits[16];
     std::snprintf(digits, sizeof digits, "%05d", number);
     return stem + letter + digits + ".tmp";
 }

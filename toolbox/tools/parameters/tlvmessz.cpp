@@ -69,7 +69,7 @@ std::string tableName(const GRID::GridDescription& d, int32_t g, const std::stri
     if (g == 0) return mainName;
     const std::string code = FIXEDTEXT::trimRight(d.magnifier[static_cast<size_t>(g)].code);
     if (d.layoutKind == 1) return prefix + "par" + code + ".dbf";
-    char digits[8];
+    char digits[16];
     std::snprintf(digits, sizeof digits, "%02d", g);
     return pa00 ? prefix + "pa" + digits + ".dbf" : prefix + "para.d" + digits;
 }
