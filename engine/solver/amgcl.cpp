@@ -612,7 +612,6 @@ void toSortedRows(int32_t n, PARALLEL::Buffer<int32_t>& rowStarts, PARALLEL::Buf
     rowStarts[rows] = out;
 }
 
-
 }  // namespace
 
 // Builds the hierarchy on every process that takes part: the options go
