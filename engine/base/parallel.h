@@ -390,6 +390,56 @@ private:
     bool trying_ = false, compared_ = false;
 };
 
+// Moves an array over a part of itself by a distance shorter than a shared
+// stripe (an array moved down or up by a small gap in the work area), in
+// parts side by side. Each part's move overwrites the bytes next to it that
+// its neighbour still has to read (down: the last distance bytes of the
+// part before; up: the first distance bytes of the part after), so every
+// part first puts its bytes that a neighbour overwrites aside, and once all
+// have, moves the rest of itself and then puts those bytes in their place.
+// False, with nothing moved, when the parts or their bookkeeping cannot be
+// had; the caller then moves the array on its own thread.
+inline bool moveNear(const std::byte* source, std::byte* target, size_t bytes, size_t distance, size_t grain) {
+    const int32_t parts = partsFor(bytes, std::max(grain, 2 * distance));
+    if (parts < 2) return false;
+    const bool down = target < source;
+    std::unique_ptr<std::byte[]> aside(new (std::nothrow) std::byte[static_cast<size_t>(parts - 1) * distance]);
+    if (!aside) return false;
+    // Down, part p keeps its last bytes in slot p; up, its first in slot p - 1.
+    const auto slot = [&](int32_t p) { return aside.get() + static_cast<size_t>(down ? p : p - 1) * distance; };
+    try {
+        forParts(bytes, parts, [&](int32_t p, size_t begin, size_t end) {
+            if (down ? p == parts - 1 : p == 0) return;
+            std::memcpy(slot(p), source + (down ? end - distance : begin), distance);
+        });
+    } catch (const std::bad_alloc&) {
+        return false;  // nothing has moved yet
+    }
+    const auto move = [&](int32_t p, size_t begin, size_t end) {
+        if (down) {
+            const bool last = p == parts - 1;
+            std::memmove(target + begin, source + begin, end - begin - (last ? 0 : distance));
+            if (!last) std::memcpy(target + end - distance, slot(p), distance);
+        } else {
+            const size_t skip = p == 0 ? 0 : distance;
+            std::memmove(target + begin + skip, source + begin + skip, end - begin - skip);
+            if (p != 0) std::memcpy(target + begin, slot(p), distance);
+        }
+    };
+    try {
+        forParts(bytes, parts, move);
+    } catch (const std::bad_alloc&) {
+        // The parts' bookkeeping failed before any of them ran: one after
+        // the other on this thread, in the order that needs nothing aside.
+        if (down) {
+            for (int32_t p = 0; p < parts; ++p) move(p, partBegin(bytes, parts, p), partBegin(bytes, parts, p + 1));
+        } else {
+            for (int32_t p = parts - 1; p >= 0; --p) move(p, partBegin(bytes, parts, p), partBegin(bytes, parts, p + 1));
+        }
+    }
+    return true;
+}
+
 // Copies bytes from one array to another, as memmove does; large arrays
 // are copied in parts side by side. Arrays that overlap (an array moved
 // down or up in the work area) go in stripes of the distance between them,
@@ -420,7 +470,7 @@ inline void copy(const void* from, void* to, size_t bytes) {
     if (distance >= bytes) {
         apart(source, target, bytes);
     } else if (distance < kShared) {
-        std::memmove(target, source, bytes);
+        if (!moveNear(source, target, bytes, distance, kGrainBytes)) std::memmove(target, source, bytes);
     } else if (target < source) {
         // Down: the stripes from the first on; each lands on the stripe
         // before it, already copied.

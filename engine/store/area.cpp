@@ -11,6 +11,7 @@
 #include "fixedtext.h"
 #include "memalloc.h"
 #include "memory.h"
+#include "parallel.h"
 #include "subsystem.h"
 
 namespace AREA {
@@ -109,6 +110,28 @@ std::span<int64_t> words(int64_t address, size_t count) {
 std::span<std::byte> bytes(int64_t address, size_t count) {
     auto* p = reinterpret_cast<std::byte*>(static_cast<uintptr_t>(address - 1) * 8);
     return {p, count};
+}
+
+void touchPages(void* begin, size_t bytes) {
+    constexpr uintptr_t kPage = 4096;
+    constexpr size_t kSmallest = size_t{1} << 20, kGrainPages = 512;
+    if (begin == nullptr || bytes < kSmallest || PARALLEL::cores() < 2) return;
+    // The first whole word of the stretch, then the start of each page
+    // after it, as long as a word fits before the stretch's end.
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + 7) & ~uintptr_t{7};
+    const uintptr_t end = reinterpret_cast<uintptr_t>(begin) + bytes;
+    const uintptr_t firstPage = first & ~(kPage - 1);
+    const size_t pages = (end - 8 - firstPage) / kPage + 1;
+    try {
+        PARALLEL::forRanges(pages, kGrainPages, [first, firstPage](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                const uintptr_t at = k == 0 ? first : firstPage + k * kPage;
+                __atomic_fetch_or(reinterpret_cast<uint64_t*>(at), uint64_t{0}, __ATOMIC_RELAXED);
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        // The stretch is left to its first writer.
+    }
 }
 
 int32_t missingKilobytes(int64_t freeWords) {

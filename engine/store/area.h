@@ -82,6 +82,16 @@ int64_t wordAddress(const void* object);
 std::span<int64_t> words(int64_t address, size_t count);
 std::span<std::byte> bytes(int64_t address, size_t count);
 
+// Gives the pages of a fresh stretch of storage (the pool's words above
+// those used so far, a new array slot) their frames on the cores of the
+// affinity before one thread writes it: the kernel's first touch of a page
+// (its clearing, and on a virtual machine the host's backing of it) then
+// runs side by side instead of in the loop that fills the stretch. Each
+// page is touched by an atomic or with zero, which leaves what it holds as
+// it is; nobody else may write the stretch meanwhile. Stretches under a
+// megabyte, and a process on one core, are left to their first writer.
+void touchPages(void* begin, size_t bytes);
+
 // Missing kilobytes for a negative free count: words * 8 / 1024, rounded up.
 int32_t missingKilobytes(int64_t freeWords);
 

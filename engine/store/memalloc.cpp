@@ -45,6 +45,7 @@ int32_t allocateBlock(int32_t slot, int64_t words) {
         return err == ENOMEM ? kStatusNoMemory : (err != 0 ? err : 1);
     }
     preferHugePages(p, bytes);
+    AREA::touchPages(p, bytes);
     g_state.blocks[slot] = p;
     g_state.blockBytes[slot] = bytes;
     return 0;

@@ -102,6 +102,9 @@ struct Store {
     int32_t entryCount = 0;  // highest index taken since opening
     int32_t peakEntryCount = 0;
     int64_t peakPoolTop = 0;
+    // The pool words below which every page has had its first write (on
+    // the cores, as the pool grows; see MEMDF).
+    int64_t touchedTop = 1;
     std::array<PackedName, 7> history{};  // last seven names looked up, oldest first
     int32_t historyCount = 0;
     std::vector<LockRecord> locks;

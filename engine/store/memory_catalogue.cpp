@@ -18,6 +18,11 @@
 namespace MEMORYMOD {
 namespace {
 
+// The stretch of fresh pool words whose pages get their first write
+// together (32 MB): the arrays of a model of 1,000,000 volumes take 4 to 8
+// MB each, too little for a share of the cores.
+constexpr int64_t kTouchAheadWords = int64_t{4} << 20;
+
 Store g_store;
 
 const PackedName kBlankName = [] {
@@ -347,6 +352,7 @@ void MEMOPN(int32_t words, int32_t& status) {
     s.poolTop = 1;
     s.peakEntryCount = 0;
     s.peakPoolTop = 0;
+    s.touchedTop = 1;
     s.historyCount = 0;
     s.lockedTop = 1;
     AREA::state().chunkCount = 0;
@@ -445,6 +451,14 @@ void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t
         e.setShape(static_cast<int32_t>(s.poolTop), typeLength, d1, d2, d3, d4, size, 0);
         s.poolTop = e.start + static_cast<int64_t>(size);
         s.poolTopExact = true;  // the new array is the highest
+        if (s.poolTop > s.touchedTop) {
+            // Fresh words: their pages are given frames on the cores, with a
+            // stretch above them that the next arrays will take.
+            const int64_t from = std::max<int64_t>(s.touchedTop, 1);
+            const int64_t to = std::min<int64_t>(int64_t{s.poolSize} + 1, std::max(s.poolTop, from + kTouchAheadWords));
+            AREA::touchPages(AREA::words(base + from - 1, 1).data(), static_cast<size_t>(to - from) * 8);
+            s.touchedTop = to;
+        }
         s.peakPoolTop = std::max(s.peakPoolTop, s.poolTop);
     }
     if (s.zeroFill) zeroWords(taken);

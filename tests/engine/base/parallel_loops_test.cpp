@@ -110,7 +110,8 @@ TEST(Parallel, CopiesLargeArraysAndOverlappingOnes) {
 
 // An array moved over a part of itself (down or up in the work area) ends
 // as a plain memmove leaves it, on one CPU, on 3 and on 8: distances below
-// the size of a shared stripe and above it, stripes that end short of the
+// the size of a shared stripe (moved in parts, each putting aside what its
+// neighbour overwrites) and above it, stripes that end short of the
 // array's end, arrays just apart and arrays that touch.
 TEST(Parallel, MovesOverlappingArraysAsMemmoveDoes) {
     constexpr size_t MB = size_t{1} << 20;
@@ -123,6 +124,9 @@ TEST(Parallel, MovesOverlappingArraysAsMemmoveDoes) {
         {"down by one word", 24 * MB, 8, false},
         {"up by one word", 24 * MB, 8, true},
         {"down by less than a shared stripe", 24 * MB, 4 * MB - 8, false},
+        {"up by less than a shared stripe", 24 * MB + 40, 3 * MB + 8, true},
+        {"down by a few words, parts of unequal length", 40 * MB + 8, 24, false},
+        {"up by a few words, parts of unequal length", 40 * MB + 8, 24, true},
         {"down by a shared stripe", 24 * MB, 4 * MB, false},
         {"down, the last stripe short", 24 * MB + 40, 5 * MB + 24, false},
         {"up, the first stripe short", 24 * MB + 40, 5 * MB + 24, true},

@@ -1,3 +1,8 @@
+#include <sys/mman.h>
+
+#include <vector>
+
+#include "one_cpu.h"
 #include "store_fixture.h"
 
 namespace {
@@ -191,6 +196,43 @@ TEST_F(AreaTest, ClosingByAnotherNameClosesEveryBlockAndReleasesTheirLocks) {
     EXPECT_EQ(AREA::state().depth, 0);
     EXPECT_EQ(MEMORYMOD::entry(MEMNR("arr")).state, 0);
     EXPECT_TRUE(MEMORYMOD::store().locks.empty());
+}
+
+// Fresh pages given their frames on the cores keep what they hold: pages
+// written before, a stretch that starts and ends inside a page, and pages
+// never written (zero). On several CPUs every page of the stretch is then
+// resident; on one the stretch is left to its first writer.
+TEST(AreaPages, TouchedPagesKeepWhatTheyHold) {
+    constexpr size_t kPage = 4096, kBytes = size_t{24} << 20;
+    for (const int team : {1, 3, 8}) {
+        SCOPED_TRACE(team);
+        void* mapped = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mapped, MAP_FAILED);
+        auto* bytes = static_cast<unsigned char*>(mapped);
+        // Every 37th page holds a pattern, the rest were never written.
+        for (size_t page = 0; page < kBytes / kPage; page += 37)
+            for (size_t k = 0; k < kPage; k += 8) bytes[page * kPage + k] = static_cast<unsigned char>(page + k);
+        const size_t from = 100, to = kBytes - 100;  // inside the first and the last page
+        ASSERT_TRUE(ONECPU::onCpus(team, [&] { AREA::touchPages(bytes + from, to - from); }));
+        // Residence first: a read of a page never written maps the zero page,
+        // which counts as resident too.
+        std::vector<unsigned char> resident(kBytes / kPage);
+        ASSERT_EQ(mincore(mapped, kBytes, resident.data()), 0);
+        size_t in = 0;
+        for (size_t page = 1; page + 1 < resident.size(); ++page) in += (resident[page] & 1) != 0 ? 1 : 0;
+        if (team > 1 && ONECPU::cpus() > 1) {
+            EXPECT_EQ(in, resident.size() - 2);
+        } else {
+            EXPECT_LT(in, resident.size() / 2);
+        }
+        for (size_t page = 0; page < kBytes / kPage; ++page) {
+            for (size_t k = 0; k < kPage; k += 8) {
+                const unsigned char expected = page % 37 == 0 ? static_cast<unsigned char>(page + k) : 0;
+                ASSERT_EQ(bytes[page * kPage + k], expected) << "page " << page << ", byte " << k;
+            }
+        }
+        munmap(mapped, kBytes);
+    }
 }
 
 }  // namespace
