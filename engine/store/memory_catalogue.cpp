@@ -18,9 +18,9 @@
 namespace MEMORYMOD {
 namespace {
 
-// The stretch of fresh pool words whose pages get their first write
-// together (32 MB): the arrays of a model of 1,000,000 volumes take 4 to 8
-// MB each, too little for a share of the cores.
+// The most fresh pool words above the top whose pages get their first write
+// with those of a new array (32 MB): the arrays of a model of 1,000,000
+// volumes take 4 to 8 MB each, too little for a share of the cores.
 constexpr int64_t kTouchAheadWords = int64_t{4} << 20;
 
 Store g_store;
@@ -453,9 +453,11 @@ void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t
         s.poolTopExact = true;  // the new array is the highest
         if (s.poolTop > s.touchedTop) {
             // Fresh words: their pages are given frames on the cores, with a
-            // stretch above them that the next arrays will take.
+            // stretch above them that the next arrays will take, as long as
+            // the words in use (a small model touches nothing ahead).
             const int64_t from = std::max<int64_t>(s.touchedTop, 1);
-            const int64_t to = std::min<int64_t>(int64_t{s.poolSize} + 1, std::max(s.poolTop, from + kTouchAheadWords));
+            const int64_t ahead = std::min(kTouchAheadWords, s.poolTop - 1);
+            const int64_t to = std::min<int64_t>(int64_t{s.poolSize} + 1, s.poolTop + ahead);
             AREA::touchPages(AREA::words(base + from - 1, 1).data(), static_cast<size_t>(to - from) * 8);
             s.touchedTop = to;
         }
