@@ -407,14 +407,6 @@ inline bool moveNear(const std::byte* source, std::byte* target, size_t bytes, s
     if (!aside) return false;
     // Down, part p keeps its last bytes in slot p; up, its first in slot p - 1.
     const auto slot = [&](int32_t p) { return aside.get() + static_cast<size_t>(down ? p : p - 1) * distance; };
-    try {
-        forParts(bytes, parts, [&](int32_t p, size_t begin, size_t end) {
-            if (down ? p == parts - 1 : p == 0) return;
-            std::memcpy(slot(p), source + (down ? end - distance : begin), distance);
-        });
-    } catch (const std::bad_alloc&) {
-        return false;  // nothing has moved yet
-    }
     const auto move = [&](int32_t p, size_t begin, size_t end) {
         if (down) {
             const bool last = p == parts - 1;
@@ -427,15 +419,15 @@ inline bool moveNear(const std::byte* source, std::byte* target, size_t bytes, s
         }
     };
     try {
+        forParts(bytes, parts, [&](int32_t p, size_t begin, size_t end) {
+            if (down ? p == parts - 1 : p == 0) return;
+            std::memcpy(slot(p), source + (down ? end - distance : begin), distance);
+        });
         forParts(bytes, parts, move);
     } catch (const std::bad_alloc&) {
-        // The parts' bookkeeping failed before any of them ran: one after
-        // the other on this thread, in the order that needs nothing aside.
-        if (down) {
-            for (int32_t p = 0; p < parts; ++p) move(p, partBegin(bytes, parts, p), partBegin(bytes, parts, p + 1));
-        } else {
-            for (int32_t p = parts - 1; p >= 0; --p) move(p, partBegin(bytes, parts, p), partBegin(bytes, parts, p + 1));
-        }
+        // The loops' bookkeeping is had before any part runs: nothing has
+        // moved yet.
+        return false;
     }
     return true;
 }

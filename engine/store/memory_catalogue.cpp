@@ -455,7 +455,7 @@ void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t
             // Fresh words: their pages are given frames on the cores, with a
             // stretch above them that the next arrays will take, as long as
             // the words in use (a small model touches nothing ahead).
-            const int64_t from = std::max<int64_t>(s.touchedTop, 1);
+            const int64_t from = s.touchedTop;
             const int64_t ahead = std::min(kTouchAheadWords, s.poolTop - 1);
             const int64_t to = std::min<int64_t>(int64_t{s.poolSize} + 1, s.poolTop + ahead);
             AREA::touchPages(AREA::words(base + from - 1, 1).data(), static_cast<size_t>(to - from) * 8);
