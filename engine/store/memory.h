@@ -102,8 +102,10 @@ struct Store {
     int32_t entryCount = 0;  // highest index taken since opening
     int32_t peakEntryCount = 0;
     int64_t peakPoolTop = 0;
-    // The pool words below which every page has had its first write (on
-    // the cores, as the pool grows; see MEMDF).
+    // The pool words below which the pages have been offered to the cores
+    // for their first write as the pool grew (see MEMDF); the pages above
+    // it are fresh. On one core, and for stretches under a megabyte, the
+    // offer touches nothing and the top moves on all the same.
     int64_t touchedTop = 1;
     std::array<PackedName, 7> history{};  // last seven names looked up, oldest first
     int32_t historyCount = 0;
