@@ -43,7 +43,7 @@ test: deps
 # minutes each: `make bench-large` runs them, `make bench` all the others
 # (team_load_bench loads the CPUs of its affinity with busy loops).
 LARGE_BENCHES := large_model_bench solver_bench parallel_bench element_table_bench example_output_bench rwalk_large_bench \
-	registry_bench team_load_bench
+	registry_bench team_load_bench large_write_bench
 
 bench-build: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null

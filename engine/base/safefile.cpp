@@ -396,7 +396,7 @@ bool copyBytes(std::string_view source, int64_t limit, Replacement& replacement,
 int writeAt(int fd, const void* bytes, size_t count, int64_t offset) {
     const char* at = static_cast<const char*>(bytes);
     while (count > 0) {
-        const ssize_t n = ::pwrite(fd, at, count, static_cast<off_t>(offset));
+        const ssize_t n = ::pwrite(fd, at, std::min(count, kWritePiece), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return errno = ENOSPC;
@@ -405,6 +405,17 @@ int writeAt(int fd, const void* bytes, size_t count, int64_t offset) {
         offset += n;
     }
     return 0;
+}
+
+bool putBytes(std::FILE* f, const void* bytes, size_t count) {
+    const char* at = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const size_t n = std::min(count, kWritePiece);
+        if (std::fwrite(at, 1, n, f) != n) return false;
+        at += n;
+        count -= n;
+    }
+    return true;
 }
 
 void startWriteBack(int fd, int64_t offset, int64_t count) {
@@ -437,7 +448,7 @@ bool copyFile(std::string_view source, std::string_view target, int64_t limit, b
 bool writeFile(std::string_view target, std::string_view bytes) {
     Replacement file;
     if (!begin(target, false, file)) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), UNITS::handle(file.unit)) != bytes.size()) {
+    if (!putBytes(UNITS::handle(file.unit), bytes.data(), bytes.size())) {
         discard(file);
         return false;
     }

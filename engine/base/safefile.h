@@ -17,6 +17,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -123,10 +124,22 @@ bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, 
 bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
               bool& sourceFailed);
 
-// Writes all count bytes at offset of the open file fd, going on after a
-// short write or an interrupted one: 0, or the error that stopped it
-// (ENOSPC for a file system that takes no more).
+// The most bytes handed to the kernel in one write. A larger write lets the
+// kernel take page-cache folios of many pages at once, whose fresh
+// high-order pages can cost far more than the copy: on a virtual machine
+// that hands its free memory back to the host, 56 MB in one write took
+// 0.2 s where the same bytes in writes of a megabyte took 0.025 s.
+inline constexpr size_t kWritePiece = size_t{1} << 20;
+
+// Writes all count bytes at offset of the open file fd, in writes of at
+// most kWritePiece bytes, going on after a short write or an interrupted
+// one: 0, or the error that stopped it (ENOSPC for a file system that takes
+// no more).
 int writeAt(int fd, const void* bytes, size_t count, int64_t offset);
+
+// Writes count bytes to the stream in writes of at most kWritePiece bytes:
+// false when one of them fell short (the stream's error is set).
+bool putBytes(std::FILE* f, const void* bytes, size_t count);
 
 // Asks the kernel to start writing count bytes at offset of the open file
 // fd to the disk (count 0: up to the file's end), without waiting for it:

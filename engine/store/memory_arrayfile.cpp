@@ -124,7 +124,7 @@ int64_t dataBytes(int64_t length, const std::array<int32_t, 4>& e) {
 // Appends bytes to a file written from its start, without a seek: a seek
 // on a stream that can also read has the C library read the block back.
 bool append(std::FILE* f, const std::byte* bytes, size_t count) {
-    return std::fwrite(bytes, 1, count, f) == count;
+    return SAFEFILE::putBytes(f, bytes, count);
 }
 
 bool readRecord(std::FILE* f, int64_t record, std::array<std::byte, kRecordBytes>& buffer) {

@@ -69,7 +69,7 @@ class RecordFile {
     bool put(int64_t record, int64_t length, const std::byte* data) {
         std::FILE* f = UNITS::handle(unit_);
         return fseeko(f, static_cast<off_t>((record - 1) * length), SEEK_SET) == 0 &&
-               std::fwrite(data, 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
+               SAFEFILE::putBytes(f, data, static_cast<size_t>(length));
     }
     bool get(int64_t record, int64_t length, std::byte* data) {
         std::FILE* f = UNITS::handle(unit_);

@@ -721,7 +721,7 @@ class TextFileWriter {
 
   private:
     void put(std::string_view bytes) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), UNITS::handle(out_.unit)) != bytes.size())
+        if (!SAFEFILE::putBytes(UNITS::handle(out_.unit), bytes.data(), bytes.size()))
             failed_ = true;
     }
 

@@ -141,7 +141,7 @@ TableWriter::TableWriter(std::FILE* file, std::span<const DBASE::ImageField> fie
 }
 
 bool TableWriter::writeOut() {
-    if (ok_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) ok_ = false;
+    if (ok_ && !buffer_.empty() && !SAFEFILE::putBytes(file_, buffer_.data(), buffer_.size())) ok_ = false;
     buffer_.clear();
     return ok_;
 }
@@ -162,7 +162,7 @@ bool TableWriter::appendBlock(const char* block, int64_t count, size_t recordByt
     // A large block goes to the file as it is, after what is buffered.
     if (bytes >= kBufferBytes) {
         if (!writeOut()) return false;
-        if (ok_ && std::fwrite(block, 1, bytes, file_) != bytes) ok_ = false;
+        if (ok_ && !SAFEFILE::putBytes(file_, block, bytes)) ok_ = false;
     } else {
         buffer_.insert(buffer_.end(), block, block + bytes);
         if (buffer_.size() >= kBufferBytes) writeOut();

@@ -421,3 +421,42 @@ TEST_F(SafeFile, StartingTheWriteBackChangesNoFileAndNoErrorNumber) {
     EXPECT_EQ(fileContent(b), "placed");
     EXPECT_FALSE(fs::exists(staged));
 }
+
+// Large writes go to the kernel in pieces; every byte arrives where it
+// belongs, whether the count is a whole number of pieces or not, and a
+// file system that takes no more stops them with its error.
+TEST_F(SafeFile, LargeWritesInPiecesKeepEveryByte) {
+    const size_t piece = SAFEFILE::kWritePiece;
+    std::string bytes(2 * piece + piece / 2 + 3, '\0');
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>((k * 2654435761u) >> 13);
+    for (const size_t count : {size_t{0}, size_t{1}, piece - 1, piece, piece + 1, 2 * piece, bytes.size()}) {
+        SCOPED_TRACE(count);
+        const std::string streamed = path("streamed.bin"), placed = path("placed.bin");
+        std::FILE* f = std::fopen(streamed.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fputs("head", f), 1);
+        EXPECT_TRUE(SAFEFILE::putBytes(f, bytes.data(), count));
+        ASSERT_EQ(std::fclose(f), 0);
+        EXPECT_EQ(fileContent(streamed), "head" + bytes.substr(0, count));
+
+        // At an offset past what the file holds, behind a gap of zeros.
+        writeContent(placed, "front");
+        const int fd = ::open(placed.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(SAFEFILE::writeAt(fd, bytes.data(), count, 9), 0);
+        EXPECT_EQ(::close(fd), 0);
+        EXPECT_EQ(fileContent(placed), count == 0 ? std::string("front")
+                                                  : std::string("front") + std::string(4, '\0') +
+                                                        bytes.substr(0, count));
+    }
+    if (fs::exists("/dev/full")) {
+        std::FILE* full = std::fopen("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        EXPECT_FALSE(SAFEFILE::putBytes(full, bytes.data(), bytes.size()));
+        std::fclose(full);
+        const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(SAFEFILE::writeAt(fd, bytes.data(), bytes.size(), 0), ENOSPC);
+        ::close(fd);
+    }
+}
