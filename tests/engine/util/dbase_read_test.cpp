@@ -780,6 +780,47 @@ TEST_F(DbaseRead, StreamReadsOnSeveralCpusAreThoseOfOne) {
     }
 }
 
+// A table of many times the records that the reading keeps ahead of the
+// reader: the threads fill the ring, sleep and are woken as the reader
+// moves on, to the last record, and every read is that of one CPU.
+TEST_F(DbaseRead, StreamReadsBeyondManyRingsAreThoseOfOne) {
+    REQUIRE_SECTION("DBOPEN");
+    const int records = 40000 + 77;
+    const std::vector<Field> fields = {{"IS", 'N', 6}, {"KF", 'N', 10, 3}, {"COM", 'C', 8}};
+    Table t{fields, {}};
+    for (int i = 1; i <= records; ++i)
+        t.records.push_back(record(fields, {std::to_string(i), std::to_string(i % 977) + ".25", "c" + std::to_string(i)}));
+    const std::string file = writeTable("longer.dbf", t);
+    const auto readAll = [&] {
+        std::string seen;
+        for (DBASE::Request& r : DBASE::REQUEST) r = DBASE::Request{};
+        request(1, "is", 1, true);
+        request(2, "kf", 2);
+        request(3, "com", 3);
+        int32_t status = -1;
+        DBASE::DBOPENR_STREAM(file, status);
+        EXPECT_EQ(status, 0);
+        for (int i = 1; i <= records; ++i) {
+            DBASE::DBREADER_STREAM(i, 3, status);
+            const DBASE::Request* r = DBASE::REQUEST.data();
+            char line[96];
+            std::snprintf(line, sizeof line, "%d:%d %d %a|", i, status, r[1].intValue, r[2].realValue);
+            seen += line + r[3].textValue + "\n";
+        }
+        DBASE::DBCLOS(status);
+        return seen + console();
+    };
+    std::string one;
+    ASSERT_TRUE(ONECPU::pinned([&] { one = readAll(); }));
+    EXPECT_NE(one.find(std::to_string(records) + ":0 "), std::string::npos);
+    for (const int cpus : {3, 8}) {
+        console_.clear();
+        std::string many;
+        ASSERT_TRUE(ONECPU::onCpus(cpus, [&] { many = readAll(); }));
+        EXPECT_TRUE(many == one) << cpus << " CPUs";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Raw records and fields
 
