@@ -19,6 +19,7 @@
 #include "geoutil.h"
 #include "parallel.h"
 #include "subrun_flow.h"
+#include "subrun_ranges.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -60,48 +61,18 @@ bool reportLowHeads(std::span<const double> solx, int32_t d, int32_t nV, int32_t
 // Goes over the lateral flows of the volumes 1 to nV through
 // flows(first, last, l, low, high), l the connections (positive entries of
 // the first three neighbour lists, after `before` others) before volume
-// first. Over a large model the volumes are shared out in ranges side by
-// side on the cores of the process: a range [low, high] goes over the
-// volumes within the longest neighbour span of it, in their order, so that
-// every volume's net outflow is added up in the same order as in one pass.
+// first, in ranges side by side (volumeRanges), so that every volume's net
+// outflow is added up in the same order as in one pass.
 template <class Flows>
 void lateralFlows(std::span<const int32_t> indst, std::span<const int32_t> index, int32_t nV, size_t before,
                   Flows&& flows) {
-    const size_t N = static_cast<size_t>(std::max(nV, 0));
-    const int32_t parts = PARALLEL::partsFor(N, kVolumesPerPart);
-    if (parts < 2) return flows(1, nV, before, 1, nV);
-    // The connections before each volume and the longest span of a
-    // neighbour, counted in parts.
-    std::vector<size_t> connectionsBefore;
-    try {
-        connectionsBefore.resize(N + 1);
-    } catch (const std::bad_alloc&) {
-        return flows(1, nV, before, 1, nV);
-    }
-    std::vector<int32_t> longest(static_cast<size_t>(parts), 0);
-    PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
-        int32_t most = 0;
-        for (size_t v = begin; v < end; ++v) {
-            const int32_t* rec = &indst[v * 8];
-            size_t count = 0;
-            for (int32_t p = rec[0]; p < rec[0] + rec[1] + rec[2] + rec[3]; ++p) {
-                const int32_t j = index[static_cast<size_t>(p - 1)];
-                if (j <= 0) continue;
-                ++count;
-                most = std::max(most, std::abs(j - static_cast<int32_t>(v + 1)));
-            }
-            connectionsBefore[v + 1] = count;
-        }
-        longest[static_cast<size_t>(part)] = most;
-    });
-    connectionsBefore[0] = before;
-    for (size_t v = 1; v <= N; ++v) connectionsBefore[v] += connectionsBefore[v - 1];
-    const int32_t span = *std::max_element(longest.begin(), longest.end());
-    PARALLEL::forParts(N, parts, [&](int32_t, size_t begin, size_t end) {
-        const int32_t low = static_cast<int32_t>(begin) + 1, high = static_cast<int32_t>(end);
-        const int32_t first = std::max(1, low - span), last = std::min(nV, high + span);
-        flows(first, last, connectionsBefore[static_cast<size_t>(first - 1)], low, high);
-    });
+    const auto connections = [&](const int32_t* rec) {
+        size_t count = 0;
+        for (int32_t p = rec[0]; p < rec[0] + rec[1] + rec[2] + rec[3]; ++p)
+            if (index[static_cast<size_t>(p - 1)] > 0) ++count;
+        return count;
+    };
+    volumeRanges(indst, index, nV, before, connections, flows);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "divier_data.h"
 #include "migdata.h"
 #include "pavier_data.h"
+#include "subrun_ranges.h"
 #include "subrun_step.h"
 
 namespace {
@@ -30,25 +31,27 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
         arrays;
     status = 0;
     const size_t nv = vx.size();
-    std::fill(vx.begin(), vx.end(), 0.0f);
-    std::fill(vy.begin(), vy.end(), 0.0f);
-    std::fill(xCount.begin(), xCount.end(), 0.0f);
-    std::fill(yCount.begin(), yCount.end(), 0.0f);
     const bool darcy = RUN.control.darcy && !kfed.empty();
     const bool densities = RUN.control.transport.tracer != 1 && !density.empty();
     const auto& dx = DIVIERDATA.dxfv;
     const auto& dy = DIVIERDATA.dyfv;
     auto wet = [&](size_t v) { return static_cast<double>(z[v]) < head[v]; };
+    // Counts beyond the volumes (a larger scratch array) are cleared too.
+    for (std::span<float> c : {xCount, yCount}) std::fill(c.begin() + std::min(nv, c.size()), c.end(), 0.0f);
 
     // The couplings of one direction group of volume i: first list entry s,
-    // count n, widths w, components v and counts c.
-    auto group = [&](size_t i, int32_t s, int32_t n, int32_t C, const std::vector<float>& w, std::span<float> v,
-                     std::span<float> c) {
+    // count n, widths w, components v and counts c; only the volumes of
+    // [low, high] (0-based) take their terms.
+    auto group = [&](size_t i, int32_t s, int32_t n, size_t C, const std::vector<float>& w, std::span<float> v,
+                     std::span<float> c, size_t low, size_t high) {
+        const bool ownI = i >= low && i <= high;
         for (int32_t k = 0; k < n; ++k) {
             const int32_t neighbour = divindex[static_cast<size_t>(s + k - 1)];
             if (neighbour <= 0) continue;
             const size_t j = static_cast<size_t>(neighbour - 1);
-            const size_t coupling = static_cast<size_t>(C + k - 1);
+            const bool ownJ = j >= low && j <= high;
+            if (!ownI && !ownJ) continue;
+            const size_t coupling = C + static_cast<size_t>(k) - 1;
             float E = 0.0f;
             if (darcy) {
                 E = coupling < kfed.size() ? kfed[coupling] : 0.0f;
@@ -67,32 +70,44 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
                                             (ri - rj) * ((head[i] - z[i]) + (head[j] - z[j]))) /
                                        2000.0);
             }
-            v[j] += u;
-            v[i] += u;
-            c[j] += 1.0f;
-            c[i] += 1.0f;
+            if (ownJ) {
+                v[j] += u;
+                c[j] += 1.0f;
+            }
+            if (ownI) {
+                v[i] += u;
+                c[i] += 1.0f;
+            }
         }
     };
 
-    int32_t C = 1;
-    for (size_t i = 0; i < nv; ++i) {
-        const int32_t* rec = &divindst[i * 8];
-        const int32_t s = rec[0], nx = rec[1], ny = rec[2], nz = rec[3];
-        if (wet(i)) {
-            group(i, s, nx, C, dx, vx, xCount);
-            group(i, s + nx, ny, C + nx, dy, vy, yCount);
+    // Volumes first to last (1-based), C the first coupling of volume
+    // first; the volumes of [low, high] take their sums and then their
+    // means, which no other range touches.
+    auto velocities = [&](int32_t first, int32_t last, size_t C, int32_t low, int32_t high) {
+        const size_t lo = static_cast<size_t>(low - 1), hi = static_cast<size_t>(high - 1);
+        for (size_t i = lo; i <= hi && i < nv; ++i) vx[i] = vy[i] = xCount[i] = yCount[i] = 0.0f;
+        for (size_t i = static_cast<size_t>(first - 1); i < static_cast<size_t>(last) && i < nv; ++i) {
+            const int32_t* rec = &divindst[i * 8];
+            const int32_t s = rec[0], nx = rec[1], ny = rec[2], nz = rec[3];
+            if (wet(i)) {
+                group(i, s, nx, C, dx, vx, xCount, lo, hi);
+                group(i, s + nx, ny, C + static_cast<size_t>(nx), dy, vy, yCount, lo, hi);
+            }
+            C += static_cast<size_t>(nx + ny + nz);
         }
-        C += nx + ny + nz;
-    }
-    for (size_t i = 0; i < nv; ++i) {
-        if (!wet(i)) {
-            vx[i] = 0.0f;
-            vy[i] = 0.0f;
-            continue;
+        for (size_t i = lo; i <= hi && i < nv; ++i) {
+            if (!wet(i)) {
+                vx[i] = 0.0f;
+                vy[i] = 0.0f;
+                continue;
+            }
+            if (xCount[i] > 0.0f) vx[i] /= xCount[i];
+            if (yCount[i] > 0.0f) vy[i] /= yCount[i];
         }
-        if (xCount[i] > 0.0f) vx[i] /= xCount[i];
-        if (yCount[i] > 0.0f) vy[i] /= yCount[i];
-    }
+    };
+    const auto entries = [](const int32_t* rec) { return static_cast<size_t>(rec[1] + rec[2] + rec[3]); };
+    SUBRUNWORK::volumeRanges(divindst, divindex, static_cast<int32_t>(nv), 1, entries, velocities);
 }
 
 void SOVVZ(std::span<const float> sovrat, std::span<const float> ns, std::span<const float> ne,
@@ -100,33 +115,49 @@ void SOVVZ(std::span<const float> sovrat, std::span<const float> ns, std::span<c
            std::span<float> vz, std::span<float> count, int32_t& status) {
     status = 0;
     const size_t nv = vz.size();
-    std::fill(vz.begin(), vz.end(), 0.0f);
-    std::fill(count.begin(), count.end(), 0.0f);
-    for (size_t i = 0; i < nv; ++i) {
-        const int32_t* rec = &divindst[i * 8];
-        const int32_t s = rec[0], nx = rec[1], ny = rec[2], nz = rec[3];
-        // The flows of a volume are numbered from its first coupling over
-        // the entries that have a neighbour, x and y before z.
-        int32_t q = rec[7];
-        for (int32_t k = 0; k < nx + ny; ++k)
-            if (divindex[static_cast<size_t>(s + k - 1)] > 0) ++q;
-        for (int32_t k = 0; k < nz; ++k) {
-            const int32_t neighbour = divindex[static_cast<size_t>(s + nx + ny + k - 1)];
-            if (neighbour <= 0) continue;
-            const size_t j = static_cast<size_t>(neighbour - 1);
-            const float a = std::min(area[i], area[j]);
-            const float flow = static_cast<size_t>(q - 1) < sovrat.size() ? sovrat[static_cast<size_t>(q - 1)] : 0.0f;
-            const float u = a > 0.0f ? flow / a : 0.0f;
-            vz[j] += u;
-            vz[i] += u;
-            count[j] += 1.0f;
-            count[i] += 1.0f;
-            ++q;
+    std::fill(count.begin() + std::min(nv, count.size()), count.end(), 0.0f);
+    // Volumes first to last (1-based); the volumes of [low, high] take
+    // their sums and then their means.
+    auto velocities = [&](int32_t first, int32_t last, size_t, int32_t low, int32_t high) {
+        const size_t lo = static_cast<size_t>(low - 1), hi = static_cast<size_t>(high - 1);
+        for (size_t i = lo; i <= hi && i < nv; ++i) vz[i] = count[i] = 0.0f;
+        for (size_t i = static_cast<size_t>(first - 1); i < static_cast<size_t>(last) && i < nv; ++i) {
+            const int32_t* rec = &divindst[i * 8];
+            const int32_t s = rec[0], nx = rec[1], ny = rec[2], nz = rec[3];
+            const bool ownI = i >= lo && i <= hi;
+            // The flows of a volume are numbered from its first coupling
+            // over the entries that have a neighbour, x and y before z.
+            int32_t q = rec[7];
+            for (int32_t k = 0; k < nx + ny; ++k)
+                if (divindex[static_cast<size_t>(s + k - 1)] > 0) ++q;
+            for (int32_t k = 0; k < nz; ++k) {
+                const int32_t neighbour = divindex[static_cast<size_t>(s + nx + ny + k - 1)];
+                if (neighbour <= 0) continue;
+                const size_t j = static_cast<size_t>(neighbour - 1);
+                const bool ownJ = j >= lo && j <= hi;
+                if (ownI || ownJ) {
+                    const float a = std::min(area[i], area[j]);
+                    const float flow =
+                        static_cast<size_t>(q - 1) < sovrat.size() ? sovrat[static_cast<size_t>(q - 1)] : 0.0f;
+                    const float u = a > 0.0f ? flow / a : 0.0f;
+                    if (ownJ) {
+                        vz[j] += u;
+                        count[j] += 1.0f;
+                    }
+                    if (ownI) {
+                        vz[i] += u;
+                        count[i] += 1.0f;
+                    }
+                }
+                ++q;
+            }
         }
-    }
-    for (size_t i = 0; i < nv; ++i) {
-        if (count[i] <= 0.0f) continue;
-        const float n = porosity(i, ne, ns);
-        vz[i] = n > 0.0f ? vz[i] / (count[i] * n) : 0.0f;
-    }
+        for (size_t i = lo; i <= hi && i < nv; ++i) {
+            if (count[i] <= 0.0f) continue;
+            const float n = porosity(i, ne, ns);
+            vz[i] = n > 0.0f ? vz[i] / (count[i] * n) : 0.0f;
+        }
+    };
+    SUBRUNWORK::volumeRanges(divindst, divindex, static_cast<int32_t>(nv), 0, [](const int32_t*) { return size_t{0}; },
+                             velocities);
 }

@@ -1,6 +1,7 @@
 // The values of the element result table of one grid: the per-volume
 // results and parameters scattered onto the grid's cells.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -175,18 +176,33 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
 
     // The cell of grid k of each volume that has one of its own (kNoCell
     // for the others), found once for the passes below. The volumes are
-    // cut into parts; when the cells of each part lie above those of the
-    // parts before it, no two parts give values to the same cell, and the
+    // cut into parts; when no two parts give values to the same cell, the
     // passes that set each volume's cell go on the parts side by side, with
-    // the same values as one pass in the order of the volumes. Otherwise
-    // they go in one pass.
+    // the same values as one pass in the order of the volumes. So it is
+    // when the cells of each part lie above those of the parts before it,
+    // or when no two volumes have the same cell (the volumes of a grid
+    // column one after the other, layer by layer: every part then reaches
+    // over all the layers). Otherwise they go in one pass.
     PARALLEL::Buffer<uint32_t> own;
     int32_t parts = PARALLEL::partsFor(N, kSharedGrain);
     try {
         own.resize(N);
+        // The cells claimed so far; without memory for them the parts'
+        // order alone decides.
+        PARALLEL::Buffer<uint8_t> claimed;
+        if (parts > 1) {
+            try {
+                claimed.resize(cells);
+                fillShared(std::span<uint8_t>(claimed), uint8_t{0});
+            } catch (const std::bad_alloc&) {
+                PARALLEL::Buffer<uint8_t>().swap(claimed);
+            }
+        }
+        std::atomic<bool> claimedTwice{false};
         std::vector<uint32_t> low(static_cast<size_t>(parts), kNoCell), high(static_cast<size_t>(parts), 0);
         PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
             uint32_t least = kNoCell, most = 0;
+            bool twice = false;
             for (size_t v = begin; v < end; ++v) {
                 int32_t i = 0, j = 0, l = 0;
                 uint32_t p = kNoCell;
@@ -194,11 +210,14 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
                     p = static_cast<uint32_t>(cellOf(i, j, l));
                     least = std::min(least, p);
                     most = std::max(most, p);
+                    if (!claimed.empty())
+                        twice |= std::atomic_ref<uint8_t>(claimed[p]).exchange(1, std::memory_order_relaxed) != 0;
                 }
                 own[v] = p;
             }
             low[static_cast<size_t>(part)] = least;
             high[static_cast<size_t>(part)] = most;
+            if (twice) claimedTwice.store(true, std::memory_order_relaxed);
         });
         bool ordered = true, before = false;
         uint32_t last = 0;
@@ -208,7 +227,7 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
             before = true;
             last = high[part];
         }
-        if (!ordered) parts = 1;
+        if (!ordered && (claimed.empty() || claimedTwice.load())) parts = 1;
     } catch (const std::exception&) {
         SUBBLDWORK::allocationFailed("the element values", N, status);
         return fail();

@@ -1,12 +1,15 @@
 // Velocities and the step result routines on small discretised models.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "boundary_counts.h"
 #include "current_interval.h"
 #include "divier_data.h"
 #include "flow_state.h"
+#include "one_cpu.h"
 #include "step_fixture.h"
 
 namespace {
@@ -124,6 +127,82 @@ TEST_F(ResultsTest, VerticalVelocityFromTheFlowsOfTheVerticalCouplings) {
     EXPECT_FLOAT_EQ(vz[0], 0.5f / 100.0f / 0.25f);
     EXPECT_FLOAT_EQ(vz[1], (0.5f + 1.0f) / 100.0f / 2.0f / 0.25f);
     EXPECT_FLOAT_EQ(vz[2], 1.0f / 100.0f / 0.25f);
+}
+
+// Over a large model the volumes are shared out in ranges on the cores of
+// the process: every velocity, count and mean is that of the same call
+// pinned to one CPU, to the last bit, with dry volumes, density terms,
+// fault factors and conductivities that vary from volume to volume.
+TEST_F(ResultsTest, VelocitiesOnTheCoresAreThoseOfOneCpu) {
+    grid(48, 32, 16);
+    discretise();
+    const size_t n = records_.size() / 8;
+    ASSERT_GE(n, size_t{3} * 8192);
+    std::vector<float> kf(n), ne(n), ns(n), z(n), density(n), area(n), fault(entries_.size()), rat(entries_.size());
+    std::vector<double> heads(n);
+    for (size_t v = 0; v < n; ++v) {
+        const double s = std::sin(0.37 * static_cast<double>(v));
+        kf[v] = static_cast<float>(1e-5 * (2.0 + s));
+        ne[v] = 0.15f + 0.1f * static_cast<float>(v % 3);
+        ns[v] = v % 11 == 0 ? 0.0f : 0.05f;
+        z[v] = static_cast<float>(v % 17 == 0 ? 200.0 : 50.0);  // some volumes dry
+        heads[v] = 100.0 + 3.0 * s + 1e-3 * static_cast<double>(v % 101);
+        density[v] = static_cast<float>(1000.0 + 5.0 * std::cos(0.11 * static_cast<double>(v)));
+        area[v] = 2500.0f + static_cast<float>(v % 7);
+    }
+    for (size_t k = 0; k < fault.size(); ++k) {
+        fault[k] = k % 13 == 0 ? 0.25f : 1.0f;
+        rat[k] = static_cast<float>(1e-3 * std::sin(0.05 * static_cast<double>(k)));
+    }
+    struct Result {
+        std::vector<float> vx, vy, cx, cy, vz, cz;
+    };
+    const auto velocities = [&] {
+        // Scratch counts longer than the volumes, filled with what a pass
+        // before left there.
+        Result r{std::vector<float>(n, 7.0f), std::vector<float>(n, 7.0f), std::vector<float>(n + 5, 7.0f),
+                 std::vector<float>(n, 7.0f), std::vector<float>(n, 7.0f), std::vector<float>(n + 5, 7.0f)};
+        int32_t status = 7;
+        SOVVXY({.kf = kf,
+                .kfed = {},
+                .ne = ne,
+                .ns = ns,
+                .head = heads,
+                .z = z,
+                .fault = fault,
+                .density = density,
+                .divindst = records_,
+                .divindex = entries_,
+                .vx = r.vx,
+                .vy = r.vy,
+                .xCount = r.cx,
+                .yCount = r.cy},
+               status);
+        EXPECT_EQ(status, 0);
+        SOVVZ(rat, ns, ne, area, records_, entries_, r.vz, r.cz, status);
+        EXPECT_EQ(status, 0);
+        return r;
+    };
+    Result alone;
+    ASSERT_TRUE(ONECPU::pinned([&] { alone = velocities(); }));
+    const Result shared = velocities();
+    const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    };
+    EXPECT_TRUE(same(shared.vx, alone.vx));
+    EXPECT_TRUE(same(shared.vy, alone.vy));
+    EXPECT_TRUE(same(shared.cx, alone.cx));
+    EXPECT_TRUE(same(shared.cy, alone.cy));
+    EXPECT_TRUE(same(shared.vz, alone.vz));
+    EXPECT_TRUE(same(shared.cz, alone.cz));
+    // The velocities are there: dry volumes none, the others mostly some,
+    // and the scratch counts beyond the volumes cleared.
+    EXPECT_EQ(alone.vx[17], 0.0f);
+    EXPECT_GT(std::count_if(alone.vx.begin(), alone.vx.end(), [](float v) { return v != 0.0f; }), static_cast<long>(n / 2));
+    EXPECT_GT(std::count_if(alone.vz.begin(), alone.vz.end(), [](float v) { return v != 0.0f; }), static_cast<long>(n / 2));
+    EXPECT_EQ(alone.cx.back(), 0.0f);
+    EXPECT_EQ(alone.cz.back(), 0.0f);
+    if (ONECPU::cpus() < 2) GTEST_SKIP() << "one CPU: the ranges ran one after the other";
 }
 
 TEST_F(ResultsTest, EffectivePorosityOfThreeSubLayers) {

@@ -443,9 +443,11 @@ TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
 // cores of the process's affinity in parts of consecutive volumes: the
 // table and its shapes are those of the same call pinned to one CPU, byte
 // for byte, with the volumes in the order of their cells, in the reverse
-// order (whose parts' cells do not follow one another) and with the last
+// order (whose parts' cells do not follow one another), with the last
 // volume of the first of two parts and the first of the second keyed to
-// the same cell (the later one gives the cell its values, as in one pass).
+// the same cell (the later one gives the cell its values, as in one pass),
+// and column by column of the grid (every part's cells reach over all the
+// layers), with each cell of one volume and with two of one cell.
 TEST_F(Outdbr, TheTableOfTheSharedPassesIsThatOfOneCpu) {
     grid(24, 24, 30);
     discretise();
@@ -459,6 +461,16 @@ TEST_F(Outdbr, TheTableOfTheSharedPassesIsThatOfOneCpu) {
     ASSERT_GE(N, size_t{2} << 13);
     ASSERT_LT(N, size_t{3} << 13);
     ASSERT_EQ(N % 2, 0u);
+    // The keys of the volumes (in the order of their cells, layer by layer)
+    // column by column of the grid, each column's layers from the top.
+    ASSERT_EQ(N, size_t{24} * 24 * 30);
+    const auto byColumn = [](const std::vector<int32_t>& layered) {
+        const size_t columns = 24 * 24;
+        std::vector<int32_t> k;
+        for (size_t c = 0; c < columns; ++c)
+            for (size_t l = 0; l < 30; ++l) k.push_back(layered[c + columns * l]);
+        return k;
+    };
     struct Case {
         const char* what;
         std::function<std::vector<int32_t>()> keys;
@@ -470,6 +482,14 @@ TEST_F(Outdbr, TheTableOfTheSharedPassesIsThatOfOneCpu) {
          [&] {
              std::vector<int32_t> k = keys;
              k[N / 2] = k[N / 2 - 1];
+             return k;
+         }},
+        // Every part reaches over all the layers, each cell has one volume.
+        {"the volumes of a grid column one after the other", [&] { return byColumn(keys); }},
+        {"the same with two volumes of one cell in parts far apart",
+         [&] {
+             std::vector<int32_t> k = byColumn(keys);
+             k[N - 3] = k[5];
              return k;
          }},
     };
