@@ -24,6 +24,7 @@
 #include "pavier_data.h"
 #include "recharge_input.h"
 #include "runsettings.h"
+#include "subrun_ranges.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
     // over all the layers). Otherwise they go in one pass.
     PARALLEL::Buffer<uint32_t> own;
     int32_t parts = PARALLEL::partsFor(N, kSharedGrain);
+    bool oneVolumeACell = false;  // no cell is the cell of two volumes
     try {
         own.resize(N);
         // The cells claimed so far; without memory for them the parts'
@@ -227,7 +229,8 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
             before = true;
             last = high[part];
         }
-        if (!ordered && (claimed.empty() || claimedTwice.load())) parts = 1;
+        oneVolumeACell = !claimed.empty() && !claimedTwice.load();
+        if (!ordered && !oneVolumeACell) parts = 1;
     } catch (const std::exception&) {
         SUBBLDWORK::allocationFailed("the element values", N, status);
         return fail();
@@ -360,30 +363,60 @@ void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_v
     }
 
     // 7. Flows through the faces, and 10. the fault factors of the forward
-    // couplings (the last coupling of a direction decides).
+    // couplings (the last coupling of a direction decides), over volumes
+    // first to last (0-based) in their order: only the cells of the volumes
+    // of [low, high] take their terms. Where no cell stands for more than
+    // one volume (no subdivided cells, no cell with two volumes), a cell
+    // takes terms only through its volume and its volume's neighbours, and
+    // the volumes go in ranges side by side (SUBRUNWORK::volumeRanges), each
+    // cell's sums formed in the order of one pass; otherwise in one pass.
     const std::array<std::span<float>, 3> plus = {s.qxp, s.qyp, s.qzo}, minus = {s.qxm, s.qym, s.qzu};
     const std::array<PARALLEL::Buffer<float>*, 3> factors = {&stx, &sty, &stz};
-    for (size_t v = 0; v < N; ++v) {
-        if (8 * v + 7 >= divindst.size()) break;
+    auto faces = [&](size_t first, size_t last, size_t low, size_t high) {
+        for (size_t v = first; v <= last && v < N; ++v) {
+            if (8 * v + 7 >= divindst.size()) break;
+            const int32_t* rec = &divindst[8 * v];
+            size_t pa = 0, pb = 0;
+            bool subA = false, subB = false;
+            const bool aStands = standsFor(v, pa, subA);
+            const bool aOwn = own[v] != kNoCell;
+            const bool ownV = v >= low && v <= high;
+            int64_t position = rec[0];
+            int64_t coupling = rec[7];
+            int64_t fault = valueAt(pavindst, v, 1);
+            for (size_t d = 0; d < 3; ++d)
+                for (int32_t e = 0; e < rec[1 + d]; ++e, ++position, ++fault) {
+                    const int32_t b = valueAt(divindex, static_cast<size_t>(position - 1), 0);
+                    if (b <= 0 || static_cast<size_t>(b) > N) continue;
+                    const float q = f * valueAt(sovrat, static_cast<size_t>(coupling - 1), 0.0f);
+                    ++coupling;
+                    const size_t w = static_cast<size_t>(b - 1);
+                    const bool ownW = w >= low && w <= high;
+                    if (!ownV && !ownW) continue;
+                    const bool bStands = standsFor(w, pb, subB);
+                    if (ownV && aStands && (subA || !subB)) plus[d][pa] += q;
+                    if (ownW && bStands && (subB || !subA)) minus[d][pb] -= q;
+                    if (ownV && aOwn) (*factors[d])[own[v]] = valueAt(pavsto, static_cast<size_t>(fault - 1), 1.0f);
+                }
+        }
+    };
+    // The ranges read every volume's record and neighbour entries.
+    bool inRanges = !subdivided && oneVolumeACell && divindst.size() >= 8 * N;
+    for (size_t v = 0; v < N && inRanges; ++v) {
         const int32_t* rec = &divindst[8 * v];
-        size_t pa = 0, pb = 0;
-        bool subA = false, subB = false;
-        const bool aStands = standsFor(v, pa, subA);
-        const bool aOwn = own[v] != kNoCell;
-        int64_t position = rec[0];
-        int64_t coupling = rec[7];
-        int64_t fault = valueAt(pavindst, v, 1);
-        for (size_t d = 0; d < 3; ++d)
-            for (int32_t e = 0; e < rec[1 + d]; ++e, ++position, ++fault) {
-                const int32_t b = valueAt(divindex, static_cast<size_t>(position - 1), 0);
-                if (b <= 0 || static_cast<size_t>(b) > N) continue;
-                const float q = f * valueAt(sovrat, static_cast<size_t>(coupling - 1), 0.0f);
-                ++coupling;
-                const bool bStands = standsFor(static_cast<size_t>(b - 1), pb, subB);
-                if (aStands && (subA || !subB)) plus[d][pa] += q;
-                if (bStands && (subB || !subA)) minus[d][pb] -= q;
-                if (aOwn) (*factors[d])[own[v]] = valueAt(pavsto, static_cast<size_t>(fault - 1), 1.0f);
-            }
+        const int64_t end = static_cast<int64_t>(rec[0]) - 1 + rec[1] + rec[2] + rec[3];
+        inRanges = rec[0] >= 1 && rec[1] >= 0 && rec[2] >= 0 && rec[3] >= 0 &&
+                   end <= static_cast<int64_t>(divindex.size());
+    }
+    if (inRanges && N > 0) {
+        SUBRUNWORK::volumeRanges(
+            divindst, divindex, static_cast<int32_t>(N), 0, [](const int32_t*) { return size_t{0}; },
+            [&](int32_t first, int32_t last, size_t, int32_t low, int32_t high) {
+                faces(static_cast<size_t>(first - 1), static_cast<size_t>(last - 1), static_cast<size_t>(low - 1),
+                      static_cast<size_t>(high - 1));
+            });
+    } else if (N > 0) {
+        faces(0, N - 1, 0, N - 1);
     }
 
     // 8. Velocities, 9. components, 11. sub-cell marker, 12. contact code.
