@@ -24,6 +24,20 @@ float conductivityPerPorosity(size_t i, std::span<const float> kf, std::span<con
     return n > 0.0f ? kf[i] / n : 0.0f;
 }
 
+// The term u of the coupling of volumes i and j added to the sums v and
+// counts c of both, the neighbour's first, each only where the volume is
+// one of the range's own.
+void addTerm(std::span<float> v, std::span<float> c, size_t i, size_t j, float u, bool ownI, bool ownJ) {
+    if (ownJ) {
+        v[j] += u;
+        c[j] += 1.0f;
+    }
+    if (ownI) {
+        v[i] += u;
+        c[i] += 1.0f;
+    }
+}
+
 }  // namespace
 
 void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
@@ -70,14 +84,7 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
                                             (ri - rj) * ((head[i] - z[i]) + (head[j] - z[j]))) /
                                        2000.0);
             }
-            if (ownJ) {
-                v[j] += u;
-                c[j] += 1.0f;
-            }
-            if (ownI) {
-                v[i] += u;
-                c[i] += 1.0f;
-            }
+            addTerm(v, c, i, j, u, ownI, ownJ);
         }
     };
 
@@ -140,14 +147,7 @@ void SOVVZ(std::span<const float> sovrat, std::span<const float> ns, std::span<c
                     const float flow =
                         static_cast<size_t>(q - 1) < sovrat.size() ? sovrat[static_cast<size_t>(q - 1)] : 0.0f;
                     const float u = a > 0.0f ? flow / a : 0.0f;
-                    if (ownJ) {
-                        vz[j] += u;
-                        count[j] += 1.0f;
-                    }
-                    if (ownI) {
-                        vz[i] += u;
-                        count[i] += 1.0f;
-                    }
+                    addTerm(vz, count, i, j, u, ownI, ownJ);
                 }
                 ++q;
             }

@@ -28,8 +28,16 @@ class ResultsTest : public StepFixture {
         if (fault.empty()) fault.assign(16, 1.0f);
         Velocities v{std::vector<float>(n), std::vector<float>(n)};
         std::vector<float> cx(n), cy(n);
+        EXPECT_EQ(velocitiesXY(k, ne, ns, heads, z, fault, density, v.vx, v.vy, cx, cy), 0);
+        return v;
+    }
+    // SOVVXY over the current neighbour structure: its status.
+    int32_t velocitiesXY(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
+                         std::span<const double> heads, std::span<const float> z, std::span<const float> fault,
+                         std::span<const float> density, std::span<float> vx, std::span<float> vy,
+                         std::span<float> cx, std::span<float> cy) {
         int32_t status = 7;
-        SOVVXY({.kf = k,
+        SOVVXY({.kf = kf,
                 .kfed = {},
                 .ne = ne,
                 .ns = ns,
@@ -39,13 +47,12 @@ class ResultsTest : public StepFixture {
                 .density = density,
                 .divindst = records_,
                 .divindex = entries_,
-                .vx = v.vx,
-                .vy = v.vy,
+                .vx = vx,
+                .vy = vy,
                 .xCount = cx,
                 .yCount = cy},
                status);
-        EXPECT_EQ(status, 0);
-        return v;
+        return status;
     }
 };
 
@@ -93,22 +100,8 @@ TEST_F(ResultsTest, ZeroPorosityOrConductivityGivesNoInfiniteVelocity) {
     std::vector<float> kf{1e-4f, 0.0f}, ne{0.0f, 0.0f}, ns{0.0f, 0.0f}, z{0.0f, 0.0f}, fault(4, 1.0f);
     std::vector<double> h{10.0, 9.0};
     std::vector<float> vx(2), vy(2), cx(2), cy(2), vz(2), cz(2), area{100.0f, 100.0f}, rat{1.0f};
-    int32_t status = 0;
-    SOVVXY({.kf = kf,
-            .kfed = {},
-            .ne = ne,
-            .ns = ns,
-            .head = h,
-            .z = z,
-            .fault = fault,
-            .density = {},
-            .divindst = records_,
-            .divindex = entries_,
-            .vx = vx,
-            .vy = vy,
-            .xCount = cx,
-            .yCount = cy},
-           status);
+    int32_t status = velocitiesXY(kf, ne, ns, h, z, fault, {}, vx, vy, cx, cy);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(vx, (std::vector<float>{0.0f, 0.0f}));
     SOVVZ(rat, ns, ne, area, records_, entries_, vz, cz, status);
     EXPECT_EQ(vz, (std::vector<float>{0.0f, 0.0f}));
@@ -162,23 +155,8 @@ TEST_F(ResultsTest, VelocitiesOnTheCoresAreThoseOfOneCpu) {
         // before left there.
         Result r{std::vector<float>(n, 7.0f), std::vector<float>(n, 7.0f), std::vector<float>(n + 5, 7.0f),
                  std::vector<float>(n, 7.0f), std::vector<float>(n, 7.0f), std::vector<float>(n + 5, 7.0f)};
+        EXPECT_EQ(velocitiesXY(kf, ne, ns, heads, z, fault, density, r.vx, r.vy, r.cx, r.cy), 0);
         int32_t status = 7;
-        SOVVXY({.kf = kf,
-                .kfed = {},
-                .ne = ne,
-                .ns = ns,
-                .head = heads,
-                .z = z,
-                .fault = fault,
-                .density = density,
-                .divindst = records_,
-                .divindex = entries_,
-                .vx = r.vx,
-                .vy = r.vy,
-                .xCount = r.cx,
-                .yCount = r.cy},
-               status);
-        EXPECT_EQ(status, 0);
         SOVVZ(rat, ns, ne, area, records_, entries_, r.vz, r.cz, status);
         EXPECT_EQ(status, 0);
         return r;
