@@ -210,10 +210,35 @@ class XServer {
         if (display_ == nullptr) server.stop();
     }
 
+    // While it lives, X errors of the test's own requests are dropped
+    // instead of ending the process: a window of the program can go at any
+    // moment (a box that closes between the listing of the windows and the
+    // look at one of them), and a request about it then fails with
+    // BadWindow. The requests before it are done first, those under it are
+    // done before it ends.
+    class DroppedErrors {
+      public:
+        explicit DroppedErrors(Display* display) : display_(display) {
+            XSync(display_, False);
+            previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        }
+        ~DroppedErrors() {
+            XSync(display_, False);
+            XSetErrorHandler(previous_);
+        }
+        DroppedErrors(const DroppedErrors&) = delete;
+        DroppedErrors& operator=(const DroppedErrors&) = delete;
+
+      private:
+        Display* display_;
+        int (*previous_)(Display*, XErrorEvent*) = nullptr;
+    };
+
   public:
 
     // The top-level window of that title, 0 until there is one.
     Window find(const std::string& title) {
+        const DroppedErrors dropped(display_);
         Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
         unsigned int count = 0;
         Window found = 0;
@@ -232,6 +257,7 @@ class XServer {
     // window: a box or dialog of the program (its title into title, when
     // asked for); 0 when there is none.
     Window dialog(Window main, std::string* title = nullptr) {
+        const DroppedErrors dropped(display_);
         Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
         unsigned int n = 0;
         if (XQueryTree(display_, root, &root, &parent, &children, &n) == 0) return 0;
@@ -252,6 +278,7 @@ class XServer {
     // The top-level windows for a failure message: each title, with
     // "(hidden)" when it is not shown.
     std::string windows() {
+        const DroppedErrors dropped(display_);
         Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
         unsigned int count = 0;
         std::string list;
@@ -270,17 +297,16 @@ class XServer {
     // True while the window exists and is shown.
     bool viewable(Window w) {
         XWindowAttributes a{};
-        XSync(display_, False);
-        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        const int ok = XGetWindowAttributes(display_, w, &a);
-        XSync(display_, False);
-        XSetErrorHandler(previous);
+        int ok = 0;
+        {
+            const DroppedErrors dropped(display_);
+            ok = XGetWindowAttributes(display_, w, &a);
+        }
         return ok != 0 && a.map_state == IsViewable;
     }
     // True while the window, or a window inside it, has the input focus.
     bool focused(Window w) {
-        XSync(display_, False);
-        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const DroppedErrors dropped(display_);
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display_, &focus, &revert);
@@ -294,8 +320,6 @@ class XServer {
             if (children != nullptr) XFree(children);
             focus = parent;
         }
-        XSync(display_, False);
-        XSetErrorHandler(previous);
         return inside;
     }
     // Gives the window the input focus and waits until it has it (true) or
@@ -311,13 +335,9 @@ class XServer {
     // The whole of a window as the X server shows it (empty once it went).
     PLATFORM::Raster captureWhole(Window w) {
         XWindowAttributes a{};
-        XSync(display_, False);
-        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const DroppedErrors dropped(display_);
         const int ok = XGetWindowAttributes(display_, w, &a);
-        PLATFORM::Raster r = ok != 0 && a.map_state == IsViewable ? capture(w, 0, 0, a.width, a.height) : PLATFORM::Raster();
-        XSync(display_, False);
-        XSetErrorHandler(previous);
-        return r;
+        return ok != 0 && a.map_state == IsViewable ? capture(w, 0, 0, a.width, a.height) : PLATFORM::Raster();
     }
     // Waits until the whole window has been drawn and holds still over three
     // looks 300 ms apart (a dialog that has filled its fields); true then.
@@ -405,6 +425,7 @@ class XServer {
     // The pixels of a window's rectangle as the X server shows them.
     PLATFORM::Raster capture(Window w, int x, int y, int width, int height) {
         PLATFORM::Raster r(width, height);
+        const DroppedErrors dropped(display_);
         XImage* image = XGetImage(display_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                   AllPlanes, ZPixmap);
         if (image == nullptr) return PLATFORM::Raster();
