@@ -6,10 +6,7 @@
 // last sub-step.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
-#include <vector>
 
 #include "arrays.h"
 #include "caterror.h"
@@ -17,7 +14,6 @@
 #include "fixedtext.h"
 #include "flow_state.h"
 #include "geoutil.h"
-#include "parallel.h"
 #include "subrun_flow.h"
 #include "subrun_ranges.h"
 #include "subrun_work.h"

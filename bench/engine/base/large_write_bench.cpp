@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "median.h"
 #include "safefile.h"
 
 namespace {
@@ -46,11 +46,6 @@ double writeOnce(const fs::path& file, const std::vector<char>& bytes, bool piec
     ok = std::fclose(f) == 0 && ok;
     fs::remove(file);
     return ok ? time : -1.0;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
 void BM_LargeWrite(benchmark::State& state) {

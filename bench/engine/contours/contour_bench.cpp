@@ -43,6 +43,7 @@
 #include "contour_state.h"
 #include "fixedtext.h"
 #include "isolines.h"
+#include "median.h"
 #include "memory.h"
 #include "model_spool.h"
 #include "routine.h"
@@ -219,11 +220,6 @@ class PlainPass {
     std::vector<double> gx_, gy_;
     std::vector<float> z_, levels_, segments_;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-}
 
 void BM_ContourLayer(benchmark::State& state) {
     const auto m = static_cast<int32_t>(state.range(0));

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
 #include "model_spool.h"
 #include "model_time.h"
 #include "outrmas.h"
@@ -134,13 +135,6 @@ double plainWrite(const fs::path& file, const std::string& bytes) {
     const double time = seconds(start);
     ok = ::fsync(::fileno(f)) == 0 && ok;
     return std::fclose(f) == 0 && ok ? time : -1.0;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty()           ? 0.0
-           : v.size() % 2 == 1 ? v[v.size() / 2]
-                               : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
 void BM_ElementTable(benchmark::State& state) {
