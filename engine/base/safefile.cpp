@@ -418,6 +418,14 @@ bool putBytes(std::FILE* f, const void* bytes, size_t count) {
     return true;
 }
 
+void reserve(int fd, int64_t bytes) {
+    if (fd < 0 || bytes <= 0) return;
+    const int error = errno;
+    while (::fallocate(fd, 0, 0, static_cast<off_t>(bytes)) != 0 && errno == EINTR) {
+    }
+    errno = error;
+}
+
 void startWriteBack(int fd, int64_t offset, int64_t count) {
     if (fd < 0 || offset < 0 || count < 0) return;
     // The result tells only whether the write-back started: the data goes

@@ -141,6 +141,14 @@ int writeAt(int fd, const void* bytes, size_t count, int64_t offset);
 // false when one of them fell short (the stream's error is set).
 bool putBytes(std::FILE* f, const void* bytes, size_t count);
 
+// Gives the open file fd its blocks for its first bytes bytes at once, its
+// length then bytes (blocks not yet written read as zeros): the writes that
+// follow fill blocks the file system has already found, where it would
+// otherwise find them block by block as the writes arrive. A file system
+// that cannot reserve blocks, or a disk without the room, leaves the
+// finding to the writes, which then report what stops them; errno is kept.
+void reserve(int fd, int64_t bytes);
+
 // Asks the kernel to start writing count bytes at offset of the open file
 // fd to the disk (count 0: up to the file's end), without waiting for it:
 // the sync that puts the file on disk later finds less to wait for. The

@@ -437,6 +437,8 @@ bool ResultFile::createBoxFiles(int64_t records) {
         ::close(shpFd_);
         shpFd_ = -1;
     }
+    SAFEFILE::reserve(shpFd_, kShapeHeader + boxRecords_ * kBoxRecord);
+    SAFEFILE::reserve(shxFd_, kShapeHeader + boxRecords_ * kIndexRecord);
     return shpFd_ >= 0;
 }
 

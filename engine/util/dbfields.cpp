@@ -176,6 +176,8 @@ bool TableWriter::beginPlacing() {
     const off_t header = ::ftello(file_);
     if (header <= 0 || ::fileno(file_) < 0) return false;
     placedAt_ = static_cast<int64_t>(header);
+    // The header, the records and the end mark.
+    SAFEFILE::reserve(::fileno(file_), placedAt_ + records_ * (static_cast<int64_t>(text_.size()) + 1) + 1);
     return true;
 }
 

@@ -11,7 +11,10 @@
 // The counters show both medians and their ratio (ratio_to_plain_write),
 // whose aim is at most 1.5, the median processor time of the writer's
 // process (writer_cpu_s, steadier on a busy machine than its wall time)
-// and the megabytes written. Run it pinned to one
+// and the megabytes written; beside them the two until their bytes are on
+// disk (to_disk_ratio): the writer starts the write-back of its files as
+// it writes them, which puts work in its time that the plain write does
+// in its sync. Run it pinned to one
 // CPU (taskset -c N) for the figure of a user with one core.
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -121,8 +124,8 @@ std::string readAll(const fs::path& file) {
 
 // Writes the bytes in blocks of a megabyte, one sequential pass; the time
 // of the write alone, or a negative one when it failed. The file goes on
-// disk afterwards, outside the time.
-double plainWrite(const fs::path& file, const std::string& bytes) {
+// disk afterwards, outside the time; sync is the time that took.
+double plainWrite(const fs::path& file, const std::string& bytes, double& sync) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (f == nullptr) return -1.0;
     const auto start = std::chrono::steady_clock::now();
@@ -133,7 +136,9 @@ double plainWrite(const fs::path& file, const std::string& bytes) {
     }
     ok = std::fflush(f) == 0 && ok;
     const double time = seconds(start);
+    const auto syncing = std::chrono::steady_clock::now();
     ok = ::fsync(::fileno(f)) == 0 && ok;
+    sync = seconds(syncing);
     return std::fclose(f) == 0 && ok ? time : -1.0;
 }
 
@@ -147,7 +152,7 @@ void BM_ElementTable(benchmark::State& state) {
     INSTALL.language = 1;
     constexpr int kRounds = 5;
     for (auto _ : state) {
-        std::vector<double> writers, plains, syncs, processor;
+        std::vector<double> writers, plains, syncs, processor, plainSyncs, toDisk, plainToDisk;
         double megabytes = 0.0;
         for (int round = 0; round < kRounds; ++round) {
             int32_t status = 0;
@@ -168,20 +173,25 @@ void BM_ElementTable(benchmark::State& state) {
                 return;
             }
             // The same bytes, written plainly.
-            double plain = 0.0;
+            double plain = 0.0, plainSync = 0.0;
             megabytes = 0.0;
             for (const char* extension : {".dbf", ".shp", ".shx"}) {
                 const fs::path written = folder / (std::string("largres0") + extension);
                 const std::string bytes = readAll(written);
                 megabytes += static_cast<double>(bytes.size()) / 1e6;
-                const double time = plainWrite(folder / (std::string("plain") + extension), bytes);
+                double sync = 0.0;
+                const double time = plainWrite(folder / (std::string("plain") + extension), bytes, sync);
                 if (time < 0.0) {
                     state.SkipWithError("the plain write failed");
                     return;
                 }
                 plain += time;
+                plainSync += sync;
             }
             plains.push_back(plain);
+            plainSyncs.push_back(plainSync);
+            toDisk.push_back(writers.back() + syncs.back());
+            plainToDisk.push_back(plain + plainSync);
             fs::remove_all(folder);
             fs::create_directories(folder);
         }
@@ -192,6 +202,12 @@ void BM_ElementTable(benchmark::State& state) {
         state.counters["plain_write_s"] = plain;
         state.counters["ratio_to_plain_write"] = writer / plain;
         state.counters["disk_sync_s"] = sync;
+        // Until the bytes are on disk: the writer starts its files' write-back
+        // as it writes them (the work of the write-back is then in its time),
+        // the plain write leaves it to its sync.
+        const double onDisk = median(toDisk), plainOnDisk = median(plainToDisk);
+        state.counters["plain_disk_sync_s"] = median(plainSyncs);
+        state.counters["to_disk_ratio"] = onDisk / plainOnDisk;
         state.counters["megabytes"] = megabytes;
         std::printf(
             "\nElement table of 1,000,000 cells with its shapefile: %.0f MB; medians of %d rounds: the "
@@ -200,6 +216,10 @@ void BM_ElementTable(benchmark::State& state) {
             "disk %.2f s\n",
             megabytes, kRounds, writer, plain, writer / plain, writer / plain <= 1.5 ? "yes" : "NO", sync);
         std::printf("  the writer's processor time (all its threads, the median): %.2f s\n", median(processor));
+        std::printf(
+            "  until on disk (the writer starts its write-back as it writes, the plain write in its sync): the "
+            "writer with its wait %.2f s, the plain write with its sync (%.2f s) %.2f s, ratio %.2f\n",
+            onDisk, median(plainSyncs), plainOnDisk, onDisk / plainOnDisk);
         // The figures of a shared machine are read with its load.
         double load[1] = {0.0};
         if (getloadavg(load, 1) == 1) {
@@ -207,8 +227,9 @@ void BM_ElementTable(benchmark::State& state) {
             std::printf("  load average of the machine: %.1f\n", load[0]);
         }
         for (int round = 0; round < kRounds; ++round)
-            std::printf("  round %d: writer %.3f s, plain write %.3f s\n", round + 1,
-                        writers[static_cast<size_t>(round)], plains[static_cast<size_t>(round)]);
+            std::printf("  round %d: writer %.3f s (and its wait %.3f s), plain write %.3f s (and its sync %.3f s)\n",
+                        round + 1, writers[static_cast<size_t>(round)], syncs[static_cast<size_t>(round)],
+                        plains[static_cast<size_t>(round)], plainSyncs[static_cast<size_t>(round)]);
         std::printf("\n");
     }
     fs::remove_all(folder);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -425,6 +426,55 @@ TEST_F(SafeFile, StartingTheWriteBackChangesNoFileAndNoErrorNumber) {
 // Large writes go to the kernel in pieces; every byte arrives where it
 // belongs, whether the count is a whole number of pieces or not, and a
 // file system that takes no more stops them with its error.
+// A file given its length beforehand takes its bytes as written, in any
+// order, and is exactly that long; a length below what a file holds
+// changes nothing of it; what cannot reserve (a pipe, no file) is left as
+// it is, and errno stays what it was.
+TEST_F(SafeFile, AReservedFileHoldsExactlyWhatIsWrittenIntoIt) {
+    const size_t piece = SAFEFILE::kWritePiece;
+    std::string bytes(3 * piece + 17, '\0');
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>((k * 2246822519u) >> 11);
+    const std::string file = path("reserved.bin");
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    errno = EAGAIN;
+    SAFEFILE::reserve(fd, static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(errno, EAGAIN);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    // A file system that cannot reserve leaves the file empty.
+    if (st.st_size != 0) {
+        EXPECT_EQ(static_cast<size_t>(st.st_size), bytes.size());
+        EXPECT_GE(static_cast<size_t>(st.st_blocks) * 512, bytes.size());
+    }
+    // The parts from the last to the first, as threads may place them.
+    const size_t parts[] = {2 * piece + 5, piece, 3, 0};
+    size_t end = bytes.size();
+    for (const size_t begin : parts) {
+        EXPECT_EQ(SAFEFILE::writeAt(fd, bytes.data() + begin, end - begin, static_cast<int64_t>(begin)), 0);
+        end = begin;
+    }
+    // Less than the file holds: the file stays as it is.
+    SAFEFILE::reserve(fd, 100);
+    SAFEFILE::reserve(fd, 0);
+    SAFEFILE::reserve(fd, -5);
+    EXPECT_EQ(::close(fd), 0);
+    EXPECT_EQ(fileContent(file), bytes);
+
+    int pipeEnds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    errno = EINTR;
+    SAFEFILE::reserve(pipeEnds[1], 4096);
+    SAFEFILE::reserve(-1, 4096);
+    EXPECT_EQ(errno, EINTR);
+    ASSERT_EQ(::write(pipeEnds[1], "x", 1), 1);
+    char got = 0;
+    EXPECT_EQ(::read(pipeEnds[0], &got, 1), 1);
+    EXPECT_EQ(got, 'x');
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
+
 TEST_F(SafeFile, LargeWritesInPiecesKeepEveryByte) {
     const size_t piece = SAFEFILE::kWritePiece;
     std::string bytes(2 * piece + piece / 2 + 3, '\0');

@@ -816,6 +816,27 @@ TEST_F(Outdbr, ALargeTableHoldsTheFormattedWriteOfEveryValue) {
     OUTRMAS::OUTRPARA(7, c, file, 0, nI, nJ, nK, false, storage, 86400.0f, status);
     ASSERT_EQ(status, 0) << output();
     EXPECT_EQ(output().find("Error during attempt to write field"), std::string::npos) << output();
+    // The files were given their whole length before the records went in
+    // side by side: each is exactly its header, its records and (the table)
+    // the end mark, nothing of the length given beforehand left over.
+    {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        unsigned char head[12] = {};
+        ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+        std::fclose(f);
+        const uintmax_t header = head[8] | (head[9] << 8), record = head[10] | (head[11] << 8);
+        ASSERT_EQ(std::filesystem::file_size(file), header + n * record + 1);
+        f = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fseek(f, -1, SEEK_END), 0);
+        EXPECT_EQ(std::fgetc(f), 26);
+        std::fclose(f);
+        const std::string stem = file.substr(0, file.size() - 4);
+        // A rectangle with heights: 8 bytes of record header, 184 of shape.
+        EXPECT_EQ(std::filesystem::file_size(stem + ".shp"), 100 + 192 * n);
+        EXPECT_EQ(std::filesystem::file_size(stem + ".shx"), 100 + 8 * n);
+    }
 
     DBFHandle dbf = DBFOpen(file.c_str(), "rb");
     ASSERT_NE(dbf, nullptr);
