@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mcpu.h"
+#include "one_cpu.h"
 
 namespace {
 
@@ -94,6 +95,52 @@ TEST(Sort, LargeArraysStaySortedWithATrueCompanion) {
         auto sortedComp = comp;
         std::sort(sortedComp.begin(), sortedComp.end());
         ASSERT_EQ(sortedComp, positions(n));
+    }
+}
+
+// Arrays large enough to be sorted on the cores: the values and their
+// companions leave in exactly the order of the sort on one CPU, equal
+// values included (their order is the sort's own), for keys of every
+// shape: distinct, few distinct values, ascending, descending, a few
+// sections far larger than the others, reals with negative zero.
+TEST(Sort, OnTheCoresTheOrderIsThatOfOneCpu) {
+    std::mt19937 rng(11);
+    const size_t n = 400000;
+    std::vector<std::vector<int32_t>> inputs;
+    std::vector<int32_t> v(n);
+    for (auto& x : v) x = static_cast<int32_t>(rng());
+    inputs.push_back(v);
+    for (auto& x : v) x = static_cast<int32_t>(rng() % 7);
+    inputs.push_back(v);
+    for (auto& x : v) x = static_cast<int32_t>(rng() % 3000);
+    inputs.push_back(v);
+    std::iota(v.begin(), v.end(), 0);
+    inputs.push_back(v);
+    std::reverse(v.begin(), v.end());
+    inputs.push_back(v);
+    // Mostly one value, a few others: sections of very different sizes.
+    for (size_t k = 0; k < n; ++k) v[k] = k % 1000 == 0 ? static_cast<int32_t>(rng() % 100) : 50;
+    inputs.push_back(v);
+    for (const auto& input : inputs) {
+        auto one = input, shared = input;
+        auto oneCompanion = positions(n), sharedCompanion = positions(n);
+        ASSERT_TRUE(ONECPU::pinned([&] { QUICKSORT_I(one, oneCompanion); }));
+        ASSERT_TRUE(ONECPU::onCpus(8, [&] { QUICKSORT_I(shared, sharedCompanion); }));
+        ASSERT_TRUE(std::is_sorted(one.begin(), one.end()));
+        ASSERT_EQ(shared, one);
+        ASSERT_EQ(sharedCompanion, oneCompanion);
+        std::vector<float> reals(input.size());
+        for (size_t k = 0; k < n; ++k) reals[k] = input[k] % 5 == 0 ? -0.0f : static_cast<float>(input[k] % 9000) * 0.25f;
+        auto realsOne = reals;
+        auto realsCompanion = positions(n), realsOneCompanion = positions(n);
+        ASSERT_TRUE(ONECPU::pinned([&] { QUICKSORT_R(realsOne, realsOneCompanion); }));
+        ASSERT_TRUE(ONECPU::onCpus(8, [&] { QUICKSORT_R(reals, realsCompanion); }));
+        ASSERT_EQ(realsCompanion, realsOneCompanion);
+        for (size_t k = 0; k < n; ++k) ASSERT_EQ(std::signbit(reals[k]), std::signbit(realsOne[k])) << k;
+        // Without a companion, on the cores as on one.
+        auto bare = input;
+        ASSERT_TRUE(ONECPU::onCpus(8, [&] { QUICKSORT_I(bare); }));
+        ASSERT_EQ(bare, one);
     }
 }
 
