@@ -441,10 +441,15 @@ inline bool moveNear(const std::byte* source, std::byte* target, size_t bytes, s
 // bookkeeping the copy is made on the calling thread.
 inline void copy(const void* from, void* to, size_t bytes) {
     // A part of a megabyte takes a core some 0.1 ms, several times the
-    // start of its thread: an array of a model of 1,000,000 volumes (4 or
-    // 8 MB) goes in parts.
+    // start of its thread: an array of two megabytes and more goes in
+    // parts, so that the arrays of a model of 1,000,000 volumes (4,000,000
+    // bytes of reals, 8,000,000 of doubles) do.
     constexpr size_t kGrainBytes = size_t{1} << 20;
-    constexpr size_t kShared = 4 * kGrainBytes;
+    constexpr size_t kShared = 2 * kGrainBytes;
+    // Arrays that overlap by less than this distance move in parts that
+    // each put aside what the part before overwrites; further apart, they
+    // go in stripes of the distance.
+    constexpr size_t kNear = 4 * kGrainBytes;
     const auto* source = static_cast<const std::byte*>(from);
     auto* target = static_cast<std::byte*>(to);
     const auto apart = [&](const std::byte* s, std::byte* t, size_t count) {
@@ -461,7 +466,7 @@ inline void copy(const void* from, void* to, size_t bytes) {
     const size_t distance = source < target ? static_cast<size_t>(target - source) : static_cast<size_t>(source - target);
     if (distance >= bytes) {
         apart(source, target, bytes);
-    } else if (distance < kShared) {
+    } else if (distance < kNear) {
         if (!moveNear(source, target, bytes, distance, kGrainBytes)) std::memmove(target, source, bytes);
     } else if (target < source) {
         // Down: the stripes from the first on; each lands on the stripe

@@ -134,6 +134,15 @@ TEST(Parallel, MovesOverlappingArraysAsMemmoveDoes) {
         {"up by all but a word", 12 * MB, 12 * MB - 8, true},
         {"touching", 12 * MB, 12 * MB, false},
         {"small", 3 * MB, MB, true},
+        // The arrays of a model of a million volumes: 4,000,000 bytes of
+        // reals, moved down by a few words, up by a third, and apart; the
+        // smallest array shared out, and one a word shorter.
+        {"a million reals down by a few words", 4000000, 24, false},
+        {"a million reals up by a third", 4000000, 1333336, true},
+        {"a million reals apart", 4000000, 4000000, false},
+        {"a million doubles down by a real", 8000000, 4, false},
+        {"the smallest shared array", 2 * MB, 16, true},
+        {"one word below it", 2 * MB - 8, 16, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
