@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfenv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include <exception>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 #include <new>
 #include <system_error>
@@ -60,6 +63,9 @@ inline size_t partBegin(size_t count, int32_t parts, int32_t p) {
 // calling thread, so the loop always completes. What a part throws (a
 // failed allocation) is thrown again on the calling thread once all parts
 // have ended, as the loop on one thread would have thrown it.
+template <typename Run>
+bool onKeptTeam(int32_t parts, Run& run);
+
 template <typename Body>
 void forParts(size_t count, int32_t parts, Body&& body) {
     parts = std::max(parts, 1);
@@ -71,6 +77,13 @@ void forParts(size_t count, int32_t parts, Body&& body) {
             thrown[static_cast<size_t>(p)] = std::current_exception();
         }
     };
+    // The parts go to the threads kept for the loops, when no other loop
+    // has them; else each to a thread of its own, started for it.
+    if (parts > 1 && onKeptTeam(parts, run)) {
+        for (const std::exception_ptr& e : thrown)
+            if (e) std::rethrow_exception(e);
+        return;
+    }
     std::vector<std::thread> threads;
     std::vector<int32_t> leftOver;
     threads.reserve(static_cast<size_t>(parts));
@@ -389,6 +402,77 @@ private:
     int32_t laps_ = 0, checkedActive_ = 0, home_ = 1, every_ = kFirstCall, since_ = 0;
     bool trying_ = false, compared_ = false;
 };
+
+// The team kept for the loops of forParts: started with the first loop
+// that has parts for other threads, one member for each core of the
+// affinity (the caller among them), and kept to the end of the process, so
+// that a loop costs no thread starts (on a virtual machine some 75 us a
+// thread, and the fresh pages of its stack). One loop at a time has it; a
+// loop started while another has it (from another thread, or from within
+// a part) starts threads of its own as before. The members start with
+// every signal blocked, so that the signals sent to the process reach the
+// threads that were there before them, and take the caller's floating-point
+// environment (the flushing of denormal values) for each loop.
+struct KeptTeam {
+    std::atomic<bool> busy{false};
+    Team* team = nullptr;
+    int32_t asked = 0;
+    pid_t process = 0;
+};
+
+inline KeptTeam& keptTeam() {
+    // Never destroyed: its members wait to the end of the process.
+    static KeptTeam* kept = new KeptTeam;
+    return *kept;
+}
+
+// The kept team for a loop, started or grown to the cores of the affinity
+// (the caller has the team to itself); null when it cannot be had.
+inline Team* keptTeamForLoop(KeptTeam& kept) {
+    const pid_t process = ::getpid();
+    const int32_t wanted = static_cast<int32_t>(std::min<size_t>(cores(), 1024));
+    if (kept.team != nullptr && kept.process == process && kept.asked >= wanted) return kept.team;
+    // A smaller team makes way for the larger one; in a process forked from
+    // the one that started it, the team has no threads and is left alone.
+    if (kept.team != nullptr && kept.process == process) delete kept.team;
+    kept.team = nullptr;
+    kept.asked = wanted;
+    kept.process = process;
+    sigset_t all, before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    try {
+        kept.team = new Team(wanted);
+    } catch (const std::bad_alloc&) {
+        kept.team = nullptr;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return kept.team;
+}
+
+// Runs run(0) .. run(parts - 1) on the kept team, each part taken whole by
+// the caller or a member: false, with nothing run, when another loop has
+// the team or it cannot be had.
+template <typename Run>
+bool onKeptTeam(int32_t parts, Run& run) {
+    KeptTeam& kept = keptTeam();
+    if (kept.busy.exchange(true, std::memory_order_acquire)) return false;
+    Team* team = keptTeamForLoop(kept);
+    if (team == nullptr) {
+        kept.busy.store(false, std::memory_order_release);
+        return false;
+    }
+    std::fenv_t environment;
+    const bool known = std::fegetenv(&environment) == 0;
+    std::atomic<int32_t> next{0};
+    auto body = [&](int32_t member) {
+        if (member != 0 && known) std::fesetenv(&environment);
+        for (int32_t p = next.fetch_add(1); p < parts; p = next.fetch_add(1)) run(p);
+    };
+    team->run(body);
+    kept.busy.store(false, std::memory_order_release);
+    return true;
+}
 
 // Moves an array over a part of itself by a distance shorter than a shared
 // stripe (an array moved down or up by a small gap in the work area), in

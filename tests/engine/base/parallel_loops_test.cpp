@@ -17,6 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <mutex>
+#include <set>
+#include <sys/syscall.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "one_cpu.h"
 
 TEST(Parallel, EveryItemOnceInConsecutiveBlocks) {
@@ -59,6 +67,136 @@ TEST(Parallel, AFailedPartReachesTheCaller) {
     }
     EXPECT_TRUE(thrown);
     for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i].load(), i >= 200 && i < 300 ? 0 : 1) << i;
+}
+
+namespace {
+
+// The kernel's number of the calling thread (not reused soon, unlike the
+// library's thread ids).
+pid_t threadId() {
+    return static_cast<pid_t>(::syscall(SYS_gettid));
+}
+
+// The threads of the process (its tasks).
+size_t processThreads() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        static_cast<void>(entry);
+        ++count;
+    }
+    return count;
+}
+
+// The signals blocked by thread tid, from its status in /proc.
+uint64_t blockedSignals(pid_t tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigBlk:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+std::atomic<pid_t> g_signalTakenBy{0};
+void noteSignal(int) {
+    g_signalTakenBy.store(threadId());
+}
+
+}  // namespace
+
+// Loops one after the other share threads kept for them: hundreds of
+// loops start no more threads than the cores of the affinity, every part
+// of every loop runs once, and the threads that ran them are among a few.
+// A loop from within a part, and loops from two threads at once, start
+// threads of their own and still run every part once.
+TEST(Parallel, LoopsShareThreadsKeptForThem) {
+    const size_t cores = PARALLEL::cores();
+    PARALLEL::forParts(16, 8, [](int32_t, size_t, size_t) {});
+    const size_t before = processThreads();
+    std::mutex seenLock;
+    std::set<pid_t> seen;
+    std::atomic<int64_t> sum{0};
+    for (int32_t loop = 0; loop < 300; ++loop) {
+        PARALLEL::forParts(800, 8, [&](int32_t, size_t begin, size_t end) {
+            int64_t part = 0;
+            for (size_t i = begin; i < end; ++i) part += static_cast<int64_t>(i);
+            sum += part;
+            const std::lock_guard<std::mutex> lock(seenLock);
+            seen.insert(threadId());
+        });
+    }
+    EXPECT_EQ(sum.load(), 300 * (799 * 800 / 2));
+    EXPECT_EQ(processThreads(), before);
+    EXPECT_LE(seen.size(), std::max<size_t>(cores, 1));
+
+    // Within a part, and from two threads at once.
+    std::vector<std::atomic<int32_t>> taken(64 * 64);
+    PARALLEL::forParts(64, 8, [&](int32_t, size_t begin, size_t end) {
+        for (size_t row = begin; row < end; ++row)
+            PARALLEL::forParts(64, 4, [&](int32_t, size_t b, size_t e) {
+                for (size_t i = b; i < e; ++i) ++taken[row * 64 + i];
+            });
+    });
+    std::vector<std::atomic<int32_t>> twice(20000);
+    auto loops = [&](size_t from) {
+        for (int32_t loop = 0; loop < 50; ++loop)
+            PARALLEL::forParts(10000, 6, [&](int32_t, size_t b, size_t e) {
+                for (size_t i = b; i < e; ++i) ++twice[from + i];
+            });
+    };
+    std::thread other(loops, size_t{10000});
+    loops(0);
+    other.join();
+    for (size_t i = 0; i < taken.size(); ++i) ASSERT_EQ(taken[i].load(), 1) << i;
+    for (size_t i = 0; i < twice.size(); ++i) ASSERT_EQ(twice[i].load(), 50) << i;
+}
+
+#if defined(__SSE__)
+// Each loop's parts compute in the caller's floating-point environment: a
+// product below the smallest normal number is flushed to zero in every
+// part while the caller flushes them, and kept when it does not, whatever
+// the environment of the threads when they were started.
+TEST(Parallel, PartsTakeTheCallersFloatingPointEnvironment) {
+    PARALLEL::forParts(8, 8, [](int32_t, size_t, size_t) {});
+    const unsigned int before = _mm_getcsr();
+    volatile double small = 1e-300, factor = 1e-10;
+    for (const bool flush : {true, false, true}) {
+        SCOPED_TRACE(flush);
+        _MM_SET_FLUSH_ZERO_MODE(flush ? _MM_FLUSH_ZERO_ON : _MM_FLUSH_ZERO_OFF);
+        std::vector<double> products(8, -1.0);
+        PARALLEL::forParts(8, 8, [&](int32_t p, size_t, size_t) {
+            products[static_cast<size_t>(p)] = small * factor;
+        });
+        for (const double product : products) EXPECT_EQ(product == 0.0, flush) << product;
+    }
+    _mm_setcsr(before);
+}
+#endif
+
+// The kept threads block every signal, so that a signal sent to the
+// process is taken by a thread that was there before them (here the test's
+// own), as it was before they were kept.
+TEST(Parallel, KeptThreadsLeaveTheSignalsToTheProcess) {
+    std::mutex lock;
+    std::set<pid_t> members;
+    for (int32_t loop = 0; loop < 20; ++loop)
+        PARALLEL::forParts(64, 8, [&](int32_t, size_t, size_t) {
+            const std::lock_guard<std::mutex> guard(lock);
+            members.insert(threadId());
+        });
+    members.erase(threadId());
+    for (const pid_t member : members) {
+        const uint64_t blocked = blockedSignals(member);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR2})
+            EXPECT_NE(blocked & (uint64_t{1} << (signal - 1)), 0u) << member << " " << signal;
+    }
+    struct sigaction action {}, before {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR2, &action, &before), 0);
+    g_signalTakenBy.store(0);
+    ASSERT_EQ(::kill(::getpid(), SIGUSR2), 0);
+    for (int k = 0; k < 5000 && g_signalTakenBy.load() == 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::sigaction(SIGUSR2, &before, nullptr);
+    EXPECT_EQ(g_signalTakenBy.load(), threadId());
 }
 
 TEST(Parallel, PartsFollowTheGrainAndTheCores) {
