@@ -324,11 +324,17 @@ void planBlocks(int32_t members, Rows& rows) {
             sequenceStart.push_back(static_cast<int32_t>(sequence.size()));
         }
     };
+    // The two sweeps' plans need nothing of each other: side by side.
     std::vector<int32_t> forwardLevel, backwardLevel;
-    needs(true, rows.forwardNeedStart, rows.forwardNeeds, forwardLevel);
-    needs(false, rows.backwardNeedStart, rows.backwardNeeds, backwardLevel);
-    order(true, forwardLevel, rows.forwardOrder, rows.forwardOrderStart);
-    order(false, backwardLevel, rows.backwardOrder, rows.backwardOrderStart);
+    PARALLEL::forParts(2, 2, [&](int32_t sweep, size_t, size_t) {
+        if (sweep == 0) {
+            needs(true, rows.forwardNeedStart, rows.forwardNeeds, forwardLevel);
+            order(true, forwardLevel, rows.forwardOrder, rows.forwardOrderStart);
+        } else {
+            needs(false, rows.backwardNeedStart, rows.backwardNeeds, backwardLevel);
+            order(false, backwardLevel, rows.backwardOrder, rows.backwardOrderStart);
+        }
+    });
     rows.members = members;
 }
 
