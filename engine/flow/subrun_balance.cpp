@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <span>
 #include <string>
 
 #include "ae_record.h"
@@ -23,6 +25,7 @@
 #include "migdata.h"
 #include "model_spool.h"
 #include "model_time.h"
+#include "parallel.h"
 #include "pavier_data.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -88,6 +91,18 @@ float layeredPorosity(double h, float zb, const float* d, const float* p) {
     const double T = static_cast<double>(d[0]) + d[1] + d[2];
     if (h < zb + T) return static_cast<float>((d[0] * p[0] + d[1] * p[1] + (s - d[0] - d[1]) * p[2]) / s);
     return static_cast<float>((d[0] * p[0] + d[1] * p[1] + d[2] * p[2]) / T);
+}
+
+// Runs body(from, to) over the volumes 0 .. n - 1 in ranges on the cores
+// of the affinity; on this thread alone without the memory for the loop.
+template <class Body>
+void onVolumes(size_t n, Body&& body) {
+    constexpr size_t kGrain = 16384;
+    try {
+        PARALLEL::forRanges(n, kGrain, body);
+    } catch (const std::bad_alloc&) {
+        body(size_t{0}, n);
+    }
 }
 
 // Head change that closes the balance M of a volume (the volume-balance
@@ -302,25 +317,35 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     auto rho = [&](size_t i) { return densities ? trarho8[i] / 1000.0 : 1.0; };
     auto transportNe = [&](size_t i) { return i < tp.size() ? tp[i] : porosity[i]; };
     double startSum = 0.0, endSum = 0.0, inflow = 0.0, outflow = 0.0, Q = 0.0;
+    // The sum of the stored volumes of the volumes with a thickness (their
+    // record times the density), in the order of the volumes; heads is the
+    // head each volume was taken at. A head without a value has no stored
+    // volume: the balance then has none either (and ends the run).
+    auto storedSum = [&](std::span<const double> heads) {
+        double sum = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            if (T(i) > kThin)
+                sum += std::isfinite(heads[i]) ? record[i] * rho(i) : std::numeric_limits<double>::quiet_NaN();
+        return sum;
+    };
     if (nv >= 1) {
-        // 4. Start volumes.
-        for (size_t i = 0; i < n; ++i) {
-            const float Ti = T(i);
-            if (Ti <= kThin) {
-                record[i] = 0.0;
-                if (ntrans) sovvol[i] = sovvols[i] = 0.0;
-                continue;
+        // 4. Start volumes, formed on the cores, then summed.
+        onVolumes(n, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const float Ti = T(i);
+                if (Ti <= kThin) {
+                    record[i] = 0.0;
+                    if (ntrans) sovvol[i] = sovvols[i] = 0.0;
+                    continue;
+                }
+                record[i] = storedVolume(solha[i], divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
+                if (ntrans) {
+                    sovvol[i] = storedVolume(solha[i], divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
+                    sovvols[i] = 0.0;
+                }
             }
-            const double V = storedVolume(solha[i], divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
-            record[i] = V;
-            // A head without a value has no stored volume: the balance
-            // then has none either (and ends the run).
-            startSum += std::isfinite(solha[i]) ? V * rho(i) : std::numeric_limits<double>::quiet_NaN();
-            if (ntrans) {
-                sovvol[i] = storedVolume(solha[i], divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
-                sovvols[i] = 0.0;
-            }
-        }
+        });
+        startSum = storedSum(solha);
         // 5. Transport volumes at the start.
         if (transport && !ntrans) {
             for (size_t i = 0; i < n; ++i) {
@@ -365,17 +390,14 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     if (nv >= 1) {
         // 10. End volumes, the correction and the per-volume check.
         const bool correct = RUN.control.epsvZero && MODEL_SPOOL.m >= 2 && MODEL_SPOOL.n >= 2;
-        for (size_t i = 0; i < n; ++i) {
-            const float Ti = T(i);
-            if (Ti <= kThin) {
-                record[i] = 0.0;
-                if (ntrans) sovvol[n + i] = sovvols[n + i] = 0.0;
-                continue;
-            }
-            const double h = solh[i], Vs = record[i];
+        // The end volume of volume i with a thickness: the head corrected
+        // (when the run corrects) and the volume at it; B the volume of the
+        // step's sources and sinks, Vs the volume at the start.
+        auto endVolume = [&](size_t i, float Ti, double& h, double& B) {
+            const double Vs = record[i];
             const double Ve = storedVolume(h, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
             const double D = densities ? Ve * rho(i) - Vs : Ve - Vs;
-            const double B = dt * (sovqvol[i] - sovqnach[i]);
+            B = dt * (sovqvol[i] - sovqnach[i]);
             double dh = 0.0;
             if (correct) {
                 const double zb = divz[i], top = zb + Ti;
@@ -384,28 +406,60 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
                 dh = correction(B - D, h, zb, top, Ti, F, K, rho(i));
                 solh[i] = h + dh;
             }
-            const double R = storedVolume(h + dh, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
-            endSum += std::isfinite(h + dh) ? R * rho(i) : std::numeric_limits<double>::quiet_NaN();
-            if (s.perVolume) {
-                const double E = std::fabs(B - (R - Vs));
-                if (E > 1.0) {
-                    std::array<int32_t, 3> words{};
-                    GEONAM(static_cast<int32_t>(i) + 1, words, status);
-                    if (status != 0) return fail();
-                    std::string name;
-                    MOVITC(words, name, 12);
-                    CatValues v;
-                    v.a(name, 12).r(static_cast<float>(R)).r(static_cast<float>(R - Vs));
-                    v.r(static_cast<float>(B)).r(static_cast<float>(E));
-                    CATMESS("SOVIER", 130, v, status);
-                    if (status != 0) return fail();
-                }
-            }
+            h += dh;
+            return storedVolume(h, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
+        };
+        // Keeps the end volume R of volume i at head h.
+        auto keepEnd = [&](size_t i, float Ti, double h, double R) {
             record[i] = R;
             if (ntrans) {
-                sovvol[n + i] = storedVolume(h + dh, divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
+                sovvol[n + i] = storedVolume(h, divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
                 sovvols[n + i] = 0.0;
             }
+        };
+        if (!s.perVolume) {
+            // Without the check of each volume the volumes are independent:
+            // on the cores, then summed at their corrected heads.
+            onVolumes(n, [&](size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i) {
+                    const float Ti = T(i);
+                    if (Ti <= kThin) {
+                        record[i] = 0.0;
+                        if (ntrans) sovvol[n + i] = sovvols[n + i] = 0.0;
+                        continue;
+                    }
+                    double h = solh[i], B = 0.0;
+                    const double R = endVolume(i, Ti, h, B);
+                    keepEnd(i, Ti, h, R);
+                }
+            });
+            endSum = storedSum(solh);
+        }
+        for (size_t i = 0; s.perVolume && i < n; ++i) {
+            const float Ti = T(i);
+            if (Ti <= kThin) {
+                record[i] = 0.0;
+                if (ntrans) sovvol[n + i] = sovvols[n + i] = 0.0;
+                continue;
+            }
+            const double Vs = record[i];
+            double h = solh[i], B = 0.0;
+            const double R = endVolume(i, Ti, h, B);
+            endSum += std::isfinite(h) ? R * rho(i) : std::numeric_limits<double>::quiet_NaN();
+            const double E = std::fabs(B - (R - Vs));
+            if (E > 1.0) {
+                std::array<int32_t, 3> words{};
+                GEONAM(static_cast<int32_t>(i) + 1, words, status);
+                if (status != 0) return fail();
+                std::string name;
+                MOVITC(words, name, 12);
+                CatValues v;
+                v.a(name, 12).r(static_cast<float>(R)).r(static_cast<float>(R - Vs));
+                v.r(static_cast<float>(B)).r(static_cast<float>(E));
+                CATMESS("SOVIER", 130, v, status);
+                if (status != 0) return fail();
+            }
+            keepEnd(i, Ti, h, R);
         }
         // 11. Transport volumes at the end.
         if (transport && !ntrans) {

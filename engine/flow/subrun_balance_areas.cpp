@@ -4,6 +4,8 @@
 // ("geobib96").
 #include <algorithm>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 #include "arrays.h"
 #include "caterror.h"
@@ -11,6 +13,7 @@
 #include "divier_data.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "parallel.h"
 #include "subrun_balances.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
@@ -110,35 +113,74 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
     MEMRDD(MEMORYMOD::required(ARR::solh, status), heads, status);
     if (status == 0) MEMRDR(MEMORYMOD::required(porosityArray(), status), porosity, status);
     if (status != 0) return fail();
-    storedVolumes();
-    // 5. Exchange with the other areas.
-    if (areas) {
-        connections(nv, divindst, divindex, sovrat, [&](int32_t i, int32_t j, float q) {
-            const int32_t* ai = areasOf(pavbin, i);
-            const int32_t* aj = areasOf(pavbin, j);
-            for (int32_t s = 0; s < 3; ++s) {
-                if (ai[s] >= 1 && ai[s] <= nba && !among(ai[s], aj)) cell(ai[s], 2) -= q;
-                if (aj[s] >= 1 && aj[s] <= nba && !among(aj[s], ai)) cell(aj[s], 2) += q;
-            }
-        });
-    }
-    // 6. Flow components, with the storage change of a parameter step.
     std::span<double> sovqzp;
     MEMORYMOD::Binding bind(status);
     if (exists(ARR::sovqzp)) sovqzp = bind.view<double>(ARR::sovqzp);
     if (status != 0) return fail();
-    for (int32_t i = 1; i <= nv; ++i) {
-        const size_t v = static_cast<size_t>(i - 1);
-        double z = 0.0;
-        if (v < sovqzp.size() && sovqzp[v] != 0.0) {
-            z = sovqzp[v];
-            sovqzp[v] = 0.0;
+    // The stored volumes (column 1), the exchange with the other areas
+    // (column 2) and the flow components (columns 3 to 6) go side by side,
+    // the last two into rows of their own: every sum takes its terms in the
+    // order of the volumes, as in one pass. Without the memory for those
+    // rows, or for the loop, the three go one after the other into the rows.
+    auto addTo = [&](std::span<double> into, int32_t i, int32_t column, double value) {
+        if (areas) {
+            const int32_t* a = areasOf(pavbin, i);
+            for (int32_t s = 0; s < 3; ++s)
+                if (a[s] >= 1 && a[s] <= nba)
+                    into[static_cast<size_t>(a[s] - 1) * width + static_cast<size_t>(column - 1)] += value;
         }
-        const float* c = &sovratq[4 * v];
-        add(i, 3, c[0]);
-        add(i, 4, static_cast<double>(c[1]) + z);
-        add(i, 5, c[2]);
-        add(i, 6, c[3]);
+        into[static_cast<size_t>(total - 1) * width + static_cast<size_t>(column - 1)] += value;
+    };
+    // 5. Exchange with the other areas.
+    auto exchangeInto = [&](std::span<double> into) {
+        if (!areas) return;
+        connections(nv, divindst, divindex, sovrat, [&](int32_t i, int32_t j, float q) {
+            const int32_t* ai = areasOf(pavbin, i);
+            const int32_t* aj = areasOf(pavbin, j);
+            for (int32_t s = 0; s < 3; ++s) {
+                if (ai[s] >= 1 && ai[s] <= nba && !among(ai[s], aj)) into[static_cast<size_t>(ai[s] - 1) * width + 1] -= q;
+                if (aj[s] >= 1 && aj[s] <= nba && !among(aj[s], ai)) into[static_cast<size_t>(aj[s] - 1) * width + 1] += q;
+            }
+        });
+    };
+    // 6. Flow components, with the storage change of a parameter step.
+    auto componentsInto = [&](std::span<double> into) {
+        for (int32_t i = 1; i <= nv; ++i) {
+            const size_t v = static_cast<size_t>(i - 1);
+            double z = 0.0;
+            if (v < sovqzp.size() && sovqzp[v] != 0.0) {
+                z = sovqzp[v];
+                sovqzp[v] = 0.0;
+            }
+            const float* c = &sovratq[4 * v];
+            addTo(into, i, 3, c[0]);
+            addTo(into, i, 4, static_cast<double>(c[1]) + z);
+            addTo(into, i, 5, c[2]);
+            addTo(into, i, 6, c[3]);
+        }
+    };
+    const size_t cells = width * static_cast<size_t>(total);
+    bool shared = false;
+    try {
+        std::vector<double> exchange(cells, 0.0), components(cells, 0.0);
+        PARALLEL::forParts(3, 3, [&](int32_t group, size_t, size_t) {
+            if (group == 0) storedVolumes();
+            if (group == 1) exchangeInto(exchange);
+            if (group == 2) componentsInto(components);
+        });
+        for (size_t row = 0; row < static_cast<size_t>(total); ++row) {
+            double* to = rows.data() + row * width;
+            to[1] = exchange[row * width + 1];
+            std::copy_n(components.data() + row * width + 2, width - 2, to + 2);
+        }
+        shared = true;
+    } catch (const std::bad_alloc&) {
+        // nothing of the three was formed
+    }
+    if (!shared) {
+        storedVolumes();
+        exchangeInto(rows);
+        componentsInto(rows);
     }
     // 7. The lowest bit of a component sum that is not 0 marks it.
     auto flag = [&](int32_t row) {

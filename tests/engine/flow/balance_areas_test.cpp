@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "divier_data.h"
 #include "model_time.h"
+#include "one_cpu.h"
 #include "step_fixture.h"
 #include "subrun_balances.h"
 
@@ -107,6 +110,50 @@ TEST_F(BalanceAreas, TwoAreasAddUpToTheGlobalBalance) {
     EXPECT_GT(bib(3, 2), 0.0);
     // Row 1 of a fresh run kept its start plane: the start volumes.
     EXPECT_GT(bil(1, total, 1), 0.0);
+}
+
+// The stored volumes, the exchange and the flow components are formed side
+// by side on the cores: the rows are those of one CPU to the last bit.
+TEST_F(BalanceAreas, OnTheCoresTheRowsAreThoseOfOneCpu) {
+    step(1, 0.0f, 3600.0f);
+    const std::vector<int32_t> divindst = ints("divindst"), divindex = ints("divindex"), pavbin = ints("pavbin");
+    const std::vector<float> sovrat = floats("sovrat"), sovratq = floats("sovratq"), divz = floats("divz"),
+                             thickness = floats("divdz"), divdf = floats("divdf"), pavs0 = floats("pavs0");
+    auto rowsOn = [&](int cpus) {
+        std::vector<double> heads(static_cast<size_t>(nv_)), rows(6 * (kAreas + 1), -1.0);
+        std::vector<float> porosity(static_cast<size_t>(nv_));
+        int32_t status = -1;
+        const auto balance = [&] {
+            SOVBIK({.divindst = divindst,
+                    .divindex = divindex,
+                    .sovrat = sovrat,
+                    .sovratq = sovratq,
+                    .pavbin = pavbin,
+                    .heads = heads,
+                    .divz = divz,
+                    .thickness = thickness,
+                    .divdf = divdf,
+                    .porosity = porosity,
+                    .pavs0 = pavs0,
+                    .trarho8 = {},
+                    .rows = rows},
+                   kAreas, status);
+        };
+        EXPECT_TRUE(cpus == 1 ? ONECPU::pinned(balance) : ONECPU::onCpus(cpus, balance));
+        EXPECT_EQ(status, 0);
+        return rows;
+    };
+    const std::vector<double> one = rowsOn(1);
+    for (const int cpus : {3, 8}) {
+        const std::vector<double> shared = rowsOn(cpus);
+        ASSERT_EQ(shared.size(), one.size());
+        EXPECT_EQ(std::memcmp(shared.data(), one.data(), one.size() * sizeof(double)), 0) << cpus;
+    }
+    // Every column of the rows was formed.
+    for (const double v : one) EXPECT_NE(v, -1.0);
+    // Area 1 exchanges with area 2 and takes the inflow of its given head.
+    EXPECT_NE(one[1], 0.0);
+    EXPECT_NE(one[3], 0.0);
 }
 
 TEST_F(BalanceAreas, AContinuedRunNeverWritesTheStartPlane) {

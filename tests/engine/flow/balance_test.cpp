@@ -7,7 +7,9 @@
 #include "ae_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "flow_state.h"
 #include "model_spool.h"
 #include "model_time.h"
+#include "one_cpu.h"
 #include "pavier_data.h"
 #include "step_fixture.h"
 #include "subrun_balances.h"
@@ -179,6 +182,61 @@ TEST_F(WaterBalance, TheCorrectionClosesTheBalanceOfEachVolume) {
         ASSERT_EQ(run(v), 0) << output();
         EXPECT_NEAR(v.h[0], c.corrected, 1e-6);  // ne and s0 are singles
     }
+}
+
+// Volumes enough to be balanced in ranges on the cores: the corrected heads,
+// the volumes kept for each volume and the stored volumes of the step are
+// those of one CPU to the last bit, with heads in the pore space, above the
+// top, below the bottom, thin volumes and volumes without a store.
+TEST_F(WaterBalance, OnTheCoresTheBalanceIsThatOfOneCpu) {
+    RUN.control.epsvZero = true;
+    const size_t n = 70001;
+    Volumes start(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double u = std::sin(0.37 * static_cast<double>(i));
+        start.ha[i] = 5.0 + 8.0 * u;
+        start.h[i] = start.ha[i] + 0.5 * std::cos(0.11 * static_cast<double>(i));
+        start.qvol[i] = 1e-4 * u;
+        start.qnach[i] = i % 3 == 0 ? 2e-5 : 0.0;
+        start.z[i] = static_cast<float>(i % 5) * 0.5f;
+        if (i % 97 == 0) start.T[i] = 0.005f;
+        if (i % 89 == 0) start.ne[i] = 0.0f;
+    }
+    struct Result {
+        std::vector<double> heads, volumes;
+        double begin = 0.0, end = 0.0;
+    };
+    auto on = [&](int cpus) {
+        Volumes v = start;
+        Result r;
+        int32_t status = -1;
+        const auto balance = [&] { status = run(v); };
+        EXPECT_TRUE(cpus == 1 ? ONECPU::pinned(balance) : ONECPU::onCpus(cpus, balance));
+        EXPECT_EQ(status, 0) << output();
+        r.heads = v.h;
+        r.volumes = PAVIERDATA.volumeBalance;
+        r.begin = BALANCES.last.start;
+        r.end = BALANCES.last.end;
+        return r;
+    };
+    const Result one = on(1);
+    for (const int cpus : {3, 8}) {
+        SCOPED_TRACE(cpus);
+        const Result shared = on(cpus);
+        ASSERT_EQ(shared.heads.size(), n);
+        ASSERT_EQ(shared.volumes.size(), n);
+        EXPECT_EQ(std::memcmp(shared.heads.data(), one.heads.data(), n * sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(shared.volumes.data(), one.volumes.data(), n * sizeof(double)), 0);
+        EXPECT_EQ(std::bit_cast<uint64_t>(shared.begin), std::bit_cast<uint64_t>(one.begin));
+        EXPECT_EQ(std::bit_cast<uint64_t>(shared.end), std::bit_cast<uint64_t>(one.end));
+    }
+    // The correction moved heads, and the sums hold every volume.
+    size_t moved = 0;
+    for (size_t i = 0; i < n; ++i) moved += one.heads[i] != start.h[i] ? 1 : 0;
+    EXPECT_GT(moved, n / 2);
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) sum += start.T[i] > 0.011f ? one.volumes[i] : 0.0;
+    EXPECT_DOUBLE_EQ(one.end, sum);
 }
 
 TEST_F(WaterBalance, NoCorrectionOnAThinVolumeANarrowGridOrAVolumeWithoutStore) {
