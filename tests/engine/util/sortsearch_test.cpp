@@ -22,6 +22,22 @@ std::vector<int32_t> positions(size_t n) {
     return c;
 }
 
+// Keys of n elements in the shapes every sort meets: random, only few
+// distinct values (0 to few - 1), ascending, descending.
+std::vector<std::vector<int32_t>> keyShapes(size_t n, std::mt19937& rng, uint32_t few) {
+    std::vector<std::vector<int32_t>> shapes;
+    std::vector<int32_t> v(n);
+    for (auto& x : v) x = static_cast<int32_t>(rng());
+    shapes.push_back(v);
+    for (auto& x : v) x = static_cast<int32_t>(rng() % few);
+    shapes.push_back(v);
+    std::iota(v.begin(), v.end(), 0);
+    shapes.push_back(v);
+    std::reverse(v.begin(), v.end());
+    shapes.push_back(v);
+    return shapes;
+}
+
 TEST(Sort, CompanionOrderOfTheHalvingPartition) {
     const struct {
         std::vector<int32_t> in, sorted, companion;
@@ -71,16 +87,8 @@ TEST(Sort, WithoutCompanionAndWithAShortOne) {
 TEST(Sort, LargeArraysStaySortedWithATrueCompanion) {
     std::mt19937 rng(7);
     const size_t n = 20000;
-    std::vector<std::vector<int32_t>> inputs;
+    std::vector<std::vector<int32_t>> inputs = keyShapes(n, rng, 5);
     std::vector<int32_t> v(n);
-    for (auto& x : v) x = static_cast<int32_t>(rng());
-    inputs.push_back(v);
-    for (auto& x : v) x = static_cast<int32_t>(rng() % 5);  // many duplicates
-    inputs.push_back(v);
-    std::iota(v.begin(), v.end(), 0);
-    inputs.push_back(v);  // ascending
-    std::reverse(v.begin(), v.end());
-    inputs.push_back(v);                                                                // descending
     for (size_t k = 0; k < n; ++k) v[k] = static_cast<int32_t>(k < n / 2 ? k : n - k);  // organ pipe
     inputs.push_back(v);
     v.assign(n, std::numeric_limits<int32_t>::min());
@@ -106,17 +114,9 @@ TEST(Sort, LargeArraysStaySortedWithATrueCompanion) {
 TEST(Sort, OnTheCoresTheOrderIsThatOfOneCpu) {
     std::mt19937 rng(11);
     const size_t n = 400000;
-    std::vector<std::vector<int32_t>> inputs;
+    std::vector<std::vector<int32_t>> inputs = keyShapes(n, rng, 7);
     std::vector<int32_t> v(n);
-    for (auto& x : v) x = static_cast<int32_t>(rng());
-    inputs.push_back(v);
-    for (auto& x : v) x = static_cast<int32_t>(rng() % 7);
-    inputs.push_back(v);
     for (auto& x : v) x = static_cast<int32_t>(rng() % 3000);
-    inputs.push_back(v);
-    std::iota(v.begin(), v.end(), 0);
-    inputs.push_back(v);
-    std::reverse(v.begin(), v.end());
     inputs.push_back(v);
     // Mostly one value, a few others: sections of very different sizes.
     for (size_t k = 0; k < n; ++k) v[k] = k % 1000 == 0 ? static_cast<int32_t>(rng() % 100) : 50;
