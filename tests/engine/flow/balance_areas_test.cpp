@@ -116,32 +116,17 @@ TEST_F(BalanceAreas, TwoAreasAddUpToTheGlobalBalance) {
 // by side on the cores: the rows are those of one CPU to the last bit.
 TEST_F(BalanceAreas, OnTheCoresTheRowsAreThoseOfOneCpu) {
     step(1, 0.0f, 3600.0f);
-    const std::vector<int32_t> divindst = ints("divindst"), divindex = ints("divindex"), pavbin = ints("pavbin");
-    const std::vector<float> sovrat = floats("sovrat"), sovratq = floats("sovratq"), divz = floats("divz"),
-                             thickness = floats("divdz"), divdf = floats("divdf"), pavs0 = floats("pavs0");
     auto rowsOn = [&](int cpus) {
-        std::vector<double> heads(static_cast<size_t>(nv_)), rows(6 * (kAreas + 1), -1.0);
-        std::vector<float> porosity(static_cast<size_t>(nv_));
-        int32_t status = -1;
+        int32_t status = -1, closed = -1;
         const auto balance = [&] {
-            SOVBIK({.divindst = divindst,
-                    .divindex = divindex,
-                    .sovrat = sovrat,
-                    .sovratq = sovratq,
-                    .pavbin = pavbin,
-                    .heads = heads,
-                    .divz = divz,
-                    .thickness = thickness,
-                    .divdf = divdf,
-                    .porosity = porosity,
-                    .pavs0 = pavs0,
-                    .trarho8 = {},
-                    .rows = rows},
-                   kAreas, status);
+            AREABOPN("sovbik", status);
+            if (status == 0) SOVBIK(status);
+            AREABCLS("sovbik", closed);
         };
         EXPECT_TRUE(cpus == 1 ? ONECPU::pinned(balance) : ONECPU::onCpus(cpus, balance));
-        EXPECT_EQ(status, 0);
-        return rows;
+        EXPECT_EQ(status, 0) << output();
+        EXPECT_EQ(closed, 0);
+        return doubles("geobil96");
     };
     const std::vector<double> one = rowsOn(1);
     for (const int cpus : {3, 8}) {
@@ -149,11 +134,9 @@ TEST_F(BalanceAreas, OnTheCoresTheRowsAreThoseOfOneCpu) {
         ASSERT_EQ(shared.size(), one.size());
         EXPECT_EQ(std::memcmp(shared.data(), one.data(), one.size() * sizeof(double)), 0) << cpus;
     }
-    // Every column of the rows was formed.
-    for (const double v : one) EXPECT_NE(v, -1.0);
     // Area 1 exchanges with area 2 and takes the inflow of its given head.
-    EXPECT_NE(one[1], 0.0);
-    EXPECT_NE(one[3], 0.0);
+    EXPECT_NE(bil(2, 1, 2), 0.0);
+    EXPECT_NE(bil(4, 1, 2), 0.0);
 }
 
 TEST_F(BalanceAreas, AContinuedRunNeverWritesTheStartPlane) {
