@@ -110,6 +110,17 @@ void forRanges(size_t count, size_t grain, Body&& body) {
     forParts(count, partsFor(count, grain), [&body](int32_t, size_t begin, size_t end) { body(begin, end); });
 }
 
+// forRanges, or body(0, count) on the calling thread alone when the loop's
+// bookkeeping cannot be had (it is had before any part runs, so nothing ran).
+template <typename Body>
+void forRangesOrHere(size_t count, size_t grain, Body&& body) {
+    try {
+        forRanges(count, grain, body);
+    } catch (const std::bad_alloc&) {
+        body(size_t{0}, count);
+    }
+}
+
 // Whether test(begin, end) holds for every part of [0, count) in parts of at
 // least grain items, the parts tested side by side.
 template <typename Test>
@@ -537,11 +548,8 @@ inline void copy(const void* from, void* to, size_t bytes) {
     const auto* source = static_cast<const std::byte*>(from);
     auto* target = static_cast<std::byte*>(to);
     const auto apart = [&](const std::byte* s, std::byte* t, size_t count) {
-        try {
-            forRanges(count, kGrainBytes, [&](size_t begin, size_t end) { std::memcpy(t + begin, s + begin, end - begin); });
-        } catch (const std::bad_alloc&) {
-            std::memcpy(t, s, count);
-        }
+        forRangesOrHere(count, kGrainBytes,
+                        [&](size_t begin, size_t end) { std::memcpy(t + begin, s + begin, end - begin); });
     };
     if (bytes < kShared || source == target) {
         std::memmove(target, source, bytes);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <new>
 #include <span>
 #include <string>
 
@@ -94,15 +93,11 @@ float layeredPorosity(double h, float zb, const float* d, const float* p) {
 }
 
 // Runs body(from, to) over the volumes 0 .. n - 1 in ranges on the cores
-// of the affinity; on this thread alone without the memory for the loop.
+// of the affinity.
 template <class Body>
 void onVolumes(size_t n, Body&& body) {
     constexpr size_t kGrain = 16384;
-    try {
-        PARALLEL::forRanges(n, kGrain, body);
-    } catch (const std::bad_alloc&) {
-        body(size_t{0}, n);
-    }
+    PARALLEL::forRangesOrHere(n, kGrain, body);
 }
 
 // Head change that closes the balance M of a volume (the volume-balance

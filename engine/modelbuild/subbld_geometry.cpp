@@ -13,6 +13,7 @@
 #include "input_walk.h"
 #include "model_spool.h"
 #include "no_value.h"
+#include "parallel.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
@@ -75,22 +76,26 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
         return fail();
     std::vector<VolumeCell> cells;
     if (!allocate(cells, static_cast<size_t>(N), VolumeCell{}, "the volume cells", status)) return fail();
-    for (int32_t v = 0; v < N; ++v) {
-        const VolumeCell cell = unpackVolume(divizu[static_cast<size_t>(v)]);
-        cells[static_cast<size_t>(v)] = cell;
-        const float wx = dx[static_cast<size_t>(cell.i - 1)], wy = dy[static_cast<size_t>(cell.j - 1)];
-        const Magnifier lu = magnifier(cell.magnifier);
-        float ux = wx, uy = wy;
-        if (cell.entry != 0) {
-            ux = cell.magnifier == 0 ? wx / static_cast<float>(R) : wx / static_cast<float>(lu.fx * R);
-            uy = cell.magnifier == 0 ? wy / static_cast<float>(R) : wy / static_cast<float>(lu.fy * R);
-        } else if (cell.magnifier != 0) {
-            ux = wx / static_cast<float>(lu.fx);
-            uy = wy / static_cast<float>(lu.fy);
+    // Each volume on its own, in ranges on the cores.
+    constexpr size_t kGrain = 16384;
+    PARALLEL::forRangesOrHere(static_cast<size_t>(N), kGrain, [&](size_t from, size_t to) {
+        for (size_t v = from; v < to; ++v) {
+            const VolumeCell cell = unpackVolume(divizu[v]);
+            cells[v] = cell;
+            const float wx = dx[static_cast<size_t>(cell.i - 1)], wy = dy[static_cast<size_t>(cell.j - 1)];
+            const Magnifier lu = magnifier(cell.magnifier);
+            float ux = wx, uy = wy;
+            if (cell.entry != 0) {
+                ux = cell.magnifier == 0 ? wx / static_cast<float>(R) : wx / static_cast<float>(lu.fx * R);
+                uy = cell.magnifier == 0 ? wy / static_cast<float>(R) : wy / static_cast<float>(lu.fy * R);
+            } else if (cell.magnifier != 0) {
+                ux = wx / static_cast<float>(lu.fx);
+                uy = wy / static_cast<float>(lu.fy);
+            }
+            d.dxfv[v] = ux;
+            d.dyfv[v] = uy;
         }
-        d.dxfv[static_cast<size_t>(v)] = ux;
-        d.dyfv[static_cast<size_t>(v)] = uy;
-    }
+    });
     for (int32_t centre : d.centreVolumes) {
         if (centre < 1 || centre > N) continue;
         const size_t v = static_cast<size_t>(centre - 1);
@@ -100,7 +105,9 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
     {
         std::vector<float> area;
         if (!allocate(area, static_cast<size_t>(N), 0.0f, "the plan areas", status)) return fail();
-        for (size_t v = 0; v < area.size(); ++v) area[v] = d.dxfv[v] * d.dyfv[v];
+        PARALLEL::forRangesOrHere(area.size(), kGrain, [&](size_t from, size_t to) {
+            for (size_t v = from; v < to; ++v) area[v] = d.dxfv[v] * d.dyfv[v];
+        });
         defineReals(ARR::divdf, area, N, 0, status);
         if (status != 0) return fail();
     }
@@ -112,21 +119,23 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
     if (!allocate(d.xfv, static_cast<size_t>(N), 0.0, "the volume centres", status) ||
         !allocate(d.yfv, static_cast<size_t>(N), 0.0, "the volume centres", status))
         return fail();
-    for (int32_t v = 0; v < N; ++v) {
-        const VolumeCell& cell = cells[static_cast<size_t>(v)];
-        double cx = X[static_cast<size_t>(cell.i - 1)], cy = Y[static_cast<size_t>(cell.j - 1)];
-        if (cell.magnifier != 0) {
-            const Magnifier lu = magnifier(cell.magnifier);
-            cx += ((cell.c - 1) % lu.fx - (lu.fx - 1) / 2.0) * dx[static_cast<size_t>(cell.i - 1)] / lu.fx;
-            cy += ((cell.r - 1) % lu.fy - (lu.fy - 1) / 2.0) * dy[static_cast<size_t>(cell.j - 1)] / lu.fy;
+    PARALLEL::forRangesOrHere(static_cast<size_t>(N), kGrain, [&](size_t from, size_t to) {
+        for (size_t v = from; v < to; ++v) {
+            const VolumeCell& cell = cells[v];
+            double cx = X[static_cast<size_t>(cell.i - 1)], cy = Y[static_cast<size_t>(cell.j - 1)];
+            if (cell.magnifier != 0) {
+                const Magnifier lu = magnifier(cell.magnifier);
+                cx += ((cell.c - 1) % lu.fx - (lu.fx - 1) / 2.0) * dx[static_cast<size_t>(cell.i - 1)] / lu.fx;
+                cy += ((cell.r - 1) % lu.fy - (lu.fy - 1) / 2.0) * dy[static_cast<size_t>(cell.j - 1)] / lu.fy;
+            }
+            if (cell.entry != 0) {
+                cx += (cell.sx - (R + 1) / 2.0) * d.dxfv[v];
+                cy += (cell.sy - (R + 1) / 2.0) * d.dyfv[v];
+            }
+            d.xfv[v] = cx;
+            d.yfv[v] = cy;
         }
-        if (cell.entry != 0) {
-            cx += (cell.sx - (R + 1) / 2.0) * d.dxfv[static_cast<size_t>(v)];
-            cy += (cell.sy - (R + 1) / 2.0) * d.dyfv[static_cast<size_t>(v)];
-        }
-        d.xfv[static_cast<size_t>(v)] = cx;
-        d.yfv[static_cast<size_t>(v)] = cy;
-    }
+    });
     release(cells);
 
     // 6-7. Bottom elevations and provisional thicknesses.

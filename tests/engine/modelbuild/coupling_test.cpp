@@ -432,8 +432,9 @@ TEST_F(HandCounted, DivisionsOfTwoAndFourAreRefinedWithoutMessage) {
 
 // The discretisation of a global grid large enough to be coupled in
 // parts side by side, on one CPU, on 3 and on 8 (parts of unequal
-// length): every record, entry, forward start, plan area, bottom and
-// thickness is the same, and so is the console with its progress line. Layers numbered upward and downward;
+// length): every record, entry, forward start, plan area, bottom,
+// thickness, width and centre of a volume is the same, and so is the
+// console with its progress line. Layers numbered upward and downward;
 // cells left out (a volume's vertical neighbour then further up or down its
 // column, a column of the grid without volumes from its fourth row on) and
 // thin cells that leave the flow.
@@ -448,7 +449,8 @@ TEST_F(HandCounted, CoupledInPartsAsOnOneCpu) {
         SCOPED_TRACE(c.what);
         struct Result {
             std::vector<int32_t> records, entries, forward;
-            std::vector<float> areas, z, dz;
+            std::vector<float> areas, z, dz, dx, dy;
+            std::vector<double> x, y;
             int32_t neighbourEntries = 0, forwardConnections = 0, active = 0;
             std::string console;
         };
@@ -474,6 +476,10 @@ TEST_F(HandCounted, CoupledInPartsAsOnOneCpu) {
             r.areas = reals("divdf");
             r.z = reals("divz");
             r.dz = reals("divdz");
+            r.dx.assign(DIVIERDATA.dxfv.begin(), DIVIERDATA.dxfv.end());
+            r.dy.assign(DIVIERDATA.dyfv.begin(), DIVIERDATA.dyfv.end());
+            r.x.assign(DIVIERDATA.xfv.begin(), DIVIERDATA.xfv.end());
+            r.y.assign(DIVIERDATA.yfv.begin(), DIVIERDATA.yfv.end());
             r.neighbourEntries = DIVIERDATA.neighbourEntries;
             r.forwardConnections = DIVIERDATA.forwardConnections;
             r.active = DIVIERDATA.activeCouplings;
@@ -494,6 +500,11 @@ TEST_F(HandCounted, CoupledInPartsAsOnOneCpu) {
             EXPECT_EQ(shared.areas, alone.areas);
             EXPECT_EQ(shared.z, alone.z);
             EXPECT_EQ(shared.dz, alone.dz);
+            // The widths and centres of the volumes.
+            EXPECT_EQ(shared.dx, alone.dx);
+            EXPECT_EQ(shared.dy, alone.dy);
+            EXPECT_EQ(shared.x, alone.x);
+            EXPECT_EQ(shared.y, alone.y);
             EXPECT_EQ(shared.neighbourEntries, alone.neighbourEntries);
             EXPECT_EQ(shared.forwardConnections, alone.forwardConnections);
             EXPECT_EQ(shared.active, alone.active);
