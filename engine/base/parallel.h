@@ -57,15 +57,17 @@ inline size_t partBegin(size_t count, int32_t parts, int32_t p) {
     return static_cast<size_t>(p) * base + std::min(static_cast<size_t>(p), extra);
 }
 
-// Runs body(p, begin, end) for the parts p = 0 .. parts - 1 of [0, count),
-// each on a thread of its own, part 0 on the calling thread, and returns
-// when all are done. A part whose thread cannot be started runs on the
-// calling thread, so the loop always completes. What a part throws (a
-// failed allocation) is thrown again on the calling thread once all parts
-// have ended, as the loop on one thread would have thrown it.
 template <typename Run>
 bool onKeptTeam(int32_t parts, Run& run);
 
+// Runs body(p, begin, end) for the parts p = 0 .. parts - 1 of [0, count)
+// and returns when all are done: each part is taken whole by the calling
+// thread or a thread of the team kept for the loops (onKeptTeam); while
+// another loop has that team, each part runs on a thread of its own, part
+// 0 on the calling thread, and a part whose thread cannot be started runs
+// on the calling thread, so the loop always completes. What a part throws
+// (a failed allocation) is thrown again on the calling thread once all
+// parts have ended, as the loop on one thread would have thrown it.
 template <typename Body>
 void forParts(size_t count, int32_t parts, Body&& body) {
     parts = std::max(parts, 1);

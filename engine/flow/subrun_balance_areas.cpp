@@ -81,15 +81,18 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
         return rows[static_cast<size_t>(row - 1) * width + static_cast<size_t>(column - 1)];
     };
     std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(width * static_cast<size_t>(total)), 0.0);
-    // Adds value to column c of every area of volume i and of the model.
-    auto add = [&](int32_t i, int32_t column, double value) {
+    // Adds value to column c of every area of volume i and of the model, in
+    // the rows into.
+    auto addTo = [&](std::span<double> into, int32_t i, int32_t column, double value) {
         if (areas) {
             const int32_t* a = areasOf(pavbin, i);
             for (int32_t s = 0; s < 3; ++s)
-                if (a[s] >= 1 && a[s] <= nba) cell(a[s], column) += value;
+                if (a[s] >= 1 && a[s] <= nba)
+                    into[static_cast<size_t>(a[s] - 1) * width + static_cast<size_t>(column - 1)] += value;
         }
-        cell(total, column) += value;
+        into[static_cast<size_t>(total - 1) * width + static_cast<size_t>(column - 1)] += value;
     };
+    auto add = [&](int32_t i, int32_t column, double value) { addTo(rows, i, column, value); };
     auto storedVolumes = [&]() {
         for (int32_t i = 1; i <= nv; ++i) {
             const size_t v = static_cast<size_t>(i - 1);
@@ -122,15 +125,6 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
     // the last two into rows of their own: every sum takes its terms in the
     // order of the volumes, as in one pass. Without the memory for those
     // rows, or for the loop, the three go one after the other into the rows.
-    auto addTo = [&](std::span<double> into, int32_t i, int32_t column, double value) {
-        if (areas) {
-            const int32_t* a = areasOf(pavbin, i);
-            for (int32_t s = 0; s < 3; ++s)
-                if (a[s] >= 1 && a[s] <= nba)
-                    into[static_cast<size_t>(a[s] - 1) * width + static_cast<size_t>(column - 1)] += value;
-        }
-        into[static_cast<size_t>(total - 1) * width + static_cast<size_t>(column - 1)] += value;
-    };
     // 5. Exchange with the other areas.
     auto exchangeInto = [&](std::span<double> into) {
         if (!areas) return;
