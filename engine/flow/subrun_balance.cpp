@@ -92,13 +92,8 @@ float layeredPorosity(double h, float zb, const float* d, const float* p) {
     return static_cast<float>((d[0] * p[0] + d[1] * p[1] + d[2] * p[2]) / T);
 }
 
-// Runs body(from, to) over the volumes 0 .. n - 1 in ranges on the cores
-// of the affinity.
-template <class Body>
-void onVolumes(size_t n, Body&& body) {
-    constexpr size_t kGrain = 16384;
-    PARALLEL::forRangesOrHere(n, kGrain, body);
-}
+// The fewest volumes of a range of the balance's passes on the cores.
+constexpr size_t kVolumeGrain = 16384;
 
 // Head change that closes the balance M of a volume (the volume-balance
 // correction). F = A n stores water between bottom and top, K = A s0 T
@@ -325,7 +320,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     };
     if (nv >= 1) {
         // 4. Start volumes, formed on the cores, then summed.
-        onVolumes(n, [&](size_t from, size_t to) {
+        PARALLEL::forRangesOrHere(n, kVolumeGrain, [&](size_t from, size_t to) {
             for (size_t i = from; i < to; ++i) {
                 const float Ti = T(i);
                 if (Ti <= kThin) {
@@ -385,9 +380,9 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     if (nv >= 1) {
         // 10. End volumes, the correction and the per-volume check.
         const bool correct = RUN.control.epsvZero && MODEL_SPOOL.m >= 2 && MODEL_SPOOL.n >= 2;
-        // The end volume of volume i with a thickness: the head corrected
-        // (when the run corrects) and the volume at it; B the volume of the
-        // step's sources and sinks, Vs the volume at the start.
+        // The end volume of volume i with a thickness at its head h, which
+        // it corrects when the run corrects (so that the volume's balance
+        // closes); B the volume of the step's sources and sinks.
         auto endVolume = [&](size_t i, float Ti, double& h, double& B) {
             const double Vs = record[i];
             const double Ve = storedVolume(h, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
@@ -404,6 +399,11 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
             h += dh;
             return storedVolume(h, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
         };
+        // A volume without a thickness has no end volume.
+        auto keepThin = [&](size_t i) {
+            record[i] = 0.0;
+            if (ntrans) sovvol[n + i] = sovvols[n + i] = 0.0;
+        };
         // Keeps the end volume R of volume i at head h.
         auto keepEnd = [&](size_t i, float Ti, double h, double R) {
             record[i] = R;
@@ -415,12 +415,11 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
         if (!s.perVolume) {
             // Without the check of each volume the volumes are independent:
             // on the cores, then summed at their corrected heads.
-            onVolumes(n, [&](size_t from, size_t to) {
+            PARALLEL::forRangesOrHere(n, kVolumeGrain, [&](size_t from, size_t to) {
                 for (size_t i = from; i < to; ++i) {
                     const float Ti = T(i);
                     if (Ti <= kThin) {
-                        record[i] = 0.0;
-                        if (ntrans) sovvol[n + i] = sovvols[n + i] = 0.0;
+                        keepThin(i);
                         continue;
                     }
                     double h = solh[i], B = 0.0;
@@ -433,8 +432,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
         for (size_t i = 0; s.perVolume && i < n; ++i) {
             const float Ti = T(i);
             if (Ti <= kThin) {
-                record[i] = 0.0;
-                if (ntrans) sovvol[n + i] = sovvols[n + i] = 0.0;
+                keepThin(i);
                 continue;
             }
             const double Vs = record[i];

@@ -107,7 +107,7 @@ void quicksortShared(T* a, int32_t* c, int64_t n) {
                 quicksort(a + sections[k].begin, c ? c + sections[k].begin : nullptr, sections[k].n);
         });
     } catch (const std::bad_alloc&) {
-        // Threads that could not be started: the loop moved nothing.
+        // The loop's bookkeeping could not be had: it moved nothing.
         for (const Section& s : sections) quicksort(a + s.begin, c ? c + s.begin : nullptr, s.n);
     }
 }
