@@ -196,20 +196,29 @@ void BalanceClasses::load(int32_t& status) {
     for (int32_t j = count; j >= 1; --j) numbers_[names_[static_cast<size_t>(j - 1)]] = j;
 }
 
-int32_t BalanceClasses::classify(std::string_view field, bool& mark, int32_t& status) {
+int32_t BalanceClasses::nameOf(std::string_view field, bool& high) {
     char four[4] = {' ', ' ', ' ', ' '};
-    bool high = false;
+    high = false;
     for (size_t c = 0; c < 4 && c < field.size(); ++c) {
         four[c] = field[c];
-        if (four[c] == '\0') return 0;
+        if (four[c] == '\0') {
+            high = false;
+            return 0;
+        }
         if (static_cast<unsigned char>(four[c]) >= 128) high = true;
     }
     if (four[0] == ' ' && four[1] == ' ' && four[2] == ' ' && four[3] == ' ') return 0;
+    return packed4(std::string_view(four, 4));
+}
+
+int32_t BalanceClasses::classify(std::string_view field, bool& mark, int32_t& status) {
+    bool high = false;
+    const int32_t name = nameOf(field, high);
+    if (name == 0) return 0;
     if (high) {
         INPWAR(15, std::span<const int32_t>(), 0, status);
         if (status > 0) return 0;
     }
-    const int32_t name = packed4(std::string_view(four, 4));
     if (const auto it = numbers_.find(name); it != numbers_.end()) return it->second;
     int32_t& count = PARAMETER_READERS.balanceClasses;
     if (++count > 1000) {

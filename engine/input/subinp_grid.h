@@ -132,6 +132,14 @@ class BalanceClasses {
     // appended when new. A character code of 128 or more gives warning 15; a
     // 1001st name warning 700, the mark, and takes entry 1.
     int32_t classify(std::string_view field, bool& mark, int32_t& status);
+    // The packed name of a balance class field as classify takes it: 0 for
+    // a field of class 0; high tells of a character code of 128 or more.
+    static int32_t nameOf(std::string_view field, bool& high);
+    // The number of a packed name in the list, -1 when it has none.
+    int32_t number(int32_t name) const {
+        const auto it = numbers_.find(name);
+        return it == numbers_.end() ? -1 : it->second;
+    }
     // Writes the list into "&bilnam" and keeps the count for the walk.
     void save(int32_t& status);
 
@@ -195,5 +203,6 @@ struct ParameterReaderState {
     bool m2 = false, m3 = false;                     // sub-layer flags of the global parameter tables
     std::array<float, 3> previousFactors{};          // direction factors of the last parz row
     std::string indexKeyword = std::string(8, ' ');  // the index-range keyword handled last
+    int32_t tablesInParts = 0;                       // parameter tables whose records were read in parts
 };
 extern ParameterReaderState PARAMETER_READERS;

@@ -6,11 +6,14 @@
 // views), and a global table then gives every magnifier the arrays of its
 // parent cells.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "area.h"
@@ -23,6 +26,7 @@
 #include "magnifiers.h"
 #include "memory.h"
 #include "migdata.h"
+#include "parallel.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_grid.h"
@@ -61,10 +65,17 @@ bool sortedAsExpected(const InputTable& t, const GridShape& g, int32_t& status) 
     return false;
 }
 
+// The request entries of a row: those of the typed read of the records read
+// one by one (DBASE::REQUEST), or those a part of the reading decoded.
+using Fields = std::span<const DBASE::Request>;
+
 // A text field as a view of its first characters.
-std::string_view text(int32_t slot, size_t width) {
-    const std::string& value = DBASE::REQUEST[static_cast<size_t>(slot)].textValue;
+std::string_view text(Fields f, int32_t slot, size_t width) {
+    const std::string& value = f[static_cast<size_t>(slot)].textValue;
     return std::string_view(value).substr(0, std::min(width, value.size()));
+}
+std::string_view text(int32_t slot, size_t width) {
+    return text(DBASE::REQUEST, slot, width);
 }
 
 bool isMarked(std::string_view field) {
@@ -85,11 +96,17 @@ void putComment(std::span<char> comments, size_t c, std::string_view com) {
     std::fill(out + n, out + 20, ' ');
 }
 
+int32_t integer(Fields f, int32_t slot) {
+    return f[static_cast<size_t>(slot)].intValue;
+}
+double value(Fields f, int32_t slot) {
+    return f[static_cast<size_t>(slot)].realValue;
+}
 int32_t integer(int32_t slot) {
-    return DBASE::REQUEST[static_cast<size_t>(slot)].intValue;
+    return integer(DBASE::REQUEST, slot);
 }
 double value(int32_t slot) {
-    return DBASE::REQUEST[static_cast<size_t>(slot)].realValue;
+    return value(DBASE::REQUEST, slot);
 }
 
 // Request slots of the standard table.
@@ -144,31 +161,31 @@ struct StandardRow {
     std::string_view bil[3], r, gwl, boden;
 };
 
-StandardRow standardRow() {
+StandardRow standardRow(Fields f) {
     StandardRow w;
-    w.zu = value(kZu);
-    w.m1 = value(kM1);
-    w.m2 = value(kM2);
-    w.m3 = value(kM3);
+    w.zu = value(f, kZu);
+    w.m1 = value(f, kM1);
+    w.m2 = value(f, kM2);
+    w.m3 = value(f, kM3);
     for (int32_t s = 0; s < 3; ++s) {
-        w.kf[s] = value(kKf1 + 2 * s);
-        w.ke[s] = integer(kKe1 + 2 * s);
-        w.bil[s] = text(kBil1 + s, 4);
+        w.kf[s] = value(f, kKf1 + 2 * s);
+        w.ke[s] = integer(f, kKe1 + 2 * s);
+        w.bil[s] = text(f, kBil1 + s, 4);
     }
-    w.gwr = value(kGwr);
-    w.han = value(kHan);
-    w.isot = integer(kIsot);
-    w.r = text(kR, 100);
-    w.gwl = text(kGwl, 4);
-    w.boden = text(kBoden, 4);
-    w.isoth = integer(kIsoth);
-    w.gel = value(kGel);
-    w.ne = value(kNe);
-    w.ns = value(kNs);
-    w.s0 = value(kS0);
-    w.s0exp = integer(kS0exp);
-    w.nt = value(kNt);
-    w.lambcn = integer(kLambcn);
+    w.gwr = value(f, kGwr);
+    w.han = value(f, kHan);
+    w.isot = integer(f, kIsot);
+    w.r = text(f, kR, 100);
+    w.gwl = text(f, kGwl, 4);
+    w.boden = text(f, kBoden, 4);
+    w.isoth = integer(f, kIsoth);
+    w.gel = value(f, kGel);
+    w.ne = value(f, kNe);
+    w.ns = value(f, kNs);
+    w.s0 = value(f, kS0);
+    w.s0exp = integer(f, kS0exp);
+    w.nt = value(f, kNt);
+    w.lambcn = integer(f, kLambcn);
     return w;
 }
 
@@ -212,6 +229,20 @@ struct SubLayer {
     }
 };
 
+// A part of the reading in parts (below): the balance class names that its
+// rows use and the list does not hold yet (four characters each, in the
+// order of their first use), what its rows tell of the table, and its own
+// request entries and block of records.
+struct RowPart {
+    std::vector<std::array<char, 4>> fresh;
+    std::unordered_set<int32_t> seen;  // the packed names of fresh
+    bool flags[3] = {false, false, false};
+    int32_t templates = 0;
+    bool whole = true;  // every record of the part was read and decoded
+    std::vector<DBASE::Request> fields;
+    std::vector<char> records;
+};
+
 // What a parameter table reader adds to the common reading: the definition
 // of its arrays (views, filled with their initial values) and the use of one
 // row of a cell (1-based column, row, layer; c its position).
@@ -222,7 +253,168 @@ struct CellTableReader {
     std::function<void(int32_t is, int32_t jz, int32_t mg, size_t c, bool& mark, int32_t& status)> row;
     std::function<void(bool& mark, int32_t& status)> finish;  // after the table is closed
     std::span<const float> z, m;                              // for the layer order
+    // The reading in parts, for a reader that has it: test tells, on any
+    // thread, whether the row of a cell is one the parts can take, one that
+    // gives no message and changes nothing but its cell's values and its
+    // part's new class names and flags; put takes such a row into cell c, on
+    // any thread; join takes a part's flags once every part is done.
+    std::function<bool(Fields f, int32_t is, int32_t jz, int32_t mg, RowPart& part)> test;
+    std::function<void(Fields f, int32_t is, int32_t jz, int32_t mg, size_t c, RowPart& part)> put;
+    std::function<void(const RowPart& part)> join;
 };
+
+// The records after the first of a large table read as a stream, on the
+// cores: when every record is live, reads whole, holds the cell of its
+// place in a table sorted by row, column and layer (the extra column and
+// row included; so no cell comes twice) and its row is one the parts can
+// take (a first pass tests them all in parts), the balance classes new to
+// the list are numbered in the order of their first use in the table and a
+// second pass takes the rows in parts, the progress shown before each block
+// of records as for the records read one by one. The values, the class
+// numbers and the progress are those of the records read one by one, and
+// no row of such a table gives a message. False, with nothing changed, when
+// the table is not such a table: its records are then read one by one.
+constexpr int32_t kPartsLeast = 2048;      // records after the first for a reading in parts
+constexpr int32_t kPartBlock = 256;        // records a part reads at once
+constexpr int32_t kPartGrain = 1024;       // records of a part, at least
+constexpr int32_t kProgressBlock = 16384;  // records between the progress steps of the second pass
+
+bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, BalanceClasses& classes,
+                 std::vector<uint8_t>& given, bool& mark, int32_t& status) {
+    constexpr int32_t first = 2;
+    const int32_t count = t.records - 1;
+    if (!reader.test || !reader.put || !t.stream || count < kPartsLeast || reader.lupeSlot != 0) return false;
+    if (g.m < 1 || g.n < 1 || g.l < 1) return false;
+    const size_t cores = PARALLEL::cores();
+    if (cores < 2) return false;
+    DBASE::RecordDecoder decoder;
+    if (!decoder.prepare(t.fields)) return false;
+    const auto l = static_cast<size_t>(decoder.recordLength());
+    std::vector<RowPart> parts;
+    std::vector<uint8_t> givenBefore;
+    try {
+        parts.resize(cores);
+        for (RowPart& p : parts) {
+            p.fields.resize(static_cast<size_t>(t.fields) + 1);
+            for (DBASE::Request& q : p.fields) q.textValue.assign(100, ' ');
+            p.records.resize(static_cast<size_t>(kPartBlock) * l);
+        }
+        givenBefore = given;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // The cell of record i's place.
+    const auto place = [&g](int32_t i, int32_t& is, int32_t& jz, int32_t& mg) {
+        const int64_t k = int64_t{i} - 1, columns = int64_t{g.m} + 1;
+        mg = static_cast<int32_t>(k % g.l) + 1;
+        is = static_cast<int32_t>(k / g.l % columns) + 1;
+        jz = static_cast<int32_t>(k / g.l / columns) + 1;
+    };
+    // Records from to to - 1, each decoded and given to row(i, fields) until
+    // row says no; false when one cannot be read or decoded or row said no.
+    const auto walk = [&](RowPart& part, int32_t from, int32_t to, auto&& row) {
+        for (int32_t b = from; b < to; b += kPartBlock) {
+            const int32_t n = std::min(kPartBlock, to - b);
+            if (!decoder.read(b, n, part.records.data())) return false;
+            for (int32_t r = 0; r < n; ++r) {
+                if (!decoder.decode(part.records.data() + static_cast<size_t>(r) * l, part.fields))
+                    return false;
+                if (!row(b + r, Fields(part.fields))) return false;
+            }
+        }
+        return true;
+    };
+
+    // The test of every record.
+    std::atomic<bool> refused{false};
+    try {
+        PARALLEL::forParts(static_cast<size_t>(count),
+                           PARALLEL::partsFor(static_cast<size_t>(count), kPartGrain),
+                           [&](int32_t p, size_t begin, size_t end) {
+                               RowPart& part = parts[static_cast<size_t>(p)];
+                               const auto from = static_cast<int32_t>(first + begin);
+                               const auto to = static_cast<int32_t>(first + end);
+                               const bool taken = walk(part, from, to, [&](int32_t i, Fields f) {
+                                   if (refused.load(std::memory_order_relaxed)) return false;
+                                   if (TABLETEMPLATE(t, f)) return true;
+                                   int32_t is = 0, jz = 0, mg = 0;
+                                   place(i, is, jz, mg);
+                                   if (jz > g.n + 1 || integer(f, kIs) != is || integer(f, kJz) != jz ||
+                                       integer(f, kMg) != mg)
+                                       return false;
+                                   if (is == g.m + 1 || jz == g.n + 1) return true;
+                                   return reader.test(f, is, jz, mg, part);
+                               });
+                               if (!taken) refused.store(true);
+                           });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (refused.load()) return false;
+
+    // The new balance classes, numbered as their first uses come.
+    std::unordered_set<int32_t> fresh;
+    for (const RowPart& p : parts) fresh.insert(p.seen.begin(), p.seen.end());
+    if (PARAMETER_READERS.balanceClasses + static_cast<int64_t>(fresh.size()) > 1000) return false;
+    for (const RowPart& p : parts) {
+        for (const std::array<char, 4>& four : p.fresh) {
+            const std::string_view field(four.data(), four.size());
+            bool high = false;
+            if (classes.number(BalanceClasses::nameOf(field, high)) >= 0) continue;
+            classes.classify(field, mark, status);
+            if (status > 0) return true;
+        }
+    }
+
+    // The rows, block by block after the progress of the block's records.
+    std::atomic<bool> broken{false};
+    for (int32_t b = first; b <= t.records; b += kProgressBlock) {
+        const int32_t n = std::min(kProgressBlock, t.records - b + 1);
+        for (int32_t i = b; i < b + n; ++i) TABLEPROGRESS(t, i);
+        const auto rows = [&](int32_t p, size_t begin, size_t end) {
+            RowPart& part = parts[static_cast<size_t>(p)];
+            const auto from = static_cast<int32_t>(b + static_cast<int32_t>(begin));
+            const auto to = static_cast<int32_t>(b + static_cast<int32_t>(end));
+            part.whole = walk(part, from, to,
+                              [&](int32_t i, Fields f) {
+                                  if (TABLETEMPLATE(t, f)) {
+                                      ++part.templates;
+                                      return true;
+                                  }
+                                  int32_t is = 0, jz = 0, mg = 0;
+                                  place(i, is, jz, mg);
+                                  if (is == g.m + 1 || jz == g.n + 1) return true;
+                                  const size_t c = g.at(is, jz, mg);
+                                  given[c] = 1;
+                                  reader.put(f, is, jz, mg, c, part);
+                                  return true;
+                              }) &&
+                         part.whole;
+            if (!part.whole) broken.store(true);
+        };
+        try {
+            PARALLEL::forParts(static_cast<size_t>(n), PARALLEL::partsFor(static_cast<size_t>(n), kPartGrain),
+                               rows);
+        } catch (const std::bad_alloc&) {
+            // The loop's bookkeeping: the block on this thread.
+            rows(0, 0, static_cast<size_t>(n));
+        }
+    }
+    if (broken.load()) {
+        // The table changed under the reading: its records are read one by
+        // one, with the messages they give.
+        given = std::move(givenBefore);
+        return false;
+    }
+    for (const RowPart& p : parts) {
+        t.templates += p.templates;
+        if (reader.join) reader.join(p);
+    }
+    // The last record stays the current one, as after its typed read.
+    if (decoder.read(t.records, 1, parts[0].records.data())) decoder.keepAsCurrent(parts[0].records.data());
+    ++PARAMETER_READERS.tablesInParts;
+    return true;
+}
 
 // The common reading of a parameter table of grid `magnifier`: balance class
 // list, open, sort check, the rows placed by their keys (rows of the extra
@@ -255,6 +447,10 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
         reader.define(status);
         if (status > 0) return;
         for (int32_t i = 1; i <= t.records; ++i) {
+            if (i == 2 && readInParts(reader, t, g, classes, given, mark, status)) {
+                if (status > 0) return;
+                break;
+            }
             const RowKind kind = TABLEROW(t, i, status);
             if (status > 0) {
                 named = true;
@@ -371,6 +567,207 @@ void warn550(bool& mark, int32_t& status) {
     mark = true;
 }
 
+// The row of cell c (1-based column is, row jz, layer mg) of the standard
+// table in the arrays; its messages, balance classes, refinement marks and
+// flags (recharge, a second and a third sub-layer) go to the row policy.
+template <class Row>
+void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier, int32_t is, int32_t jz,
+                  int32_t mg, std::string_view head, Row& p) {
+    const std::string_view com = text(f, kCom, 20);
+    const bool inside = GEOPARD(magnifier, is, jz, mg);
+    const StandardRow w = inside ? standardRow(f) : StandardRow{};
+    const size_t b = 3 * c;
+    a.z[c] = static_cast<float>(w.zu);
+    const float thickness = static_cast<float>(w.m1) + (static_cast<float>(w.m2) + static_cast<float>(w.m3));
+    a.m[c] = thickness;
+    a.bin[b + 2] = p.classify(w.bil[2]);
+    if (p.stopped() || thickness == 0.0f) return;
+    p.thickness(thickness);
+    if (p.stopped()) return;
+    if (!a.m2.empty()) a.m2[c] = static_cast<float>(w.m2);
+    if (!a.m3.empty()) a.m3[c] = static_cast<float>(w.m3);
+    if (w.m2 > 0.0) p.flag(1);
+    if (w.m3 > 0.0) p.flag(2);
+    const double thicknesses[3] = {w.m1, w.m2, w.m3};
+    const std::span<float> kfs[3] = {a.kf, a.kf2, a.kf3};
+    for (size_t s = 0; s < 3; ++s) {
+        float kf = 0.0f;
+        if (w.kf[s] > 0.0 && scaledSingle(w.kf[s], w.ke[s], kf)) {
+            if (!kfs[s].empty()) kfs[s][c] = kf;
+        } else if (thicknesses[s] > 0.0 || w.kf[s] > 0.0) {
+            // Missing, or beyond the single-precision range.
+            p.missing();
+            if (p.stopped()) return;
+        }
+    }
+    if (!p.physical({{"zu", w.zu, kHeadRange},
+                     {"gwr", w.gwr, kRechargeRange},
+                     {head, w.han, kHeadRange},
+                     {"ne", w.ne, kPorosityRange, true},
+                     {"ns", w.ns, kPorosityRange, true}}))
+        return;
+    if (w.gwr != 0.0) {
+        p.flag(0);
+        a.gwn[c] = static_cast<float>(w.gwr) * 1e-9f;
+    }
+    a.h[c] = w.han == 0.0 ? kMissing : static_cast<float>(w.han);
+    for (size_t s = 0; s < 3; ++s) {
+        a.bin[b + s] = p.classify(w.bil[s]);
+        if (p.stopped()) return;
+    }
+    a.iso[c] = w.isot;
+    p.refine(w.r, is, jz, mg);
+    if (p.stopped()) return;
+    const int32_t gwl = packed4(w.gwl);
+    const int32_t boden = packed4(w.boden);
+    a.gwl[c] = gwl;
+    a.boden[c] = boden;
+    a.isotm[c] = w.isoth;
+    if (w.ne != 0.0) a.pe[c] = static_cast<float>(w.ne);
+    if (w.ns != 0.0) a.ps[c] = static_cast<float>(w.ns);
+    if (w.s0 != 0.0 && !scaledSingle(w.s0, w.s0exp, a.p0[c])) {
+        p.missing();
+        if (p.stopped()) return;
+    }
+    if (!p.physical({{"s0", a.p0[c], kStorageRange}})) return;
+    if (w.nt > 0.0) {
+        a.ntr[c] = static_cast<float>(w.nt);
+    } else if (MIGDATA::transportPorosity && thickness > 0.0f) {
+        p.missing();
+        if (p.stopped()) return;
+    }
+    a.lambc[c] = std::max(w.lambcn, 1);
+    putComment(a.comf, c, com);
+    float* record = a.plupe.data() + 8 * c;
+    const float gel = static_cast<float>(w.gel), ne = static_cast<float>(w.ne), ns = static_cast<float>(w.ns),
+                s0 = static_cast<float>(w.s0);
+    std::memcpy(&record[0], &gwl, 4);
+    std::memcpy(&record[1], &boden, 4);
+    std::memcpy(&record[2], &w.isoth, 4);
+    record[3] = gel;
+    record[4] = ne;
+    record[5] = ns;
+    record[6] = s0;
+    std::memcpy(&record[7], &w.s0exp, 4);
+}
+
+// The records read one by one: the messages in their order, the classes
+// numbered as they come.
+struct RowByOne {
+    BalanceClasses& classes;
+    int32_t magnifier;
+    bool& mark;
+    int32_t& st;
+    std::array<bool*, 3> flags;
+    bool stopped() const { return st > 0; }
+    int32_t classify(std::string_view field) { return classes.classify(field, mark, st); }
+    void thickness(float t) { thicknessWarnings(t, mark, st); }
+    void missing() { warn550(mark, st); }
+    bool physical(std::initializer_list<RowValue> values) { return physicalValues(values, mark, st); }
+    void refine(std::string_view field, int32_t is, int32_t jz, int32_t mg) {
+        markRefinement(field, magnifier, is, jz, mg, mark, st);
+    }
+    void flag(size_t k) { *flags[k] = true; }
+};
+
+// The test of a row for the reading in parts: a message, a class that the
+// list cannot take without one or a refinement mark makes it one that the
+// records read one by one must take; the classes new to the list go to the
+// part's list, in the order of their first use.
+struct RowTest {
+    const BalanceClasses& classes;
+    int32_t magnifier;
+    RowPart& part;
+    bool plain = true;
+    bool stopped() const { return !plain; }
+    int32_t classify(std::string_view field) {
+        bool high = false;
+        const int32_t name = BalanceClasses::nameOf(field, high);
+        if (high) {
+            plain = false;
+        } else if (name != 0 && classes.number(name) < 0 && part.seen.insert(name).second) {
+            std::array<char, 4> four = {' ', ' ', ' ', ' '};
+            std::copy_n(field.data(), std::min<size_t>(field.size(), 4), four.data());
+            part.fresh.push_back(four);
+        }
+        return 0;
+    }
+    void thickness(float t) {
+        if ((t > 0.0f && t < 0.011f) || t < 0.0f) plain = false;
+    }
+    void missing() { plain = false; }
+    bool physical(std::initializer_list<RowValue> values) {
+        for (const RowValue& v : values) {
+            if (v.zeroMeansAbsent && v.value == 0.0) continue;
+            if (INRANGE(v.value, v.range)) continue;
+            plain = false;
+            return false;
+        }
+        return true;
+    }
+    void refine(std::string_view field, int32_t is, int32_t jz, int32_t mg) {
+        if (RUN.control.magnifierKind != 0 && isMarked(field) && GEOPARD(magnifier, is, jz, mg))
+            plain = false;
+    }
+    void flag(size_t) {}
+};
+
+// A row that passed its test, in parts: the classes numbered by then.
+struct RowPut {
+    const BalanceClasses& classes;
+    RowPart& part;
+    bool stopped() const { return false; }
+    int32_t classify(std::string_view field) {
+        bool high = false;
+        const int32_t name = BalanceClasses::nameOf(field, high);
+        return name == 0 ? 0 : classes.number(name);
+    }
+    void thickness(float) {}
+    void missing() {}
+    bool physical(std::initializer_list<RowValue>) { return true; }
+    void refine(std::string_view, int32_t, int32_t, int32_t) {}
+    void flag(size_t k) { part.flags[k] = true; }
+};
+
+// One cell of the standard table's arrays, with their initial values, for
+// the test of a row.
+struct ScratchCell {
+    float plupe[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    float z = 0, m = 0, kf = kMissing, m2 = 0, kf2 = kMissing, m3 = 0, kf3 = kMissing, gwn = 0, h = kMissing,
+          pe = 0, ps = 0, p0 = 0, ntr = 0;
+    int32_t bin[3] = {0, 0, 0};
+    int32_t iso = 0, gwl = kFourBlanks, boden = kFourBlanks, isotm = 0, lambc = 1;
+    char comf[20] = {};
+    // The cell in the shape of the table's arrays (no second or third
+    // sub-layer where they have none).
+    StandardArrays view(const StandardArrays& a) {
+        const auto one = [](auto& v) { return std::span(&v, 1); };
+        StandardArrays s;
+        s.plupe = plupe;
+        s.z = one(z);
+        s.m = one(m);
+        s.kf = one(kf);
+        s.m2 = a.m2.empty() ? std::span<float>() : one(m2);
+        s.kf2 = a.kf2.empty() ? std::span<float>() : one(kf2);
+        s.m3 = a.m3.empty() ? std::span<float>() : one(m3);
+        s.kf3 = a.kf3.empty() ? std::span<float>() : one(kf3);
+        s.gwn = one(gwn);
+        s.h = one(h);
+        s.pe = one(pe);
+        s.ps = one(ps);
+        s.p0 = one(p0);
+        s.ntr = one(ntr);
+        s.bin = bin;
+        s.iso = one(iso);
+        s.gwl = one(gwl);
+        s.boden = one(boden);
+        s.isotm = one(isotm);
+        s.lambc = one(lambc);
+        s.comf = comf;
+        return s;
+    }
+};
+
 }  // namespace
 
 void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int32_t n, int32_t l,
@@ -443,84 +840,23 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         reader.m = a.m;
     };
     reader.row = [&](int32_t is, int32_t jz, int32_t mg, size_t c, bool& mark, int32_t& st) {
-        const std::string_view com = text(kCom, 20);
-        const bool inside = GEOPARD(magnifier, is, jz, mg);
-        const StandardRow w = inside ? standardRow() : StandardRow{};
-        const size_t b = 3 * c;
-        a.z[c] = static_cast<float>(w.zu);
-        const float thickness =
-            static_cast<float>(w.m1) + (static_cast<float>(w.m2) + static_cast<float>(w.m3));
-        a.m[c] = thickness;
-        a.bin[b + 2] = classes.classify(w.bil[2], mark, st);
-        if (st > 0 || thickness == 0.0f) return;
-        thicknessWarnings(thickness, mark, st);
-        if (st > 0) return;
-        if (!a.m2.empty()) a.m2[c] = static_cast<float>(w.m2);
-        if (!a.m3.empty()) a.m3[c] = static_cast<float>(w.m3);
-        if (w.m2 > 0.0) second.seen = true;
-        if (w.m3 > 0.0) third.seen = true;
-        const double thicknesses[3] = {w.m1, w.m2, w.m3};
-        const std::span<float> kfs[3] = {a.kf, a.kf2, a.kf3};
-        for (size_t s = 0; s < 3; ++s) {
-            float kf = 0.0f;
-            if (w.kf[s] > 0.0 && scaledSingle(w.kf[s], w.ke[s], kf)) {
-                if (!kfs[s].empty()) kfs[s][c] = kf;
-            } else if (thicknesses[s] > 0.0 || w.kf[s] > 0.0) {
-                // Missing, or beyond the single-precision range.
-                warn550(mark, st);
-                if (st > 0) return;
-            }
-        }
-        if (!physicalValues({{"zu", w.zu, kHeadRange},
-                             {"gwr", w.gwr, kRechargeRange},
-                             {head, w.han, kHeadRange},
-                             {"ne", w.ne, kPorosityRange, true},
-                             {"ns", w.ns, kPorosityRange, true}},
-                            mark, st))
-            return;
-        if (w.gwr != 0.0) {
-            recharge = true;
-            a.gwn[c] = static_cast<float>(w.gwr) * 1e-9f;
-        }
-        a.h[c] = w.han == 0.0 ? kMissing : static_cast<float>(w.han);
-        for (size_t s = 0; s < 3; ++s) {
-            a.bin[b + s] = classes.classify(w.bil[s], mark, st);
-            if (st > 0) return;
-        }
-        a.iso[c] = w.isot;
-        markRefinement(w.r, magnifier, is, jz, mg, mark, st);
-        if (st > 0) return;
-        const int32_t gwl = packed4(w.gwl);
-        const int32_t boden = packed4(w.boden);
-        a.gwl[c] = gwl;
-        a.boden[c] = boden;
-        a.isotm[c] = w.isoth;
-        if (w.ne != 0.0) a.pe[c] = static_cast<float>(w.ne);
-        if (w.ns != 0.0) a.ps[c] = static_cast<float>(w.ns);
-        if (w.s0 != 0.0 && !scaledSingle(w.s0, w.s0exp, a.p0[c])) {
-            warn550(mark, st);
-            if (st > 0) return;
-        }
-        if (!physicalValues({{"s0", a.p0[c], kStorageRange}}, mark, st)) return;
-        if (w.nt > 0.0) {
-            a.ntr[c] = static_cast<float>(w.nt);
-        } else if (MIGDATA::transportPorosity && thickness > 0.0f) {
-            warn550(mark, st);
-            if (st > 0) return;
-        }
-        a.lambc[c] = std::max(w.lambcn, 1);
-        putComment(a.comf, c, com);
-        float* record = a.plupe.data() + 8 * c;
-        const float gel = static_cast<float>(w.gel), ne = static_cast<float>(w.ne),
-                    ns = static_cast<float>(w.ns), s0 = static_cast<float>(w.s0);
-        std::memcpy(&record[0], &gwl, 4);
-        std::memcpy(&record[1], &boden, 4);
-        std::memcpy(&record[2], &w.isoth, 4);
-        record[3] = gel;
-        record[4] = ne;
-        record[5] = ns;
-        record[6] = s0;
-        std::memcpy(&record[7], &w.s0exp, 4);
+        RowByOne p{classes, magnifier, mark, st, {&recharge, &second.seen, &third.seen}};
+        standardCell(a, c, DBASE::REQUEST, magnifier, is, jz, mg, head, p);
+    };
+    reader.test = [&](Fields f, int32_t is, int32_t jz, int32_t mg, RowPart& part) {
+        ScratchCell cell;
+        RowTest p{classes, magnifier, part};
+        standardCell(cell.view(a), 0, f, magnifier, is, jz, mg, head, p);
+        return p.plain;
+    };
+    reader.put = [&](Fields f, int32_t is, int32_t jz, int32_t mg, size_t c, RowPart& part) {
+        RowPut p{classes, part};
+        standardCell(a, c, f, magnifier, is, jz, mg, head, p);
+    };
+    reader.join = [&](const RowPart& part) {
+        recharge = recharge || part.flags[0];
+        second.seen = second.seen || part.flags[1];
+        third.seen = third.seen || part.flags[2];
     };
     reader.finish = [&](bool&, int32_t& st) {
         second.close(name(ARR::geom2), name(ARR::geokf2), g, st);

@@ -140,7 +140,7 @@ void TABLECONTINUE(InputTable& table) {
     table.caption = readCaption(name, table.shared);
 }
 
-RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
+void TABLEPROGRESS(InputTable& table, int32_t i) {
     const int32_t rows = table.progressBefore + table.records + table.progressAfter;
     const float percent =
         0.1f + 100.0f * static_cast<float>(table.progressBefore + i) / static_cast<float>(std::max(rows, 1));
@@ -151,6 +151,14 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         table.shownPercent = whole;
         GEOWORK(table.caption, percent);
     }
+}
+
+bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fields) {
+    return table.comSlot > 0 && isTemplate(fields[static_cast<size_t>(table.comSlot)].textValue);
+}
+
+RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
+    TABLEPROGRESS(table, i);
     if (table.stream) {
         DBASE::DBREADER_STREAM(i, table.fields, status);
     } else {
@@ -165,7 +173,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         ++table.rejected;
         return RowKind::Rejected;
     }
-    if (table.comSlot > 0 && isTemplate(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue)) {
+    if (TABLETEMPLATE(table, DBASE::REQUEST)) {
         ++table.templates;
         return RowKind::Template;
     }
@@ -262,7 +270,7 @@ bool FIELDTIME(int32_t slot, float& time, int32_t& status) {
 }
 
 bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_t& status) {
-    if (std::isfinite(value) && value >= range.low && value <= range.high) return true;
+    if (INRANGE(value, range)) return true;
     std::string name(field);
     CAPSLK(name);
     CatValues values;

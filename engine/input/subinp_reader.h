@@ -37,6 +37,7 @@
 // adds its own name and returns.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "dbopen.h"
 
 // Value types of the request table of the dBase layer.
 constexpr int32_t kFieldInteger = 1;  // 32-bit integer
@@ -112,6 +114,11 @@ void TABLEOPEN(InputTable& table, int32_t& status);
 void TABLECONTINUE(InputTable& table);
 // Shows the progress of record i and reads it; tells whether to use it.
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status);
+// The progress of record i, as TABLEROW shows it before its read.
+void TABLEPROGRESS(InputTable& table, int32_t i);
+// Whether a record that the typed read took whole with the request entries
+// fields is a template row, which TABLEROW counts and does not use.
+bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fields);
 // Shows 100 % and closes the table.
 void TABLECLOSE(InputTable& table, int32_t& status);
 // Closes the open table after a failure, keeping the status of the failure.
@@ -166,6 +173,10 @@ inline constexpr ValueRange kConcentrationRange{0.0, 1.0e9};     // concentratio
 // and the range for the row read last, and the result is false (status
 // positive only when the message ends the run).
 bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_t& status);
+// The test of VALUEINRANGE alone, without its warning.
+inline bool INRANGE(double value, ValueRange range) {
+    return std::isfinite(value) && value >= range.low && value <= range.high;
+}
 
 // Where a row's magnifier field (parsed by GEOLUPRD) places the row.
 enum class RowGrid {

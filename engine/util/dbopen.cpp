@@ -751,6 +751,12 @@ struct ReadAhead {
     std::vector<Converted> converted;
     std::vector<uint8_t> clean;
     std::unique_ptr<std::atomic<int32_t>[]> done;
+    // The chunk a thread writes into each slot (-1 none): a thread held up
+    // in its chunk (by other work on the machine) while the reader reads
+    // that chunk's records one by one and moves on keeps the slot, and a
+    // later chunk of the same slot is left to the reads one by one, where
+    // it used to be written into the slot beside it.
+    std::unique_ptr<std::atomic<int32_t>[]> writing;
     std::atomic<int32_t> next{0};     // the next chunk to take
     std::atomic<int32_t> reading{0};  // the chunk of the reader's record
     std::atomic<bool> stop{false};
@@ -781,28 +787,45 @@ bool convertRecord(const ReadAhead& a, const char* record, Converted* out) {
     return true;
 }
 
-// Reads chunk c into its slot; a chunk that cannot be read leaves its
-// records to the reads one by one.
+// A live record of length l (its deletion flag and fields) as the current
+// record text of its typed read.
+void keepRecord(const char* record, size_t l) {
+    std::memcpy(CURRENT_RECORD.data(), record + 1, l - 1);
+    CURRENT_RECORD[l - 1] = ' ';
+}
+
+// Reads wanted bytes from offset on; false when the file gives fewer.
+bool readAll(int fd, char* bytes, size_t wanted, int64_t offset) {
+    size_t got = 0;
+    while (got < wanted) {
+        const ssize_t r =
+            ::pread(fd, bytes + got, wanted - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+// Reads chunk c into its slot; a chunk that cannot be read, or whose slot
+// a thread still writes, leaves its records to the reads one by one.
 void readChunk(ReadAhead& a, int32_t c) {
     const size_t slot = static_cast<size_t>(c % kRing), l = static_cast<size_t>(a.length),
                  fields = a.numbers.size();
+    int32_t idle = -1;
+    if (!a.writing[slot].compare_exchange_strong(idle, c, std::memory_order_acquire)) return;
+    if (testing::chunkWriting != nullptr) testing::chunkWriting(c, static_cast<int32_t>(slot));
     const int32_t first = a.first + c * kChunk;
     const auto count = static_cast<size_t>(std::min(kChunk, a.last - first + 1));
     const size_t at = slot * static_cast<size_t>(kChunk);
     char* bytes = a.bytes.data() + at * l;
     const size_t wanted = count * l;
     const int64_t offset = a.header + (static_cast<int64_t>(first) - 1) * static_cast<int64_t>(l);
-    size_t got = 0;
-    bool read = true;
-    while (got < wanted && read) {
-        const ssize_t r = ::pread(a.fd, bytes + got, wanted - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
-        if (r < 0 && errno == EINTR) continue;
-        read = r > 0;
-        if (read) got += static_cast<size_t>(r);
-    }
+    const bool read = readAll(a.fd, bytes, wanted, offset);
     for (size_t r = 0; r < count; ++r)
         a.clean[at + r] = read && convertRecord(a, bytes + r * l, a.converted.data() + (at + r) * fields) ? 1 : 0;
     a.done[slot].store(c, std::memory_order_release);
+    a.writing[slot].store(-1, std::memory_order_release);
 }
 
 // A thread of the reading: takes the next chunk not yet taken, behind the
@@ -877,10 +900,14 @@ void followReads(int32_t i, int32_t n) {
         a.converted.resize(records * a.numbers.size());
         a.clean.resize(records);
         a.done = std::make_unique<std::atomic<int32_t>[]>(kRing);
+        a.writing = std::make_unique<std::atomic<int32_t>[]>(kRing);
     } catch (const std::bad_alloc&) {
         return;
     }
-    for (int32_t slot = 0; slot < kRing; ++slot) a.done[static_cast<size_t>(slot)].store(-1);
+    for (int32_t slot = 0; slot < kRing; ++slot) {
+        a.done[static_cast<size_t>(slot)].store(-1);
+        a.writing[static_cast<size_t>(slot)].store(-1);
+    }
     a.fd = ::dup(g_file.fd);
     if (a.fd < 0) return;
     a.next.store(0);
@@ -932,8 +959,7 @@ bool takeAhead(int32_t i, int32_t n) {
     const size_t r = slot * static_cast<size_t>(kChunk) + static_cast<size_t>(i - a.first - c * kChunk);
     if (a.clean[r] == 0) return false;
     const size_t l = static_cast<size_t>(a.length);
-    std::memcpy(CURRENT_RECORD.data(), a.bytes.data() + r * l + 1, l - 1);
-    CURRENT_RECORD[l - 1] = ' ';
+    keepRecord(a.bytes.data() + r * l, l);
     const char* text = CURRENT_RECORD.data();
     // Each request as clearRequests and the field's reading leave it, in
     // one pass.
@@ -1171,6 +1197,77 @@ bool finishTable(int32_t count) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+
+namespace testing {
+void (*chunkWriting)(int32_t chunk, int32_t slot) = nullptr;
+}  // namespace testing
+
+bool RecordDecoder::prepare(int32_t n) {
+    fields_.clear();
+    absent_.clear();
+    fd_ = -1;
+    if (TABLE.state != kStateOpen || !TABLE.stream || g_file.access != Access::Read || TABLE.firstRead)
+        return false;
+    n = std::clamp(n, 0, kMaxRequests);
+    stopReadingAhead();
+    std::vector<bool> mapped(static_cast<size_t>(n) + 1, false);
+    for (const MappedField& f : g_mapped) {
+        if (f.k > n) break;
+        mapped[static_cast<size_t>(f.k)] = true;
+        fields_.push_back(Field{f.k, f.offset, f.width, REQUEST[f.k].type});
+    }
+    for (int32_t k = 1; k <= n; ++k)
+        if (!mapped[static_cast<size_t>(k)]) absent_.push_back(Field{k, 0, 0, REQUEST[k].type});
+    n_ = n;
+    length_ = TABLE.recordLength;
+    header_ = TABLE.headerLength;
+    count_ = TABLE.recordCount;
+    fd_ = g_file.fd;
+    return true;
+}
+
+bool RecordDecoder::read(int32_t first, int32_t count, char* bytes) const {
+    if (fd_ < 0 || first < 1 || count < 0 || int64_t{first} + count - 1 > count_) return false;
+    const auto l = static_cast<int64_t>(length_);
+    return readAll(fd_, bytes, static_cast<size_t>(count) * static_cast<size_t>(l),
+                   header_ + (static_cast<int64_t>(first) - 1) * l);
+}
+
+bool RecordDecoder::decode(const char* record, std::span<Request> out) const {
+    if (record[0] != ' ' || out.size() <= static_cast<size_t>(n_)) return false;
+    const char* text = record + 1;
+    // As the typed read clears the requests and fills those of the fields.
+    for (const Field& f : absent_) {
+        Request& q = out[static_cast<size_t>(f.k)];
+        q.type = f.type;
+        q.intValue = 0;
+        q.realValue = 0.0;
+        q.missing = false;
+        if (f.type == 3 || f.type == 4) blankText(q);
+    }
+    for (const Field& f : fields_) {
+        Request& q = out[static_cast<size_t>(f.k)];
+        q.type = f.type;
+        q.intValue = 0;
+        q.realValue = 0.0;
+        q.missing = false;
+        if (f.type == 1 || f.type == 2) {
+            Converted number;
+            if (!convertNumber(f.type, text + f.offset, f.width, number)) return false;
+            takeNumber(q, number);
+        } else {
+            takeText(q, text + f.offset, f.width);
+        }
+    }
+    return true;
+}
+
+void RecordDecoder::keepAsCurrent(const char* record) const {
+    keepRecord(record, static_cast<size_t>(length_));
+    BAD_RECORD = 0;
+}
 
 // ---------------------------------------------------------------------------
 

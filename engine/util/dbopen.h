@@ -134,6 +134,46 @@ void DBREADER_STREAM(int32_t record, int32_t n, int32_t& status);
 // not (or they cannot be read), 4 after a message when the layer is misused.
 void DPARCHK(int32_t record, int32_t is, int32_t jz, int32_t mg, int32_t& status);
 
+namespace testing {
+// Called, when set, by a thread reading records ahead of the stream reader
+// as it starts to write chunk chunk of the table into slot slot of its ring.
+extern void (*chunkWriting)(int32_t chunk, int32_t slot);
+}  // namespace testing
+
+// The records of the table open as a stream (DBOPENR_STREAM), read and
+// decoded on any thread once its first record was read through requests 1
+// to n: a decoded record leaves entries 1 to n of its own request table as
+// DBREADER_STREAM leaves those of REQUEST for a record it takes whole. The
+// table must stay open, and the requests unchanged, while it is in use.
+class RecordDecoder {
+  public:
+    // False when the open table is no stream, its first record is not yet
+    // read or the requests changed since; the reading ahead of the records
+    // ends (the decoder reads them itself).
+    bool prepare(int32_t n);
+    int32_t recordLength() const { return length_; }
+    // Records first to first + count - 1 (1-based), each with its deletion
+    // flag and fields, into bytes (count times the record length); false
+    // when the file does not give them all.
+    bool read(int32_t first, int32_t count, char* bytes) const;
+    // Entries 1 to n of out (n + 1 entries, texts of 100 characters) for one
+    // record read by read(); false when the typed read would not take the
+    // record as it is: it is deleted or not live, or a number field does
+    // not read as a number.
+    bool decode(const char* record, std::span<Request> out) const;
+    // After the last record of the table was decoded: CURRENT_RECORD and
+    // BAD_RECORD as its typed read leaves them.
+    void keepAsCurrent(const char* record) const;
+
+  private:
+    struct Field {
+        int32_t k, offset, width, type;
+    };
+    std::vector<Field> fields_, absent_;  // the requests the table has, and those it has not
+    int32_t n_ = 0, length_ = 0, header_ = 0, count_ = 0;
+    int fd_ = -1;
+};
+
 // ---------------------------------------------------------------------------
 // Raw records and fields. Record texts are handed out with L characters.
 

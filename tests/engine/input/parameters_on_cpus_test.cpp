@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid_fixture.h"
 #include "magnifiers.h"
 #include "model_spool.h"
 #include "one_cpu.h"
+#include "subinp_grid.h"
 
 namespace {
 
@@ -72,35 +74,41 @@ struct Arrays {
     double x0 = 0, y0 = 0;
     std::string output;
     int32_t status = 0, spacingStatus = 0;
+    std::vector<int32_t> classNames;  // "&bilnam"
+    int32_t classes = 0;
+    bool recharge = false;
+    int32_t inParts = 0;  // tables whose records were read in parts
 };
 
-const char* const kReals[] = {"geoz", "geom", "geokf", "geogwn", "geoh", "geope",
-                              "geops", "geop0", "geontr", "geoplupe", "geodx", "geody"};
+const char* const kReals[] = {"geoz",   "geom",     "geokf", "geogwn", "geoh",  "geope",  "geops", "geop0",
+                              "geontr", "geoplupe", "geodx", "geody",  "geom2", "geokf2", "geom3", "geokf3"};
 const char* const kIntegers[] = {"geobin", "geoiso", "geoisotm", "geogwl", "geoboden", "geolambc"};
 
 class ParametersOnCpus : public gridtest::GridFixture {
   protected:
     // Reads the rows as the global parameter table and its grid spacing on
     // the first cpus CPUs of the affinity, from a fresh start.
-    Arrays readOn(int cpus, const std::vector<Row>& rows, long deleted = -1) {
+    Arrays readOn(int cpus, const std::vector<Row>& rows, long deleted = -1, bool subLayers = false) {
         TearDown();
         SetUp();
         grid(M, N, L);
         MAGNIFIERS = MagnifierGeometry{};
-        gridtest::writeRows(data("demopar0.dbf"), gridtest::standardFields(), rows);
+        gridtest::writeRows(data("demopar0.dbf"), gridtest::standardFields(subLayers), rows);
         if (deleted >= 0) markDeleted(data("demopar0.dbf"), deleted);
         const int32_t e = entry(1, "#parame", "demopar0.dbf", 'g');
         Arrays a;
         const bool narrowed = ONECPU::onCpus(cpus, [&] {
             int32_t k = e;
-            bool recharge = false;
-            READPARA(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, k, 0, M, N, L, recharge, a.status);
+            READPARA(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, k, 0, M, N, L, a.recharge, a.status);
             READDXDY(data("demopar0.dbf").string(), false, a.spacingStatus);
         });
         EXPECT_TRUE(narrowed);
         for (const char* name : kReals) a.reals.push_back(exists(name) ? reals(name) : std::vector<float>{});
         for (const char* name : kIntegers) a.integers.push_back(exists(name) ? integers(name) : std::vector<int32_t>{});
         a.comments = exists("geocomf") ? texts("geocomf") : std::string();
+        a.classNames = exists("&bilnam") ? integers("&bilnam") : std::vector<int32_t>{};
+        a.classes = PARAMETER_READERS.balanceClasses;
+        a.inParts = PARAMETER_READERS.tablesInParts;
         a.x0 = MODEL_SPOOL.x0;
         a.y0 = MODEL_SPOOL.y0;
         a.output = output();
@@ -134,6 +142,9 @@ class ParametersOnCpus : public gridtest::GridFixture {
         EXPECT_EQ(many.x0, one.x0);
         EXPECT_EQ(many.y0, one.y0);
         EXPECT_EQ(many.output, one.output);
+        EXPECT_EQ(many.classNames, one.classNames);
+        EXPECT_EQ(many.classes, one.classes);
+        EXPECT_EQ(many.recharge, one.recharge);
     }
 };
 
@@ -147,7 +158,81 @@ TEST_F(ParametersOnCpus, ArraysAndSpacingOfEveryTeamAreThoseOfOneCpu) {
     ASSERT_EQ(one.spacingStatus, 0) << one.output;
     ASSERT_EQ(one.reals[0].size(), static_cast<size_t>(M * N * L));
     ASSERT_EQ(one.reals[10].size(), static_cast<size_t>(M));
-    for (const int cpus : kTeams) expectSame(one, readOn(cpus, rows), cpus);
+    EXPECT_EQ(one.inParts, 0);
+    for (const int cpus : kTeams) {
+        const Arrays many = readOn(cpus, rows);
+        expectSame(one, many, cpus);
+        EXPECT_EQ(many.inParts, 1) << cpus << " CPUs";
+    }
+}
+
+// The records after the first go in parts when every one of them is in its
+// place and its row gives no message; new balance classes are numbered in
+// the order of their first use (the third field of a row before its first,
+// as the row is read), template rows count, sub-layers and recharge are
+// flagged. Else the records are read one by one. Either way the arrays, the
+// class list, the flags and every line shown are those of one CPU.
+TEST_F(ParametersOnCpus, RecordsReadInPartsGiveTheReadingOfOneCpu) {
+    struct Case {
+        const char* name;
+        void (*change)(std::vector<Row>&);
+        bool subLayers;
+        bool inParts;
+    };
+    const Case cases[] = {
+        {"classes first used in different parts",
+         [](std::vector<Row>& rows) {
+             rows[5]["BIL1"] = "yy";
+             rows[5]["BIL3"] = "zz";
+             rows[1700]["BIL2"] = "c";
+             rows[2100]["M1"] = "0";  // a cell without thickness classifies its third field only
+             rows[2100]["BIL3"] = "t0";
+             rows[2100]["BIL1"] = "none";
+             rows[3333]["BIL1"] = "late";
+             rows[3334]["BIL2"] = "yy";
+         },
+         false, true},
+        {"template rows",
+         [](std::vector<Row>& rows) {
+             rows[900]["COM"] = "muster";
+             rows[2600]["COM"] = "MUSTER";
+         },
+         false, true},
+        {"sub-layers",
+         [](std::vector<Row>& rows) {
+             for (size_t k = 3; k < rows.size(); k += 7) {
+                 rows[k]["M2"] = "1.5";
+                 rows[k]["KF2"] = "2.5";
+                 rows[k]["KE2"] = "-4";
+             }
+             rows[3100]["M3"] = "0.75";
+             rows[3100]["KF3"] = "1.25";
+             rows[3100]["KE3"] = "-6";
+         },
+         true, true},
+        {"no recharge",
+         [](std::vector<Row>& rows) {
+             for (Row& r : rows) r.erase("GWR");
+         },
+         false, true},
+        {"two records out of their places", [](std::vector<Row>& rows) { std::swap(rows[1000], rows[1001]); },
+         false, false},
+        {"a class name with a character beyond ASCII",
+         [](std::vector<Row>& rows) { rows[2000]["BIL1"] = "\xe4x"; }, false, false},
+        {"a thin layer", [](std::vector<Row>& rows) { rows[2999]["M1"] = "0.005"; }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Row> rows = tableRows();
+        c.change(rows);
+        const Arrays one = readOn(1, rows, -1, c.subLayers);
+        EXPECT_EQ(one.inParts, 0);
+        for (const int cpus : kTeams) {
+            const Arrays many = readOn(cpus, rows, -1, c.subLayers);
+            expectSame(one, many, cpus);
+            EXPECT_EQ(many.inParts, c.inParts ? 1 : 0) << cpus << " CPUs";
+        }
+    }
 }
 
 // Faulty records in different blocks and parts: the first field in the

@@ -1,7 +1,12 @@
 // Opening dBase tables, typed reads through the request table, raw records
 // and the field routines.
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "dbase_fixture.h"
 #include "geoutil.h"
@@ -819,6 +824,81 @@ TEST_F(DbaseRead, StreamReadsBeyondManyRingsAreThoseOfOne) {
         ASSERT_TRUE(ONECPU::onCpus(cpus, [&] { many = readAll(); }));
         EXPECT_TRUE(many == one) << cpus << " CPUs";
     }
+}
+
+// A thread reading ahead that is held up in its chunk (by other work on the
+// machine) while the reader reads that chunk's records one by one and moves
+// far on keeps the chunk's slot of the ring: no other thread writes a later
+// chunk into that slot while it is held, and every read is that of one CPU.
+TEST_F(DbaseRead, AChunkHeldUpKeepsItsSlotOfTheRing) {
+    REQUIRE_SECTION("DBOPEN");
+    const int records = 40000 + 77;
+    const std::vector<Field> fields = {{"IS", 'N', 6}, {"KF", 'N', 10, 3}, {"COM", 'C', 8}};
+    Table t{fields, {}};
+    for (int i = 1; i <= records; ++i)
+        t.records.push_back(
+            record(fields, {std::to_string(i), std::to_string(i % 977) + ".25", "c" + std::to_string(i)}));
+    const std::string file = writeTable("held.dbf", t);
+    // The reader's progress, and what the threads wrote while chunk 0 was held.
+    static std::mutex lock;
+    static std::condition_variable moved;
+    static int progress = 0;
+    static int heldSlot = -1;
+    static std::vector<int> intoHeldSlot;
+    static bool released = false;
+    constexpr int kHeldUntil = 20000;  // records the reader reads while chunk 0 is held
+    progress = 0;
+    heldSlot = -1;
+    intoHeldSlot.clear();
+    released = false;
+    const auto readAll = [&] {
+        std::string seen;
+        for (DBASE::Request& r : DBASE::REQUEST) r = DBASE::Request{};
+        request(1, "is", 1, true);
+        request(2, "kf", 2);
+        request(3, "com", 3);
+        int32_t status = -1;
+        DBASE::DBOPENR_STREAM(file, status);
+        EXPECT_EQ(status, 0);
+        for (int i = 1; i <= records; ++i) {
+            DBASE::DBREADER_STREAM(i, 3, status);
+            const DBASE::Request* r = DBASE::REQUEST.data();
+            char line[96];
+            std::snprintf(line, sizeof line, "%d:%d %d %a|", i, status, r[1].intValue, r[2].realValue);
+            seen += line + r[3].textValue + "\n";
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                progress = i;
+            }
+            moved.notify_all();
+        }
+        DBASE::DBCLOS(status);
+        return seen + console();
+    };
+    std::string one;
+    ASSERT_TRUE(ONECPU::pinned([&] { one = readAll(); }));
+    progress = 0;
+    DBASE::testing::chunkWriting = [](int32_t chunk, int32_t slot) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (chunk != 0) {
+            if (slot == heldSlot) intoHeldSlot.push_back(chunk);
+            return;
+        }
+        heldSlot = slot;
+        moved.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::seconds(120),
+                         [] { return progress >= kHeldUntil; });
+        released = progress >= kHeldUntil;
+        heldSlot = -1;
+    };
+    console_.clear();
+    std::string many;
+    const bool narrowed = ONECPU::onCpus(3, [&] { many = readAll(); });
+    DBASE::testing::chunkWriting = nullptr;
+    ASSERT_TRUE(narrowed);
+    EXPECT_TRUE(released) << "chunk 0 was not held while the reader read " << kHeldUntil << " records";
+    EXPECT_TRUE(intoHeldSlot.empty())
+        << "chunk " << intoHeldSlot.front() << " was written into the held slot";
+    EXPECT_TRUE(many == one);
 }
 
 // ---------------------------------------------------------------------------
