@@ -110,6 +110,11 @@ void resetFilename();
 // most significant byte; a first byte above 127 gives the negative of the
 // group's value with the top bit cleared.
 void MOVCTI(std::string_view text, std::span<int32_t> values, int32_t n);
+// One group of MOVCTI: the four character codes (0 to 255) packed.
+inline int32_t MOVCTI4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
+    const auto low = static_cast<int32_t>(((c0 & 0x7F) << 24) | (c1 << 16) | (c2 << 8) | c3);
+    return c0 >= 128 ? -low : low;
+}
 // Inverse of MOVCTI: blanks the first n characters of text (growing it to n
 // when shorter) and unpacks the integers into them.
 void MOVITC(std::span<const int32_t> values, std::string& text, int32_t n);

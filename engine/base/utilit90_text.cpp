@@ -44,8 +44,7 @@ void MOVCTI(std::string_view text, std::span<int32_t> values, int32_t n) {
             const int32_t i = g * 4 + k;
             if (i < n) c[k] = charAt(i);
         }
-        const int32_t low = static_cast<int32_t>(((c[0] & 0x7F) << 24) | (c[1] << 16) | (c[2] << 8) | c[3]);
-        values[g] = c[0] >= 128 ? -low : low;
+        values[g] = MOVCTI4(c[0], c[1], c[2], c[3]);
     }
 }
 

@@ -60,11 +60,9 @@ bool scaledDouble(double mantissa, int32_t exponent, float& value) {
 }
 
 int32_t packed4(std::string_view text) {
-    char four[4] = {' ', ' ', ' ', ' '};
-    for (size_t c = 0; c < 4 && c < text.size(); ++c) four[c] = text[c];
-    int32_t word = 0;
-    MOVCTI(std::string_view(four, 4), std::span<int32_t>(&word, 1), 4);
-    return word;
+    uint32_t c[4] = {' ', ' ', ' ', ' '};
+    for (size_t k = 0; k < 4 && k < text.size(); ++k) c[k] = static_cast<unsigned char>(text[k]);
+    return MOVCTI4(c[0], c[1], c[2], c[3]);
 }
 
 GridShape gridShape(int32_t k) {

@@ -203,6 +203,6 @@ struct ParameterReaderState {
     bool m2 = false, m3 = false;                     // sub-layer flags of the global parameter tables
     std::array<float, 3> previousFactors{};          // direction factors of the last parz row
     std::string indexKeyword = std::string(8, ' ');  // the index-range keyword handled last
-    int32_t tablesInParts = 0;                       // parameter tables whose records were read in parts
+    int32_t tablesInParts = 0;                       // reads of parameter tables whose records went in parts
 };
 extern ParameterReaderState PARAMETER_READERS;

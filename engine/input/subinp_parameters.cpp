@@ -229,18 +229,13 @@ struct SubLayer {
     }
 };
 
-// A part of the reading in parts (below): the balance class names that its
-// rows use and the list does not hold yet (four characters each, in the
-// order of their first use), what its rows tell of the table, and its own
-// request entries and block of records.
+// A part of the reading in parts: the balance class names that its rows
+// use and the list does not hold yet (four characters each, in the order of
+// their first use) and what its rows tell of the table.
 struct RowPart {
     std::vector<std::array<char, 4>> fresh;
     std::unordered_set<int32_t> seen;  // the packed names of fresh
     bool flags[3] = {false, false, false};
-    int32_t templates = 0;
-    bool whole = true;  // every record of the part was read and decoded
-    std::vector<DBASE::Request> fields;
-    std::vector<char> records;
 };
 
 // What a parameter table reader adds to the common reading: the definition
@@ -263,155 +258,60 @@ struct CellTableReader {
     std::function<void(const RowPart& part)> join;
 };
 
-// The records after the first of a large table read as a stream, on the
-// cores: when every record is live, reads whole, holds the cell of its
-// place in a table sorted by row, column and layer (the extra column and
-// row included; so no cell comes twice) and its row is one the parts can
-// take (a first pass tests them all in parts), the balance classes new to
-// the list are numbered in the order of their first use in the table and a
-// second pass takes the rows in parts, the progress shown before each block
-// of records as for the records read one by one. The values, the class
-// numbers and the progress are those of the records read one by one, and
-// no row of such a table gives a message. False, with nothing changed, when
-// the table is not such a table: its records are then read one by one.
-constexpr int32_t kPartsLeast = 2048;      // records after the first for a reading in parts
-constexpr int32_t kPartBlock = 256;        // records a part reads at once
-constexpr int32_t kPartGrain = 1024;       // records of a part, at least
-constexpr int32_t kProgressBlock = 16384;  // records between the progress steps of the second pass
-
+// The records after the first of a large parameter table read in parts on
+// the cores (TABLEINPARTS), when every record holds the cell of its place
+// in a table sorted by row, column and layer (so that no cell comes twice)
+// and its row is one the parts can take: the balance classes new to the list
+// are numbered between the two passes in the order of their first use in
+// the table. The values, the class numbers and the progress are those of
+// the records read one by one, and no row of such a table gives a message.
+// False, with nothing changed, when the table is not such a table.
 bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, BalanceClasses& classes,
                  std::vector<uint8_t>& given, bool& mark, int32_t& status) {
-    constexpr int32_t first = 2;
-    const int32_t count = t.records - 1;
-    if (!reader.test || !reader.put || !t.stream || count < kPartsLeast || reader.lupeSlot != 0) return false;
-    if (g.m < 1 || g.n < 1 || g.l < 1) return false;
-    const size_t cores = PARALLEL::cores();
-    if (cores < 2) return false;
-    DBASE::RecordDecoder decoder;
-    if (!decoder.prepare(t.fields)) return false;
-    const auto l = static_cast<size_t>(decoder.recordLength());
+    if (!reader.test || !reader.put || reader.lupeSlot != 0) return false;
     std::vector<RowPart> parts;
-    std::vector<uint8_t> givenBefore;
     try {
-        parts.resize(cores);
-        for (RowPart& p : parts) {
-            p.fields.resize(static_cast<size_t>(t.fields) + 1);
-            for (DBASE::Request& q : p.fields) q.textValue.assign(100, ' ');
-            p.records.resize(static_cast<size_t>(kPartBlock) * l);
-        }
-        givenBefore = given;
+        parts.resize(static_cast<size_t>(TABLEPARTS()));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The cell of record i's place.
-    const auto place = [&g](int32_t i, int32_t& is, int32_t& jz, int32_t& mg) {
-        const int64_t k = int64_t{i} - 1, columns = int64_t{g.m} + 1;
-        mg = static_cast<int32_t>(k % g.l) + 1;
-        is = static_cast<int32_t>(k / g.l % columns) + 1;
-        jz = static_cast<int32_t>(k / g.l / columns) + 1;
+    TableParts reading;
+    reading.test = [&](int32_t i, Fields f, int32_t p) {
+        int32_t is = 0, jz = 0, mg = 0;
+        if (!TABLEPLACE(i, g.m, g.n, g.l, is, jz, mg) || integer(f, kIs) != is || integer(f, kJz) != jz ||
+            integer(f, kMg) != mg)
+            return false;
+        if (is == g.m + 1 || jz == g.n + 1) return true;
+        return reader.test(f, is, jz, mg, parts[static_cast<size_t>(p)]);
     };
-    // Records from to to - 1, each decoded and given to row(i, fields) until
-    // row says no; false when one cannot be read or decoded or row said no.
-    const auto walk = [&](RowPart& part, int32_t from, int32_t to, auto&& row) {
-        for (int32_t b = from; b < to; b += kPartBlock) {
-            const int32_t n = std::min(kPartBlock, to - b);
-            if (!decoder.read(b, n, part.records.data())) return false;
-            for (int32_t r = 0; r < n; ++r) {
-                if (!decoder.decode(part.records.data() + static_cast<size_t>(r) * l, part.fields))
-                    return false;
-                if (!row(b + r, Fields(part.fields))) return false;
+    // The new balance classes, numbered as their first uses come.
+    reading.between = [&](int32_t& st) {
+        std::unordered_set<int32_t> fresh;
+        for (const RowPart& p : parts) fresh.insert(p.seen.begin(), p.seen.end());
+        if (PARAMETER_READERS.balanceClasses + static_cast<int64_t>(fresh.size()) > 1000) return false;
+        for (const RowPart& p : parts) {
+            for (const std::array<char, 4>& four : p.fresh) {
+                const std::string_view field(four.data(), four.size());
+                bool high = false;
+                if (classes.number(BalanceClasses::nameOf(field, high)) >= 0) continue;
+                classes.classify(field, mark, st);
+                if (st > 0) return true;
             }
         }
         return true;
     };
-
-    // The test of every record.
-    std::atomic<bool> refused{false};
-    try {
-        PARALLEL::forParts(static_cast<size_t>(count),
-                           PARALLEL::partsFor(static_cast<size_t>(count), kPartGrain),
-                           [&](int32_t p, size_t begin, size_t end) {
-                               RowPart& part = parts[static_cast<size_t>(p)];
-                               const auto from = static_cast<int32_t>(first + begin);
-                               const auto to = static_cast<int32_t>(first + end);
-                               const bool taken = walk(part, from, to, [&](int32_t i, Fields f) {
-                                   if (refused.load(std::memory_order_relaxed)) return false;
-                                   if (TABLETEMPLATE(t, f)) return true;
-                                   int32_t is = 0, jz = 0, mg = 0;
-                                   place(i, is, jz, mg);
-                                   if (jz > g.n + 1 || integer(f, kIs) != is || integer(f, kJz) != jz ||
-                                       integer(f, kMg) != mg)
-                                       return false;
-                                   if (is == g.m + 1 || jz == g.n + 1) return true;
-                                   return reader.test(f, is, jz, mg, part);
-                               });
-                               if (!taken) refused.store(true);
-                           });
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (refused.load()) return false;
-
-    // The new balance classes, numbered as their first uses come.
-    std::unordered_set<int32_t> fresh;
-    for (const RowPart& p : parts) fresh.insert(p.seen.begin(), p.seen.end());
-    if (PARAMETER_READERS.balanceClasses + static_cast<int64_t>(fresh.size()) > 1000) return false;
-    for (const RowPart& p : parts) {
-        for (const std::array<char, 4>& four : p.fresh) {
-            const std::string_view field(four.data(), four.size());
-            bool high = false;
-            if (classes.number(BalanceClasses::nameOf(field, high)) >= 0) continue;
-            classes.classify(field, mark, status);
-            if (status > 0) return true;
-        }
-    }
-
-    // The rows, block by block after the progress of the block's records.
-    std::atomic<bool> broken{false};
-    for (int32_t b = first; b <= t.records; b += kProgressBlock) {
-        const int32_t n = std::min(kProgressBlock, t.records - b + 1);
-        for (int32_t i = b; i < b + n; ++i) TABLEPROGRESS(t, i);
-        const auto rows = [&](int32_t p, size_t begin, size_t end) {
-            RowPart& part = parts[static_cast<size_t>(p)];
-            const auto from = static_cast<int32_t>(b + static_cast<int32_t>(begin));
-            const auto to = static_cast<int32_t>(b + static_cast<int32_t>(end));
-            part.whole = walk(part, from, to,
-                              [&](int32_t i, Fields f) {
-                                  if (TABLETEMPLATE(t, f)) {
-                                      ++part.templates;
-                                      return true;
-                                  }
-                                  int32_t is = 0, jz = 0, mg = 0;
-                                  place(i, is, jz, mg);
-                                  if (is == g.m + 1 || jz == g.n + 1) return true;
-                                  const size_t c = g.at(is, jz, mg);
-                                  given[c] = 1;
-                                  reader.put(f, is, jz, mg, c, part);
-                                  return true;
-                              }) &&
-                         part.whole;
-            if (!part.whole) broken.store(true);
-        };
-        try {
-            PARALLEL::forParts(static_cast<size_t>(n), PARALLEL::partsFor(static_cast<size_t>(n), kPartGrain),
-                               rows);
-        } catch (const std::bad_alloc&) {
-            // The loop's bookkeeping: the block on this thread.
-            rows(0, 0, static_cast<size_t>(n));
-        }
-    }
-    if (broken.load()) {
-        // The table changed under the reading: its records are read one by
-        // one, with the messages they give.
-        given = std::move(givenBefore);
-        return false;
-    }
-    for (const RowPart& p : parts) {
-        t.templates += p.templates;
-        if (reader.join) reader.join(p);
-    }
-    // The last record stays the current one, as after its typed read.
-    if (decoder.read(t.records, 1, parts[0].records.data())) decoder.keepAsCurrent(parts[0].records.data());
+    reading.put = [&](int32_t i, Fields f, int32_t p) {
+        int32_t is = 0, jz = 0, mg = 0;
+        TABLEPLACE(i, g.m, g.n, g.l, is, jz, mg);  // the test found every key in its place
+        if (is == g.m + 1 || jz == g.n + 1) return;
+        const size_t c = g.at(is, jz, mg);
+        given[c] = 1;
+        reader.put(f, is, jz, mg, c, parts[static_cast<size_t>(p)]);
+    };
+    if (!TABLEINPARTS(t, 2, reading, status)) return false;
+    if (status > 0) return true;
+    if (reader.join)
+        for (const RowPart& p : parts) reader.join(p);
     ++PARAMETER_READERS.tablesInParts;
     return true;
 }
@@ -448,7 +348,10 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
         if (status > 0) return;
         for (int32_t i = 1; i <= t.records; ++i) {
             if (i == 2 && readInParts(reader, t, g, classes, given, mark, status)) {
-                if (status > 0) return;
+                if (status > 0) {
+                    named = true;
+                    return;
+                }
                 break;
             }
             const RowKind kind = TABLEROW(t, i, status);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "model_section.h"
 #include "model_spool.h"
 #include "model_time.h"
+#include "parallel.h"
 #include "routine.h"
 #include "subinp.h"
 #include "subsystem.h"
@@ -180,6 +182,136 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
     return RowKind::Use;
 }
 
+namespace {
+
+constexpr int32_t kPartsLeast = 2048;      // records for a reading in parts
+constexpr int32_t kPartBlock = 256;        // records a part reads at once
+constexpr int32_t kPartGrain = 1024;       // records of a part, at least
+constexpr int32_t kProgressBlock = 16384;  // records between the progress steps of the rows
+
+// A part's own request entries and block of records.
+struct PartBuffers {
+    std::vector<DBASE::Request> fields;
+    std::vector<char> records;
+    int32_t templates = 0;
+};
+
+}  // namespace
+
+int32_t TABLEPARTS() {
+    return static_cast<int32_t>(std::max<size_t>(PARALLEL::cores(), 1));
+}
+
+bool TABLEPLACE(int32_t i, int32_t m, int32_t n, int32_t l, int32_t& is, int32_t& jz, int32_t& mg) {
+    if (i < 1 || m < 1 || n < 1 || l < 1) return false;
+    const int64_t k = int64_t{i} - 1, columns = int64_t{m} + 1;
+    mg = static_cast<int32_t>(k % l) + 1;
+    is = static_cast<int32_t>(k / l % columns) + 1;
+    const int64_t row = k / l / columns + 1;
+    jz = static_cast<int32_t>(std::min<int64_t>(row, INT32_MAX));
+    return row <= int64_t{n} + 1;
+}
+
+bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int32_t& status) {
+    const int32_t count = table.records - first + 1;
+    if (!table.stream || first < 2 || count < kPartsLeast || TABLEPARTS() < 2) return false;
+    DBASE::RecordDecoder decoder;
+    if (!decoder.prepare(table.fields)) return false;
+    const auto l = static_cast<size_t>(decoder.recordLength());
+    std::vector<PartBuffers> buffers;
+    try {
+        buffers.resize(static_cast<size_t>(TABLEPARTS()));
+        for (PartBuffers& b : buffers) {
+            b.fields.resize(static_cast<size_t>(table.fields) + 1);
+            for (DBASE::Request& q : b.fields) q.textValue.assign(100, ' ');
+            b.records.resize(static_cast<size_t>(kPartBlock) * l);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Records from to to - 1 of part p, each decoded and, unless a template
+    // row, given to take(i, fields) until take says no; false when one
+    // cannot be read or decoded or take said no.
+    const auto walk = [&](int32_t p, int32_t from, int32_t to, auto&& take) {
+        PartBuffers& b = buffers[static_cast<size_t>(p)];
+        for (int32_t at = from; at < to; at += kPartBlock) {
+            const int32_t n = std::min(kPartBlock, to - at);
+            if (!decoder.read(at, n, b.records.data())) return false;
+            for (int32_t r = 0; r < n; ++r) {
+                if (!decoder.decode(b.records.data() + static_cast<size_t>(r) * l, b.fields)) return false;
+                const std::span<const DBASE::Request> fields(b.fields);
+                if (TABLETEMPLATE(table, fields)) {
+                    ++b.templates;
+                    continue;
+                }
+                if (!take(at + r, fields)) return false;
+            }
+        }
+        return true;
+    };
+
+    // The test of every record.
+    std::atomic<bool> refused{false};
+    try {
+        PARALLEL::forParts(
+            static_cast<size_t>(count), PARALLEL::partsFor(static_cast<size_t>(count), kPartGrain),
+            [&](int32_t p, size_t begin, size_t end) {
+                const bool passed =
+                    walk(p, first + static_cast<int32_t>(begin), first + static_cast<int32_t>(end),
+                         [&](int32_t i, std::span<const DBASE::Request> fields) {
+                             return !refused.load(std::memory_order_relaxed) && parts.test(i, fields, p);
+                         });
+                if (!passed) refused.store(true);
+            });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (refused.load()) return false;
+    if (parts.between && !parts.between(status)) return false;
+    if (status > 0) return true;
+    for (PartBuffers& b : buffers) b.templates = 0;
+
+    // The records, block by block after the progress of the block's records.
+    // The test had every record whole: a record that now cannot be read
+    // or decoded means that the file changed under the reading, and what it
+    // gives is then not known (the reading reports the file's error).
+    std::atomic<bool> broken{false};
+    for (int32_t at = first; at <= table.records; at += kProgressBlock) {
+        const int32_t n = std::min(kProgressBlock, table.records - at + 1);
+        for (int32_t i = at; i < at + n; ++i) TABLEPROGRESS(table, i);
+        const auto rows = [&](int32_t p, size_t begin, size_t end) {
+            const bool whole = walk(p, at + static_cast<int32_t>(begin), at + static_cast<int32_t>(end),
+                                    [&](int32_t i, std::span<const DBASE::Request> fields) {
+                                        parts.put(i, fields, p);
+                                        return true;
+                                    });
+            if (!whole) broken.store(true);
+        };
+        try {
+            PARALLEL::forParts(static_cast<size_t>(n), PARALLEL::partsFor(static_cast<size_t>(n), kPartGrain),
+                               rows);
+        } catch (const std::bad_alloc&) {
+            // The loop's bookkeeping: the block on this thread.
+            rows(0, 0, static_cast<size_t>(n));
+        }
+    }
+    if (broken.load()) {
+        TABLEABANDON();
+        CatValues values;
+        values.a(pathTail64(table.path), 64);
+        CATMESS("DBOPEN", 10, values, status);
+        if (status == 0) status = 4;
+        CATERR("dbreader");
+        CATERR(table.routine);
+        return true;
+    }
+    for (const PartBuffers& b : buffers) table.templates += b.templates;
+    // The last record stays the current one, as after its typed read.
+    if (decoder.read(table.records, 1, buffers[0].records.data()))
+        decoder.keepAsCurrent(buffers[0].records.data());
+    return true;
+}
+
 void TABLECLOSE(InputTable& table, int32_t& status) {
     if (!table.quiet && table.progressAfter == 0) GEOWORK(table.caption, 100.0f);
     DBASE::DBCLOS(status);
@@ -190,6 +322,17 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
                int32_t& status) {
     READTABLE(
         table, [](int32_t&) {}, row, status);
+}
+
+void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
+               const TableParts& parts, int32_t& status) {
+    READTABLEUNTIL(
+        table, [](int32_t&) {},
+        [&](int32_t record, int32_t& s) {
+            row(record, s);
+            return true;
+        },
+        parts, status);
 }
 
 void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& prepare,
@@ -211,6 +354,12 @@ void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, 
 
 void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)>& prepare,
                     const std::function<bool(int32_t record, int32_t& status)>& row, int32_t& status) {
+    READTABLEUNTIL(table, prepare, row, TableParts{}, status);
+}
+
+void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+                    const std::function<bool(int32_t record, int32_t& status)>& row, const TableParts& parts,
+                    int32_t& status) {
     status = 0;
     table.warned = false;
     TABLEOPEN(table, status);
@@ -223,6 +372,10 @@ void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)
     }
     status = 0;
     for (int32_t i = 1; i <= table.records; ++i) {
+        if (i == 2 && parts.test && parts.put && TABLEINPARTS(table, 2, parts, status)) {
+            if (status > 0) return;
+            break;
+        }
         const RowKind kind = TABLEROW(table, i, status);
         if (status > 0) return;
         if (kind != RowKind::Use) continue;

@@ -119,6 +119,33 @@ void TABLEPROGRESS(InputTable& table, int32_t i);
 // Whether a record that the typed read took whole with the request entries
 // fields is a template row, which TABLEROW counts and does not use.
 bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fields);
+// The reading in parts of the records first to the last of a large table
+// read as a stream (DBOPENR_STREAM), once its first record was read by
+// TABLEROW: test(record, fields, part) tells, on any thread, whether a
+// record that the typed read took whole (fields its request entries) is one
+// that put can take without a message; between(status) runs once every
+// record passed (false: the records are read one by one after all); then
+// put(record, fields, part) takes each record, on any thread, block by block
+// after the progress of the block's records. Template rows go to neither;
+// they are counted as TABLEROW counts them. part is the part's number below
+// TABLEPARTS(); the records of a part come in their order, and the parts
+// are consecutive stretches of records in the order of their numbers.
+struct TableParts {
+    std::function<bool(int32_t record, std::span<const DBASE::Request> fields, int32_t part)> test;
+    std::function<bool(int32_t& status)> between;
+    std::function<void(int32_t record, std::span<const DBASE::Request> fields, int32_t part)> put;
+};
+// The parts of a reading in parts at most: the CPUs of the affinity.
+int32_t TABLEPARTS();
+// True when the records were taken by put (the status may then be positive
+// after between); false, with no record taken and nothing but between's
+// work changed, when the table is too small, the process has one CPU, or a
+// record cannot be read, cannot be decoded or fails its test.
+bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int32_t& status);
+// The cell (1-based column, row, layer) of record i's place in a table of
+// the cells of a grid of m x n x l sorted by row, column and layer, the
+// extra column m + 1 and row n + 1 included; false beyond its last place.
+bool TABLEPLACE(int32_t i, int32_t m, int32_t n, int32_t l, int32_t& is, int32_t& jz, int32_t& mg);
 // Shows 100 % and closes the table.
 void TABLECLOSE(InputTable& table, int32_t& status);
 // Closes the open table after a failure, keeping the status of the failure.
@@ -126,6 +153,10 @@ void TABLEABANDON();
 // The whole read: open, every record, close (see above).
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status);
+// The same with the records after the first read in parts where the table
+// allows it (TABLEINPARTS); row takes the records read one by one.
+void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
+               const TableParts& parts, int32_t& status);
 // The same with a step after opening: prepare(status) sees table.records.
 void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& prepare,
                const std::function<void(int32_t record, int32_t& status)>& row, int32_t& status);
@@ -135,6 +166,11 @@ void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, 
                     int32_t& status);
 void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)>& prepare,
                     const std::function<bool(int32_t record, int32_t& status)>& row, int32_t& status);
+// The same with the records after the first read in parts where the table
+// allows it (TABLEINPARTS); the row routine takes the records read one by one.
+void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+                    const std::function<bool(int32_t record, int32_t& status)>& row, const TableParts& parts,
+                    int32_t& status);
 // The closing status of a read without failure: -1 when records were
 // rejected or rows gave warnings, else 0.
 int32_t READERSTATUS(const InputTable& table);

@@ -3,6 +3,7 @@
 // table carries in its fields x and y (the row of node (is, jz) in layer 1
 // holds the start of column is and row jz; column m + 1 and row n + 1 hold
 // the closing lines).
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,9 +61,36 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
     // The coordinates of the grid lines, and whether a row gave each.
     std::vector<double> x(static_cast<size_t>(std::max(m, 0)) + 1, 0.0);
     std::vector<double> y(static_cast<size_t>(std::max(n, 0)) + 1, 0.0);
-    std::vector<bool> xGiven(x.size(), false);
-    std::vector<bool> yGiven(y.size(), false);
+    // (A byte each: the parts below set them side by side.)
+    std::vector<uint8_t> xGiven(x.size(), 0);
+    std::vector<uint8_t> yGiven(y.size(), 0);
     bool mark = false;
+    // In parts on the cores, where every record holds the cell of its place
+    // (so that no grid line comes twice) and gives no message: the rows of
+    // the first layer in the first grid row or column give the coordinates.
+    TableParts parts;
+    parts.test = [&](int32_t i, std::span<const DBASE::Request> f, int32_t) {
+        int32_t is = 0, jz = 0, mg = 0;
+        if (!TABLEPLACE(i, m, n, l, is, jz, mg) || f[3].intValue != is || f[4].intValue != jz ||
+            f[5].intValue != mg)
+            return false;
+        return mg != 1 ||
+               (INRANGE(f[1].realValue, kCoordinateRange) && INRANGE(f[2].realValue, kCoordinateRange));
+    };
+    std::atomic<bool> inParts{false};
+    parts.put = [&](int32_t, std::span<const DBASE::Request> f, int32_t) {
+        inParts.store(true, std::memory_order_relaxed);
+        const int32_t is = f[3].intValue, jz = f[4].intValue, mg = f[5].intValue;
+        if (mg != 1) return;
+        if (jz == 1) {
+            x[static_cast<size_t>(is - 1)] = f[1].realValue;
+            xGiven[static_cast<size_t>(is - 1)] = 1;
+        }
+        if (is == 1) {
+            y[static_cast<size_t>(jz - 1)] = f[2].realValue;
+            yGiven[static_cast<size_t>(jz - 1)] = 1;
+        }
+    };
     READTABLE(
         t,
         [&](int32_t, int32_t& st) {
@@ -84,14 +112,15 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
             }
             if (jz == 1) {
                 x[static_cast<size_t>(is - 1)] = DBASE::REQUEST[1].realValue;
-                xGiven[static_cast<size_t>(is - 1)] = true;
+                xGiven[static_cast<size_t>(is - 1)] = 1;
             }
             if (is == 1) {
                 y[static_cast<size_t>(jz - 1)] = DBASE::REQUEST[2].realValue;
-                yGiven[static_cast<size_t>(jz - 1)] = true;
+                yGiven[static_cast<size_t>(jz - 1)] = 1;
             }
         },
-        status);
+        parts, status);
+    if (inParts.load()) ++PARAMETER_READERS.tablesInParts;
     if (status > 0) return;
     if (mark || t.rejected > 0) {
         status = -1;
@@ -99,9 +128,9 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
     }
     // A grid line that no row gave has no coordinate: no width can stand
     // beside it, so nothing is written.
-    for (const std::vector<bool>* given : {&xGiven, &yGiven}) {
-        for (const bool g : *given) {
-            if (g) continue;
+    for (const std::vector<uint8_t>* given : {&xGiven, &yGiven}) {
+        for (const uint8_t g : *given) {
+            if (g != 0) continue;
             int32_t shown = 0;
             CATMESS("INPUT", 531, std::span<const int32_t>(), 0, shown);
             status = -1;

@@ -162,7 +162,7 @@ TEST_F(ParametersOnCpus, ArraysAndSpacingOfEveryTeamAreThoseOfOneCpu) {
     for (const int cpus : kTeams) {
         const Arrays many = readOn(cpus, rows);
         expectSame(one, many, cpus);
-        EXPECT_EQ(many.inParts, 1) << cpus << " CPUs";
+        EXPECT_EQ(many.inParts, 2) << cpus << " CPUs";  // the cells and the grid spacing
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(ParametersOnCpus, RecordsReadInPartsGiveTheReadingOfOneCpu) {
         const char* name;
         void (*change)(std::vector<Row>&);
         bool subLayers;
-        bool inParts;
+        int inParts;  // of the two reads, the cells and the grid spacing
     };
     const Case cases[] = {
         {"classes first used in different parts",
@@ -191,13 +191,13 @@ TEST_F(ParametersOnCpus, RecordsReadInPartsGiveTheReadingOfOneCpu) {
              rows[3333]["BIL1"] = "late";
              rows[3334]["BIL2"] = "yy";
          },
-         false, true},
+         false, 2},
         {"template rows",
          [](std::vector<Row>& rows) {
              rows[900]["COM"] = "muster";
              rows[2600]["COM"] = "MUSTER";
          },
-         false, true},
+         false, 2},
         {"sub-layers",
          [](std::vector<Row>& rows) {
              for (size_t k = 3; k < rows.size(); k += 7) {
@@ -209,17 +209,21 @@ TEST_F(ParametersOnCpus, RecordsReadInPartsGiveTheReadingOfOneCpu) {
              rows[3100]["KF3"] = "1.25";
              rows[3100]["KE3"] = "-6";
          },
-         true, true},
+         true, 2},
         {"no recharge",
          [](std::vector<Row>& rows) {
              for (Row& r : rows) r.erase("GWR");
          },
-         false, true},
+         false, 2},
         {"two records out of their places", [](std::vector<Row>& rows) { std::swap(rows[1000], rows[1001]); },
-         false, false},
+         false, 0},
+        // A row of the first layer (record 2024) with a coordinate that no
+        // grid can have: the cells go in parts, the grid spacing not.
+        {"a coordinate beyond any grid", [](std::vector<Row>& rows) { rows[2023]["X"] = "-9999999999"; },
+         false, 1},
         {"a class name with a character beyond ASCII",
-         [](std::vector<Row>& rows) { rows[2000]["BIL1"] = "\xe4x"; }, false, false},
-        {"a thin layer", [](std::vector<Row>& rows) { rows[2999]["M1"] = "0.005"; }, false, false},
+         [](std::vector<Row>& rows) { rows[2000]["BIL1"] = "\xe4x"; }, false, 1},
+        {"a thin layer", [](std::vector<Row>& rows) { rows[2999]["M1"] = "0.005"; }, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +234,7 @@ TEST_F(ParametersOnCpus, RecordsReadInPartsGiveTheReadingOfOneCpu) {
         for (const int cpus : kTeams) {
             const Arrays many = readOn(cpus, rows, -1, c.subLayers);
             expectSame(one, many, cpus);
-            EXPECT_EQ(many.inParts, c.inParts ? 1 : 0) << cpus << " CPUs";
+            EXPECT_EQ(many.inParts, c.inParts) << cpus << " CPUs";
         }
     }
 }
