@@ -7,7 +7,6 @@
 // parent cells.
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -26,7 +25,6 @@
 #include "magnifiers.h"
 #include "memory.h"
 #include "migdata.h"
-#include "parallel.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_grid.h"
