@@ -1239,20 +1239,20 @@ bool RecordDecoder::decode(const char* record, std::span<Request> out) const {
     if (record[0] != ' ' || out.size() <= static_cast<size_t>(n_)) return false;
     const char* text = record + 1;
     // As the typed read clears the requests and fills those of the fields.
-    for (const Field& f : absent_) {
+    const auto cleared = [&out](const Field& f) -> Request& {
         Request& q = out[static_cast<size_t>(f.k)];
         q.type = f.type;
         q.intValue = 0;
         q.realValue = 0.0;
         q.missing = false;
+        return q;
+    };
+    for (const Field& f : absent_) {
+        Request& q = cleared(f);
         if (f.type == 3 || f.type == 4) blankText(q);
     }
     for (const Field& f : fields_) {
-        Request& q = out[static_cast<size_t>(f.k)];
-        q.type = f.type;
-        q.intValue = 0;
-        q.realValue = 0.0;
-        q.missing = false;
+        Request& q = cleared(f);
         if (f.type == 1 || f.type == 2) {
             Converted number;
             if (!convertNumber(f.type, text + f.offset, f.width, number)) return false;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,7 +45,9 @@ class DbaseRead : public dbtest::DbaseTest {
         opener(file, status);
         ASSERT_EQ(status, 0);
     }
-    void request(int k, const std::string& name, int type, bool required = false) {
+  public:
+    // (Also for the long table below.)
+    static void request(int k, const std::string& name, int type, bool required = false) {
         DBASE::REQUEST[k].name = name;
         DBASE::REQUEST[k].type = type;
         DBASE::REQUEST[k].required = required;
@@ -786,38 +789,55 @@ TEST_F(DbaseRead, StreamReadsOnSeveralCpusAreThoseOfOne) {
 }
 
 // A table of many times the records that the reading keeps ahead of the
-// reader: the threads fill the ring, sleep and are woken as the reader
-// moves on, to the last record, and every read is that of one CPU.
-TEST_F(DbaseRead, StreamReadsBeyondManyRingsAreThoseOfOne) {
-    REQUIRE_SECTION("DBOPEN");
-    const int records = 40000 + 77;
-    const std::vector<Field> fields = {{"IS", 'N', 6}, {"KF", 'N', 10, 3}, {"COM", 'C', 8}};
-    Table t{fields, {}};
-    for (int i = 1; i <= records; ++i)
-        t.records.push_back(record(fields, {std::to_string(i), std::to_string(i % 977) + ".25", "c" + std::to_string(i)}));
-    const std::string file = writeTable("longer.dbf", t);
-    const auto readAll = [&] {
+// reader (40,077 records of a key, a real and a text), and its read as a
+// stream, record by record, with every value and status; after(i) is
+// called after record i.
+class LongTable {
+  public:
+    static constexpr int kRecords = 40000 + 77;
+    explicit LongTable(const std::function<std::string(const std::string&, const Table&)>& write) {
+        const std::vector<Field> fields = {{"IS", 'N', 6}, {"KF", 'N', 10, 3}, {"COM", 'C', 8}};
+        Table t{fields, {}};
+        for (int i = 1; i <= kRecords; ++i)
+            t.records.push_back(
+                record(fields, {std::to_string(i), std::to_string(i % 977) + ".25", "c" + std::to_string(i)}));
+        file_ = write("longer.dbf", t);
+    }
+    template <class After>
+    std::string read(After&& after) const {
         std::string seen;
         for (DBASE::Request& r : DBASE::REQUEST) r = DBASE::Request{};
-        request(1, "is", 1, true);
-        request(2, "kf", 2);
-        request(3, "com", 3);
+        DbaseRead::request(1, "is", 1, true);
+        DbaseRead::request(2, "kf", 2);
+        DbaseRead::request(3, "com", 3);
         int32_t status = -1;
-        DBASE::DBOPENR_STREAM(file, status);
+        DBASE::DBOPENR_STREAM(file_, status);
         EXPECT_EQ(status, 0);
-        for (int i = 1; i <= records; ++i) {
+        for (int i = 1; i <= kRecords; ++i) {
             DBASE::DBREADER_STREAM(i, 3, status);
             const DBASE::Request* r = DBASE::REQUEST.data();
             char line[96];
             std::snprintf(line, sizeof line, "%d:%d %d %a|", i, status, r[1].intValue, r[2].realValue);
             seen += line + r[3].textValue + "\n";
+            after(i);
         }
         DBASE::DBCLOS(status);
-        return seen + console();
-    };
+        return seen;
+    }
+
+  private:
+    std::string file_;
+};
+
+// The threads fill the ring, sleep and are woken as the reader moves on, to
+// the last record, and every read is that of one CPU.
+TEST_F(DbaseRead, StreamReadsBeyondManyRingsAreThoseOfOne) {
+    REQUIRE_SECTION("DBOPEN");
+    const LongTable table([&](const std::string& name, const Table& t) { return writeTable(name, t); });
+    const auto readAll = [&] { return table.read([](int) {}) + console(); };
     std::string one;
     ASSERT_TRUE(ONECPU::pinned([&] { one = readAll(); }));
-    EXPECT_NE(one.find(std::to_string(records) + ":0 "), std::string::npos);
+    EXPECT_NE(one.find(std::to_string(LongTable::kRecords) + ":0 "), std::string::npos);
     for (const int cpus : {3, 8}) {
         console_.clear();
         std::string many;
@@ -832,13 +852,7 @@ TEST_F(DbaseRead, StreamReadsBeyondManyRingsAreThoseOfOne) {
 // chunk into that slot while it is held, and every read is that of one CPU.
 TEST_F(DbaseRead, AChunkHeldUpKeepsItsSlotOfTheRing) {
     REQUIRE_SECTION("DBOPEN");
-    const int records = 40000 + 77;
-    const std::vector<Field> fields = {{"IS", 'N', 6}, {"KF", 'N', 10, 3}, {"COM", 'C', 8}};
-    Table t{fields, {}};
-    for (int i = 1; i <= records; ++i)
-        t.records.push_back(
-            record(fields, {std::to_string(i), std::to_string(i % 977) + ".25", "c" + std::to_string(i)}));
-    const std::string file = writeTable("held.dbf", t);
+    const LongTable table([&](const std::string& name, const Table& t) { return writeTable(name, t); });
     // The reader's progress, and what the threads wrote while chunk 0 was held.
     static std::mutex lock;
     static std::condition_variable moved;
@@ -852,28 +866,13 @@ TEST_F(DbaseRead, AChunkHeldUpKeepsItsSlotOfTheRing) {
     intoHeldSlot.clear();
     released = false;
     const auto readAll = [&] {
-        std::string seen;
-        for (DBASE::Request& r : DBASE::REQUEST) r = DBASE::Request{};
-        request(1, "is", 1, true);
-        request(2, "kf", 2);
-        request(3, "com", 3);
-        int32_t status = -1;
-        DBASE::DBOPENR_STREAM(file, status);
-        EXPECT_EQ(status, 0);
-        for (int i = 1; i <= records; ++i) {
-            DBASE::DBREADER_STREAM(i, 3, status);
-            const DBASE::Request* r = DBASE::REQUEST.data();
-            char line[96];
-            std::snprintf(line, sizeof line, "%d:%d %d %a|", i, status, r[1].intValue, r[2].realValue);
-            seen += line + r[3].textValue + "\n";
+        return table.read([](int i) {
             {
                 const std::lock_guard<std::mutex> guard(lock);
                 progress = i;
             }
             moved.notify_all();
-        }
-        DBASE::DBCLOS(status);
-        return seen + console();
+        }) + console();
     };
     std::string one;
     ASSERT_TRUE(ONECPU::pinned([&] { one = readAll(); }));
