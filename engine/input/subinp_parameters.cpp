@@ -274,6 +274,7 @@ bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, Bal
         return false;
     }
     TableParts reading;
+    reading.most = static_cast<int32_t>(parts.size());
     reading.test = [&](int32_t i, Fields f, int32_t p) {
         int32_t is = 0, jz = 0, mg = 0;
         if (!TABLEPLACE(i, g.m, g.n, g.l, is, jz, mg) || integer(f, kIs) != is || integer(f, kJz) != jz ||

@@ -218,9 +218,15 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
     DBASE::RecordDecoder decoder;
     if (!decoder.prepare(table.fields)) return false;
     const auto l = static_cast<size_t>(decoder.recordLength());
+    // (The affinity is asked once: every loop below has at most as many
+    // parts as there are buffers and part states.)
+    const int32_t most = parts.most > 0 ? std::min(parts.most, TABLEPARTS()) : TABLEPARTS();
+    const auto partsOf = [most](int32_t records) {
+        return std::min(PARALLEL::partsFor(static_cast<size_t>(records), kPartGrain), most);
+    };
     std::vector<PartBuffers> buffers;
     try {
-        buffers.resize(static_cast<size_t>(TABLEPARTS()));
+        buffers.resize(static_cast<size_t>(most));
         for (PartBuffers& b : buffers) {
             b.fields.resize(static_cast<size_t>(table.fields) + 1);
             for (DBASE::Request& q : b.fields) q.textValue.assign(100, ' ');
@@ -254,8 +260,7 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
     std::atomic<bool> refused{false};
     try {
         PARALLEL::forParts(
-            static_cast<size_t>(count), PARALLEL::partsFor(static_cast<size_t>(count), kPartGrain),
-            [&](int32_t p, size_t begin, size_t end) {
+            static_cast<size_t>(count), partsOf(count), [&](int32_t p, size_t begin, size_t end) {
                 const bool passed =
                     walk(p, first + static_cast<int32_t>(begin), first + static_cast<int32_t>(end),
                          [&](int32_t i, std::span<const DBASE::Request> fields) {
@@ -288,8 +293,7 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
             if (!whole) broken.store(true);
         };
         try {
-            PARALLEL::forParts(static_cast<size_t>(n), PARALLEL::partsFor(static_cast<size_t>(n), kPartGrain),
-                               rows);
+            PARALLEL::forParts(static_cast<size_t>(n), partsOf(n), rows);
         } catch (const std::bad_alloc&) {
             // The loop's bookkeeping: the block on this thread.
             rows(0, 0, static_cast<size_t>(n));

@@ -127,13 +127,15 @@ bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fiel
 // record passed (false: the records are read one by one after all); then
 // put(record, fields, part) takes each record, on any thread, block by block
 // after the progress of the block's records. Template rows go to neither;
-// they are counted as TABLEROW counts them. part is the part's number below
-// TABLEPARTS(); the records of a part come in their order, and the parts
-// are consecutive stretches of records in the order of their numbers.
+// they are counted as TABLEROW counts them. part is the part's number, below
+// TABLEPARTS() and below most; the records of a part come in their order,
+// and the parts are consecutive stretches of records in the order of their
+// numbers.
 struct TableParts {
     std::function<bool(int32_t record, std::span<const DBASE::Request> fields, int32_t part)> test;
     std::function<bool(int32_t& status)> between;
     std::function<void(int32_t record, std::span<const DBASE::Request> fields, int32_t part)> put;
+    int32_t most = 0;  // the parts the caller keeps a state for (part below it), 0 for any number
 };
 // The parts of a reading in parts at most: the CPUs of the affinity.
 int32_t TABLEPARTS();

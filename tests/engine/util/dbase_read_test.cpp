@@ -45,6 +45,7 @@ class DbaseRead : public dbtest::DbaseTest {
         opener(file, status);
         ASSERT_EQ(status, 0);
     }
+
   public:
     // (Also for the long table below.)
     static void request(int k, const std::string& name, int type, bool required = false) {
@@ -799,8 +800,8 @@ class LongTable {
         const std::vector<Field> fields = {{"IS", 'N', 6}, {"KF", 'N', 10, 3}, {"COM", 'C', 8}};
         Table t{fields, {}};
         for (int i = 1; i <= kRecords; ++i)
-            t.records.push_back(
-                record(fields, {std::to_string(i), std::to_string(i % 977) + ".25", "c" + std::to_string(i)}));
+            t.records.push_back(record(
+                fields, {std::to_string(i), std::to_string(i % 977) + ".25", "c" + std::to_string(i)}));
         file_ = write("longer.dbf", t);
     }
     template <class After>
