@@ -861,16 +861,26 @@ TEST_F(DbaseRead, AChunkHeldUpKeepsItsSlotOfTheRing) {
     static int heldSlot = -1;
     static std::vector<int> intoHeldSlot;
     static bool released = false;
+    static bool held = false;  // a thread holds chunk 0
+    static bool waitForHold = false;
     constexpr int kHeldUntil = 20000;  // records the reader reads while chunk 0 is held
     progress = 0;
     heldSlot = -1;
     intoHeldSlot.clear();
     released = false;
+    held = false;
+    waitForHold = false;
+    // After its first record (the reading ahead starts with it, at chunk 0)
+    // the reader waits until a thread holds chunk 0, so that it cannot pass
+    // the chunk before a thread takes it.
     const auto readAll = [&] {
         return table.read([](int i) {
             {
-                const std::lock_guard<std::mutex> guard(lock);
+                std::unique_lock<std::mutex> guard(lock);
                 progress = i;
+                if (i == 1 && waitForHold)
+                    moved.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::seconds(120),
+                                     [] { return held; });
             }
             moved.notify_all();
         }) + console();
@@ -885,6 +895,8 @@ TEST_F(DbaseRead, AChunkHeldUpKeepsItsSlotOfTheRing) {
             return;
         }
         heldSlot = slot;
+        held = true;
+        moved.notify_all();
         moved.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::seconds(120),
                          [] { return progress >= kHeldUntil; });
         released = progress >= kHeldUntil;
@@ -892,8 +904,10 @@ TEST_F(DbaseRead, AChunkHeldUpKeepsItsSlotOfTheRing) {
     };
     console_.clear();
     std::string many;
+    waitForHold = true;
     const bool narrowed = ONECPU::onCpus(3, [&] { many = readAll(); });
     DBASE::testing::chunkWriting = nullptr;
+    waitForHold = false;
     ASSERT_TRUE(narrowed);
     EXPECT_TRUE(released) << "chunk 0 was not held while the reader read " << kHeldUntil << " records";
     EXPECT_TRUE(intoHeldSlot.empty())
