@@ -36,8 +36,8 @@ bool cellValues(std::span<const int32_t> divizu, std::string_view name, bool opt
             return false;
         }
         bool found = false;
-        if (!gridCells(name, b, 1, buffer, divizu, found, status,
-                       [&](size_t v, size_t p) { values[v] = buffer[p]; }))
+        if (!gridCells<true>(name, b, 1, buffer, divizu, found, status,
+                             [&](size_t v, size_t p) { values[v] = buffer[p]; }))
             return false;
     }
     forOuterSubVolumes([&](size_t v, size_t centre) { values[v] = values[centre]; });

@@ -202,15 +202,20 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
     bool any = false;
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
-        const bool ok = gridCells(ARR::geoboden, b, 1, buffer, divizu, found, status,
-                                  [&](size_t v, size_t p) { classes[v] = buffer[p]; });
+        const bool ok = gridCells<true>(ARR::geoboden, b, 1, buffer, divizu, found, status,
+                                        [&](size_t v, size_t p) { classes[v] = buffer[p]; });
         if (!ok) return fail();
     }
+    const bool blank = PARALLEL::allOf(N, kVolumesPerPart, [&](size_t from, size_t to) {
+        std::string text(4, ' ');
+        for (size_t v = from; v < to; ++v) {
+            MOVITC(classes.subspan(v, 1), text, 4);
+            if (text != "    ") return false;
+        }
+        return true;
+    });
+    any = !blank;
     std::string code(4, ' ');
-    for (size_t v = 0; v < N; ++v) {
-        MOVITC(classes.subspan(v, 1), code, 4);
-        any = any || code != "    ";
-    }
     // 3.
     if (!any) return;
     // 4. Codes to classes.

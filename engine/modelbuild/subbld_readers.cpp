@@ -14,6 +14,7 @@
 #include "editfields.h"
 #include "fixedtext.h"
 #include "input_walk.h"
+#include "parallel.h"
 #include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -36,6 +37,24 @@ bool allGrids(std::string_view name, std::span<T> buffer, std::span<const int32_
             taken(v, b);
         });
         if (!ok) return false;
+    }
+    return true;
+}
+
+// allGrids without a call after each value: the target is cleared and the
+// volumes take their values in parts on the cores.
+template <class T>
+bool allGridsInParts(std::string_view name, std::span<T> buffer, std::span<const int32_t> divizu,
+                     std::span<T> target, int32_t& status) {
+    PARALLEL::forRangesOrHere(target.size(), kVolumesPerPart, [&](size_t from, size_t to) {
+        std::fill(target.begin() + static_cast<std::ptrdiff_t>(from),
+                  target.begin() + static_cast<std::ptrdiff_t>(to), T{});
+    });
+    for (int32_t b = 0; b <= magnifierCount(); ++b) {
+        bool found = false;
+        if (!gridCells<true>(name, b, 1, buffer, divizu, found, status,
+                             [&](size_t v, size_t p) { target[v] = buffer[p]; }))
+            return false;
     }
     return true;
 }
@@ -107,7 +126,17 @@ bool identifiers(std::string_view name, int32_t limit, bool rechargeRule, std::s
         CATMESS("PAVIER", 100, values, messageStatus);
         warned = true;
     };
-    if (!allGrids(name, buffer, divizu, target, status, [&](size_t v, int32_t) { check(v); })) return false;
+    // The values are taken in parts on the cores; only when one of them is
+    // above the limit are they taken again in the order of the volumes, each
+    // checked as it is stored, so that the warnings come in that order.
+    if (!allGridsInParts(name, buffer, divizu, target, status)) return false;
+    const bool withinLimit = PARALLEL::allOf(target.size(), kVolumesPerPart, [&](size_t from, size_t to) {
+        return std::all_of(target.begin() + static_cast<std::ptrdiff_t>(from),
+                           target.begin() + static_cast<std::ptrdiff_t>(to),
+                           [&](int32_t x) { return x <= limit; });
+    });
+    if (!withinLimit && !allGrids(name, buffer, divizu, target, status, [&](size_t v, int32_t) { check(v); }))
+        return false;
     if (rechargeRule) {
         for (int32_t b = 0; b <= magnifierCount(); ++b) {
             if (b > 0 && !magnifier(b).coded) continue;
@@ -142,7 +171,7 @@ bool identifiers(std::string_view name, int32_t limit, bool rechargeRule, std::s
 void PAVRD(std::string_view name, std::span<float> buffer, std::span<const int32_t> divizu,
            std::span<float> target, int32_t& status) {
     status = 0;
-    if (!allGrids(name, buffer, divizu, target, status, [](size_t, int32_t) {})) return CATERR("pavrd");
+    if (!allGridsInParts(name, buffer, divizu, target, status)) return CATERR("pavrd");
     forOuterSubVolumes([&](size_t v, size_t centre) { target[v] = target[centre]; });
     subVolumeRecords(name, target, status);
     if (status != 0) CATERR("pavrd");
@@ -194,9 +223,10 @@ void PAVRDI(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::spa
     std::fill(target.begin(), target.end(), 0);
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
-        const bool ok = gridCells(ARR::geobin, b, 3, buffer, divizu, found, status, [&](size_t v, size_t p) {
-            for (size_t w = 0; w < 3; ++w) target[3 * v + w] = buffer[p + w];
-        });
+        const bool ok =
+            gridCells<true>(ARR::geobin, b, 3, buffer, divizu, found, status, [&](size_t v, size_t p) {
+                for (size_t w = 0; w < 3; ++w) target[3 * v + w] = buffer[p + w];
+            });
         if (!ok) return CATERR("pavrdi");
     }
     forOuterSubVolumes([&](size_t v, size_t centre) {

@@ -69,10 +69,13 @@ void PAVRDCOMF(std::span<const int32_t> divizu, int32_t& status) {
         }
         MEMRDC(index, cells, status);
         if (status != 0) return CATERR("pavrdcomf");
-        forGridVolumes(divizu, b, [&](size_t v, size_t p) {
-            if ((p + 1) * length > cells.size()) return;
-            const size_t n = std::min(length, kTextWidth);
-            d.volumeTexts.replace(v * kTextWidth, n, cells, p * length, n);
+        // Each volume fills its own stretch of the table, side by side.
+        char* texts = d.volumeTexts.data();
+        const size_t textsSize = d.volumeTexts.size();
+        forGridVolumesInParts(divizu, b, [&](size_t v, size_t p) {
+            if ((p + 1) * length > cells.size() || v * kTextWidth >= textsSize) return;
+            const size_t n = std::min({length, kTextWidth, textsSize - v * kTextWidth});
+            std::copy_n(cells.data() + p * length, n, texts + v * kTextWidth);
         });
     }
     fromCentres(d.volumeTexts, kTextWidth);
@@ -85,13 +88,18 @@ void PAVRDGWL(std::span<int32_t> buffer, std::span<const int32_t> divizu, int32_
     if (!startTable(ARR::geogwl, d.volumeCodes, d.codesAllocated, kCodeWidth, divizu.size(), present, status))
         return CATERR("pavrdgwl");
     if (!present) return;
-    std::string code(kCodeWidth, ' ');
+    char* codes = d.volumeCodes.data();
+    const size_t codesSize = d.volumeCodes.size();
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
-        const bool ok = gridCells(ARR::geogwl, b, 1, buffer, divizu, found, status, [&](size_t v, size_t p) {
-            MOVITC(buffer.subspan(p, 1), code, static_cast<int32_t>(kCodeWidth));
-            d.volumeCodes.replace(v * kCodeWidth, kCodeWidth, code, 0, kCodeWidth);
-        });
+        // Each volume writes its own code, side by side.
+        const bool ok =
+            gridCells<true>(ARR::geogwl, b, 1, buffer, divizu, found, status, [&](size_t v, size_t p) {
+                if ((v + 1) * kCodeWidth > codesSize) return;
+                std::string code(kCodeWidth, ' ');
+                MOVITC(buffer.subspan(p, 1), code, static_cast<int32_t>(kCodeWidth));
+                std::copy_n(code.data(), kCodeWidth, codes + v * kCodeWidth);
+            });
         if (!ok) return CATERR("pavrdgwl");
     }
     fromCentres(d.volumeCodes, kCodeWidth);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "arrays.h"
 #include "caterror.h"
@@ -96,7 +98,13 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
     for (size_t p = 0; p < used; ++p) entries[p] = std::abs(entries[p]);
 
     // 2. Thin volumes lose their couplings; vertical entries pass over them.
-    int32_t errorStatus = 0;
+    // A volume writes only its own entries, and what one reads of another
+    // (the entries of a thin volume above or below, sign aside) is final
+    // after the first of two passes: the volumes go in parts on the cores,
+    // first every thin volume's entries and the horizontal entries of the
+    // others, then the vertical entries of the others. The volumes whose
+    // volume above overlaps them are noted and shown in the order of the
+    // volumes afterwards.
     auto deactivateGroup = [&](int32_t v, int32_t group, bool all) {
         const int32_t start = groupStart(records, v, group);
         for (int32_t p = start; p < start + groupCount(records, v, group); ++p) {
@@ -112,34 +120,67 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
         if (groupCount(records, v, group) == 0) return nullptr;
         return &entries[static_cast<size_t>(groupStart(records, v, group) - 1)];
     };
-    for (int32_t v = 1; v <= N; ++v) {
+    auto horizontal = [&](int32_t v) {
         const bool thinVolume = thin(thickness, v);
+        for (int32_t group : {0, 1, 3, 4}) deactivateGroup(v, group, thinVolume);
+        if (thinVolume)
+            for (int32_t group : {2, 5}) deactivateGroup(v, group, true);
+    };
+    // The vertical entries of a volume that is not thin; true when the
+    // volume above it overlaps it (its number in above).
+    auto vertical = [&](int32_t v, int32_t& above) {
+        if (thin(thickness, v)) return false;
         const float dv = thickness[static_cast<size_t>(v - 1)];
-        for (int32_t group : {0, 1}) deactivateGroup(v, group, thinVolume);
-        if (thinVolume) {
-            deactivateGroup(v, 2, true);
-        } else {
-            DIVZOBEN(v, records, entries, thickness);
-            if (int32_t* Z = firstEntry(v, 2); Z != nullptr && *Z > 0) {
-                if (thin(thickness, *Z)) {
-                    *Z = -*Z;
-                } else if (z[static_cast<size_t>(v - 1)] - 0.05f + dv > z[static_cast<size_t>(*Z - 1)]) {
-                    std::array<int32_t, 6> names{};
-                    GEONAM(v, std::span<int32_t, 3>(names.data(), 3), status);
-                    if (status == 0) GEONAM(*Z, std::span<int32_t, 3>(names.data() + 3, 3), status);
-                    if (status != 0) return fail();
-                    int32_t messageStatus = 0;
-                    CATMESS("DIVIER", 130, names, 6, messageStatus);
-                    if (errorStatus == 0) errorStatus = std::max(messageStatus, 1);
-                }
+        bool overlap = false;
+        DIVZOBEN(v, records, entries, thickness);
+        if (int32_t* Z = firstEntry(v, 2); Z != nullptr && *Z > 0) {
+            if (thin(thickness, *Z)) {
+                *Z = -*Z;
+            } else if (z[static_cast<size_t>(v - 1)] - 0.05f + dv > z[static_cast<size_t>(*Z - 1)]) {
+                above = *Z;
+                overlap = true;
             }
         }
-        for (int32_t group : {3, 4}) deactivateGroup(v, group, thinVolume);
-        if (thinVolume) {
-            deactivateGroup(v, 5, true);
-        } else {
-            DIVZUNTEN(v, records, entries, thickness);
-            if (int32_t* Z = firstEntry(v, 5); Z != nullptr && *Z > 0 && thin(thickness, *Z)) *Z = -*Z;
+        DIVZUNTEN(v, records, entries, thickness);
+        if (int32_t* Z = firstEntry(v, 5); Z != nullptr && *Z > 0 && thin(thickness, *Z)) *Z = -*Z;
+        return overlap;
+    };
+    // The bookkeeping of the parts is had before any volume is linked; the
+    // list of a part's overlaps grows only in a faulty model, which then
+    // ends with its messages.
+    int32_t parts = 1;
+    std::vector<std::vector<std::array<int32_t, 2>>> overlaps;
+    std::vector<int32_t> partPairs;
+    std::vector<char> backward;
+    try {
+        parts = PARALLEL::partsFor(static_cast<size_t>(N), kVolumesPerPart);
+        overlaps.resize(static_cast<size_t>(parts));
+        partPairs.assign(static_cast<size_t>(parts) + 1, 0);
+        backward.assign(static_cast<size_t>(parts), 0);
+        PARALLEL::forParts(static_cast<size_t>(N), parts, [&](int32_t, size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) horizontal(static_cast<int32_t>(k) + 1);
+        });
+        PARALLEL::forParts(static_cast<size_t>(N), parts, [&](int32_t part, size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                const int32_t v = static_cast<int32_t>(k) + 1;
+                int32_t above = 0;
+                if (vertical(v, above)) overlaps[static_cast<size_t>(part)].push_back({v, above});
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        allocationFailed("the links of the volumes", static_cast<size_t>(N), status);
+        return fail();
+    }
+    int32_t errorStatus = 0;
+    for (const auto& found : overlaps) {
+        for (const auto& [v, above] : found) {
+            std::array<int32_t, 6> names{};
+            GEONAM(v, std::span<int32_t, 3>(names.data(), 3), status);
+            if (status == 0) GEONAM(above, std::span<int32_t, 3>(names.data() + 3, 3), status);
+            if (status != 0) return fail();
+            int32_t messageStatus = 0;
+            CATMESS("DIVIER", 130, names, 6, messageStatus);
+            if (errorStatus == 0) errorStatus = std::max(messageStatus, 1);
         }
     }
     // 4.
@@ -148,24 +189,64 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
         return fail();
     }
 
-    // 5. Active couplings, one pair per active forward entry.
-    int32_t A = 0;
-    for (int32_t v = 1; v <= N; ++v) {
-        int32_t* rec = &records[static_cast<size_t>(v - 1) * 8];
-        rec[7] = A + 1;
+    // 5. Active couplings, one pair per active forward entry, numbered in
+    // the order of the volumes: each part counts its pairs, then writes
+    // them from its first number on.
+    auto forwardEntries = [&](int32_t v, auto each) {
+        const int32_t* rec = &records[static_cast<size_t>(v - 1) * 8];
         const int32_t forward = rec[1] + rec[2] + rec[3];
         for (int32_t p = rec[0]; p < rec[0] + forward; ++p) {
             const int32_t e = entries[static_cast<size_t>(p - 1)];
-            if (e <= 0) continue;
-            ++A;
-            if (v >= e || static_cast<size_t>(A) * 2 > pairs.size()) {
-                CATMESS("DIVIER", 140, CatValues{}, status);
-                return fail();
-            }
-            pairs[static_cast<size_t>(A - 1) * 2] = v;
-            pairs[static_cast<size_t>(A - 1) * 2 + 1] = e;
+            if (e > 0) each(e);
         }
+    };
+    // Each loop of the parts below has its bookkeeping before any part
+    // runs; without it the build ends as without memory for the links.
+    auto inParts = [&](auto body) {
+        try {
+            PARALLEL::forParts(static_cast<size_t>(N), parts, body);
+            return true;
+        } catch (const std::bad_alloc&) {
+            allocationFailed("the links of the volumes", static_cast<size_t>(N), status);
+            return false;
+        }
+    };
+    const bool counted = inParts([&](int32_t part, size_t from, size_t to) {
+        int32_t count = 0;
+        for (size_t k = from; k < to; ++k) {
+            const int32_t v = static_cast<int32_t>(k) + 1;
+            forwardEntries(v, [&](int32_t e) {
+                ++count;
+                if (v >= e) backward[static_cast<size_t>(part)] = 1;
+            });
+        }
+        partPairs[static_cast<size_t>(part) + 1] = count;
+    });
+    if (!counted) return fail();
+    int64_t total = 0;
+    for (int32_t part = 0; part < parts; ++part) {
+        total += partPairs[static_cast<size_t>(part) + 1];
+        partPairs[static_cast<size_t>(part) + 1] = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
     }
+    if (std::find(backward.begin(), backward.end(), 1) != backward.end() ||
+        static_cast<uint64_t>(total) * 2 > pairs.size()) {
+        CATMESS("DIVIER", 140, CatValues{}, status);
+        return fail();
+    }
+    const bool numbered = inParts([&](int32_t part, size_t from, size_t to) {
+        int32_t A = partPairs[static_cast<size_t>(part)];
+        for (size_t k = from; k < to; ++k) {
+            const int32_t v = static_cast<int32_t>(k) + 1;
+            records[k * 8 + 7] = A + 1;
+            forwardEntries(v, [&](int32_t e) {
+                ++A;
+                pairs[static_cast<size_t>(A - 1) * 2] = v;
+                pairs[static_cast<size_t>(A - 1) * 2 + 1] = e;
+            });
+        }
+    });
+    if (!numbered) return fail();
+    const int32_t A = static_cast<int32_t>(total);
     const int32_t none[2] = {0, 0};
     defineIntegers(ARR::divind, A > 0 ? std::span<const int32_t>(pairs.first(static_cast<size_t>(A) * 2)) : none, 2,
                    A, status);
@@ -233,38 +314,41 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
     std::vector<int32_t> extra;
     const bool narrow = mg.m == 1 || mg.n == 1;
     if (narrow && !allocate(extra, static_cast<size_t>(N), 0, "the opposite entries", status)) return fail();
-    for (int32_t v = 1; v <= N; ++v) {
-        const int32_t* rec = &records[static_cast<size_t>(v - 1) * 8];
-        float L = 0.0f, D = 0.0f;
-        // An open face pair along one axis: plus and minus group, face
-        // length, distance to the face, and the groups for "divextra".
-        auto faces = [&](int32_t plus, int32_t minus, float length, float distance) {
-            L = 0.0f;
-            D = 0.0f;
-            for (int32_t g : {plus, minus})
-                if (rec[1 + g] == 0) {
-                    L += length;
-                    D += distance;
-                }
-            if (!narrow) return;
-            int32_t& x = extra[static_cast<size_t>(v - 1)];
-            if (rec[1 + plus] == 0 && rec[1 + minus] > 0)
-                x = entries[static_cast<size_t>(groupStart(records, v, minus) - 1)];
-            if (rec[1 + minus] == 0 && rec[1 + plus] > 0)
-                x = entries[static_cast<size_t>(groupStart(records, v, plus) - 1)];
-        };
-        if (!narrow) {
-            faces(0, 3, widthY(v), widthX(v) / 2.0f);
-            const float lx = L, dxs = D;
-            faces(1, 4, widthX(v), widthY(v) / 2.0f);
-            L += lx;
-            D += dxs;
-        } else {
-            if (mg.m == 1) faces(1, 4, widthX(v), widthY(v) / 2.0f);
-            if (mg.n == 1) faces(0, 3, widthY(v), widthX(v) / 2.0f);
+    // Each volume its own factor and entry, in parts on the cores.
+    PARALLEL::forRangesOrHere(static_cast<size_t>(N), kVolumesPerPart, [&](size_t from, size_t to) {
+        for (int32_t v = static_cast<int32_t>(from) + 1; v <= static_cast<int32_t>(to); ++v) {
+            const int32_t* rec = &records[static_cast<size_t>(v - 1) * 8];
+            float L = 0.0f, D = 0.0f;
+            // An open face pair along one axis: plus and minus group, face
+            // length, distance to the face, and the groups for "divextra".
+            auto faces = [&](int32_t plus, int32_t minus, float length, float distance) {
+                L = 0.0f;
+                D = 0.0f;
+                for (int32_t g : {plus, minus})
+                    if (rec[1 + g] == 0) {
+                        L += length;
+                        D += distance;
+                    }
+                if (!narrow) return;
+                int32_t& x = extra[static_cast<size_t>(v - 1)];
+                if (rec[1 + plus] == 0 && rec[1 + minus] > 0)
+                    x = entries[static_cast<size_t>(groupStart(records, v, minus) - 1)];
+                if (rec[1 + minus] == 0 && rec[1 + plus] > 0)
+                    x = entries[static_cast<size_t>(groupStart(records, v, plus) - 1)];
+            };
+            if (!narrow) {
+                faces(0, 3, widthY(v), widthX(v) / 2.0f);
+                const float lx = L, dxs = D;
+                faces(1, 4, widthX(v), widthY(v) / 2.0f);
+                L += lx;
+                D += dxs;
+            } else {
+                if (mg.m == 1) faces(1, 4, widthX(v), widthY(v) / 2.0f);
+                if (mg.n == 1) faces(0, 3, widthY(v), widthX(v) / 2.0f);
+            }
+            result[static_cast<size_t>(v - 1)] = D > 0.0f ? L / D : 0.0f;
         }
-        result[static_cast<size_t>(v - 1)] = D > 0.0f ? L / D : 0.0f;
-    }
+    });
     defineReals(ARR::divlrf, result.first(static_cast<size_t>(N)), N, 0, status);
     if (status != 0) return fail();
     if (narrow) {

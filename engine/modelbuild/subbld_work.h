@@ -20,6 +20,7 @@
 #include "input_walk.h"
 #include "memory.h"
 #include "model_spool.h"
+#include "parallel.h"
 #include "runsettings.h"
 
 namespace SUBBLDWORK {
@@ -193,6 +194,19 @@ void forGridVolumes(std::span<const int32_t> divizu, int32_t b, Take take) {
     }
 }
 
+// The volumes of one part of a loop over the volumes shared by the cores.
+constexpr size_t kVolumesPerPart = size_t{1} << 15;
+
+// forGridVolumes with the volumes in parts on the cores: take runs for
+// different volumes side by side, so it may write only what belongs to its
+// own volume, and each volume is taken once, as in the loop of one thread.
+template <class Take>
+void forGridVolumesInParts(std::span<const int32_t> divizu, int32_t b, Take take) {
+    PARALLEL::forRangesOrHere(divizu.size(), kVolumesPerPart, [&](size_t from, size_t to) {
+        forGridVolumes(divizu.subspan(from, to - from), b, [&](size_t v, size_t p) { take(from + v, p); });
+    });
+}
+
 // Calls take(volume, centre) with 0-based indices for every outer
 // sub-volume of a subdivided cell and the cell's centre volume.
 template <class Take>
@@ -216,8 +230,9 @@ void forOuterSubVolumes(Take take) {
 // magnifier's variant) into the buffer when it exists and calls
 // take(volume, position) for every volume of grid b whose cell lies in it;
 // width is the number of elements per cell, position the cell's first.
-// found tells whether the array exists. False after a failed read.
-template <class T, class Take>
+// found tells whether the array exists. False after a failed read. With
+// InParts the volumes go in parts on the cores (forGridVolumesInParts).
+template <bool InParts = false, class T, class Take>
 bool gridCells(std::string_view name, int32_t b, int32_t width, std::span<T> buffer,
                std::span<const int32_t> divizu, bool& found, int32_t& status, Take take) {
     found = false;
@@ -233,10 +248,15 @@ bool gridCells(std::string_view name, int32_t b, int32_t width, std::span<T> buf
         ok = readIntegers(array, buffer, status);
     }
     if (!ok) return false;
-    forGridVolumes(divizu, b, [&](size_t v, size_t p) {
+    const auto inArray = [&](size_t v, size_t p) {
         const int64_t first = static_cast<int64_t>(p) * width;
         if (first + width <= count) take(v, static_cast<size_t>(first));
-    });
+    };
+    if constexpr (InParts) {
+        forGridVolumesInParts(divizu, b, inArray);
+    } else {
+        forGridVolumes(divizu, b, inArray);
+    }
     return true;
 }
 

@@ -114,9 +114,27 @@ void transferSection(int64_t base, std::byte* buffer, size_t bufferBytes, int32_
     const int32_t lo2 = n > 1 ? b[2] : 1, hi2 = n > 1 ? b[3] : 1;
     const int32_t lo3 = n > 2 ? b[4] : 1, hi3 = n > 2 ? b[5] : 1;
     const int32_t lo4 = n > 3 ? b[6] : 1, hi4 = n > 3 ? b[7] : 1;
+    // A section of whole columns (all of the first dimension): the runs of
+    // consecutive second indices adjoin in the array and in the buffer, and
+    // go as one run.
+    const bool wholeColumns = n > 1 && b[0] == 1 && run == e.d1;
     std::byte* cursor = buffer;
     for (int64_t i4 = lo4; i4 <= hi4; ++i4) {
         for (int64_t i3 = lo3; i3 <= hi3; ++i3) {
+            if (wholeColumns) {
+                Wide p = coefficient[1] * (lo2 - 1);
+                if (n > 2) p += coefficient[2] * (i3 - 1);
+                if (n > 3) p += coefficient[3] * (i4 - 1);
+                std::byte* element = array + static_cast<int64_t>(p) * length;
+                const size_t columnsBytes = runBytes * static_cast<size_t>(int64_t{hi2} - lo2 + 1);
+                if (direction == 2) {
+                    PARALLEL::copy(cursor, element, columnsBytes);
+                } else {
+                    PARALLEL::copy(element, cursor, columnsBytes);
+                }
+                cursor += columnsBytes;
+                continue;
+            }
             for (int64_t i2 = lo2; i2 <= hi2; ++i2) {
                 Wide p = b[0] - 1;
                 if (n > 1) p += coefficient[1] * (i2 - 1);

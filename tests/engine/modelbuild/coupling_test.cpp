@@ -448,8 +448,8 @@ TEST_F(HandCounted, CoupledInPartsAsOnOneCpu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         struct Result {
-            std::vector<int32_t> records, entries, forward;
-            std::vector<float> areas, z, dz, dx, dy;
+            std::vector<int32_t> records, entries, forward, pairs;
+            std::vector<float> areas, z, dz, dx, dy, stackBases, boundaryFactors;
             std::vector<double> x, y;
             int32_t neighbourEntries = 0, forwardConnections = 0, active = 0;
             std::string console;
@@ -484,17 +484,25 @@ TEST_F(HandCounted, CoupledInPartsAsOnOneCpu) {
             r.forwardConnections = DIVIERDATA.forwardConnections;
             r.active = DIVIERDATA.activeCouplings;
             r.console = output();
+            r.pairs = ints("divind");
+            r.stackBases = reals("divzmn");
+            r.boundaryFactors = reals("divlrf");
             return true;
         };
         Result alone;
         ASSERT_TRUE(discretiseOn(1, alone));
         ASSERT_GT(alone.records.size() / 8, size_t{65536});
+        EXPECT_EQ(alone.pairs.size(), 2 * static_cast<size_t>(alone.active));
         EXPECT_NE(alone.console.find("Assembling coupling matrix"), std::string::npos) << alone.console;
         for (const int team : {3, 8}) {
             SCOPED_TRACE(team);
             Result shared;
             if (!discretiseOn(team, shared)) continue;
+            EXPECT_EQ(shared.console, alone.console);
             EXPECT_EQ(shared.records, alone.records);
+            EXPECT_EQ(shared.pairs, alone.pairs);
+            EXPECT_EQ(shared.stackBases, alone.stackBases);
+            EXPECT_EQ(shared.boundaryFactors, alone.boundaryFactors);
             EXPECT_EQ(shared.entries, alone.entries);
             EXPECT_EQ(shared.forward, alone.forward);
             EXPECT_EQ(shared.areas, alone.areas);
@@ -508,7 +516,6 @@ TEST_F(HandCounted, CoupledInPartsAsOnOneCpu) {
             EXPECT_EQ(shared.neighbourEntries, alone.neighbourEntries);
             EXPECT_EQ(shared.forwardConnections, alone.forwardConnections);
             EXPECT_EQ(shared.active, alone.active);
-            EXPECT_EQ(shared.console, alone.console);
         }
     }
 }

@@ -3,6 +3,7 @@
 // magnifier and a subdivided cell.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "build_fixture.h"
 #include "build_input.h"
 #include "divier_data.h"
+#include "one_cpu.h"
 #include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -217,6 +220,129 @@ TEST_F(Readers, WithoutTextsNoTables) {
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(PAVIERDATA.textsAllocated);
     EXPECT_FALSE(PAVIERDATA.codesAllocated);
+}
+
+// A model of more volumes than a part of the cores takes: the real values,
+// identifiers, balance areas, texts and codes read on 3 and 8 CPUs are those
+// of one, and identifiers above their maximum are listed in the order of
+// the volumes all the same.
+TEST_F(Readers, ManyVolumesAreReadInPartsAsOnOneCpu) {
+    constexpr int32_t m = 61, n = 41, l = 31;
+    constexpr size_t cells = size_t{m} * n * l;
+    struct Result {
+        int32_t status = 0, maximum = 0;
+        std::vector<float> kf;
+        std::vector<int32_t> iso, bin;
+        std::string texts, codes, console;
+    };
+    auto readOn = [&](int team, bool faulty, Result& r) {
+        int32_t status = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        SUBSYSTEM::resetRecords();
+        resetDivierData();
+        resetPavierData();
+        openStore(-1, 64);
+        grid(m, n, l);
+        magnifier(1, 20, 22, 10, 12, 3, 4, 2, 2, 1);
+        discretise();
+        std::vector<float> kf(cells);
+        std::vector<int32_t> iso(cells), bin(3 * cells), gwl(cells);
+        std::string comf;
+        for (size_t c = 0; c < cells; ++c) {
+            kf[c] = 1e-4f * static_cast<float>(c % 97 + 1);
+            iso[c] = static_cast<int32_t>(c % 5);
+            for (size_t w = 0; w < 3; ++w) bin[3 * c + w] = static_cast<int32_t>((c + w) % 7);
+            const std::string code = std::string(1, static_cast<char>('A' + c % 26)) + "x  ";
+            MOVCTI(code, std::span(gwl).subspan(c, 1), 4);
+            char text[24];
+            std::snprintf(text, sizeof text, "cell %-15zu", c + 1);
+            comf.append(text, 20);
+        }
+        if (faulty)
+            for (const size_t c : {size_t{77}, size_t{40001}, size_t{70003}, size_t{76999}}) iso[c] = 9;
+        writeReals("geokf", kf);
+        writeReals("lu!kf", std::vector<float>(72, 5.0f));
+        writeInts("geoiso", iso, m, n, l);
+        writeInts("lu!iso", std::vector<int32_t>(72, 3), 6, 6, 2);
+        writeInts("geobin", bin, 3, m, n, l);
+        writeInts("geogwl", gwl, m, n, l);
+        const int32_t texts = define("geocomf", kCharacter, 20, static_cast<int32_t>(cells), 1, 1);
+        MEMWC3(texts, comf, 1, static_cast<int32_t>(cells), 1, 1, 1, 1, status);
+        EXPECT_EQ(status, 0);
+        clearOutput();
+        const size_t nvol = static_cast<size_t>(DIVIERDATA.nvol);
+        return ONECPU::onCpus(team, [&] {
+            inBlock([&]() {
+                std::vector<float> realBuffer(cells), target(nvol);
+                std::vector<int32_t> buffer(3 * cells), ids(3 * nvol);
+                PAVRD("geokf", realBuffer, ints("divizu"), target, status);
+                EXPECT_EQ(status, 0) << output();
+                r.kf = target;
+                r.maximum = 4;
+                PAVRDM("geoiso", r.maximum, buffer, ints("divizu"), std::span(ids).first(nvol), status);
+                r.status = status;
+                if (status != 0) return;
+                PAVRDI(buffer, ints("divizu"), ids, status);
+                EXPECT_EQ(status, 0) << output();
+                PAVRDCOMF(ints("divizu"), status);
+                EXPECT_EQ(status, 0) << output();
+                PAVRDGWL(buffer, ints("divizu"), status);
+                EXPECT_EQ(status, 0) << output();
+            });
+            if (r.status == 0) {
+                r.iso = ints("paviso");
+                r.bin = ints("pavbin");
+                r.texts = PAVIERDATA.volumeTexts;
+                r.codes = PAVIERDATA.volumeCodes;
+            }
+            r.console = output();
+        });
+    };
+    for (const bool faulty : {false, true}) {
+        SCOPED_TRACE(faulty ? "identifiers above their maximum" : "every identifier defined");
+        Result alone;
+        ASSERT_TRUE(readOn(1, faulty, alone));
+        if (faulty) {
+            EXPECT_GT(alone.status, 0);
+            size_t shown = 0;
+            const std::string text = "Identifier   9 is not defined.";
+            for (size_t at = alone.console.find(text); at != std::string::npos;
+                 at = alone.console.find(text, at + text.size()))
+                ++shown;
+            EXPECT_EQ(shown, 4u) << alone.console;
+        } else {
+            ASSERT_EQ(alone.status, 0) << alone.console;
+            EXPECT_EQ(alone.maximum, 4);
+            // Cell (7, 2, 3) of the global grid and a magnifier cell.
+            const size_t global = static_cast<size_t>(volumeOf(0, 7, 2, 3) - 1);
+            const size_t cell = 6 + 1 * m + 2 * m * n;
+            EXPECT_EQ(alone.kf[global], 1e-4f * static_cast<float>(cell % 97 + 1));
+            EXPECT_EQ(alone.iso[global], static_cast<int32_t>(cell % 5));
+            EXPECT_EQ(alone.bin[3 * global + 2], static_cast<int32_t>((cell + 2) % 7));
+            EXPECT_EQ(
+                alone.texts.substr(20 * global, 20),
+                "cell " + std::to_string(cell + 1) + std::string(15 - std::to_string(cell + 1).size(), ' '));
+            EXPECT_EQ(alone.codes.substr(4 * global, 4),
+                      std::string(1, static_cast<char>('A' + cell % 26)) + "x  ");
+            const size_t lupe = static_cast<size_t>(volumeOf(1, 2, 3, 1) - 1);
+            EXPECT_EQ(alone.kf[lupe], 5.0f);
+            EXPECT_EQ(alone.iso[lupe], 3);
+        }
+        for (const int team : {3, 8}) {
+            SCOPED_TRACE(team);
+            Result shared;
+            if (!readOn(team, faulty, shared)) continue;
+            EXPECT_EQ(shared.status, alone.status);
+            EXPECT_EQ(shared.console, alone.console);
+            EXPECT_EQ(shared.kf, alone.kf);
+            EXPECT_EQ(shared.maximum, alone.maximum);
+            EXPECT_EQ(shared.iso, alone.iso);
+            EXPECT_EQ(shared.bin, alone.bin);
+            EXPECT_EQ(shared.texts, alone.texts);
+            EXPECT_EQ(shared.codes, alone.codes);
+        }
+    }
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // the current thicknesses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "build_fixture.h"
 #include "build_input.h"
+#include "caterror.h"
 #include "divier_data.h"
+#include "one_cpu.h"
 #include "sortsearch.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -88,6 +92,115 @@ TEST_F(Update, VolumeReachingIntoTheVolumeAbove) {
     EXPECT_GT(update({10.06f, 10.0f}), 0);
     EXPECT_NE(output().find("Vertical distance between     1   1  1 -     1   1  2"), std::string::npos) << output();
     EXPECT_EQ(traceback(), (std::vector<std::string>{"divdco"}));
+}
+
+// An update of a model of more volumes than a part of the cores takes, with
+// thin volumes alone and in stacks: on 3 and 8 CPUs it gives the entries,
+// records, active pairs, stack bases and boundary factors of one; volumes
+// reaching into the volume above are each shown, in the order of the
+// volumes, and end the update as on one.
+TEST_F(Update, ManyVolumesAreUpdatedInPartsAsOnOneCpu) {
+    constexpr int32_t m = 61, n = 41, l = 31;
+    grid(m, n, l);
+    BUILD_INPUT.timeDependentParameters = true;
+    discretise();
+    const int32_t N = DIVIERDATA.nvol;
+    ASSERT_GT(N, 65536);
+    for (const bool reaching : {false, true}) {
+        SCOPED_TRACE(reaching ? "volumes reaching into the volume above" : "thin volumes");
+        // The volume of each global cell, from the packed cell indices.
+        std::vector<int32_t> volumeAt(static_cast<size_t>(m) * n * l, 0);
+        const auto divizu = ints("divizu");
+        for (size_t v = 0; v < divizu.size(); ++v) {
+            int32_t key = divizu[v], b = 0, c = 0, r = 0, s = 0;
+            INDEXPK(2, key, b, c, r, s);
+            if (b == 0)
+                volumeAt[static_cast<size_t>((c - 1) + (r - 1) * m + (s - 1) * m * n)] =
+                    static_cast<int32_t>(v + 1);
+        }
+        auto volume = [&](int32_t i, int32_t j, int32_t k) {
+            return volumeAt[static_cast<size_t>((i - 1) + (j - 1) * m + (k - 1) * m * n)];
+        };
+        ASSERT_EQ(volume(7, 3, 2), volumeOf(0, 7, 3, 2));
+        std::vector<float> thickness(static_cast<size_t>(N));
+        for (int32_t k = 1; k <= l; ++k)
+            for (int32_t j = 1; j <= n; ++j)
+                for (int32_t i = 1; i <= m; ++i) {
+                    float t = (i + j * k) % 13 == 0 ? 0.005f : 10.0f;
+                    if ((i * 7 + j * 3 + k) % 11 == 0 || (i == 5 && j > 3) || (i == 9 && k > 20 && k < l))
+                        t = 0.0f;
+                    if (reaching && k < l && (i * 5 + j * 11 + k * 3) % 97 == 0) t = 10.2f;
+                    thickness[static_cast<size_t>(volume(i, j, k) - 1)] = t;
+                }
+        struct Result {
+            int32_t status = 0, active = 0;
+            std::vector<int32_t> records, entries, pairs;
+            std::vector<float> stackBases, boundaryFactors;
+            std::string console;
+        };
+        // Every message reaches the console, none held back as a repeat.
+        auto& messages = ERRORLOGMOD::state();
+        auto updateOn = [&](int team, Result& r) {
+            clearOutput();
+            messages.noRepeats = true;
+            const bool pinned = ONECPU::onCpus(team, [&] { r.status = update(thickness); });
+            messages.noRepeats = false;
+            if (!pinned) return false;
+            r.console = output();
+            r.records = records_;
+            r.entries = entries_;
+            if (r.status != 0) return true;
+            r.active = DIVIERDATA.activeCouplings;
+            r.pairs = pairs();
+            r.stackBases = reals("divzmn");
+            r.boundaryFactors = reals("divlrf");
+            return true;
+        };
+        Result alone;
+        ASSERT_TRUE(updateOn(1, alone));
+        if (reaching) {
+            EXPECT_GT(alone.status, 0);
+            size_t shown = 0;
+            const std::string text = "Vertical distance between";
+            for (size_t at = alone.console.find(text); at != std::string::npos;
+                 at = alone.console.find(text, at + text.size()))
+                ++shown;
+            EXPECT_GT(shown, size_t{100}) << alone.console;
+        } else {
+            ASSERT_EQ(alone.status, 0) << alone.console;
+            EXPECT_EQ(alone.pairs.size(), 2 * static_cast<size_t>(alone.active));
+            // A thin volume keeps no active pair; a volume below a stack of
+            // thin ones is coupled with the volume above the stack: volume
+            // (9, j, 20) with (9, j, 31) in the rows where neither is thin.
+            for (size_t a = 0; a < alone.pairs.size(); a += 2)
+                for (const size_t w : {a, a + 1})
+                    ASSERT_GE(thickness[static_cast<size_t>(alone.pairs[w] - 1)], 0.011f) << alone.pairs[w];
+            for (int32_t j = 1; j <= n; ++j) {
+                if ((9 * 7 + j * 3 + 20) % 11 == 0 || (9 + j * 20) % 13 == 0) continue;
+                if ((9 * 7 + j * 3 + l) % 11 == 0 || (9 + j * l) % 13 == 0) continue;
+                bool found = false;
+                const int32_t below = volume(9, j, 20), above = volume(9, j, l);
+                for (size_t a = 0; a < alone.pairs.size() && !found; a += 2)
+                    found = alone.pairs[a] == std::min(below, above) &&
+                            alone.pairs[a + 1] == std::max(below, above);
+                EXPECT_TRUE(found) << j;
+            }
+        }
+        for (const int team : {3, 8}) {
+            SCOPED_TRACE(team);
+            Result shared;
+            if (!updateOn(team, shared)) continue;
+            EXPECT_EQ(shared.status, alone.status);
+            EXPECT_EQ(shared.console, alone.console);
+            if (reaching) continue;
+            EXPECT_EQ(shared.records, alone.records);
+            EXPECT_EQ(shared.entries, alone.entries);
+            EXPECT_EQ(shared.active, alone.active);
+            EXPECT_EQ(shared.pairs, alone.pairs);
+            EXPECT_EQ(shared.stackBases, alone.stackBases);
+            EXPECT_EQ(shared.boundaryFactors, alone.boundaryFactors);
+        }
+    }
 }
 
 TEST_F(Update, StackBasesFollowTouchingVolumes) {

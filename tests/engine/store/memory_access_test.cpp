@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -70,6 +71,51 @@ TEST_F(AccessTest, ThreeAndFourDimensionalSectionsRoundTrip) {
     // A three-dimensional form sees (i3, i4) = (2, 4) as plane 2 + 2 * (4 - 1) = 8.
     MEMRD3(index, back, 2, 3, 1, 2, 8, 8, status);
     EXPECT_EQ(back, (std::vector<double>{1, 2, 3, 4}));
+}
+
+// Sections of whole columns (all of the first dimension) are read and
+// written as the elements the section names, in column-major order, also
+// over several planes and in four dimensions.
+TEST_F(AccessTest, SectionsOfWholeColumnsAddressTheirElements) {
+    const int32_t index = define("cube", kDouble, 8, 4, 3, 2, 5);
+    struct Case {
+        const char* what;
+        std::array<int32_t, 8> b;
+    };
+    const Case cases[] = {
+        {"one column", {1, 4, 2, 2, 1, 1, 1, 1}},
+        {"the later columns of a plane", {1, 4, 2, 3, 2, 2, 3, 3}},
+        {"whole planes", {1, 4, 1, 3, 1, 2, 2, 4}},
+        {"some columns of several planes", {1, 4, 1, 2, 1, 2, 4, 5}},
+        {"the first elements of the columns", {1, 3, 1, 3, 2, 2, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto& b = c.b;
+        std::vector<double> all(120);
+        std::iota(all.begin(), all.end(), 0.0);
+        int32_t status = 0;
+        MEMWD1(index, all, 1, 120, status);
+        std::vector<size_t> named;
+        for (int32_t i4 = b[6]; i4 <= b[7]; ++i4)
+            for (int32_t i3 = b[4]; i3 <= b[5]; ++i3)
+                for (int32_t i2 = b[2]; i2 <= b[3]; ++i2)
+                    for (int32_t i1 = b[0]; i1 <= b[1]; ++i1)
+                        named.push_back(
+                            static_cast<size_t>((i1 - 1) + 4 * ((i2 - 1) + 3 * ((i3 - 1) + 2 * (i4 - 1)))));
+        std::vector<double> section(named.size(), -1.0);
+        MEMRD4(index, section, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], status);
+        ASSERT_EQ(status, 0);
+        for (size_t k = 0; k < named.size(); ++k) EXPECT_EQ(section[k], static_cast<double>(named[k])) << k;
+        for (size_t k = 0; k < named.size(); ++k) section[k] = -1.0 - static_cast<double>(k);
+        MEMWD4(index, section, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], status);
+        ASSERT_EQ(status, 0);
+        MEMRD1(index, all, 1, 120, status);
+        std::vector<double> expected(120);
+        std::iota(expected.begin(), expected.end(), 0.0);
+        for (size_t k = 0; k < named.size(); ++k) expected[named[k]] = -1.0 - static_cast<double>(k);
+        EXPECT_EQ(all, expected);
+    }
 }
 
 TEST_F(AccessTest, AnEmptyRangeAboveTheFirstDimensionMovesNothing) {
