@@ -13,6 +13,7 @@
 #include "geoutil.h"
 #include "magnifiers.h"
 #include "memory.h"
+#include "parallel.h"
 #include "subbld_work.h"
 #include "subdivided_cells.h"
 
@@ -21,11 +22,21 @@ namespace {
 constexpr size_t kColumns = 14;
 constexpr float kDry = 0.011f;
 
+// Calls row(i) for the elements i = 0 .. n - 1 in ranges on the cores: each
+// element fills its own row.
+template <class Row>
+void eachElement(size_t n, Row row) {
+    PARALLEL::forRangesOrHere(n, SUBBLDWORK::kVolumesPerPart, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) row(i);
+    });
+}
+
 // The columns that both routines take from the current state: the cell
 // (1 to 4), the centre (5, 6) and the widths (8, 9).
 void geometryColumns(std::span<float> table, std::span<const int32_t> divizu, size_t n) {
     const DivierData& d = DIVIERDATA;
-    for (size_t i = 0; i < n; ++i) {
+    auto at = [](const auto& v, size_t i) { return i < v.size() ? static_cast<float>(v[i]) : 0.0f; };
+    eachElement(n, [&](size_t i) {
         float* row = &table[kColumns * i];
         int32_t key = divizu[i];
         int32_t L = 0, is = 0, jz = 0, mg = 0;
@@ -48,28 +59,24 @@ void geometryColumns(std::span<float> table, std::span<const int32_t> divizu, si
             row[2] = static_cast<float>(jz);
             row[3] = static_cast<float>(mg);
         }
-    }
-    auto at = [](const auto& v, size_t i) { return i < v.size() ? static_cast<float>(v[i]) : 0.0f; };
-    for (size_t i = 0; i < n; ++i) {
-        float* row = &table[kColumns * i];
         row[4] = at(d.xfv, i);
         row[5] = at(d.yfv, i);
         row[7] = at(d.dxfv, i);
         row[8] = at(d.dyfv, i);
-    }
+    });
 }
 
 // The conductivity (11) and the isotm class (12).
 bool parameterColumns(std::span<float> table, std::span<float> buffer, size_t n, int32_t& status) {
     if (!SUBBLDWORK::readReals(MEMNR(ARR::sovkf) != 0 ? ARR::sovkf : ARR::pavkf, buffer, status)) return false;
-    for (size_t i = 0; i < n; ++i) table[kColumns * i + 10] = buffer[i];
+    eachElement(n, [&](size_t i) { table[kColumns * i + 10] = buffer[i]; });
     if (MEMNR(ARR::pavisotm) != 0) {
         const std::span<int32_t> classes = AREA::viewAs<int32_t>(buffer);
         MEMRDI(MEMORYMOD::required(ARR::pavisotm, status), classes, status);
         if (status != 0) return false;
-        for (size_t i = 0; i < n; ++i) table[kColumns * i + 11] = static_cast<float>(classes[i]);
+        eachElement(n, [&](size_t i) { table[kColumns * i + 11] = static_cast<float>(classes[i]); });
     } else {
-        for (size_t i = 0; i < n; ++i) table[kColumns * i + 11] = 0.0f;
+        eachElement(n, [&](size_t i) { table[kColumns * i + 11] = 0.0f; });
     }
     return true;
 }
@@ -86,7 +93,7 @@ void OUTTOPO(std::span<float> table, std::span<const int32_t> divizu, std::span<
     const size_t n = elements(table, divizu, buffer);
     auto fill = [&](std::string_view name, size_t column) {
         if (!SUBBLDWORK::readReals(name, buffer, status)) return false;
-        for (size_t i = 0; i < n; ++i) table[kColumns * i + column] = buffer[i];
+        eachElement(n, [&](size_t i) { table[kColumns * i + column] = buffer[i]; });
         return true;
     };
     geometryColumns(table, divizu, n);
@@ -101,16 +108,16 @@ void OUTTOPO_HEXTR(std::span<float> table, std::span<const int32_t> divizu, std:
     const size_t n = elements(table, divizu, buffer);
     auto fold = [&](std::string_view name, size_t column) {
         if (!SUBBLDWORK::readReals(name, buffer, status)) return false;
-        for (size_t i = 0; i < n; ++i) {
+        eachElement(n, [&](size_t i) {
             float& c = table[kColumns * i + column];
             c = minimum ? std::min(buffer[i], c) : std::max(buffer[i], c);
-        }
+        });
         return true;
     };
     // The thickness: in minimum mode the lowest water-bearing thickness.
     auto foldThickness = [&]() {
         if (!SUBBLDWORK::readReals(ARR::divdz, buffer, status)) return false;
-        for (size_t i = 0; i < n; ++i) {
+        eachElement(n, [&](size_t i) {
             float& c = table[kColumns * i + 9];
             const float v = buffer[i];
             if (!minimum) {
@@ -120,7 +127,7 @@ void OUTTOPO_HEXTR(std::span<float> table, std::span<const int32_t> divizu, std:
             } else {
                 c = kDry;
             }
-        }
+        });
         return true;
     };
     geometryColumns(table, divizu, n);

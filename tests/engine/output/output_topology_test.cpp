@@ -2,6 +2,8 @@
 // of a global element, a magnifier element and a sub-cell element, the
 // conductivity before and after the first flow step, the isotm classes, the
 // folding of the geometry over three steps, and a missing array.
+#include "output_topology.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,7 +12,7 @@
 #include "../modelbuild/build_fixture.h"
 #include "divier_data.h"
 #include "magnifiers.h"
-#include "output_topology.h"
+#include "one_cpu.h"
 #include "subdivided_cells.h"
 
 namespace {
@@ -140,6 +142,72 @@ TEST_F(OutputTopology, MissingArrayAndNoElement) {
     table.assign(14 * n, -5.0f);
     EXPECT_EQ(fill(), 0);
     EXPECT_EQ(table, std::vector<float>(14 * n, -5.0f));
+}
+
+// A table of many elements, filled and folded on 3 and 8 CPUs, is that of
+// one: every element's row holds its own cell, centre, widths and values.
+TEST_F(OutputTopology, ManyElementsInPartsAsOnOneCpu) {
+    constexpr size_t N = 200003;
+    const std::vector<int32_t> kinds = divizu;
+    divizu.resize(N);
+    std::vector<float> z(N), dz(N), zmn(N), ground(N), kf(N);
+    std::vector<int32_t> classes(N);
+    DIVIERDATA.nvol = static_cast<int32_t>(N);
+    DIVIERDATA.xfv.resize(N);
+    DIVIERDATA.yfv.resize(N);
+    DIVIERDATA.dxfv.resize(N);
+    DIVIERDATA.dyfv.resize(N);
+    for (size_t i = 0; i < N; ++i) {
+        divizu[i] = kinds[i % 3];
+        DIVIERDATA.xfv[i] = 0.5 * static_cast<double>(i);
+        DIVIERDATA.yfv[i] = 3.0 + static_cast<double>(i % 1000);
+        DIVIERDATA.dxfv[i] = 1.0f + static_cast<float>(i % 7);
+        DIVIERDATA.dyfv[i] = 2.0f + static_cast<float>(i % 5);
+        z[i] = static_cast<float>(i % 101);
+        dz[i] = i % 9 == 0 ? 0.0f : static_cast<float>(i % 13);
+        zmn[i] = -static_cast<float>(i % 17);
+        ground[i] = 100.0f + static_cast<float>(i % 19);
+        kf[i] = 1.0e-5f * static_cast<float>(i % 23 + 1);
+        classes[i] = static_cast<int32_t>(i % 4);
+    }
+    geometry(z, dz);
+    writeReals("divzmn", zmn);
+    writeReals("pavgela", ground);
+    writeReals("pavkf", kf);
+    writeInts("pavisotm", classes);
+    buffer.assign(N, 0.0f);
+    auto tablesOn = [&](int team, std::vector<float>& filled, std::vector<float>& low) {
+        filled.assign(14 * N, 0.0f);
+        low.assign(14 * N, 1.0e38f);
+        int32_t status = -1;
+        return ONECPU::onCpus(team, [&] {
+            OUTTOPO(filled, divizu, buffer, status);
+            EXPECT_EQ(status, 0) << output();
+            OUTTOPO_HEXTR(low, divizu, buffer, true, status);
+            EXPECT_EQ(status, 0) << output();
+        });
+    };
+    std::vector<float> filled, low;
+    ASSERT_TRUE(tablesOn(1, filled, low));
+    for (const size_t i : {size_t{0}, size_t{4}, size_t{100000}, N - 1}) {
+        const float* row = &filled[14 * i];
+        EXPECT_EQ(row[4], static_cast<float>(DIVIERDATA.xfv[i])) << i;
+        EXPECT_EQ(row[6], z[i]) << i;
+        EXPECT_EQ(row[7], DIVIERDATA.dxfv[i]) << i;
+        EXPECT_EQ(row[9], dz[i]) << i;
+        EXPECT_EQ(row[10], kf[i]) << i;
+        EXPECT_EQ(row[11], static_cast<float>(classes[i])) << i;
+        EXPECT_EQ(row[13], ground[i]) << i;
+        EXPECT_EQ(low[14 * i + 9], dz[i] > 0.011f ? dz[i] : 0.011f) << i;
+    }
+    EXPECT_EQ(filled[14 * 4 + 1], 5.0f);  // element 5 is a magnifier element of column 5
+    for (const int team : {3, 8}) {
+        SCOPED_TRACE(team);
+        std::vector<float> sharedFilled, sharedLow;
+        if (!tablesOn(team, sharedFilled, sharedLow)) continue;
+        EXPECT_EQ(sharedFilled, filled);
+        EXPECT_EQ(sharedLow, low);
+    }
 }
 
 }  // namespace
