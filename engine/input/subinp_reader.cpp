@@ -235,19 +235,21 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // Records from to to - 1 of part p, each decoded and, unless a template
-    // row, given to take(i, fields) until take says no; false when one
-    // cannot be read or decoded or take said no.
-    const auto walk = [&](int32_t p, int32_t from, int32_t to, auto&& take) {
+    // Records from to to - 1 of part p (only the wanted ones with some), each
+    // decoded and, unless a template row, given to take(i, fields) until
+    // take says no; false when one cannot be read or decoded or take said
+    // no. The template rows are counted when all records are walked.
+    const auto walk = [&](int32_t p, int32_t from, int32_t to, bool some, auto&& take) {
         PartBuffers& b = buffers[static_cast<size_t>(p)];
         for (int32_t at = from; at < to; at += kPartBlock) {
             const int32_t n = std::min(kPartBlock, to - at);
             if (!decoder.read(at, n, b.records.data())) return false;
             for (int32_t r = 0; r < n; ++r) {
+                if (some && !parts.wanted(at + r)) continue;
                 if (!decoder.decode(b.records.data() + static_cast<size_t>(r) * l, b.fields)) return false;
                 const std::span<const DBASE::Request> fields(b.fields);
                 if (TABLETEMPLATE(table, fields)) {
-                    ++b.templates;
+                    if (!some) ++b.templates;
                     continue;
                 }
                 if (!take(at + r, fields)) return false;
@@ -262,7 +264,7 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
         PARALLEL::forParts(
             static_cast<size_t>(count), partsOf(count), [&](int32_t p, size_t begin, size_t end) {
                 const bool passed =
-                    walk(p, first + static_cast<int32_t>(begin), first + static_cast<int32_t>(end),
+                    walk(p, first + static_cast<int32_t>(begin), first + static_cast<int32_t>(end), false,
                          [&](int32_t i, std::span<const DBASE::Request> fields) {
                              return !refused.load(std::memory_order_relaxed) && parts.test(i, fields, p);
                          });
@@ -274,7 +276,9 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
     if (refused.load()) return false;
     if (parts.between && !parts.between(status)) return false;
     if (status > 0) return true;
-    for (PartBuffers& b : buffers) b.templates = 0;
+    const bool some = static_cast<bool>(parts.wanted);
+    if (!some)
+        for (PartBuffers& b : buffers) b.templates = 0;
 
     // The records, block by block after the progress of the block's records.
     // The test had every record whole: a record that now cannot be read
@@ -285,7 +289,7 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
         const int32_t n = std::min(kProgressBlock, table.records - at + 1);
         for (int32_t i = at; i < at + n; ++i) TABLEPROGRESS(table, i);
         const auto rows = [&](int32_t p, size_t begin, size_t end) {
-            const bool whole = walk(p, at + static_cast<int32_t>(begin), at + static_cast<int32_t>(end),
+            const bool whole = walk(p, at + static_cast<int32_t>(begin), at + static_cast<int32_t>(end), some,
                                     [&](int32_t i, std::span<const DBASE::Request> fields) {
                                         parts.put(i, fields, p);
                                         return true;

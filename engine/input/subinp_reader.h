@@ -136,6 +136,10 @@ struct TableParts {
     std::function<bool(int32_t& status)> between;
     std::function<void(int32_t record, std::span<const DBASE::Request> fields, int32_t part)> put;
     int32_t most = 0;  // the parts the caller keeps a state for (part below it), 0 for any number
+    // When set, the records that put takes, by their number: the others are
+    // not decoded again after the test (which had every one of them whole),
+    // and the template rows are those the test met.
+    std::function<bool(int32_t record)> wanted;
 };
 // The parts of a reading in parts at most: the CPUs of the affinity.
 int32_t TABLEPARTS();

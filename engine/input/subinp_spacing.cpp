@@ -77,6 +77,13 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
         return mg != 1 ||
                (INRANGE(f[1].realValue, kCoordinateRange) && INRANGE(f[2].realValue, kCoordinateRange));
     };
+    // The test has had every record in its place: the rows put takes are
+    // those of the first layer in the first grid row or column, known by
+    // their place.
+    parts.wanted = [&](int32_t i) {
+        int32_t is = 0, jz = 0, mg = 0;
+        return TABLEPLACE(i, m, n, l, is, jz, mg) && mg == 1 && (is == 1 || jz == 1);
+    };
     std::atomic<bool> inParts{false};
     parts.put = [&](int32_t, std::span<const DBASE::Request> f, int32_t) {
         inParts.store(true, std::memory_order_relaxed);

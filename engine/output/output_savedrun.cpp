@@ -116,12 +116,26 @@ class SavedArrays {
     // Writes the array to the file of the save folder and shows OUTPUT 50
     // with its path. The array file is written under a temporary name and
     // put in place of an older file of that name only when complete, so a
-    // failed write leaves the older file whole.
+    // failed write leaves the older file whole. The arrays given one after
+    // the other are written together (side by side) at the next step that
+    // does something else, and at the end of each group of slots: flush.
     bool write(std::string_view array, const std::string& name, PathEnd end = PathEnd::Last) {
-        const std::string path = folders_.save + name;
-        MEMOUT(array, path, status_);
-        if (status_ != 0) return false;
-        return said(path, end);
+        pending_.push_back(Pending{std::string(array), folders_.save + name, end});
+        return status_ == 0;
+    }
+    // The arrays given to write since the last flush, each with its OUTPUT
+    // 50 in their order; false after the first that fails, whose message
+    // then ends the list.
+    bool flush() {
+        if (pending_.empty()) return status_ == 0;
+        const std::vector<Pending> batch = std::move(pending_);
+        pending_.clear();
+        std::vector<MEMORYMOD::ArrayFileTarget> files;
+        files.reserve(batch.size());
+        for (const Pending& p : batch) files.push_back({p.array, p.path});
+        MEMOUTS(
+            files, [&](size_t k) { return said(batch[k].path, batch[k].end); }, status_);
+        return status_ == 0;
     }
     bool said(const std::string& path, PathEnd end = PathEnd::Last) {
         OUTPUTWORK::pathMessage("OUTPUT", 50, path, status_, end);
@@ -129,6 +143,7 @@ class SavedArrays {
     }
     // Deletes a file of the save folder; a failure is OUTPUT 30.
     bool remove(const std::string& name) {
+        if (!flush()) return false;
         const std::string path = folders_.save + name;
         FILEDELETE(path, status_);
         if (status_ == 0) return true;
@@ -155,7 +170,14 @@ class SavedArrays {
     }
 
     // The slots of the call in ascending order.
-    bool slots() {
+    bool slots() { return queueSlots() && flush(); }
+
+    // Running head extremes, those of the head-extreme periods that hold the
+    // interval, and the mean inflow from recharge.
+    bool extremes() { return queueExtremes() && flush(); }
+
+  private:
+    bool queueSlots() {
         const int32_t kind = RUN.control.calculationKind;
         const int32_t first = initial_ ? 1 : (timeDependent_ ? 17 : 18);
         const int32_t last = initial_ ? 17 : (kind == 3 ? 43 : 28);
@@ -198,7 +220,7 @@ class SavedArrays {
         const std::string to = timeDependent_ ? longName("to", label_) : ARR::topology;
         const std::string fv = timeDependent_ ? longName("fv", label_) : "fvindex";
         const std::string pt = timeDependent_ ? longName("pt", label_) : "perturbation";
-        if (!write(ARR::topology, to) || !write(ARR::divindex, fv)) return false;
+        if (!write(ARR::topology, to) || !write(ARR::divindex, fv) || !flush()) return false;
         const bool faults = OUTPUTWORK::inBlock("outstoxy", status_, [&]() {
             MEMORYMOD::Binding bind(status_);
             auto sto = bind.view<const float>(ARR::pavsto);
@@ -215,6 +237,7 @@ class SavedArrays {
             if (!write(ARR::divindst, ARR::divindst)) return false;
         }
         if (counts_.np > 0) {
+            if (!flush()) return false;
             const std::string path = folders_.save + ARR::pegstamm;
             MESSSTELLEN::PEGTYPE2PEGST(path, status_);
             if (status_ != 0 || !said(path)) return false;
@@ -222,9 +245,7 @@ class SavedArrays {
         return true;
     }
 
-    // Running head extremes, those of the head-extreme periods that hold the
-    // interval, and the mean inflow from recharge.
-    bool extremes() {
+    bool queueExtremes() {
         if (!write(ARR::pavhmin, "hmin") || !write(ARR::pavhmax, "hmax") || !write(ARR::pavhqu, "hqu"))
             return false;
         const bool depth = BUILD_INPUT.timeDependentParameters;
@@ -260,10 +281,14 @@ class SavedArrays {
         return true;
     }
 
+  public:
     // Further arrays of the output time: recharge model state, drainable
     // water, the transport start values as reals and the exchange table of
     // the geochemistry coupling.
-    bool further() {
+    bool further() { return queueFurther() && flush(); }
+
+  private:
+    bool queueFurther() {
         if (exists(ARR::vermosp) && !write(ARR::vermosp, shortName("ve", label_), PathEnd::First)) return false;
         if (exists(ARR::sovwsag) && !write(ARR::sovwsag, shortName("ws", label_), PathEnd::First)) return false;
         if (exists(ARR::sovvols)) {
@@ -276,6 +301,7 @@ class SavedArrays {
             }
         }
         if (RUN.control.transport.phreeqcTable) {
+            if (!flush()) return false;
             const std::string path = folders_.save + shortName("ph", label_);
             GEOCOPY(RUN.control.transport.transportOutput, path, status_);
             if (status_ != 0 || !said(path)) return false;
@@ -285,6 +311,7 @@ class SavedArrays {
 
     // Column k of a double array of NV rows written as the real array name.
     bool column(std::string_view source, int32_t k, const std::string& name, const std::string& file) {
+        if (!flush()) return false;
         const int32_t nv = DIVIERDATA.nvol;
         std::vector<double> values(static_cast<size_t>(std::max(nv, 1)));
         std::vector<float> reals(values.size());
@@ -295,12 +322,15 @@ class SavedArrays {
         int32_t target = 0;
         MEMDEF(name, MEMORYMOD::kReal, 4, std::max(nv, 1), 0, 0, 0, target, status_);
         if (status_ == 0) MEMWTR(target, reals, status_);
-        if (status_ != 0 || !write(name, file)) return false;
+        if (status_ != 0 || !write(name, file) || !flush()) return false;
         MEMDEL(target, status_);
         return status_ == 0;
     }
 
-  private:
+    struct Pending {
+        std::string array, path;
+        PathEnd end;
+    };
     bool initial_;
     const SAVEDRUN::Folders& folders_;
     OUTPUTWORK::Counts counts_;
@@ -308,6 +338,7 @@ class SavedArrays {
     std::string label_;
     bool timeDependent_ = false, tracer_ = false, phreeqc_ = false;
     int32_t components_ = 0;
+    std::vector<Pending> pending_;
 };
 
 }  // namespace

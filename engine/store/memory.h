@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -592,6 +593,20 @@ void MEMCTC(std::string& name, int32_t& status);
 // Writes a named array to a file: an array file when the binary-dump switch
 // is on, a text array file otherwise.
 void MEMOUT(std::string_view name, std::string_view file, int32_t& status);
+namespace MEMORYMOD {
+// A named array and the file (a path) that MEMOUTS writes it to.
+struct ArrayFileTarget {
+    std::string_view name;
+    std::string_view path;
+};
+}  // namespace MEMORYMOD
+// MEMOUT for each array of the list in turn, written(k) called once file k
+// is in place (false from it ends the list); the list ends at the first
+// failure too, the files before it in place and none after it touched. Array
+// files of whole arrays go side by side on the cores, each from the array's
+// own words, and are put in place in the order of the list.
+void MEMOUTS(std::span<const MEMORYMOD::ArrayFileTarget> files, const std::function<bool(size_t k)>& written,
+             int32_t& status);
 // Reads an array file or a text file and defines the array it holds; name
 // receives its name ("*input*" for a plain text file).
 void MEMIN(std::string& name, std::string_view file, int32_t& status);

@@ -1,16 +1,21 @@
 // Memory store: the array file (a header record and the array's bytes in
 // 1024-byte records) and its header line.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "area.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "memory.h"
 #include "memory_internal.h"
+#include "parallel.h"
 #include "routine.h"
 #include "safefile.h"
 #include "utilit90.h"
@@ -133,6 +138,15 @@ bool readRecord(std::FILE* f, int64_t record, std::array<std::byte, kRecordBytes
     return std::fread(buffer.data(), 1, kRecordBytes, f) == kRecordBytes;
 }
 
+// The header record of an array file: "BINARY  " and the header line.
+void headerRecord(const std::string& header, std::array<std::byte, kRecordBytes>& record) {
+    std::array<int32_t, 20> packed{};
+    MOVCTI("BINARY  ", std::span<int32_t>(packed).first(2), 8);
+    MOVCTI(header, std::span<int32_t>(packed).subspan(2), 72);
+    record.fill(std::byte{0});
+    for (size_t k = 0; k < packed.size(); ++k) putInt32(record.data() + 4 * k, packed[k]);
+}
+
 // Record buffer and header line shared by the array file operations.
 std::array<std::byte, kRecordBytes> g_record{};
 std::string g_header;
@@ -200,11 +214,7 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
     }
     g_header = headerLine(src.section ? src.headerName : src.name, type, length, extents,
                           !src.section && store().capacities.wideHeaders);
-    std::array<int32_t, 20> packed{};
-    MOVCTI("BINARY  ", std::span<int32_t>(packed).first(2), 8);
-    MOVCTI(g_header, std::span<int32_t>(packed).subspan(2), 72);
-    g_record.fill(std::byte{0});
-    for (size_t k = 0; k < packed.size(); ++k) putInt32(g_record.data() + 4 * k, packed[k]);
+    headerRecord(g_header, g_record);
     FILE* f = UNITS::handle(out.unit);
     if (!append(f, g_record.data(), kRecordBytes)) {
         fail(true, false);
@@ -255,6 +265,109 @@ void writeSection(int32_t index, std::string_view headerName, const std::array<i
 }
 
 }  // namespace
+
+bool writeArrayFilesSideBySide(std::span<const ArrayFileTarget> files,
+                               const std::function<bool(size_t k)>& written, int32_t& status) {
+    if (files.size() < 2 || PARALLEL::cores() < 2) return false;
+    // One file being written: its replacement, header and last record, and
+    // the array's words it takes straight from the store.
+    struct Job {
+        std::string path;
+        SAFEFILE::Replacement out;
+        std::FILE* file = nullptr;
+        std::array<std::byte, kRecordBytes> head{}, tail{};
+        const std::byte* data = nullptr;
+        size_t whole = 0;
+        bool last = false;
+        int error = 0;
+        bool failed = false;
+    };
+    std::vector<Job> jobs;
+    try {
+        jobs.resize(files.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const auto discardFrom = [&](size_t first) {
+        for (size_t k = first; k < jobs.size(); ++k) SAFEFILE::discard(jobs[k].out);
+    };
+    // Every array whole and every file a path: else the files go one after
+    // the other, which shows what stops one.
+    std::vector<int32_t> indexes(files.size(), 0);
+    for (size_t k = 0; k < files.size(); ++k) {
+        const std::string path = FIXEDTEXT::trimRight(files[k].path);
+        const int32_t index = MEMNR(files[k].name);
+        if (path.find(INSTALL.pathSeparator) == std::string::npos || index == 0 || !validIndex(index) ||
+            entry(index).isFree())
+            return false;
+        const auto& e = entry(index);
+        const std::array<int32_t, 4> extents{e.d1, e.d2, e.d3, e.d4};
+        const int64_t bytes = dataBytes(e.elementLength(), extents);
+        if (bytes < 0 || bytes != e.byteCount() || bytes > static_cast<int64_t>(e.size) * 8) return false;
+        jobs[k].path = path;
+        indexes[k] = index;
+    }
+    for (size_t k = 0; k < files.size(); ++k) {
+        Job& job = jobs[k];
+        if (!SAFEFILE::begin(job.path, false, job.out)) {
+            discardFrom(0);
+            return false;
+        }
+        job.file = UNITS::handle(job.out.unit);
+        auto& e = entry(indexes[k]);
+        const int32_t type = e.typeCode();
+        headerRecord(headerLine(files[k].name, type, e.elementLength(), {e.d1, e.d2, e.d3, e.d4},
+                                store().capacities.wideHeaders),
+                     job.head);
+        // The words as a whole-array read takes them.
+        GEOTIME(1, "memrw");
+        stamp(e, type);
+        const size_t bytes = static_cast<size_t>(e.byteCount());
+        job.data = AREA::bytes(store().poolBase + e.start - 1, bytes).data();
+        GEOTIME(2, "memrw");
+        job.whole = bytes / kRecordBytes * kRecordBytes;
+        job.last = job.whole < bytes;
+        if (job.last) std::memcpy(job.tail.data(), job.data + job.whole, bytes - job.whole);
+    }
+    // The files side by side; nothing of the store moves meanwhile.
+    const auto writeJob = [&](Job& job) {
+        errno = 0;
+        bool ok = append(job.file, job.head.data(), kRecordBytes) && append(job.file, job.data, job.whole) &&
+                  (!job.last || append(job.file, job.tail.data(), kRecordBytes)) &&
+                  std::fflush(job.file) == 0;
+        if (!ok) {
+            job.failed = true;
+            job.error = errno;
+            return;
+        }
+        SAFEFILE::startWriteBack(::fileno(job.file), 0, 0);
+    };
+    const int32_t parts = static_cast<int32_t>(std::min(jobs.size(), PARALLEL::cores()));
+    try {
+        PARALLEL::forParts(jobs.size(), parts, [&](int32_t, size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) writeJob(jobs[k]);
+        });
+    } catch (const std::bad_alloc&) {
+        for (Job& job : jobs) writeJob(job);
+    }
+    // In place in the order of the list, up to the first that fails.
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        Job& job = jobs[k];
+        errno = job.error;
+        if (job.failed || !SAFEFILE::commit(job.out)) {
+            writeError(job.path, errno, status);
+            if (status <= 0) status = 4;
+            discardFrom(k);
+            CATERR("memoutb");
+            return true;
+        }
+        if (!written(k)) {
+            discardFrom(k + 1);
+            return true;
+        }
+    }
+    return true;
+}
 
 std::string headerLine(std::string_view name, int32_t type, int32_t length,
                        const std::array<int32_t, 4>& extents, bool wide) {

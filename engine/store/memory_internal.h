@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,5 +92,12 @@ bool readArrayFileHeader(std::FILE* f, std::string& header);
 bool nameFromFileAccepted(std::string_view name);
 // A right-justified decimal field; a number too wide fills it with "*".
 void putNumber(std::string& line, size_t column, size_t width, int64_t value);
+// The array files of whole arrays side by side (MEMOUTS); false, with nothing
+// written and nothing shown, when the list cannot go so (fewer than two
+// files, one CPU, a file given by a logical name, an array that does not
+// exist whole, a temporary file that cannot be made): it then goes one file
+// after the other.
+bool writeArrayFilesSideBySide(std::span<const ArrayFileTarget> files,
+                               const std::function<bool(size_t k)>& written, int32_t& status);
 
 }  // namespace MEMORYMOD

@@ -571,6 +571,18 @@ void MEMOUT(std::string_view name, std::string_view file, int32_t& status) {
     if (status > 0) CATERR("memout");
 }
 
+void MEMOUTS(std::span<const MEMORYMOD::ArrayFileTarget> files, const std::function<bool(size_t k)>& written,
+             int32_t& status) {
+    if (INSTALL.binaryArrayFiles && MEMORYMOD::writeArrayFilesSideBySide(files, written, status)) {
+        if (status > 0) CATERR("memout");
+        return;
+    }
+    for (size_t k = 0; k < files.size(); ++k) {
+        MEMOUT(files[k].name, files[k].path, status);
+        if (status != 0 || !written(k)) return;
+    }
+}
+
 void MEMIN(std::string& name, std::string_view file, int32_t& status) {
     std::string path;
     if (!resolvePath(file, true, path, status)) {

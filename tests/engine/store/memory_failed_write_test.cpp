@@ -1,8 +1,10 @@
 // Every writer of the memory store replaces its file safely: a write that
 // fails as on a full disk leaves the old file byte for byte and no
 // temporary file beside it.
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -89,6 +91,95 @@ TEST_F(StoreFailedWrite, EveryArrayWriterLeavesTheOldFile) {
     std::vector<float> back(100000);
     MEMRDR(big, back, status);
     EXPECT_EQ(back, values);
+}
+
+// Arrays written to their files side by side: the files of one after the
+// other byte for byte, each put in place in the order of the list; the list
+// ends at the first that fails (a file too large for the disk, an array
+// that does not exist, a callback that says no), the files before it in
+// place, none after it touched, no temporary file left.
+TEST_F(StoreFailedWrite, ArraysWrittenSideBySideEndAtTheFirstThatFails) {
+    INSTALL.binaryArrayFiles = true;
+    int32_t status = 0;
+    // 3000 reals (a last record of 736 bytes), 256 integers (one whole
+    // record) and 10000 doubles (80 KB).
+    const int32_t reals = define("reals", kReal, 4, 3000);
+    const int32_t integers = define("ints", kInteger, 4, 16, 16);
+    const int32_t doubles = define("doubles", kDouble, 8, 10000);
+    std::vector<float> r(3000);
+    std::iota(r.begin(), r.end(), 0.25f);
+    std::vector<int32_t> n(256);
+    std::iota(n.begin(), n.end(), -100);
+    std::vector<double> d(10000);
+    std::iota(d.begin(), d.end(), 1.0e6);
+    MEMWTR(reals, r, status);
+    MEMWTI(integers, n, status);
+    MEMWTD(doubles, d, status);
+    ASSERT_EQ(status, 0);
+    // The files one after the other, as MEMOUT writes them.
+    std::map<std::string, std::string> alone;
+    for (const char* name : {"reals", "ints", "doubles"}) {
+        MEMOUT(name, path(std::string("alone_") + name), status);
+        ASSERT_EQ(status, 0);
+        alone[name] = fileContent(path(std::string("alone_") + name));
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        rlim_t limit;      // the largest file the disk takes
+        size_t stopAfter;  // the callback says no after this many files (0: never)
+        size_t inPlace;    // the files put in place
+        bool fails;
+    };
+    const Case cases[] = {
+        {"all three", {"reals", "ints", "doubles"}, RLIM_INFINITY, 0, 3, false},
+        {"the second too large", {"reals", "doubles", "ints"}, 50000, 0, 1, true},
+        {"the first too large", {"doubles", "reals", "ints"}, 50000, 0, 0, true},
+        {"the second missing", {"ints", "missing", "reals"}, RLIM_INFINITY, 0, 1, true},
+        {"the callback stops after one", {"reals", "ints", "doubles"}, RLIM_INFINITY, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto folder = tempDir() / "side";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> paths;
+        std::vector<MEMORYMOD::ArrayFileTarget> files;
+        for (const std::string& name : c.names) paths.push_back((folder / name).string());
+        for (size_t k = 0; k < paths.size(); ++k) files.push_back({c.names[k], paths[k]});
+        std::vector<size_t> written;
+        status = 0;
+        clearOutput();
+        ERRORLOGMOD::state().traceback.fill(std::string());
+        {
+            FileSizeLimit limited(c.limit);
+            MEMOUTS(
+                files,
+                [&](size_t k) {
+                    written.push_back(k);
+                    return c.stopAfter == 0 || written.size() < c.stopAfter;
+                },
+                status);
+        }
+        EXPECT_EQ(status > 0, c.fails) << output();
+        std::vector<size_t> expected(c.inPlace);
+        std::iota(expected.begin(), expected.end(), size_t{0});
+        EXPECT_EQ(written, expected);
+        std::vector<std::string> entries;
+        for (size_t k = 0; k < c.inPlace; ++k) {
+            EXPECT_EQ(fileContent(paths[k]), alone[c.names[k]]) << c.names[k];
+            entries.push_back(c.names[k]);
+        }
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(folderEntries(folder), entries);
+        if (c.fails) {
+            EXPECT_EQ(traceback(), (std::vector<std::string>{"memoutb", "memout"})) << output();
+        }
+        EXPECT_EQ(AREA::state().depth, 1);
+        for (int32_t unit = UNITS::kFirstUnit; unit <= UNITS::kLastUnit; ++unit)
+            EXPECT_FALSE(UNITS::connected(unit)) << " unit " << unit;
+    }
+    INSTALL.binaryArrayFiles = false;
 }
 
 // Converting an older record file to the split layout writes the whole file
