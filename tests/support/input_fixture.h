@@ -30,6 +30,7 @@
 #include "subinp_grid.h"
 #include "subsystem.h"
 #include "test_folder.h"
+#include "text_count.h"
 #include "utilit90.h"
 
 class InputFixture : public ::testing::Test {
@@ -210,12 +211,7 @@ class InputFixture : public ::testing::Test {
         return keys;
     }
     // Number of times a text occurs in the console output.
-    size_t occurrences(const std::string& text) const {
-        size_t count = 0;
-        const std::string out = output();
-        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++count;
-        return count;
-    }
+    size_t occurrences(const std::string& text) const { return occurrencesIn(output(), text); }
 
     std::string code_ = "demo";
     TestFolder root_{"input"};

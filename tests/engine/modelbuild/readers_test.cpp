@@ -16,6 +16,7 @@
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subsystem.h"
+#include "text_count.h"
 
 namespace {
 
@@ -305,11 +306,7 @@ TEST_F(Readers, ManyVolumesAreReadInPartsAsOnOneCpu) {
         ASSERT_TRUE(readOn(1, faulty, alone));
         if (faulty) {
             EXPECT_GT(alone.status, 0);
-            size_t shown = 0;
-            const std::string text = "Identifier   9 is not defined.";
-            for (size_t at = alone.console.find(text); at != std::string::npos;
-                 at = alone.console.find(text, at + text.size()))
-                ++shown;
+            const size_t shown = occurrencesIn(alone.console, "Identifier   9 is not defined.");
             EXPECT_EQ(shown, 4u) << alone.console;
         } else {
             ASSERT_EQ(alone.status, 0) << alone.console;

@@ -16,6 +16,7 @@
 #include "sortsearch.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "text_count.h"
 
 namespace {
 
@@ -160,11 +161,7 @@ TEST_F(Update, ManyVolumesAreUpdatedInPartsAsOnOneCpu) {
         ASSERT_TRUE(updateOn(1, alone));
         if (reaching) {
             EXPECT_GT(alone.status, 0);
-            size_t shown = 0;
-            const std::string text = "Vertical distance between";
-            for (size_t at = alone.console.find(text); at != std::string::npos;
-                 at = alone.console.find(text, at + text.size()))
-                ++shown;
+            const size_t shown = occurrencesIn(alone.console, "Vertical distance between");
             EXPECT_GT(shown, size_t{100}) << alone.console;
         } else {
             ASSERT_EQ(alone.status, 0) << alone.console;
