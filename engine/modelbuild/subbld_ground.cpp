@@ -199,14 +199,13 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
     if (!presentAnywhere(ARR::geoboden)) return;
     // 2. The packed code of every volume's cell (0 for none).
     std::fill_n(classes.begin(), N, 0);
-    bool any = false;
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
         const bool ok = gridCells<true>(ARR::geoboden, b, 1, buffer, divizu, found, status,
                                         [&](size_t v, size_t p) { classes[v] = buffer[p]; });
         if (!ok) return fail();
     }
-    const bool blank = PARALLEL::allOf(N, kVolumesPerPart, [&](size_t from, size_t to) {
+    const bool any = !PARALLEL::allOf(N, kVolumesPerPart, [&](size_t from, size_t to) {
         std::string text(4, ' ');
         for (size_t v = from; v < to; ++v) {
             MOVITC(classes.subspan(v, 1), text, 4);
@@ -214,7 +213,6 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
         }
         return true;
     });
-    any = !blank;
     std::string code(4, ' ');
     // 3.
     if (!any) return;

@@ -25,39 +25,30 @@ using namespace SUBBLDWORK;
 namespace {
 
 // The cell values of every grid into the target (cleared first); taken is
-// called after each value stored. False after a failed read.
-template <class T, class Taken>
+// called after each value stored. False after a failed read. With InParts
+// the volumes take their values in parts on the cores, so taken may only
+// write what belongs to its own volume.
+template <bool InParts = false, class T, class Taken>
 bool allGrids(std::string_view name, std::span<T> buffer, std::span<const int32_t> divizu,
               std::span<T> target, int32_t& status, Taken taken) {
-    std::fill(target.begin(), target.end(), T{});
-    for (int32_t b = 0; b <= magnifierCount(); ++b) {
-        bool found = false;
-        const bool ok = gridCells(name, b, 1, buffer, divizu, found, status, [&](size_t v, size_t p) {
-            target[v] = buffer[p];
-            taken(v, b);
-        });
-        if (!ok) return false;
-    }
-    return true;
-}
-
-// allGrids without a call after each value: the target is cleared and the
-// volumes take their values in parts on the cores.
-template <class T>
-bool allGridsInParts(std::string_view name, std::span<T> buffer, std::span<const int32_t> divizu,
-                     std::span<T> target, int32_t& status) {
     PARALLEL::forRangesOrHere(target.size(), kVolumesPerPart, [&](size_t from, size_t to) {
         std::fill(target.begin() + static_cast<std::ptrdiff_t>(from),
                   target.begin() + static_cast<std::ptrdiff_t>(to), T{});
     });
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
-        if (!gridCells<true>(name, b, 1, buffer, divizu, found, status,
-                             [&](size_t v, size_t p) { target[v] = buffer[p]; }))
-            return false;
+        const bool ok =
+            gridCells<InParts>(name, b, 1, buffer, divizu, found, status, [&](size_t v, size_t p) {
+                target[v] = buffer[p];
+                taken(v, b);
+            });
+        if (!ok) return false;
     }
     return true;
 }
+
+// Nothing to do after a value.
+constexpr auto kNothing = [](size_t, int32_t) {};
 
 // The sub-volume values that a restart loaded beside the array of the
 // name: records of (packed cell index, packed sub-cell index, value), the
@@ -129,7 +120,7 @@ bool identifiers(std::string_view name, int32_t limit, bool rechargeRule, std::s
     // The values are taken in parts on the cores; only when one of them is
     // above the limit are they taken again in the order of the volumes, each
     // checked as it is stored, so that the warnings come in that order.
-    if (!allGridsInParts(name, buffer, divizu, target, status)) return false;
+    if (!allGrids<true>(name, buffer, divizu, target, status, kNothing)) return false;
     const bool withinLimit = PARALLEL::allOf(target.size(), kVolumesPerPart, [&](size_t from, size_t to) {
         return std::all_of(target.begin() + static_cast<std::ptrdiff_t>(from),
                            target.begin() + static_cast<std::ptrdiff_t>(to),
@@ -171,7 +162,7 @@ bool identifiers(std::string_view name, int32_t limit, bool rechargeRule, std::s
 void PAVRD(std::string_view name, std::span<float> buffer, std::span<const int32_t> divizu,
            std::span<float> target, int32_t& status) {
     status = 0;
-    if (!allGridsInParts(name, buffer, divizu, target, status)) return CATERR("pavrd");
+    if (!allGrids<true>(name, buffer, divizu, target, status, kNothing)) return CATERR("pavrd");
     forOuterSubVolumes([&](size_t v, size_t centre) { target[v] = target[centre]; });
     subVolumeRecords(name, target, status);
     if (status != 0) CATERR("pavrd");

@@ -176,6 +176,11 @@ class SavedArrays {
     // interval, and the mean inflow from recharge.
     bool extremes() { return queueExtremes() && flush(); }
 
+    // Further arrays of the output time: recharge model state, drainable
+    // water, the transport start values as reals and the exchange table of
+    // the geochemistry coupling.
+    bool further() { return queueFurther() && flush(); }
+
   private:
     bool queueSlots() {
         const int32_t kind = RUN.control.calculationKind;
@@ -281,13 +286,6 @@ class SavedArrays {
         return true;
     }
 
-  public:
-    // Further arrays of the output time: recharge model state, drainable
-    // water, the transport start values as reals and the exchange table of
-    // the geochemistry coupling.
-    bool further() { return queueFurther() && flush(); }
-
-  private:
     bool queueFurther() {
         if (exists(ARR::vermosp) && !write(ARR::vermosp, shortName("ve", label_), PathEnd::First)) return false;
         if (exists(ARR::sovwsag) && !write(ARR::sovwsag, shortName("ws", label_), PathEnd::First)) return false;
