@@ -4,6 +4,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include <malloc.h>
+
 #include <csignal>
 
 #include "ae_record.h"
@@ -14,6 +16,15 @@
 #include "veldraup.h"
 
 int main(int argc, char** argv) {
+    // The engine keeps what it frees for its own later allocations: large
+    // blocks come from its heap rather than from mappings of their own, and
+    // the heap is not given back to the system. An array freed after one
+    // pass and taken again by the next (the build's, the solves' and the
+    // output's arrays of a large model) then costs no fresh pages, whose
+    // clearing by the kernel doubled the page faults of a run of a million
+    // volumes and took about a tenth of a second of it.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
     // Under mpirun, or started by the run itself ("-amgcl processes"), the
     // processes after the first only help with the multigrid solves of the
     // first, and end with it.

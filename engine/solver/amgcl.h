@@ -2,7 +2,12 @@
 // flow solver and the contour interpolation hand a system to the multigrid
 // library, with the keys and values of the amgcl parameter tree.
 //
-// PETSc (with hypre) works behind this binding. Every key maps onto PETSc
+// PETSc (with hypre) works behind this binding, in a library of its own
+// beside the program (libveldra_multigrid.so, amgcl_module.h), loaded by the
+// first call that needs it: a run without multigrid solves does not load
+// PETSc, MPI and the hundred libraries they bring at all. When the library
+// cannot be loaded, a message says why, every solver made then fails as one
+// whose set-up failed, and a process of an MPI run ends. Every key maps onto PETSc
 // options, which go into PETSc's options database only while a solver is set
 // up; an option left unused after the set-up (a misspelling) fails the
 // set-up. PETSc is started on the first solver, as a plain process without
@@ -53,18 +58,10 @@
 #include <utility>
 #include <vector>
 
+#include "amgcl_types.h"
 #include "parallel.h"
 
 namespace AMGCL {
-
-// A parameter set: keys with their values as text, in the order set.
-struct Params {
-    std::vector<std::pair<std::string, std::string>> entries;
-    // Test hook: PETSc options passed on as they are (name with "-").
-    std::vector<std::pair<std::string, std::string>> rawOptions;
-};
-
-struct Solver;
 
 Params* AMGCL_PARAMS_CREATE();
 // Sets a key as an integer, a real or a text; setting a key again replaces
@@ -87,12 +84,6 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std
 Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
                               PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
                               const Params* params);
-// A matrix in 0-based compressed rows, each row sorted by column without
-// repeats (starts n + 1, columns and values as many as the rows hold).
-struct SortedRows {
-    PARALLEL::Buffer<int32_t> starts, columns;
-    PARALLEL::Buffer<double> values;
-};
 // The same, on rows that the caller and the solver share: PETSc works on
 // them without a copy while the caller keeps them for the next system of
 // their pattern. The caller changes neither starts nor columns while the
@@ -106,12 +97,6 @@ Solver* AMGCL_SOLVER_CREATE_SORTED(int32_t n, std::shared_ptr<SortedRows> rows, 
 // console.
 void AMGCL_SOLVER_REPORT(Solver* solver);
 
-struct Convergence {
-    int32_t iterations = 0;
-    // |b - Ax| / |b| of the solution returned (0 for b = 0; NaN when the
-    // solve could not take place or b is not finite).
-    double residual = 0.0;
-};
 // Solves A x = rhs from the start vector x, which receives the solution. A
 // right-hand side of zeros gives x = 0. When the iteration stops on a
 // residual measure other than |b - Ax| (bicgstabl) short of the tolerance,
@@ -119,12 +104,6 @@ struct Convergence {
 Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std::span<double> x);
 void AMGCL_SOLVER_DESTROY(Solver* solver);
 
-// How a solver took the matrix of a further system.
-enum class Update {
-    Kept,        // the new values are in, the hierarchy stays
-    NewPattern,  // another pattern (or no hierarchy yet): nothing changed
-    Changed,     // a value moved too far from the one the hierarchy was built on: nothing changed
-};
 // Hands a solver whose hierarchy is built the matrix of a further system, in
 // 1-based rows as for AMGCL_SOLVER_CREATE_F (taken over and released). When
 // the matrix has the pattern of the solver's own (n, rows and columns once
@@ -186,5 +165,13 @@ std::vector<std::pair<std::string, std::string>> petscOptions(const Params& para
 // whose aggregation then builds its graph without adding the transpose.
 bool isSymmetric(int32_t n, std::span<const int32_t> rowStarts, std::span<const int32_t> columns,
                  std::span<const double> values);
+
+namespace testing {
+// The next call that needs the library loads it from the first of files
+// that is there, in place of the places of the program (beside it, then
+// where the build put it), as if it had not been loaded before; solvers
+// made before are destroyed first.
+void lookForLibraryIn(std::vector<std::string> files);
+}  // namespace testing
 
 }  // namespace AMGCL

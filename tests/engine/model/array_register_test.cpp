@@ -233,7 +233,7 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     // the program's name, and the program's name in the argument vector
     // that PETSc is started with
     {"engine/run/veldraup.h", "veldra  "},
-    {"engine/solver/amgcl.cpp", "veldra"},
+    {"engine/solver/petsc/amgcl_petsc.cpp", "veldra"},
     // the engine that the PEST model command runs when its own path is
     // unknown
     {"engine/pestlib/modPESTCMD.cpp", "veldra"},

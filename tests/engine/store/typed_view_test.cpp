@@ -76,13 +76,15 @@ TEST_F(TypedView, ElementsFromAWordAddressTakeTheirWordsRoundedUp) {
 // The places where a cast stands for something other than a look at work-
 // area storage: the bytes of a file read or written by a stream, the user
 // data of the window library's callbacks, the buffers of the compression
-// library, and the handle of the shapefile library's file hooks.
+// library, the handle of the shapefile library's file hooks, and the entry of
+// the multigrid library that the program loads.
 const std::set<std::string> kNotWorkArea = {
-    "common/ntv2_methods.cpp",        // the bytes of a grid file's header
+    "common/ntv2_methods.cpp",            // the bytes of a grid file's header
     "engine/coupling/egmo_exchange.cpp",  // values and records read from and written to a file
-    "engine/input/ae_record.cpp",     // texts of a record read from a file
-    "engine/output/shapeio.cpp",      // the shapefile library's file handle
-    "toolbox/platform/plt_fltk.cpp",  // the callbacks' user data
+    "engine/input/ae_record.cpp",         // texts of a record read from a file
+    "engine/output/shapeio.cpp",          // the shapefile library's file handle
+    "engine/solver/amgcl.cpp",          // the multigrid library's entry, and the mark of a solver without it
+    "toolbox/platform/plt_fltk.cpp",    // the callbacks' user data
     "toolbox/platform/plt_raster.cpp",  // the compression library's byte buffers
 };
 

@@ -19,7 +19,7 @@
 
 #include "amgcl_internal.h"
 
-namespace AMGCL {
+namespace AMGCL::petsc {
 
 namespace {
 
@@ -103,7 +103,8 @@ std::pair<std::vector<int>, std::vector<int>> rowBlocks(int64_t n) {
     std::vector<int> counts(static_cast<size_t>(size)), firsts(static_cast<size_t>(size));
     for (int p = 0; p < size; ++p) {
         firsts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p, size));
-        counts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p + 1, size)) - firsts[static_cast<size_t>(p)];
+        counts[static_cast<size_t>(p)] =
+            static_cast<int>(firstRow(n, p + 1, size)) - firsts[static_cast<size_t>(p)];
     }
     return {counts, firsts};
 }
@@ -177,10 +178,10 @@ std::pair<std::vector<int>, std::vector<int>> entryBlocks(const Solver* s) {
     const auto [rowCounts, rowFirsts] = rowBlocks(s->n);
     std::vector<int> entryCounts(static_cast<size_t>(size)), entryFirsts(static_cast<size_t>(size));
     for (int p = 0; firstProcess() && p < size; ++p) {
-        const PetscInt begin = rowFirsts[static_cast<size_t>(p)], end = begin + rowCounts[static_cast<size_t>(p)];
+        const PetscInt begin = rowFirsts[static_cast<size_t>(p)],
+                       end = begin + rowCounts[static_cast<size_t>(p)];
         entryFirsts[static_cast<size_t>(p)] = static_cast<int>(s->rowData()[begin]);
-        entryCounts[static_cast<size_t>(p)] =
-            static_cast<int>(s->rowData()[end] - s->rowData()[begin]);
+        entryCounts[static_cast<size_t>(p)] = static_cast<int>(s->rowData()[end] - s->rowData()[begin]);
     }
     MPI_Bcast(entryCounts.data(), size, MPI_INT, 0, PETSC_COMM_WORLD);
     return {entryCounts, entryFirsts};
@@ -555,4 +556,4 @@ void shareDestroy(const Solver* solver) {
     sendCommand(header);
 }
 
-}  // namespace AMGCL
+}  // namespace AMGCL::petsc

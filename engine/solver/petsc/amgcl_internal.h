@@ -1,5 +1,5 @@
-// Inside the multigrid binding (amgcl.h): the solver record, and the two
-// halves that work on it. amgcl.cpp holds the solver (PETSc started, the
+// Inside the multigrid library (amgcl_module.h): the solver record, and the
+// two halves that work on it. amgcl_petsc.cpp holds the solver (PETSc started, the
 // keys read, the hierarchy built, the iteration); amgcl_shared.cpp holds the
 // protocol through which the processes of an MPI run share its solves (the
 // commands of the first process, the rows and vectors sent out in blocks and
@@ -18,14 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "amgcl.h"
+#include "amgcl_module.h"
+#include "amgcl_types.h"
 #include "parallel.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace AMGCL {
+namespace AMGCL::petsc {
 
 // MPI keeps what it takes while it starts and ends until the process is
 // gone; the leak check of a sanitized build is told to leave it alone.
@@ -92,11 +93,15 @@ struct SplitRows {
     PARALLEL::Buffer<PetscInt> before;
 };
 
+}  // namespace AMGCL::petsc
+
+namespace AMGCL {
+
 struct Solver {
     int32_t n = 0;
     bool failed = false;
     bool ready = false;
-    Setup setup;
+    petsc::Setup setup;
     // The matrix in 0-based sorted rows; PETSc works on these arrays. On a
     // process that helps the first, empty; shared, the first process keeps
     // the rows and columns (to compare the pattern of a later matrix with)
@@ -135,7 +140,7 @@ struct Solver {
     bool distributed = false;
     PetscInt first = 0;
     PetscInt owned = 0;
-    SplitRows split;
+    petsc::SplitRows split;
     Mat matrix = nullptr;
     KSP ksp = nullptr;
     // Right-hand side, solution and residual, made by the first solve: the
@@ -147,9 +152,13 @@ struct Solver {
     Vec r = nullptr;
 };
 
+}  // namespace AMGCL
+
+namespace AMGCL::petsc {
+
 // ---------------------------------------------------------------------------
 // The solver's steps that every process of a shared solve runs alike
-// (amgcl.cpp).
+// (amgcl_petsc.cpp).
 
 // Builds the hierarchy on every process that takes part.
 bool buildHierarchy(Solver* s);
@@ -200,9 +209,8 @@ void serveSolves();
 void releaseHelpers();
 
 // Helping processes that the first process starts itself (a run started as
-// a plain process that asks for several processes). The first argument of
-// a process so started: it takes the helping role.
-inline constexpr std::string_view kHelperArgument = "--veldra-multigrid-helper";
+// a plain process that asks for several processes); the first argument of
+// a process so started is kHelperArgument.
 // Starts MPI in this process and count - 1 helping processes of this
 // program, and makes the communicator of all of them the library's world
 // (PETSC_COMM_WORLD), the first process first; to be called before the
@@ -217,4 +225,4 @@ bool joinFirstProcess();
 // processes and ends MPI, when this process started MPI itself.
 void endOwnMpi();
 
-}  // namespace AMGCL
+}  // namespace AMGCL::petsc
