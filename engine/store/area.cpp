@@ -35,7 +35,6 @@ bool obtain(int64_t words) {
     void* p =
         mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) return false;
-    MEMALLOCMOD::preferHugePages(p, bytes);
     g_state.storage = p;
     g_state.storageBytes = bytes;
     return true;

@@ -23,16 +23,6 @@ State g_state;
 
 }  // namespace
 
-void preferHugePages(void* start, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    if (start != nullptr && bytes >= (size_t{32} << 20))
-        static_cast<void>(madvise(start, bytes, MADV_HUGEPAGE));
-#else
-    static_cast<void>(start);
-    static_cast<void>(bytes);
-#endif
-}
-
 namespace {
 
 // Slot blocks are mapped pages: they land in the same address region as the
@@ -44,7 +34,6 @@ int32_t allocateBlock(int32_t slot, int64_t words) {
         const int32_t err = errno;
         return err == ENOMEM ? kStatusNoMemory : (err != 0 ? err : 1);
     }
-    preferHugePages(p, bytes);
     AREA::touchPages(p, bytes);
     g_state.blocks[slot] = p;
     g_state.blockBytes[slot] = bytes;

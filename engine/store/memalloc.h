@@ -36,11 +36,6 @@ struct State {
 };
 
 State& state();
-// Asks the kernel to back a large mapping with huge pages where it can: a
-// model of a million cells then takes a few hundred page faults in place of
-// a few hundred thousand as its arrays are first written, and its walks
-// miss the address cache less. Mappings below 32 MB are left as they are.
-void preferHugePages(void* start, size_t bytes);
 // Releases every slot and returns to the start state, keeping the profile
 // (tests).
 void reset();
