@@ -20,7 +20,7 @@ namespace {
 State g_state;
 
 void releaseStorage() {
-    if (g_state.storage != nullptr) munmap(g_state.storage, g_state.storageBytes);
+    if (g_state.storage != nullptr) unmapPages(g_state.storage, g_state.storageBytes);
     g_state.storage = nullptr;
     g_state.storageBytes = 0;
 }
@@ -131,6 +131,24 @@ void touchPages(void* begin, size_t bytes) {
     } catch (const std::bad_alloc&) {
         // The stretch is left to its first writer.
     }
+}
+
+void unmapPages(void* begin, size_t bytes) {
+    constexpr size_t kPage = 4096, kSmallest = size_t{64} << 20, kGrainPages = 4096;
+    if (begin == nullptr) return;
+    // A mapping starts on a page; its length is a whole number of pages.
+    if (bytes >= kSmallest && PARALLEL::cores() >= 2) {
+        auto* const start = static_cast<std::byte*>(begin);
+        const size_t pages = bytes / kPage;
+        try {
+            PARALLEL::forRanges(pages, kGrainPages, [start](size_t from, size_t to) {
+                static_cast<void>(madvise(start + from * kPage, (to - from) * kPage, MADV_DONTNEED));
+            });
+        } catch (const std::bad_alloc&) {
+            // The unmapping frees them.
+        }
+    }
+    munmap(begin, bytes);
 }
 
 int32_t missingKilobytes(int64_t freeWords) {

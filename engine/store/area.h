@@ -91,6 +91,13 @@ std::span<std::byte> bytes(int64_t address, size_t count);
 // it is; nobody else may write the stretch meanwhile. Stretches under a
 // megabyte, and a process on one core, are left to their first writer.
 void touchPages(void* begin, size_t bytes);
+// Unmaps a mapping of storage (the pool, an array slot). The pages of a
+// large one are first given back on the cores of the affinity, each core a
+// stretch of them: the kernel frees the frames of a stretch on the CPU that
+// gives it back (a gigabyte of ordinary pages took a fifth of a second on
+// one), and the unmapping then finds none. Mappings under 64 MB, and a
+// process on one core, are unmapped at once.
+void unmapPages(void* begin, size_t bytes);
 
 // Missing kilobytes for a negative free count: words * 8 / 1024, rounded up.
 int32_t missingKilobytes(int64_t freeWords);

@@ -42,7 +42,7 @@ int32_t allocateBlock(int32_t slot, int64_t words) {
 
 int32_t releaseBlock(int32_t slot) {
     if (g_state.blocks[slot] == nullptr) return kStatusNotAllocated;
-    munmap(g_state.blocks[slot], g_state.blockBytes[slot]);
+    AREA::unmapPages(g_state.blocks[slot], g_state.blockBytes[slot]);
     g_state.blocks[slot] = nullptr;
     g_state.blockBytes[slot] = 0;
     return 0;

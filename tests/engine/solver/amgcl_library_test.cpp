@@ -15,6 +15,7 @@
 
 #include "amgcl.h"
 #include "console_capture.h"
+#include "csr_rows.h"
 #include "flow_system_fixture.h"
 #include "test_folder.h"
 
@@ -29,29 +30,6 @@ bool mapped(const std::string& part) {
     return false;
 }
 
-struct Rows {
-    int32_t n = 0;
-    std::vector<int32_t> ptr{1}, col;
-    std::vector<double> val;
-};
-
-// A grid system in 1-based compressed rows.
-Rows rowsOf(const FlowSystem& s) {
-    Rows c;
-    c.n = s.n();
-    const std::vector<double> a = s.dense();
-    const size_t n = static_cast<size_t>(c.n);
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t j = 0; j < n; ++j) {
-            if (a[j * n + i] == 0.0) continue;
-            c.col.push_back(static_cast<int32_t>(j + 1));
-            c.val.push_back(a[j * n + i]);
-        }
-        c.ptr.push_back(static_cast<int32_t>(c.col.size()) + 1);
-    }
-    return c;
-}
-
 // One solve through the binding: its outcome and the solution.
 struct Solved {
     AMGCL::Convergence convergence;
@@ -60,7 +38,7 @@ struct Solved {
 };
 
 Solved solveOnce(const FlowSystem& s) {
-    const Rows c = rowsOf(s);
+    const Csr c = rowsOf(s);
     AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
     AMGCL::AMGCL_PARAMS_SETS(p, "solver.tol", "1e-9");
     AMGCL::Solver* solver = AMGCL::AMGCL_SOLVER_CREATE_F(c.n, c.ptr, c.col, c.val, p);
