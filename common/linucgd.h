@@ -27,6 +27,8 @@
 #include <span>
 #include <vector>
 
+#include "parallel.h"
+
 // The grouping of a connection list by first and by second node (n nodes
 // and m connections; n = -1: none). A caller that solves several systems
 // of the same connections keeps one for all of them: each solve checks, connection by
@@ -34,7 +36,7 @@
 // where it is not.
 struct CgRows {
     std::vector<int32_t> start, col, lowStart, lowCol, lowAt;
-    std::vector<double> lowFactor;
+    PARALLEL::Buffer<double> lowFactor;
     int32_t n = -1, m = -1;
     // For a solve shared by a team of threads (members > 1; 0: none made):
     // the off-diagonal values in the order of the grouping by second node;
@@ -43,8 +45,10 @@ struct CgRows {
     // blocks each must wait for in the forward and in the backward sweep
     // (block b's in needs[needStart[b] .. needStart[b + 1] - 1]); each
     // member's blocks in the order in which it sweeps them (member t's in
-    // order[orderStart[t] .. orderStart[t + 1] - 1]).
-    std::vector<double> lowValue;
+    // order[orderStart[t] .. orderStart[t + 1] - 1]). The values and the
+    // factors are filled whole before they are read: their fresh storage
+    // is first written by the passes that fill them, on every thread.
+    PARALLEL::Buffer<double> lowValue;
     std::vector<int32_t> blockBegin, forwardNeeds, forwardNeedStart, backwardNeeds, backwardNeedStart;
     std::vector<int32_t> forwardOrder, forwardOrderStart, backwardOrder, backwardOrderStart;
     int32_t members = 0;
