@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -15,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "state_text.h"
@@ -520,48 +524,43 @@ bool settle(std::string* failedTarget) {
     std::vector<Pending> pending;
     pending.swap(g_pending);
     if (pending.empty()) return true;
-    // The file systems the files lie on: one sync of each puts all of them
-    // on disk. Where a file system cannot be synced as a whole, each of its
-    // files is synced on its own.
+    // Each file's data is put on disk by a sync of that file alone: a sync
+    // of the whole file system would also wait for what other programs
+    // have written and fail on their write errors. The syncs go side by
+    // side on a few threads, which mostly wait for the disk (the data has
+    // been on its way since the file was placed), so that the file system
+    // can take them in one commit; the whole settle counts as one wait.
     std::vector<char> failed(pending.size(), 0);
-    std::vector<std::pair<dev_t, std::vector<size_t>>> systems;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        struct stat st {};
-        if (::stat(pending[i].temporary.c_str(), &st) != 0) {
-            failed[i] = 1;
-            continue;
+    const auto syncOne = [&](size_t i) {
+        const int f = ::open(pending[i].temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        bool ok = f >= 0 && (::fdatasync(f) == 0 || errno == EINVAL || errno == EROFS);
+        if (f >= 0) ok = ::close(f) == 0 && ok;
+        if (!ok) failed[i] = 1;
+    };
+    timedSync([&] {
+        constexpr size_t kSyncThreads = 8;
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pending.size();) syncOne(i);
+        };
+        // The helpers block every signal (they inherit the mask): a signal
+        // to the process reaches the threads it reached before.
+        sigset_t all, before;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &before);
+        std::vector<std::thread> helpers;
+        for (size_t t = 1; t < std::min(kSyncThreads, pending.size()); ++t) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the files left are synced by the threads there are
+            }
         }
-        auto found = std::find_if(systems.begin(), systems.end(), [&](const auto& s) { return s.first == st.st_dev; });
-        if (found == systems.end()) {
-            systems.emplace_back(st.st_dev, std::vector<size_t>{});
-            found = systems.end() - 1;
-        }
-        found->second.push_back(i);
-    }
-    for (const auto& [device, files] : systems) {
-        static_cast<void>(device);
-        const int fd = ::open(pending[files.front()].temporary.c_str(), O_RDONLY | O_CLOEXEC);
-        int error = 0;
-        const bool whole = fd >= 0 && timedSync([&] {
-                               if (::syncfs(fd) == 0) return true;
-                               error = errno;
-                               return false;
-                           });
-        if (fd >= 0) ::close(fd);
-        if (whole) continue;
-        if (fd >= 0 && error != ENOSYS && error != EINVAL && error != EOPNOTSUPP) {
-            // The file system reported a write error: none of its files is
-            // known to be on disk.
-            for (const size_t i : files) failed[i] = 1;
-            continue;
-        }
-        for (const size_t i : files) {
-            const int f = ::open(pending[i].temporary.c_str(), O_RDONLY | O_CLOEXEC);
-            bool ok = f >= 0 && syncData(f);
-            if (f >= 0) ok = ::close(f) == 0 && ok;
-            if (!ok) failed[i] = 1;
-        }
-    }
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        work();
+        for (std::thread& helper : helpers) helper.join();
+        return true;
+    });
     bool all = true;
     for (size_t i = 0; i < pending.size(); ++i) {
         const Pending& p = pending[i];

@@ -168,7 +168,7 @@ bool writeFile(std::string_view target, std::string_view bytes);
 // commit (and every other way a finished file is put in place, such as
 // place below) leaves the finished file complete, closed and with its
 // rights beside its target under its temporary name; settle then puts all
-// of them on disk at once (one sync of each file system they lie on) and
+// of them on disk at once (each file synced on its own, side by side) and
 // only then renames each over its target, in the order they were finished.
 // The guarantee stays that of a single replacement: once settle has
 // returned, each target is the new file, complete and on disk, or the old

@@ -368,6 +368,45 @@ TEST_F(SafeFile, AFileThatCannotGoInPlaceIsNamedAndTheOthersAreThere) {
     EXPECT_EQ(left, (std::vector<std::string>{"x.txt"}));
 }
 
+// A group of more files than the settle syncs side by side: every file
+// goes to disk and in place with its own bytes, in one counted wait; a
+// file that is gone before its sync (its temporary removed by another
+// program) is the one named, its target stays the old file, and the
+// others are in place.
+TEST_F(SafeFile, ALargeGroupSettlesEveryFileAndNamesTheOneWhoseSyncFailed) {
+    constexpr int kFiles = 21, kLost = 13;
+    std::vector<std::string> targets;
+    for (int i = 0; i < kFiles; ++i) {
+        targets.push_back(path("f" + std::to_string(100 + i) + ".txt"));
+        writeContent(targets.back(), "old " + std::to_string(i));
+    }
+    const SAFEFILE::SyncWaits before = SAFEFILE::syncWaits();
+    std::string failed = "none";
+    {
+        SAFEFILE::SyncGroup group;
+        std::string lost;
+        for (int i = 0; i < kFiles; ++i) {
+            SAFEFILE::Replacement r;
+            ASSERT_TRUE(SAFEFILE::begin(targets[i], false, r));
+            if (i == kLost) lost = r.temporary;
+            const std::string bytes = "new " + std::to_string(i) + std::string(static_cast<size_t>(i) * 4096, 'x');
+            std::fwrite(bytes.data(), 1, bytes.size(), UNITS::handle(r.unit));
+            ASSERT_TRUE(SAFEFILE::commit(r));
+        }
+        ASSERT_EQ(::unlink(lost.c_str()), 0);
+        EXPECT_FALSE(SAFEFILE::settle(&failed));
+    }
+    EXPECT_EQ(failed, targets[kLost]);
+    EXPECT_EQ(SAFEFILE::syncWaits().count - before.count, 1);
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string expected =
+            i == kLost ? "old " + std::to_string(i)
+                       : "new " + std::to_string(i) + std::string(static_cast<size_t>(i) * 4096, 'x');
+        EXPECT_EQ(fileContent(targets[i]), expected) << targets[i];
+    }
+    EXPECT_EQ(entries().size(), static_cast<size_t>(kFiles));
+}
+
 // Starting a file's write-back changes neither the file nor the error
 // number, whatever it is given: written ranges and the whole file of a
 // plain file, a pipe that has no write-back, a descriptor that is no file
