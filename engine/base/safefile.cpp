@@ -532,7 +532,11 @@ bool settle(std::string* failedTarget) {
     // can take them in one commit; the whole settle counts as one wait.
     std::vector<char> failed(pending.size(), 0);
     const auto syncOne = [&](size_t i) {
-        const int f = ::open(pending[i].temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        // A file its owner may write but not read is opened for writing;
+        // the sync needs no more than a descriptor.
+        const char* file = pending[i].temporary.c_str();
+        int f = ::open(file, O_RDONLY | O_CLOEXEC);
+        if (f < 0 && errno == EACCES) f = ::open(file, O_WRONLY | O_CLOEXEC);
         bool ok = f >= 0 && (::fdatasync(f) == 0 || errno == EINVAL || errno == EROFS);
         if (f >= 0) ok = ::close(f) == 0 && ok;
         if (!ok) failed[i] = 1;

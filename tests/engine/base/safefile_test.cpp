@@ -407,6 +407,36 @@ TEST_F(SafeFile, ALargeGroupSettlesEveryFileAndNamesTheOneWhoseSyncFailed) {
     EXPECT_EQ(entries().size(), static_cast<size_t>(kFiles));
 }
 
+// A user's own file that only its owner may write, and not read, settles
+// with the group like any other (a run as root gives its rights up in a
+// child process).
+TEST_F(SafeFile, AWriteOnlyFileSettlesWithItsGroup) {
+    const std::string a = path("a.txt"), target = path("wo.txt");
+    writeContent(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0200), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(folder_.path(), fs::perms::all);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(100);
+            int failures = 0;
+            {
+                SAFEFILE::SyncGroup group;
+                if (!replace(a, "a")) failures |= 1;
+                if (!replace(target, "new")) failures |= 2;
+                std::string failed;
+                if (!SAFEFILE::settle(&failed)) failures |= 4;
+            }
+            std::_Exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(fileContent(a), "a");
+    EXPECT_EQ(fileContent(target), "new");
+    EXPECT_EQ(mode(target), 0200u);
+}
+
 // Starting a file's write-back changes neither the file nor the error
 // number, whatever it is given: written ranges and the whole file of a
 // plain file, a pipe that has no write-back, a descriptor that is no file
