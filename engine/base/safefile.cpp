@@ -167,8 +167,13 @@ bool timedSync(Sync sync) {
 
 // Puts a file's data on disk; a file system that cannot sync (a pipe, a
 // read-only mount) has nothing more to put on disk.
+bool dataOnDisk(int fd) {
+    return ::fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+// The same as one counted wait for the disk.
 bool syncData(int fd) {
-    return timedSync([fd] { return ::fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS; });
+    return timedSync([fd] { return dataOnDisk(fd); });
 }
 
 bool deferring() {
@@ -537,7 +542,7 @@ bool settle(std::string* failedTarget) {
         const char* file = pending[i].temporary.c_str();
         int f = ::open(file, O_RDONLY | O_CLOEXEC);
         if (f < 0 && errno == EACCES) f = ::open(file, O_WRONLY | O_CLOEXEC);
-        bool ok = f >= 0 && (::fdatasync(f) == 0 || errno == EINVAL || errno == EROFS);
+        bool ok = f >= 0 && dataOnDisk(f);
         if (f >= 0) ok = ::close(f) == 0 && ok;
         if (!ok) failed[i] = 1;
     };
