@@ -42,6 +42,24 @@ inline size_t cores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Every signal blocked on the calling thread for the object's lifetime:
+// threads started meanwhile inherit the mask, so that the signals sent to
+// the process reach the threads that were there before them.
+class SignalsBlocked {
+  public:
+    SignalsBlocked() {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &before_);
+    }
+    ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+  private:
+    sigset_t before_;
+};
+
 // The parts into which count items are split: one per core, but none of
 // fewer than grain items, and at least one.
 inline int32_t partsFor(size_t count, size_t grain) {
@@ -451,15 +469,12 @@ inline Team* keptTeamForLoop(KeptTeam& kept) {
     kept.team = nullptr;
     kept.asked = wanted;
     kept.process = process;
-    sigset_t all, before;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    const SignalsBlocked blocked;
     try {
         kept.team = new Team(wanted);
     } catch (const std::bad_alloc&) {
         kept.team = nullptr;
     }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return kept.team;
 }
 

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "parallel.h"
 #include "state_text.h"
 #include "subsystem.h"
 #include "utilit90.h"
@@ -552,20 +552,17 @@ bool settle(std::string* failedTarget) {
         const auto work = [&] {
             for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pending.size();) syncOne(i);
         };
-        // The helpers block every signal (they inherit the mask): a signal
-        // to the process reaches the threads it reached before.
-        sigset_t all, before;
-        sigfillset(&all);
-        ::pthread_sigmask(SIG_BLOCK, &all, &before);
         std::vector<std::thread> helpers;
-        for (size_t t = 1; t < std::min(kSyncThreads, pending.size()); ++t) {
-            try {
-                helpers.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;  // the files left are synced by the threads there are
+        {
+            const PARALLEL::SignalsBlocked blocked;
+            for (size_t t = 1; t < std::min(kSyncThreads, pending.size()); ++t) {
+                try {
+                    helpers.emplace_back(work);
+                } catch (const std::system_error&) {
+                    break;  // the files left are synced by the threads there are
+                }
             }
         }
-        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         work();
         for (std::thread& helper : helpers) helper.join();
         return true;
