@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -16,8 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "parallel.h"
@@ -532,9 +529,10 @@ bool settle(std::string* failedTarget) {
     // Each file's data is put on disk by a sync of that file alone: a sync
     // of the whole file system would also wait for what other programs
     // have written and fail on their write errors. The syncs go side by
-    // side on a few threads, which mostly wait for the disk (the data has
-    // been on its way since the file was placed), so that the file system
-    // can take them in one commit; the whole settle counts as one wait.
+    // side on the cores of the affinity, where they mostly wait for the
+    // disk (the data has been on its way since the file was placed), so
+    // that the file system can take them in one commit; the whole settle
+    // counts as one wait.
     std::vector<char> failed(pending.size(), 0);
     const auto syncOne = [&](size_t i) {
         // A file its owner may write but not read is opened for writing;
@@ -547,24 +545,9 @@ bool settle(std::string* failedTarget) {
         if (!ok) failed[i] = 1;
     };
     timedSync([&] {
-        constexpr size_t kSyncThreads = 8;
-        std::atomic<size_t> next{0};
-        const auto work = [&] {
-            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pending.size();) syncOne(i);
-        };
-        std::vector<std::thread> helpers;
-        {
-            const PARALLEL::SignalsBlocked blocked;
-            for (size_t t = 1; t < std::min(kSyncThreads, pending.size()); ++t) {
-                try {
-                    helpers.emplace_back(work);
-                } catch (const std::system_error&) {
-                    break;  // the files left are synced by the threads there are
-                }
-            }
-        }
-        work();
-        for (std::thread& helper : helpers) helper.join();
+        PARALLEL::forRangesOrHere(pending.size(), 1, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) syncOne(i);
+        });
         return true;
     });
     bool all = true;
