@@ -77,6 +77,9 @@ struct MappedField {
     int32_t k, offset, width;
 };
 std::vector<MappedField> g_mapped;
+// Counts the changes of g_mapped: a record plan taken from it holds the
+// count of its time.
+uint32_t g_mappedVersion = 0;
 // Buffer for one record and the byte before or after it.
 std::array<unsigned char, kMaxRecordLength + 2> g_block{};
 // The program's way with the layer (empty: the engine's own).
@@ -455,6 +458,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     g_fieldIndex.clear();
     g_fieldOffset.clear();
     g_mapped.clear();
+    ++g_mappedVersion;
 }
 
 // Ends the use of the open table. Returns false when a file operation
@@ -705,6 +709,82 @@ void takeText(Request& r, const char* field, int32_t w) {
     }
 }
 
+// The number fields of the plan in a record text, converted into out in
+// the plan's order; false when one does not read as a number.
+bool convertFields(const RecordPlan& plan, const char* text, Converted* out) {
+    for (const RecordPlan::Field& f : plan.fields)
+        if ((f.type == 1 || f.type == 2) && !convertNumber(f.type, text + f.offset, f.width, *out++)) return false;
+    return true;
+}
+
+// Entries of out as the typed read of a live record whose number fields
+// all read leaves them, in one pass: the requests the table has not
+// cleared (texts blank), the number fields of the plan given their values
+// and its texts taken from the record text. The values are those converted
+// before (in the plan's order), or without them each field's conversion,
+// false, part done, when one does not read as a number. With ownTypes each
+// entry takes the type of the plan (a request table of the caller's own);
+// else the types are those of the entries, and false, part done, when one
+// is no longer the plan's.
+bool assignRecord(const RecordPlan& plan, const Converted* number, const char* text, std::span<Request> out,
+                  bool ownTypes) {
+    for (const RecordPlan::Field& f : plan.absent) {
+        Request& q = out[static_cast<size_t>(f.k)];
+        if (ownTypes) q.type = f.type;
+        q.intValue = 0;
+        q.realValue = 0.0;
+        q.missing = false;
+        if (q.type == 3 || q.type == 4) blankText(q);
+    }
+    for (const RecordPlan::Field& f : plan.fields) {
+        Request& q = out[static_cast<size_t>(f.k)];
+        if (ownTypes) {
+            q.type = f.type;
+        } else if (q.type != f.type) {
+            return false;
+        }
+        if (f.type == 1 || f.type == 2) {
+            Converted v;
+            if (number != nullptr) {
+                v = *number++;
+            } else if (!convertNumber(f.type, text + f.offset, f.width, v)) {
+                return false;
+            }
+            q.intValue = v.integer;
+            q.realValue = v.real;
+            q.missing = v.missing;
+        } else {
+            q.intValue = 0;
+            q.realValue = 0.0;
+            q.missing = false;
+            takeText(q, text + f.offset, f.width);
+        }
+    }
+    return true;
+}
+
+// The plan of the typed reads one by one.
+RecordPlan g_plan;
+
+// Record i of a table whose first record was read, through requests 1 to
+// n, when it is live and every number field of the requests reads: the
+// requests and CURRENT_RECORD as the typed read one by one leaves them, in
+// one pass. False, with the requests in any state, for that read to take
+// the record (with its messages).
+bool takeWhole(int32_t i, int32_t n, bool stream) {
+    if (g_plan.n != n || !g_plan.current()) {
+        try {
+            g_plan.build(n);
+        } catch (const std::bad_alloc&) {
+            g_plan.n = -1;
+            return false;
+        }
+    }
+    char mark = ' ';
+    if (!fetchRecord(i, stream, CURRENT_RECORD.data(), mark) || mark != ' ') return false;
+    return assignRecord(g_plan, nullptr, CURRENT_RECORD.data(), REQUEST, false);
+}
+
 // --- reading ahead ------------------------------------------------------------
 //
 // A typed reader that takes the records of a table opened with
@@ -730,19 +810,8 @@ constexpr int32_t kWakeChunks = kRing / 4;  // chunks the reader takes between w
 struct ReadAhead {
     bool on = false;
     int fd = -1;  // the reading's own handle of the table's file
-    int32_t n = 0, length = 0, header = 0, first = 0, last = 0, chunks = 0;
-    // The number fields of the requests: offset, width and request type.
-    struct Number {
-        int32_t offset, width, type;
-    };
-    std::vector<Number> numbers;
-    // The requests that the table has, with their types, and those that it
-    // has not.
-    struct Field {
-        int32_t k, offset, width, type;
-    };
-    std::vector<Field> fields;
-    std::vector<int32_t> absent;
+    int32_t length = 0, header = 0, first = 0, last = 0, chunks = 0;
+    RecordPlan plan;  // of the requests read
     // The ring: chunk c (0 the chunk of record first) in slot c mod kRing,
     // with each record's deletion flag and fields (L bytes), its number
     // fields and whether it is handed out from the chunk; done[slot] holds
@@ -780,11 +849,7 @@ ReadAhead g_ahead;
 // Whether a record (its deletion flag and fields) is live and every number
 // field of the requests reads; the numbers into out.
 bool convertRecord(const ReadAhead& a, const char* record, Converted* out) {
-    if (record[0] != ' ') return false;
-    const char* text = record + 1;
-    for (const ReadAhead::Number& f : a.numbers)
-        if (!convertNumber(f.type, text + f.offset, f.width, *out++)) return false;
-    return true;
+    return record[0] == ' ' && convertFields(a.plan, record + 1, out);
 }
 
 // A live record of length l (its deletion flag and fields) as the current
@@ -811,7 +876,7 @@ bool readAll(int fd, char* bytes, size_t wanted, int64_t offset) {
 // a thread still writes, leaves its records to the reads one by one.
 void readChunk(ReadAhead& a, int32_t c) {
     const size_t slot = static_cast<size_t>(c % kRing), l = static_cast<size_t>(a.length),
-                 fields = a.numbers.size();
+                 fields = a.plan.numbers;
     int32_t idle = -1;
     if (!a.writing[slot].compare_exchange_strong(idle, c, std::memory_order_acquire)) return;
     if (testing::chunkWriting != nullptr) testing::chunkWriting(c, static_cast<int32_t>(slot));
@@ -880,24 +945,11 @@ void followReads(int32_t i, int32_t n) {
     a.chunks = (a.last - a.first + kChunk) / kChunk;
     a.length = TABLE.recordLength;
     a.header = TABLE.headerLength;
-    a.n = n;
     try {
-        a.numbers.clear();
-        a.fields.clear();
-        a.absent.clear();
-        std::vector<bool> mapped(static_cast<size_t>(n) + 1, false);
-        for (const MappedField& f : g_mapped) {
-            if (f.k > n) break;
-            const int32_t type = REQUEST[f.k].type;
-            mapped[static_cast<size_t>(f.k)] = true;
-            a.fields.push_back(ReadAhead::Field{f.k, f.offset, f.width, type});
-            if (type == 1 || type == 2) a.numbers.push_back(ReadAhead::Number{f.offset, f.width, type});
-        }
-        for (int32_t k = 1; k <= n; ++k)
-            if (!mapped[static_cast<size_t>(k)]) a.absent.push_back(k);
+        a.plan.build(n);
         const size_t records = static_cast<size_t>(kRing) * kChunk;
         a.bytes.resize(records * static_cast<size_t>(a.length));
-        a.converted.resize(records * a.numbers.size());
+        a.converted.resize(records * a.plan.numbers);
         a.clean.resize(records);
         a.done = std::make_unique<std::atomic<int32_t>[]>(kRing);
         a.writing = std::make_unique<std::atomic<int32_t>[]>(kRing);
@@ -935,7 +987,7 @@ void followReads(int32_t i, int32_t n) {
 // it is to be read one by one.
 bool takeAhead(int32_t i, int32_t n) {
     ReadAhead& a = g_ahead;
-    if (n != a.n || TABLE.firstRead || i < a.first || i > a.last) {
+    if (n != a.plan.n || TABLE.firstRead || i < a.first || i > a.last) {
         stopReadingAhead();
         return false;
     }
@@ -961,35 +1013,11 @@ bool takeAhead(int32_t i, int32_t n) {
     const size_t l = static_cast<size_t>(a.length);
     keepRecord(a.bytes.data() + r * l, l);
     const char* text = CURRENT_RECORD.data();
-    // Each request as clearRequests and the field's reading leave it, in
-    // one pass.
-    for (const int32_t k : a.absent) {
-        Request& q = REQUEST[k];
-        q.intValue = 0;
-        q.realValue = 0.0;
-        q.missing = false;
-        if (q.type == 3 || q.type == 4) blankText(q);
-    }
-    const Converted* number = a.converted.data() + r * a.numbers.size();
-    for (const ReadAhead::Field& f : a.fields) {
-        Request& q = REQUEST[f.k];
-        if (q.type != f.type) {
-            // The requests changed since the chunk was read: the record is
-            // read one by one, and so is the rest of the table.
-            stopReadingAhead();
-            return false;
-        }
-        if (f.type == 1 || f.type == 2) {
-            const Converted& v = *number++;
-            q.intValue = v.integer;
-            q.realValue = v.real;
-            q.missing = v.missing;
-        } else {
-            q.intValue = 0;
-            q.realValue = 0.0;
-            q.missing = false;
-            takeText(q, text + f.offset, f.width);
-        }
+    if (!assignRecord(a.plan, a.converted.data() + r * a.plan.numbers, text, REQUEST, false)) {
+        // The requests changed since the chunk was read: the record is read
+        // one by one, and so is the rest of the table.
+        stopReadingAhead();
+        return false;
     }
     return true;
 }
@@ -1025,6 +1053,7 @@ void typedReadOne(int32_t i, int32_t n, bool stream, int32_t& status) {
         return;
     }
     n = std::clamp(n, 0, kMaxRequests);
+    if (!TABLE.firstRead && takeWhole(i, n, stream)) return;
     // A text that the record fills is blanked where it is filled (below, or
     // on a way out before that).
     const bool mappedTexts = !TABLE.firstRead;
@@ -1066,6 +1095,7 @@ void typedReadOne(int32_t i, int32_t n, bool stream, int32_t& status) {
             offset += TABLE.fieldWidth[j];
         }
         g_mapped.clear();
+        ++g_mappedVersion;
         for (int32_t k = 1; k <= n; ++k)
             if (g_fieldIndex[k] != 0)
                 g_mapped.push_back(MappedField{k, g_fieldOffset[k], TABLE.fieldWidth[g_fieldIndex[k]]});
@@ -1204,23 +1234,42 @@ namespace testing {
 void (*chunkWriting)(int32_t chunk, int32_t slot) = nullptr;
 }  // namespace testing
 
+void RecordPlan::build(int32_t count) {
+    n = -1;
+    fields.clear();
+    absent.clear();
+    numbers = 0;
+    std::vector<bool> mapped(static_cast<size_t>(std::max(count, 0)) + 1, false);
+    for (const MappedField& f : g_mapped) {
+        if (f.k > count) break;
+        const int32_t type = REQUEST[f.k].type;
+        mapped[static_cast<size_t>(f.k)] = true;
+        fields.push_back(Field{f.k, f.offset, f.width, type});
+        if (type == 1 || type == 2) ++numbers;
+    }
+    for (int32_t k = 1; k <= count; ++k)
+        if (!mapped[static_cast<size_t>(k)]) absent.push_back(Field{k, 0, 0, REQUEST[k].type});
+    n = count;
+    version = g_mappedVersion;
+}
+
+bool RecordPlan::current() const {
+    return n >= 0 && version == g_mappedVersion;
+}
+
 bool RecordDecoder::prepare(int32_t n) {
-    fields_.clear();
-    absent_.clear();
+    plan_ = RecordPlan{};
     fd_ = -1;
     if (TABLE.state != kStateOpen || !TABLE.stream || g_file.access != Access::Read || TABLE.firstRead)
         return false;
     n = std::clamp(n, 0, kMaxRequests);
     stopReadingAhead();
-    std::vector<bool> mapped(static_cast<size_t>(n) + 1, false);
-    for (const MappedField& f : g_mapped) {
-        if (f.k > n) break;
-        mapped[static_cast<size_t>(f.k)] = true;
-        fields_.push_back(Field{f.k, f.offset, f.width, REQUEST[f.k].type});
+    try {
+        plan_.build(n);
+    } catch (const std::bad_alloc&) {
+        plan_ = RecordPlan{};
+        return false;
     }
-    for (int32_t k = 1; k <= n; ++k)
-        if (!mapped[static_cast<size_t>(k)]) absent_.push_back(Field{k, 0, 0, REQUEST[k].type});
-    n_ = n;
     length_ = TABLE.recordLength;
     header_ = TABLE.headerLength;
     count_ = TABLE.recordCount;
@@ -1236,32 +1285,8 @@ bool RecordDecoder::read(int32_t first, int32_t count, char* bytes) const {
 }
 
 bool RecordDecoder::decode(const char* record, std::span<Request> out) const {
-    if (record[0] != ' ' || out.size() <= static_cast<size_t>(n_)) return false;
-    const char* text = record + 1;
-    // As the typed read clears the requests and fills those of the fields.
-    const auto cleared = [&out](const Field& f) -> Request& {
-        Request& q = out[static_cast<size_t>(f.k)];
-        q.type = f.type;
-        q.intValue = 0;
-        q.realValue = 0.0;
-        q.missing = false;
-        return q;
-    };
-    for (const Field& f : absent_) {
-        Request& q = cleared(f);
-        if (f.type == 3 || f.type == 4) blankText(q);
-    }
-    for (const Field& f : fields_) {
-        Request& q = cleared(f);
-        if (f.type == 1 || f.type == 2) {
-            Converted number;
-            if (!convertNumber(f.type, text + f.offset, f.width, number)) return false;
-            takeNumber(q, number);
-        } else {
-            takeText(q, text + f.offset, f.width);
-        }
-    }
-    return true;
+    if (record[0] != ' ' || plan_.n < 0 || out.size() <= static_cast<size_t>(plan_.n)) return false;
+    return assignRecord(plan_, nullptr, record + 1, out, true);
 }
 
 void RecordDecoder::keepAsCurrent(const char* record) const {
@@ -1285,6 +1310,7 @@ void reset() {
     g_fieldIndex.clear();
     g_fieldOffset.clear();
     g_mapped.clear();
+    ++g_mappedVersion;
     resetPassState();
     g_dialect = Dialect{};
     g_toldCase = false;

@@ -140,6 +140,26 @@ namespace testing {
 extern void (*chunkWriting)(int32_t chunk, int32_t slot);
 }  // namespace testing
 
+// Requests 1 to n as a record of the open table fills them, taken from the
+// field positions of the table's first typed read: the requests the table
+// has, in the order of their numbers k, with their fields' offsets in the
+// record text, widths and the requests' types, and those it has not (offset
+// and width 0).
+struct RecordPlan {
+    struct Field {
+        int32_t k, offset, width, type;
+    };
+    int32_t n = -1;        // -1: no plan
+    uint32_t version = 0;  // of the field positions it was taken from
+    std::vector<Field> fields, absent;
+    size_t numbers = 0;  // fields of requests of type 1 or 2
+    // From the field positions of the open table and the types of the
+    // requests now; throws std::bad_alloc.
+    void build(int32_t count);
+    // Whether it was taken from the field positions of the open table.
+    bool current() const;
+};
+
 // The records of the table open as a stream (DBOPENR_STREAM), read and
 // decoded on any thread once its first record was read through requests 1
 // to n: a decoded record leaves entries 1 to n of its own request table as
@@ -166,11 +186,8 @@ class RecordDecoder {
     void keepAsCurrent(const char* record) const;
 
   private:
-    struct Field {
-        int32_t k, offset, width, type;
-    };
-    std::vector<Field> fields_, absent_;  // the requests the table has, and those it has not
-    int32_t n_ = 0, length_ = 0, header_ = 0, count_ = 0;
+    RecordPlan plan_;
+    int32_t length_ = 0, header_ = 0, count_ = 0;
     int fd_ = -1;
 };
 

@@ -295,6 +295,78 @@ TEST_F(DbaseRead, TypedReadsInAnyOrderGiveTheSameValues) {
     DBASE::DBCLOS(status);
 }
 
+// The requests of a table read record by record may change between two
+// records: fewer or more of them, or another type of one; each record reads
+// as the requests stand at its read, and values that a caller left in the
+// requests never stay.
+TEST_F(DbaseRead, RequestsChangedBetweenRecordsReadAsTheyStand) {
+    const std::string file = writeTable("grid.dbf", gridTable(6));
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "DBREADER_STREAM" : "DBREADER");
+        request(1, "is", 1);
+        request(2, "kf", 2);
+        request(3, "com", 3);
+        request(4, "absent", 3);
+        int32_t status = -1;
+        if (stream) {
+            DBASE::DBOPENR_STREAM(file, status);
+        } else {
+            DBASE::DBOPEN(file, status);
+        }
+        ASSERT_EQ(status, 0);
+        const auto read = [&](int32_t i, int32_t n) {
+            if (stream) {
+                DBASE::DBREADER_STREAM(i, n, status);
+            } else {
+                DBASE::DBREADER(i, n, status);
+            }
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(DBASE::BAD_RECORD, 0);
+        };
+        const std::string blanks(100, ' ');
+        auto& r = DBASE::REQUEST;
+        read(1, 4);
+        EXPECT_EQ(r[1].intValue, 1);
+        EXPECT_DOUBLE_EQ(r[2].realValue, 1.5);
+        EXPECT_EQ(r[3].textValue.substr(0, 3), "c1 ");
+        // Values a caller wrote into the requests, the absent text among them.
+        r[1].intValue = 77;
+        r[2].missing = true;
+        r[4].textValue = "left over";
+        read(2, 4);
+        EXPECT_EQ(r[1].intValue, 2);
+        EXPECT_DOUBLE_EQ(r[2].realValue, 2.5);
+        EXPECT_FALSE(r[2].missing);
+        EXPECT_EQ(r[3].textValue.substr(0, 3), "c2 ");
+        EXPECT_EQ(r[4].textValue, blanks);
+        // Fewer requests: those beyond keep what the caller holds.
+        r[3].textValue = "kept";
+        read(3, 2);
+        EXPECT_EQ(r[1].intValue, 3);
+        EXPECT_DOUBLE_EQ(r[2].realValue, 3.5);
+        EXPECT_EQ(r[3].textValue, "kept");
+        // The real field asked for as a text, then as a real again.
+        r[2].type = 3;
+        read(4, 4);
+        EXPECT_EQ(r[1].intValue, 4);
+        EXPECT_EQ(r[2].realValue, 0.0);
+        EXPECT_EQ(r[2].textValue.size(), 100u);
+        EXPECT_EQ(r[2].textValue.substr(0, 11), "       4.5 ");
+        EXPECT_EQ(r[3].textValue.substr(0, 3), "c4 ");
+        r[2].type = 2;
+        read(5, 4);
+        EXPECT_DOUBLE_EQ(r[2].realValue, 5.5);
+        EXPECT_EQ(r[3].textValue.substr(0, 3), "c5 ");
+        // An absent request turned into a number is cleared as a number.
+        r[4].type = 1;
+        r[4].intValue = 9;
+        read(6, 4);
+        EXPECT_EQ(r[4].intValue, 0);
+        EXPECT_EQ(r[1].intValue, 6);
+        DBASE::DBCLOS(status);
+    }
+}
+
 // An integer field reads as the integer format of its width: blanks
 // anywhere, one sign before the digits, the 32-bit range.
 TEST_F(DbaseRead, IntegerFieldsReadAsTheIntegerFormat) {
