@@ -110,7 +110,9 @@ void NameIndex::load(int32_t& status) {
 
 void NameIndex::assign(std::vector<std::string> names) {
     names_ = std::move(names);
-    HASH_TABLE_INSTRUCTION::INITALIZE_HASH(hash_, std::max<int32_t>(size(), 1));
+    // Sized so that the names fit without a growth of the table (which
+    // grows past 7 tenths of its slots, and takes 1.3 times the count given).
+    HASH_TABLE_INSTRUCTION::INITALIZE_HASH(hash_, std::max<int32_t>(size() + size() / 10 + 1, 1));
     for (int32_t j = size(); j >= 1; --j) HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(hash_, name(j), j);
 }
 

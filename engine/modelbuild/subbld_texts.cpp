@@ -29,6 +29,7 @@ bool startTable(std::string_view name, std::string& table, bool& allocated, size
     allocated = false;
     try {
         std::string().swap(table);
+        reserveOnCores(table, width * volumes);
         table.assign(width * volumes, ' ');
     } catch (const std::exception&) {
         allocationFailed(name, width * volumes, status);
@@ -62,6 +63,7 @@ void PAVRDCOMF(std::span<const int32_t> divizu, int32_t& status) {
         const size_t length = static_cast<size_t>(std::max(e.elementLength(), 0));
         std::string cells;
         try {
+            reserveOnCores(cells, static_cast<size_t>(std::max<int64_t>(e.byteCount(), 0)));
             cells.assign(static_cast<size_t>(std::max<int64_t>(e.byteCount(), 0)), ' ');
         } catch (const std::exception&) {
             allocationFailed("the cell texts", static_cast<size_t>(e.byteCount()), status);

@@ -109,9 +109,21 @@ template <class T>
 bool allocate(std::vector<T>& v, size_t count, const T& fill, std::string_view what, int32_t& status);
 void allocationFailed(std::string_view what, size_t count, int32_t& status);
 
+// Room for count elements in a vector or string: when it has too little,
+// storage of its own (what it held is gone), whose pages are given frames
+// on the cores before one thread fills them. Throws std::bad_alloc.
+template <class Buffer>
+void reserveOnCores(Buffer& b, size_t count) {
+    if (count <= b.capacity()) return;
+    Buffer().swap(b);
+    b.reserve(count);
+    AREA::touchPages(b.data(), count * sizeof(typename Buffer::value_type));
+}
+
 template <class T>
 bool allocate(std::vector<T>& v, size_t count, const T& fill, std::string_view what, int32_t& status) {
     try {
+        reserveOnCores(v, count);
         v.assign(count, fill);
         return true;
     } catch (const std::exception&) {
