@@ -782,7 +782,11 @@ bool takeWhole(int32_t i, int32_t n, bool stream) {
     }
     char mark = ' ';
     if (!fetchRecord(i, stream, CURRENT_RECORD.data(), mark) || mark != ' ') return false;
-    return assignRecord(g_plan, nullptr, CURRENT_RECORD.data(), REQUEST, false);
+    if (assignRecord(g_plan, nullptr, CURRENT_RECORD.data(), REQUEST, false)) return true;
+    // A request retyped since the plan was taken would fail every record
+    // after it: the next record takes the plan anew.
+    g_plan.n = -1;
+    return false;
 }
 
 // --- reading ahead ------------------------------------------------------------
