@@ -7,11 +7,16 @@
 # example project's tables anew.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# The trees are built with Ninja, which compiles a target's sources while the
+# libraries below it are still being linked. A tree that another generator
+# made is made anew.
+CONFIGURE = if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt; \
+	then rm -rf $(1); fi; cmake -S . -B $(1) -G Ninja
 
 .PHONY: all deps example example-tables example-picture test bench bench-build bench-large fuzz clean
 
 all: deps
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF >/dev/null
+	$(call CONFIGURE,build/release) -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
 
 deps:
@@ -35,7 +40,7 @@ example-tables: all
 	build/release/example/make_example_tables --pest-zones tests/regression/example-pest/zones
 
 test: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELDRA_SANITIZE=ON -DVELDRA_BENCH=ON -DVELDRA_WERROR=ON >/dev/null
+	$(call CONFIGURE,build/test) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELDRA_SANITIZE=ON -DVELDRA_BENCH=ON -DVELDRA_WERROR=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
@@ -46,7 +51,7 @@ LARGE_BENCHES := large_model_bench solver_bench parallel_bench element_table_ben
 	registry_bench team_load_bench large_write_bench
 
 bench-build: deps
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null
+	$(call CONFIGURE,build/bench) -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 
 # A benchmark that cannot measure (it reports "ERROR OCCURRED" and still
