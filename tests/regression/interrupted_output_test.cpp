@@ -308,6 +308,15 @@ void PrintTo(const Interrupt& c, std::ostream* os) {
         << (c.signal == SIGINT ? " by SIGINT" : " by SIGTERM");
 }
 
+// The earlier and the new run that every case compares with, made before
+// the cases start (each case waits for them otherwise).
+TEST(InterruptedOutputReferences, AreMade) {
+    const References& r = references();
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_FALSE(r.before.empty());
+    EXPECT_FALSE(r.after.empty());
+}
+
 class InterruptedOutputAt : public ::testing::TestWithParam<Interrupt> {};
 
 // Every file old or new after the interrupt.
