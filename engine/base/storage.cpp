@@ -1,10 +1,17 @@
 #include "storage.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "caterror.h"
 #include "console.h"
+
+void keepFreedStorage() {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+}
 
 void stopWithoutStorage() {
     CONSOLE::writeLine(std::strerror(ENOMEM));

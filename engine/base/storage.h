@@ -13,6 +13,16 @@
 // and ends the program with exit code 1.
 [[noreturn]] void stopWithoutStorage();
 
+// Makes the process keep what it frees for its own later allocations: large
+// blocks come from its heap rather than from mappings of their own, and the
+// heap is not given back to the system. An array freed after one pass and
+// taken again by the next (the build's, the solves' and the output's arrays
+// of a large model, the node arrays of one contour job after another) then
+// costs no fresh pages, whose clearing by the kernel doubled the page faults
+// of a run of a million volumes and took about a tenth of a second of it.
+// The engine's processes call it first thing.
+void keepFreedStorage();
+
 // Runs an action that asks for storage; a failed request (an allocation
 // failure or a size beyond what a container can hold) ends the program.
 template <class Action>

@@ -4,8 +4,6 @@
 #include <xmmintrin.h>
 #endif
 
-#include <malloc.h>
-
 #include <csignal>
 
 #include "ae_record.h"
@@ -13,18 +11,12 @@
 #include "cback.h"
 #include "cmdargs.h"
 #include "install_all.h"
+#include "storage.h"
 #include "veldraup.h"
 
 int main(int argc, char** argv) {
-    // The engine keeps what it frees for its own later allocations: large
-    // blocks come from its heap rather than from mappings of their own, and
-    // the heap is not given back to the system. An array freed after one
-    // pass and taken again by the next (the build's, the solves' and the
-    // output's arrays of a large model) then costs no fresh pages, whose
-    // clearing by the kernel doubled the page faults of a run of a million
-    // volumes and took about a tenth of a second of it.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, -1);
+    // What the engine frees stays for its own later allocations.
+    keepFreedStorage();
     // Under mpirun, or started by the run itself ("-amgcl processes"), the
     // processes after the first only help with the multigrid solves of the
     // first, and end with it.
