@@ -94,6 +94,44 @@ void runs(std::span<const float> z, std::span<double> W, std::span<const int32_t
     }
 }
 
+// The straight runs along every column of nodes (nx columns of ny nodes).
+// A column's nodes lie a whole row apart, so that a walk down one column
+// meets a new cache line at every node; the columns are therefore copied
+// side by side a block at a time, row by row, walked as runs does along a
+// row, and their values copied back. Every column is walked exactly as in
+// place: a column's runs read and write only its own nodes.
+void columnRuns(std::span<const float> z, std::span<double> W, std::span<const int32_t> marks, size_t nx,
+                size_t ny, std::span<const double> c, bool extrapolate, int32_t longestRun, bool onlyEmpty) {
+    constexpr size_t kBlock = 16;
+    std::vector<float> zc;
+    std::vector<int32_t> mc;
+    std::vector<double> wc;
+    try {
+        zc.resize(kBlock * ny);
+        mc.resize(kBlock * ny);
+        wc.resize(kBlock * ny);
+    } catch (const std::exception&) {
+        for (size_t i = 0; i < nx; ++i) runs(z, W, marks, i, nx, ny, c, extrapolate, longestRun, onlyEmpty);
+        return;
+    }
+    for (size_t first = 0; first < nx; first += kBlock) {
+        const size_t columns = std::min(kBlock, nx - first);
+        for (size_t j = 0; j < ny; ++j) {
+            const size_t row = j * nx + first;
+            for (size_t b = 0; b < columns; ++b) {
+                zc[b * ny + j] = z[row + b];
+                mc[b * ny + j] = marks[row + b];
+                wc[b * ny + j] = W[row + b];
+            }
+        }
+        for (size_t b = 0; b < columns; ++b) runs(zc, wc, mc, b * ny, 1, ny, c, extrapolate, longestRun, onlyEmpty);
+        for (size_t j = 0; j < ny; ++j) {
+            const size_t row = j * nx + first;
+            for (size_t b = 0; b < columns; ++b) W[row + b] = wc[b * ny + j];
+        }
+    }
+}
+
 int32_t kilobytes(double bytes) {
     return static_cast<int32_t>(std::min(bytes / 1024.0 + 1.0, 99999.0));
 }
@@ -193,8 +231,7 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     const std::span<const float> z(w.data(), nodes);
     for (size_t j = 0; j < NY; ++j)
         runs(z, W, marks, j * NX, 1, NX, gx, extrapolate, rules.longestRun, false);
-    for (size_t i = 0; i < NX; ++i)
-        runs(z, W, marks, i, NX, NY, gy, extrapolate, rules.longestRun, rules.yRunsFillOnlyEmpty);
+    columnRuns(z, W, marks, NX, NY, gy, extrapolate, rules.longestRun, rules.yRunsFillOnlyEmpty);
     for (size_t k = 0; k < nodes; ++k) w[k] = static_cast<float>(W[k]);
 
     // Stage 2: the Laplace system of the nodes still empty.

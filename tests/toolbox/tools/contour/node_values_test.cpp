@@ -231,6 +231,66 @@ TEST_F(NodeValues, TheMultigridFillingReachesThePlaneOrSaysItDidNot) {
     }
 }
 
+// The runs along y on a grid wider than the block of columns walked side by
+// side (37 columns, the last block not full), under both programs' rules:
+// rows 0 and 8 hold values, the rows between are empty, so that only runs
+// along y fill them. A column whose marks stay the same is joined linearly
+// over the uneven row spacing; a column with a stop (a blanked node) or a
+// change of mark in between is not joined there and keeps what the solve
+// gives it; with extrapolation a column's empty first node takes the line
+// through its second and fourth nodes.
+TEST_F(NodeValues, TheRunsAlongYJoinEveryColumnOfAWideGrid) {
+    constexpr int32_t nx = 37, ny = 9;
+    const std::vector<double> gx = line(0.0, 10.0, nx), gy = {0, 1, 3, 4, 7, 8, 10, 13, 14};
+    const std::vector<uint8_t> none(nx * ny, 0);
+    auto at = [](int32_t i, int32_t j) { return static_cast<size_t>(j * nx + i); };
+    auto top = [](int32_t i) { return static_cast<double>(i); };
+    auto bottom = [](int32_t i) { return 100.0 + 2.0 * i; };
+    for (const bool engine : {false, true}) {
+        for (const bool extrapolate : {false, true}) {
+            SCOPED_TRACE(std::string(engine ? "engine" : "tool") + (extrapolate ? ", extrapolating" : ""));
+            std::vector<float> w(nx * ny, kEmpty);
+            std::vector<int32_t> marks(nx * ny, 0);
+            for (int32_t i = 0; i < nx; ++i) {
+                w[at(i, 0)] = static_cast<float>(top(i));
+                w[at(i, ny - 1)] = static_cast<float>(bottom(i));
+                if (i % 5 == 3) w[at(i, 4)] = kBlanked;
+                if (i % 7 == 5)
+                    for (int32_t j = 5; j < ny; ++j) marks[at(i, j)] = 1;
+            }
+            // Column 36: its first node empty, its second and fourth known.
+            w[at(36, 0)] = kEmpty;
+            w[at(36, 1)] = 10.0f;
+            w[at(36, 3)] = 20.0f;
+            const CONTOUR_NODES::GapFillRules rules = engine ? CONTOUR_NODES::engineGapFillRules(100000000, nullptr)
+                                                             : CONTOUR_NODES::toolGapFillRules(true, false);
+            int32_t status = -1;
+            CONTOUR_NODES::fillGaps(w, nx, ny, gx, gy, none, none, marks, extrapolate, rules, status);
+            ASSERT_EQ(status, 0);
+            for (int32_t i = 0; i < nx - 1; ++i) {
+                if (i % 5 == 3 || i % 7 == 5) continue;
+                for (int32_t j = 1; j + 1 < ny; ++j) {
+                    const double expected = top(i) + (bottom(i) - top(i)) * gy[static_cast<size_t>(j)] / gy.back();
+                    EXPECT_NEAR(w[at(i, j)], expected, 1e-4 * std::fabs(expected) + 1e-5) << i << ", " << j;
+                }
+            }
+            if (extrapolate) {
+                EXPECT_FLOAT_EQ(w[at(36, 0)], 10.0f + (0.0f - 1.0f) * (20.0f - 10.0f) / (4.0f - 1.0f));
+            }
+            // Node 2 of column 36 lies in the run from 10 to 20.
+            EXPECT_NEAR(w[at(36, 2)], 10.0 + 10.0 * (3.0 - 1.0) / (4.0 - 1.0), 1e-4);
+            // The stopped columns keep their stop and end finite elsewhere.
+            for (int32_t i = 3; i < nx; i += 5) {
+                EXPECT_EQ(w[at(i, 4)], kBlanked);
+                for (int32_t j = 1; j + 1 < ny; ++j) {
+                    if (j == 4) continue;
+                    EXPECT_LT(std::fabs(w[at(i, j)]), 1e30f) << i << ", " << j;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(NodeValues, ThePreFillJoinsRunsOfAtMost80Steps) {
     for (int32_t steps : {80, 81}) {
         const std::vector<double> gx = line(0, 1, steps + 1), gy = {0, 1};
