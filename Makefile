@@ -1,5 +1,6 @@
 # Entry points: `make example` runs the engine on the bundled example project
-# (`make example-picture` then draws its heads),
+# (`make example-picture` then draws its heads), `make install` puts both
+# programs on the PATH (PREFIX, /usr/local unless given),
 # `make test` builds everything (the benchmarks too, warnings as errors) and
 # runs every test, `make bench` runs the quick benchmarks and `make
 # bench-large` those of large models and whole runs, `make fuzz` runs every
@@ -13,7 +14,7 @@ FUZZ_SECONDS ?= 30
 CONFIGURE = if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt; \
 	then rm -rf $(1); fi; cmake -S . -B $(1) -G Ninja
 
-.PHONY: all deps example example-tables example-picture test bench bench-build bench-large fuzz clean
+.PHONY: all deps install example example-tables example-picture test bench bench-build bench-large fuzz clean
 
 all: deps
 	$(call CONFIGURE,build/release) -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF >/dev/null
@@ -22,11 +23,18 @@ all: deps
 deps:
 	@sh scripts/install-deps
 
+# Puts veldra and talveron into $(PREFIX)/bin (links to the programs in
+# $(PREFIX)/lib/veldra, where the engine finds its multigrid library).
+PREFIX ?= /usr/local
+install: all
+	cmake --install build/release --prefix $(PREFIX)
+
 example: all
 	cd example && ../build/release/engine/veldra run
 
 # Draws the heads of the example's lower aquifer on 1 July 2020 from its
-# saved run (committed beside the README, which shows it).
+# saved run (committed in example/; the example's page, docs/engine/example.md,
+# shows it).
 example-picture: example
 	build/release/example/example_picture example h_202007.01 3 example/heads_lower_aquifer_20200701.png
 

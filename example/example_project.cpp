@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "dbopen.h"
-#include "fixedtext.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
 
 namespace EXAMPLEPROJECT {
 

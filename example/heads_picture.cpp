@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "console.h"
-#include "memory.h"
+#include "foundation/store/area.h"
+#include "foundation/base/console.h"
+#include "foundation/store/memory.h"
 
 namespace {
 

@@ -22,17 +22,17 @@
 #include <string>
 #include <string_view>
 
-#include "area.h"
-#include "caterror.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memalloc.h"
-#include "memory.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "utilit90.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memalloc.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/utilit90.h"
 
 namespace FUZZ {
 

@@ -7,16 +7,16 @@
 // writers make (no pen word of -2^31, no negative point count) and its
 // length lies within the block; the walk ends; the file keeps its bytes.
 #include "fuzz_support.h"
-#include "graphic_block.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblp.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "tlv_store.h"
+#include "foundation/formats/graphic_block.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblp.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ::beginInput(false);

@@ -2,8 +2,8 @@
 // followed by the forward and inverse shift of points inside, on the edges
 // of and around its first grid, which must stay within the grid's arrays.
 #include "fuzz_support.h"
-#include "kootrans.h"
-#include "ntv2_methods.h"
+#include "foundation/numerics/kootrans.h"
+#include "foundation/numerics/ntv2_methods.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ::beginInput(false);

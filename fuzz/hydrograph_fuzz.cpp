@@ -12,7 +12,7 @@
 #include <map>
 
 #include "fuzz_support.h"
-#include "inpgang.h"
+#include "engine/input/inpgang.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ::beginInput(true);

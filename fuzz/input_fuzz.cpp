@@ -35,10 +35,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "messstellen.h"
-#include "subbld.h"
-#include "subinp.h"
-#include "subsystem.h"
+#include "foundation/register/messstellen.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/input/subinp.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 // of the text form comes back as an area, another kind-10 element as it
 // is); a refused file ends the read
 // with a positive status; the file keeps its bytes.
-#include "contour_services.h"
+#include "engine/contours/contour_services.h"
 #include "fuzz_support.h"
-#include "linegraphics.h"
+#include "engine/graphics/linegraphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ::beginInput(false);

@@ -1,8 +1,8 @@
 // WaSiM grid files of either form: the bytes are the file. A grid that is
 // read holds exactly its header's cells in its named array.
-#include "arrays.h"
+#include "foundation/register/arrays.h"
 #include "fuzz_support.h"
-#include "wasim.h"
+#include "engine/coupling/wasim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ::beginInput(true);

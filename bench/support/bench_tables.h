@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "area.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "memory.h"
+#include "foundation/store/area.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
 
 namespace benchtables {
 

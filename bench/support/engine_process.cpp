@@ -2,7 +2,7 @@
 // it frees stays for its later allocations, as the program sets first
 // thing, so that a pass measured again and again finds the pages of the one
 // before as it does in a run.
-#include "storage.h"
+#include "foundation/base/storage.h"
 
 namespace {
 

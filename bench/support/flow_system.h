@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "memory.h"
-#include "solamgcl.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "engine/solver/solamgcl.h"
 
 constexpr double kCell = 10.0;
 constexpr double kRelativeResidual = 1e-8;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "amgcl.h"
+#include "engine/solver/amgcl.h"
 
 inline void startPetsc() {
     AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();

@@ -2,7 +2,7 @@
 // answered without showing anything (boxes true, questions no).
 #pragma once
 
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_screen.h"
 
 class QuietScreen : public SCREEN::Backend {
   public:

@@ -20,12 +20,12 @@
 #include <random>
 #include <vector>
 
-#include "area.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "random_walk.h"
-#include "rwalk.h"
-#include "subsystem.h"
+#include "foundation/store/area.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "engine/particles/random_walk.h"
+#include "engine/particles/rwalk.h"
+#include "foundation/base/subsystem.h"
 
 #include "allocation_counter.h"
 

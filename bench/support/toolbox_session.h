@@ -5,18 +5,18 @@
 // given back at the end of the benchmark.
 #pragma once
 
-#include "area.h"
-#include "launcher_install.h"
-#include "memory.h"
-#include "plt_headless.h"
-#include "plt_window.h"
+#include "foundation/store/area.h"
+#include "toolbox/launcher/launcher_install.h"
+#include "foundation/store/memory.h"
+#include "toolbox/platform/plt_headless.h"
+#include "toolbox/platform/plt_window.h"
 #include "quiet_screen.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_dbase.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "tlv_store.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_store.h"
 
 class ToolboxSession {
   public:

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "contour_grid.h"
+#include "foundation/contours/contour_grid.h"
 
 struct ContourJob;
 struct ContourOptions;

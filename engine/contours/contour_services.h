@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "linefile_layout.h"
+#include "foundation/formats/linefile_layout.h"
 
 struct ContourJobData;
 

@@ -4,8 +4,8 @@
 
 #include "contour_data.h"
 #include "contour_services.h"
-#include "geoutil.h"
-#include "subsystem.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/subsystem.h"
 
 ContourState CONTOUR_STATE;
 ContourServices CONTOUR_SERVICES;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 
 namespace CONTOUR {
 

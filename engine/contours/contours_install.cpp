@@ -1,7 +1,7 @@
 #include "contours_install.h"
 
 #include "isolines.h"
-#include "output_hooks.h"
+#include "engine/output/output_hooks.h"
 
 namespace CONTOURS {
 

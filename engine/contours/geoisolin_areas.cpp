@@ -6,10 +6,10 @@
 #include <array>
 #include <cmath>
 
-#include "caterror.h"
-#include "contour_fill.h"
-#include "geoisolin.h"
-#include "geoutil_text.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_fill.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/base/geoutil_text.h"
 #include "isolines.h"
 
 void ISOGMX(double x1, double x2, double y1, double y2, int32_t& nx2, int32_t& ny2, int32_t mode, int32_t& status) {

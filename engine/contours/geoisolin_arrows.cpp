@@ -7,16 +7,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "flow_arrows.h"
-#include "geoisolin.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/contours/flow_arrows.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
 #include "isolines.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 
 void ISOKFN(float kf, float& ne, float& nr) {
     PAVKFN(kf, 0.005f, 0.46f, ne, nr);

@@ -6,21 +6,21 @@
 #include <filesystem>
 #include <string>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "contour_jobs.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/contour_jobs.h"
 #include "contour_state.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "isolines.h"
-#include "memory.h"
-#include "model_time.h"
-#include "output.h"
-#include "output_topology.h"
-#include "routine.h"
-#include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
+#include "engine/output/output_topology.h"
+#include "foundation/base/routine.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

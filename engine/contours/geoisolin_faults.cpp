@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "contour_nodes.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_nodes.h"
 #include "contour_services.h"
 #include "contour_state.h"
 #include "contour_steps.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
 #include "isolines.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Gap filling of the contour grid: straight lines along rows and columns,
 // then a discrete Laplace equation for the nodes still empty (the filling
 // shared with the contour map tool, with the engine's rules).
-#include "amgclsolv.h"
-#include "caterror.h"
-#include "contour_nodes.h"
+#include "engine/solver/amgclsolv.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_nodes.h"
 #include "isolines.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "contour_gridexport.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_gridexport.h"
 #include "contour_state.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
 #include "isolines.h"
-#include "safefile.h"
-#include "utilit90.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "caterror.h"
-#include "contour_gridexport.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_gridexport.h"
 #include "contour_state.h"
 #include "isolines.h"
-#include "well_geometry.h"
+#include "engine/input/well_geometry.h"
 
 namespace {
 

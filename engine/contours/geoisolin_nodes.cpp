@@ -6,17 +6,17 @@
 #include <cmath>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "contour_nodes.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_nodes.h"
 #include "contour_state.h"
-#include "geoutil.h"
-#include "grid_outline.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/grid_outline.h"
 #include "isolines.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "runsettings.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "contour_options.h"
 #include "contour_state.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "routine.h"
-#include "safefile.h"
-#include "utilit90.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

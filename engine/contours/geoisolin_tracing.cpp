@@ -9,9 +9,9 @@
 #include <new>
 #include <vector>
 
-#include "caterror.h"
-#include "contour_trace.h"
-#include "geoisolin.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_trace.h"
+#include "foundation/tables/geoisolin.h"
 #include "isolines.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "contour_data.h"
-#include "contour_trace.h"
+#include "foundation/contours/contour_trace.h"
 
 struct ContourJob;
 

@@ -1,6 +1,6 @@
 #include "ae_data.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 AeData AE_DATA;
 AeArea AE_AREA;

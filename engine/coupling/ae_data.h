@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ae_record.h"
+#include "engine/input/ae_record.h"
 
 // ArcEGMO's grid elements: the rows of the processed coupling table whose
 // grid type is not -1, numbered in table order. Grid types: 0 outside the

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "egmo_exchange.h"
-#include "fixedtext.h"
-#include "flow_state.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/flow/flow_state.h"
 #include "hydro_as.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "runsettings.h"  // CallbackFn
+#include "foundation/base/runsettings.h"  // CallbackFn
 
 // Runs the exchange that the action word names, the first match of:
 //   "Empty"           no exchange was ever asked for: VELDRA 90, result 1;

@@ -1,10 +1,10 @@
 #include "coupling_install.h"
 
-#include "build_services.h"
+#include "engine/modelbuild/build_services.h"
 #include "efl_heads.h"
 #include "egmo_setup.h"
 #include "egmotab.h"
-#include "flow_services.h"
+#include "engine/flow/flow_services.h"
 #include "grimexk.h"
 #include "hydro_as.h"
 #include "siwapro.h"

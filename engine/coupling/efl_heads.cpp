@@ -2,19 +2,19 @@
 
 #include <cstdio>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "divier_data.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
 #include "egmo_common.h"
-#include "elementary_areas.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "memory.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "engine/input/elementary_areas.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 EflHeads EFL_HEADS;
 

@@ -7,10 +7,10 @@
 
 #include "ae_data.h"
 #include "egmotab.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

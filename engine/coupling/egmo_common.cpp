@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/utilit90.h"
 
 namespace EGMO {
 

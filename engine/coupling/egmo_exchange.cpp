@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "ae_data.h"
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "flow_state.h"
-#include "geoutil.h"
-#include "gangturn.h"
-#include "geoutil_text.h"
-#include "model_time.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subrun_balances.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/formats/gangturn.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "engine/flow/subrun_balances.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include <string>
 #include <string_view>
 
-#include "ae_record.h"
+#include "engine/input/ae_record.h"
 
 // The temporary folder ("geotmp") with a closing path separator. status:
 // the failure of the name look-up (message shown).

@@ -6,16 +6,16 @@
 #include <string>
 
 #include "ae_data.h"
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "console.h"
-#include "divier_data.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "engine/modelbuild/divier_data.h"
 #include "egmo_common.h"
 #include "egmo_setup.h"
-#include "flow_state.h"
-#include "memory.h"
-#include "subrun_step.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/store/memory.h"
+#include "engine/flow/subrun_step.h"
 
 namespace {
 

@@ -11,21 +11,21 @@
 #include <vector>
 
 #include "ae_data.h"
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "divier_data.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "engine/modelbuild/divier_data.h"
 #include "egmo_common.h"
 #include "egmo_exchange.h"  // fortranReal, fortranInt
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "routine.h"
-#include "runsettings.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "shape.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

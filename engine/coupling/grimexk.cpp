@@ -6,15 +6,15 @@
 #include <new>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "flow_state.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "grimex_data.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "engine/flow/grimex_data.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runsettings.h"  // CallbackFn
+#include "foundation/base/runsettings.h"  // CallbackFn
 
 // One channel exchange of a sub-step: z and dz the bottoms and thicknesses
 // of the finite volumes, heads their heads, channel ("sovqk") receives the

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "kootrans.h"
-#include "ntv2_methods.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/numerics/kootrans.h"
+#include "foundation/numerics/ntv2_methods.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace HYDRO_AS {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "hydro_as_data.h"
+#include "foundation/register/hydro_as_data.h"
 
 namespace HYDRO_AS {
 

@@ -12,19 +12,19 @@
 #include <string>
 #include <thread>
 
-#include "caterror.h"
-#include "console.h"
-#include "current_interval.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
 #include "hydro_as.h"
-#include "model_time.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "safefile.h"
-#include "subrun_balances.h"
-#include "utilit90.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
+#include "engine/flow/subrun_balances.h"
+#include "foundation/base/utilit90.h"
 
 namespace HYDRO_AS {
 

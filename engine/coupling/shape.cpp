@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

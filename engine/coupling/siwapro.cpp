@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "divier_data.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
 #include "egmo_common.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "safefile.h"
-#include "subbld_work.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace SIWAPRO {
 

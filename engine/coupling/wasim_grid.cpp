@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "memory.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subbld_work.h"
-#include "subrun_balances.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/flow/subrun_balances.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 #include "wasim.h"
 
 namespace WASIM {

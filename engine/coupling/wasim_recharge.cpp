@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "divier_data.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
 #include "egmo_common.h"
-#include "memory.h"
-#include "subbld_work.h"
+#include "foundation/store/memory.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "wasim.h"
 
 namespace WASIM {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "safefile.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/safefile.h"
 #include "wasim.h"
 
 namespace WASIM {

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "memory.h"
-#include "runsettings.h"
-#include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/utilit90.h"
 #include "wasim.h"
 
 namespace WASIM {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "messstellen_points.h"
+#include "foundation/register/messstellen_points.h"
 
 // Trial extraction of the response matrix, m3/s (0.3 m3/h); a well whose
 // equation has a right-hand side above half of it is not tested.

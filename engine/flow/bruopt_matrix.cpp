@@ -5,16 +5,16 @@
 #include <cmath>
 #include <vector>
 
-#include "arrays.h"
+#include "foundation/register/arrays.h"
 #include "bruopt.h"
-#include "caterror.h"
-#include "geoutil_text.h"
-#include "memory.h"
-#include "runsettings.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 using namespace SUBRUNWORK;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 
 // The seepage columns below the grid volumes: heads, bottom ("divz"),
 // thickness ("divdz") and conductivity per volume, the neighbour lists

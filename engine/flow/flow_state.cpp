@@ -1,6 +1,6 @@
 #include "flow_state.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 FlowState FLOW_STATE;
 WatersState WATERS_STATE;

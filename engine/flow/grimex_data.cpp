@@ -1,6 +1,6 @@
 #include "grimex_data.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 GrimexData GRIMEX_DATA;
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
 #include "flow_state.h"
-#include "horibrun.h"
-#include "memory.h"
-#include "subinp_boundary.h"
+#include "engine/modelbuild/horibrun.h"
+#include "foundation/store/memory.h"
+#include "engine/input/subinp_boundary.h"
 #include "subrun_flow.h"
 
 namespace {

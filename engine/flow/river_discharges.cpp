@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "group_river_links.h"
-#include "memory.h"
-#include "stepresults.h"
-#include "well_river_couplings.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/group_river_links.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/stepresults.h"
+#include "engine/input/well_river_couplings.h"
 
 namespace RIVERDISCHARGES {
 

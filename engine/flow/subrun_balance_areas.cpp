@@ -7,13 +7,13 @@
 #include <new>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "parallel.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/parallel.h"
 #include "subrun_balances.h"
 #include "subrun_step.h"
 #include "subrun_work.h"

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runsettings.h"  // CallbackFn
+#include "foundation/base/runsettings.h"  // CallbackFn
 
 // The time spent in the ArcEGMO exchanges of the run (wall-clock seconds),
 // kept in host mode 1 (AE_RECORD.programKind, ae_record.h: a host program

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "ae_record.h"
-#include "area.h"
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "divier_data.h"
+#include "engine/input/ae_record.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
 #include "flow_services.h"
 #include "flow_state.h"
-#include "geoutil.h"
-#include "model_spool.h"
-#include "runsettings.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBRUNWORK;
 

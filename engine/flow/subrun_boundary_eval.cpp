@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
 #include "flow_state.h"
-#include "parallel.h"
+#include "foundation/base/parallel.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 

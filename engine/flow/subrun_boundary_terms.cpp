@@ -7,18 +7,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "boundary_control.h"
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "engine/modelbuild/boundary_control.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "flow_services.h"
 #include "flow_state.h"
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 #include "grimex_data.h"
-#include "model_spool.h"
+#include "foundation/register/model_spool.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBRUNWORK;
 

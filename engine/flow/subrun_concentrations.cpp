@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
 #include "flow_state.h"
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 

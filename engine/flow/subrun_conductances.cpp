@@ -13,12 +13,12 @@
 #include <new>
 #include <vector>
 
-#include "arrays.h"
-#include "divier_data.h"
+#include "foundation/register/arrays.h"
+#include "engine/modelbuild/divier_data.h"
 #include "flow_state.h"
-#include "model_spool.h"
-#include "parallel.h"
-#include "runsettings.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/parallel.h"
+#include "foundation/base/runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 

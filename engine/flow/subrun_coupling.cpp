@@ -11,22 +11,22 @@
 #include <string>
 #include <thread>
 
-#include "ae_record.h"
-#include "arrays.h"
-#include "binread.h"
-#include "caterror.h"
-#include "fixedtext.h"
+#include "engine/input/ae_record.h"
+#include "foundation/register/arrays.h"
+#include "foundation/formats/binread.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "flow_services.h"
 #include "flow_state.h"
-#include "gangturn.h"
-#include "memory.h"
-#include "routine.h"
-#include "subinp.h"
+#include "foundation/formats/gangturn.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "engine/input/subinp.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBRUNWORK;
 

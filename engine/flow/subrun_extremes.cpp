@@ -5,15 +5,15 @@
 #include <cmath>
 #include <string>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "divier_data.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
 #include "flow_services.h"
-#include "head_extreme_periods.h"
-#include "memory.h"
-#include "stepresults.h"
+#include "engine/input/head_extreme_periods.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/stepresults.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 

@@ -50,7 +50,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 
 // ===========================================================================
 // Counts and the missing-step messages

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "flow_state.h"
-#include "parallel.h"
+#include "foundation/base/parallel.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "climate_stations.h"
-#include "current_interval.h"
-#include "runsettings.h"
-#include "memory.h"
-#include "wells_waters_data.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/climate_stations.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/store/memory.h"
+#include "engine/modelbuild/wells_waters_data.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 using namespace SUBRUNWORK;
 

@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "flow_state.h"
-#include "lakes.h"
+#include "engine/input/lakes.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
-#include "utilit90.h"
-#include "water_couplings.h"
-#include "waters_list.h"
+#include "foundation/base/utilit90.h"
+#include "engine/input/water_couplings.h"
+#include "engine/input/waters_list.h"
 
 using namespace SUBRUNWORK;
 

@@ -10,18 +10,18 @@
 #include <cmath>
 #include <cstdio>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
 #include "flow_state.h"
-#include "model_time.h"
-#include "no_value.h"
-#include "stepresults.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/no_value.h"
+#include "foundation/register/stepresults.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
-#include "utilit90.h"
-#include "waters_list.h"
+#include "foundation/base/utilit90.h"
+#include "engine/input/waters_list.h"
 
 using namespace SUBRUNWORK;
 

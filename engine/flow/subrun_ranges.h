@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "parallel.h"
+#include "foundation/base/parallel.h"
 #include "subrun_work.h"
 
 namespace SUBRUNWORK {

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
 #include "flow_state.h"
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 #include "subrun_flow.h"
 #include "subrun_ranges.h"
 #include "subrun_work.h"

@@ -7,18 +7,18 @@
 #include <algorithm>
 #include <string>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
 #include "flow_state.h"
-#include "geoutil.h"
-#include "model_time.h"
-#include "modliste.h"
-#include "runsettings.h"
-#include "subbld.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_time.h"
+#include "foundation/tables/modliste.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
-#include "wells_waters_data.h"
+#include "engine/modelbuild/wells_waters_data.h"
 
 using namespace SUBRUNWORK;
 

@@ -10,21 +10,21 @@
 #include <cstring>
 #include <string>
 
-#include "arrays.h"
-#include "build_services.h"
-#include "caterror.h"
-#include "divier_data.h"
+#include "foundation/register/arrays.h"
+#include "engine/modelbuild/build_services.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
 #include "flow_state.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "recharge_input.h"
-#include "runsettings.h"
-#include "subbld.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/recharge_input.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBRUNWORK;
 

@@ -5,19 +5,19 @@
 #include <cmath>
 #include <cstring>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
 #include "flow_state.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "subbld_work.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBBLDWORK;
 

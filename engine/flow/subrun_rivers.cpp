@@ -11,19 +11,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
 #include "flow_state.h"
-#include "group_river_links.h"
-#include "no_value.h"
-#include "runsettings.h"
+#include "engine/input/group_river_links.h"
+#include "foundation/register/no_value.h"
+#include "foundation/base/runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
-#include "utilit90.h"
-#include "waters_list.h"
-#include "well_river_couplings.h"
+#include "foundation/base/utilit90.h"
+#include "engine/input/waters_list.h"
+#include "engine/input/well_river_couplings.h"
 
 using namespace SUBRUNWORK;
 

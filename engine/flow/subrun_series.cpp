@@ -10,10 +10,10 @@
 // times.
 #include <algorithm>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "flow_state.h"
-#include "model_time.h"
+#include "foundation/register/model_time.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 

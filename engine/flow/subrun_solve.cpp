@@ -4,11 +4,11 @@
 // in their fixed order, each of which may ask for another iteration.
 #include <algorithm>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "flow_state.h"
-#include "solamgcl.h"
-#include "solucg.h"
+#include "engine/solver/solamgcl.h"
+#include "engine/solver/solucg.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 

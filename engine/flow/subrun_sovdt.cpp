@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "parallel.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/parallel.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBRUNWORK;
 

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "memory.h"
-#include "model_time.h"
-#include "recharge_input.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/recharge_input.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 

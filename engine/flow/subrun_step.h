@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 #include "subrun_flow.h"
 
 // ===========================================================================

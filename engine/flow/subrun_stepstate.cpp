@@ -2,17 +2,17 @@
 // the flow model.
 #include <algorithm>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "runsettings.h"
-#include "subbld_work.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 using namespace SUBBLDWORK;
 

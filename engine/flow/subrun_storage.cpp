@@ -2,17 +2,17 @@
 // time-weighted flows after a sub-step.
 #include <algorithm>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "flow_services.h"
 #include "flow_state.h"
-#include "parallel.h"
-#include "runsettings.h"
+#include "foundation/base/parallel.h"
+#include "foundation/base/runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBRUNWORK;
 

@@ -1,9 +1,9 @@
 // Flow velocities of the finite volumes at the end of an interval.
 #include <algorithm>
 
-#include "divier_data.h"
-#include "migdata.h"
-#include "pavier_data.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/input/migdata.h"
+#include "engine/modelbuild/pavier_data.h"
 #include "subrun_ranges.h"
 #include "subrun_step.h"
 

@@ -12,16 +12,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
 #include "flow_state.h"
-#include "geoutil.h"
-#include "lakes.h"
-#include "runsettings.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/lakes.h"
+#include "foundation/base/runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
-#include "water_couplings.h"
+#include "engine/input/water_couplings.h"
 
 using namespace SUBRUNWORK;
 

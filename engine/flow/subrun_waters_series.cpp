@@ -5,11 +5,11 @@
 // 0), and no lookup reads before the first row or after the last.
 #include <algorithm>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "flow_state.h"
-#include "model_time.h"
-#include "runsettings.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
-#include "current_interval.h"
-#include "horibrun.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/horibrun.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 

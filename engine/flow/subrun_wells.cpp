@@ -13,17 +13,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "routine.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
 #include "flow_state.h"
-#include "no_value.h"
+#include "foundation/register/no_value.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
-#include "utilit90.h"
-#include "well_factors.h"
+#include "foundation/base/utilit90.h"
+#include "engine/input/well_factors.h"
 
 using namespace SUBRUNWORK;
 

@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
-#include "arrays.h"
-#include "memory.h"
-#include "subbld_work.h"
-#include "subinp_boundary.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/input/subinp_boundary.h"
 
 struct FlowCounts;
 

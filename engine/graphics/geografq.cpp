@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "hydrograph_graphics.h"
-#include "memory.h"
-#include "messstellen.h"
-#include "model_time.h"
-#include "routine.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
 
 namespace {
 

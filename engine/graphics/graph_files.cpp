@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "hydrograph_units.h"
-#include "geoisolin.h"
-#include "geoutil.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/geoutil.h"
 #include "hydrograph_graphics.h"
-#include "line_annex.h"
-#include "routine.h"
+#include "foundation/tables/line_annex.h"
+#include "foundation/base/routine.h"
 
 namespace GRAPHFILES {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "contour_options.h"
-#include "contour_services.h"
+#include "engine/contours/contour_options.h"
+#include "engine/contours/contour_services.h"
 #include "hydrograph_graphics.h"
-#include "output_hooks.h"
+#include "engine/output/output_hooks.h"
 #include "linegraphics.h"
 #include "pit_lakes.h"
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hydrograph_table.h"
-#include "model_time.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "foundation/register/model_time.h"
 
 // ===========================================================================
 // The boundary hydrograph text table.

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "contour_options.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
-#include "geoutil.h"
-#include "extent_chains.h"
-#include "geoutil_text.h"
-#include "grid_outline.h"
-#include "isolines.h"
-#include "model_spool.h"
+#include "foundation/base/caterror.h"
+#include "engine/contours/contour_options.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/contours/extent_chains.h"
+#include "foundation/base/geoutil_text.h"
+#include "engine/input/grid_outline.h"
+#include "engine/contours/isolines.h"
+#include "foundation/register/model_spool.h"
 #include "pit_lakes.h"
 #include "pit_lakes_internal.h"
-#include "routine.h"
-#include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

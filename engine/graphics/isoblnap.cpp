@@ -8,19 +8,19 @@
 
 #include <unistd.h>
 
-#include "area.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
-#include "geoutil.h"
-#include "line_annex.h"
-#include "linefile_appender.h"
-#include "linefile_layout.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/tables/line_annex.h"
+#include "foundation/formats/linefile_appender.h"
+#include "foundation/formats/linefile_layout.h"
 #include "linegraphics.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

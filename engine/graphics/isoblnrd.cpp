@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "line_annex.h"
-#include "linefile_reader.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/tables/line_annex.h"
+#include "foundation/formats/linefile_reader.h"
 #include "linegraphics.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

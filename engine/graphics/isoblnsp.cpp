@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graphic_block.h"
-#include "line_annex.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/graphic_block.h"
+#include "foundation/tables/line_annex.h"
 #include "linegraphics.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

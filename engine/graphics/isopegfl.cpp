@@ -6,22 +6,22 @@
 #include <filesystem>
 #include <string>
 
-#include "area.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "console.h"
-#include "contour_options.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
+#include "foundation/store/area.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "engine/contours/contour_options.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
 #include "linegraphics.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "output_rivers.h"
-#include "output_waters.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output_rivers.h"
+#include "engine/output/output_waters.h"
 #include "overlay_layer.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "console.h"
-#include "contour_jobs.h"
-#include "contour_options.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "lake_files_layout.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "engine/input/contour_jobs.h"
+#include "engine/contours/contour_options.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/formats/lake_files_layout.h"
 #include "pit_lakes.h"
 #include "pit_lakes_internal.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

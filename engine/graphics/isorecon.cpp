@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "lake_files_layout.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/formats/lake_files_layout.h"
 #include "pit_lakes.h"
 #include "pit_lakes_internal.h"
-#include "pit_outline.h"
-#include "routine.h"
-#include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/contours/pit_outline.h"
+#include "foundation/base/routine.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/utilit90.h"
 
 // ===========================================================================
 // Files and folders of a lake.

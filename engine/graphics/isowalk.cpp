@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "contour_options.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/contours/contour_options.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "linegraphics.h"
-#include "memory.h"
+#include "foundation/store/memory.h"
 #include "overlay_layer.h"
-#include "particle_paths.h"
-#include "routine.h"
-#include "stepresults.h"
+#include "foundation/contours/particle_paths.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/stepresults.h"
 
 void ISOWALK(ContourJobData& job, int32_t& status) {
     status = 0;

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "hydrograph_graphics.h"
 #include "linegraphics.h"
-#include "output_hooks.h"
+#include "engine/output/output_hooks.h"
 #include "pit_lakes_internal.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // maps (wells, boundary conditions, observation wells, rivers, path lines,
 // aquifer distribution), with the pit contour reference points and the
 // polyline resampling. The writer of new files (ISOBLNWT) and the line-file
-// annex lie in util/ (geoisolin.h, line_annex.h); the layouts of both forms
-// in common/linefile_layout.h.
+// annex lie in foundation/tables/ (geoisolin.h, line_annex.h); the layouts
+// of both forms in foundation/formats/linefile_layout.h.
 //
 // Every routine reports a failure by a positive status after its catalog
 // message, with its lower-case name added to the traceback.
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "contour_data.h"
-#include "contour_services.h"
+#include "engine/contours/contour_data.h"
+#include "engine/contours/contour_services.h"
 
 // ===========================================================================
 // Reading.

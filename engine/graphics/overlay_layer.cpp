@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fixedtext.h"
-#include "geoisolin.h"
-#include "line_annex.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/line_annex.h"
 #include "linegraphics.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 OverlayLayer::OverlayLayer(std::string path, bool append) : path_(std::move(path)), append_(append) {}
 

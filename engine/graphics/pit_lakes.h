@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contour_data.h"
+#include "engine/contours/contour_data.h"
 #include "linegraphics.h"
 
 namespace PITLAKES {

@@ -8,20 +8,20 @@
 #include <fstream>
 #include <string>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "lake_config_select.h"
-#include "lake_files_layout.h"
-#include "model_time.h"
-#include "output_rivers.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/formats/lake_config_select.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output_rivers.h"
 #include "pit_lakes.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 PitLakeState PIT_LAKES;
 

@@ -4,23 +4,23 @@
 #include <array>
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "editfields.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
 #include "geoerr.h"
-#include "inpgang.h"
-#include "memory.h"
-#include "messstellen_points.h"
-#include "model_spool.h"
+#include "engine/input/inpgang.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_spool.h"
 #include "obscompare.h"
-#include "output_gangline.h"
-#include "routine.h"
+#include "engine/output/output_gangline.h"
+#include "foundation/base/routine.h"
 #include "statistics.h"
-#include "statistics_spans.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "engine/input/statistics_spans.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace GEOERRMOD {
 

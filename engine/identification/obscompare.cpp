@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gangdata.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "safefile.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/gangdata.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/utilit90.h"
 
 namespace OBSCOMPARE {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "messstellen_points.h"
+#include "foundation/register/messstellen_points.h"
 
 namespace OBSCOMPARE {
 

@@ -17,7 +17,7 @@
 //
 // The module data and the numbering are described in pident_data.h. The
 // named arrays of the identification (register:
-// engine/model/arrays_identification.inc):
+// foundation/register/arrays_identification.inc):
 //   piddh    R (NG, NT, NP + 1)  deviations per point, observation time, run
 //   piddf    R (NP, NP)          column p: increments of sensitivity run p
 //   piddhm   R (NG, NT)          deviations of the last accepted base run
@@ -35,7 +35,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 
 // Applies the zone factors (plane 1 of "geofakto") plus the parameter
 // increments to the element parameters, recomputed from their unfactored

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "messstellen.h"
-#include "messstellen_points.h"
-#include "runsettings.h"
-#include "subsystem.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/subsystem.h"
 
 IdentificationRun IDENTIFICATION_RUN;
 

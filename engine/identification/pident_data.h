@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "zones.h"
+#include "engine/input/zones.h"
 
 // The values shared while an identification or a sensitivity run goes on.
 struct IdentificationRun {

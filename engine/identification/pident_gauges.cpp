@@ -5,15 +5,15 @@
 #include <cmath>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "memory.h"
-#include "messstellen.h"
-#include "messstellen_points.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/messstellen_points.h"
 #include "pident.h"
 #include "pident_data.h"
-#include "subbld_work.h"
+#include "engine/modelbuild/subbld_work.h"
 
 using namespace SUBBLDWORK;
 

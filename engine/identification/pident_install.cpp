@@ -1,5 +1,5 @@
-#include "build_services.h"
-#include "output_hooks.h"
+#include "engine/modelbuild/build_services.h"
+#include "engine/output/output_hooks.h"
 #include "pident.h"
 #include "statistics.h"
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "identification_state.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/identification_state.h"
+#include "foundation/store/memory.h"
 #include "pident.h"
 #include "pident_data.h"
-#include "subbld_work.h"
-#include "utilit90.h"
-#include "zones.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/utilit90.h"
+#include "engine/input/zones.h"
 
 using namespace SUBBLDWORK;
 

@@ -1,12 +1,12 @@
 // The objective function of one run of the identification.
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/store/memory.h"
 #include "pident.h"
 #include "pident_data.h"
-#include "subbld_work.h"
+#include "engine/modelbuild/subbld_work.h"
 
 using namespace SUBBLDWORK;
 

@@ -20,22 +20,22 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "identification_state.h"
-#include "memory.h"
-#include "messstellen_points.h"
-#include "output_gangline.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/identification_state.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
+#include "engine/output/output_gangline.h"
 #include "pident.h"
 #include "pident_data.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "safefile.h"
-#include "subbld_work.h"
-#include "subinp_reader.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/input/subinp_reader.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBBLDWORK;
 

@@ -2,16 +2,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "geoutil.h"
-#include "identification_state.h"
-#include "memory.h"
-#include "pavier_data.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/identification_state.h"
+#include "foundation/store/memory.h"
+#include "engine/modelbuild/pavier_data.h"
 #include "pident.h"
 #include "pident_data.h"
-#include "subbld_work.h"
-#include "zones.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/input/zones.h"
 
 using namespace SUBBLDWORK;
 using PIDENTDATA::factorAt;

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "identification_state.h"
-#include "memory.h"
-#include "output_savedrun.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/identification_state.h"
+#include "foundation/store/memory.h"
+#include "engine/output/output_savedrun.h"
 #include "pident.h"
 #include "pident_data.h"
-#include "subinp_reader.h"
-#include "utilit90.h"
-#include "zones.h"
+#include "engine/input/subinp_reader.h"
+#include "foundation/base/utilit90.h"
+#include "engine/input/zones.h"
 
 namespace {
 

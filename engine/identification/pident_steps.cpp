@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/store/memory.h"
 #include "pident.h"
 #include "pident_data.h"
-#include "subbld_work.h"
-#include "zones.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/input/zones.h"
 
 using namespace SUBBLDWORK;
 

@@ -3,16 +3,16 @@
 #include <shapefil.h>
 
 
-#include "caterror.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "messstellen_points.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/register/messstellen_points.h"
 #include "obscompare.h"
-#include "output_files.h"
-#include "routine.h"
+#include "engine/output/output_files.h"
+#include "foundation/base/routine.h"
 #include "statistics.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace STATISTICS {
 

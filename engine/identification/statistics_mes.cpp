@@ -1,16 +1,16 @@
 // The summary of an evaluated span on the console and in the protocol.
 #include <algorithm>
 
-#include "arrays.h"
-#include "bruopt.h"
-#include "caterror.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "hash_table_instruction.h"
-#include "memory.h"
-#include "messstellen_points.h"
+#include "foundation/register/arrays.h"
+#include "engine/flow/bruopt.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
 #include "obscompare.h"
-#include "routine.h"
+#include "foundation/base/routine.h"
 #include "statistics.h"
 
 namespace STATISTICS {

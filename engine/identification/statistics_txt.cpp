@@ -3,13 +3,13 @@
 // well.
 #include <algorithm>
 
-#include "caterror.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "hash_table_instruction.h"
-#include "messstellen_points.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/register/messstellen_points.h"
 #include "obscompare.h"
-#include "routine.h"
+#include "foundation/base/routine.h"
 #include "statistics.h"
 
 namespace STATISTICS {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fixedtext.h"
-#include "subsystem.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/subsystem.h"
 
 AeRecord AE_RECORD;
 

@@ -1,6 +1,6 @@
 #include "boundary_coordinates.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 BoundaryCoordinateList BOUNDARY_COORDINATES;
 

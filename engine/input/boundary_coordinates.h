@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "no_value.h"
+#include "foundation/register/no_value.h"
 
 // Coordinates and long names of the single conditions and wells (ns + nw
 // records), kept when the boundary table has the fields x, y and name_ext.

@@ -1,7 +1,7 @@
 #include "build_input.h"
 
-#include "runsettings.h"
-#include "subsystem.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/subsystem.h"
 
 BuildInputSettings BUILD_INPUT;
 

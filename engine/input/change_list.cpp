@@ -1,6 +1,6 @@
 #include "change_list.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 ChangeList CHANGE_LIST;
 

@@ -1,6 +1,6 @@
 #include "climate_stations.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 StationSeries CLIMATE_STATIONS;
 StationSeries EVAPORATION_SERIES;

@@ -1,6 +1,6 @@
 #include "continued_hydrographs.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 

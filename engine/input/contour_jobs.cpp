@@ -1,6 +1,6 @@
 #include "contour_jobs.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 ContourJobs IMASKE;
 

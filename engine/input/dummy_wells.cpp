@@ -1,7 +1,7 @@
 #include "dummy_wells.h"
 
-#include "hash_table_instruction.h"
-#include "subsystem.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/base/subsystem.h"
 
 HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
 

@@ -1,7 +1,7 @@
 // The ignored observation wells.
 #pragma once
 
-#include "hash_table_instruction.h"
+#include "foundation/dictionary/hash_table_instruction.h"
 
 // The ignored observation wells (internal name "dummy"): external name (16
 // characters) to running number 1, 2, ... Made by the well reader when it

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "ae_record.h"
-#include "caterror.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "routine.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/routine.h"
 #include "subinp_boundary.h"
 #include "subinp_reader.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

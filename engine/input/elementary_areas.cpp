@@ -1,6 +1,6 @@
 #include "elementary_areas.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 ElementaryAreas ELEMENTARY_AREAS;
 

@@ -1,6 +1,6 @@
 #include "graph_masks.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 BoundaryGraphMask GMASKE;
 ObservationGraphMask MMASKE;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 
 // Graph masks. Each holds one entry per row of its table that was taken
 // (template rows and rows with a warning leave none), in row order;

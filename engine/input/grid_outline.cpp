@@ -1,6 +1,6 @@
 #include "grid_outline.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 GridOutline GRID_OUTLINE;
 

@@ -1,6 +1,6 @@
 #include "group_river_links.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 std::vector<GroupRiverLink> GRUFLU;
 

@@ -1,6 +1,6 @@
 #include "head_extreme_periods.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 std::vector<HeadExtremePeriod> HEAD_EXTREME_PERIODS;
 

@@ -1,6 +1,6 @@
 #include "identification_state.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 IdentificationState IDENTIFICATION;
 

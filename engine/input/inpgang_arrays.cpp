@@ -5,18 +5,18 @@
 #include <bit>
 #include <string>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gangdata.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/gangdata.h"
 #include "inpgang.h"
 #include "inpgang_internal.h"
-#include "memory.h"
-#include "messstellen.h"
-#include "no_value.h"
-#include "runsettings.h"
-#include "storage.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/no_value.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/storage.h"
 
 namespace INPGANGWORK {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "gangdata.h"
-#include "gangline_layout.h"
+#include "foundation/register/gangdata.h"
+#include "foundation/formats/gangline_layout.h"
 
 namespace INPGANGWORK {
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gangdata.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/gangdata.h"
 #include "inpgang.h"
 #include "inpgang_internal.h"
-#include "memory.h"
-#include "routine.h"
-#include "storage.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/storage.h"
+#include "foundation/base/utilit90.h"
 
 namespace INPGANGWORK {
 

@@ -6,22 +6,22 @@
 #include <tuple>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gangdata.h"
-#include "geoutil.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/gangdata.h"
+#include "foundation/tables/geoutil.h"
 #include "inpgang.h"
 #include "inpgang_internal.h"
-#include "memory.h"
-#include "messstellen.h"
-#include "model_time.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "state_text.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/state_text.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 using namespace INPGANGWORK;
 

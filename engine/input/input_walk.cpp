@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "subsystem.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/subsystem.h"
 
 InputWalk WALK;
 

@@ -1,6 +1,6 @@
 #include "lakes.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 std::vector<LakeRecord> LAKES;
 

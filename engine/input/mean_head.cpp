@@ -1,6 +1,6 @@
 #include "mean_head.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 MeanHeadWeight MEAN_HEAD;
 

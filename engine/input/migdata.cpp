@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace MIGDATA {
 

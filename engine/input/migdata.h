@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "modliste.h"
+#include "foundation/tables/modliste.h"
 
 namespace MIGDATA {
 

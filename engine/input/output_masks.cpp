@@ -1,6 +1,6 @@
 #include "output_masks.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 ResultMask RESULT_MASK;
 SaveMask SAVE_MASK;

@@ -1,6 +1,6 @@
 #include "projection.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 int32_t PROJECTION_CODE = 0;
 

@@ -1,6 +1,6 @@
 #include "protection_targets.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 std::vector<ProtectionTarget> PROTECTION_TARGETS;
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "model_time.h"
-#include "subsystem.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/subsystem.h"
 
 RechargeFunctions RECHARGE_FUNCTIONS;
 RechargeFactorSeries RECHARGE_FACTOR_SERIES;

@@ -1,6 +1,6 @@
 #include "river_inflow.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 RiverInflowWindow RIVER_INFLOW_WINDOW;
 

@@ -1,6 +1,6 @@
 #include "statistics_spans.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 StatisticsSpans STATISTICS_SPANS;
 

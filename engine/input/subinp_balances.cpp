@@ -11,13 +11,13 @@
 #include <array>
 #include <string>
 
-#include "dbopen.h"
-#include "arrays.h"
-#include "fixedtext.h"
-#include "memory.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
 #include "subinp.h"
 #include "subinp_readers.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

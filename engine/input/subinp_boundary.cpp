@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "hash_table_instruction.h"
-#include "memory.h"
-#include "model_time.h"
-#include "runsettings.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
 
 namespace BOUNDARY {

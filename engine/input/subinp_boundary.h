@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hash_table_instruction.h"
+#include "foundation/dictionary/hash_table_instruction.h"
 #include "subinp_reader.h"
 
 namespace BOUNDARY {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "magnifiers.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
 #include "subinp.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"

@@ -8,21 +8,21 @@
 #include <unordered_map>
 #include <utility>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "edit.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "state_text.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/store/edit.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/state_text.h"
 #include "subinp.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
 int32_t SPOOL_COUNT = 0;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "arrays.h"
-#include "dbopen.h"
-#include "memory.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/store/memory.h"
 #include "migdata.h"
-#include "modliste.h"
-#include "runsettings.h"
+#include "foundation/tables/modliste.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 #include "subinp_transport.h"

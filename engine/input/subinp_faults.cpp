@@ -5,17 +5,17 @@
 #include <array>
 #include <string>
 
-#include "arrays.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/register/arrays.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "input_walk.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 #include "subinp.h"
 #include "subinp_readers.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "magnifiers.h"
+#include "foundation/register/magnifiers.h"
 
 constexpr float kMissing = -1.0e38f;
 constexpr float kMissingLimit = -5.0e37f;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "arrays.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "runsettings.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 #include "subinp_transport.h"

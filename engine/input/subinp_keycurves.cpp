@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "model_section.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_section.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"

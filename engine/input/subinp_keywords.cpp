@@ -14,24 +14,24 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "area.h"
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "input_walk.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "routine.h"
-#include "runsettings.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_handlers.h"
 #include "subinp_readers.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

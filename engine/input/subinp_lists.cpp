@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "model_time.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_time.h"
 #include "statistics_spans.h"
 #include "subinp.h"
 #include "subinp_readers.h"

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "caterror.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "routine.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
 #include "subinp.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

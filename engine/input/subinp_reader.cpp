@@ -3,20 +3,20 @@
 #include <cmath>
 #include <filesystem>
 
-#include "area.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "parallel.h"
-#include "routine.h"
+#include "foundation/store/area.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/parallel.h"
+#include "foundation/base/routine.h"
 #include "subinp.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

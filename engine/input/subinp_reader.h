@@ -47,9 +47,9 @@
 #include <string_view>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "dbopen.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
 
 // Value types of the request table of the dBase layer.
 constexpr int32_t kFieldInteger = 1;  // 32-bit integer

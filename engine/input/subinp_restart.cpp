@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "routine.h"
-#include "runsettings.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "dbopen.h"
-#include "model_time.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/register/model_time.h"
 #include "output_masks.h"
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 

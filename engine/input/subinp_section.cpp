@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <array>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "magnifiers.h"
-#include "model_section.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_section.h"
 #include "subinp.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"

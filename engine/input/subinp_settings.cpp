@@ -5,22 +5,22 @@
 #include <cstdio>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
 #include "input_walk.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "projection.h"
-#include "routine.h"
-#include "runsettings.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_handlers.h"
 #include "subinp_readers.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 void setRunDefaults() {
     RUN.control = ControlSettings{};

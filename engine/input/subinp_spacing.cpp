@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "model_spool.h"
-#include "routine.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
 #include "subinp.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"

@@ -1,15 +1,15 @@
 // The model spool: folders, dimensions and origin of the model, the
 // magnifier table, the control data set and the restart check, in order.
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "model_spool.h"
-#include "routine.h"
-#include "runsettings.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

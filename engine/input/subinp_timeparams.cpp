@@ -12,23 +12,23 @@
 #include <unordered_map>
 #include <vector>
 
-#include "arrays.h"
+#include "foundation/register/arrays.h"
 #include "build_input.h"
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "change_list.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_section.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "subdivided_cells.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/subdivided_cells.h"
 #include "subinp.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

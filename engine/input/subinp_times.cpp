@@ -6,19 +6,19 @@
 #include <cmath>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "input_walk.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "runsettings.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_handlers.h"
 #include "subinp_readers.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace HANDLERS {
 

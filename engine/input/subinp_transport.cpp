@@ -8,16 +8,16 @@
 #include <cstdio>
 #include <string>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "safefile.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 #include "subinp_transport.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 bool transportRowWarning(InputTable& table, int32_t number, const CatValues& values, int32_t& status) {
     INPWAR(number, values, status);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "subinp_reader.h"
 
 // Input warning `number` about the current row of an open table. When the

@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "input_walk.h"
-#include "memory.h"
+#include "foundation/store/memory.h"
 #include "migdata.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "routine.h"
-#include "runsettings.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_handlers.h"
 #include "subinp_readers.h"
 #include "subinp_transport.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

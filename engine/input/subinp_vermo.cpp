@@ -26,19 +26,19 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
+#include "foundation/register/arrays.h"
 #include "build_input.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "model_time.h"
-#include "runsettings.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_reader.h"
 #include "subinp_readers.h"
-#include "utilit90.h"
-#include "vermdata.h"
+#include "foundation/base/utilit90.h"
+#include "foundation/register/vermdata.h"
 
 namespace {
 

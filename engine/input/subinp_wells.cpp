@@ -22,22 +22,22 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "dbopen.h"
+#include "foundation/register/arrays.h"
+#include "foundation/tables/dbopen.h"
 #include "dummy_wells.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "hash_table_instruction.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "messstellen.h"
-#include "model_section.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_section.h"
 #include "protection_targets.h"
-#include "runsettings.h"
-#include "storage.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/storage.h"
 #include "subinp.h"
 #include "subinp_readers.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

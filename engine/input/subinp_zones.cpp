@@ -12,18 +12,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "identification_state.h"
 #include "input_walk.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 #include "subinp.h"
 #include "subinp_readers.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 #include "zones.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "water_couplings.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 WaterCouplingList WATER_COUPLINGS;
 

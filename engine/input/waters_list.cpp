@@ -1,6 +1,6 @@
 #include "waters_list.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 std::vector<WatersRecord> WATERS;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "no_value.h"
+#include "foundation/register/no_value.h"
 
 // Waters list: one record per accepted row of the waters table; the rows
 // that lead from a water into a river reach come last.

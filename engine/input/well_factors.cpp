@@ -1,6 +1,6 @@
 #include "well_factors.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 std::vector<WellFactorTable> WELL_FACTORS;
 

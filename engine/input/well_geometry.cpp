@@ -1,6 +1,6 @@
 #include "well_geometry.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 WellGeometryList WELL_GEOMETRY;
 

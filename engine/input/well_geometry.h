@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "no_value.h"
+#include "foundation/register/no_value.h"
 
 // Well geometry: head point and up to ten path points of every well (nw
 // records, record w - 1 for well w).

@@ -1,6 +1,6 @@
 #include "well_river_couplings.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 WellRiverCouplings WELL_RIVER_COUPLINGS;
 

@@ -1,6 +1,6 @@
 #include "well_targets.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 std::vector<WellTarget> WELL_TARGETS;
 

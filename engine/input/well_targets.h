@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "no_value.h"
+#include "foundation/register/no_value.h"
 
 // Targets of the well-rate optimisation (at most 1000).
 constexpr int32_t kWellTargets = 1000;

@@ -1,6 +1,6 @@
 #include "zones.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 ZoneTable ZONES;
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <limits>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 
 namespace INPUTOUTPUTMODULE {
 namespace {

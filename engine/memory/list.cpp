@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
 
 namespace LISTMODULE {
 namespace {

@@ -1,8 +1,8 @@
 // Memory paths and memory addresses.
 #include "memoryhelper.h"
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 
 namespace MEMORYHELPERMODULE {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <limits>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "inputoutput.h"
 #include "memorymanager_data.h"
 #include "memorymanager_internal.h"
 #include "memorysethandler.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace MEMORYMANAGERMODULE {
 

@@ -49,7 +49,7 @@
 #include <vector>
 
 #include "memorytype.h"
-#include "modliste.h"
+#include "foundation/tables/modliste.h"
 
 namespace MEMORYMANAGERMODULE {
 

@@ -1,6 +1,6 @@
 // Release of registered variables.
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "memorymanager.h"
 #include "memorymanager_internal.h"
 

@@ -1,8 +1,8 @@
 // Reallocation of registered arrays.
 #include <algorithm>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "memorymanager.h"
 #include "memorymanager_internal.h"
 

@@ -1,6 +1,6 @@
 // Memory usage reports of the registry.
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "memorymanager.h"
 #include "memorymanager_internal.h"
 #include "inputoutput.h"

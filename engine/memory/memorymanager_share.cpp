@@ -1,8 +1,8 @@
 // Reference sharing and copies of registered variables.
 #include <algorithm>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "memorymanager.h"
 #include "memorymanager_internal.h"
 

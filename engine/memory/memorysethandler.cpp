@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "memorymanager.h"
 
 namespace MEMORYSETHANDLERMODULE {

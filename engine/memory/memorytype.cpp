@@ -1,9 +1,9 @@
 // Registry entries and their storage.
 #include "memorytype.h"
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
 #include "table.h"
 
 namespace MEMORYTYPEMODULE {

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cstdio>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
 #include "inputoutput.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TABLEMODULE {
 namespace {

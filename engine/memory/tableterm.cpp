@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "inputoutput.h"
 
 namespace TABLETERMMODULE {

@@ -1,6 +1,6 @@
 #include "boundary_control.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 ControlTables CONTROL_TABLES;
 GrimexFlooding GRIMEX_FLOODING;

@@ -1,6 +1,6 @@
 #include "divier_data.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 DivierData DIVIERDATA;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "hash_table_instruction.h"
-#include "modliste.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/tables/modliste.h"
 
 // Shared discretisation data, alive for the run unless stated.
 struct DivierData {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 
 std::vector<int32_t> WELL_CONTROL_CODES;
 

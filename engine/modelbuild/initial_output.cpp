@@ -1,6 +1,6 @@
 #include "initial_output.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 bool INITIAL_OUTPUT = false;
 

@@ -1,6 +1,6 @@
 #include "pavier_data.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 PavierData PAVIERDATA;
 

@@ -1,6 +1,6 @@
 #include "run_control_data.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 RunControlData RUNCONTROL;
 

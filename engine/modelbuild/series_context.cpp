@@ -1,6 +1,6 @@
 #include "series_context.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 SeriesContext RGVSERIES;
 

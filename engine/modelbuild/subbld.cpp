@@ -7,19 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "arrays.h"
+#include "foundation/register/arrays.h"
 #include "boundary_control.h"
 #include "build_services.h"
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "elementary_areas.h"
-#include "geoutil.h"
+#include "engine/input/elementary_areas.h"
+#include "foundation/tables/geoutil.h"
 #include "initial_output.h"
-#include "modliste.h"
-#include "routine.h"
-#include "runsettings.h"
+#include "foundation/tables/modliste.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 #include "wells_waters_data.h"
 
 using namespace SUBBLDWORK;

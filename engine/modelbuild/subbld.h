@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "memory.h"
+#include "foundation/store/memory.h"
 
 // ---------------------------------------------------------------------------
 // Phase and driver.
@@ -599,7 +599,7 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
 // The finite volume that holds the point (x, y) in layer L of magnifier m (0:
 // any magnifier; the first volume in volume order), 0 when none: its cell
 // reaches from its centre half its width back to half its width forward,
-// by the grid's cell rule (common/cell_rule.h: lower line included, upper
+// by the grid's cell rule (foundation/numerics/cell_rule.h: lower line included, upper
 // line excluded).
 int32_t containingVolume(float x, float y, int32_t m, int32_t L, std::span<const int32_t> divizu);
 // Interpolation over up to three volumes: V and its nearest neighbours in

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "change_list.h"
-#include "subinp_boundary.h"
+#include "engine/input/change_list.h"
+#include "engine/input/subinp_boundary.h"
 
 namespace RGVCONWORK {
 

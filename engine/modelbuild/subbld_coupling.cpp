@@ -14,18 +14,18 @@
 #include <utility>
 #include <vector>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "model_spool.h"
-#include "parallel.h"
-#include "routine.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/parallel.h"
+#include "foundation/base/routine.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBBLDWORK;
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "hash_table_instruction.h"
-#include "model_spool.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/register/model_spool.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

@@ -9,17 +9,17 @@
 #include <exception>
 #include <string>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
 #include "pavier_data.h"
-#include "routine.h"
+#include "foundation/base/routine.h"
 #include "subbld.h"
 #include "subbld_pavied.h"
 #include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBBLDWORK;
 

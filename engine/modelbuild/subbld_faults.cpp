@@ -7,14 +7,14 @@
 #include <string>
 #include <unordered_map>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "input_walk.h"
-#include "no_value.h"
+#include "engine/input/input_walk.h"
+#include "foundation/register/no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "subdivided_cells.h"
+#include "foundation/register/subdivided_cells.h"
 
 using namespace SUBBLDWORK;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "model_spool.h"
-#include "no_value.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "divier_data.h"
-#include "geoutil.h"
-#include "input_walk.h"
-#include "model_spool.h"
-#include "no_value.h"
-#include "parallel.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/input_walk.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/no_value.h"
+#include "foundation/base/parallel.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

@@ -9,20 +9,20 @@
 #include <numeric>
 #include <string>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "change_list.h"
-#include "console.h"
-#include "input_walk.h"
-#include "no_value.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/change_list.h"
+#include "foundation/base/console.h"
+#include "engine/input/input_walk.h"
+#include "foundation/register/no_value.h"
 #include "pavier_data.h"
-#include "routine.h"
+#include "foundation/base/routine.h"
 #include "subbld.h"
 #include "subbld_pavied.h"
 #include "subbld_work.h"
-#include "utilit90.h"
-#include "vermdata.h"
+#include "foundation/base/utilit90.h"
+#include "foundation/register/vermdata.h"
 
 using namespace SUBBLDWORK;
 

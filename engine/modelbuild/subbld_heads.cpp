@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "no_value.h"
-#include "runsettings.h"
+#include "foundation/register/no_value.h"
+#include "foundation/base/runsettings.h"
 #include "subbld.h"
 #include "subbld_pavied.h"
 #include "subbld_work.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "continued_hydrographs.h"
-#include "model_time.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/continued_hydrographs.h"
+#include "foundation/register/model_time.h"
 #include "run_control_data.h"
 #include "subbld.h"
 #include "subbld_work.h"

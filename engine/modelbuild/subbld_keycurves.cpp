@@ -6,14 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "no_value.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "subinp_boundary.h"
-#include "waters_list.h"
+#include "engine/input/subinp_boundary.h"
+#include "engine/input/waters_list.h"
 
 using namespace SUBBLDWORK;
 using BOUNDARY::realWord;

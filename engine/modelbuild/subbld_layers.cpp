@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "memory.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
 #include "subbld.h"
 
 namespace {

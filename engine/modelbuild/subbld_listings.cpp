@@ -12,18 +12,18 @@
 #include <cstring>
 #include <string>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
-#include "geoutil_text.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "safefile.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBBLDWORK;
 

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graph_masks.h"
-#include "messstellen_points.h"
-#include "model_time.h"
-#include "no_value.h"
-#include "routine.h"
-#include "storage.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/graph_masks.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/no_value.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/storage.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "well_targets.h"
+#include "engine/input/well_targets.h"
 
 using namespace SUBBLDWORK;
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_coordinates.h"
-#include "boundary_counts.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/boundary_coordinates.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "hydro_as_data.h"
-#include "no_value.h"
-#include "routine.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/hydro_as_data.h"
+#include "foundation/register/no_value.h"
+#include "foundation/base/routine.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

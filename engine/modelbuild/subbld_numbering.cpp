@@ -4,19 +4,19 @@
 #include <cmath>
 #include <string>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "build_input.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "geoutil.h"
-#include "hash_table_instruction.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "modliste.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/tables/modliste.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "subdivided_cells.h"
+#include "foundation/register/subdivided_cells.h"
 
 using namespace SUBBLDWORK;
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "cell_rule.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/numerics/cell_rule.h"
 #include "divier_data.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "hash_table_instruction.h"
-#include "messstellen_points.h"
-#include "model_spool.h"
-#include "routine.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

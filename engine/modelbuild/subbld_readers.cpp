@@ -8,17 +8,17 @@
 #include <string>
 #include <unordered_map>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "input_walk.h"
-#include "parallel.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/input_walk.h"
+#include "foundation/base/parallel.h"
 #include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "subdivided_cells.h"
+#include "foundation/register/subdivided_cells.h"
 
 using namespace SUBBLDWORK;
 

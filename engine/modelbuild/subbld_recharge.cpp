@@ -8,19 +8,19 @@
 #include <cstring>
 #include <string>
 
-#include "arrays.h"
+#include "foundation/register/arrays.h"
 #include "build_services.h"
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "input_walk.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "no_value.h"
-#include "recharge_input.h"
-#include "routine.h"
+#include "engine/input/input_walk.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/no_value.h"
+#include "engine/input/recharge_input.h"
+#include "foundation/base/routine.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBBLDWORK;
 

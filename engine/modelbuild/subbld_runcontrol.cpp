@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "contour_jobs.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "hydro_as_data.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "output_masks.h"
-#include "recharge_input.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/contour_jobs.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/hydro_as_data.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/output_masks.h"
+#include "engine/input/recharge_input.h"
 #include "run_control_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBBLDWORK;
 

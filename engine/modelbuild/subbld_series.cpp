@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "model_time.h"
-#include "no_value.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/no_value.h"
 #include "series_context.h"
 #include "subbld.h"
 #include "subbld_work.h"

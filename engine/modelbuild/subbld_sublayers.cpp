@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"

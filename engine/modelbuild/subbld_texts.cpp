@@ -5,13 +5,13 @@
 #include <exception>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "input_walk.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/input_walk.h"
 #include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace SUBBLDWORK;
 

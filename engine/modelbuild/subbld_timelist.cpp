@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "caterror.h"
-#include "console.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "subbld.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // which it applies, and the rows at which any record applies are marked.
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "change_list.h"
-#include "model_time.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/change_list.h"
+#include "foundation/register/model_time.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "change_list.h"
-#include "climate_stations.h"
-#include "console.h"
-#include "model_time.h"
-#include "recharge_input.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/change_list.h"
+#include "engine/input/climate_stations.h"
+#include "foundation/base/console.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/recharge_input.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "waters_list.h"
+#include "engine/input/waters_list.h"
 
 using namespace SUBBLDWORK;
 

@@ -8,12 +8,12 @@
 #include <new>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "geoutil.h"
-#include "model_spool.h"
-#include "no_value.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

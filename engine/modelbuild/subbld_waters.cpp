@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "climate_stations.h"
-#include "geoutil.h"
-#include "lakes.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "modliste.h"
-#include "storage.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/climate_stations.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/lakes.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/tables/modliste.h"
+#include "foundation/base/storage.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "subinp_boundary.h"
-#include "water_couplings.h"
+#include "engine/input/subinp_boundary.h"
+#include "engine/input/water_couplings.h"
 #include "wells_waters_data.h"
 
 using namespace SUBBLDWORK;

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
+#include "foundation/register/arrays.h"
 #include "boundary_control.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "continued_hydrographs.h"
-#include "geoutil_text.h"
-#include "model_time.h"
-#include "no_value.h"
-#include "routine.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/continued_hydrographs.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/no_value.h"
+#include "foundation/base/routine.h"
 #include "series_context.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "subinp_boundary.h"
-#include "well_targets.h"
+#include "engine/input/subinp_boundary.h"
+#include "engine/input/well_targets.h"
 #include "wells_waters_data.h"
 
 using namespace SUBBLDWORK;

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "climate_stations.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/climate_stations.h"
 #include "divier_data.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "horibrun.h"
-#include "model_time.h"
-#include "no_value.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "subinp_boundary.h"
-#include "well_geometry.h"
+#include "engine/input/subinp_boundary.h"
+#include "engine/input/well_geometry.h"
 #include "wells_waters_data.h"
 
 using namespace SUBBLDWORK;

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "hash_table_instruction.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "parallel.h"
-#include "routine.h"
-#include "sortsearch.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/parallel.h"
+#include "foundation/base/routine.h"
+#include "foundation/tables/sortsearch.h"
 #include "subbld.h"
-#include "subdivided_cells.h"
-#include "utilit90.h"
+#include "foundation/register/subdivided_cells.h"
+#include "foundation/base/utilit90.h"
 
 namespace SUBBLDWORK {
 

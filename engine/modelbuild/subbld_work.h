@@ -14,14 +14,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "divier_data.h"
-#include "geoutil.h"
-#include "input_walk.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "parallel.h"
-#include "runsettings.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/input_walk.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/parallel.h"
+#include "foundation/base/runsettings.h"
 
 namespace SUBBLDWORK {
 

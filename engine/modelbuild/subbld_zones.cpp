@@ -2,11 +2,11 @@
 // table whose cell is a finite volume become the volume's zone records.
 #include <string>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "routine.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

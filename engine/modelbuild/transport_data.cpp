@@ -1,6 +1,6 @@
 #include "transport_data.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 TransportData TRANSPORT_DATA;
 

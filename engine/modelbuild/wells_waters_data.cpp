@@ -1,7 +1,7 @@
 #include "wells_waters_data.h"
 
-#include "modliste.h"
-#include "subsystem.h"
+#include "foundation/tables/modliste.h"
+#include "foundation/base/subsystem.h"
 
 WellsWatersData BGVIERDATA;
 namespace BGVGEW {

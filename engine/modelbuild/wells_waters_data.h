@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "modliste.h"
+#include "foundation/tables/modliste.h"
 
 // What the wells and waters build keeps for the run besides its arrays.
 struct WellsWatersData {

@@ -7,19 +7,19 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "diaprint.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "routine.h"
-#include "subbld_work.h"
-#include "utilit90.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/utilit90.h"
 
 namespace DIAPRINT {
 

@@ -5,23 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "current_interval.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
-#include "fixedtext.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "output_internal.h"
 #include "output_waters.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "subbld_work.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld_work.h"
 
 using DIAPRINT::Choice;
 using DIAPRINT::component;

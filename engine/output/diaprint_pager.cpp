@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "diaprint.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

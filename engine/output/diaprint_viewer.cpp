@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "console.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

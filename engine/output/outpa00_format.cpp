@@ -6,7 +6,7 @@
 #include <string>
 
 #include "outpa00.h"
-#include "subdivided_cells.h"
+#include "foundation/register/subdivided_cells.h"
 
 namespace PARTABLE {
 

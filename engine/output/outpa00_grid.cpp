@@ -1,13 +1,13 @@
 // Grid arrays gathered from per-volume arrays.
 #include <algorithm>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "model_spool.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
 #include "outpa00.h"
-#include "subbld_work.h"
+#include "engine/modelbuild/subbld_work.h"
 
 using PARTABLE::kMissing;
 using PARTABLE::kPresentLimit;

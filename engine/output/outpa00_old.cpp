@@ -7,21 +7,21 @@
 #include <type_traits>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
-#include "routine.h"
-#include "subbld_work.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 #include <cmath>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
-#include "routine.h"
-#include "safefile.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

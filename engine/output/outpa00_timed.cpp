@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "change_list.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "memory.h"
-#include "model_time.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "engine/input/change_list.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "build_input.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
 #include "outpa00.h"
 #include "output_internal.h"
-#include "routine.h"
-#include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

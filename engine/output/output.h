@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "binread.h"
-#include "gangturn.h"
+#include "foundation/formats/binread.h"
+#include "foundation/formats/gangturn.h"
 
 // ---------------------------------------------------------------------------
 // Result tables of an output time.

@@ -8,23 +8,23 @@
 #include <new>
 #include <vector>
 
-#include "arrays.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "no_value.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/no_value.h"
 #include "output.h"
 #include "output_internal.h"
 #include "outrmas.h"
-#include "parallel.h"
-#include "pavier_data.h"
-#include "recharge_input.h"
-#include "runsettings.h"
-#include "subrun_ranges.h"
+#include "foundation/base/parallel.h"
+#include "engine/modelbuild/pavier_data.h"
+#include "engine/input/recharge_input.h"
+#include "foundation/base/runsettings.h"
+#include "engine/flow/subrun_ranges.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "messstellen.h"
-#include "messstellen_points.h"
-#include "model_time.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_time.h"
 #include "output.h"
 #include "output_internal.h"
-#include "routine.h"
-#include "safefile.h"
-#include "stepresults.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/register/stepresults.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/store/memory.h"
 #include "output.h"
 #include "output_internal.h"
-#include "storage.h"
+#include "foundation/base/storage.h"
 
 namespace {
 

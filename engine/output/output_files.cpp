@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "routine.h"
-#include "safefile.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 
 namespace OUTPUTFILES {
 

@@ -3,4 +3,4 @@
 // (gangline_layout.h).
 #pragma once
 
-#include "gangline_layout.h"
+#include "foundation/formats/gangline_layout.h"

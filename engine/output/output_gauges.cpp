@@ -11,24 +11,24 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_coordinates.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "messstellen_points.h"
-#include "model_time.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/boundary_coordinates.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
 #include "output_services.h"
-#include "subbld_work.h"
-#include "subdivided_cells.h"
-#include "subrun_work.h"
-#include "utilit90.h"
-#include "well_geometry.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/register/subdivided_cells.h"
+#include "engine/flow/subrun_work.h"
+#include "foundation/base/utilit90.h"
+#include "engine/input/well_geometry.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contour_jobs.h"
+#include "engine/input/contour_jobs.h"
 
 // A boundary record of the transport as the series step reads it: the
 // series (index of its name, 0 none), its water rate (m3/s) and the

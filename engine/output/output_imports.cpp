@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "output_internal.h"
 #include "output_run.h"
 #include "output_savedrun.h"
-#include "safefile.h"
-#include "utilit90.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "output_install.h"
 
-#include "build_services.h"
-#include "flow_services.h"
+#include "engine/modelbuild/build_services.h"
+#include "engine/flow/flow_services.h"
 #include "output.h"
 #include "output_topology.h"
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace OUTPUTWORK {
 

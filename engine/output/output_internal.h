@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "subbld_work.h"
+#include "engine/modelbuild/subbld_work.h"
 
 namespace OUTPUTWORK {
 

@@ -8,24 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "graph_masks.h"
-#include "inpgang.h"
-#include "memory.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/graph_masks.h"
+#include "engine/input/inpgang.h"
+#include "foundation/store/memory.h"
 #include "output.h"
 #include "output_hooks.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "output_waters.h"
-#include "routine.h"
-#include "subbld_work.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "model_time.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
-#include "routine.h"
-#include "stepresults.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/stepresults.h"
+#include "foundation/base/utilit90.h"
 
 bool particleDumpFolder(std::string& folder, int32_t& status) {
     int32_t sp = 0, blk = 0;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbopen.h"
+#include "foundation/tables/dbopen.h"
 
 namespace OUTPUTRECORD {
 

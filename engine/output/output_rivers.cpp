@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "initial_output.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "river_discharges.h"
-#include "routine.h"
-#include "stepresults.h"
-#include "storage.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/modelbuild/initial_output.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/flow/river_discharges.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/stepresults.h"
+#include "foundation/base/storage.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

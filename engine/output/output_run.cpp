@@ -1,6 +1,6 @@
 #include "output_run.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 OutputRunState OUTPUT_RUN;
 

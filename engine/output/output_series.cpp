@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "no_value.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/no_value.h"
 #include "output.h"
 #include "output_gangline.h"
 #include "output_hooks.h"
 #include "output_internal.h"
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 
 namespace {
 

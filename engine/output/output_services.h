@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "caterror.h"
-#include "subrun_step.h"
+#include "foundation/base/caterror.h"
+#include "engine/flow/subrun_step.h"
 
 namespace OUTPUTWORK {
 

@@ -6,24 +6,24 @@
 #include <cmath>
 #include <string>
 
-#include "area.h"
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "initial_output.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/modelbuild/initial_output.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
 #include "outrmas.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "parallel.h"
-#include "subbld_work.h"
-#include "subdivided_cells.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/parallel.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/register/subdivided_cells.h"
 
 namespace {
 

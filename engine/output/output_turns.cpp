@@ -2,14 +2,14 @@
 // files.
 #include <string>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "output.h"
 #include "output_internal.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace HYDROTURN {
 

@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
 #include "diaprint.h"
-#include "editfields.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "foundation/tables/editfields.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "output_internal.h"
 #include "output_rivers.h"
-#include "routine.h"
-#include "safefile.h"
-#include "stepresults.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/register/stepresults.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

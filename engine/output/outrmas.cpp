@@ -15,22 +15,22 @@
 #include <type_traits>
 #include <vector>
 
-#include "caterror.h"
-#include "console.h"
-#include "dbfields.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbfields.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "output_files.h"
 #include "output_internal.h"
 #include "outrmas_writer.h"
-#include "projection.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "safefile.h"
+#include "engine/input/projection.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
 #include "shapeio.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 using namespace OUTRMASWORK;
 

@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_coordinates.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/boundary_coordinates.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "outrmas.h"
 #include "outrmas_writer.h"
 #include "output_internal.h"
-#include "river_discharges.h"
-#include "runsettings.h"
-#include "subinp_boundary.h"
-#include "water_couplings.h"
-#include "well_geometry.h"
+#include "engine/flow/river_discharges.h"
+#include "foundation/base/runsettings.h"
+#include "engine/input/subinp_boundary.h"
+#include "engine/input/water_couplings.h"
+#include "engine/input/well_geometry.h"
 
 using namespace OUTRMASWORK;
 

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_coordinates.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "model_spool.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/boundary_coordinates.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/store/memory.h"
 #include "outrmas.h"
 #include "outrmas_writer.h"
 #include "output_internal.h"
-#include "river_discharges.h"
-#include "stepresults.h"
-#include "subsystem.h"
+#include "engine/flow/river_discharges.h"
+#include "foundation/register/stepresults.h"
+#include "foundation/base/subsystem.h"
 
 using namespace OUTRMASWORK;
 using namespace RIVERDISCHARGES;

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
 #include "outrmas.h"
 #include "outrmas_writer.h"
 #include "output_internal.h"
-#include "river_discharges.h"
-#include "subinp_boundary.h"
-#include "well_geometry.h"
+#include "engine/flow/river_discharges.h"
+#include "engine/input/subinp_boundary.h"
+#include "engine/input/well_geometry.h"
 
 using namespace OUTRMASWORK;
 

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dbfields.h"
-#include "fixedtext.h"
+#include "foundation/tables/dbfields.h"
+#include "foundation/base/fixedtext.h"
 #include "output_internal.h"
 #include "output_files.h"
 

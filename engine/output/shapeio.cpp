@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "safefile.h"
-#include "state_text.h"
-#include "subsystem.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/state_text.h"
+#include "foundation/base/subsystem.h"
 
 namespace SHAPEIO {
 

@@ -1,6 +1,6 @@
 #include "path_lines.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 PathLineState PATH_LINES;
 

@@ -1,6 +1,6 @@
 #include "random_walk.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 RandomWalkState RANDOM_WALK;
 

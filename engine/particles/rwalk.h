@@ -45,9 +45,9 @@
 #include <cstring>
 #include <span>
 
-#include "area.h"
-#include "transport_state.h"
-#include "flow_state.h"
+#include "foundation/store/area.h"
+#include "engine/transport/transport_state.h"
+#include "engine/flow/flow_state.h"
 #include "walk.h"
 
 namespace PARTICLES {

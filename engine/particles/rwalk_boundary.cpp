@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "flow_state.h"
-#include "memory.h"
-#include "runsettings.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
 #include "rwalk.h"
-#include "subbld_work.h"
-#include "subrun_flow.h"
-#include "transport_kernels.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/flow/subrun_flow.h"
+#include "engine/transport/transport_kernels.h"
 
 namespace PARTICLES {
 

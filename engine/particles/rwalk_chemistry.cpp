@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "migdata.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "engine/input/migdata.h"
 #include "random_walk.h"
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 #include "rwalk.h"
-#include "stepresults.h"
-#include "subbld_work.h"
-#include "transport_data.h"
-#include "transport_kernels.h"
+#include "foundation/register/stepresults.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/modelbuild/transport_data.h"
+#include "engine/transport/transport_kernels.h"
 
 namespace PARTICLES {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "caterror.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
 #include "random_walk.h"
 #include "rwalk.h"
 

@@ -6,20 +6,20 @@
 #include <cmath>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "memory.h"
-#include "model_time.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
 #include "random_walk.h"
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 #include "rwalk.h"
-#include "stepresults.h"
-#include "subbld_work.h"
-#include "transport_state.h"
+#include "foundation/register/stepresults.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/transport/transport_state.h"
 
 namespace PARTICLES {
 

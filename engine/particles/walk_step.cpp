@@ -8,13 +8,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "model_time.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/model_time.h"
 #include "path_lines.h"
-#include "runsettings.h"
-#include "stepresults.h"
-#include "subbld_work.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/stepresults.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "walk.h"
 
 namespace PARTICLES {

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "model_time.h"
-#include "memory.h"
-#include "no_value.h"
-#include "runsettings.h"
-#include "stepresults.h"
-#include "subbld_work.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/model_time.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/no_value.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/stepresults.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "walk.h"
 
 namespace PARTICLES {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "walk.h"
 
 namespace PARTICLES {

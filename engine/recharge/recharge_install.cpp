@@ -1,7 +1,7 @@
 #include "recharge_install.h"
 
-#include "build_services.h"
-#include "flow_services.h"
+#include "engine/modelbuild/build_services.h"
+#include "engine/flow/flow_services.h"
 #include "sickv.h"
 #include "vermgwr.h"
 

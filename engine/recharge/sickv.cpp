@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "caterror.h"
-#include "console.h"
-#include "geoutil_text.h"
-#include "subrun_step.h"
-#include "vermdata.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/geoutil_text.h"
+#include "engine/flow/subrun_step.h"
+#include "foundation/register/vermdata.h"
 
 namespace {
 

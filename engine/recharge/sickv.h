@@ -28,7 +28,7 @@
 #include <span>
 #include <vector>
 
-#include "flow_services.h"
+#include "engine/flow/flow_services.h"
 
 constexpr int32_t kSeepageSublayers = 5;  // sub-layers of every volume
 constexpr int32_t kSeepageColumn = 100;   // volumes of a column at most

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "geoutil.h"
-#include "utilit90.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/utilit90.h"
 #include "vermo_work.h"
 
 namespace {

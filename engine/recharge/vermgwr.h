@@ -33,7 +33,7 @@
 #include <string>
 #include <string_view>
 
-#include "build_services.h"
+#include "engine/modelbuild/build_services.h"
 
 // ---------------------------------------------------------------------------
 // Day stepping.

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "console.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "vermdata.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/register/vermdata.h"
 #include "vermgwr.h"
 #include "vermo_formulas.h"
 #include "vermo_work.h"

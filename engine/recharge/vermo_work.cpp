@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 VermoWork VERMO_WORK;
 VermoSteps VERMO_STEPS;

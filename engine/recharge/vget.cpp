@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "geoutil_text.h"
+#include "foundation/base/console.h"
+#include "foundation/base/geoutil_text.h"
 
 namespace {
 

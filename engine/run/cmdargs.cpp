@@ -5,18 +5,18 @@
 #include <span>
 #include <string_view>
 
-#include "amgclsolv.h"
-#include "caterror.h"
-#include "console.h"
-#include "face.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "hydro_as.h"
-#include "modliste.h"
-#include "modPESTCMD.h"
-#include "runsettings.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "engine/solver/amgclsolv.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/face.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/coupling/hydro_as.h"
+#include "foundation/tables/modliste.h"
+#include "engine/pestlib/modPESTCMD.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 #include "veldraup.h"
 
 namespace CMDARGS {

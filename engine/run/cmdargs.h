@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modliste.h"
+#include "foundation/tables/modliste.h"
 
 namespace CMDARGS {
 

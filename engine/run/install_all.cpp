@@ -1,14 +1,14 @@
 #include "install_all.h"
 
-#include "boundary_control.h"
-#include "contours_install.h"
-#include "coupling_install.h"
-#include "flow_services.h"
-#include "graphics_install.h"
-#include "output_install.h"
-#include "pident.h"
-#include "recharge_install.h"
-#include "transport.h"
+#include "engine/modelbuild/boundary_control.h"
+#include "engine/contours/contours_install.h"
+#include "engine/coupling/coupling_install.h"
+#include "engine/flow/flow_services.h"
+#include "engine/graphics/graphics_install.h"
+#include "engine/output/output_install.h"
+#include "engine/identification/pident.h"
+#include "engine/recharge/recharge_install.h"
+#include "engine/transport/transport.h"
 
 void installAll() {
     RESULT_OUTPUT::install();

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
-#include "cback.h"
-#include "subrun_step.h"
+#include "engine/coupling/cback.h"
+#include "engine/flow/subrun_step.h"
 
 // The run phase: prepares the arrays every step needs (the effective
 // porosity of layered volumes with identification zones, the transport

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <span>
 
-#include "area.h"
-#include "bruopt.h"
+#include "foundation/store/area.h"
+#include "engine/flow/bruopt.h"
 #include "subrun.h"
-#include "well_targets.h"
+#include "engine/input/well_targets.h"
 
 namespace {
 

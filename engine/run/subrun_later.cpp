@@ -1,8 +1,8 @@
 // The observation statistics that the time loop and the end of the run
 // call go to the statistics' hook of the result output
 // (OUTPUT_SERVICES.statistics), which the identification installs.
-#include "caterror.h"
-#include "output_hooks.h"
+#include "foundation/base/caterror.h"
+#include "engine/output/output_hooks.h"
 #include "subrun.h"
 
 void PRINT_STATS(int32_t n, std::span<const float> times, int32_t final, int32_t& status) {

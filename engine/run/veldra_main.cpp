@@ -6,12 +6,12 @@
 
 #include <csignal>
 
-#include "ae_record.h"
-#include "amgcl.h"
-#include "cback.h"
+#include "engine/input/ae_record.h"
+#include "engine/solver/amgcl.h"
+#include "engine/coupling/cback.h"
 #include "cmdargs.h"
 #include "install_all.h"
-#include "storage.h"
+#include "foundation/base/storage.h"
 #include "veldraup.h"
 
 int main(int argc, char** argv) {

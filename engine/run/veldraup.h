@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cback.h"
+#include "engine/coupling/cback.h"
 
 // The program name of the engine, 8 characters.
 inline constexpr std::string_view VELDRA_PROGRAM_NAME = "veldra  ";

@@ -17,7 +17,7 @@
 #include <system_error>
 
 #include "amgcl_module.h"
-#include "console.h"
+#include "foundation/base/console.h"
 
 namespace AMGCL {
 

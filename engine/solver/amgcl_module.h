@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "amgcl_types.h"
-#include "parallel.h"
+#include "foundation/base/parallel.h"
 
 namespace AMGCL {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "parallel.h"
+#include "foundation/base/parallel.h"
 
 namespace AMGCL {
 

@@ -4,12 +4,12 @@
 #include <span>
 
 #include "amgcl.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "solamgcl.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace AMGCLSOLV {
 

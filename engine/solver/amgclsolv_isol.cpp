@@ -7,8 +7,8 @@
 
 #include "amgcl.h"
 #include "amgclsolv.h"
-#include "linucgd.h"
-#include "parallel.h"
+#include "foundation/numerics/linucgd.h"
+#include "foundation/base/parallel.h"
 
 namespace AMGCLSOLV {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "area.h"
-#include "caterror.h"
-#include "dense_lu.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/numerics/dense_lu.h"
 
 void CROUT(std::span<double> a, std::span<double> b, int32_t n, int32_t& status) {
     status = 0;

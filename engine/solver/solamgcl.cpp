@@ -14,17 +14,17 @@
 
 #include "amgcl.h"
 #include "amgclsolv.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "geoutil.h"
-#include "linucgd.h"
-#include "memory.h"
-#include "parallel.h"
-#include "runsettings.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/numerics/linucgd.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/parallel.h"
+#include "foundation/base/runsettings.h"
 #include "solucg.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "current_interval.h"
-#include "geoutil.h"
-#include "linucgd.h"
-#include "memory.h"
-#include "parallel.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/numerics/linucgd.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/parallel.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

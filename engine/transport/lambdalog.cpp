@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "caterror.h"
-#include "geoutil.h"
-#include "migdata.h"
-#include "model_time.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/migdata.h"
+#include "foundation/register/model_time.h"
 #include "transport.h"
 #include "transport_state.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace MIGDATA {
 

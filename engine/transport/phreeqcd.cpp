@@ -12,17 +12,17 @@
 
 #include <unistd.h>
 
-#include "caterror.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
 #include "geochemistry.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "model_time.h"
-#include "runsettings.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
 #include "transport_kernels.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TRANSPORT {
 

@@ -7,15 +7,15 @@
 // "gangline.bib".
 #include <algorithm>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "memory.h"
-#include "runsettings.h"
-#include "subbld_work.h"
-#include "subrun_balances.h"
-#include "subrun_step.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/flow/subrun_balances.h"
+#include "engine/flow/subrun_step.h"
 #include "transport_kernels.h"
 
 namespace TRANSPORT {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 #include "transport_kernels.h"
 
 namespace TRANSPORT {

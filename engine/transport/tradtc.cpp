@@ -10,15 +10,15 @@
 #include <cstdio>
 #include <string>
 
-#include "caterror.h"
-#include "console.h"
-#include "current_interval.h"
-#include "geoutil.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "safefile.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
 #include "transport_kernels.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TRANSPORT {
 

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "migdata.h"
-#include "runsettings.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/input/migdata.h"
+#include "foundation/base/runsettings.h"
 #include "transport_kernels.h"
 
 namespace TRANSPORT {

@@ -11,16 +11,16 @@
 #include <cmath>
 #include <string>
 
-#include "caterror.h"
-#include "current_interval.h"
-#include "geoutil.h"
-#include "migdata.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "subrun_step.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/migdata.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "engine/flow/subrun_step.h"
 #include "transport.h"
 #include "transport_kernels.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TRANSPORT {
 

@@ -23,7 +23,7 @@
 // (above 0) owns one. Per-coupling arrays ("sovrat", "trahmz", "tradis",
 // the face weights) have K entries in that numbering.
 //
-// Named arrays of the transport (register: engine/model/arrays_transport.inc):
+// Named arrays of the transport (register: foundation/register/arrays_transport.inc):
 //   traaus   logical (4-byte words), N      active: inside the transport
 //            section, at least 0.011 m thick, water at start and end
 //   traqx/y/z real, N       mean discharge through the volume (m3/s)
@@ -48,9 +48,9 @@
 #include <cstdint>
 #include <span>
 
-#include "flow_state.h"
-#include "memory.h"
-#include "output_hooks.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/store/memory.h"
+#include "engine/output/output_hooks.h"
 
 // The transport step of the current interval (CURRENT_INTERVAL: row g,
 // times t0 and t1): the section flags, at the first interval the

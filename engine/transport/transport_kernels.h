@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "memory.h"
-#include "flow_state.h"
-#include "messstellen_points.h"
+#include "foundation/store/memory.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/register/messstellen_points.h"
 #include "transport_state.h"
 
 namespace TRANSPORT {

@@ -2,10 +2,10 @@
 // transport fills.
 #include "transport_state.h"
 
-#include "output_hooks.h"
-#include "subsystem.h"
+#include "engine/output/output_hooks.h"
+#include "foundation/base/subsystem.h"
 #include "transport.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TRANSPORT {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "flow_state.h"
-#include "output_hooks.h"
+#include "engine/flow/flow_state.h"
+#include "engine/output/output_hooks.h"
 
 namespace TRANSPORT {
 

@@ -9,17 +9,17 @@
 #include <cstdio>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "messstellen_points.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "subbld_work.h"
-#include "subrun_step.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/flow/subrun_step.h"
 #include "transport_kernels.h"
 
 namespace TRANSPORT {

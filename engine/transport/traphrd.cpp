@@ -13,22 +13,22 @@
 
 #include <unistd.h>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "divier_data.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
 #include "geochemistry.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "messstellen_points.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "routine.h"
-#include "runsettings.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "transport_kernels.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TRANSPORT {
 

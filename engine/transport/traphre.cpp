@@ -11,22 +11,22 @@
 #include <cstdio>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "dbopen.h"
-#include "divier_data.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/tables/dbopen.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
 #include "geochemistry.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "subdivided_cells.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/subdivided_cells.h"
 #include "transport_kernels.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TRANSPORT {
 

@@ -6,20 +6,20 @@
 #include <algorithm>
 #include <string>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "migdata.h"
-#include "pavier_data.h"
-#include "runsettings.h"
-#include "subbld.h"
-#include "subrun_step.h"
-#include "transport_data.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "engine/input/migdata.h"
+#include "engine/modelbuild/pavier_data.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/flow/subrun_step.h"
+#include "engine/modelbuild/transport_data.h"
 #include "transport_kernels.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TRANSPORT {
 

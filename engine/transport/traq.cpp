@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "subbld_work.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "transport_kernels.h"
 
 namespace TRANSPORT {

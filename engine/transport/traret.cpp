@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "migdata.h"
-#include "modliste.h"
-#include "transport_data.h"
+#include "engine/input/migdata.h"
+#include "foundation/tables/modliste.h"
+#include "engine/modelbuild/transport_data.h"
 #include "transport_kernels.h"
 
 namespace TRANSPORT {

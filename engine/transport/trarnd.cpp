@@ -7,7 +7,7 @@
 // so that they add up to the volume's terms of the flow balance.
 #include <algorithm>
 
-#include "runsettings.h"
+#include "foundation/base/runsettings.h"
 #include "transport_kernels.h"
 
 namespace TRANSPORT {

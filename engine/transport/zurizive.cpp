@@ -8,23 +8,23 @@
 #include <algorithm>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "flow_state.h"
-#include "migdata.h"
-#include "pavier_data.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "subbld.h"
-#include "subbld_work.h"
-#include "subrun_flow.h"
-#include "subrun_step.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/flow/flow_state.h"
+#include "engine/input/migdata.h"
+#include "engine/modelbuild/pavier_data.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/flow/subrun_flow.h"
+#include "engine/flow/subrun_step.h"
 #include "transport.h"
 #include "transport_kernels.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <regex>
 #include <string_view>
 
-#include "fixedtext.h"
-#include "memory.h"
-#include "utilit90.h"
-#include "file_bytes.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/utilit90.h"
+#include "tests/support/file_bytes.h"
 
 namespace regression {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace {
 

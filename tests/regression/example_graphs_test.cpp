@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "linegraphics.h"
-#include "file_bytes.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/graphics/linegraphics.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 

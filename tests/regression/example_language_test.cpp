@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "catertxt.h"
-#include "example_project.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/catertxt.h"
+#include "example/example_project.h"
 #include "project_damage.h"
-#include "runprogram.h"
+#include "example/runprogram.h"
 
 namespace fs = std::filesystem;
 

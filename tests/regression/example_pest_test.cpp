@@ -28,14 +28,14 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "example_project.h"
+#include "foundation/store/area.h"
+#include "example/example_project.h"
 #include "project_damage.h"
-#include "memory.h"
-#include "output_gangline.h"
-#include "runprogram.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "engine/output/output_gangline.h"
+#include "example/runprogram.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "example_project.h"
+#include "example/example_project.h"
 
 namespace fs = std::filesystem;
 

@@ -30,8 +30,8 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
-#include "runprogram.h"
-#include "file_bytes.h"
+#include "example/runprogram.h"
+#include "tests/support/file_bytes.h"
 
 #include <algorithm>
 #include <array>

@@ -22,9 +22,9 @@
 #include <filesystem>
 #include <string>
 
-#include "example_project.h"
+#include "example/example_project.h"
 #include "project_damage.h"
-#include "runprogram.h"
+#include "example/runprogram.h"
 
 namespace fs = std::filesystem;
 

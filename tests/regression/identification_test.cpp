@@ -36,15 +36,15 @@
 
 #include <unistd.h>
 
-#include "area.h"
-#include "example_project.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "output_gangline.h"
-#include "runprogram.h"
-#include "subsystem.h"
-#include "utilit90.h"
-#include "file_bytes.h"
+#include "foundation/store/area.h"
+#include "example/example_project.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "engine/output/output_gangline.h"
+#include "example/runprogram.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
+#include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;

@@ -35,9 +35,9 @@
 #include <utility>
 #include <vector>
 
-#include "example_project.h"
+#include "example/example_project.h"
 #include "project_damage.h"
-#include "runprogram.h"
+#include "example/runprogram.h"
 
 namespace fs = std::filesystem;
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "compare.h"
-#include "example_project.h"
-#include "runprogram.h"
-#include "test_folder.h"
+#include "example/example_project.h"
+#include "example/runprogram.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "example_project.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "runprogram.h"
-#include "subsystem.h"
-#include "file_bytes.h"
+#include "foundation/store/area.h"
+#include "example/example_project.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "example/runprogram.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;

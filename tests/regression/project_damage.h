@@ -11,7 +11,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 
 namespace damage {
 

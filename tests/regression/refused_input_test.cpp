@@ -14,9 +14,9 @@
 #include <ostream>
 #include <string>
 
-#include "example_project.h"
+#include "example/example_project.h"
 #include "project_damage.h"
-#include "runprogram.h"
+#include "example/runprogram.h"
 
 namespace fs = std::filesystem;
 

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "casefile.h"
-#include "runprogram.h"
+#include "example/runprogram.h"
 #include "compare.h"
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
-#include "test_folder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include <tuple>
 #include <vector>
 
-#include "example_project.h"
-#include "runprogram.h"
+#include "example/example_project.h"
+#include "example/runprogram.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "isoblk.h"
+#include "toolbox/graphics/isoblk.h"
 
 namespace xtest {
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "fixedtext.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/fixedtext.h"
 #include "input_fixture.h"
-#include "input_walk.h"
+#include "engine/input/input_walk.h"
 #include "magnifier_record.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "subinp_boundary.h"
-#include "subinp_readers.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/subinp_boundary.h"
+#include "engine/input/subinp_readers.h"
 
 namespace boundarytest {
 

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "compose_install.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/compose/compose_install.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "launcher_fixture.h"
-#include "memory.h"
-#include "pagestate.h"
+#include "foundation/store/memory.h"
+#include "toolbox/compose/pagestate.h"
 #include "test_folder.h"
-#include "arrays.h"
-#include "tlv_files.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_files.h"
 #include "file_bytes.h"
 
 // What the recording device was asked to draw.

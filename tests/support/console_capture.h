@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "console.h"
+#include "foundation/base/console.h"
 
 class ConsoleCapture {
   public:

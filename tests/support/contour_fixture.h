@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "contour_jobs.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/contour_jobs.h"
 #include "contour_layer.h"
-#include "contour_options.h"
-#include "contour_state.h"
-#include "grid_outline.h"
-#include "isolines.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "routine.h"
+#include "engine/contours/contour_options.h"
+#include "engine/contours/contour_state.h"
+#include "engine/input/grid_outline.h"
+#include "engine/contours/isolines.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
 #include "store_fixture.h"
 
 // One element of a line graphics file in text form.

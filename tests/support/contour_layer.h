@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "arrays.h"
-#include "grid_outline.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/grid_outline.h"
+#include "foundation/store/memory.h"
 
 namespace contourlayer {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "catertxt.h"
-#include "console.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/catertxt.h"
+#include "foundation/base/console.h"
 #include "console_capture.h"
-#include "dbopen.h"
-#include "subsystem.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/subsystem.h"
 #include "test_folder.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace dbtest {
 

@@ -17,8 +17,8 @@
 #include <sstream>
 #include <string>
 
-#include "example_project.h"
-#include "runprogram.h"
+#include "example/example_project.h"
+#include "example/runprogram.h"
 
 namespace EXAMPLERUN {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "compose_install.h"
-#include "display_install.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
 #include "example_run.h"
 #include "launcher_fixture.h"
-#include "optdlg_install.h"
-#include "routine.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "foundation/base/routine.h"
 
 class ExampleToolFixture : public LauncherFixture {
   protected:

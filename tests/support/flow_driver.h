@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "flow_state.h"
-#include "memory.h"
-#include "runsettings.h"
-#include "subrun_flow.h"
+#include "foundation/store/area.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
+#include "engine/flow/subrun_flow.h"
 
 class FlowDriver {
   public:

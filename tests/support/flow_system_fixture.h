@@ -10,11 +10,11 @@
 #include <random>
 #include <vector>
 
-#include "amgclsolv.h"
-#include "geoutil.h"
-#include "runsettings.h"
-#include "solamgcl.h"
-#include "solucg.h"
+#include "engine/solver/amgclsolv.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/runsettings.h"
+#include "engine/solver/solamgcl.h"
+#include "engine/solver/solucg.h"
 #include "store_fixture.h"
 
 struct FlowSystem {

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "graprim.h"
-#include "plt_headless.h"
-#include "plt_window.h"
-#include "subsystem.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/platform/plt_headless.h"
+#include "toolbox/platform/plt_window.h"
+#include "foundation/base/subsystem.h"
 #include "toolbox_fixture.h"
 
 class GraphicsFixture : public ToolboxFixture {

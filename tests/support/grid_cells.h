@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "contour_gridexport.h"
+#include "foundation/contours/contour_gridexport.h"
 
 namespace GRIDCELLS {
 

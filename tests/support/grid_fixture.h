@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "input_fixture.h"
 #include "magnifier_record.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "subinp_grid.h"
-#include "subinp_readers.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/subinp_grid.h"
+#include "engine/input/subinp_readers.h"
 
 namespace gridtest {
 

@@ -3,10 +3,10 @@
 // description and the plan extent's remembered state cleared.
 #pragma once
 
-#include "griddesc.h"
-#include "optdlg_install.h"
-#include "optdlg_state.h"
-#include "planextent.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/dialog/optdlg_state.h"
+#include "toolbox/tools/grid/planextent.h"
 #include "tool_project_fixture.h"
 
 class GridToolFixture : public ToolProjectFixture {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "time_graph_services.h"
-#include "timegraph.h"
+#include "toolbox/tools/hydrograph/timegraph.h"
 #include "tool_project_fixture.h"
 
 class HydrographGraphFixture : public ToolProjectFixture {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 
 namespace EXAMPLERUN {
 

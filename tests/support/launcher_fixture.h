@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "dbopen.h"
-#include "dlgstate.h"
-#include "dlgtemplates.h"
+#include "foundation/store/area.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/dlgstate.h"
+#include "toolbox/launcher/dlgtemplates.h"
 #include "graphics_fixture.h"
-#include "launcher_install.h"
-#include "memory.h"
-#include "pickers.h"
-#include "subsystem.h"
+#include "toolbox/launcher/launcher_install.h"
+#include "foundation/store/memory.h"
+#include "toolbox/launcher/pickers.h"
+#include "foundation/base/subsystem.h"
 #include "test_folder.h"
-#include "tlv_dbase.h"
-#include "tlvdata.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/launcher/tlvdata.h"
 
 class LauncherFixture : public GraphicsFixture {
   protected:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "isoblnwt.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "line_file_reader.h"
 
 struct El {

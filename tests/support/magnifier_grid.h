@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "isomax.h"
-#include "modstruct.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "toolbox/graphics/modstruct.h"
 
 inline void twoCellsAndARefinement() {
     TLV::resetModelStructure();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "magnifiers.h"
+#include "foundation/register/magnifiers.h"
 
 // Magnifier b over the global columns i1..i2, rows j1..j2 and layers k1..k2,
 // each global cell refined into fx x fy x fz cells; its code is that of its

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "dbase_fixture.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "tgbforts.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/mining/tgbforts.h"
 #include "test_folder.h"
 
 namespace miningcase {

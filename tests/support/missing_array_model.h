@@ -23,14 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "ae_record.h"
-#include "cback.h"
-#include "caterror.h"
-#include "cmdargs.h"
-#include "example_project.h"
-#include "install_all.h"
-#include "memory.h"
-#include "veldraup.h"
+#include "engine/input/ae_record.h"
+#include "engine/coupling/cback.h"
+#include "foundation/base/caterror.h"
+#include "engine/run/cmdargs.h"
+#include "example/example_project.h"
+#include "engine/run/install_all.h"
+#include "foundation/store/memory.h"
+#include "engine/run/veldraup.h"
 #include "whole_run_project.h"
 
 namespace missingarrays {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "messstellen_points.h"
+#include "foundation/register/messstellen_points.h"
 
 inline MESSSTELLEN::T_PEGSTAMM observationPoint(const std::string& name, int32_t kind,
                                                 const std::vector<int32_t>& volumes,

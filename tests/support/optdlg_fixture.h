@@ -9,8 +9,8 @@
 #include <string>
 
 #include "launcher_fixture.h"
-#include "optdlg_install.h"
-#include "optdlg_state.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/dialog/optdlg_state.h"
 #include "test_folder.h"
 
 class OptionDialogFixture : public LauncherFixture {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "gracolour.h"
-#include "gradat.h"
+#include "toolbox/graphics/gracolour.h"
+#include "toolbox/graphics/gradat.h"
 #include "graphics_fixture.h"
 #include "line_file_reader.h"
-#include "pagestate.h"
-#include "plotdev_install.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/plotdev/plotdev_install.h"
 #include "test_folder.h"
 
 #ifndef VELDRA_TEST_OUTPUT

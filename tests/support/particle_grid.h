@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "geoutil.h"
-#include "walk.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/particles/walk.h"
 
 namespace particletest {
 

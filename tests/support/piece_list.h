@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 
 struct Point {
     double x, y;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "lake_bed.h"
-#include "mining_install.h"
-#include "modstruct.h"
-#include "pitcoupling.h"
-#include "tlv_settings.h"
+#include "toolbox/tools/mining/mining_install.h"
+#include "toolbox/graphics/modstruct.h"
+#include "toolbox/tools/mining/pitcoupling.h"
+#include "toolbox/base/tlv_settings.h"
 #include "tool_project_fixture.h"
 
 namespace PITMODEL {

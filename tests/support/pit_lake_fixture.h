@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "contour_fixture.h"
-#include "geoisolin.h"
-#include "line_annex.h"
-#include "linegraphics.h"
-#include "pit_lakes.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/line_annex.h"
+#include "engine/graphics/linegraphics.h"
+#include "engine/graphics/pit_lakes.h"
 
 // A lake of a test: its name and its level in each model layer.
 struct TestLake {

@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "compose_install.h"
-#include "display_install.h"
-#include "fixedtext.h"
-#include "gracolour.h"
-#include "gradat.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gracolour.h"
+#include "toolbox/graphics/gradat.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "launcher_fixture.h"
-#include "optdlg_install.h"
-#include "optdlg_state.h"
-#include "plotdev_install.h"
-#include "plotexport_install.h"
-#include "plotexport_state.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/dialog/optdlg_state.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "toolbox/plotexport/plotexport_install.h"
+#include "toolbox/plotexport/plotexport_state.h"
 #include "test_folder.h"
 
 class PlotExportFixture : public LauncherFixture {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "gracolour.h"
-#include "gradat.h"
-#include "graprim.h"
-#include "plotdev_install.h"
-#include "subsystem.h"
+#include "toolbox/graphics/gracolour.h"
+#include "toolbox/graphics/gradat.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "foundation/base/subsystem.h"
 #include "test_folder.h"
 #include "toolbox_fixture.h"
 

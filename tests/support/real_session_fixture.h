@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "compose_install.h"
-#include "display_install.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
 #include "example_run.h"
 #include "launcher_fixture.h"
-#include "optdlg_install.h"
-#include "plt_fltk.h"
-#include "plt_raster.h"
-#include "talveron.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/platform/plt_fltk.h"
+#include "toolbox/platform/plt_raster.h"
+#include "toolbox/launcher/talveron.h"
 #include "x_server.h"
 
 namespace xtest {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "runprogram.h"
+#include "example/runprogram.h"
 
 // The exit status of the program, or -1 when it could not be started or
 // did not end normally. The program is looked up on PATH unless the first

@@ -10,8 +10,8 @@
 #include <array>
 #include <string>
 
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 
 inline void writeSampleObject(const std::string& graphic) {
     using namespace TLV;

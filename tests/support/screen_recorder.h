@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_screen.h"
 
 class ScreenRecorder : public SCREEN::Backend {
   public:

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 
 namespace sectiontrace {
 

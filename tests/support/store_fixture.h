@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "console.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "console_capture.h"
-#include "memalloc.h"
-#include "memory.h"
-#include "routine.h"
-#include "subsystem.h"
+#include "foundation/store/memalloc.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
 #include "test_folder.h"
 #include "traceback_names.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 // The type codes of the store and its entry table, as the tests name them.
 using MEMORYMOD::entry;

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace SUBSYSTEMSTATES {
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "lake_files_layout.h"
-#include "measured_install.h"
-#include "orvantie.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
 #include "tool_tables.h"
 
 // The survey: points by record number (z times 10^zexp when the table has

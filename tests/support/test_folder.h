@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 #include "file_bytes.h"
 
 class TestFolder {

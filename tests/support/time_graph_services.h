@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "grastate.h"
-#include "isograph.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/compose/isograph.h"
+#include "foundation/store/memory.h"
 
 namespace timegraphs {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "launcher_fixture.h"
-#include "routine.h"
-#include "tlv_files.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
 
 class ToolProjectFixture : public LauncherFixture {
   protected:

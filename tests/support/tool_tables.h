@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "dbase_fixture.h"
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "test_folder.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace tooltables {
 

@@ -13,22 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
 #include "console_capture.h"
-#include "fixedtext.h"
-#include "memalloc.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memalloc.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 #include "screen_recorder.h"
-#include "subsystem.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_settings.h"
-#include "tlv_store.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_store.h"
 #include "traceback_names.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 // Every module linked in its start state (the registry's one reset), then
 // the store the tool box's way.

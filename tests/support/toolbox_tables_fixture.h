@@ -4,8 +4,8 @@
 // record reader cleared); all of it reset afterwards.
 #pragma once
 
-#include "dbopen.h"
-#include "tlv_dbase.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/util/tlv_dbase.h"
 #include "toolbox_fixture.h"
 
 class ToolboxTablesFixture : public ToolboxFixture {

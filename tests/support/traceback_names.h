@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 
 inline std::vector<std::string> tracebackNames() {
     std::vector<std::string> names;

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "runprogram.h"
+#include "example/runprogram.h"
 #include "store_fixture.h"
 #include "whole_run_project.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "example_project.h"
+#include "example/example_project.h"
 #include "file_bytes.h"
 
 namespace wholerun {

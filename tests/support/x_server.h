@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "plt_raster.h"
+#include "toolbox/platform/plt_raster.h"
 
 // Xlib last: its macros would clash with the names of the headers above.
 #include <X11/Xlib.h>

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "console.h"
-#include "fixedtext.h"
-#include "routine.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
 #include "tlv_text.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {
@@ -23,10 +23,10 @@ using ERRORLOGMOD::kError5;
 using ERRORLOGMOD::kError6;
 
 constexpr CatalogSectionText kEnglish[] = {
-#include "catalog/en.inc"
+#include "toolbox/base/catalog/en.inc"
 };
 constexpr CatalogSectionText kGerman[] = {
-#include "catalog/de.inc"
+#include "toolbox/base/catalog/de.inc"
 };
 
 // The tool box's report of a field that does not decode.

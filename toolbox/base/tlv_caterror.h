@@ -29,8 +29,8 @@
 #include <string>
 #include <string_view>
 
-#include "caterror.h"
-#include "catertxt.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/catertxt.h"
 
 namespace TLV {
 

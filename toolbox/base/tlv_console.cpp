@@ -4,13 +4,13 @@
 #include <chrono>
 #include <vector>
 
-#include "fixedtext.h"
-#include "state_text.h"
-#include "subsystem.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/state_text.h"
+#include "foundation/base/subsystem.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
 #include "tlv_text.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "state_text.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/state_text.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

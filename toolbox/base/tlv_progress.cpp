@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "fixedtext.h"
-#include "routine.h"
-#include "state_text.h"
-#include "subsystem.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/state_text.h"
+#include "foundation/base/subsystem.h"
 #include "tlv_settings.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace PROGRESS {

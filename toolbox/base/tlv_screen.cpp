@@ -4,14 +4,14 @@
 #include <map>
 #include <memory>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "state_text.h"
-#include "subsystem.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/state_text.h"
+#include "foundation/base/subsystem.h"
 #include "tlv_text.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 // The launcher's dialogs for the foundation's questions (none until it

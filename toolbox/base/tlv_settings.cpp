@@ -1,7 +1,7 @@
 #include "tlv_settings.h"
 
-#include "state_text.h"
-#include "subsystem.h"
+#include "foundation/base/state_text.h"
+#include "foundation/base/subsystem.h"
 
 TlvData TLVDATA;
 

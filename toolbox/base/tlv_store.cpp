@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "memalloc.h"
-#include "memory.h"
-#include "storage.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/store/memalloc.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/storage.h"
 #include "tlv_text.h"
 
 namespace TLV {

@@ -1,6 +1,6 @@
 // The tool box's work area, array slots and memory store.
 //
-// The tool box uses the engine's store (area.h, memory.h, memalloc.h) with
+// The tool box uses the foundation's store (area.h, memory.h, memalloc.h) with
 // its own sizes: 1536 catalogue entries, at most 250 references, 1536 array
 // slots, chunks named "&are" and their number in three digits. Its work
 // area is reserved once (AREAOD, from the memory setting of the project's

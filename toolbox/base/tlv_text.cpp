@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "utilit90.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

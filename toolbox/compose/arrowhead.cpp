@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "graline.h"
-#include "grastate.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/grastate.h"
 
 namespace COMPOSE {
 

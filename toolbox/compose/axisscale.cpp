@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
-#include "subsystem.h"
-#include "tlv_encode.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_encode.h"
 
 namespace COMPOSE {
 

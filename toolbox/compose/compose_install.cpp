@@ -1,9 +1,9 @@
 #include "compose_install.h"
 
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 #include "isograph.h"
 #include "pagestate.h"
-#include "talveron.h"
+#include "toolbox/launcher/talveron.h"
 #include "tlvtitle.h"
 
 namespace COMPOSE {

@@ -1,11 +1,11 @@
 // The frames of the diagrams (plot kinds D and E).
 #include "axisscale.h"
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "frame_common.h"
 #include "frames.h"
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 #include "pagestate.h"
-#include "tlv_axis.h"
+#include "toolbox/util/tlv_axis.h"
 
 namespace COMPOSE {
 

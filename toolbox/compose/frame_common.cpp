@@ -3,11 +3,11 @@
 #include <array>
 
 #include "axisscale.h"
-#include "fixedtext.h"
-#include "graline.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
 #include "pagefurniture.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "pagestate.h"
 
 namespace COMPOSE {

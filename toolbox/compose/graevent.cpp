@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fixedtext.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "gratext.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/gratext.h"
 #include "pagestate.h"
-#include "routine.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace COMPOSE {
 

@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "pagestate.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace COMPOSE {
 

@@ -7,20 +7,20 @@
 #include <fstream>
 #include <string>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "arrowhead.h"
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "grapcu.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "linework_hooks.h"
 #include "pagestate.h"
-#include "routine.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_numbers.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/utilit90.h"
 
 namespace COMPOSE {
 

@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "frame_common.h"
 #include "frames.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
 

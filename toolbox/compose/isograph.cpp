@@ -4,20 +4,20 @@
 #include <array>
 #include <cmath>
 
-#include "area.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "memory.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/store/memory.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
-#include "subsystem.h"
-#include "arrays.h"
-#include "tlv_dates.h"
-#include "tlv_numbers.h"
-#include "utilit90.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/utilit90.h"
 
 namespace COMPOSE {
 

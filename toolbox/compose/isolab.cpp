@@ -1,17 +1,17 @@
 #include "isolab.h"
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "labelfiles.h"
-#include "memory.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/labelfiles.h"
+#include "foundation/store/memory.h"
 #include "pagestate.h"
-#include "routine.h"
-#include "arrays.h"
-#include "tlv_files.h"
-#include "tlv_isoblnsp.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/tlv_isoblnsp.h"
+#include "foundation/base/utilit90.h"
 
 namespace COMPOSE {
 

@@ -4,18 +4,18 @@
 #include <array>
 #include <cstdio>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gradat.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "memory.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gradat.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "foundation/store/memory.h"
 #include "pagestate.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "arrays.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/utilit90.h"
 
 namespace COMPOSE {
 

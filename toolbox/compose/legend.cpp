@@ -4,23 +4,23 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "graline.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/graphics/graline.h"
 #include "gralinb.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "labelblock.h"
-#include "labelfiles.h"
-#include "memory.h"
+#include "toolbox/graphics/labelfiles.h"
+#include "foundation/store/memory.h"
 #include "pagestate.h"
-#include "routine.h"
-#include "arrays.h"
-#include "tlv_isoblnsp.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/graphics/tlv_isoblnsp.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace COMPOSE {
 

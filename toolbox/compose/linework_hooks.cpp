@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace COMPOSE {
 

@@ -5,20 +5,20 @@
 #include <cstdio>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "frame_local.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "kootrans.h"
-#include "ntv2_methods.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "foundation/numerics/kootrans.h"
+#include "foundation/numerics/ntv2_methods.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_axis.h"
-#include "tlv_encode.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/util/tlv_encode.h"
 
 namespace COMPOSE {
 

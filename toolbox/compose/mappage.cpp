@@ -5,18 +5,18 @@
 #include <cmath>
 #include <string>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "frame_local.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "grhprim.h"
-#include "isoblk.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grhprim.h"
+#include "toolbox/graphics/isoblk.h"
 #include "mapframe.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
 #include "sectionframe.h"
-#include "tlv_axis.h"
+#include "toolbox/util/tlv_axis.h"
 
 namespace COMPOSE {
 

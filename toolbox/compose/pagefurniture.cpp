@@ -7,17 +7,17 @@
 #include <cstdio>
 #include <vector>
 
-#include "fixedtext.h"
-#include "gradat.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "gratext.h"
-#include "isoblk.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gradat.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/gratext.h"
+#include "toolbox/graphics/isoblk.h"
 #include "pagestate.h"
-#include "plot_layers.h"
-#include "routine.h"
-#include "tlv_encode.h"
-#include "utilit90.h"
+#include "toolbox/plotdev/plot_layers.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_encode.h"
+#include "foundation/base/utilit90.h"
 
 namespace COMPOSE {
 

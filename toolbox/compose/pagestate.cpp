@@ -1,7 +1,7 @@
 #include "pagestate.h"
 
-#include "grastate.h"
-#include "subsystem.h"
+#include "toolbox/graphics/grastate.h"
+#include "foundation/base/subsystem.h"
 
 namespace COMPOSE {
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "frame_local.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "mapframe.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
-#include "tlv_axis.h"
+#include "toolbox/util/tlv_axis.h"
 
 namespace COMPOSE {
 

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "axisscale.h"
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "frame_common.h"
 #include "frames.h"
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 #include "pagestate.h"
-#include "routine.h"
-#include "tlv_axis.h"
-#include "tlv_calaxis.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/util/tlv_calaxis.h"
 
 namespace COMPOSE {
 

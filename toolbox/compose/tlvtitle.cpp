@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_numbers.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_numbers.h"
 
 namespace COMPOSE {
 

@@ -6,7 +6,7 @@
 
 #include "optdlg_common.h"
 #include "optdlg_state.h"
-#include "tlv_encode.h"
+#include "toolbox/util/tlv_encode.h"
 
 namespace OPTDLG {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "optdlg_common.h"
 #include "optdlg_state.h"
-#include "tlv_encode.h"
-#include "tlv_screen.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace OPTDLG {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "isolinecfg.h"
-#include "plt_dialog.h"
+#include "toolbox/platform/plt_dialog.h"
 
 namespace OPTDLG {
 

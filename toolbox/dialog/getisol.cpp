@@ -5,14 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "grastate.h"
-#include "memory.h"
+#include "toolbox/graphics/grastate.h"
+#include "foundation/store/memory.h"
 #include "optdlg_common.h"
 #include "optdlg_state.h"
-#include "arrays.h"
-#include "tlv_dates.h"
-#include "tlv_encode.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_encode.h"
+#include "foundation/base/utilit90.h"
 
 namespace OPTDLG {
 namespace {

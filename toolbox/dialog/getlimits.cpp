@@ -5,14 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 #include "optdlg_common.h"
 #include "optdlg_state.h"
-#include "tlv_axis.h"
-#include "tlv_dates.h"
-#include "tlv_encode.h"
-#include "tlv_gangwindow.h"
-#include "tlv_text.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/util/tlv_gangwindow.h"
+#include "toolbox/base/tlv_text.h"
 
 namespace OPTDLG {
 namespace {

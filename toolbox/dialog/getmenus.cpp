@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 #include "optdlg_common.h"
 #include "optdlg_state.h"
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "plt_dialog.h"
+#include "toolbox/platform/plt_dialog.h"
 
 namespace OPTDLG {
 

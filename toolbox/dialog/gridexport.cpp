@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "levels.h"
+#include "toolbox/launcher/levels.h"
 #include "optdlg_common.h"
 #include "optdlg_state.h"
-#include "safefile.h"
-#include "tlv_encode.h"
-#include "tlv_screen.h"
-#include "tlv_settingsitems.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/tlv_settingsitems.h"
 
 namespace OPTDLG {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "optdlg_common.h"
-#include "safefile.h"
-#include "tlv_encode.h"
-#include "tlv_screen.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace OPTDLG {
 namespace {

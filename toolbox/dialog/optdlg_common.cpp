@@ -4,10 +4,10 @@
 #include <deque>
 #include <vector>
 
-#include "dlgtemplates.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "tlv_numbers.h"
+#include "toolbox/launcher/dlgtemplates.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_numbers.h"
 
 namespace OPTDLG {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "plt_dialog.h"
+#include "toolbox/platform/plt_dialog.h"
 
 namespace OPTDLG {
 

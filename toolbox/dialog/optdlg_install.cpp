@@ -8,7 +8,7 @@
 #include "gridexport.h"
 #include "smalldialogs.h"
 #include "toolvalues.h"
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 #include "getlimits.h"
 
 #include <algorithm>

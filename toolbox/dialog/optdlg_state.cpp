@@ -1,6 +1,6 @@
 #include "optdlg_state.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace OPTDLG {
 

@@ -7,8 +7,8 @@
 
 #include "optdlg_common.h"
 #include "optdlg_state.h"
-#include "tlv_dates.h"
-#include "tlv_encode.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_encode.h"
 
 namespace OPTDLG {
 namespace {

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "area.h"
-#include "fixedtext.h"
-#include "grastate.h"
+#include "foundation/store/area.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
 #include "isodigi.h"
 #include "isodraw.h"
 #include "isoedit.h"
@@ -18,7 +18,7 @@
 #include "isoshud.h"
 #include "isoshug.h"
 #include "isoshuk.h"
-#include "tlvdata.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace DISPLAY {
 

@@ -8,15 +8,15 @@
 #include <span>
 #include <string>
 
-#include "area.h"
-#include "fixedtext.h"
-#include "grapco.h"
-#include "grastate.h"
+#include "foundation/store/area.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/compose/grapco.h"
+#include "toolbox/graphics/grastate.h"
 #include "isodigi.h"
 #include "isodraw.h"
 #include "isoedit.h"
-#include "isograph.h"
-#include "isolab.h"
+#include "toolbox/compose/isograph.h"
+#include "toolbox/compose/isolab.h"
 #include "isoshuc.h"
 #include "isoschac.h"
 #include "isoschag.h"
@@ -25,7 +25,7 @@
 #include "isoshug.h"
 #include "isoshuk.h"
 #include "redraw_hooks.h"
-#include "tlvdata.h"
+#include "toolbox/launcher/tlvdata.h"
 #include "tlvviewu.h"
 
 namespace DISPLAY {

@@ -1,6 +1,6 @@
 #include "display_state.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace DISPLAY {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "pageaxes.h"
+#include "toolbox/compose/pageaxes.h"
 
 namespace DISPLAY {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "arrowhead.h"
-#include "fixedtext.h"
-#include "graline.h"
-#include "graphic_block.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblnwt.h"
-#include "isosymb.h"
-#include "pagestate.h"
-#include "utilit90.h"
+#include "toolbox/compose/arrowhead.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "foundation/formats/graphic_block.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isosymb.h"
+#include "toolbox/compose/pagestate.h"
+#include "foundation/base/utilit90.h"
 
 namespace DISPLAY {
 

@@ -2,7 +2,7 @@
 // its drawing block, drawn over the shown graphic on the current device.
 //
 // The drawing block has the slot layout of the graphic block
-// (common/graphic_block.h). The walk starts at slot 1: a comment element
+// (foundation/formats/graphic_block.h). The walk starts at slot 1: a comment element
 // takes 9 slots, a layer element its 4 header slots whatever its point
 // count, a point element whose pen has a magnitude of 2 or more carries
 // floor(|pen| / 2) attribute blocks of 4 slots before its points; any other

@@ -5,22 +5,22 @@
 #include <deque>
 #include <string>
 
-#include "area.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
 #include "display_state.h"
-#include "fixedtext.h"
-#include "getmenus.h"
-#include "graline.h"
-#include "gralinb.h"
-#include "graphic_block.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/getmenus.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/compose/gralinb.h"
+#include "foundation/formats/graphic_block.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
 #include "isoeditp.h"
 #include "isormd.h"
-#include "pagestate.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "toolbox/compose/pagestate.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace DISPLAY {
 

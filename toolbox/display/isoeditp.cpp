@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
 #include "display_state.h"
-#include "fixedtext.h"
-#include "graphic_block.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblrg.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/graphic_block.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblrg.h"
 #include "isormd.h"
-#include "pagestate.h"
+#include "toolbox/compose/pagestate.h"
 #include "redraw_hooks.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace DISPLAY {
 

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "area.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
 #include "display_state.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isograph.h"
-#include "isoother.h"
-#include "memory.h"
-#include "routine.h"
-#include "arrays.h"
-#include "tlv_isoblnsp.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/compose/isograph.h"
+#include "toolbox/graphics/isoother.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/graphics/tlv_isoblnsp.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace DISPLAY {
 

@@ -23,7 +23,7 @@
 
 #include "display_state.h"
 #include "graphic_arrays.h"
-#include "isograph.h"
+#include "toolbox/compose/isograph.h"
 
 namespace DISPLAY {
 

@@ -4,22 +4,22 @@
 #include <cstring>
 #include <string>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "display_calls.h"
 #include "display_state.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
 #include "isoshug.h"
-#include "memory.h"
-#include "pagestate.h"
-#include "subsystem.h"
-#include "tlv_axis.h"
-#include "tlv_dates.h"
-#include "tlv_gangwindow.h"
+#include "foundation/store/memory.h"
+#include "toolbox/compose/pagestate.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_gangwindow.h"
 
 namespace DISPLAY {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "graphic_arrays.h"
-#include "isograph.h"
+#include "toolbox/compose/isograph.h"
 
 namespace DISPLAY {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "display_state.h"
-#include "isograph.h"
+#include "toolbox/compose/isograph.h"
 
 namespace DISPLAY {
 

@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "arrowhead.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graline.h"
-#include "gralinb.h"
-#include "graphpages.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/compose/arrowhead.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/compose/gralinb.h"
+#include "toolbox/compose/graphpages.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "redraw_symbols.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "labelblock.h"
-#include "pagefurniture.h"
-#include "pagestate.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/compose/labelblock.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "toolbox/compose/pagestate.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace DISPLAY {
 

@@ -7,17 +7,17 @@
 #include <fstream>
 #include <memory>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblnwt.h"
-#include "linework_hooks.h"
-#include "subsystem.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_numbers.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/compose/linework_hooks.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/utilit90.h"
 
 namespace DISPLAY {
 

@@ -3,7 +3,7 @@
 #include "display_calls.h"
 #include "isoshug.h"
 #include "isoshuk.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace DISPLAY {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "grastate.h"
-#include "isoblnwt.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
 
 namespace DISPLAY {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "grastate.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 #include "graprim.h"
 #include "grastate.h"
 

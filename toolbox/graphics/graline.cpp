@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 #include "graprim.h"
 #include "grastate.h"
-#include "routine.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

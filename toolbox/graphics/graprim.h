@@ -36,7 +36,7 @@
 #include <string_view>
 
 #include "grastate.h"
-#include "plt_window.h"
+#include "toolbox/platform/plt_window.h"
 
 namespace TLV {
 

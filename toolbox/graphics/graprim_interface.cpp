@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "gracolour.h"
 #include "graprim.h"
 #include "graprim_local.h"
 #include "gratext.h"
-#include "tlv_geometry.h"
-#include "tlv_text.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/base/tlv_text.h"
 
 namespace TLV {
 

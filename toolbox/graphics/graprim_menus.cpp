@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "graprim.h"
-#include "routine.h"
+#include "foundation/base/routine.h"
 
 namespace TLV {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "graline.h"
 #include "graprim.h"
-#include "routine.h"
-#include "tlv_cells.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_cells.h"
 
 namespace TLV {
 

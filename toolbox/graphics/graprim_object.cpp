@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "grahatch.h"
 #include "graprim.h"
 #include "graprim_local.h"
 #include "gratext.h"
 #include "isoblnwt.h"
 #include "isosymb.h"
-#include "routine.h"
+#include "foundation/base/routine.h"
 
 namespace TLV {
 

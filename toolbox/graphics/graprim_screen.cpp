@@ -6,15 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "grahatch.h"
 #include "graline.h"
 #include "graprim.h"
 #include "graprim_local.h"
 #include "gratext.h"
 #include "isosymb.h"
-#include "tlv_text.h"
-#include "utilit90.h"
+#include "toolbox/base/tlv_text.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "graprim.h"
 #include "graprim_local.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

@@ -1,12 +1,12 @@
 #include "grastate.h"
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
-#include "linefile_reader.h"
-#include "plt_window.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/formats/linefile_reader.h"
+#include "toolbox/platform/plt_window.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

@@ -7,7 +7,7 @@
 #include "benfon.h"
 #include "graprim.h"
 #include "grastate.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

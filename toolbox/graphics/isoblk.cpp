@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "graphic_block.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/formats/graphic_block.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "isoblnwt.h"
-#include "tlv_screen.h"
-#include "routine.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/routine.h"
 
 namespace TLV {
 

@@ -1,6 +1,6 @@
 // The graphic block: the tool box's drawing in memory, in the two named
 // arrays isoxgraf and isoygraf of 8-byte slots used in parallel (slot
-// layout in common/graphic_block.h). Tools append elements (ISOBLKWT); the
+// layout in foundation/formats/graphic_block.h). Tools append elements (ISOBLKWT); the
 // display loop, the exports and the file writers read them back one
 // drawable element per call (ISOBLKRD, or ISOBLKRV with every header field);
 // the editor writes points back (ISOBLKUP), breaks lines (ISOBLKBR) and the
@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "linefile_layout.h"
+#include "foundation/formats/linefile_layout.h"
 
 namespace TLV {
 

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "linefile_layout.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "tlv_numbers.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/formats/linefile_layout.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

@@ -5,21 +5,21 @@
 #include <cstring>
 #include <fstream>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "graphic_block.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/formats/graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
-#include "memory.h"
-#include "safefile.h"
-#include "arrays.h"
-#include "state_text.h"
-#include "subsystem.h"
-#include "tlv_axis.h"
-#include "tlv_progress.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/safefile.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/state_text.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/base/tlv_progress.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

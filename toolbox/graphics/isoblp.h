@@ -1,5 +1,5 @@
 // The graphic file (.tlv): a whole graphic block with the label lines of
-// isolab and the legend lines of isoleg (layout in common/graphic_block.h,
+// isolab and the legend lines of isoleg (layout in foundation/formats/graphic_block.h,
 // shared with the engine's writer). The older single-precision layout is
 // read and converted element by element into the current one.
 #pragma once

@@ -6,15 +6,15 @@
 #include <functional>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "tlv_isoblnrd.h"
 #include "isoblnwt.h"
-#include "routine.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graphic_block.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"
-#include "routine.h"
+#include "foundation/base/routine.h"
 
 namespace TLV {
 

@@ -7,21 +7,21 @@
 #include <filesystem>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "graphic_block.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/formats/graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
-#include "memory.h"
-#include "routine.h"
-#include "safefile.h"
-#include "arrays.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <filesystem>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
@@ -13,9 +13,9 @@
 #include "isolayers.h"
 #include "isoothed.h"
 #include "linwrite.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "tlv_numbers.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

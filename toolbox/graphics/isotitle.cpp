@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "isoblk.h"
 
 namespace TLV {

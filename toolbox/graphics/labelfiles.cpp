@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "grastate.h"
-#include "memory.h"
-#include "routine.h"
-#include "arrays.h"
-#include "tlv_cells.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/util/tlv_cells.h"
 #include "tlv_isoblnsp.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

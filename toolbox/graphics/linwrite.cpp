@@ -8,21 +8,21 @@
 #include <iostream>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "tlv_isoblnap.h"
 #include "tlv_isoblnsp.h"
 #include "isoblnwt.h"
-#include "memory.h"
-#include "routine.h"
-#include "safefile.h"
-#include "arrays.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -8,21 +8,21 @@
 
 #include <unistd.h>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
-#include "geoutil.h"
-#include "graphic_block.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/formats/graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "tlv_isoblnrd.h"
 #include "isoblnwt.h"
-#include "linefile_appender.h"
-#include "linefile_layout.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/formats/linefile_appender.h"
+#include "foundation/formats/linefile_layout.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

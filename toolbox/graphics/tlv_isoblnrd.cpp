@@ -5,15 +5,15 @@
 #include <functional>
 #include <utility>
 
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
-#include "linefile_reader.h"
-#include "routine.h"
-#include "tlv_screen.h"
+#include "foundation/formats/linefile_reader.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

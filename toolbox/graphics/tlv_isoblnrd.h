@@ -1,5 +1,5 @@
 // The tool box's reader of line graphics files: the reader shared with the
-// engine (common/linefile_reader.h) with the tool box's shared state as its
+// engine (foundation/formats/linefile_reader.h) with the tool box's shared state as its
 // client. Comment lines go to the comment table, extra text lines of point
 // elements to the extra-lines table (LINEFILES), control elements set the
 // current layer name (BLOCK.layer) or the pen scale and the pending pen

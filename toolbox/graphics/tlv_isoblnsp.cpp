@@ -7,9 +7,9 @@
 #include <fstream>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graphic_block.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "tlv_isoblnap.h"
@@ -17,12 +17,12 @@
 #include "isoblnwt.h"
 #include "isoblrg.h"
 #include "labelfiles.h"
-#include "memory.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "arrays.h"
-#include "tlv_files.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace TLV {
 

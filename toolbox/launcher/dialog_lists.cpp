@@ -4,7 +4,7 @@
 #include "dialog.h"
 #include "dlgstate.h"
 #include "dlgtemplates.h"
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 
 namespace TLV {
 namespace {

@@ -5,11 +5,11 @@
 #include "dialog.h"
 #include "dlgstate.h"
 #include "dlgtemplates.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "routine.h"
-#include "arrays.h"
-#include "tlv_screen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 namespace {

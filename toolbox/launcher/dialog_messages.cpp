@@ -3,11 +3,11 @@
 
 #include "dialog.h"
 #include "dlgtemplates.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "tlv_encode.h"
-#include "tlv_numbers.h"
-#include "utilit90.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

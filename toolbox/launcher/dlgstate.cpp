@@ -1,7 +1,7 @@
 #include "dlgstate.h"
 
 #include "dlgtemplates.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace TLV {
 

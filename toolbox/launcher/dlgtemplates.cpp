@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "routine.h"
-#include "subsystem.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
 
 namespace TLV {
 namespace {

@@ -33,7 +33,7 @@
 #include <memory>
 #include <span>
 
-#include "plt_dialog.h"
+#include "toolbox/platform/plt_dialog.h"
 
 namespace TLV {
 

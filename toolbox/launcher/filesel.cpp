@@ -4,16 +4,16 @@
 #include <filesystem>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "dialog.h"
 #include "dlgstate.h"
 #include "dlgtemplates.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "plt_window.h"
-#include "routine.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/platform/plt_window.h"
+#include "foundation/base/routine.h"
 #include "tlvroutine.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

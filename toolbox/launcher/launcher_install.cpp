@@ -2,8 +2,8 @@
 
 #include "dialog.h"
 #include "filesel.h"
-#include "grastate.h"
-#include "tlv_screen.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace LAUNCHER {
 

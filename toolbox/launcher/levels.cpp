@@ -4,21 +4,21 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "caterror.h"
-#include "contour_levels.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_levels.h"
 #include "dlgstate.h"
 #include "dlgtemplates.h"
 #include "filesel.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "isord.h"
-#include "routine.h"
-#include "tlv_encode.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/graphics/isord.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
 #include "tlvdata.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "plt_dialog.h"
+#include "toolbox/platform/plt_dialog.h"
 
 namespace TLV {
 

@@ -1,7 +1,7 @@
 #include "modsubclass.h"
 
-#include "graprim.h"
-#include "plt_window.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/platform/plt_window.h"
 
 namespace SUBCLASS {
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "dialog.h"
 #include "dlgstate.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

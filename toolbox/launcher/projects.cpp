@@ -5,20 +5,20 @@
 #include <fstream>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "dialog.h"
 #include "dlgstate.h"
 #include "dlgtemplates.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "routine.h"
-#include "safefile.h"
-#include "tlv_filecopy.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tlv_startfiles.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/util/tlv_filecopy.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/tlv_startfiles.h"
 #include "tlvdata.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

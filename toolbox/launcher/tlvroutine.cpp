@@ -10,19 +10,19 @@
 #include <fstream>
 #include <vector>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "tlv_settingsitems.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/tlv_settingsitems.h"
 #include "tlvdata.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "area.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
 #include "dlgtemplates.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "arrays.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
 #include "tlvroutine.h"
 
 namespace TLV {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "tlvdata.h"
 
 namespace TLV {

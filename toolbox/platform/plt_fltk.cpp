@@ -37,8 +37,8 @@
 
 #include "plt_dialog.h"
 #include "plt_window.h"
-#include "routine.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace PLATFORM {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "safefile.h"
+#include "foundation/base/safefile.h"
 
 namespace PLATFORM {
 

@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "plt_headless.h"
-#include "subsystem.h"
-#include "tlv_screen.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace PLATFORM {
 

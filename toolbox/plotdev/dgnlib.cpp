@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "grnprim.h"
 
 namespace DGNLIB {

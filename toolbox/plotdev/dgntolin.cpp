@@ -7,22 +7,22 @@
 #include <fstream>
 #include <vector>
 
-#include "caterror.h"
-#include "colors.h"
-#include "console.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/util/colors.h"
+#include "foundation/base/console.h"
 #include "dgnlib.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "grastate.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "toolbox/graphics/grastate.h"
 #include "grnprim.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "tlv_axis.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace PLOTDEV {
 

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <vector>
 
-#include "fixedtext.h"
-#include "grahatch.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grahatch.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "grdprim.h"
-#include "isosymb.h"
+#include "toolbox/graphics/isosymb.h"
 #include "plotdev_common.h"
-#include "geoutil.h"
-#include "tlv_text.h"
-#include "tlv_triangulate.h"
-#include "utilit90.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/base/tlv_text.h"
+#include "toolbox/util/tlv_triangulate.h"
+#include "foundation/base/utilit90.h"
 
 namespace PLOTDEV {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gradat.h"
-#include "grastate.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gradat.h"
+#include "toolbox/graphics/grastate.h"
 #include "grdprim.h"
 #include "plotdev_common.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace PLOTDEV {
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gradat.h"
-#include "grastate.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gradat.h"
+#include "toolbox/graphics/grastate.h"
 #include "greprim.h"
 #include "plotdev_common.h"
-#include "routine.h"
-#include "tlv_text.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_text.h"
 
 namespace PLOTDEV {
 

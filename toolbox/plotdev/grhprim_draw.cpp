@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "fixedtext.h"
-#include "gracolour.h"
-#include "grahatch.h"
-#include "grastate.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gracolour.h"
+#include "toolbox/graphics/grahatch.h"
+#include "toolbox/graphics/grastate.h"
 #include "grhprim.h"
-#include "isosymb.h"
-#include "utilit90.h"
+#include "toolbox/graphics/isosymb.h"
+#include "foundation/base/utilit90.h"
 
 namespace PLOTDEV {
 

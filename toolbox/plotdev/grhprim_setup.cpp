@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "grastate.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
 #include "grhprim.h"
 #include "plotdev_common.h"
-#include "routine.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 
 namespace PLOTDEV {
 

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "caterror.h"
-#include "colors.h"
-#include "fixedtext.h"
-#include "grastate.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/util/colors.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
 #include "grnprim.h"
 #include "plotdev_common.h"
-#include "routine.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace PLOTDEV {
 

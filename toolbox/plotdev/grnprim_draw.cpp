@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "fixedtext.h"
-#include "grahatch.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grahatch.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "grnprim.h"
-#include "isosymb.h"
+#include "toolbox/graphics/isosymb.h"
 #include "plotdev_common.h"
 
 namespace PLOTDEV {

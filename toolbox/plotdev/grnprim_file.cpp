@@ -8,14 +8,14 @@
 #include <fstream>
 #include <limits>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "grastate.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
 #include "grnprim.h"
 #include "plotdev_common.h"
-#include "routine.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace PLOTDEV {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "fixedtext.h"
-#include "grastate.h"
-#include "gratext.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/gratext.h"
 #include "grvprim.h"
-#include "isosymb.h"
+#include "toolbox/graphics/isosymb.h"
 #include "plotdev_common.h"
 
 namespace PLOTDEV {

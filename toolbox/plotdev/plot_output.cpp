@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace PLOTDEV {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "safefile.h"
+#include "foundation/base/safefile.h"
 
 namespace PLOTDEV {
 

@@ -1,9 +1,9 @@
 #include "plotdev_common.h"
 
-#include "fixedtext.h"
-#include "grastate.h"
-#include "routine.h"
-#include "tlv_screen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace PLOTDEV {
 

@@ -1,13 +1,13 @@
 #include "plotdev_install.h"
 
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 #include "grdprim.h"
 #include "greprim.h"
 #include "grhprim.h"
 #include "grnprim.h"
 #include "grvprim.h"
 #include "plot_layers.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace PLOTDEV {
 

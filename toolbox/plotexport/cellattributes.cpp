@@ -9,15 +9,15 @@
 #include <fstream>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "grvprim.h"
-#include "routine.h"
-#include "safefile.h"
-#include "tlv_files.h"
-#include "tlv_dbase.h"
-#include "tlv_numbers.h"
-#include "tlv_settings.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/plotdev/grvprim.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace SHAPE {
 

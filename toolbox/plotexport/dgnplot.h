@@ -27,8 +27,8 @@
 #include <string_view>
 
 #include "exportframe.h"
-#include "getisol.h"
-#include "plt_dialog.h"
+#include "toolbox/dialog/getisol.h"
+#include "toolbox/platform/plt_dialog.h"
 
 namespace PLOTEXPORT {
 

@@ -5,18 +5,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "grdprim.h"
-#include "isoblk.h"
-#include "isoshuc.h"
-#include "isoshuk.h"
-#include "plot_layers.h"
-#include "routine.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grdprim.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/display/isoshuc.h"
+#include "toolbox/display/isoshuk.h"
+#include "toolbox/plotdev/plot_layers.h"
+#include "foundation/base/routine.h"
 #include "settingsfile.h"
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace PLOTEXPORT {
 

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graphic_arrays.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "greprim.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/display/graphic_arrays.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/greprim.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isoques.h"
-#include "isoshud.h"
-#include "isoshug.h"
-#include "tlv_dates.h"
-#include "tlv_numbers.h"
-#include "utilit90.h"
+#include "toolbox/display/isoshud.h"
+#include "toolbox/display/isoshug.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/utilit90.h"
 
 namespace PLOTEXPORT {
 

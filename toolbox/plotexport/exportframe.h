@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "isoblk.h"
-#include "plot_layers.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/plotdev/plot_layers.h"
 #include "plotexport_state.h"
 
 namespace PLOTEXPORT {

@@ -1,12 +1,12 @@
 #include "gaworld.h"
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "epsplot.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isoplan.h"
 
 namespace PLOTEXPORT {

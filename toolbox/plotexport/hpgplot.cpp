@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "epsplot.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "grhprim.h"
-#include "routine.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grhprim.h"
+#include "foundation/base/routine.h"
 #include "settingsfile.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace PLOTEXPORT {
 

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "dialog.h"
-#include "fixedtext.h"
-#include "getlimits.h"
-#include "grastate.h"
-#include "memory.h"
-#include "arrays.h"
-#include "routine.h"
-#include "subsystem.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/getlimits.h"
+#include "toolbox/graphics/grastate.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
 
 namespace PLOTEXPORT {
 

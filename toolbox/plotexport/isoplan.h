@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pageaxes.h"
+#include "toolbox/compose/pageaxes.h"
 
 namespace PLOTEXPORT {
 

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "dgnplot.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "getisol.h"
-#include "getlimits.h"
-#include "gradat.h"
-#include "grastate.h"
-#include "memory.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/getisol.h"
+#include "toolbox/dialog/getlimits.h"
+#include "toolbox/graphics/gradat.h"
+#include "toolbox/graphics/grastate.h"
+#include "foundation/store/memory.h"
 #include "shpsettings.h"
-#include "talveron.h"
+#include "toolbox/launcher/talveron.h"
 
 namespace PLOTEXPORT {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pageaxes.h"
+#include "toolbox/compose/pageaxes.h"
 #include "plotexport_state.h"
 
 namespace PLOTEXPORT {

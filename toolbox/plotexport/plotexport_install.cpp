@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "area.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
 #include "dgnplot.h"
 #include "dxfplot.h"
 #include "epsplot.h"
 #include "gaworld.h"
 #include "hpgplot.h"
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 #include "plotexport_state.h"
 #include "shpplot.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace PLOTEXPORT {
 

@@ -1,9 +1,9 @@
 #include "plotexport_state.h"
 
-#include "arrays.h"
+#include "foundation/register/arrays.h"
 #include "cellattributes.h"
 #include "dgnplot.h"
-#include "memory.h"
+#include "foundation/store/memory.h"
 #include "shpsettings.h"
 
 namespace PLOTEXPORT {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "safefile.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace PLOTEXPORT {
 

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <string>
 
-#include "arrays.h"
-#include "caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
 #include "epsplot.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "greprim.h"
-#include "grhprim.h"
-#include "isoblk.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/greprim.h"
+#include "toolbox/plotdev/grhprim.h"
+#include "toolbox/graphics/isoblk.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 
 namespace PLOTEXPORT {
 

@@ -10,23 +10,23 @@
 #include <fstream>
 #include <set>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "cellattributes.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "grvprim.h"
-#include "isoblk.h"
-#include "memory.h"
-#include "prjfile.h"
-#include "routine.h"
-#include "safefile.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grvprim.h"
+#include "toolbox/graphics/isoblk.h"
+#include "foundation/store/memory.h"
+#include "foundation/formats/prjfile.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "settingsfile.h"
 #include "shpsettings.h"
-#include "tlv_filecopy.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "toolbox/util/tlv_filecopy.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace SHAPE {
 

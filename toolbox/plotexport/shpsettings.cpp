@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "fixedtext.h"
-#include "optdlg_common.h"
-#include "routine.h"
-#include "safefile.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tlv_settingsitems.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/optdlg_common.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/tlv_settingsitems.h"
 
 namespace SHAPE {
 

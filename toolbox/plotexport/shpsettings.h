@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "getisol.h"
-#include "plt_dialog.h"
+#include "toolbox/dialog/getisol.h"
+#include "toolbox/platform/plt_dialog.h"
 
 namespace SHAPE {
 

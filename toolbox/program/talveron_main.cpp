@@ -1,5 +1,5 @@
 // The tool box program talveron.
-#include "talveron.h"
+#include "toolbox/launcher/talveron.h"
 #include "talveron_install.h"
 
 int main(int argc, char** argv) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "fixedtext.h"
-#include "utilit90.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

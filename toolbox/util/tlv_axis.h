@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 
 namespace TLV {
 

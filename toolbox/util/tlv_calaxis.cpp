@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
-#include "geoutil.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/geoutil.h"
 
 namespace TLV {
 

@@ -4,9 +4,9 @@
 #include <bit>
 #include <string>
 
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "tlv_settings.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace TLV {
 namespace {

@@ -1,6 +1,6 @@
 #include "tlv_dates.h"
 
-#include "tlv_settings.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace TLV {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 
 namespace TLV {
 

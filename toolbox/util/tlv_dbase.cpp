@@ -5,11 +5,11 @@
 #include <system_error>
 #include <limits>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "subsystem.h"
-#include "tlv_screen.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <filesystem>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "routine.h"
-#include "tlv_files.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

@@ -1,6 +1,6 @@
 #include "tlv_gangwindow.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace TLV {
 

@@ -7,9 +7,9 @@
 #include <tuple>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "clipper_wrapper.h"
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 
 namespace TLV {
 namespace {

@@ -1,7 +1,7 @@
 #include "tlv_hydrograph.h"
 
-#include "geoutil.h"
-#include "tlv_files.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace TLV {
 

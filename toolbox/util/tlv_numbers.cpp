@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "geoutil_text.h"
+#include "foundation/base/geoutil_text.h"
 
 namespace TLV {
 namespace {

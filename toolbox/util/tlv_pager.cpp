@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "console.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "tlv_console.h"
-#include "tlv_settings.h"
-#include "tlv_text.h"
-#include "utilit90.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_console.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_text.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "geoutil.h"
-#include "tlv_console.h"
-#include "tlv_screen.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/base/tlv_console.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 namespace {

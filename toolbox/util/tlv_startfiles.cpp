@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "safefile.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

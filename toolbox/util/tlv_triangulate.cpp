@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "area.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
 #include "tlv_geometry.h"
 
 namespace TRIANGULATE {

@@ -35,21 +35,21 @@
 
 #include <time.h>
 
-#include "area.h"
-#include "console_capture.h"
-#include "contour_jobs.h"
-#include "contour_layer.h"
-#include "contour_options.h"
-#include "contour_state.h"
-#include "fixedtext.h"
-#include "isolines.h"
-#include "median.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "test_folder.h"
-#include "utilit90.h"
+#include "foundation/store/area.h"
+#include "tests/support/console_capture.h"
+#include "engine/input/contour_jobs.h"
+#include "tests/support/contour_layer.h"
+#include "engine/contours/contour_options.h"
+#include "engine/contours/contour_state.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/contours/isolines.h"
+#include "bench/support/median.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/test_folder.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

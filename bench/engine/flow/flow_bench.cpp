@@ -21,18 +21,18 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "flow_state.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "petsc_start.h"
-#include "runsettings.h"
-#include "subrun_flow.h"
-#include "subsystem.h"
+#include "foundation/store/area.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "bench/support/petsc_start.h"
+#include "foundation/base/runsettings.h"
+#include "engine/flow/subrun_flow.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

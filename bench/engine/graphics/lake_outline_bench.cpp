@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "console_capture.h"
-#include "memory.h"
-#include "pit_lakes.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "test_folder.h"
-#include "utilit90.h"
+#include "foundation/store/area.h"
+#include "tests/support/console_capture.h"
+#include "foundation/store/memory.h"
+#include "engine/graphics/pit_lakes.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/test_folder.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -18,20 +18,20 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "bench_tables.h"
-#include "boundary_counts.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "input_walk.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "subinp.h"
-#include "subinp_readers.h"
+#include "foundation/store/area.h"
+#include "bench/support/bench_tables.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/input_walk.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "engine/input/subinp.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "bench_tables.h"
-#include "climate_stations.h"
-#include "console.h"
-#include "dbopen.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "routine.h"
-#include "subinp.h"
-#include "subinp_readers.h"
+#include "foundation/store/area.h"
+#include "bench/support/bench_tables.h"
+#include "engine/input/climate_stations.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "engine/input/subinp.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

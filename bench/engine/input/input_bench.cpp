@@ -19,17 +19,17 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "bench_tables.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "subinp.h"
+#include "foundation/store/area.h"
+#include "bench/support/bench_tables.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "engine/input/subinp.h"
 
 namespace {
 

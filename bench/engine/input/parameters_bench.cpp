@@ -19,16 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "bench_tables.h"
-#include "console.h"
-#include "dbopen.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "routine.h"
-#include "subinp.h"
-#include "subinp_grid.h"
-#include "subinp_readers.h"
+#include "foundation/store/area.h"
+#include "bench/support/bench_tables.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/routine.h"
+#include "engine/input/subinp.h"
+#include "engine/input/subinp_grid.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "bench_tables.h"
-#include "fixedtext.h"
-#include "messstellen.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "subinp.h"
-#include "subinp_readers.h"
+#include "bench/support/bench_tables.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/subinp.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

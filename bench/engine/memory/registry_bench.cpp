@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "memorymanager.h"
+#include "engine/memory/memorymanager.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "console.h"
-#include "divier_data.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "runsettings.h"
-#include "subbld.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/store/area.h"
+#include "foundation/base/console.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 // A benchmark's quiet console and its work area of 2 GB with the store
 // opened over it, for as long as it lives; ok tells whether both opened.

@@ -11,15 +11,15 @@
 #include <sstream>
 #include <vector>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "build_bench.h"
-#include "console.h"
-#include "divier_data.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "runsettings.h"
-#include "subbld.h"
-#include "utilit90.h"
+#include "foundation/base/console.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "boundary_counts.h"
+#include "foundation/store/area.h"
+#include "foundation/register/boundary_counts.h"
 #include "build_bench.h"
-#include "divier_data.h"
-#include "memory.h"
-#include "subbld.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/store/memory.h"
+#include "engine/modelbuild/subbld.h"
 
 namespace {
 

@@ -23,17 +23,17 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "build_bench.h"
-#include "console.h"
-#include "divier_data.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "runsettings.h"
-#include "sortsearch.h"
-#include "subbld.h"
-#include "subbld_work.h"
-#include "subsystem.h"
+#include "foundation/base/console.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/tables/sortsearch.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "boundary_counts.h"
+#include "foundation/store/area.h"
+#include "foundation/register/boundary_counts.h"
 #include "build_bench.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "subbld.h"
-#include "wells_waters_data.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/modelbuild/wells_waters_data.h"
 
 namespace {
 

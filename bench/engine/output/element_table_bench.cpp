@@ -29,13 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "median.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "outrmas.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "safefile.h"
+#include "bench/support/median.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/outrmas.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "divier_data.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "output_topology.h"
-#include "subsystem.h"
+#include "foundation/store/area.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "engine/output/output_topology.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

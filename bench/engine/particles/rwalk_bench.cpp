@@ -1,7 +1,7 @@
 // The random walk's particle movement: 100,000 particles through 50 x 50 x
 // 50 volumes for one interval (bench/support/rwalk_case.h); the large case,
 // 1,000,000 particles through 1,000,000 volumes, is rwalk_large_bench.
-#include "rwalk_case.h"
+#include "bench/support/rwalk_case.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // through the 1,000,000 volumes of 100 x 100 x 100 for one interval
 // (bench/support/rwalk_case.h); it prints the particle moves per second and
 // the heap allocations of the particle loop (none).
-#include "rwalk_case.h"
+#include "bench/support/rwalk_case.h"
 
 namespace {
 

@@ -29,20 +29,20 @@
 #include <random>
 #include <vector>
 
-#include "amgcl.h"
-#include "area.h"
-#include "flow_system.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "model_time.h"
-#include "path_lines.h"
-#include "petsc_start.h"
-#include "runsettings.h"
-#include "stepresults.h"
-#include "subsystem.h"
-#include "walk.h"
+#include "engine/solver/amgcl.h"
+#include "foundation/store/area.h"
+#include "bench/support/flow_system.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
+#include "engine/particles/path_lines.h"
+#include "bench/support/petsc_start.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/stepresults.h"
+#include "foundation/base/subsystem.h"
+#include "engine/particles/walk.h"
 
-#include "allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 
 namespace {
 

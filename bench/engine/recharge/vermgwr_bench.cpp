@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "geoutil.h"
-#include "model_time.h"
-#include "vermgwr.h"
-#include "vermo_work.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_time.h"
+#include "engine/recharge/vermgwr.h"
+#include "engine/recharge/vermo_work.h"
 
 namespace {
 

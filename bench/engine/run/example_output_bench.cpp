@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "runprogram.h"
+#include "example/runprogram.h"
 
 namespace {
 

@@ -118,14 +118,14 @@
 #include <thread>
 #include <vector>
 
-#include "amgclsolv.h"
-#include "area.h"
-#include "example_project.h"
-#include "flow_system.h"
-#include "memory.h"
-#include "runprogram.h"
-#include "solamgcl.h"
-#include "solucg.h"
+#include "engine/solver/amgclsolv.h"
+#include "foundation/store/area.h"
+#include "example/example_project.h"
+#include "bench/support/flow_system.h"
+#include "foundation/store/memory.h"
+#include "example/runprogram.h"
+#include "engine/solver/solamgcl.h"
+#include "engine/solver/solucg.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "amgcl.h"
-#include "amgclsolv.h"
-#include "flow_system.h"
-#include "runprogram.h"
+#include "engine/solver/amgcl.h"
+#include "engine/solver/amgclsolv.h"
+#include "bench/support/flow_system.h"
+#include "example/runprogram.h"
 
 namespace {
 

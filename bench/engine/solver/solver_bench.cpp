@@ -37,14 +37,14 @@
 #include <utility>
 #include <vector>
 
-#include "amgcl.h"
-#include "amgclsolv.h"
-#include "flow_system.h"
-#include "petsc_start.h"
-#include "area.h"
-#include "linucgd.h"
-#include "memory.h"
-#include "solamgcl.h"
+#include "engine/solver/amgcl.h"
+#include "engine/solver/amgclsolv.h"
+#include "bench/support/flow_system.h"
+#include "bench/support/petsc_start.h"
+#include "foundation/store/area.h"
+#include "foundation/numerics/linucgd.h"
+#include "foundation/store/memory.h"
+#include "engine/solver/solamgcl.h"
 
 namespace {
 

@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "flow_system.h"
-#include "linucgd.h"
-#include "parallel.h"
+#include "bench/support/flow_system.h"
+#include "foundation/numerics/linucgd.h"
+#include "foundation/base/parallel.h"
 
 namespace {
 

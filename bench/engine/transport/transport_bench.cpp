@@ -18,15 +18,15 @@
 #include <cmath>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "current_interval.h"
-#include "memory.h"
-#include "runsettings.h"
-#include "subsystem.h"
-#include "transport_grid.h"
-#include "transport_kernels.h"
-#include "transport_state.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/transport_grid.h"
+#include "engine/transport/transport_kernels.h"
+#include "engine/transport/transport_state.h"
 
 namespace {
 

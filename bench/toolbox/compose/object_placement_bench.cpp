@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "grapcu.h"
+#include "toolbox/compose/grapcu.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <new>
 #include <vector>
 
-#include "graprim.h"
-#include "plt_headless.h"
-#include "plt_window.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/platform/plt_headless.h"
+#include "toolbox/platform/plt_window.h"
 
-#include "allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <string>
 
-#include "area.h"
-#include "dialog.h"
-#include "dlgstate.h"
-#include "memory.h"
-#include "arrays.h"
-#include "tlv_store.h"
+#include "foundation/store/area.h"
+#include "toolbox/launcher/dialog.h"
+#include "toolbox/launcher/dlgstate.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_store.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "tlv_filecopy.h"
+#include "toolbox/util/tlv_filecopy.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "amgcl_module.h"
-#include "amgcl_types.h"
-#include "parallel.h"
+#include "engine/solver/amgcl_module.h"
+#include "engine/solver/amgcl_types.h"
+#include "foundation/base/parallel.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

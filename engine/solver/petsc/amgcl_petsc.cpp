@@ -17,8 +17,8 @@
 #include <type_traits>
 
 #include "amgcl_internal.h"
-#include "caterror.h"
-#include "console.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 
 namespace AMGCL::petsc {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "contour_fixture.h"
-#include "contour_services.h"
+#include "tests/support/contour_fixture.h"
+#include "engine/contours/contour_services.h"
 
 namespace {
 

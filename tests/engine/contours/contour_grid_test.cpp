@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "contour_fixture.h"
-#include "contour_gridexport.h"
-#include "grid_cells.h"
-#include "run_program.h"
+#include "tests/support/contour_fixture.h"
+#include "foundation/contours/contour_gridexport.h"
+#include "tests/support/grid_cells.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

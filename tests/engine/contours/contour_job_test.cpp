@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "contour_fixture.h"
+#include "tests/support/contour_fixture.h"
 
 namespace {
 

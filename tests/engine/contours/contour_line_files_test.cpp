@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "contour_fixture.h"
-#include "file_bytes.h"
+#include "tests/support/contour_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "contour_fixture.h"
-#include "linucgd.h"
+#include "tests/support/contour_fixture.h"
+#include "foundation/numerics/linucgd.h"
 
 namespace {
 

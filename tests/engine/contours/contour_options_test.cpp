@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "contour_options.h"
-#include "contour_state.h"
-#include "routine.h"
-#include "store_fixture.h"
+#include "engine/contours/contour_options.h"
+#include "engine/contours/contour_state.h"
+#include "foundation/base/routine.h"
+#include "tests/support/store_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "contour_fixture.h"
-#include "geoisolin.h"
+#include "tests/support/contour_fixture.h"
+#include "foundation/tables/geoisolin.h"
 
 namespace {
 

@@ -16,19 +16,19 @@
 #include <thread>
 #include <vector>
 
-#include "ae_data.h"
-#include "ae_record.h"
-#include "caterror.h"
-#include "cback.h"
-#include "console_capture.h"
-#include "egmo_exchange.h"
-#include "flow_state.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "subsystem.h"
-#include "test_folder.h"
-#include "traceback_names.h"
-#include "utilit90.h"
+#include "engine/coupling/ae_data.h"
+#include "engine/input/ae_record.h"
+#include "foundation/base/caterror.h"
+#include "engine/coupling/cback.h"
+#include "tests/support/console_capture.h"
+#include "engine/coupling/egmo_exchange.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/traceback_names.h"
+#include "foundation/base/utilit90.h"
 
 namespace fs = std::filesystem;
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
-#include "divier_data.h"
-#include "efl_heads.h"
-#include "elementary_areas.h"
-#include "geoutil.h"
-#include "geoutil_text.h"
-#include "subsystem.h"
-#include "test_folder.h"
-#include "utilit90.h"
+#include "tests/support/console_capture.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/coupling/efl_heads.h"
+#include "engine/input/elementary_areas.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/base/geoutil_text.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/test_folder.h"
+#include "foundation/base/utilit90.h"
 
 namespace fs = std::filesystem;
 

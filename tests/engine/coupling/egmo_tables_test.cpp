@@ -30,14 +30,14 @@
 #include <string>
 #include <vector>
 
-#include "../flow/flow_fixture.h"
-#include "ae_data.h"
-#include "ae_record.h"
-#include "egmo_setup.h"
-#include "egmotab.h"
-#include "model_time.h"
-#include "subrun_balances.h"
-#include "subrun_step.h"
+#include "tests/engine/flow/flow_fixture.h"
+#include "engine/coupling/ae_data.h"
+#include "engine/input/ae_record.h"
+#include "engine/coupling/egmo_setup.h"
+#include "engine/coupling/egmotab.h"
+#include "foundation/register/model_time.h"
+#include "engine/flow/subrun_balances.h"
+#include "engine/flow/subrun_step.h"
 
 namespace fs = std::filesystem;
 

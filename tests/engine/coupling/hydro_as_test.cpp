@@ -16,21 +16,21 @@
 #include <thread>
 #include <vector>
 
-#include "caterror.h"
-#include "cback.h"
-#include "console_capture.h"
-#include "current_interval.h"
-#include "flow_state.h"
-#include "hydro_as.h"
-#include "kootrans.h"
-#include "model_time.h"
-#include "ntv2_file.h"
-#include "proj_cs2cs.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "subsystem.h"
-#include "test_folder.h"
-#include "traceback_names.h"
+#include "foundation/base/caterror.h"
+#include "engine/coupling/cback.h"
+#include "tests/support/console_capture.h"
+#include "foundation/register/current_interval.h"
+#include "engine/flow/flow_state.h"
+#include "engine/coupling/hydro_as.h"
+#include "foundation/numerics/kootrans.h"
+#include "foundation/register/model_time.h"
+#include "tests/support/ntv2_file.h"
+#include "tests/support/proj_cs2cs.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/traceback_names.h"
 
 namespace fs = std::filesystem;
 

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "ae_data.h"
-#include "console_capture.h"
-#include "egmotab.h"
-#include "ogrinfo.h"
-#include "shape.h"
-#include "subsystem.h"
-#include "test_folder.h"
-#include "utilit90.h"
+#include "engine/coupling/ae_data.h"
+#include "tests/support/console_capture.h"
+#include "engine/coupling/egmotab.h"
+#include "tests/support/ogrinfo.h"
+#include "engine/coupling/shape.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/test_folder.h"
+#include "foundation/base/utilit90.h"
 
 namespace fs = std::filesystem;
 

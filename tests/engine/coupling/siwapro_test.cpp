@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "arrays.h"
-#include "coupling_install.h"
-#include "divier_data.h"
-#include "runsettings.h"
-#include "siwapro.h"
-#include "store_fixture.h"
-#include "subbld_work.h"
-#include "subrun_balances.h"
+#include "foundation/register/arrays.h"
+#include "engine/coupling/coupling_install.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/runsettings.h"
+#include "engine/coupling/siwapro.h"
+#include "tests/support/store_fixture.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/flow/subrun_balances.h"
 
 namespace fs = std::filesystem;
 

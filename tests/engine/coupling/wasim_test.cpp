@@ -21,19 +21,19 @@
 #include <thread>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "coupling_install.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "geoutil.h"
-#include "model_spool.h"
-#include "proj_cs2cs.h"
-#include "runsettings.h"
-#include "store_fixture.h"
-#include "subbld_work.h"
-#include "subrun_balances.h"
-#include "wasim.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/coupling/coupling_install.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_spool.h"
+#include "tests/support/proj_cs2cs.h"
+#include "foundation/base/runsettings.h"
+#include "tests/support/store_fixture.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/flow/subrun_balances.h"
+#include "engine/coupling/wasim.h"
 
 extern char** environ;
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "divier_data.h"
-#include "model_time.h"
-#include "one_cpu.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/model_time.h"
+#include "tests/support/one_cpu.h"
 #include "step_fixture.h"
-#include "subrun_balances.h"
+#include "engine/flow/subrun_balances.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // climatic and coupling terms with the run totals, and the leaky zone.
 #include <gtest/gtest.h>
 
-#include "ae_record.h"
+#include "engine/input/ae_record.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,14 +13,14 @@
 #include <limits>
 #include <sstream>
 
-#include "current_interval.h"
-#include "flow_state.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "one_cpu.h"
-#include "pavier_data.h"
+#include "foundation/register/current_interval.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "tests/support/one_cpu.h"
+#include "engine/modelbuild/pavier_data.h"
 #include "step_fixture.h"
-#include "subrun_balances.h"
+#include "engine/flow/subrun_balances.h"
 
 namespace {
 

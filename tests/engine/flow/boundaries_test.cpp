@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "current_interval.h"
+#include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
-#include "flow_services.h"
-#include "flow_state.h"
-#include "model_time.h"
-#include "subrun_flow.h"
+#include "engine/flow/flow_services.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/register/model_time.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

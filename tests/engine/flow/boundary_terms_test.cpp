@@ -2,11 +2,11 @@
 // terms of the boundary conditions in the equations of a sub-step.
 #include <gtest/gtest.h>
 
-#include "current_interval.h"
+#include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
-#include "flow_state.h"
-#include "model_time.h"
-#include "subrun_flow.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/register/model_time.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

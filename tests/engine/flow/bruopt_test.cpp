@@ -11,20 +11,20 @@
 #include <cmath>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "bruopt.h"
-#include "current_interval.h"
-#include "dbopen.h"
-#include "divier_data.h"
-#include "flow_system_fixture.h"
-#include "model_time.h"
-#include "observation_point.h"
-#include "runsettings.h"
-#include "subrun_flow.h"
-#include "test_folder.h"
-#include "utilit90.h"
-#include "messstellen.h"
-#include "well_targets.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/flow/bruopt.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/tables/dbopen.h"
+#include "engine/modelbuild/divier_data.h"
+#include "tests/support/flow_system_fixture.h"
+#include "foundation/register/model_time.h"
+#include "tests/support/observation_point.h"
+#include "foundation/base/runsettings.h"
+#include "engine/flow/subrun_flow.h"
+#include "tests/support/test_folder.h"
+#include "foundation/base/utilit90.h"
+#include "foundation/register/messstellen.h"
+#include "engine/input/well_targets.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // element handing its concentration to its river.
 #include <gtest/gtest.h>
 
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "flow_state.h"
-#include "subrun_flow.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "engine/flow/flow_state.h"
+#include "engine/flow/subrun_flow.h"
 #include "waters_fixture.h"
 
 namespace {

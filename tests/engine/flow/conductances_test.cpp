@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "flow_fixture.h"
-#include "one_cpu.h"
-#include "subrun_flow.h"
+#include "tests/support/one_cpu.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

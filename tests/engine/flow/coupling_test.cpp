@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "ae_record.h"
-#include "flow_services.h"
-#include "flow_state.h"
+#include "engine/input/ae_record.h"
+#include "engine/flow/flow_services.h"
+#include "engine/flow/flow_state.h"
 #include "step_fixture.h"
-#include "subrun_balances.h"
-#include "test_folder.h"
-#include "utilit90.h"
+#include "engine/flow/subrun_balances.h"
+#include "tests/support/test_folder.h"
+#include "foundation/base/utilit90.h"
 
 namespace fs = std::filesystem;
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "build_input.h"
-#include "current_interval.h"
-#include "head_extreme_periods.h"
+#include "engine/input/build_input.h"
+#include "foundation/register/current_interval.h"
+#include "engine/input/head_extreme_periods.h"
 #include "step_fixture.h"
-#include "subrun_step.h"
+#include "engine/flow/subrun_step.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "../modelbuild/build_fixture.h"
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "flow_driver.h"
-#include "flow_services.h"
-#include "flow_state.h"
-#include "subrun_flow.h"
+#include "tests/engine/modelbuild/build_fixture.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "tests/support/flow_driver.h"
+#include "engine/flow/flow_services.h"
+#include "engine/flow/flow_state.h"
+#include "engine/flow/subrun_flow.h"
 
 // Inputs are single-precision values (conductivities, porosities, areas):
 // results derived from them are compared to six significant digits.

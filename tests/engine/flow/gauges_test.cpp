@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "messstellen.h"
-#include "current_interval.h"
-#include "model_time.h"
-#include "observation_point.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/register/model_time.h"
+#include "tests/support/observation_point.h"
 #include "step_fixture.h"
-#include "subrun_balances.h"
+#include "engine/flow/subrun_balances.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../modelbuild/build_fixture.h"
-#include "boundary_counts.h"
-#include "flow_state.h"
-#include "subrun_flow.h"
+#include "tests/engine/modelbuild/build_fixture.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/flow/flow_state.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

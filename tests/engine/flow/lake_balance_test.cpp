@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "subbld.h"
-#include "subrun_step.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/flow/subrun_step.h"
 #include "waters_fixture.h"
 
 namespace {

@@ -8,16 +8,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "climate_stations.h"
-#include "current_interval.h"
-#include "flow_state.h"
-#include "lakes.h"
-#include "model_time.h"
-#include "subrun_flow.h"
-#include "subrun_step.h"
-#include "water_couplings.h"
+#include "engine/input/climate_stations.h"
+#include "foundation/register/current_interval.h"
+#include "engine/flow/flow_state.h"
+#include "engine/input/lakes.h"
+#include "foundation/register/model_time.h"
+#include "engine/flow/subrun_flow.h"
+#include "engine/flow/subrun_step.h"
+#include "engine/input/water_couplings.h"
 #include "waters_fixture.h"
-#include "waters_list.h"
+#include "engine/input/waters_list.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // a lake that runs dry.
 #include <gtest/gtest.h>
 
-#include "current_interval.h"
-#include "subrun_flow.h"
+#include "foundation/register/current_interval.h"
+#include "engine/flow/subrun_flow.h"
 #include "waters_fixture.h"
 
 namespace {

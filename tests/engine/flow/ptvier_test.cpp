@@ -1,10 +1,10 @@
 // Time-dependent parameter steps applied by the flow step of their row.
 #include <gtest/gtest.h>
 
-#include "build_input.h"
-#include "change_list.h"
-#include "current_interval.h"
-#include "model_time.h"
+#include "engine/input/build_input.h"
+#include "engine/input/change_list.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/register/model_time.h"
 #include "step_fixture.h"
 
 namespace {

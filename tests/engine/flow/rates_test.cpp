@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
-#include "current_interval.h"
+#include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
-#include "one_cpu.h"
-#include "flow_state.h"
-#include "subrun_flow.h"
+#include "tests/support/one_cpu.h"
+#include "engine/flow/flow_state.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 // functions, the column rule and the hand-down.
 #include <gtest/gtest.h>
 
-#include "boundary_counts.h"
+#include "foundation/register/boundary_counts.h"
 #include "flow_fixture.h"
-#include "flow_state.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "modliste.h"
-#include "recharge_input.h"
-#include "subbld.h"
-#include "subrun_flow.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/tables/modliste.h"
+#include "engine/input/recharge_input.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

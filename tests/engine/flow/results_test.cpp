@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "flow_state.h"
-#include "one_cpu.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/flow/flow_state.h"
+#include "tests/support/one_cpu.h"
 #include "step_fixture.h"
 
 namespace {

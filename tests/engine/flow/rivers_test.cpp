@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "flow_state.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "engine/flow/flow_state.h"
 #include "waters_fixture.h"
-#include "waters_list.h"
+#include "engine/input/waters_list.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
-#include "flow_state.h"
-#include "model_time.h"
-#include "subrun_flow.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/register/model_time.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

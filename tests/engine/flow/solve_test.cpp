@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "current_interval.h"
+#include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
-#include "subrun_flow.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "flow_fixture.h"
-#include "one_cpu.h"
-#include "subrun_flow.h"
+#include "tests/support/one_cpu.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

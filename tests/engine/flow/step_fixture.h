@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "current_interval.h"
+#include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
-#include "migdata.h"
-#include "subrun_step.h"
+#include "engine/input/migdata.h"
+#include "engine/flow/subrun_step.h"
 
 class StepFixture : public FlowFixture {
   protected:

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "fixedtext.h"
-#include "model_time.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/model_time.h"
 #include "step_fixture.h"
 
 namespace {

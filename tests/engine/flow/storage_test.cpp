@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
-#include "subrun_flow.h"
+#include "engine/flow/subrun_flow.h"
 
 namespace {
 

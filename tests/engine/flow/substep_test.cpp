@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "current_interval.h"
+#include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
 
 namespace {

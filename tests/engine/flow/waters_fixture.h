@@ -6,15 +6,15 @@
 
 #include <cstring>
 
-#include "boundary_counts.h"
-#include "current_interval.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
-#include "flow_state.h"
-#include "lakes.h"
-#include "subrun_step.h"
-#include "water_couplings.h"
-#include "waters_list.h"
-#include "well_factors.h"
+#include "engine/flow/flow_state.h"
+#include "engine/input/lakes.h"
+#include "engine/flow/subrun_step.h"
+#include "engine/input/water_couplings.h"
+#include "engine/input/waters_list.h"
+#include "engine/input/well_factors.h"
 
 class WatersFixture : public FlowFixture {
   protected:

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "current_interval.h"
-#include "subrun_flow.h"
+#include "foundation/register/current_interval.h"
+#include "engine/flow/subrun_flow.h"
 #include "waters_fixture.h"
 
 namespace {

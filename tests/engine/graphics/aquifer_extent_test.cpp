@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pit_lake_fixture.h"
+#include "tests/support/pit_lake_fixture.h"
 
 namespace {
 

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "failed_write.h"
-#include "boundary_counts.h"
-#include "fixedtext.h"
-#include "gangdata.h"
-#include "geoutil.h"
-#include "hydrograph_graphics.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "store_fixture.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "tests/support/failed_write.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/gangdata.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/graphics/hydrograph_graphics.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "tests/support/store_fixture.h"
+#include "foundation/base/utilit90.h"
 
 namespace fs = std::filesystem;
 

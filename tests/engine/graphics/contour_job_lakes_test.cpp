@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "contour_services.h"
-#include "graphics_install.h"
-#include "pit_lake_fixture.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/contours/contour_services.h"
+#include "engine/graphics/graphics_install.h"
+#include "tests/support/pit_lake_fixture.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "current_interval.h"
-#include "geoutil.h"
-#include "model_time.h"
-#include "pit_lake_fixture.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_time.h"
+#include "tests/support/pit_lake_fixture.h"
 
 namespace {
 

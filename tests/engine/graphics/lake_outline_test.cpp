@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "geoisolin.h"
-#include "geoutil.h"
-#include "hydrograph_graphics.h"
-#include "line_annex.h"
-#include "linegraphics.h"
-#include "output_hooks.h"
-#include "routine.h"
-#include "store_fixture.h"
+#include "foundation/tables/geoisolin.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/graphics/hydrograph_graphics.h"
+#include "foundation/tables/line_annex.h"
+#include "engine/graphics/linegraphics.h"
+#include "engine/output/output_hooks.h"
+#include "foundation/base/routine.h"
+#include "tests/support/store_fixture.h"
 
 namespace fs = std::filesystem;
 

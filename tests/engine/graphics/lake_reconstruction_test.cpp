@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "geoutil.h"
-#include "hydrograph_graphics.h"
-#include "lake_bed.h"
-#include "output_hooks.h"
-#include "pit_lake_fixture.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/graphics/hydrograph_graphics.h"
+#include "tests/support/lake_bed.h"
+#include "engine/output/output_hooks.h"
+#include "tests/support/pit_lake_fixture.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "geoisolin.h"
-#include "isolines.h"
-#include "line_annex.h"
-#include "linefile_layout.h"
-#include "linegraphics.h"
-#include "routine.h"
-#include "store_fixture.h"
-#include "utilit90.h"
-#include "file_bytes.h"
+#include "foundation/tables/geoisolin.h"
+#include "engine/contours/isolines.h"
+#include "foundation/tables/line_annex.h"
+#include "foundation/formats/linefile_layout.h"
+#include "engine/graphics/linegraphics.h"
+#include "foundation/base/routine.h"
+#include "tests/support/store_fixture.h"
+#include "foundation/base/utilit90.h"
+#include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lake_bed.h"
-#include "pit_lake_fixture.h"
+#include "tests/support/lake_bed.h"
+#include "tests/support/pit_lake_fixture.h"
 
 namespace {
 

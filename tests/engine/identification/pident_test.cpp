@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "identification_state.h"
-#include "messstellen.h"
-#include "messstellen_points.h"
-#include "pavier_data.h"
-#include "pident.h"
-#include "pident_data.h"
-#include "runsettings.h"
-#include "store_fixture.h"
-#include "zones.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/input/identification_state.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/messstellen_points.h"
+#include "engine/modelbuild/pavier_data.h"
+#include "engine/identification/pident.h"
+#include "engine/identification/pident_data.h"
+#include "foundation/base/runsettings.h"
+#include "tests/support/store_fixture.h"
+#include "engine/input/zones.h"
 
 namespace {
 

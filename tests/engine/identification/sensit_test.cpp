@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "identification_state.h"
-#include "messstellen.h"
-#include "messstellen_points.h"
-#include "pident_data.h"
-#include "runsettings.h"
-#include "sensit.h"
-#include "store_fixture.h"
-#include "zones.h"
+#include "foundation/register/arrays.h"
+#include "engine/input/identification_state.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/messstellen_points.h"
+#include "engine/identification/pident_data.h"
+#include "foundation/base/runsettings.h"
+#include "engine/identification/sensit.h"
+#include "tests/support/store_fixture.h"
+#include "engine/input/zones.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "gangdata.h"
-#include "geoerr.h"
-#include "hash_table_instruction.h"
-#include "messstellen_points.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "obscompare.h"
-#include "runsettings.h"
-#include "statistics.h"
-#include "store_fixture.h"
+#include "foundation/register/gangdata.h"
+#include "engine/identification/geoerr.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/identification/obscompare.h"
+#include "foundation/base/runsettings.h"
+#include "engine/identification/statistics.h"
+#include "tests/support/store_fixture.h"
 
 namespace {
 

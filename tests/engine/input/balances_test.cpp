@@ -3,10 +3,10 @@
 // that no parameter table names.
 #include <array>
 
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "model_spool.h"
-#include "subinp_readers.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/model_spool.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Groups of boundary conditions and wells, and group discharges sent into
 // river elements: the sorted group names, the group numbers of every
 // boundary, the links with their members' checks, and every message.
-#include "boundary_fixture.h"
-#include "group_river_links.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "tests/support/boundary_fixture.h"
+#include "engine/input/group_river_links.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Key curves of river elements: the points of each curve with their origin
 // point and units, the links in "geoflu", curves of elements that occur
 // twice, partial models, and every message.
-#include "boundary_fixture.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "tests/support/boundary_fixture.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The relations of standing waters: level-area points with their zero-area
 // points, global rows, the records of the lakes, the raised head limits and
 // initial levels, evaporation factors, and every message.
-#include "boundary_fixture.h"
-#include "climate_stations.h"
-#include "lakes.h"
-#include "model_section.h"
-#include "model_spool.h"
+#include "tests/support/boundary_fixture.h"
+#include "engine/input/climate_stations.h"
+#include "engine/input/lakes.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
 
 namespace {
 

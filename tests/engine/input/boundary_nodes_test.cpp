@@ -4,16 +4,16 @@
 // every message that a bad table gives.
 #include <cstring>
 
-#include "boundary_coordinates.h"
-#include "boundary_counts.h"
-#include "boundary_fixture.h"
-#include "ae_record.h"
-#include "egmoinp.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "model_time.h"
-#include "water_couplings.h"
-#include "well_geometry.h"
+#include "engine/input/boundary_coordinates.h"
+#include "foundation/register/boundary_counts.h"
+#include "tests/support/boundary_fixture.h"
+#include "engine/input/ae_record.h"
+#include "engine/input/egmoinp.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/water_couplings.h"
+#include "engine/input/well_geometry.h"
 
 namespace {
 

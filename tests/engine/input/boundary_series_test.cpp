@@ -3,11 +3,11 @@
 // levels of waters and reaches, factor points of wells, the river inflow
 // window, one-row series, stationary runs, concentrations and dates, and
 // every message a bad table gives.
-#include "boundary_fixture.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "river_inflow.h"
-#include "well_factors.h"
+#include "tests/support/boundary_fixture.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/river_inflow.h"
+#include "engine/input/well_factors.h"
 
 namespace {
 

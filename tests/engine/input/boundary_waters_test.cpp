@@ -1,13 +1,13 @@
 // The waters table: lakes and reaches leading to other waters and reaches,
 // junctions of rivers, couplings of wells with river elements, the order of
 // the waters list and every message.
-#include "boundary_counts.h"
-#include "boundary_fixture.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "waters_list.h"
-#include "well_river_couplings.h"
+#include "foundation/register/boundary_counts.h"
+#include "tests/support/boundary_fixture.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/waters_list.h"
+#include "engine/input/well_river_couplings.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The tables of the wells: head points and paths of the well geometry list,
 // infiltration links between wells and the targets of the well-rate
 // optimisation, with their messages.
-#include "boundary_counts.h"
-#include "boundary_fixture.h"
-#include "messstellen.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "well_geometry.h"
-#include "well_targets.h"
+#include "foundation/register/boundary_counts.h"
+#include "tests/support/boundary_fixture.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/well_geometry.h"
+#include "engine/input/well_targets.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "climate_stations.h"
-#include "geoutil.h"
-#include "model_time.h"
-#include "recharge_input.h"
+#include "engine/input/climate_stations.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/recharge_input.h"
 #include "transport_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The consolidation after the walk: the other forms of bottom, thickness and
 // conductivity become the arrays that the build reads, and the arrays still
 // missing are named.
-#include "grid_fixture.h"
-#include "magnifiers.h"
+#include "tests/support/grid_fixture.h"
+#include "foundation/register/magnifiers.h"
 
 namespace {
 

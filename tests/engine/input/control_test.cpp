@@ -3,10 +3,10 @@
 // database folder, the processing order and the rejected tables.
 #include <sstream>
 
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "magnifiers.h"
-#include "model_spool.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
 
 namespace {
 

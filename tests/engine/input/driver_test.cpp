@@ -8,18 +8,18 @@
 #include <sstream>
 #include <tuple>
 
-#include "climate_stations.h"
-#include "boundary_counts.h"
-#include "fixedtext.h"
-#include "grid_outline.h"
-#include "input_fixture.h"
-#include "input_walk.h"
-#include "magnifiers.h"
-#include "messstellen.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "subsystem.h"
+#include "engine/input/climate_stations.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/grid_outline.h"
+#include "tests/support/input_fixture.h"
+#include "engine/input/input_walk.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "build_input.h"
-#include "input_fixture.h"
-#include "input_walk.h"
-#include "magnifiers.h"
-#include "messstellen.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "well_geometry.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/input/build_input.h"
+#include "tests/support/input_fixture.h"
+#include "engine/input/input_walk.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/well_geometry.h"
 
 namespace {
 

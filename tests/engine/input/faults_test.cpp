@@ -1,11 +1,11 @@
 // Faults: direction factors per cell of the global grid and of every
 // defined magnifier, all 1 where the table names no cell, with the
 // warnings of rows that cannot be taken and the question about zero factors.
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "input_walk.h"
-#include "magnifiers.h"
-#include "subinp_readers.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "engine/input/input_walk.h"
+#include "foundation/register/magnifiers.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "model_spool.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "store_fixture.h"
-#include "subinp_readers.h"
-#include "subsystem.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "tests/support/store_fixture.h"
+#include "engine/input/subinp_readers.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

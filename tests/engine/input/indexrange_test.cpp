@@ -1,7 +1,7 @@
 // Index-range parameter tables: constants, boxes of the global grid and of
 // one magnifier, the merge with an existing array and the porosity merges.
-#include "grid_fixture.h"
-#include "model_spool.h"
+#include "tests/support/grid_fixture.h"
+#include "foundation/register/model_spool.h"
 
 namespace {
 

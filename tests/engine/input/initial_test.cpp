@@ -3,10 +3,10 @@
 // one reader per magnifier.
 #include <cmath>
 
-#include "grid_fixture.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "tests/support/grid_fixture.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 
 namespace {
 

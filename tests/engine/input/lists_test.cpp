@@ -2,15 +2,15 @@
 // keyword's own row or in tables of up to five values per row, the capacity
 // of the caller's buffer, dates, statistics spans against the run's time
 // span, and the points of path lines and protection zones.
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "input_walk.h"
-#include "magnifiers.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "statistics_spans.h"
-#include "subinp_readers.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "engine/input/input_walk.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/statistics_spans.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "build_input.h"
-#include "climate_stations.h"
-#include "model_time.h"
-#include "recharge_input.h"
+#include "engine/input/build_input.h"
+#include "engine/input/climate_stations.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/recharge_input.h"
 #include "transport_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The magnifier table: codes in both forms, factors and blocks with their
 // warnings, the property tables of rows marked "r", and the record block.
-#include "input_fixture.h"
-#include "magnifiers.h"
-#include "model_spool.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 // of the boundary graphs ("#gmaske"), the contour jobs ("#imaske") and the
 // observation graphs ("#mmaske").
 
-#include "contour_jobs.h"
-#include "dummy_wells.h"
-#include "fixedtext.h"
-#include "graph_masks.h"
-#include "hash_table_instruction.h"
-#include "input_fixture.h"
-#include "magnifiers.h"
-#include "messstellen.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "subinp_readers.h"
+#include "engine/input/contour_jobs.h"
+#include "engine/input/dummy_wells.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/graph_masks.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

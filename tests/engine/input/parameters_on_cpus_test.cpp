@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "grid_fixture.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "one_cpu.h"
-#include "subinp_grid.h"
+#include "tests/support/grid_fixture.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "tests/support/one_cpu.h"
+#include "engine/input/subinp_grid.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "build_input.h"
-#include "grid_fixture.h"
-#include "magnifiers.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "subdivided_cells.h"
+#include "engine/input/build_input.h"
+#include "tests/support/grid_fixture.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/subdivided_cells.h"
 
 namespace {
 

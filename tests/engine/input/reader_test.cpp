@@ -4,9 +4,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "subinp_reader.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "engine/input/subinp_reader.h"
 
 namespace {
 

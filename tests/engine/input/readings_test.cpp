@@ -4,15 +4,15 @@
 // the arrays of the reading times.
 #include <cmath>
 
-#include "dummy_wells.h"
-#include "fixedtext.h"
-#include "hash_table_instruction.h"
-#include "input_fixture.h"
-#include "messstellen.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "no_value.h"
-#include "subinp_readers.h"
+#include "engine/input/dummy_wells.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/no_value.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

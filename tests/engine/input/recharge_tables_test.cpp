@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "build_input.h"
-#include "elementary_areas.h"
-#include "geoutil.h"
-#include "head_extreme_periods.h"
-#include "input_walk.h"
-#include "memory.h"
-#include "recharge_input.h"
-#include "runsettings.h"
-#include "magnifiers.h"
-#include "model_section.h"
-#include "model_time.h"
-#include "subinp_grid.h"
-#include "stepresults.h"
+#include "engine/input/build_input.h"
+#include "engine/input/elementary_areas.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/input/head_extreme_periods.h"
+#include "engine/input/input_walk.h"
+#include "foundation/store/memory.h"
+#include "engine/input/recharge_input.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/subinp_grid.h"
+#include "foundation/register/stepresults.h"
 #include "transport_fixture.h"
 
 namespace {

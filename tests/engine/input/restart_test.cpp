@@ -3,9 +3,9 @@
 // the restart time.
 #include <fstream>
 
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "model_time.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/model_time.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <fstream>
 #include <functional>
 
-#include "boundary_counts.h"
-#include "change_list.h"
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "input_walk.h"
-#include "magnifiers.h"
-#include "mean_head.h"
-#include "model_time.h"
-#include "output_masks.h"
-#include "subinp_readers.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/input/change_list.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "engine/input/input_walk.h"
+#include "foundation/register/magnifiers.h"
+#include "engine/input/mean_head.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/output_masks.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

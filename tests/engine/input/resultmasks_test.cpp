@@ -1,12 +1,12 @@
 // The print, result and save masks: times in every unit, the selectors,
 // the move of save times in steady runs, skipped rows and the replacement
 // of a mask by the next table of its kind.
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "output_masks.h"
-#include "subinp_readers.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/output_masks.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // the calculation kind.
 #include <functional>
 
-#include "input_fixture.h"
-#include "model_section.h"
-#include "model_time.h"
-#include "projection.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/projection.h"
 
 namespace {
 

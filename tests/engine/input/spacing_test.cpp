@@ -1,9 +1,9 @@
 // Grid spacing from the grid-line coordinates of the global parameter table,
 // and the model section.
-#include "grid_fixture.h"
-#include "magnifiers.h"
-#include "model_section.h"
-#include "model_spool.h"
+#include "tests/support/grid_fixture.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // parameter table or the dimension table, origin, and its failures.
 #include <functional>
 
-#include "input_fixture.h"
-#include "model_spool.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/model_spool.h"
 
 namespace {
 

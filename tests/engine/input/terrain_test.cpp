@@ -1,11 +1,11 @@
 // The terrain table, static and time-dependent: heights and recharge-function
 // numbers of the global grid and of the magnifiers, the order of the rows,
 // and the terrain change records.
-#include "build_input.h"
-#include "change_list.h"
-#include "grid_fixture.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "engine/input/build_input.h"
+#include "engine/input/change_list.h"
+#include "tests/support/grid_fixture.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // end become change records; both layouts, with their warnings and errors.
 #include <cmath>
 
-#include "build_input.h"
-#include "change_list.h"
-#include "grid_fixture.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "subdivided_cells.h"
+#include "engine/input/build_input.h"
+#include "engine/input/change_list.h"
+#include "tests/support/grid_fixture.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/subdivided_cells.h"
 
 namespace {
 

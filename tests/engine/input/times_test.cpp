@@ -4,8 +4,8 @@
 #include <fstream>
 #include <functional>
 
-#include "input_fixture.h"
-#include "model_time.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/model_time.h"
 
 namespace {
 

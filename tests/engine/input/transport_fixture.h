@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "input_walk.h"
-#include "migdata.h"
-#include "model_spool.h"
-#include "subinp_handlers.h"
-#include "subinp_readers.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "engine/input/input_walk.h"
+#include "engine/input/migdata.h"
+#include "foundation/register/model_spool.h"
+#include "engine/input/subinp_handlers.h"
+#include "engine/input/subinp_readers.h"
 
 class TransportFixture : public InputFixture {
   protected:

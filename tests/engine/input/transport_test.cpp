@@ -4,7 +4,7 @@
 #include <array>
 #include <filesystem>
 
-#include "model_spool.h"
+#include "foundation/register/model_spool.h"
 #include "transport_fixture.h"
 
 namespace {

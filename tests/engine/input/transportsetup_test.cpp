@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "model_time.h"
+#include "foundation/register/model_time.h"
 #include "transport_fixture.h"
 
 namespace {

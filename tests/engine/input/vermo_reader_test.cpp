@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "build_input.h"
-#include "geoutil.h"
-#include "model_time.h"
+#include "engine/input/build_input.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_time.h"
 #include "transport_fixture.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

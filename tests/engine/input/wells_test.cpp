@@ -3,17 +3,17 @@
 // model, ignored wells and protection targets, and the counts that the
 // tables may reach.
 
-#include "dummy_wells.h"
-#include "fixedtext.h"
-#include "hash_table_instruction.h"
-#include "input_fixture.h"
-#include "magnifiers.h"
-#include "messstellen.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "no_value.h"
-#include "protection_targets.h"
-#include "subinp_readers.h"
+#include "engine/input/dummy_wells.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/dictionary/hash_table_instruction.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/no_value.h"
+#include "engine/input/protection_targets.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // identification.
 #include <bit>
 
-#include "fixedtext.h"
-#include "identification_state.h"
-#include "input_fixture.h"
-#include "model_spool.h"
-#include "subinp_readers.h"
-#include "zones.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/input/identification_state.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/register/model_spool.h"
+#include "engine/input/subinp_readers.h"
+#include "engine/input/zones.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "inputoutput.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/memory/inputoutput.h"
 
 namespace {
 

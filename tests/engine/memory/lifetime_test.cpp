@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "memory_test_support.h"
-#include "memorymanager.h"
-#include "memorymanager_data.h"
+#include "engine/memory/memorymanager.h"
+#include "engine/memory/memorymanager_data.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "console.h"
-#include "list.h"
+#include "foundation/base/console.h"
+#include "engine/memory/list.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "console_capture.h"
-#include "fixedtext.h"
-#include "memorymanager.h"
-#include "subsystem.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "tests/support/console_capture.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/memory/memorymanager.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 
 namespace memtest {
 

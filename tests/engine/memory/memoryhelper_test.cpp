@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "inputoutput.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/memory/inputoutput.h"
 #include "memory_test_support.h"
-#include "memoryhelper.h"
-#include "memorylist.h"
-#include "memorytype.h"
-#include "table.h"
+#include "engine/memory/memoryhelper.h"
+#include "engine/memory/memorylist.h"
+#include "engine/memory/memorytype.h"
+#include "engine/memory/table.h"
 
 namespace {
 

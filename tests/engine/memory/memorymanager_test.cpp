@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "memory_test_support.h"
-#include "memorymanager.h"
-#include "memorymanager_data.h"
+#include "engine/memory/memorymanager.h"
+#include "engine/memory/memorymanager_data.h"
 
 namespace {
 

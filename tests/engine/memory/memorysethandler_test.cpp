@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "memory_test_support.h"
-#include "memorymanager.h"
-#include "memorysethandler.h"
+#include "engine/memory/memorymanager.h"
+#include "engine/memory/memorysethandler.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
-#include "fixedtext.h"
+#include "tests/support/console_capture.h"
+#include "foundation/base/fixedtext.h"
 #include "memory_test_support.h"
-#include "memorymanager.h"
-#include "memorymanager_data.h"
-#include "modliste.h"
+#include "engine/memory/memorymanager.h"
+#include "engine/memory/memorymanager_data.h"
+#include "foundation/tables/modliste.h"
 
 namespace {
 

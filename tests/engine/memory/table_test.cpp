@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "console_capture.h"
-#include "fixedtext.h"
-#include "inputoutput.h"
+#include "foundation/base/caterror.h"
+#include "tests/support/console_capture.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/memory/inputoutput.h"
 #include "memory_test_support.h"
-#include "subsystem.h"
-#include "table.h"
-#include "tableterm.h"
-#include "test_folder.h"
-#include "utilit90.h"
+#include "foundation/base/subsystem.h"
+#include "engine/memory/table.h"
+#include "engine/memory/tableterm.h"
+#include "tests/support/test_folder.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "boundary_control.h"
-#include "boundary_counts.h"
+#include "engine/modelbuild/boundary_control.h"
+#include "foundation/register/boundary_counts.h"
 #include "build_fixture.h"
-#include "divier_data.h"
-#include "hydro_as_data.h"
-#include "model_time.h"
-#include "run_control_data.h"
-#include "series_context.h"
-#include "subbld.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/hydro_as_data.h"
+#include "foundation/register/model_time.h"
+#include "engine/modelbuild/run_control_data.h"
+#include "engine/modelbuild/series_context.h"
+#include "engine/modelbuild/subbld.h"
 
 namespace boundarytest {
 

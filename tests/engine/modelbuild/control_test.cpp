@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "boundary_control.h"
+#include "engine/modelbuild/boundary_control.h"
 #include "boundary_fixture.h"
-#include "change_list.h"
-#include "divier_data.h"
-#include "model_time.h"
-#include "subsystem.h"
+#include "engine/input/change_list.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_input.h"
-#include "divier_data.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "one_cpu.h"
-#include "subbld.h"
-#include "subdivided_cells.h"
-#include "subsystem.h"
+#include "engine/input/build_input.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "tests/support/one_cpu.h"
+#include "engine/modelbuild/subbld.h"
+#include "foundation/register/subdivided_cells.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

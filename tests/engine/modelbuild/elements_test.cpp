@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_input.h"
-#include "pavier_data.h"
+#include "engine/input/build_input.h"
+#include "engine/modelbuild/pavier_data.h"
 
 namespace {
 

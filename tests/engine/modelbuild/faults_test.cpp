@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "divier_data.h"
-#include "subsystem.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/subsystem.h"
 
 namespace fs = std::filesystem;
 

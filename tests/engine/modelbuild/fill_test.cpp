@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "subbld.h"
+#include "engine/modelbuild/subbld.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "divier_data.h"
-#include "model_spool.h"
-#include "subbld.h"
-#include "subsystem.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/model_spool.h"
+#include "engine/modelbuild/subbld.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

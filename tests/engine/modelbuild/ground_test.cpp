@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_input.h"
-#include "change_list.h"
-#include "pavier_data.h"
+#include "engine/input/build_input.h"
+#include "engine/input/change_list.h"
+#include "engine/modelbuild/pavier_data.h"
 
 namespace {
 

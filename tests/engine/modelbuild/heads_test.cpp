@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_input.h"
-#include "divier_data.h"
-#include "subsystem.h"
+#include "engine/input/build_input.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

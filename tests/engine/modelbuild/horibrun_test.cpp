@@ -1,7 +1,7 @@
 // Pipe hydraulics of horizontal wells: the depth and pressure formulas, the
 // pipe solution against hand computations, the single march and the level
 // search.
-#include "horibrun.h"
+#include "engine/modelbuild/horibrun.h"
 
 #include <gtest/gtest.h>
 

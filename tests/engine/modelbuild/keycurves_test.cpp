@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "boundary_control.h"
+#include "engine/modelbuild/boundary_control.h"
 #include "objects_fixture.h"
-#include "subbld.h"
-#include "waters_list.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/input/waters_list.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_input.h"
-#include "run_control_data.h"
-#include "subbld.h"
+#include "engine/input/build_input.h"
+#include "engine/modelbuild/run_control_data.h"
+#include "engine/modelbuild/subbld.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "subbld.h"
-#include "subdivided_cells.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "engine/modelbuild/subbld.h"
+#include "foundation/register/subdivided_cells.h"
 
 namespace fs = std::filesystem;
 

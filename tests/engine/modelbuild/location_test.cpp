@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "divier_data.h"
+#include "engine/modelbuild/divier_data.h"
 #include "objects_fixture.h"
-#include "subbld.h"
+#include "engine/modelbuild/subbld.h"
 
 namespace {
 

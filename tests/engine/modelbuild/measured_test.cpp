@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "graph_masks.h"
+#include "engine/input/graph_masks.h"
 #include "objects_fixture.h"
-#include "well_targets.h"
+#include "engine/input/well_targets.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "boundary_fixture.h"
-#include "build_input.h"
-#include "change_list.h"
-#include "divier_data.h"
-#include "model_time.h"
-#include "subsystem.h"
+#include "engine/input/build_input.h"
+#include "engine/input/change_list.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "boundary_control.h"
-#include "boundary_coordinates.h"
+#include "engine/modelbuild/boundary_control.h"
+#include "engine/input/boundary_coordinates.h"
 #include "boundary_fixture.h"
-#include "divier_data.h"
-#include "subbld.h"
-#include "subsystem.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/modelbuild/subbld.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "divier_data.h"
-#include "magnifiers.h"
-#include "modliste.h"
-#include "subbld.h"
-#include "subsystem.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/tables/modliste.h"
+#include "engine/modelbuild/subbld.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
+#include "foundation/register/boundary_counts.h"
 #include "build_fixture.h"
-#include "divier_data.h"
-#include "messstellen_points.h"
-#include "model_time.h"
-#include "series_context.h"
-#include "subbld.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_time.h"
+#include "engine/modelbuild/series_context.h"
+#include "engine/modelbuild/subbld.h"
 
 class ObjectsFixture : public BuildFixture {
   public:

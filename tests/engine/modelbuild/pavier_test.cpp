@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "divier_data.h"
-#include "migdata.h"
-#include "pavier_data.h"
-#include "subsystem.h"
-#include "transport_data.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/input/migdata.h"
+#include "engine/modelbuild/pavier_data.h"
+#include "foundation/base/subsystem.h"
+#include "engine/modelbuild/transport_data.h"
 
 namespace {
 

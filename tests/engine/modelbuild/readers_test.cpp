@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_input.h"
-#include "divier_data.h"
-#include "one_cpu.h"
-#include "pavier_data.h"
-#include "subbld.h"
-#include "subbld_work.h"
-#include "subsystem.h"
-#include "text_count.h"
+#include "engine/input/build_input.h"
+#include "engine/modelbuild/divier_data.h"
+#include "tests/support/one_cpu.h"
+#include "engine/modelbuild/pavier_data.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/text_count.h"
 
 namespace {
 

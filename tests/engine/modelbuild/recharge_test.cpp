@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_services.h"
-#include "model_time.h"
-#include "recharge_input.h"
+#include "engine/modelbuild/build_services.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/recharge_input.h"
 
 namespace {
 

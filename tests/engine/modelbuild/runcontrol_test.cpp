@@ -12,19 +12,19 @@
 #include <utility>
 #include <vector>
 
-#include "boundary_counts.h"
+#include "foundation/register/boundary_counts.h"
 #include "build_fixture.h"
-#include "change_list.h"
-#include "climate_stations.h"
-#include "continued_hydrographs.h"
-#include "contour_jobs.h"
-#include "hydro_as_data.h"
-#include "model_time.h"
-#include "output_masks.h"
-#include "recharge_input.h"
-#include "run_control_data.h"
-#include "subbld.h"
-#include "waters_list.h"
+#include "engine/input/change_list.h"
+#include "engine/input/climate_stations.h"
+#include "engine/input/continued_hydrographs.h"
+#include "engine/input/contour_jobs.h"
+#include "foundation/register/hydro_as_data.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/output_masks.h"
+#include "engine/input/recharge_input.h"
+#include "engine/modelbuild/run_control_data.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/input/waters_list.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "model_time.h"
-#include "series_context.h"
-#include "subbld.h"
+#include "foundation/register/model_time.h"
+#include "engine/modelbuild/series_context.h"
+#include "engine/modelbuild/subbld.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "boundary_control.h"
-#include "boundary_counts.h"
+#include "engine/modelbuild/boundary_control.h"
+#include "foundation/register/boundary_counts.h"
 #include "build_fixture.h"
-#include "build_services.h"
-#include "divier_data.h"
-#include "initial_output.h"
-#include "model_time.h"
-#include "modliste.h"
-#include "subbld.h"
-#include "subsystem.h"
+#include "engine/modelbuild/build_services.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/modelbuild/initial_output.h"
+#include "foundation/register/model_time.h"
+#include "foundation/tables/modliste.h"
+#include "engine/modelbuild/subbld.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

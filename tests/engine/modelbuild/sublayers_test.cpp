@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_input.h"
-#include "build_services.h"
-#include "identification_state.h"
-#include "zones.h"
+#include "engine/input/build_input.h"
+#include "engine/modelbuild/build_services.h"
+#include "engine/input/identification_state.h"
+#include "engine/input/zones.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "store_fixture.h"
-#include "subbld.h"
+#include "tests/support/store_fixture.h"
+#include "engine/modelbuild/subbld.h"
 
 namespace {
 

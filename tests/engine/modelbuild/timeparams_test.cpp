@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_input.h"
-#include "build_services.h"
-#include "change_list.h"
-#include "model_time.h"
-#include "zones.h"
+#include "engine/input/build_input.h"
+#include "engine/modelbuild/build_services.h"
+#include "engine/input/change_list.h"
+#include "foundation/register/model_time.h"
+#include "engine/input/zones.h"
 
 namespace {
 

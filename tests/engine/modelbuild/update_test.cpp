@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "build_input.h"
-#include "caterror.h"
-#include "divier_data.h"
-#include "one_cpu.h"
-#include "sortsearch.h"
-#include "subbld.h"
-#include "subbld_work.h"
-#include "text_count.h"
+#include "engine/input/build_input.h"
+#include "foundation/base/caterror.h"
+#include "engine/modelbuild/divier_data.h"
+#include "tests/support/one_cpu.h"
+#include "foundation/tables/sortsearch.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "tests/support/text_count.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "climate_stations.h"
-#include "lakes.h"
-#include "modliste.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/input/climate_stations.h"
+#include "engine/input/lakes.h"
+#include "foundation/tables/modliste.h"
 #include "objects_fixture.h"
-#include "subbld.h"
-#include "water_couplings.h"
-#include "wells_waters_data.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/input/water_couplings.h"
+#include "engine/modelbuild/wells_waters_data.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "boundary_control.h"
-#include "continued_hydrographs.h"
+#include "engine/modelbuild/boundary_control.h"
+#include "engine/input/continued_hydrographs.h"
 #include "objects_fixture.h"
-#include "subbld.h"
-#include "well_targets.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/input/well_targets.h"
 
 namespace {
 

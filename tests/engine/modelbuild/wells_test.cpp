@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "boundary_control.h"
-#include "divier_data.h"
+#include "engine/modelbuild/boundary_control.h"
+#include "engine/modelbuild/divier_data.h"
 #include "objects_fixture.h"
-#include "subbld.h"
-#include "well_geometry.h"
-#include "wells_waters_data.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/input/well_geometry.h"
+#include "engine/modelbuild/wells_waters_data.h"
 
 namespace {
 

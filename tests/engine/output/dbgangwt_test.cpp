@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "dbgangwt.h"
-#include "gangdata.h"
-#include "magnifiers.h"
-#include "messstellen.h"
-#include "messstellen_points.h"
-#include "model_time.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/output/dbgangwt.h"
+#include "foundation/register/gangdata.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_time.h"
 #include "output_fixture.h"
-#include "run_program.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

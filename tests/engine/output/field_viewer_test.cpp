@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "diaprint.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "store_fixture.h"
-#include "subsystem.h"
+#include "engine/output/diaprint.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "tests/support/store_fixture.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

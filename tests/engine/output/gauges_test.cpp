@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "boundary_coordinates.h"
-#include "boundary_counts.h"
-#include "model_time.h"
-#include "output.h"
+#include "engine/input/boundary_coordinates.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
 #include "saved_fixture.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "gangdata.h"
-#include "messstellen.h"
-#include "messstellen_points.h"
-#include "model_time.h"
-#include "output.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/register/gangdata.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
 #include "output_fixture.h"
-#include "output_gangline.h"
-#include "output_hooks.h"
+#include "engine/output/output_gangline.h"
+#include "engine/output/output_hooks.h"
 
 class HydrographFixture : public OutputFixture {
   protected:

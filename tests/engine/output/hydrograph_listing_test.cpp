@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "diaprint.h"
-#include "boundary_control.h"
-#include "fixedtext.h"
-#include "gangdata.h"
-#include "initial_output.h"
-#include "subbld.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "store_fixture.h"
-#include "subsystem.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/output/diaprint.h"
+#include "engine/modelbuild/boundary_control.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/gangdata.h"
+#include "engine/modelbuild/initial_output.h"
+#include "engine/modelbuild/subbld.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "tests/support/store_fixture.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

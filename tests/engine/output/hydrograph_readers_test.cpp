@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "dbgangwt.h"
-#include "diaprint.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/output/dbgangwt.h"
+#include "engine/output/diaprint.h"
 #include "hydrograph_fixture.h"
-#include "inpgang.h"
-#include "inpgang_internal.h"
-#include "memalloc.h"
-#include "model_time.h"
-#include "output.h"
+#include "engine/input/inpgang.h"
+#include "engine/input/inpgang_internal.h"
+#include "foundation/store/memalloc.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
 
 namespace {
 

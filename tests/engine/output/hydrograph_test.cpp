@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <limits>
 
-#include "boundary_counts.h"
+#include "foundation/register/boundary_counts.h"
 #include "hydrograph_fixture.h"
-#include "model_time.h"
-#include "no_value.h"
-#include "output.h"
-#include "output_hooks.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/no_value.h"
+#include "engine/output/output.h"
+#include "engine/output/output_hooks.h"
 
 namespace {
 

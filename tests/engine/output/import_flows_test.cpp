@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "geoutil.h"
-#include "model_time.h"
-#include "output.h"
-#include "output_run.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
+#include "engine/output/output_run.h"
 #include "saved_fixture.h"
 
 namespace {

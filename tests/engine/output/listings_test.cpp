@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "diaprint.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "engine/output/diaprint.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "output_fixture.h"
 
 namespace {

@@ -17,19 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "geoutil.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "output.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
 #include "output_fixture.h"
-#include "output_internal.h"
-#include "one_cpu.h"
-#include "outrmas.h"
-#include "run_program.h"
+#include "engine/output/output_internal.h"
+#include "tests/support/one_cpu.h"
+#include "engine/output/outrmas.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

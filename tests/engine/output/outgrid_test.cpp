@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "divier_data.h"
-#include "magnifiers.h"
-#include "model_spool.h"
-#include "outpa00.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
+#include "engine/output/outpa00.h"
 #include "output_fixture.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "divier_data.h"
-#include "model_spool.h"
-#include "outpa00.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/model_spool.h"
+#include "engine/output/outpa00.h"
 #include "output_fixture.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

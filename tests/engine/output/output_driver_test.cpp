@@ -17,21 +17,21 @@
 #include <string>
 #include <vector>
 
-#include "boundary_coordinates.h"
-#include "contour_jobs.h"
-#include "initial_output.h"
-#include "magnifiers.h"
-#include "messstellen.h"
-#include "output.h"
-#include "output_gangline.h"
-#include "output_hooks.h"
-#include "output_masks.h"
-#include "output_run.h"
-#include "runsettings.h"
-#include "safefile.h"
+#include "engine/input/boundary_coordinates.h"
+#include "engine/input/contour_jobs.h"
+#include "engine/modelbuild/initial_output.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/messstellen.h"
+#include "engine/output/output.h"
+#include "engine/output/output_gangline.h"
+#include "engine/output/output_hooks.h"
+#include "engine/input/output_masks.h"
+#include "engine/output/output_run.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/safefile.h"
 #include "saved_fixture.h"
-#include "statistics_spans.h"
-#include "utilit90.h"
+#include "engine/input/statistics_spans.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

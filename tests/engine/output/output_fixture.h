@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "../modelbuild/build_fixture.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "output.h"
+#include "tests/engine/modelbuild/build_fixture.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "engine/output/output.h"
 
 class OutputFixture : public BuildFixture {
   protected:

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "../modelbuild/build_fixture.h"
-#include "boundary_counts.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "output_rivers.h"
-#include "river_discharges.h"
-#include "stepresults.h"
-#include "well_river_couplings.h"
+#include "tests/engine/modelbuild/build_fixture.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output_rivers.h"
+#include "engine/flow/river_discharges.h"
+#include "foundation/register/stepresults.h"
+#include "engine/input/well_river_couplings.h"
 
 namespace {
 

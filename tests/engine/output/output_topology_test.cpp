@@ -2,18 +2,18 @@
 // of a global element, a magnifier element and a sub-cell element, the
 // conductivity before and after the first flow step, the isotm classes, the
 // folding of the geometry over three steps, and a missing array.
-#include "output_topology.h"
+#include "engine/output/output_topology.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <vector>
 
-#include "../modelbuild/build_fixture.h"
-#include "divier_data.h"
-#include "magnifiers.h"
-#include "one_cpu.h"
-#include "subdivided_cells.h"
+#include "tests/engine/modelbuild/build_fixture.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/magnifiers.h"
+#include "tests/support/one_cpu.h"
+#include "foundation/register/subdivided_cells.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "divier_data.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "output.h"
+#include "foundation/register/boundary_counts.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
 #include "output_fixture.h"
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "../flow/waters_fixture.h"
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "fixedtext.h"
-#include "flow_state.h"
-#include "memory.h"
-#include "model_time.h"
-#include "ogrinfo.h"
-#include "output_hooks.h"
-#include "outrmas.h"
-#include "routine.h"
-#include "stepresults.h"
+#include "tests/engine/flow/waters_fixture.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
+#include "tests/support/ogrinfo.h"
+#include "engine/output/output_hooks.h"
+#include "engine/output/outrmas.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/stepresults.h"
 
 namespace {
 

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "model_time.h"
-#include "outrmas.h"
-#include "routine.h"
-#include "store_fixture.h"
-#include "utilit90.h"
-#include "waters_list.h"
-#include "well_river_couplings.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/outrmas.h"
+#include "foundation/base/routine.h"
+#include "tests/support/store_fixture.h"
+#include "foundation/base/utilit90.h"
+#include "engine/input/waters_list.h"
+#include "engine/input/well_river_couplings.h"
 
 namespace fs = std::filesystem;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "graph_masks.h"
-#include "output.h"
+#include "engine/input/graph_masks.h"
+#include "engine/output/output.h"
 #include "saved_fixture.h"
-#include "stepresults.h"
+#include "foundation/register/stepresults.h"
 
 namespace {
 

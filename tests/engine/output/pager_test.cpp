@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "diaprint.h"
-#include "store_fixture.h"
+#include "engine/output/diaprint.h"
+#include "tests/support/store_fixture.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "build_input.h"
-#include "change_list.h"
-#include "dbopen.h"
-#include "divier_data.h"
-#include "failed_write.h"
-#include "geoutil.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "outpa00.h"
+#include "engine/input/build_input.h"
+#include "engine/input/change_list.h"
+#include "foundation/tables/dbopen.h"
+#include "engine/modelbuild/divier_data.h"
+#include "tests/support/failed_write.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/outpa00.h"
 #include "output_fixture.h"
-#include "subinp.h"
-#include "subinp_readers.h"
+#include "engine/input/subinp.h"
+#include "engine/input/subinp_readers.h"
 
 namespace {
 

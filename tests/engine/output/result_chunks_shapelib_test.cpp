@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "failed_write.h"
-#include "outrmas_writer.h"
-#include "store_fixture.h"
+#include "tests/support/failed_write.h"
+#include "engine/output/outrmas_writer.h"
+#include "tests/support/store_fixture.h"
 
 namespace {
 

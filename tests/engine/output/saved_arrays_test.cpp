@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "divier_data.h"
-#include "failed_write.h"
-#include "head_extreme_periods.h"
-#include "model_time.h"
-#include "output.h"
-#include "output_savedrun.h"
+#include "engine/modelbuild/divier_data.h"
+#include "tests/support/failed_write.h"
+#include "engine/input/head_extreme_periods.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
+#include "engine/output/output_savedrun.h"
 #include "saved_fixture.h"
-#include "subbld_work.h"
-#include "subsystem.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "console_capture.h"
-#include "current_interval.h"
-#include "model_time.h"
+#include "foundation/register/boundary_counts.h"
+#include "tests/support/console_capture.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/register/model_time.h"
 #include "output_fixture.h"
-#include "output_hooks.h"
-#include "subrun_work.h"
-#include "test_folder.h"
-#include "traceback_names.h"
-#include "well_geometry.h"
+#include "engine/output/output_hooks.h"
+#include "engine/flow/subrun_work.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/traceback_names.h"
+#include "engine/input/well_geometry.h"
 
 class SavedRunFixture : public OutputFixture {
   protected:

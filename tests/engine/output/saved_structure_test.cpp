@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "initial_output.h"
-#include "messstellen.h"
-#include "messstellen_points.h"
-#include "model_time.h"
-#include "output.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/initial_output.h"
+#include "foundation/register/messstellen.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
 #include "output_fixture.h"
-#include "stepresults.h"
+#include "foundation/register/stepresults.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "gangdata.h"
-#include "model_time.h"
-#include "output.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/register/gangdata.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
 #include "output_fixture.h"
-#include "output_gangline.h"
+#include "engine/output/output_gangline.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <functional>
 #include <string>
 
-#include "binread.h"
-#include "gangturn.h"
+#include "foundation/formats/binread.h"
+#include "foundation/formats/gangturn.h"
 #include "hydrograph_fixture.h"
-#include "output.h"
+#include "engine/output/output.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "current_interval.h"
-#include "model_spool.h"
-#include "model_time.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "output_fixture.h"
-#include "output_waters.h"
-#include "stepresults.h"
+#include "engine/output/output_waters.h"
+#include "foundation/register/stepresults.h"
 
 namespace {
 

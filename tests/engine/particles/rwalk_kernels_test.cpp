@@ -11,13 +11,13 @@
 #include <numeric>
 #include <vector>
 
-#include "divier_data.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "particle_grid.h"
-#include "random_walk.h"
-#include "rwalk.h"
-#include "store_fixture.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "tests/support/particle_grid.h"
+#include "engine/particles/random_walk.h"
+#include "engine/particles/rwalk.h"
+#include "tests/support/store_fixture.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "current_interval.h"
-#include "divier_data.h"
-#include "initial_output.h"
-#include "input_fixture.h"
-#include "memalloc.h"
-#include "model_time.h"
-#include "output.h"
-#include "particle_grid.h"
-#include "path_lines.h"
-#include "runsettings.h"
-#include "stepresults.h"
-#include "traceback_names.h"
-#include "walk.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/modelbuild/initial_output.h"
+#include "tests/support/input_fixture.h"
+#include "foundation/store/memalloc.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/output.h"
+#include "tests/support/particle_grid.h"
+#include "engine/particles/path_lines.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/stepresults.h"
+#include "tests/support/traceback_names.h"
+#include "engine/particles/walk.h"
 
 namespace {
 

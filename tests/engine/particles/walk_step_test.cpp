@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "model_time.h"
-#include "particle_grid.h"
-#include "path_lines.h"
-#include "runsettings.h"
-#include "stepresults.h"
-#include "store_fixture.h"
-#include "walk.h"
+#include "foundation/register/model_time.h"
+#include "tests/support/particle_grid.h"
+#include "engine/particles/path_lines.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/stepresults.h"
+#include "tests/support/store_fixture.h"
+#include "engine/particles/walk.h"
 
 namespace {
 

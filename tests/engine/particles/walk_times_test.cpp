@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "model_time.h"
-#include "runsettings.h"
-#include "stepresults.h"
-#include "store_fixture.h"
-#include "walk.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/stepresults.h"
+#include "tests/support/store_fixture.h"
+#include "engine/particles/walk.h"
 
 namespace {
 

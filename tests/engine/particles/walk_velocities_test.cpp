@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "particle_grid.h"
-#include "walk.h"
+#include "tests/support/particle_grid.h"
+#include "engine/particles/walk.h"
 
 namespace {
 

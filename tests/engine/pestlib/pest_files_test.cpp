@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "messstellen_points.h"
-#include "modPESTCMD.h"
-#include "routine.h"
-#include "runsettings.h"
-#include "store_fixture.h"
-#include "zones.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/messstellen_points.h"
+#include "engine/pestlib/modPESTCMD.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "tests/support/store_fixture.h"
+#include "engine/input/zones.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <vector>
 
-#include "console.h"
-#include "sickv.h"
-#include "subrun_step.h"
+#include "foundation/base/console.h"
+#include "engine/recharge/sickv.h"
+#include "engine/flow/subrun_step.h"
 
 namespace {
 

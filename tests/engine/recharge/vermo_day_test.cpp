@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "vermgwr.h"
-#include "vermo_formulas.h"
-#include "vermo_work.h"
-#include "vget.h"
+#include "foundation/base/console.h"
+#include "engine/recharge/vermgwr.h"
+#include "engine/recharge/vermo_formulas.h"
+#include "engine/recharge/vermo_work.h"
+#include "engine/recharge/vget.h"
 
 namespace {
 

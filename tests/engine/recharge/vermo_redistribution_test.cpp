@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "vermgwr.h"
-#include "vermo_formulas.h"
-#include "vermo_work.h"
+#include "engine/recharge/vermgwr.h"
+#include "engine/recharge/vermo_formulas.h"
+#include "engine/recharge/vermo_work.h"
 
 namespace {
 

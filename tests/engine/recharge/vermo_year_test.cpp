@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "geoutil.h"
-#include "model_time.h"
-#include "vermgwr.h"
-#include "vermo_work.h"
-#include "vermdata.h"
-#include "vget.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_time.h"
+#include "engine/recharge/vermgwr.h"
+#include "engine/recharge/vermo_work.h"
+#include "foundation/register/vermdata.h"
+#include "engine/recharge/vget.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "console.h"
-#include "vget.h"
+#include "foundation/base/console.h"
+#include "engine/recharge/vget.h"
 
 namespace {
 

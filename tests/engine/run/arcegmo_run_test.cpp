@@ -41,10 +41,10 @@
 #include <string>
 #include <vector>
 
-#include "example_project.h"
-#include "ogrinfo.h"
-#include "runprogram.h"
-#include "file_bytes.h"
+#include "example/example_project.h"
+#include "tests/support/ogrinfo.h"
+#include "example/runprogram.h"
+#include "tests/support/file_bytes.h"
 
 extern char** environ;
 

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "console_capture.h"
-#include "current_interval.h"
-#include "fixedtext.h"
-#include "input_fixture.h"
-#include "install_all.h"
-#include "memory.h"
-#include "subbld.h"
-#include "subinp.h"
-#include "subrun_step.h"
-#include "test_folder.h"
+#include "foundation/register/arrays.h"
+#include "tests/support/console_capture.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/input_fixture.h"
+#include "engine/run/install_all.h"
+#include "foundation/store/memory.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/input/subinp.h"
+#include "engine/flow/subrun_step.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
 // Command line: collection of the arguments, the option scan as a table of
 // cases, the actions and the help text.
-#include "cmdargs.h"
-#include "modliste.h"
+#include "engine/run/cmdargs.h"
+#include "foundation/tables/modliste.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "amgclsolv.h"
-#include "caterror.h"
-#include "console.h"
-#include "console_capture.h"
-#include "hydro_as.h"
-#include "modPESTCMD.h"
-#include "veldraup.h"
-#include "runsettings.h"
-#include "subsystem.h"
+#include "engine/solver/amgclsolv.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "tests/support/console_capture.h"
+#include "engine/coupling/hydro_as.h"
+#include "engine/pestlib/modPESTCMD.h"
+#include "engine/run/veldraup.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "contour_fixture.h"
-#include "example_project.h"
-#include "whole_run.h"
+#include "tests/support/contour_fixture.h"
+#include "example/example_project.h"
+#include "tests/support/whole_run.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "boundary_control.h"
-#include "gangdata.h"
-#include "inpgang.h"
-#include "messstellen_points.h"
-#include "output_gangline.h"
-#include "subinp_boundary.h"
-#include "textbook_fixture.h"
+#include "engine/modelbuild/boundary_control.h"
+#include "foundation/register/gangdata.h"
+#include "engine/input/inpgang.h"
+#include "foundation/register/messstellen_points.h"
+#include "engine/output/output_gangline.h"
+#include "engine/input/subinp_boundary.h"
+#include "tests/support/textbook_fixture.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "cmdargs.h"
-#include "fixedtext.h"
-#include "flow_state.h"
-#include "grimex_data.h"
-#include "install_all.h"
-#include "veldraup.h"
+#include "engine/run/cmdargs.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/flow/flow_state.h"
+#include "engine/flow/grimex_data.h"
+#include "engine/run/install_all.h"
+#include "engine/run/veldraup.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "example_project.h"
-#include "runprogram.h"
-#include "file_bytes.h"
+#include "example/example_project.h"
+#include "example/runprogram.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "climate_stations.h"
-#include "output.h"
-#include "textbook_fixture.h"
+#include "engine/input/climate_stations.h"
+#include "engine/output/output.h"
+#include "tests/support/textbook_fixture.h"
 
 namespace {
 

@@ -33,8 +33,8 @@
 #include <string_view>
 #include <vector>
 
-#include "arrays.h"
-#include "missing_array_model.h"
+#include "foundation/register/arrays.h"
+#include "tests/support/missing_array_model.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "example_project.h"
-#include "runprogram.h"
-#include "tool_tables.h"
+#include "example/example_project.h"
+#include "example/runprogram.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -34,13 +34,13 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "example_project.h"
-#include "memory.h"
-#include "messstellen_points.h"
-#include "output_gangline.h"
-#include "store_fixture.h"
-#include "whole_run.h"
+#include "foundation/register/arrays.h"
+#include "example/example_project.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
+#include "engine/output/output_gangline.h"
+#include "tests/support/store_fixture.h"
+#include "tests/support/whole_run.h"
 
 namespace {
 

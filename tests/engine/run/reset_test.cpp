@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "cback.h"
-#include "cmdargs.h"
-#include "console_capture.h"
-#include "example_project.h"
-#include "install_all.h"
-#include "memory.h"
-#include "subsystem.h"
-#include "subsystem_states.h"
-#include "test_folder.h"
-#include "veldraup.h"
+#include "foundation/store/area.h"
+#include "engine/coupling/cback.h"
+#include "engine/run/cmdargs.h"
+#include "tests/support/console_capture.h"
+#include "example/example_project.h"
+#include "engine/run/install_all.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/subsystem_states.h"
+#include "tests/support/test_folder.h"
+#include "engine/run/veldraup.h"
 
 namespace fs = std::filesystem;
 

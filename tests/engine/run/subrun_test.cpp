@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <sstream>
 
-#include "../flow/step_fixture.h"
-#include "current_interval.h"
-#include "initial_output.h"
-#include "model_time.h"
-#include "stepresults.h"
-#include "subrun.h"
+#include "tests/engine/flow/step_fixture.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/initial_output.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/stepresults.h"
+#include "engine/run/subrun.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "textbook_fixture.h"
+#include "tests/support/textbook_fixture.h"
 
 namespace {
 

@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "boundary_fixture.h"
-#include "build_services.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "flow_services.h"
-#include "input_fixture.h"
-#include "install_all.h"
-#include "output_hooks.h"
-#include "subbld.h"
-#include "subbld_work.h"
-#include "subrun.h"
-#include "subrun_step.h"
+#include "tests/support/boundary_fixture.h"
+#include "engine/modelbuild/build_services.h"
+#include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "engine/flow/flow_services.h"
+#include "tests/support/input_fixture.h"
+#include "engine/run/install_all.h"
+#include "engine/output/output_hooks.h"
+#include "engine/modelbuild/subbld.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "engine/run/subrun.h"
+#include "engine/flow/subrun_step.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "amgcl.h"
-#include "console_capture.h"
-#include "csr_rows.h"
-#include "flow_system_fixture.h"
-#include "test_folder.h"
+#include "engine/solver/amgcl.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/csr_rows.h"
+#include "tests/support/flow_system_fixture.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // stand for, what the solver does with its matrix and right-hand side, and
 // that nothing outside the run (environment, petscrc files, signal handling)
 // reaches PETSc.
-#include "amgcl.h"
+#include "engine/solver/amgcl.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "console_capture.h"
-#include "csr_rows.h"
-#include "flow_system_fixture.h"
-#include "test_folder.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/csr_rows.h"
+#include "tests/support/flow_system_fixture.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "crout.h"
+#include "engine/solver/crout.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace {
 

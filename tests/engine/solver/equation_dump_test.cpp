@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow_system_fixture.h"
+#include "tests/support/flow_system_fixture.h"
 
 namespace {
 

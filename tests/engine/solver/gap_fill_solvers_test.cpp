@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "amgclsolv.h"
-#include "fixed_ends_strip.h"
-#include "linucg.h"
+#include "engine/solver/amgclsolv.h"
+#include "tests/support/fixed_ends_strip.h"
+#include "foundation/numerics/linucg.h"
 
 namespace {
 

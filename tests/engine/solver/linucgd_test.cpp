@@ -1,4 +1,4 @@
-#include "linucgd.h"
+#include "foundation/numerics/linucgd.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow_system_fixture.h"
+#include "tests/support/flow_system_fixture.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "amgcl.h"
-#include "amgclsolv.h"
-#include "flow_system_fixture.h"
-#include "solamgcl.h"
+#include "engine/solver/amgcl.h"
+#include "engine/solver/amgclsolv.h"
+#include "tests/support/flow_system_fixture.h"
+#include "engine/solver/solamgcl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "solamgcl.h"
+#include "engine/solver/solamgcl.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "amgcl.h"
-#include "flow_system_fixture.h"
-#include "one_cpu.h"
+#include "engine/solver/amgcl.h"
+#include "tests/support/flow_system_fixture.h"
+#include "tests/support/one_cpu.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "current_interval.h"
-#include "solucg.h"
+#include "foundation/register/current_interval.h"
+#include "engine/solver/solucg.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow_system_fixture.h"
+#include "tests/support/flow_system_fixture.h"
 
 namespace {
 

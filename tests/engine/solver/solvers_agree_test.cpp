@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "crout.h"
-#include "flow_system_fixture.h"
+#include "engine/solver/crout.h"
+#include "tests/support/flow_system_fixture.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "migdata.h"
-#include "modliste.h"
-#include "subsystem.h"
-#include "transport_data.h"
-#include "transport_kernels.h"
+#include "engine/input/migdata.h"
+#include "foundation/tables/modliste.h"
+#include "foundation/base/subsystem.h"
+#include "engine/modelbuild/transport_data.h"
+#include "engine/transport/transport_kernels.h"
 
 namespace {
 

@@ -20,21 +20,21 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "current_interval.h"
-#include "dbopen.h"
-#include "divier_data.h"
-#include "geochemistry.h"
-#include "geoutil.h"
-#include "magnifiers.h"
-#include "memory.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "store_fixture.h"
-#include "transport_kernels.h"
-#include "transport_state.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/tables/dbopen.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/transport/geochemistry.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "tests/support/store_fixture.h"
+#include "engine/transport/transport_kernels.h"
+#include "engine/transport/transport_state.h"
+#include "foundation/base/utilit90.h"
 
 namespace fs = std::filesystem;
 

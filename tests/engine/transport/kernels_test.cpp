@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "geoutil.h"
-#include "model_section.h"
-#include "model_spool.h"
-#include "runsettings.h"
-#include "subsystem.h"
-#include "transport_grid.h"
-#include "transport_kernels.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/register/model_section.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/transport_grid.h"
+#include "engine/transport/transport_kernels.h"
 
 namespace {
 

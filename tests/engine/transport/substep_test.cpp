@@ -13,21 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "current_interval.h"
-#include "flow_state.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "migdata.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "store_fixture.h"
-#include "subrun_step.h"
-#include "transport.h"
-#include "transport_grid.h"
-#include "transport_kernels.h"
-#include "transport_state.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/current_interval.h"
+#include "engine/flow/flow_state.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "engine/input/migdata.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "tests/support/store_fixture.h"
+#include "engine/flow/subrun_step.h"
+#include "engine/transport/transport.h"
+#include "tests/support/transport_grid.h"
+#include "engine/transport/transport_kernels.h"
+#include "engine/transport/transport_state.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

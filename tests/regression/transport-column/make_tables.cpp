@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "example_project.h"
+#include "example/example_project.h"
 
 namespace {
 

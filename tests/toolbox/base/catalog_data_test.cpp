@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "console.h"
-#include "console_capture.h"
-#include "tlv_caterror.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "tests/support/console_capture.h"
+#include "toolbox/base/tlv_caterror.h"
 
 namespace {
 

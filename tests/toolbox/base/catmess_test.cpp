@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "toolbox_fixture.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // backend that stands in for the window.
 #include <gtest/gtest.h>
 
-#include "tlv_console.h"
-#include "toolbox_fixture.h"
+#include "toolbox/base/tlv_console.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

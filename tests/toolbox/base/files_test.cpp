@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "test_folder.h"
-#include "tlv_files.h"
-#include "toolbox_fixture.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/base/tlv_files.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -3,9 +3,9 @@
 // job and the window used again; and the pause prompt.
 #include <gtest/gtest.h>
 
-#include "geoutil_text.h"
-#include "tlv_progress.h"
-#include "toolbox_fixture.h"
+#include "foundation/base/geoutil_text.h"
+#include "toolbox/base/tlv_progress.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "test_folder.h"
-#include "toolbox_fixture.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

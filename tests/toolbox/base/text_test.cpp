@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "geoutil_text.h"
-#include "tlv_text.h"
-#include "utilit90.h"
+#include "foundation/base/geoutil_text.h"
+#include "toolbox/base/tlv_text.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

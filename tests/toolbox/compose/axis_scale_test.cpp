@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "axisscale.h"
-#include "toolbox_fixture.h"
+#include "toolbox/compose/axisscale.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

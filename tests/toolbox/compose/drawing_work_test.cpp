@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <map>
 
-#include "geoutil.h"
-#include "gralinb.h"
-#include "graphics_fixture.h"
-#include "gratext.h"
-#include "line_file_reader.h"
-#include "test_folder.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/compose/gralinb.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/gratext.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "axisscale.h"
-#include "frames.h"
-#include "graphics_fixture.h"
-#include "pagestate.h"
-#include "tlv_dates.h"
+#include "toolbox/compose/axisscale.h"
+#include "toolbox/compose/frames.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/util/tlv_dates.h"
 
 namespace {
 

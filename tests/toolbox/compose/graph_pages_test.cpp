@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "axisscale.h"
-#include "frame_common.h"
-#include "graline.h"
-#include "graphpages.h"
-#include "page_fixture.h"
-#include "pagefurniture.h"
-#include "plot_readers.h"
-#include "tlv_dates.h"
+#include "toolbox/compose/axisscale.h"
+#include "toolbox/compose/frame_common.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/compose/graphpages.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/util/tlv_dates.h"
 
 namespace {
 

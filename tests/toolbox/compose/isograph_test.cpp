@@ -10,14 +10,14 @@
 
 #include <cmath>
 
-#include "area.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isograph.h"
-#include "memory.h"
-#include "page_fixture.h"
-#include "pagefurniture.h"
-#include "arrays.h"
+#include "foundation/store/area.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/compose/isograph.h"
+#include "foundation/store/memory.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "foundation/register/arrays.h"
 
 namespace {
 

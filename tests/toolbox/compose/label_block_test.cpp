@@ -8,11 +8,11 @@
 
 #include <cmath>
 
-#include "compose_fixture.h"
-#include "gradat.h"
-#include "graline.h"
-#include "labelblock.h"
-#include "line_file_reader.h"
+#include "tests/support/compose_fixture.h"
+#include "toolbox/graphics/gradat.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/compose/labelblock.h"
+#include "tests/support/line_file_reader.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // label block switch, failures that cannot be read, and the number lists.
 #include <gtest/gtest.h>
 
-#include "compose_fixture.h"
-#include "isolab.h"
-#include "isord.h"
-#include "labelfiles.h"
+#include "tests/support/compose_fixture.h"
+#include "toolbox/compose/isolab.h"
+#include "toolbox/graphics/isord.h"
+#include "toolbox/graphics/labelfiles.h"
 
 namespace {
 

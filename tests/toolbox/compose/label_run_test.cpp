@@ -5,12 +5,12 @@
 // and the label block and the legend drawn from what came back.
 #include <gtest/gtest.h>
 
-#include "compose_fixture.h"
-#include "isoblp.h"
-#include "isolab.h"
-#include "labelblock.h"
-#include "labelfiles.h"
-#include "tlvtitle.h"
+#include "tests/support/compose_fixture.h"
+#include "toolbox/graphics/isoblp.h"
+#include "toolbox/compose/isolab.h"
+#include "toolbox/compose/labelblock.h"
+#include "toolbox/graphics/labelfiles.h"
+#include "toolbox/compose/tlvtitle.h"
 
 namespace {
 

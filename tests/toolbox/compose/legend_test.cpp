@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "compose_fixture.h"
-#include "labelblock.h"
+#include "tests/support/compose_fixture.h"
+#include "toolbox/compose/labelblock.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <numeric>
 
-#include "fixedtext.h"
-#include "gralinb.h"
-#include "graline.h"
-#include "graphics_fixture.h"
-#include "pagestate.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/compose/gralinb.h"
+#include "toolbox/graphics/graline.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/compose/pagestate.h"
 
 namespace {
 

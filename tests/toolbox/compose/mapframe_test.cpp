@@ -9,12 +9,12 @@
 
 #include <cmath>
 
-#include "kootrans.h"
-#include "mapframe.h"
-#include "ntv2_file.h"
-#include "page_fixture.h"
-#include "proj_cs2cs.h"
-#include "routine.h"
+#include "foundation/numerics/kootrans.h"
+#include "toolbox/compose/mapframe.h"
+#include "tests/support/ntv2_file.h"
+#include "tests/support/page_fixture.h"
+#include "tests/support/proj_cs2cs.h"
+#include "foundation/base/routine.h"
 
 namespace {
 

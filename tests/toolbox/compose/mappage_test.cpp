@@ -14,16 +14,16 @@
 #include <sstream>
 #include <set>
 
-#include "caterror.h"
-#include "grdprim.h"
-#include "isoblk.h"
-#include "mapframe.h"
-#include "mappage.h"
-#include "page_fixture.h"
-#include "pagefurniture.h"
-#include "plot_readers.h"
-#include "routine.h"
-#include "sectionframe.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/plotdev/grdprim.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/compose/mapframe.h"
+#include "toolbox/compose/mappage.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "tests/support/plot_readers.h"
+#include "foundation/base/routine.h"
+#include "toolbox/compose/sectionframe.h"
 
 namespace {
 

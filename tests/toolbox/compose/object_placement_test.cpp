@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "grapcu.h"
+#include "toolbox/compose/grapcu.h"
 
 namespace {
 

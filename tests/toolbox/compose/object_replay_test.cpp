@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "fixedtext.h"
-#include "graline.h"
-#include "grapco.h"
-#include "gralinb.h"
-#include "graphics_fixture.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "linework_hooks.h"
-#include "pagestate.h"
-#include "sample_object.h"
-#include "test_folder.h"
+#include "foundation/store/area.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/compose/grapco.h"
+#include "toolbox/compose/gralinb.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/compose/linework_hooks.h"
+#include "toolbox/compose/pagestate.h"
+#include "tests/support/sample_object.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

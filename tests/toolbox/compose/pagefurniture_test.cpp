@@ -5,10 +5,10 @@
 
 #include <ctime>
 
-#include "graprim.h"
-#include "page_fixture.h"
-#include "pagefurniture.h"
-#include "routine.h"
+#include "toolbox/graphics/graprim.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "foundation/base/routine.h"
 
 namespace {
 

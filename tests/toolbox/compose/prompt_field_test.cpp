@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "graevent.h"
-#include "graphics_fixture.h"
-#include "pagestate.h"
+#include "toolbox/compose/graevent.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/compose/pagestate.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // code.
 #include <gtest/gtest.h>
 
-#include "page_fixture.h"
-#include "sectionframe.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/compose/sectionframe.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "compose_fixture.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "tlvtitle.h"
+#include "tests/support/compose_fixture.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/compose/tlvtitle.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // kind, Cancel and the templates of both languages.
 #include <gtest/gtest.h>
 
-#include "fixedtext.h"
-#include "getdraw.h"
-#include "optdlg_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/getdraw.h"
+#include "tests/support/optdlg_fixture.h"
 
 namespace {
 

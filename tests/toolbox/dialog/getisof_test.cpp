@@ -6,8 +6,8 @@
 // templates of both languages.
 #include <gtest/gtest.h>
 
-#include "getisof.h"
-#include "optdlg_fixture.h"
+#include "toolbox/dialog/getisof.h"
+#include "tests/support/optdlg_fixture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // the results (character height in plan metres).
 #include <gtest/gtest.h>
 
-#include "getisol.h"
-#include "memory.h"
-#include "optdlg_fixture.h"
-#include "arrays.h"
+#include "toolbox/dialog/getisol.h"
+#include "foundation/store/memory.h"
+#include "tests/support/optdlg_fixture.h"
+#include "foundation/register/arrays.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // hand-written file of its layout.
 #include <gtest/gtest.h>
 
-#include "getisyl.h"
-#include "optdlg_fixture.h"
+#include "toolbox/dialog/getisyl.h"
+#include "tests/support/optdlg_fixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // decimal comma, blank or two tokens.
 #include <gtest/gtest.h>
 
-#include "getlimits.h"
-#include "grastate.h"
-#include "optdlg_fixture.h"
-#include "tlv_dates.h"
-#include "tlv_gangwindow.h"
+#include "toolbox/dialog/getlimits.h"
+#include "toolbox/graphics/grastate.h"
+#include "tests/support/optdlg_fixture.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_gangwindow.h"
 
 namespace {
 

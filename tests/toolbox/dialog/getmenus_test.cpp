@@ -5,10 +5,10 @@
 // window that opens the real menu and takes its choice.
 #include <gtest/gtest.h>
 
-#include "getmenus.h"
-#include "graline.h"
-#include "grastate.h"
-#include "optdlg_fixture.h"
+#include "toolbox/dialog/getmenus.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/grastate.h"
+#include "tests/support/optdlg_fixture.h"
 
 namespace {
 

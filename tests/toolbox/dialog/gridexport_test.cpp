@@ -5,8 +5,8 @@
 // hand-written file; a value of asterisks or 0 counts as missing).
 #include <gtest/gtest.h>
 
-#include "gridexport.h"
-#include "optdlg_fixture.h"
+#include "toolbox/dialog/gridexport.h"
+#include "tests/support/optdlg_fixture.h"
 
 namespace {
 

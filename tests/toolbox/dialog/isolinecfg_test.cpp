@@ -5,8 +5,8 @@
 // written, which stays as it was).
 #include <gtest/gtest.h>
 
-#include "isolinecfg.h"
-#include "optdlg_fixture.h"
+#include "toolbox/dialog/isolinecfg.h"
+#include "tests/support/optdlg_fixture.h"
 
 namespace {
 

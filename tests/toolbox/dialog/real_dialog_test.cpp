@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "getisof.h"
-#include "optdlg_fixture.h"
-#include "plt_fltk.h"
-#include "x_server.h"
+#include "toolbox/dialog/getisof.h"
+#include "tests/support/optdlg_fixture.h"
+#include "toolbox/platform/plt_fltk.h"
+#include "tests/support/x_server.h"
 
 // The X and font libraries keep allocations of their own to the end.
 extern "C" const char* __lsan_default_suppressions() {

@@ -3,8 +3,8 @@
 // proposal and caption, and the period of measured values.
 #include <gtest/gtest.h>
 
-#include "optdlg_fixture.h"
-#include "smalldialogs.h"
+#include "tests/support/optdlg_fixture.h"
+#include "toolbox/dialog/smalldialogs.h"
 
 namespace {
 

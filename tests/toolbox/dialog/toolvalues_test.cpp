@@ -6,9 +6,9 @@
 
 #include <set>
 
-#include "optdlg_common.h"
-#include "optdlg_fixture.h"
-#include "toolvalues.h"
+#include "toolbox/dialog/optdlg_common.h"
+#include "tests/support/optdlg_fixture.h"
+#include "toolbox/dialog/toolvalues.h"
 
 namespace {
 

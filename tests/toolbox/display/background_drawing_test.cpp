@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "graphics_fixture.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblnwt.h"
-#include "isotop.h"
-#include "linework_hooks.h"
-#include "plot_fixture.h"
-#include "test_folder.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/display/isotop.h"
+#include "toolbox/compose/linework_hooks.h"
+#include "tests/support/plot_fixture.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "display_state.h"
-#include "graprim.h"
-#include "graline.h"
-#include "grdprim.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isoshud.h"
-#include "isoshuk.h"
-#include "page_fixture.h"
-#include "pagestate.h"
-#include "plot_readers.h"
-#include "traceback_names.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/display/display_state.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/plotdev/grdprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/display/isoshud.h"
+#include "toolbox/display/isoshuk.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/compose/pagestate.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

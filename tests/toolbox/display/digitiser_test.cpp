@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "graphic_block.h"
-#include "graphics_fixture.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isodigi.h"
-#include "pagestate.h"
-#include "tlv_dates.h"
-#include "traceback_names.h"
+#include "foundation/store/area.h"
+#include "foundation/formats/graphic_block.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/display/isodigi.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/util/tlv_dates.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

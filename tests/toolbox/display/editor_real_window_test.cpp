@@ -17,19 +17,19 @@
 #include <filesystem>
 #include <thread>
 
-#include "display_install.h"
-#include "display_state.h"
-#include "fixedtext.h"
-#include "gracolour.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoedit.h"
-#include "optdlg_fixture.h"
-#include "pagestate.h"
-#include "plotdev_install.h"
-#include "plt_fltk.h"
-#include "redraw_hooks.h"
-#include "x_server.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/display/display_state.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gracolour.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/display/isoedit.h"
+#include "tests/support/optdlg_fixture.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "toolbox/platform/plt_fltk.h"
+#include "toolbox/display/redraw_hooks.h"
+#include "tests/support/x_server.h"
 
 #ifndef VELDRA_TEST_OUTPUT
 #define VELDRA_TEST_OUTPUT "test-output"

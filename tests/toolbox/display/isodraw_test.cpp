@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "display_state.h"
-#include "fixedtext.h"
-#include "getdraw.h"
-#include "graphic_block.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isodraw.h"
-#include "optdlg_fixture.h"
-#include "pagestate.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_isoblnsp.h"
-#include "tlv_screen.h"
-#include "traceback_names.h"
+#include "toolbox/display/display_state.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/getdraw.h"
+#include "foundation/formats/graphic_block.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/display/isodraw.h"
+#include "tests/support/optdlg_fixture.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/graphics/tlv_isoblnsp.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "fixedtext.h"
-#include "graphic_block.h"
-#include "graphics_fixture.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isolayers.h"
-#include "isoschau.h"
-#include "memory.h"
-#include "routine.h"
-#include "arrays.h"
-#include "tlv_store.h"
+#include "foundation/store/area.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/graphic_block.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isolayers.h"
+#include "toolbox/display/isoschau.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_store.h"
 
 namespace {
 

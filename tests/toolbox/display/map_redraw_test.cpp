@@ -14,22 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "dgn_seed.h"
-#include "display_state.h"
-#include "display_install.h"
-#include "fixedtext.h"
-#include "grdprim.h"
-#include "grnprim.h"
-#include "grvprim.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isoshuk.h"
-#include "page_fixture.h"
-#include "plot_readers.h"
-#include "sample_object.h"
-#include "screen_recorder.h"
-#include "utilit90.h"
+#include "foundation/store/area.h"
+#include "tests/support/dgn_seed.h"
+#include "toolbox/display/display_state.h"
+#include "toolbox/display/display_install.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/plotdev/grdprim.h"
+#include "toolbox/plotdev/grnprim.h"
+#include "toolbox/plotdev/grvprim.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/display/isoshuk.h"
+#include "tests/support/page_fixture.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/sample_object.h"
+#include "tests/support/screen_recorder.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

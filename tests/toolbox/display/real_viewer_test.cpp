@@ -20,15 +20,15 @@
 #include <filesystem>
 #include <thread>
 
-#include "fixedtext.h"
-#include "graphic_block.h"
-#include "graphics_fixture.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isoblp.h"
-#include "plt_fltk.h"
-#include "test_folder.h"
-#include "x_server.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/graphic_block.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isoblp.h"
+#include "toolbox/platform/plt_fltk.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "display_state.h"
-#include "grdprim.h"
-#include "isoblk.h"
-#include "isoshuc.h"
-#include "page_fixture.h"
-#include "pagefurniture.h"
-#include "pagestate.h"
-#include "plot_readers.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/display/display_state.h"
+#include "toolbox/plotdev/grdprim.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/display/isoshuc.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "toolbox/compose/pagestate.h"
+#include "tests/support/plot_readers.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "graphic_block.h"
-#include "graphics_fixture.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isodrws.h"
-#include "pagestate.h"
+#include "foundation/formats/graphic_block.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/display/isodrws.h"
+#include "toolbox/compose/pagestate.h"
 
 namespace {
 

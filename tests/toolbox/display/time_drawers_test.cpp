@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isoshug.h"
-#include "page_fixture.h"
-#include "pagefurniture.h"
-#include "plot_readers.h"
-#include "tlv_dates.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/display/isoshug.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/util/tlv_dates.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "display_install.h"
-#include "display_state.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isograph.h"
-#include "isoschag.h"
-#include "memory.h"
-#include "page_fixture.h"
-#include "pagestate.h"
-#include "tlv_dates.h"
-#include "tlv_gangwindow.h"
+#include "foundation/store/area.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/display/display_state.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/compose/isograph.h"
+#include "toolbox/display/isoschag.h"
+#include "foundation/store/memory.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_gangwindow.h"
 
 namespace {
 

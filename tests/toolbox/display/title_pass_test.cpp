@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "compose_install.h"
-#include "display_install.h"
-#include "display_state.h"
-#include "graprim.h"
-#include "isograph.h"
-#include "launcher_fixture.h"
-#include "memory.h"
-#include "redraw_hooks.h"
-#include "talveron.h"
-#include "arrays.h"
-#include "tlvdata.h"
-#include "tlvtitle.h"
-#include "tlvtools.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/display/display_state.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/compose/isograph.h"
+#include "tests/support/launcher_fixture.h"
+#include "foundation/store/memory.h"
+#include "toolbox/display/redraw_hooks.h"
+#include "toolbox/launcher/talveron.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "toolbox/compose/tlvtitle.h"
+#include "toolbox/launcher/tlvtools.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "display_state.h"
-#include "graphic_block.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isormd.h"
-#include "optdlg_fixture.h"
-#include "pagestate.h"
-#include "redraw_hooks.h"
-#include "tlv_dates.h"
-#include "traceback_names.h"
-#include "utilit90.h"
-#include "dlgtemplates.h"
+#include "toolbox/display/display_state.h"
+#include "foundation/formats/graphic_block.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/display/isormd.h"
+#include "tests/support/optdlg_fixture.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/display/redraw_hooks.h"
+#include "toolbox/util/tlv_dates.h"
+#include "tests/support/traceback_names.h"
+#include "foundation/base/utilit90.h"
+#include "toolbox/launcher/dlgtemplates.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "display_install.h"
-#include "display_state.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoeditp.h"
-#include "memory.h"
-#include "page_fixture.h"
-#include "redraw_hooks.h"
+#include "foundation/store/area.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/display/display_state.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/display/isoeditp.h"
+#include "foundation/store/memory.h"
+#include "tests/support/page_fixture.h"
+#include "toolbox/display/redraw_hooks.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <fstream>
 #include <vector>
 
-#include "graphic_block.h"
-#include "graphics_fixture.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "tlv_isoblnrd.h"
-#include "isoblnwt.h"
-#include "isoblrg.h"
-#include "test_folder.h"
+#include "foundation/formats/graphic_block.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isoblrg.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <map>
 
-#include "gracolour.h"
-#include "grahatch.h"
-#include "graline.h"
-#include "graphics_fixture.h"
-#include "gratext.h"
+#include "toolbox/graphics/gracolour.h"
+#include "toolbox/graphics/grahatch.h"
+#include "toolbox/graphics/graline.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/gratext.h"
 
 namespace {
 

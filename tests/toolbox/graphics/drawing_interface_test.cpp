@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 

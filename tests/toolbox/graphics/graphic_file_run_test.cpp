@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "area.h"
-#include "example_project.h"
-#include "example_run.h"
-#include "graphic_block.h"
-#include "isoblk.h"
-#include "isoblp.h"
-#include "memory.h"
-#include "test_folder.h"
-#include "toolbox_fixture.h"
+#include "foundation/store/area.h"
+#include "example/example_project.h"
+#include "tests/support/example_run.h"
+#include "foundation/formats/graphic_block.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblp.h"
+#include "foundation/store/memory.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -10,22 +10,22 @@
 #include <fstream>
 #include <vector>
 
-#include "graphic_block.h"
-#include "graphics_fixture.h"
-#include "isoblk.h"
-#include "geoisolin.h"
-#include "isolines.h"
-#include "line_annex.h"
-#include "linegraphics.h"
-#include "tlv_isoblnrd.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "isoblp.h"
-#include "area.h"
-#include "memory.h"
-#include "test_folder.h"
-#include "arrays.h"
-#include "utilit90.h"
+#include "foundation/formats/graphic_block.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/isoblk.h"
+#include "foundation/tables/geoisolin.h"
+#include "engine/contours/isolines.h"
+#include "foundation/tables/line_annex.h"
+#include "engine/graphics/linegraphics.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "toolbox/graphics/isoblp.h"
+#include "foundation/store/area.h"
+#include "foundation/store/memory.h"
+#include "tests/support/test_folder.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <fstream>
 #include <vector>
 
-#include "area.h"
-#include "graphic_block.h"
-#include "graphics_fixture.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "labelfiles.h"
-#include "tlv_isoblnsp.h"
-#include "isoblnwt.h"
-#include "memory.h"
-#include "test_folder.h"
-#include "arrays.h"
-#include "tlv_files.h"
+#include "foundation/store/area.h"
+#include "foundation/formats/graphic_block.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/labelfiles.h"
+#include "toolbox/graphics/tlv_isoblnsp.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/store/memory.h"
+#include "tests/support/test_folder.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "graphic_block.h"
-#include "graphics_fixture.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isolayers.h"
-#include "routine.h"
-#include "test_folder.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/graphic_block.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isolayers.h"
+#include "foundation/base/routine.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -11,18 +11,18 @@
 #include <fstream>
 #include <vector>
 
-#include "area.h"
-#include "graphics_fixture.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_isoblnsp.h"
-#include "isoblnwt.h"
-#include "linwrite.h"
-#include "memory.h"
-#include "test_folder.h"
-#include "arrays.h"
-#include "tlv_files.h"
+#include "foundation/store/area.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/graphics/tlv_isoblnsp.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/linwrite.h"
+#include "foundation/store/memory.h"
+#include "tests/support/test_folder.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <vector>
 
-#include "graphics_fixture.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "tlv_isoblnap.h"
-#include "tlv_isoblnrd.h"
-#include "isoblnwt.h"
-#include "linefile_layout.h"
-#include "test_folder.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/formats/linefile_layout.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

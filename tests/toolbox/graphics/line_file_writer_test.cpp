@@ -5,10 +5,10 @@
 // object files, title lines), and a failed write that leaves the old file.
 #include <gtest/gtest.h>
 
-#include "failed_write.h"
-#include "graphics_fixture.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
+#include "tests/support/failed_write.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <array>
 #include <cmath>
 
-#include "graphics_fixture.h"
-#include "isosymb.h"
-#include "tlv_geometry.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/isosymb.h"
+#include "toolbox/util/tlv_geometry.h"
 
 namespace {
 

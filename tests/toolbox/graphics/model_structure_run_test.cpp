@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <set>
 
-#include "area.h"
-#include "example_project.h"
-#include "example_run.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "runprogram.h"
-#include "toolbox_fixture.h"
+#include "foundation/store/area.h"
+#include "example/example_project.h"
+#include "tests/support/example_run.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "example/runprogram.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "test_folder.h"
-#include "toolbox_fixture.h"
-#include "utilit90.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/toolbox_fixture.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // text and its cache, and the polling mouse callback.
 #include <gtest/gtest.h>
 
-#include "fixedtext.h"
-#include "graline.h"
-#include "graphics_fixture.h"
-#include "tlv_cells.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/util/tlv_cells.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <cmath>
 
-#include "failed_write.h"
-#include "graphics_fixture.h"
-#include "gratext.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
+#include "tests/support/failed_write.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/gratext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // states, and the Layer menu with its layer switches.
 #include <gtest/gtest.h>
 
-#include "graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "area.h"
-#include "graphics_fixture.h"
+#include "foundation/store/area.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 

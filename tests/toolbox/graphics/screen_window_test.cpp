@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "graphics_fixture.h"
-#include "test_folder.h"
+#include "tests/support/graphics_fixture.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "benfon.h"
-#include "graphics_fixture.h"
-#include "gratext.h"
+#include "toolbox/graphics/benfon.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/gratext.h"
 
 namespace {
 

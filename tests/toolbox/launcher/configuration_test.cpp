@@ -8,11 +8,11 @@
 
 #include <filesystem>
 
-#include "grastate.h"
-#include "isoblnwt.h"
-#include "launcher_fixture.h"
-#include "tlv_files.h"
-#include "tlvroutine.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "dialog.h"
-#include "dlgtemplates.h"
-#include "launcher_fixture.h"
-#include "tlv_screen.h"
+#include "toolbox/launcher/dialog.h"
+#include "toolbox/launcher/dlgtemplates.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace {
 

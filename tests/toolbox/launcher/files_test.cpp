@@ -8,14 +8,14 @@
 
 #include <filesystem>
 
-#include "dlgstate.h"
-#include "dlgtemplates.h"
-#include "filesel.h"
-#include "isoblk.h"
-#include "isoother.h"
-#include "launcher_fixture.h"
-#include "tlvroutine.h"
-#include "utilit90.h"
+#include "toolbox/launcher/dlgstate.h"
+#include "toolbox/launcher/dlgtemplates.h"
+#include "toolbox/launcher/filesel.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoother.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

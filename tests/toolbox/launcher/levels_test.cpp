@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "dlgstate.h"
-#include "isord.h"
-#include "launcher_fixture.h"
-#include "levels.h"
+#include "toolbox/launcher/dlgstate.h"
+#include "toolbox/graphics/isord.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/launcher/levels.h"
 
 namespace {
 

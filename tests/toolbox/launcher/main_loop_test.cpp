@@ -9,11 +9,11 @@
 
 #include <filesystem>
 
-#include "arrays.h"
-#include "launcher_fixture.h"
-#include "modsubclass.h"
-#include "talveron.h"
-#include "tlvtools.h"
+#include "foundation/register/arrays.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/launcher/modsubclass.h"
+#include "toolbox/launcher/talveron.h"
+#include "toolbox/launcher/tlvtools.h"
 
 namespace {
 

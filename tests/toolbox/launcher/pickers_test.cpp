@@ -4,13 +4,13 @@
 // limits of the observation-well sets.
 #include <gtest/gtest.h>
 
-#include "arrays.h"
-#include "dialog.h"
-#include "dlgstate.h"
-#include "launcher_fixture.h"
-#include "memory.h"
-#include "pickers.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/launcher/dialog.h"
+#include "toolbox/launcher/dlgstate.h"
+#include "tests/support/launcher_fixture.h"
+#include "foundation/store/memory.h"
+#include "toolbox/launcher/pickers.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "launcher_fixture.h"
-#include "projects.h"
-#include "routine.h"
-#include "tlv_files.h"
-#include "tlvdata.h"
-#include "tlvroutine.h"
-#include "utilit90.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/launcher/projects.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "example_run.h"
-#include "test_folder.h"
-#include "utilit90.h"
-#include "x_server.h"
+#include "tests/support/example_run.h"
+#include "tests/support/test_folder.h"
+#include "foundation/base/utilit90.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -17,15 +17,15 @@
 #include <filesystem>
 #include <thread>
 
-#include "compose_install.h"
-#include "display_install.h"
-#include "graphics_fixture.h"
-#include "launcher_install.h"
-#include "optdlg_install.h"
-#include "plt_fltk.h"
-#include "talveron.h"
-#include "test_folder.h"
-#include "x_server.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/launcher/launcher_install.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/platform/plt_fltk.h"
+#include "toolbox/launcher/talveron.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

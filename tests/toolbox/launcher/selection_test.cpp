@@ -4,12 +4,12 @@
 // their limits, and the saved masks from one call to the next.
 #include <gtest/gtest.h>
 
-#include "dialog.h"
-#include "dlgstate.h"
-#include "dlgtemplates.h"
-#include "launcher_fixture.h"
-#include "memory.h"
-#include "arrays.h"
+#include "toolbox/launcher/dialog.h"
+#include "toolbox/launcher/dlgstate.h"
+#include "toolbox/launcher/dlgtemplates.h"
+#include "tests/support/launcher_fixture.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/arrays.h"
 
 namespace {
 

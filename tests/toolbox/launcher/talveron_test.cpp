@@ -9,10 +9,10 @@
 
 #include <filesystem>
 
-#include "talveron.h"
-#include "tlv_console.h"
-#include "test_folder.h"
-#include "toolbox_fixture.h"
+#include "toolbox/launcher/talveron.h"
+#include "toolbox/base/tlv_console.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace fs = std::filesystem;
 

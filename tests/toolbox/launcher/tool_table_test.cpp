@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "launcher_fixture.h"
-#include "arrays.h"
-#include "tlvtools.h"
+#include "tests/support/launcher_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/launcher/tlvtools.h"
 
 namespace {
 

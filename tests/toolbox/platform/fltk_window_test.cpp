@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "plt_dialog.h"
-#include "plt_fltk.h"
-#include "plt_window.h"
-#include "test_folder.h"
-#include "tlv_screen.h"
-#include "toolbox_fixture.h"
-#include "x_server.h"
+#include "toolbox/platform/plt_dialog.h"
+#include "toolbox/platform/plt_fltk.h"
+#include "toolbox/platform/plt_window.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/toolbox_fixture.h"
+#include "tests/support/x_server.h"
 
 // The X and font libraries keep allocations of their own to the end.
 extern "C" const char* __lsan_default_suppressions() {

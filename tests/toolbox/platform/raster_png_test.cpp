@@ -10,8 +10,8 @@
 #include <fstream>
 #include <limits>
 
-#include "plt_raster.h"
-#include "test_folder.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <vector>
 
-#include "plt_dialog.h"
-#include "plt_headless.h"
-#include "plt_window.h"
-#include "toolbox_fixture.h"
+#include "toolbox/platform/plt_dialog.h"
+#include "toolbox/platform/plt_headless.h"
+#include "toolbox/platform/plt_window.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "failed_write.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "grvprim.h"
-#include "isosymb.h"
-#include "plot_fixture.h"
-#include "plot_readers.h"
-#include "routine.h"
+#include "tests/support/failed_write.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grvprim.h"
+#include "toolbox/graphics/isosymb.h"
+#include "tests/support/plot_fixture.h"
+#include "tests/support/plot_readers.h"
+#include "foundation/base/routine.h"
 
 namespace fs = std::filesystem;
 

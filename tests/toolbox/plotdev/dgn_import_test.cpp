@@ -12,15 +12,15 @@
 #include <fstream>
 #include <vector>
 
-#include "dgnlib.h"
-#include "dgntolin.h"
-#include "grastate.h"
-#include "grnprim.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "plot_fixture.h"
-#include "plot_readers.h"
-#include "tlv_isoblnrd.h"
+#include "toolbox/plotdev/dgnlib.h"
+#include "toolbox/plotdev/dgntolin.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grnprim.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/plot_fixture.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "dgn_seed.h"
-#include "failed_write.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "grnprim.h"
-#include "plot_fixture.h"
-#include "plot_readers.h"
+#include "tests/support/dgn_seed.h"
+#include "tests/support/failed_write.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grnprim.h"
+#include "tests/support/plot_fixture.h"
+#include "tests/support/plot_readers.h"
 
 namespace {
 

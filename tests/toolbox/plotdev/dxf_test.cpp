@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "failed_write.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "grdprim.h"
-#include "plot_fixture.h"
-#include "plot_readers.h"
+#include "foundation/store/area.h"
+#include "tests/support/failed_write.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grdprim.h"
+#include "tests/support/plot_fixture.h"
+#include "tests/support/plot_readers.h"
 
 namespace {
 

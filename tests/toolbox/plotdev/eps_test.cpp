@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "failed_write.h"
-#include "grastate.h"
-#include "greprim.h"
-#include "plot_fixture.h"
-#include "plot_readers.h"
+#include "tests/support/failed_write.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/greprim.h"
+#include "tests/support/plot_fixture.h"
+#include "tests/support/plot_readers.h"
 
 namespace {
 

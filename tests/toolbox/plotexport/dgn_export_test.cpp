@@ -9,12 +9,12 @@
 
 #include <regex>
 
-#include "dgnplot.h"
-#include "optdlg_common.h"
-#include "utilit90.h"
-#include "grnprim.h"
-#include "plot_export_fixture.h"
-#include "plot_readers.h"
+#include "toolbox/plotexport/dgnplot.h"
+#include "toolbox/dialog/optdlg_common.h"
+#include "foundation/base/utilit90.h"
+#include "toolbox/plotdev/grnprim.h"
+#include "tests/support/plot_export_fixture.h"
+#include "tests/support/plot_readers.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 // new plot is complete, and Cancel leaving the folder as it was.
 #include <gtest/gtest.h>
 
-#include "dxfplot.h"
-#include "grdprim.h"
-#include "plot_export_fixture.h"
-#include "plot_readers.h"
+#include "toolbox/plotexport/dxfplot.h"
+#include "toolbox/plotdev/grdprim.h"
+#include "tests/support/plot_export_fixture.h"
+#include "tests/support/plot_readers.h"
 
 namespace {
 

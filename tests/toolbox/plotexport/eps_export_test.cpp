@@ -10,12 +10,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "epsplot.h"
-#include "greprim.h"
-#include "isoques.h"
-#include "plot_export_fixture.h"
-#include "plot_readers.h"
-#include "utilit90.h"
+#include "toolbox/plotexport/epsplot.h"
+#include "toolbox/plotdev/greprim.h"
+#include "toolbox/plotexport/isoques.h"
+#include "tests/support/plot_export_fixture.h"
+#include "tests/support/plot_readers.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "grhprim.h"
-#include "hpgplot.h"
-#include "plot_export_fixture.h"
-#include "plot_readers.h"
+#include "toolbox/plotdev/grhprim.h"
+#include "toolbox/plotexport/hpgplot.h"
+#include "tests/support/plot_export_fixture.h"
+#include "tests/support/plot_readers.h"
 
 namespace {
 

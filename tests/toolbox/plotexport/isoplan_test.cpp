@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "arrays.h"
-#include "grastate.h"
-#include "isoplan.h"
-#include "memory.h"
-#include "optdlg_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotexport/isoplan.h"
+#include "foundation/store/memory.h"
+#include "tests/support/optdlg_fixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 // leaving the folder as it was.
 #include <gtest/gtest.h>
 
-#include "arrays.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "plot_export_fixture.h"
+#include "foundation/register/arrays.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "tests/support/plot_export_fixture.h"
 
 namespace {
 

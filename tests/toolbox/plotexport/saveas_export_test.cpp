@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "isoother.h"
-#include "plot_export_fixture.h"
-#include "plot_readers.h"
+#include "toolbox/graphics/isoother.h"
+#include "tests/support/plot_export_fixture.h"
+#include "tests/support/plot_readers.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
-#include "failed_write.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "grvprim.h"
-#include "memory.h"
-#include "plot_export_fixture.h"
-#include "plot_readers.h"
-#include "shpplot.h"
-#include "tlv_dbase.h"
-#include "tlv_settings.h"
-#include "shpsettings.h"
-#include "utilit90.h"
+#include "tests/support/failed_write.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grvprim.h"
+#include "foundation/store/memory.h"
+#include "tests/support/plot_export_fixture.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/plotexport/shpplot.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/plotexport/shpsettings.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 // questions for "shp", in the dialog and unattended from the command line.
 #include <gtest/gtest.h>
 
-#include "isoques.h"
-#include "plot_export_fixture.h"
-#include "plot_readers.h"
-#include "shpsettings.h"
-#include "tlvdata.h"
-#include "utilit90.h"
+#include "toolbox/plotexport/isoques.h"
+#include "tests/support/plot_export_fixture.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/plotexport/shpsettings.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

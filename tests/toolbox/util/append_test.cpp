@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "failed_write.h"
-#include "test_folder.h"
-#include "tlv_append.h"
-#include "toolbox_fixture.h"
+#include "tests/support/failed_write.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/util/tlv_append.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

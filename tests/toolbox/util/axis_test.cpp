@@ -3,9 +3,9 @@
 // calendar axes and map scales.
 #include <gtest/gtest.h>
 
-#include "tlv_axis.h"
-#include "tlv_dates.h"
-#include "tlv_settings.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tlv_calaxis.h"
-#include "tlv_dates.h"
-#include "toolbox_fixture.h"
+#include "toolbox/util/tlv_calaxis.h"
+#include "toolbox/util/tlv_dates.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

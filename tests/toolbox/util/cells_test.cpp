@@ -2,8 +2,8 @@
 // cleaning and the case-blind comparison, as tables of cases.
 #include <gtest/gtest.h>
 
-#include "tlv_cells.h"
-#include "tlv_settings.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

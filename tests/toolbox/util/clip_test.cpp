@@ -2,7 +2,7 @@
 // (inside, beside, touching, covering, holes and rings that touch
 // themselves), the bridge's conversions and refusals, and a brute-force
 // point test on random polygons. Lines and segments are clipped by the
-// engine's routines, which both programs share (tests/engine/util).
+// engine's routines, which both programs share (tests/foundation/tables).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "clipper_wrapper.h"
-#include "piece_list.h"
-#include "tlv_geometry.h"
+#include "toolbox/util/clipper_wrapper.h"
+#include "tests/support/piece_list.h"
+#include "toolbox/util/tlv_geometry.h"
 
 namespace {
 

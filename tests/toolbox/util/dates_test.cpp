@@ -1,8 +1,8 @@
 // Calendar dates and the day count of the tool box, as tables of cases.
 #include <gtest/gtest.h>
 
-#include "tlv_dates.h"
-#include "tlv_settings.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

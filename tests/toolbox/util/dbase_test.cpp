@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dbase_fixture.h"
-#include "failed_write.h"
-#include "test_folder.h"
-#include "tlv_dbase.h"
-#include "toolbox_tables_fixture.h"
+#include "tests/support/dbase_fixture.h"
+#include "tests/support/failed_write.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "tests/support/toolbox_tables_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "fixedtext.h"
-#include "tlv_encode.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/util/tlv_encode.h"
 
 namespace {
 

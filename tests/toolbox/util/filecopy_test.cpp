@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "routine.h"
-#include "test_folder.h"
-#include "tlv_filecopy.h"
-#include "toolbox_fixture.h"
+#include "foundation/base/routine.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/util/tlv_filecopy.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "tlv_gangwindow.h"
+#include "toolbox/util/tlv_gangwindow.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "geoutil.h"
-#include "test_folder.h"
-#include "tlv_hydrograph.h"
-#include "toolbox_fixture.h"
+#include "foundation/tables/geoutil.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/util/tlv_hydrograph.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace fs = std::filesystem;
 

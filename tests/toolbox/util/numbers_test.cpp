@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "fixedtext.h"
-#include "tlv_numbers.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/util/tlv_numbers.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "tlv_pager.h"
-#include "toolbox_fixture.h"
+#include "toolbox/util/tlv_pager.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

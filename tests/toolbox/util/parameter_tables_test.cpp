@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "caterror.h"
-#include "dbase_fixture.h"
-#include "fixedtext.h"
-#include "test_folder.h"
-#include "tlv_dbase.h"
-#include "toolbox_tables_fixture.h"
-#include "traceback_names.h"
+#include "foundation/base/caterror.h"
+#include "tests/support/dbase_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "tests/support/toolbox_tables_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "geoutil.h"
-#include "tlv_geometry.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/util/tlv_geometry.h"
 
 namespace {
 

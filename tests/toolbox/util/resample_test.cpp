@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "colors.h"
-#include "isospool.h"
-#include "toolbox_fixture.h"
+#include "toolbox/util/colors.h"
+#include "toolbox/util/isospool.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

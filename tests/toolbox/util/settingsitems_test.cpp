@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "test_folder.h"
-#include "tlv_settingsitems.h"
-#include "toolbox_fixture.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/util/tlv_settingsitems.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace fs = std::filesystem;
 

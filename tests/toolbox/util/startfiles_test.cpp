@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "test_folder.h"
-#include "tlv_startfiles.h"
-#include "toolbox_fixture.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/util/tlv_startfiles.h"
+#include "tests/support/toolbox_fixture.h"
 
 extern char** environ;
 

@@ -8,10 +8,10 @@
 #include <numbers>
 #include <vector>
 
-#include "area.h"
-#include "tlv_geometry.h"
-#include "tlv_triangulate.h"
-#include "toolbox_fixture.h"
+#include "foundation/store/area.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/util/tlv_triangulate.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <system_error>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "tlv_filecopy.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "toolbox/util/tlv_filecopy.h"
 
 namespace COMPARE {
 

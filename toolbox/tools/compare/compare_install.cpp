@@ -1,8 +1,8 @@
 #include "compare_install.h"
 
 #include "tlcompar.h"
-#include "tlvdata.h"
-#include "tool_scratch.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "toolbox/launcher/tool_scratch.h"
 
 namespace COMPARE {
 

@@ -7,20 +7,20 @@
 #include <filesystem>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "comparison.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "geosav_rules.h"
-#include "isomax.h"
-#include "memory.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_cells.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/tools/grid/comparison.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/savedmaps/geosav_rules.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace COMPARE {
 

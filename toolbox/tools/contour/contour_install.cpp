@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "area.h"
-#include "contrlfile.h"
+#include "foundation/store/area.h"
+#include "toolbox/tools/parameters/contrlfile.h"
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "isoline.h"
@@ -14,18 +14,18 @@
 #include "isobln.h"
 #include "isodatm.h"
 #include "isodemo.h"
-#include "isohcut.h"
+#include "toolbox/tools/measured/isohcut.h"
 #include "isorwalk.h"
 #include "isowalk.h"
 #include "isopegfl.h"
 #include "isopew.h"
 #include "isoreb.h"
-#include "isoshuc.h"
-#include "isoshug.h"
-#include "isoshuk.h"
+#include "toolbox/display/isoshuc.h"
+#include "toolbox/display/isoshug.h"
+#include "toolbox/display/isoshuk.h"
 #include "isorebrd.h"
-#include "modstruct.h"
-#include "tlvdata.h"
+#include "toolbox/graphics/modstruct.h"
+#include "toolbox/launcher/tlvdata.h"
 #include "tlvisol.h"
 
 namespace CONTOUR {

@@ -10,16 +10,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "amgclsolv.h"
-#include "area.h"
-#include "caterror.h"
-#include "contour_grid.h"
-#include "contour_nodes.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "subsystem.h"
-#include "arrays.h"
-#include "tlv_cells.h"
+#include "engine/solver/amgclsolv.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_grid.h"
+#include "foundation/contours/contour_nodes.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/util/tlv_cells.h"
 
 namespace GEOISOL {
 

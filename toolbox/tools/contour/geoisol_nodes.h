@@ -3,7 +3,7 @@
 // (ISOINT), the interpolation along element box edges (ISOINTER) and the
 // perturbation lines that cut grid links (ISOSTOER, ISOSTOXY) and are drawn
 // as a layer (ISOSTOXYD). The filling, the edge interpolation and the link
-// cutting are those of the engine's contour lines (common/contour_nodes.h),
+// cutting are those of the engine's contour lines (foundation/contours/contour_nodes.h),
 // with the tool's rules.
 //
 // Tables as the contour pipeline hands them over, all 1-based in their
@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contour_nodes.h"
+#include "foundation/contours/contour_nodes.h"
 #include "isogrid.h"
 
 namespace GEOISOL {

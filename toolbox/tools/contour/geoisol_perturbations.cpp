@@ -9,16 +9,16 @@
 #include <system_error>
 #include <vector>
 
-#include "caterror.h"
-#include "contour_nodes.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_nodes.h"
 #include "geoisol_nodes.h"
-#include "modstruct.h"
-#include "routine.h"
-#include "tlv_cells.h"
-#include "tlv_files.h"
-#include "tlv_isoblnap.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_progress.h"
+#include "toolbox/graphics/modstruct.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace GEOISOL {
 

@@ -1,6 +1,6 @@
 #include "geoisol_services.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace GEOISOL {
 

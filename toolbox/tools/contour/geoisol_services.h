@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contour_grid.h"
+#include "foundation/contours/contour_grid.h"
 #include "isoarrow.h"
 #include "isobln.h"
 #include "isodatm.h"

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "flow_arrows.h"
-#include "geoutil.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/contours/flow_arrows.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isoline_state.h"
-#include "memory.h"
-#include "routine.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GEOISOL {
 

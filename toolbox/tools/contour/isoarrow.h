@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "contour_grid.h"
+#include "foundation/contours/contour_grid.h"
 #include "isogrid.h"
 
 namespace GEOISOL {

@@ -9,19 +9,19 @@
 #include <set>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "extent_chains.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/extent_chains.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isomax.h"
-#include "memory.h"
-#include "routine.h"
-#include "tlv_cells.h"
-#include "tlv_files.h"
-#include "tlv_isoblnap.h"
-#include "tlv_progress.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace GEOISOL {
 

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isoother.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isoother.h"
 #include "isopeg.h"
-#include "pagestate.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "utilit90.h"
+#include "toolbox/compose/pagestate.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
+#include "foundation/base/utilit90.h"
 
 namespace GEOISOL {
 

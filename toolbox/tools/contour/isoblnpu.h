@@ -23,7 +23,7 @@
 
 #include <cstdint>
 
-#include "label_placement.h"
+#include "toolbox/display/label_placement.h"
 
 namespace GEOISOL {
 

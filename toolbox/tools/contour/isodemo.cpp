@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "caterror.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isoline_state.h"
-#include "routine.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GEOISOL {
 

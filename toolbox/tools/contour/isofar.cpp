@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
-#include "caterror.h"
-#include "contour_fill.h"
-#include "contour_gridexport.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_fill.h"
+#include "foundation/contours/contour_gridexport.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isoline_state.h"
-#include "tlv_progress.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace GEOISOL {
 

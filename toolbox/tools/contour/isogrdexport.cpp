@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "caterror.h"
-#include "contour_gridexport.h"
-#include "fixedtext.h"
-#include "gridexport.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_gridexport.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/gridexport.h"
 #include "isoline_state.h"
-#include "routine.h"
-#include "smalldialogs.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/dialog/smalldialogs.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GEOISOL {
 

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "isomax.h"
-#include "memory.h"
-#include "subsystem.h"
-#include "tlv_cells.h"
-#include "tlv_settings.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_settings.h"
+#include "foundation/base/utilit90.h"
 
 namespace GEOISOL {
 

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contour_grid.h"
+#include "foundation/contours/contour_grid.h"
 
 namespace GEOISOL {
 

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "geoisol_services.h"
 #include "isoipr_internal.h"
 #include "isoline_state.h"
-#include "pagestate.h"
-#include "tlv_axis.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/util/tlv_axis.h"
 
 namespace GEOISOL {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "contour_grid.h"
+#include "foundation/contours/contour_grid.h"
 #include "isogrid.h"
-#include "isolinecfg.h"
+#include "toolbox/dialog/isolinecfg.h"
 
 namespace GEOISOL {
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "contour_nodes.h"
-#include "fixedtext.h"
-#include "getisof.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_nodes.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/getisof.h"
 #include "isoipr_internal.h"
 #include "isoline_state.h"
-#include "memory.h"
-#include "optdlg_state.h"
-#include "tlv_screen.h"
-#include "tlv_files.h"
-#include "routine.h"
+#include "foundation/store/memory.h"
+#include "toolbox/dialog/optdlg_state.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
+#include "foundation/base/routine.h"
 
 namespace GEOISOL::PIPE {
 

@@ -10,21 +10,21 @@
 #include <string>
 #include <system_error>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "geoisol_nodes.h"
 #include "geoisol_services.h"
 #include "isogrid.h"
 #include "isoipr_internal.h"
 #include "isoline.h"
 #include "isoline_state.h"
-#include "memory.h"
-#include "routine.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace GEOISOL::PIPE {
 

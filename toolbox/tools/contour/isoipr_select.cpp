@@ -12,20 +12,20 @@
 #include <system_error>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "contour_nodes.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_nodes.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "geoisol_services.h"
 #include "isoipr_internal.h"
 #include "isoline_state.h"
 #include "isomax.h"
-#include "isord.h"
-#include "memory.h"
-#include "routine.h"
-#include "tlv_cells.h"
-#include "tlv_files.h"
+#include "toolbox/graphics/isord.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace GEOISOL::PIPE {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contour_grid.h"
+#include "foundation/contours/contour_grid.h"
 #include "geoisol_services.h"
 #include "isogrid.h"
 

@@ -1,8 +1,8 @@
 #include "isoline_state.h"
 
-#include "subsystem.h"
-#include "tlv_screen.h"
-#include "tlvdata.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace GEOISOL {
 

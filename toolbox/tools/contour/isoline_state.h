@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "arrays.h"
-#include "contour_grid.h"
-#include "contour_gridexport.h"
+#include "foundation/register/arrays.h"
+#include "foundation/contours/contour_grid.h"
+#include "foundation/contours/contour_gridexport.h"
 #include "isogrid.h"
-#include "isolinecfg.h"
+#include "toolbox/dialog/isolinecfg.h"
 
 namespace GEOISOL {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
-#include "contour_trace.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_trace.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isogrid.h"
 #include "isoline_state.h"
-#include "tlv_cells.h"
-#include "tlv_isoblnap.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
 
 namespace GEOISOL {
 

@@ -19,7 +19,7 @@
 #include <span>
 #include <string_view>
 
-#include "contour_trace.h"
+#include "foundation/contours/contour_trace.h"
 
 namespace GEOISOL {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 
 namespace GEOISOL {
 

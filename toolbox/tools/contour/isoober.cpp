@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
 
 namespace GEOISOL {
 

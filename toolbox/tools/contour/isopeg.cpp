@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "fixedtext.h"
-#include "graline.h"
-#include "routine.h"
-#include "tlv_progress.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace GEOISOL {
 

@@ -6,20 +6,20 @@
 #include <fstream>
 #include <vector>
 
-#include "caterror.h"
-#include "contrlfile.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/tools/parameters/contrlfile.h"
+#include "foundation/base/fixedtext.h"
 #include "geoisol.h"
-#include "grastate.h"
-#include "isoblnwt.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isoline_state.h"
-#include "routine.h"
-#include "tlv_cells.h"
-#include "tlv_encode.h"
-#include "tlv_files.h"
-#include "tlv_isoblnap.h"
-#include "tlv_numbers.h"
-#include "tlv_settings.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace GEOISOL {
 

@@ -5,21 +5,21 @@
 #include <cmath>
 #include <filesystem>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblnwt.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isoline_state.h"
-#include "memory.h"
-#include "messstellen_points.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_dates.h"
-#include "tlv_encode.h"
-#include "tlv_files.h"
-#include "tlv_isoblnap.h"
-#include "tlv_numbers.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/util/tlv_numbers.h"
 
 namespace GEOISOL {
 

@@ -6,24 +6,24 @@
 #include <fstream>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "geoisol_services.h"
 #include "isoline_state.h"
 #include "isorecon.h"
-#include "lake_files_layout.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 #include "seencfg.h"
-#include "subsystem.h"
-#include "tlv_files.h"
-#include "tlv_encode.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GEOISOL {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "caterror.h"
-#include "flagri.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/tools/measured/flagri.h"
 
 namespace GEOISOL {
 

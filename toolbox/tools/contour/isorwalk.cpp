@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isomax.h"
-#include "routine.h"
-#include "tlv_files.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace GEOISOL {
 

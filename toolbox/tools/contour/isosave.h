@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "contour_grid.h"
+#include "foundation/contours/contour_grid.h"
 #include "isogrid.h"
 
 namespace GEOISOL {

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "geoisol.h"
-#include "isoblnwt.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isomax.h"
-#include "memory.h"
-#include "particle_paths.h"
-#include "routine.h"
-#include "tlv_dates.h"
-#include "tlv_files.h"
+#include "foundation/store/memory.h"
+#include "foundation/contours/particle_paths.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace GEOISOL {
 

@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "lake_config_select.h"
-#include "lake_files_layout.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "tlv_dates.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/lake_config_select.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GEOISOL {
 

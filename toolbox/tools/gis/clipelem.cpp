@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "clipgeom.h"
 #include "clipwriters.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "gis_files.h"
-#include "tlv_geometry.h"
-#include "tlv_screen.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GIS {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "clipper_wrapper.h"
+#include "toolbox/util/clipper_wrapper.h"
 #include "tlvclip.h"
 
 namespace GIS {

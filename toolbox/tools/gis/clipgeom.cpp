@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tlv_geometry.h"
+#include "toolbox/util/tlv_geometry.h"
 
 namespace GIS {
 

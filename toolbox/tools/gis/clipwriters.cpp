@@ -1,6 +1,6 @@
 #include "clipwriters.h"
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace GIS {
 

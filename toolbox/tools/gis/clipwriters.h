@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "isoblnwt.h"
+#include "toolbox/graphics/isoblnwt.h"
 
 namespace GIS {
 

@@ -9,19 +9,19 @@
 #include <map>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "gis_files.h"
-#include "colors.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "grnprim.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "tlv_axis.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "toolbox/util/colors.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/plotdev/grnprim.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace DXFIMPORT {
 

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "caterror.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "tlvroutine.h"
-#include "tlv_screen.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "toolbox/launcher/tlvroutine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GIS {
 

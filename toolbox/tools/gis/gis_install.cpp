@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "gistolin.h"
 #include "linetools.h"
 #include "tlktrans.h"
@@ -12,8 +12,8 @@
 #include "tlvschl.h"
 #include "tlvother.h"
 #include "tlvtodbf.h"
-#include "tlvdata.h"
-#include "tool_scratch.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "toolbox/launcher/tool_scratch.h"
 
 namespace GIS {
 

@@ -12,20 +12,20 @@
 #include <sstream>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "gis_files.h"
-#include "dbopen.h"
-#include "dialog.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "getdraw.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "safefile.h"
-#include "subsystem.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/dialog.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "toolbox/dialog/getdraw.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace SHPIMPORT {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "subsystem.h"
+#include "foundation/base/subsystem.h"
 
 namespace SUTHERLANDHODGMAN_MOD {
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "gis_files.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "tlv_screen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TIFFMOD {
 

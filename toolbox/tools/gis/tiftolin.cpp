@@ -8,18 +8,18 @@
 #include <sstream>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
 #include "gis_files.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "subsystem.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
 #include "tiff.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlvdata.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace TIFFMOD {
 

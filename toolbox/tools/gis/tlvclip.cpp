@@ -8,22 +8,22 @@
 #include <fstream>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
 #include "clipelem.h"
 #include "clipwriters.h"
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "gis_files.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_filecopy.h"
-#include "tlv_isoblnap.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
-#include "utilit90.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_filecopy.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/utilit90.h"
 
 namespace GIS {
 

@@ -6,16 +6,16 @@
 #include <fstream>
 #include <vector>
 
-#include "caterror.h"
-#include "dense_lu.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/numerics/dense_lu.h"
+#include "foundation/base/fixedtext.h"
 #include "gis_files.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GIS {
 

@@ -6,15 +6,15 @@
 #include <sstream>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "gis_files.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_screen.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GIS {
 

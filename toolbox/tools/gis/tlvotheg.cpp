@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "gis_files.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblp.h"
-#include "isoothed.h"
-#include "tlv_screen.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblp.h"
+#include "toolbox/graphics/isoothed.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GIS {
 

@@ -6,18 +6,18 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "area.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "gis_files.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
-#include "tlv_dbase.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace GIS {
 

@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoisolin.h"
-#include "getlimits.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoisolin.h"
+#include "toolbox/dialog/getlimits.h"
 #include "gis_files.h"
-#include "isoblk.h"
-#include "isopshow.h"
-#include "routine.h"
-#include "safefile.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_screen.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/display/isopshow.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_screen.h"
 #include "tlvother.h"
 
 namespace GIS {

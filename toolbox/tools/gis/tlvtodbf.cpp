@@ -7,17 +7,17 @@
 #include <cstring>
 #include <filesystem>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "gis_files.h"
-#include "dbopen.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "getlimits.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_screen.h"
-#include "tlv_dbase.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/getlimits.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace GIS {
 

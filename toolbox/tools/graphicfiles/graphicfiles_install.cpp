@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tlvdata.h"
+#include "toolbox/launcher/tlvdata.h"
 #include "tlvspool.h"
 
 namespace GRAPHICFILES {

@@ -3,16 +3,16 @@
 #include <array>
 #include <cstdio>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblnwt.h"
-#include "linefile_layout.h"
-#include "routine.h"
-#include "tlv_isoblnap.h"
-#include "tlv_screen.h"
-#include "gis_files.h"
-#include "tlvother.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/formats/linefile_layout.h"
+#include "foundation/base/routine.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/tools/gis/gis_files.h"
+#include "toolbox/tools/gis/tlvother.h"
 
 namespace TLV {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 
 namespace GRID {
 

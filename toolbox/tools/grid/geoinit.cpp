@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "griddesc.h"
-#include "routine.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "toolvalues.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/dialog/toolvalues.h"
 
 namespace GRID {
 

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <system_error>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "geoinit.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_dbase.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
+#include "foundation/base/utilit90.h"
 
 namespace GRID {
 

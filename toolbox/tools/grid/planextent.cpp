@@ -7,17 +7,17 @@
 #include <system_error>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "griddesc.h"
-#include "isoplan.h"
-#include "memory.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
+#include "toolbox/plotexport/isoplan.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace GRID {
 

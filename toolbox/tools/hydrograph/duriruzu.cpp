@@ -3,19 +3,19 @@
 
 #include <string>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
-#include "graprim.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
+#include "toolbox/graphics/graprim.h"
 #include "hydrograph_data.h"
-#include "hydrograph_table.h"
+#include "foundation/formats/hydrograph_table.h"
 #include "inpgang.h"
-#include "memory.h"
-#include "routine.h"
-#include "tlvdata.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace HYDROGRAPH {
 

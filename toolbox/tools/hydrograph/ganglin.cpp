@@ -6,16 +6,16 @@
 #include <bit>
 #include <cmath>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
-#include "hydrograph_units.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
+#include "foundation/formats/hydrograph_units.h"
 #include "inpgang.h"
-#include "routine.h"
-#include "subsystem.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
 #include "timegraph.h"
-#include "tlv_axis.h"
-#include "tlv_hydrograph.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/util/tlv_hydrograph.h"
 
 namespace HYDROGRAPH {
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <cmath>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "hydrograph_units.h"
-#include "routine.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "foundation/base/routine.h"
 #include "timegraph.h"
-#include "tlv_hydrograph.h"
+#include "toolbox/util/tlv_hydrograph.h"
 
 namespace HYDROGRAPH {
 

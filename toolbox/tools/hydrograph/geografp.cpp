@@ -5,16 +5,16 @@
 #include <array>
 #include <cmath>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "hydrograph_units.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/hydrograph_units.h"
 #include "measured.h"
-#include "routine.h"
+#include "foundation/base/routine.h"
 #include "timegraph.h"
-#include "tlv_axis.h"
-#include "tlv_hydrograph.h"
-#include "tlv_screen.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/util/tlv_hydrograph.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace HYDROGRAPH {
 

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <functional>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "dialog.h"
-#include "dlgstate.h"
-#include "fixedtext.h"
-#include "hydrograph_units.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "toolbox/launcher/dlgstate.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 #include "timegraph.h"
-#include "tlv_axis.h"
+#include "toolbox/util/tlv_axis.h"
 
 namespace HYDROGRAPH {
 

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "safefile.h"
+#include "foundation/base/safefile.h"
 
 namespace HYDROGRAPH {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "geotabl.h"
 #include "hydrograph_data.h"
-#include "hydrograph_table.h"
-#include "hydrograph_units.h"
-#include "routine.h"
-#include "subsystem.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
 
 namespace HYDROGRAPH {
 

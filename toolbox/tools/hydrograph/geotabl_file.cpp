@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
 #include "geotabl.h"
-#include "hydrograph_table.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_append.h"
-#include "tlv_dates.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "utilit90.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_append.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
+#include "foundation/base/utilit90.h"
 
 namespace HYDROGRAPH {
 

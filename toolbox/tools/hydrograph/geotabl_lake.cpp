@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
 #include "geotabl.h"
 #include "hydrograph_data.h"
-#include "hydrograph_table.h"
-#include "memory.h"
-#include "routine.h"
-#include "tlv_dates.h"
-#include "tlv_hydrograph.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_hydrograph.h"
 
 namespace HYDROGRAPH {
 

@@ -3,21 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
 #include "geotabl.h"
 #include "hydrograph_data.h"
-#include "memory.h"
-#include "routine.h"
-#include "tlv_cells.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/utilit90.h"
 
 namespace HYDROGRAPH {
 

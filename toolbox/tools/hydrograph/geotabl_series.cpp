@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "geotabl.h"
 #include "hydrograph_data.h"
-#include "hydrograph_table.h"
-#include "hydrograph_units.h"
-#include "memory.h"
-#include "routine.h"
-#include "subsystem.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
 
 namespace HYDROGRAPH {
 

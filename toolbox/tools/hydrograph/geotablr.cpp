@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "geotabl.h"
 #include "hydrograph_data.h"
-#include "hydrograph_table.h"
-#include "hydrograph_units.h"
-#include "subsystem.h"
-#include "routine.h"
-#include "tlv_settings.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace HYDROGRAPH {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gangline_layout.h"
+#include "foundation/formats/gangline_layout.h"
 
 namespace HYDROGRAPH {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gangline_layout.h"
-#include "gangturn.h"
+#include "foundation/formats/gangline_layout.h"
+#include "foundation/formats/gangturn.h"
 
 namespace HYDROGRAPH {
 

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
-#include "geoutil.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
+#include "foundation/tables/geoutil.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
-#include "memory.h"
-#include "subsystem.h"
-#include "tlv_dates.h"
-#include "tlv_hydrograph.h"
-#include "tlv_settings.h"
-#include "tlv_store.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_hydrograph.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_store.h"
+#include "foundation/base/utilit90.h"
 
 namespace HYDROGRAPH {
 

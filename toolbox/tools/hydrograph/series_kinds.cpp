@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "arrays.h"
-#include "fixedtext.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
 
 namespace HYDROGRAPH {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "hydrograph_data.h"
 #include "tlvgangp.h"
 

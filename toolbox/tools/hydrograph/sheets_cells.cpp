@@ -3,7 +3,7 @@
 // eight cells and the single sheets of the other rows, drawn by TLVGRAFN.
 #include <algorithm>
 
-#include "arrays.h"
+#include "foundation/register/arrays.h"
 #include "sheet_batch.h"
 #include "tlvgraf.h"
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "console.h"
-#include "gangline_layout.h"
-#include "routine.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/console.h"
+#include "foundation/formats/gangline_layout.h"
+#include "foundation/base/routine.h"
 #include "sheet_batch.h"
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_screen.h"
 #include "tlvgraf.h"
 
 namespace HYDROGRAPH::SHEETBATCH {

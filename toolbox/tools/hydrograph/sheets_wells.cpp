@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "arrays.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 #include "sheet_batch.h"
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_screen.h"
 #include "tlvgraf.h"
 
 namespace HYDROGRAPH::SHEETBATCH {

@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "dialog.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 #include "timegraph.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tlvdata.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace HYDROGRAPH {
 

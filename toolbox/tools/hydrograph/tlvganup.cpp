@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
-#include "gradat.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
+#include "toolbox/graphics/gradat.h"
 #include "hydrograph_data.h"
-#include "memory.h"
-#include "routine.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
 #include "sheet_batch.h"
-#include "tlv_dbase.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 #include "tlvgangp.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace HYDROGRAPH {
 

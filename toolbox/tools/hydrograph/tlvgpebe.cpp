@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "hydrograph_data.h"
 #include "measured.h"
-#include "routine.h"
-#include "tlv_progress.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_progress.h"
 #include "tlvgangp.h"
 
 namespace HYDROGRAPH {

@@ -7,15 +7,15 @@
 #include <fstream>
 #include <vector>
 
-#include "caterror.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "safefile.h"
-#include "tlv_axis.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace HYDROGRAPH {
 

@@ -5,12 +5,12 @@
 #include <array>
 #include <cmath>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "measured.h"
-#include "routine.h"
-#include "tlv_files.h"
-#include "tlv_axis.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_axis.h"
 #include "tlvgraf.h"
 
 namespace HYDROGRAPH {

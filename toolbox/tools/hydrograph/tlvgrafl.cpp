@@ -6,11 +6,11 @@
 #include <array>
 #include <cmath>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "hydrograph_units.h"
-#include "routine.h"
-#include "tlv_files.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
 #include "tlvgraf.h"
 
 namespace HYDROGRAPH {

@@ -5,14 +5,14 @@
 #include <array>
 #include <cmath>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "hydrograph_units.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/hydrograph_units.h"
 #include "measured.h"
-#include "routine.h"
-#include "tlv_axis.h"
-#include "tlv_files.h"
-#include "tlv_hydrograph.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_hydrograph.h"
 #include "tlvgraf.h"
 
 namespace HYDROGRAPH {

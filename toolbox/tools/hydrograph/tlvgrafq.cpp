@@ -5,13 +5,13 @@
 #include <array>
 #include <cmath>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "hydrograph_units.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/hydrograph_units.h"
 #include "measured.h"
-#include "routine.h"
-#include "tlv_axis.h"
-#include "tlv_files.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/base/tlv_files.h"
 #include "tlvgraf.h"
 
 namespace HYDROGRAPH {

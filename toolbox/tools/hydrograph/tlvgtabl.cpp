@@ -5,24 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
 #include "geotabl.h"
-#include "graprim.h"
+#include "toolbox/graphics/graprim.h"
 #include "hydrograph_data.h"
-#include "hydrograph_table.h"
+#include "foundation/formats/hydrograph_table.h"
 #include "inpgang.h"
-#include "memory.h"
-#include "pickers.h"
-#include "routine.h"
+#include "foundation/store/memory.h"
+#include "toolbox/launcher/pickers.h"
+#include "foundation/base/routine.h"
 #include "series_kinds.h"
-#include "tlv_hydrograph.h"
-#include "tlvdata.h"
-#include "utilit90.h"
+#include "toolbox/util/tlv_hydrograph.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "foundation/base/utilit90.h"
 
 namespace HYDROGRAPH {
 

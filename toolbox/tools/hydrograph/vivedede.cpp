@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
-#include "hydrograph_units.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
+#include "foundation/formats/hydrograph_units.h"
 #include "measured.h"
-#include "pickers.h"
-#include "routine.h"
+#include "toolbox/launcher/pickers.h"
+#include "foundation/base/routine.h"
 #include "timegraph.h"
-#include "tlv_axis.h"
-#include "tlv_dates.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace HYDROGRAPH {
 

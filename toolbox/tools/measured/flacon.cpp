@@ -5,21 +5,21 @@
 #include <cmath>
 #include <filesystem>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isograph.h"
-#include "isopshow.h"
-#include "isospool.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/compose/isograph.h"
+#include "toolbox/display/isopshow.h"
+#include "toolbox/util/isospool.h"
 #include "measured_tools.h"
 #include "orvantie.h"
-#include "tlv_files.h"
-#include "tlv_geometry.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 namespace {

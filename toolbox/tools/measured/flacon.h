@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pit_outline.h"
+#include "foundation/contours/pit_outline.h"
 
 namespace TLV {
 

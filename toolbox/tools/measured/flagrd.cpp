@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "contour_gridexport.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_gridexport.h"
+#include "foundation/base/fixedtext.h"
 #include "flagri.h"
-#include "gridexport.h"
+#include "toolbox/dialog/gridexport.h"
 #include "ipolgri.h"
 #include "measured_tools.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "ipolgri.h"
 #include "measured_tools.h"
-#include "tlv_progress.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace TLV {
 

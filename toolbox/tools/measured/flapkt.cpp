@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isotop.h"
-#include "mappage.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/display/isotop.h"
+#include "toolbox/compose/mappage.h"
 #include "measured_tools.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "geoipold.h"
-#include "graevent.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
+#include "toolbox/compose/graevent.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
 #include "measured_tools.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

@@ -7,21 +7,21 @@
 #include <filesystem>
 #include <memory>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "dialog.h"
-#include "dlgtemplates.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/dialog.h"
+#include "toolbox/launcher/dlgtemplates.h"
+#include "foundation/base/fixedtext.h"
 #include "measured_tools.h"
-#include "optdlg_common.h"
+#include "toolbox/dialog/optdlg_common.h"
 #include "points.h"
 #include "points_update.h"
-#include "routine.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tlvdata.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

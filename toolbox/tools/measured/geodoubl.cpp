@@ -6,19 +6,19 @@
 #include <numeric>
 #include <vector>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "geosort.h"
-#include "geoutil.h"
+#include "foundation/tables/geoutil.h"
 #include "measured_tools.h"
 #include "points.h"
-#include "routine.h"
-#include "tlv_dbase.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "measured_tools.h"
-#include "tlv_files.h"
-#include "tlv_isoblnap.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graevent.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoshuk.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/compose/graevent.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/display/isoshuk.h"
 #include "measured_tools.h"
-#include "memory.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/store/memory.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

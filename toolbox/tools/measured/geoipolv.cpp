@@ -8,14 +8,14 @@
 #include <set>
 #include <utility>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "measured_tools.h"
-#include "routine.h"
-#include "safefile.h"
-#include "tlv_dbase.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

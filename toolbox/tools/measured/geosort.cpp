@@ -5,9 +5,9 @@
 #include <set>
 #include <utility>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "measured_tools.h"
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
+#include "foundation/base/fixedtext.h"
 #include "measured_tools.h"
-#include "tlv_geometry.h"
-#include "tlv_progress.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace TLV {
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "ipolgri.h"
 #include "measured_services.h"
 #include "measured_tools.h"
 #include "points.h"
-#include "tlv_dbase.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace TLV {
 

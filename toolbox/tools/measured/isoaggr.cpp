@@ -7,14 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "isoblnwt.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "measured_tools.h"
-#include "tlv_isoblnap.h"
-#include "tlv_progress.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace TLV {
 

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isorap.h"
 #include "measured_tools.h"
-#include "routine.h"
-#include "tlv_dbase.h"
-#include "tlv_isoblnap.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
 
 namespace TLV {
 

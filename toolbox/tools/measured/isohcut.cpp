@@ -5,22 +5,22 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
-#include "filesel.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
 #include "ipolgri.h"
-#include "isoblnwt.h"
-#include "isopshow.h"
-#include "levels.h"
-#include "dialog.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/display/isopshow.h"
+#include "toolbox/launcher/levels.h"
+#include "toolbox/launcher/dialog.h"
 #include "orvantie.h"
-#include "tlv_axis.h"
-#include "isoblk.h"
+#include "toolbox/util/tlv_axis.h"
+#include "toolbox/graphics/isoblk.h"
 #include "measured_tools.h"
-#include "smalldialogs.h"
-#include "tlv_files.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_screen.h"
+#include "toolbox/dialog/smalldialogs.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -9,20 +9,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isorap.h"
-#include "isospool.h"
-#include "lake_files_layout.h"
+#include "toolbox/util/isospool.h"
+#include "foundation/formats/lake_files_layout.h"
 #include "measured_tools.h"
-#include "pit_outline.h"
-#include "routine.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlv_geometry.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
+#include "foundation/contours/pit_outline.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -7,22 +7,22 @@
 #include <fstream>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "isohecon.h"
 #include "measured_tools.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_files.h"
-#include "tlv_encode.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_numbers.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace TLV {
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <filesystem>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "isoplan.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/plotexport/isoplan.h"
 #include "measured_tools.h"
-#include "memory.h"
-#include "tlv_files.h"
-#include "tlv_geometry.h"
-#include "tlvdata.h"
+#include "foundation/store/memory.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace TLV {
 namespace {

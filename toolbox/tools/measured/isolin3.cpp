@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "geofiltr.h"
-#include "isoblnwt.h"
-#include "subsystem.h"
-#include "tlv_geometry.h"
-#include "tlv_isoblnap.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
 
 namespace TLV {
 

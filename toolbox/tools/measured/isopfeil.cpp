@@ -8,13 +8,13 @@
 #include <new>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "flagri.h"
-#include "isoblnwt.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "measured_tools.h"
-#include "tlv_isoblnap.h"
-#include "tlv_progress.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace TLV {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
 #include "measured_tools.h"
-#include "tlv_files.h"
-#include "tlv_isoblnrd.h"
-#include "tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

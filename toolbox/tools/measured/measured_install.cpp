@@ -1,7 +1,7 @@
 #include "measured_install.h"
 
 #include "orvantie.h"
-#include "tlvdata.h"
+#include "toolbox/launcher/tlvdata.h"
 #include "tlvdoubl.h"
 
 namespace MEASURED {

@@ -1,12 +1,12 @@
 #include "measured_tools.h"
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "tlv_screen.h"
-#include "tlv_dbase.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace TLV {
 namespace {

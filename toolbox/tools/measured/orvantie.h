@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "tlvdata.h"
+#include "toolbox/launcher/tlvdata.h"
 #include "triangel.h"
 
 namespace TLV {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "dialog.h"
-#include "filesel.h"
-#include "fixedtext.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
 #include "flacon.h"
 #include "flafit.h"
 #include "flagrd.h"
@@ -25,11 +25,11 @@
 #include "measured_services.h"
 #include "measured_tools.h"
 #include "points.h"
-#include "routine.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 

@@ -5,23 +5,23 @@
 #include <filesystem>
 #include <map>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
 #include "geofiltr.h"
 #include "geoipold.h"
-#include "tlv_filecopy.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isopshow.h"
+#include "toolbox/util/tlv_filecopy.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/display/isopshow.h"
 #include "isorap.h"
 #include "measured_tools.h"
 #include "points_update.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 namespace {

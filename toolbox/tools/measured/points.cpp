@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "tlv_dbase.h"
-#include "tlv_numbers.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_numbers.h"
 
 namespace TLV {
 namespace {

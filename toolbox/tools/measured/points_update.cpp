@@ -1,10 +1,10 @@
 #include "points_update.h"
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
 #include "points.h"
-#include "tlv_dbase.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace TLV {
 

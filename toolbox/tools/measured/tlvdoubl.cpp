@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "area.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "filesel.h"
-#include "fixedtext.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
 #include "geodoubl.h"
 #include "measured_tools.h"
-#include "tlv_dbase.h"
-#include "tlvroutine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 

@@ -6,14 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "caterror.h"
-#include "console.h"
-#include "graline.h"
-#include "graprim.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
 #include "measured_tools.h"
-#include "subsystem.h"
-#include "tlv_geometry.h"
-#include "tlv_progress.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace TLV {
 

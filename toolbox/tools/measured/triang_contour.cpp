@@ -7,19 +7,19 @@
 #include <unordered_set>
 #include <vector>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblnwt.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "measured_tools.h"
-#include "tlv_encode.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
 #include "triang.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

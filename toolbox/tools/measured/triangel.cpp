@@ -6,23 +6,23 @@
 #include <unordered_map>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "graline.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblnwt.h"
-#include "lake_files_layout.h"
-#include "mappage.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graline.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "toolbox/compose/mappage.h"
 #include "measured_tools.h"
-#include "safefile.h"
-#include "tlv_files.h"
-#include "tlv_geometry.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 #include "triang.h"
 #include "triangel_view.h"
-#include "utilit90.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

@@ -4,18 +4,18 @@
 #include <string>
 #include <unordered_map>
 
-#include "caterror.h"
-#include "console.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isoother.h"
-#include "isoschau.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isoother.h"
+#include "toolbox/display/isoschau.h"
 #include "measured_tools.h"
-#include "tlv_filecopy.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
+#include "toolbox/util/tlv_filecopy.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

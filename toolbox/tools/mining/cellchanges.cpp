@@ -1,7 +1,7 @@
 // The cell change list of the mining progress: its limit and its order.
 #include <algorithm>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "tgbforts.h"
 
 namespace MINING {

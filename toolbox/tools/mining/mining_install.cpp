@@ -1,9 +1,9 @@
 #include "mining_install.h"
 
-#include "measured_services.h"
+#include "toolbox/tools/measured/measured_services.h"
 #include "pitcoupling.h"
 #include "tgbforts.h"
-#include "tlvdata.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace MINING {
 

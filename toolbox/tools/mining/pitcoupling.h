@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plt_dialog.h"
+#include "toolbox/platform/plt_dialog.h"
 
 namespace PITCOUPLING {
 

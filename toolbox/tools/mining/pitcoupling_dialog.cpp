@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "fixedtext.h"
-#include "optdlg_common.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/optdlg_common.h"
 #include "pitcoupling.h"
-#include "routine.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace PITCOUPLING {
 

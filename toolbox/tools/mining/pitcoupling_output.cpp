@@ -24,13 +24,13 @@
 #include <variant>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "pitcoupling.h"
-#include "routine.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace PITCOUPLING {
 

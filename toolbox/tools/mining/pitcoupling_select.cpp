@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "clipgeom.h"
-#include "fixedtext.h"
-#include "ipolgri.h"
-#include "modstruct.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/tools/gis/clipgeom.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/ipolgri.h"
+#include "toolbox/graphics/modstruct.h"
 #include "pitcoupling.h"
-#include "routine.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace PITCOUPLING {
 

@@ -5,18 +5,18 @@
 #include <cmath>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "isoblk.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/graphics/isoblk.h"
 #include "tgbforts.h"
-#include "routine.h"
-#include "tlv_settings.h"
-#include "tlv_cells.h"
-#include "tlv_dbase.h"
-#include "tlv_geometry.h"
-#include "tlv_progress.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/base/tlv_progress.h"
+#include "foundation/base/utilit90.h"
 
 namespace MINING {
 

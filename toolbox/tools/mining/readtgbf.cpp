@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "griddesc.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
 #include "tgbforts.h"
-#include "routine.h"
-#include "tlv_settings.h"
-#include "tlv_dates.h"
-#include "tlv_dbase.h"
-#include "tlv_progress.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_progress.h"
+#include "foundation/base/utilit90.h"
 
 namespace MINING {
 

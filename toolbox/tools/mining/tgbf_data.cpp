@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "caterror.h"
-#include "subsystem.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/subsystem.h"
 #include "tgbforts.h"
 
 namespace MINING {

@@ -1,7 +1,7 @@
 // The outlines of the progress table in the plan of the mining progress.
-#include "caterror.h"
-#include "fixedtext.h"
-#include "isoblk.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblk.h"
 #include "tgbforts.h"
 
 namespace MINING {

@@ -1,7 +1,7 @@
 // The model dimensions of the mining progress, from the project's one
 // grid-description loader.
-#include "caterror.h"
-#include "griddesc.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/tools/grid/griddesc.h"
 #include "tgbforts.h"
 
 namespace MINING {

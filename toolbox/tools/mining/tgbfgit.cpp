@@ -1,7 +1,7 @@
 // The model grid in the plan of the mining progress: the parameter maps'
 // grid drawing over all layers.
-#include "caterror.h"
-#include "geopara.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/tools/savedmaps/geopara.h"
 #include "tgbforts.h"
 
 namespace MINING {

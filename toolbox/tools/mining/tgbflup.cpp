@@ -1,9 +1,9 @@
 // The magnifiers and grid lines of the mining progress, from the project's
 // one grid-description loader, and the coverage test of the parameter maps
 // over all layers.
-#include "caterror.h"
-#include "geopara.h"
-#include "griddesc.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/tools/savedmaps/geopara.h"
+#include "toolbox/tools/grid/griddesc.h"
 #include "tgbforts.h"
 
 namespace MINING {

@@ -9,16 +9,16 @@
 #include <tuple>
 #include <vector>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "outpa00.h"
-#include "safefile.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "engine/output/outpa00.h"
+#include "foundation/base/safefile.h"
 #include "tgbforts.h"
-#include "tlv_progress.h"
-#include "utilit90.h"
-#include "tlv_dbase.h"
+#include "toolbox/base/tlv_progress.h"
+#include "foundation/base/utilit90.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace MINING {
 

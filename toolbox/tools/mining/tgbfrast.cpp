@@ -9,20 +9,20 @@
 #include <tuple>
 #include <vector>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "griddesc.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
 #include "tgbforts.h"
-#include "routine.h"
-#include "tlv_settings.h"
-#include "tlv_cells.h"
-#include "tlv_dates.h"
-#include "tlv_dbase.h"
-#include "tlv_numbers.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace MINING {
 

@@ -4,20 +4,20 @@
 #include <fstream>
 #include <vector>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "asctri.h"
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "ippolasc.h"
-#include "measured_tools.h"
-#include "smalldialogs.h"
-#include "tlv_cells.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "toolbox/dialog/smalldialogs.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 namespace {

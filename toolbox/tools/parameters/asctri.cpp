@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <string>
 
-#include "binread.h"
-#include "caterror.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "lake_files_layout.h"
-#include "measured_tools.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "foundation/formats/binread.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

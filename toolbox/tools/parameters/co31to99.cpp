@@ -8,14 +8,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "measured_tools.h"
-#include "safefile.h"
-#include "tlv_filecopy.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "routine.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/util/tlv_filecopy.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/routine.h"
 
 namespace TLV {
 namespace {

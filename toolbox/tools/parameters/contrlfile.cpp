@@ -3,14 +3,14 @@
 #include <cmath>
 #include <filesystem>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_dates.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "foundation/base/utilit90.h"
 
 namespace CONTRLFILE {
 

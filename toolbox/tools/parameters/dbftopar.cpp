@@ -6,22 +6,22 @@
 #include <functional>
 #include <vector>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "measured_tools.h"
-#include "memory.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "foundation/store/memory.h"
 #include "parafile.h"
-#include "points.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "arrays.h"
-#include "tlv_dbase.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
-#include "utilit90.h"
+#include "toolbox/tools/measured/points.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

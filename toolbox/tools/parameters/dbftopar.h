@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "measured_services.h"
+#include "toolbox/tools/measured/measured_services.h"
 
 namespace TLV {
 

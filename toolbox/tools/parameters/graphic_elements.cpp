@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "measured_tools.h"
-#include "routine.h"
-#include "tlv_isoblnrd.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "foundation/base/routine.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
 
 namespace TLV {
 

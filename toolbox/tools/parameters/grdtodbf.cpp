@@ -8,15 +8,15 @@
 #include <fstream>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "measured_tools.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/measured_tools.h"
 #include "pointtable.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 namespace {

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "growing_radius.h"
-#include "measured_tools.h"
+#include "toolbox/tools/measured/measured_tools.h"
 #include "pointtable.h"
-#include "subsystem.h"
-#include "tlv_numbers.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

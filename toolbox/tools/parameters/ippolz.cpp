@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "dbftopar.h"
-#include "dbopen.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "measured_tools.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/measured_tools.h"
 #include "parafile.h"
 #include "parupdat.h"
-#include "routine.h"
-#include "tlv_dbase.h"
-#include "tlv_progress.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_progress.h"
 
 namespace TLV {
 

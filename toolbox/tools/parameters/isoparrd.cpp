@@ -7,20 +7,20 @@
 #include <system_error>
 #include <vector>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "memory.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_cells.h"
-#include "tlv_dbase.h"
-#include "tlv_encode.h"
-#include "tlv_files.h"
-#include "tlv_numbers.h"
-#include "tlv_settings.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_settings.h"
+#include "foundation/base/utilit90.h"
 
 namespace PARAMETERS {
 

@@ -2,18 +2,18 @@
 
 #include <vector>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "asctodbf.h"
 #include "co31to99.h"
 #include "contrlfile.h"
 #include "dbftopar.h"
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 #include "isoparasw.h"
-#include "measured_services.h"
+#include "toolbox/tools/measured/measured_services.h"
 #include "isoparrd.h"
-#include "isoshuk.h"
-#include "shpplot.h"
-#include "tlvdata.h"
+#include "toolbox/display/isoshuk.h"
+#include "toolbox/plotexport/shpplot.h"
+#include "toolbox/launcher/tlvdata.h"
 #include "tlvdelet.h"
 #include "tlvmessz.h"
 #include "grdtodbf.h"
@@ -24,7 +24,7 @@
 #include "tlvtopar.h"
 #include "tlvtopas.h"
 #include "tlvwator.h"
-#include "tool_scratch.h"
+#include "toolbox/launcher/tool_scratch.h"
 #include "ztopara.h"
 
 namespace PARAMETERS {

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
 #include "isoparasw.h"
-#include "measured_tools.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_dbase.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 

@@ -4,11 +4,11 @@
 #include <bit>
 #include <cstdio>
 
-#include "measured_tools.h"
-#include "memory.h"
-#include "safefile.h"
-#include "tlv_dbase.h"
-#include "tlv_numbers.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_numbers.h"
 
 namespace TLV {
 

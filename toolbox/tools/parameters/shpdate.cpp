@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "tlv_settings.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace TLV {
 

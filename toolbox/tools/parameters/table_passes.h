@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "points.h"
+#include "toolbox/tools/measured/points.h"
 
 namespace TLV {
 

@@ -3,19 +3,19 @@
 #include <filesystem>
 #include <vector>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
 #include "graphic_elements.h"
-#include "measured_tools.h"
-#include "points.h"
-#include "routine.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "toolbox/tools/measured/points.h"
+#include "foundation/base/routine.h"
 #include "table_passes.h"
-#include "tlv_dbase.h"
-#include "tlv_geometry.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 

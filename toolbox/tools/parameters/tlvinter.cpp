@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "area.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geodoubl.h"
-#include "measured_tools.h"
-#include "tlv_dbase.h"
-#include "tlv_numbers.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/geodoubl.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 namespace {

@@ -5,20 +5,20 @@
 #include <filesystem>
 #include <map>
 
-#include "caterror.h"
-#include "cell_rule.h"
-#include "console.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "measured_tools.h"
-#include "routine.h"
+#include "foundation/base/caterror.h"
+#include "foundation/numerics/cell_rule.h"
+#include "foundation/base/console.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "foundation/base/routine.h"
 #include "table_passes.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "utilit90.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 

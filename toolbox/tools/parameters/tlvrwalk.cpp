@@ -5,15 +5,15 @@
 #include <fstream>
 #include <istream>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "geoutil_text.h"
-#include "measured_tools.h"
-#include "memory.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "foundation/store/memory.h"
 #include "pointtable.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 namespace {

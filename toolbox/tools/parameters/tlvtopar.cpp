@@ -6,17 +6,17 @@
 #include <iterator>
 #include <vector>
 
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "liangbarsky_mod.h"
-#include "measured_tools.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/numerics/liangbarsky_mod.h"
+#include "toolbox/tools/measured/measured_tools.h"
 #include "parafile.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_geometry.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 

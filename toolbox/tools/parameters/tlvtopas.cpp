@@ -6,22 +6,22 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "dbftopar.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "isoblk.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblk.h"
 #include "isoparasw.h"
-#include "measured_tools.h"
+#include "toolbox/tools/measured/measured_tools.h"
 #include "parafile.h"
 #include "parupdat.h"
-#include "routine.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlv_geometry.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 

@@ -5,21 +5,21 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "area.h"
-#include "caterror.h"
-#include "dbopen.h"
-#include "dialog.h"
-#include "fixedtext.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
 #include "ippolz.h"
-#include "measured_tools.h"
-#include "points.h"
-#include "routine.h"
+#include "toolbox/tools/measured/measured_tools.h"
+#include "toolbox/tools/measured/points.h"
+#include "foundation/base/routine.h"
 #include "table_passes.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlvroutine.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
 

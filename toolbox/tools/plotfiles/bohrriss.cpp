@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "plot_output.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/plotdev/plot_output.h"
 #include "plotfiles_common.h"
-#include "routine.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace PLOTFILES {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "plot_output.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/plotdev/plot_output.h"
 #include "plotfiles_common.h"
-#include "routine.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace PLOTFILES {
 

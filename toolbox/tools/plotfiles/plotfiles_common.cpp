@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "caterror.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "tlvroutine.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/launcher/tlvroutine.h"
 
 namespace PLOTFILES {
 

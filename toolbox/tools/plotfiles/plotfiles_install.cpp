@@ -2,7 +2,7 @@
 
 #include "bohrriss.h"
 #include "hpgspool.h"
-#include "tlvdata.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace PLOTFILES {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "caterror.h"
-#include "griddesc.h"
-#include "isoblk.h"
-#include "tlv_cells.h"
-#include "tlv_settings.h"
-#include "routine.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_settings.h"
+#include "foundation/base/routine.h"
 
 namespace SAVEDMAPS {
 

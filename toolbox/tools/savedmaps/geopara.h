@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 
 #include "geosav.h"
 #include "geosav_rules.h"

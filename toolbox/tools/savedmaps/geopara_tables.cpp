@@ -8,20 +8,20 @@
 #include <functional>
 #include <system_error>
 
-#include "arrays.h"
-#include "caterror.h"
-#include "dialog.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "memory.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_dbase.h"
-#include "tlv_numbers.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
+#include "foundation/base/utilit90.h"
 
 namespace SAVEDMAPS {
 

@@ -4,10 +4,10 @@
 #include <bit>
 #include <cmath>
 
-#include "arrays.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "tlv_cells.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/util/tlv_cells.h"
 
 namespace SAVEDMAPS {
 

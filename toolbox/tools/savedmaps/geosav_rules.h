@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "grastate.h"
+#include "toolbox/graphics/grastate.h"
 
 namespace SAVEDMAPS {
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <span>
 
-#include "area.h"
+#include "foundation/store/area.h"
 #include "geopara.h"
 #include "geosaver.h"
-#include "tlvdata.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace SAVEDMAPS {
 

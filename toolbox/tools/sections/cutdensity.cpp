@@ -6,16 +6,16 @@
 #include <string>
 #include <system_error>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "cutmodel.h"
-#include "filesel.h"
-#include "fixedtext.h"
-#include "isord.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "routine.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "toolbox/launcher/filesel.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isord.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace SECTIONS {
 

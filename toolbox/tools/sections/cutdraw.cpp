@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "memory.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/utilit90.h"
 
 namespace SECTIONS {
 

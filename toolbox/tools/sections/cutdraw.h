@@ -17,8 +17,8 @@
 
 #include "cutencod.h"
 #include "cutwalk.h"
-#include "isoblk.h"
-#include "modliste.h"
+#include "toolbox/graphics/isoblk.h"
+#include "foundation/tables/modliste.h"
 
 namespace SECTIONS {
 

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "subsystem.h"
-#include "tlv_caterror.h"
-#include "tlv_screen.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace SECTIONS {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <unordered_set>
 
-#include "area.h"
-#include "caterror.h"
-#include "contour_grid.h"
-#include "contour_nodes.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "foundation/contours/contour_grid.h"
+#include "foundation/contours/contour_nodes.h"
 #include "cutmodel.h"
-#include "geoisol_nodes.h"
-#include "isogrid.h"
-#include "tlv_caterror.h"
+#include "toolbox/tools/contour/geoisol_nodes.h"
+#include "toolbox/tools/contour/isogrid.h"
+#include "toolbox/base/tlv_caterror.h"
 
 namespace SECTIONS {
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "dialog.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "toolbox/launcher/dialog.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace SECTIONS {
 

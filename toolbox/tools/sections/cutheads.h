@@ -19,7 +19,7 @@
 #include "cutgrid.h"
 #include "cutmodel.h"
 #include "cutwalk.h"
-#include "modliste.h"
+#include "foundation/tables/modliste.h"
 
 namespace SECTIONS {
 

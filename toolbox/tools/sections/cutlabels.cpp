@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "caterror.h"
+#include "foundation/base/caterror.h"
 #include "cutmodel.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_encode.h"
-#include "tlv_files.h"
-#include "tlv_progress.h"
-#include "tlv_settings.h"
-#include "utilit90.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/util/tlv_encode.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_settings.h"
+#include "foundation/base/utilit90.h"
 
 namespace SECTIONS {
 

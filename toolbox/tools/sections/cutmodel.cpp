@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 
-#include "caterror.h"
-#include "tlv_caterror.h"
-#include "tlv_cells.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/util/tlv_cells.h"
 
 namespace SECTIONS {
 

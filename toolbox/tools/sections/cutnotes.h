@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "cutdraw.h"
-#include "isohcut.h"
+#include "toolbox/tools/measured/isohcut.h"
 
 namespace SECTIONS {
 

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_dbase.h"
-#include "tlv_geometry.h"
-#include "tlv_numbers.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace SECTIONS {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "caterror.h"
-#include "tlv_caterror.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/base/tlv_caterror.h"
 
 namespace SECTIONS {
 

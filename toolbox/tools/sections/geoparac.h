@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geopara.h"
+#include "toolbox/tools/savedmaps/geopara.h"
 
 namespace MODGEOPARAC {
 

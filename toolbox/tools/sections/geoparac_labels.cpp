@@ -4,16 +4,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "caterror.h"
-#include "dlgtemplates.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dlgtemplates.h"
+#include "foundation/base/fixedtext.h"
 #include "geoparac.h"
-#include "grastate.h"
-#include "isoparasw.h"
-#include "routine.h"
-#include "tlv_cells.h"
-#include "tlv_files.h"
-#include "tlv_settings.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/tools/parameters/isoparasw.h"
+#include "foundation/base/routine.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace MODGEOPARAC {
 

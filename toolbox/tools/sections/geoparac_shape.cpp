@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "caterror.h"
-#include "fixedtext.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "geoparac.h"
-#include "griddesc.h"
-#include "routine.h"
-#include "tlv_progress.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace MODGEOPARAC {
 

@@ -1,7 +1,7 @@
 #include "sections_install.h"
 
 #include "geocut.h"
-#include "geoisol_services.h"
+#include "toolbox/tools/contour/geoisol_services.h"
 #include "geoparac.h"
 
 namespace SECTIONS {

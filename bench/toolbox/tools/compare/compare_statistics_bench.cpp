@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "arrays.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "routine.h"
-#include "tlcompup.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_settings.h"
+#include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "foundation/base/routine.h"
+#include "toolbox/tools/compare/tlcompup.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

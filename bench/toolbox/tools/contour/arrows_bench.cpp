@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "isoarrow.h"
-#include "isoblnwt.h"
-#include "memory.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_settings.h"
+#include "foundation/store/area.h"
+#include "toolbox/tools/contour/isoarrow.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

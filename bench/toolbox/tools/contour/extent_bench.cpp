@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "extent_chains.h"
-#include "isobln.h"
-#include "isoblnwt.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_settings.h"
+#include "foundation/contours/extent_chains.h"
+#include "toolbox/tools/contour/isobln.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnpu.h"
-#include "label_placement.h"
-#include "tlv_caterror.h"
-#include "routine.h"
-#include "tlv_settings.h"
+#include "foundation/store/area.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/tools/contour/isoblnpu.h"
+#include "toolbox/display/label_placement.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

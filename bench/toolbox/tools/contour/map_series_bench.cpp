@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "example_run.h"
+#include "tests/support/example_run.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "clipper_wrapper.h"
-#include "isoblnwt.h"
-#include "quiet_screen.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_dbase.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "tlv_store.h"
-#include "tlvclip.h"
-#include "tlvdata.h"
+#include "toolbox/util/clipper_wrapper.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "bench/support/quiet_screen.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_store.h"
+#include "toolbox/tools/gis/tlvclip.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace {
 

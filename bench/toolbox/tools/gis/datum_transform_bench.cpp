@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "kootrans.h"
-#include "ntv2_methods.h"
-#include "tlktrans.h"
+#include "foundation/numerics/kootrans.h"
+#include "foundation/numerics/ntv2_methods.h"
+#include "toolbox/tools/gis/tlktrans.h"
 
 extern char** environ;
 

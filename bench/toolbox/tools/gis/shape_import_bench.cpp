@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "caterror.h"
-#include "isoblnwt.h"
-#include "memory.h"
-#include "routine.h"
-#include "shptolin.h"
-#include "tlv_caterror.h"
-#include "tlv_dbase.h"
-#include "quiet_screen.h"
-#include "tlv_screen.h"
-#include "tlv_settings.h"
-#include "tlv_store.h"
-#include "tlvdata.h"
+#include "foundation/store/area.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/routine.h"
+#include "toolbox/tools/gis/shptolin.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "bench/support/quiet_screen.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_store.h"
+#include "toolbox/launcher/tlvdata.h"
 
 extern char** environ;
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "launcher_install.h"
-#include "measured.h"
-#include "plt_headless.h"
-#include "plt_window.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_caterror.h"
-#include "tlv_store.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/launcher_install.h"
+#include "toolbox/tools/hydrograph/measured.h"
+#include "toolbox/platform/plt_headless.h"
+#include "toolbox/platform/plt_window.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_store.h"
 
 namespace {
 

@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "geotabl.h"
-#include "hydrograph_data.h"
-#include "hydrograph_table.h"
-#include "launcher_install.h"
-#include "memory.h"
-#include "plt_headless.h"
-#include "plt_window.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_store.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/tools/hydrograph/geotabl.h"
+#include "toolbox/tools/hydrograph/hydrograph_data.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "toolbox/launcher/launcher_install.h"
+#include "foundation/store/memory.h"
+#include "toolbox/platform/plt_headless.h"
+#include "toolbox/platform/plt_window.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_store.h"
 
 namespace {
 

@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "dlgstate.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
-#include "hydrograph_data.h"
-#include "inpgang.h"
-#include "plotdev_install.h"
-#include "plotexport_install.h"
-#include "plt_window.h"
-#include "routine.h"
-#include "subsystem.h"
-#include "timegraph.h"
-#include "tlv_files.h"
-#include "tlvgangp.h"
-#include "toolbox_session.h"
+#include "foundation/base/caterror.h"
+#include "toolbox/launcher/dlgstate.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
+#include "toolbox/tools/hydrograph/hydrograph_data.h"
+#include "toolbox/tools/hydrograph/inpgang.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "toolbox/plotexport/plotexport_install.h"
+#include "toolbox/platform/plt_window.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/tools/hydrograph/timegraph.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/tools/hydrograph/tlvgangp.h"
+#include "bench/support/toolbox_session.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "geodoubl.h"
-#include "tlv_dbase.h"
-#include "toolbox_session.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/tools/measured/geodoubl.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "bench/support/toolbox_session.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "flagri.h"
-#include "ipolgri.h"
-#include "tlv_settings.h"
+#include "toolbox/tools/measured/flagri.h"
+#include "toolbox/tools/measured/ipolgri.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <fstream>
 #include <string>
 
-#include "caterror.h"
-#include "dbopen.h"
-#include "orvantie.h"
-#include "tlv_files.h"
-#include "toolbox_session.h"
-#include "utilit90.h"
+#include "foundation/base/caterror.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "toolbox/base/tlv_files.h"
+#include "bench/support/toolbox_session.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <numbers>
 #include <vector>
 
-#include "flafit.h"
-#include "tlv_settings.h"
+#include "toolbox/tools/measured/flafit.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

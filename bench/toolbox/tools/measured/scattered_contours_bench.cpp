@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "isoaggr.h"
-#include "isoblnwt.h"
-#include "isolin3.h"
-#include "scattered_grid.h"
-#include "toolbox_session.h"
+#include "toolbox/tools/measured/isoaggr.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/measured/isolin3.h"
+#include "tests/support/scattered_grid.h"
+#include "bench/support/toolbox_session.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "subsystem.h"
-#include "tlv_settings.h"
-#include "triang.h"
+#include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/tools/measured/triang.h"
 
 namespace {
 

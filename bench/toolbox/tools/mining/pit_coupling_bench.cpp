@@ -15,11 +15,11 @@
 #include <numbers>
 #include <vector>
 
-#include "modstruct.h"
-#include "pitcoupling.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_settings.h"
+#include "toolbox/graphics/modstruct.h"
+#include "toolbox/tools/mining/pitcoupling.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "routine.h"
-#include "tgbforts.h"
-#include "tlv_caterror.h"
-#include "tlv_settings.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/base/routine.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "asctodbf.h"
-#include "ippolasc.h"
-#include "toolbox_session.h"
+#include "toolbox/tools/parameters/asctodbf.h"
+#include "toolbox/tools/parameters/ippolasc.h"
+#include "bench/support/toolbox_session.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <fstream>
 #include <string>
 
-#include "bench_tables.h"
-#include "isoparasw.h"
-#include "isoparrd.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_settings.h"
-#include "tlvdata.h"
+#include "bench/support/bench_tables.h"
+#include "toolbox/tools/parameters/isoparasw.h"
+#include "toolbox/tools/parameters/isoparrd.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace {
 

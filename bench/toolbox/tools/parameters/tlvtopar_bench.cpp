@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "bench_tables.h"
-#include "graphic_elements.h"
-#include "parupdat.h"
-#include "routine.h"
-#include "tlv_caterror.h"
-#include "tlv_files.h"
-#include "tlv_settings.h"
-#include "tlvdata.h"
-#include "tlvtopar.h"
+#include "bench/support/bench_tables.h"
+#include "toolbox/tools/parameters/graphic_elements.h"
+#include "toolbox/tools/parameters/parupdat.h"
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "toolbox/tools/parameters/tlvtopar.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "geosav.h"
-#include "geosav_rules.h"
-#include "griddesc.h"
-#include "grastate.h"
-#include "tlv_settings.h"
+#include "toolbox/tools/savedmaps/geosav.h"
+#include "toolbox/tools/savedmaps/geosav_rules.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

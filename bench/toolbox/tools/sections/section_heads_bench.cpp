@@ -10,9 +10,9 @@
 #include <cmath>
 #include <vector>
 
-#include "area.h"
-#include "cuttable.h"
-#include "memory.h"
+#include "foundation/store/area.h"
+#include "toolbox/tools/sections/cuttable.h"
+#include "foundation/store/memory.h"
 
 namespace {
 

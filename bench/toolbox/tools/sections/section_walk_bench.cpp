@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "cutmodel.h"
-#include "cutwalk.h"
+#include "toolbox/tools/sections/cutmodel.h"
+#include "toolbox/tools/sections/cutwalk.h"
 
 namespace {
 

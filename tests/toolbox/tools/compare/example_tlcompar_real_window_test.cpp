@@ -15,15 +15,15 @@
 
 #include <filesystem>
 
-#include "compare_install.h"
-#include "contour_install.h"
-#include "example_run.h"
-#include "plotdev_install.h"
-#include "plotexport_install.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "tlvdata.h"
-#include "x_server.h"
+#include "toolbox/tools/compare/compare_install.h"
+#include "toolbox/tools/contour/contour_install.h"
+#include "tests/support/example_run.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "toolbox/plotexport/plotexport_install.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

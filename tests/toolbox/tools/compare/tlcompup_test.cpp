@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "isomax.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "tlcompup.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "toolbox/tools/compare/tlcompup.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

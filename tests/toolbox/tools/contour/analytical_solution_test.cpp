@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "isodemo.h"
-#include "isoline_state.h"
-#include "line_file_reader.h"
-#include "tool_project_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/contour/isodemo.h"
+#include "toolbox/tools/contour/isoline_state.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <cmath>
 #include <filesystem>
 
-#include "isoblnwt.h"
-#include "isobln.h"
-#include "lake_bed.h"
-#include "line_file_reader.h"
-#include "magnifier_grid.h"
-#include "memory.h"
-#include "arrays.h"
-#include "tlv_cells.h"
-#include "traceback_names.h"
-#include "tool_project_fixture.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/contour/isobln.h"
+#include "tests/support/lake_bed.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/magnifier_grid.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/util/tlv_cells.h"
+#include "tests/support/traceback_names.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

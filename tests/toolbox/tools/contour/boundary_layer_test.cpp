@@ -11,18 +11,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "arrays.h"
-#include "geoisol_services.h"
-#include "isoblnwt.h"
-#include "isoreb.h"
-#include "isorebrd.h"
-#include "lake_bed.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "seencfg.h"
-#include "tlv_progress.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/contour/geoisol_services.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/contour/isoreb.h"
+#include "toolbox/tools/contour/isorebrd.h"
+#include "tests/support/lake_bed.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "toolbox/tools/contour/seencfg.h"
+#include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -21,22 +21,22 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "contour_levels.h"
+#include "foundation/register/arrays.h"
+#include "foundation/contours/contour_levels.h"
 #include "contour_model.h"
-#include "contour_nodes.h"
-#include "failed_write.h"
-#include "geoisol_services.h"
-#include "isoblk.h"
-#include "isograph.h"
-#include "isoipr.h"
-#include "isoline.h"
-#include "isoline_state.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "messstellen_points.h"
-#include "optdlg_fixture.h"
-#include "tlvdata.h"
+#include "foundation/contours/contour_nodes.h"
+#include "tests/support/failed_write.h"
+#include "toolbox/tools/contour/geoisol_services.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/compose/isograph.h"
+#include "toolbox/tools/contour/isoipr.h"
+#include "toolbox/tools/contour/isoline.h"
+#include "toolbox/tools/contour/isoline_state.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
+#include "tests/support/optdlg_fixture.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace {
 

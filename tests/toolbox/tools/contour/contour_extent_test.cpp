@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "isogrid.h"
-#include "isomax.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "optdlg_install.h"
-#include "optdlg_state.h"
-#include "tlvdata.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
-#include "traceback_names.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/contour/isogrid.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/dialog/optdlg_state.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

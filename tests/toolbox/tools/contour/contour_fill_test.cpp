@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "contour_fill.h"
-#include "isoblnwt.h"
-#include "isofar.h"
-#include "isoline_state.h"
-#include "line_file_reader.h"
-#include "test_folder.h"
-#include "toolbox_fixture.h"
+#include "foundation/contours/contour_fill.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/contour/isofar.h"
+#include "toolbox/tools/contour/isoline_state.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -12,17 +12,17 @@
 #include <cmath>
 #include <filesystem>
 
-#include "arrays.h"
-#include "example_project.h"
-#include "example_run.h"
-#include "isogrid.h"
-#include "isomax.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "runprogram.h"
-#include "tlv_settings.h"
-#include "tlvdata.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "example/example_project.h"
+#include "tests/support/example_run.h"
+#include "toolbox/tools/contour/isogrid.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "example/runprogram.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "isogrid.h"
-#include "isomax.h"
-#include "magnifier_grid.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "tlv_cells.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
-#include "utilit90.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/contour/isogrid.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "tests/support/magnifier_grid.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "toolbox/util/tlv_cells.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "contour_gridexport.h"
-#include "grid_cells.h"
-#include "isogrdexport.h"
-#include "isoline_state.h"
-#include "optdlg_fixture.h"
-#include "run_program.h"
-#include "tlvdata.h"
+#include "foundation/contours/contour_gridexport.h"
+#include "tests/support/grid_cells.h"
+#include "toolbox/tools/contour/isogrdexport.h"
+#include "toolbox/tools/contour/isoline_state.h"
+#include "tests/support/optdlg_fixture.h"
+#include "tests/support/run_program.h"
+#include "toolbox/launcher/tlvdata.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "contour_nodes.h"
-#include "isogrid.h"
+#include "foundation/contours/contour_nodes.h"
+#include "toolbox/tools/contour/isogrid.h"
 
 struct ContourModel {
     std::vector<double> columns, rows;  // widths and heights

@@ -16,20 +16,20 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "geoisol_services.h"
-#include "isoipr.h"
-#include "isoline_state.h"
-#include "isolinecfg.h"
-#include "isomax.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "modstruct.h"
-#include "optdlg_install.h"
-#include "optdlg_state.h"
-#include "tlvdata.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/contour/geoisol_services.h"
+#include "toolbox/tools/contour/isoipr.h"
+#include "toolbox/tools/contour/isoline_state.h"
+#include "toolbox/dialog/isolinecfg.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/modstruct.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/dialog/optdlg_state.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "isoipol.h"
-#include "launcher_fixture.h"
+#include "toolbox/tools/contour/isoipol.h"
+#include "tests/support/launcher_fixture.h"
 
 namespace {
 

@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "contour_data.h"
-#include "contour_trace.h"
-#include "geoisolin.h"
-#include "isoblnwt.h"
-#include "isolines.h"
-#include "isoline_state.h"
-#include "isolinxy.h"
-#include "line_file_reader.h"
-#include "tlv_isoblnap.h"
-#include "test_folder.h"
-#include "toolbox_fixture.h"
+#include "engine/contours/contour_data.h"
+#include "foundation/contours/contour_trace.h"
+#include "foundation/tables/geoisolin.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "engine/contours/isolines.h"
+#include "toolbox/tools/contour/isoline_state.h"
+#include "toolbox/tools/contour/isolinxy.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "isorgrd.h"
-#include "toolbox_fixture.h"
+#include "toolbox/tools/contour/isorgrd.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "contour_model.h"
-#include "contour_nodes.h"
-#include "geoisol_nodes.h"
-#include "isolines.h"
-#include "tool_project_fixture.h"
+#include "foundation/contours/contour_nodes.h"
+#include "toolbox/tools/contour/geoisol_nodes.h"
+#include "engine/contours/isolines.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

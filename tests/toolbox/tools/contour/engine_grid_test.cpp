@@ -9,14 +9,14 @@
 
 #include <vector>
 
-#include "grid_outline.h"
-#include "isogrid.h"
-#include "isolines.h"
-#include "isomax.h"
-#include "magnifier_record.h"
-#include "magnifiers.h"
-#include "modstruct.h"
-#include "subsystem.h"
+#include "engine/input/grid_outline.h"
+#include "toolbox/tools/contour/isogrid.h"
+#include "engine/contours/isolines.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "tests/support/magnifier_record.h"
+#include "foundation/register/magnifiers.h"
+#include "toolbox/graphics/modstruct.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 

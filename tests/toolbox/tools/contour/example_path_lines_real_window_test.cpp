@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "example_tool_fixture.h"
-#include "parameters_install.h"
-#include "ippolasc.h"
-#include "asctodbf.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "tlvpoint.h"
-#include "x_server.h"
+#include "tests/support/example_tool_fixture.h"
+#include "toolbox/tools/parameters/parameters_install.h"
+#include "toolbox/tools/parameters/ippolasc.h"
+#include "toolbox/tools/parameters/asctodbf.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/tools/parameters/tlvpoint.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -29,18 +29,18 @@
 
 #include <shapefil.h>
 
-#include "contour_install.h"
-#include "geoisol.h"
-#include "isoline_state.h"
-#include "memory.h"
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "line_file_reader.h"
-#include "plotdev_install.h"
-#include "plotexport_install.h"
-#include "run_program.h"
-#include "tlvisol.h"
-#include "file_bytes.h"
+#include "toolbox/tools/contour/contour_install.h"
+#include "toolbox/tools/contour/geoisol.h"
+#include "toolbox/tools/contour/isoline_state.h"
+#include "foundation/store/memory.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "toolbox/plotexport/plotexport_install.h"
+#include "tests/support/run_program.h"
+#include "toolbox/tools/contour/tlvisol.h"
+#include "tests/support/file_bytes.h"
 
 extern char** environ;
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "isoarrow.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/contour/isoarrow.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

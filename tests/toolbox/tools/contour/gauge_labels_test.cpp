@@ -21,17 +21,17 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnpu.h"
-#include "isoblnwt.h"
-#include "isoother.h"
-#include "label_placement.h"
-#include "pagestate.h"
-#include "tlv_screen.h"
-#include "toolbox_fixture.h"
+#include "foundation/store/area.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/tools/contour/isoblnpu.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isoother.h"
+#include "toolbox/display/label_placement.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <map>
 
-#include "arrays.h"
-#include "isoblnwt.h"
-#include "isopew.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "messstellen_points.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/contour/isopew.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/messstellen_points.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "isopeg.h"
-#include "toolbox_fixture.h"
+#include "toolbox/tools/contour/isopeg.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "pit_lakes.h"
-#include "seencfg.h"
-#include "tlv_dates.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "engine/graphics/pit_lakes.h"
+#include "toolbox/tools/contour/seencfg.h"
+#include "toolbox/util/tlv_dates.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <cmath>
 #include <vector>
 
-#include "amgclsolv.h"
+#include "engine/solver/amgclsolv.h"
 #include "contour_model.h"
-#include "contour_nodes.h"
-#include "geoisol_nodes.h"
-#include "memory.h"
-#include "arrays.h"
-#include "tool_project_fixture.h"
+#include "foundation/contours/contour_nodes.h"
+#include "toolbox/tools/contour/geoisol_nodes.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/arrays.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

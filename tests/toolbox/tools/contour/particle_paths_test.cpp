@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "isorwalk.h"
-#include "isowalk.h"
-#include "line_file_reader.h"
-#include "particle_paths.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/contour/isorwalk.h"
+#include "toolbox/tools/contour/isowalk.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/contours/particle_paths.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

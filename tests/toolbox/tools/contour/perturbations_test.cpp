@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "contour_model.h"
-#include "contour_nodes.h"
-#include "geoisol_nodes.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "modstruct.h"
-#include "tool_project_fixture.h"
+#include "foundation/contours/contour_nodes.h"
+#include "toolbox/tools/contour/geoisol_nodes.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/graphics/modstruct.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

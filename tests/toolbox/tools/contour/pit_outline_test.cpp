@@ -11,12 +11,12 @@
 #include <numbers>
 #include <string>
 
-#include "isoblnwt.h"
-#include "isorecon.h"
-#include "lake_bed.h"
-#include "line_file_reader.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/contour/isorecon.h"
+#include "tests/support/lake_bed.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "isoline.h"
-#include "isoline_state.h"
-#include "isoname.h"
-#include "run_program.h"
-#include "tlv_files.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/contour/isoline.h"
+#include "toolbox/tools/contour/isoline_state.h"
+#include "toolbox/tools/contour/isoname.h"
+#include "tests/support/run_program.h"
+#include "toolbox/base/tlv_files.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "geoisol.h"
-#include "isoblnwt.h"
-#include "isoline_state.h"
-#include "isopegfl.h"
-#include "line_file_reader.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/contour/geoisol.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/contour/isoline_state.h"
+#include "toolbox/tools/contour/isopegfl.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "dbopen.h"
-#include "failed_write.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "isodatm.h"
-#include "isorebrd.h"
-#include "ogrinfo.h"
-#include "optdlg_install.h"
-#include "points.h"
-#include "tlv_dbase.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "foundation/tables/dbopen.h"
+#include "tests/support/failed_write.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/contour/isodatm.h"
+#include "toolbox/tools/contour/isorebrd.h"
+#include "tests/support/ogrinfo.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/tools/measured/points.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "isoober.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/contour/isoober.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

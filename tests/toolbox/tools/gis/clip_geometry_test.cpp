@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "clipgeom.h"
-#include "geos_measure.h"
-#include "sutherlandhodgman.h"
+#include "toolbox/tools/gis/clipgeom.h"
+#include "tests/support/geos_measure.h"
+#include "toolbox/tools/gis/sutherlandhodgman.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "clipwriters.h"
-#include "failed_write.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/gis/clipwriters.h"
+#include "tests/support/failed_write.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

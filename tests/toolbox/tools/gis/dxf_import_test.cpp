@@ -13,12 +13,12 @@
 #include <regex>
 #include <sstream>
 
-#include "dxftolin.h"
-#include "grnprim.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "plot_readers.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/gis/dxftolin.h"
+#include "toolbox/plotdev/grnprim.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "line_file_reader.h"
-#include "ntv2_methods.h"
-#include "proj_cs2cs.h"
-#include "real_session_fixture.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/numerics/ntv2_methods.h"
+#include "tests/support/proj_cs2cs.h"
+#include "tests/support/real_session_fixture.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "gis_install.h"
-#include "line_file_reader.h"
-#include "ntv2_methods.h"
-#include "proj_cs2cs.h"
-#include "tlktrans.h"
-#include "tlvdata.h"
-#include "tlvtools.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/gis/gis_install.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/numerics/ntv2_methods.h"
+#include "tests/support/proj_cs2cs.h"
+#include "toolbox/tools/gis/tlktrans.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "toolbox/launcher/tlvtools.h"
 
 namespace {
 

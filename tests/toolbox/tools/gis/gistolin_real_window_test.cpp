@@ -12,10 +12,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "line_file_reader.h"
-#include "plt_raster.h"
-#include "tool_project_fixture.h"
-#include "x_server.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

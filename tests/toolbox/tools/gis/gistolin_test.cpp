@@ -9,17 +9,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "arrays.h"
-#include "gis_install.h"
-#include "isoblk.h"
-#include "isoblp.h"
-#include "memory.h"
-#include "gistolin.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "plot_readers.h"
-#include "tlvtools.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/gis/gis_install.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblp.h"
+#include "foundation/store/memory.h"
+#include "toolbox/tools/gis/gistolin.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/launcher/tlvtools.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "failed_write.h"
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "line_elements.h"
-#include "line_file_reader.h"
-#include "gis_files.h"
-#include "linetools.h"
-#include "tool_project_fixture.h"
+#include "tests/support/failed_write.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_elements.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/gis/gis_files.h"
+#include "toolbox/tools/gis/linetools.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "plot_readers.h"
-#include "shptolin.h"
-#include "tool_project_fixture.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/tools/gis/shptolin.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <set>
 #include <sstream>
 
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "plot_readers.h"
-#include "tiff.h"
-#include "tiftolin.h"
-#include "tlvdata.h"
-#include "tool_project_fixture.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/tools/gis/tiff.h"
+#include "toolbox/tools/gis/tiftolin.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "fixedtext.h"
-#include "kootrans.h"
-#include "line_file_reader.h"
-#include "ntv2_methods.h"
-#include "proj_cs2cs.h"
-#include "tlktrans.h"
-#include "tool_project_fixture.h"
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/numerics/kootrans.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/numerics/ntv2_methods.h"
+#include "tests/support/proj_cs2cs.h"
+#include "toolbox/tools/gis/tlktrans.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

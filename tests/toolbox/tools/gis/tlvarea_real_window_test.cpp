@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "line_file_reader.h"
-#include "plt_raster.h"
-#include "tool_project_fixture.h"
-#include "x_server.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

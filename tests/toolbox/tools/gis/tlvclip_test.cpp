@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "clipwriters.h"
-#include "fixedtext.h"
-#include "geos_measure.h"
-#include "isoblnwt.h"
-#include "line_elements.h"
-#include "line_file_reader.h"
-#include "tlvclip.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/gis/clipwriters.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/geos_measure.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_elements.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/gis/tlvclip.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "tlventzr.h"
-#include "tool_project_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/gis/tlventzr.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "fixedtext.h"
-#include "line_file_reader.h"
-#include "tlvisor.h"
-#include "tool_project_fixture.h"
+#include "foundation/store/area.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/gis/tlvisor.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

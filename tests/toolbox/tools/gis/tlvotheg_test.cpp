@@ -9,16 +9,16 @@
 #include <fstream>
 #include <vector>
 
-#include "area.h"
-#include "graphics_fixture.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isoblp.h"
-#include "memory.h"
-#include "test_folder.h"
-#include "tlv_isoblnrd.h"
-#include "tlvotheg.h"
+#include "foundation/store/area.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isoblp.h"
+#include "foundation/store/memory.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/tools/gis/tlvotheg.h"
 
 namespace {
 

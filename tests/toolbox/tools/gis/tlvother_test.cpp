@@ -10,16 +10,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "arrays.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isoblp.h"
-#include "isoother.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "tlv_files.h"
-#include "tlvother.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isoblp.h"
+#include "toolbox/graphics/isoother.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/tools/gis/tlvother.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "gis_install.h"
-#include "tlvdata.h"
-#include "tlvschl.h"
-#include "tlvtools.h"
-#include "tool_project_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/gis/gis_install.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "toolbox/tools/gis/tlvschl.h"
+#include "toolbox/launcher/tlvtools.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "isoblk.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "ogrinfo.h"
-#include "optdlg_install.h"
-#include "proj_cs2cs.h"
-#include "tlvtoarc.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/graphics/isoblk.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "tests/support/ogrinfo.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "tests/support/proj_cs2cs.h"
+#include "toolbox/tools/gis/tlvtoarc.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

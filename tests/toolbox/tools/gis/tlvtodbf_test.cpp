@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "getlimits.h"
-#include "ogrinfo.h"
-#include "plot_readers.h"
-#include "tlvtodbf.h"
-#include "tool_project_fixture.h"
+#include "toolbox/dialog/getlimits.h"
+#include "tests/support/ogrinfo.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/tools/gis/tlvtodbf.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

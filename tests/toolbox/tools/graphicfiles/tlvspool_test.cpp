@@ -8,19 +8,19 @@
 #include <fstream>
 #include <vector>
 
-#include "arrays.h"
-#include "graphicfiles_install.h"
-#include "isoblp.h"
-#include "memory.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isotitle.h"
-#include "linefile_layout.h"
-#include "tlv_isoblnrd.h"
-#include "tlvspool.h"
-#include "tlvtools.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/graphicfiles/graphicfiles_install.h"
+#include "toolbox/graphics/isoblp.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isotitle.h"
+#include "foundation/formats/linefile_layout.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/tools/graphicfiles/tlvspool.h"
+#include "toolbox/launcher/tlvtools.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "../../../engine/output/output_fixture.h"
-#include "dbopen.h"
-#include "griddesc.h"
-#include "model_time.h"
-#include "outpa00.h"
-#include "tlv_dbase.h"
+#include "tests/engine/output/output_fixture.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/register/model_time.h"
+#include "engine/output/outpa00.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "arrays.h"
-#include "geoinit.h"
-#include "griddesc.h"
-#include "grid_fixture.h"
-#include "memory.h"
-#include "runsettings.h"
-#include "tlv_files.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/grid/geoinit.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "tests/support/grid_fixture.h"
+#include "foundation/store/memory.h"
+#include "foundation/base/runsettings.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace {
 

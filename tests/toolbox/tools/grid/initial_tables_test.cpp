@@ -11,11 +11,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "geoinit.h"
-#include "griddesc.h"
-#include "tlv_settings.h"
-#include "grid_tool_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/grid/geoinit.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/grid_tool_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

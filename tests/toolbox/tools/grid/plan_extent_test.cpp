@@ -7,11 +7,11 @@
 #include <array>
 #include <filesystem>
 
-#include "arrays.h"
-#include "griddesc.h"
-#include "memory.h"
-#include "planextent.h"
-#include "grid_tool_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/store/memory.h"
+#include "toolbox/tools/grid/planextent.h"
+#include "tests/support/grid_tool_fixture.h"
 
 namespace {
 

@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "hydrograph_units.h"
-#include "isograph.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "dedadur.h"
-#include "hydrograph_data.h"
-#include "time_graph_services.h"
-#include "timegraph.h"
-#include "line_file_reader.h"
-#include "hydrograph_graph_fixture.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "toolbox/compose/isograph.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "toolbox/tools/hydrograph/dedadur.h"
+#include "toolbox/tools/hydrograph/hydrograph_data.h"
+#include "tests/support/time_graph_services.h"
+#include "toolbox/tools/hydrograph/timegraph.h"
+#include "tests/support/hydrograph_graph_fixture.h"
 
 namespace {
 

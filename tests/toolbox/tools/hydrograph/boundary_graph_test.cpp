@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isograph.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "hydrograph_graph_fixture.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/compose/isograph.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "tests/support/hydrograph_graph_fixture.h"
 
 namespace {
 

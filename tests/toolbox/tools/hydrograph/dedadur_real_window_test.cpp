@@ -14,11 +14,11 @@
 
 #include <filesystem>
 
-#include "contour_install.h"
-#include "dedadur.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "x_server.h"
+#include "toolbox/tools/contour/contour_install.h"
+#include "toolbox/tools/hydrograph/dedadur.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

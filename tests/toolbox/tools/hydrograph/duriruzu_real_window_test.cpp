@@ -15,10 +15,10 @@
 #include <string>
 #include <system_error>
 
-#include "duriruzu.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "x_server.h"
+#include "toolbox/tools/hydrograph/duriruzu.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -20,17 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "duriruzu.h"
-#include "example_run.h"
-#include "failed_write.h"
-#include "fixedtext.h"
-#include "hydrograph_data.h"
-#include "hydrograph_table.h"
-#include "launcher_fixture.h"
-#include "ogrinfo.h"
-#include "run_program.h"
-#include "whole_run_project.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/hydrograph/duriruzu.h"
+#include "tests/support/example_run.h"
+#include "tests/support/failed_write.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/hydrograph/hydrograph_data.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "tests/support/launcher_fixture.h"
+#include "tests/support/ogrinfo.h"
+#include "tests/support/run_program.h"
+#include "tests/support/whole_run_project.h"
 
 namespace {
 

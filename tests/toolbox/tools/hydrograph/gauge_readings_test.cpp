@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "hydrograph_units.h"
-#include "line_file_reader.h"
-#include "measured.h"
-#include "hydrograph_graph_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/hydrograph/measured.h"
+#include "tests/support/hydrograph_graph_fixture.h"
 
 namespace {
 

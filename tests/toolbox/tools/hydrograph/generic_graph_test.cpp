@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "line_file_reader.h"
-#include "hydrograph_graph_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/hydrograph_graph_fixture.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
-#include "geotabl.h"
-#include "hydrograph_data.h"
-#include "hydrograph_table.h"
-#include "launcher_fixture.h"
-#include "memory.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
+#include "toolbox/tools/hydrograph/geotabl.h"
+#include "toolbox/tools/hydrograph/hydrograph_data.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "tests/support/launcher_fixture.h"
+#include "foundation/store/memory.h"
 
 namespace {
 

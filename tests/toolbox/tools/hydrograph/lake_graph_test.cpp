@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "dedadur.h"
-#include "fixedtext.h"
-#include "gangline_layout.h"
-#include "hydrograph_data.h"
-#include "isoblk.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "hydrograph_graph_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/hydrograph/dedadur.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
+#include "toolbox/tools/hydrograph/hydrograph_data.h"
+#include "toolbox/graphics/isoblk.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "tests/support/hydrograph_graph_fixture.h"
 
 namespace {
 

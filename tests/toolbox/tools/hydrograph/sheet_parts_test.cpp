@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "dbase_fixture.h"
-#include "sheetplot.h"
-#include "tlv_dbase.h"
-#include "tlv_files.h"
-#include "tlvgangp.h"
-#include "tlvgraf.h"
+#include "tests/support/dbase_fixture.h"
+#include "toolbox/plotexport/sheetplot.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/tools/hydrograph/tlvgangp.h"
+#include "toolbox/tools/hydrograph/tlvgraf.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "dedadur.h"
-#include "graphics_fixture.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "sheet_list.h"
-#include "x_server.h"
+#include "toolbox/tools/hydrograph/dedadur.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "tests/support/sheet_list.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "line_file_reader.h"
-#include "test_folder.h"
-#include "tlvgprep.h"
-#include "tool_project_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/tools/hydrograph/tlvgprep.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

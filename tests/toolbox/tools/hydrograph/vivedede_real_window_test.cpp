@@ -15,17 +15,17 @@
 
 #include <filesystem>
 
-#include "compose_install.h"
-#include "contour_install.h"
-#include "dedadur.h"
-#include "display_install.h"
-#include "example_run.h"
-#include "hydrograph_tables_run.h"
-#include "optdlg_install.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "tlvdata.h"
-#include "x_server.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/tools/contour/contour_install.h"
+#include "toolbox/tools/hydrograph/dedadur.h"
+#include "toolbox/display/display_install.h"
+#include "tests/support/example_run.h"
+#include "tests/support/hydrograph_tables_run.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "hydrograph_graph_fixture.h"
-#include "line_file_reader.h"
-#include "vivedede.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/hydrograph_graph_fixture.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/hydrograph/vivedede.h"
 
 namespace {
 

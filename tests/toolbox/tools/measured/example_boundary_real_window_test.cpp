@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "line_file_reader.h"
-#include "measured_install.h"
-#include "orvantie.h"
-#include "real_session_fixture.h"
-#include "tlv_files.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace {
 

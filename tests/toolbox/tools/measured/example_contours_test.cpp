@@ -16,17 +16,17 @@
 #include <fstream>
 #include <vector>
 
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "getisyl.h"
-#include "isoblnwt.h"
-#include "isohisol.h"
-#include "line_file_reader.h"
-#include "measured_install.h"
-#include "orvantie.h"
-#include "scattered_grid.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/getisyl.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/measured/isohisol.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/scattered_grid.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace {
 

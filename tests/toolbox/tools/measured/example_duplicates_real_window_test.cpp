@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "measured_install.h"
-#include "real_session_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "tests/support/real_session_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

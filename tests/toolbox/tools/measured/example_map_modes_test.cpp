@@ -13,18 +13,18 @@
 #include <filesystem>
 #include <functional>
 
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "lake_files_layout.h"
-#include "line_file_reader.h"
-#include "measured_install.h"
-#include "orvantie.h"
-#include "plt_raster.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tool_tables.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "toolbox/platform/plt_raster.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

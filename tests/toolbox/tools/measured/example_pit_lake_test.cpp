@@ -23,22 +23,22 @@
 #include <set>
 #include <sstream>
 
-#include "fixedtext.h"
-#include "lake_files_layout.h"
-#include "line_file_reader.h"
-#include "measured_install.h"
-#include "measured_services.h"
-#include "mining_install.h"
-#include "pitcoupling.h"
-#include "orvantie.h"
-#include "plot_readers.h"
-#include "plt_raster.h"
-#include "plt_window.h"
-#include "run_program.h"
-#include "survey_fixture.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tool_tables.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "toolbox/tools/measured/measured_services.h"
+#include "toolbox/tools/mining/mining_install.h"
+#include "toolbox/tools/mining/pitcoupling.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/platform/plt_raster.h"
+#include "toolbox/platform/plt_window.h"
+#include "tests/support/run_program.h"
+#include "tests/support/survey_fixture.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

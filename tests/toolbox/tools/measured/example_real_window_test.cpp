@@ -17,15 +17,15 @@
 #include <utility>
 #include <vector>
 
-#include "fixedtext.h"
-#include "lake_bed.h"
-#include "lake_files_layout.h"
-#include "line_file_reader.h"
-#include "measured_install.h"
-#include "plot_readers.h"
-#include "real_session_fixture.h"
-#include "tlv_files.h"
-#include "tool_tables.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/lake_bed.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/base/tlv_files.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

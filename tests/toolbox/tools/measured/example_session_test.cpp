@@ -11,20 +11,20 @@
 #include <fstream>
 #include <sstream>
 
-#include "fixedtext.h"
-#include "graprim.h"
-#include "lake_files_layout.h"
-#include "measured_install.h"
-#include "isorap.h"
-#include "orvantie.h"
-#include "plot_readers.h"
-#include "plt_raster.h"
-#include "plt_window.h"
-#include "survey_fixture.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tool_tables.h"
-#include "triangel.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "toolbox/tools/measured/isorap.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/platform/plt_raster.h"
+#include "toolbox/platform/plt_window.h"
+#include "tests/support/survey_fixture.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/tool_tables.h"
+#include "toolbox/tools/measured/triangel.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "contour_install.h"
-#include "fixedtext.h"
-#include "launcher_install.h"
-#include "measured_install.h"
-#include "orvantie.h"
-#include "plot_readers.h"
-#include "real_session_fixture.h"
-#include "tlv_screen.h"
+#include "toolbox/tools/contour/contour_install.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/launcher/launcher_install.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace {
 

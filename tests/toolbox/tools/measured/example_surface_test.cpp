@@ -21,22 +21,22 @@
 #include <set>
 #include <sstream>
 
-#include "dbftopar.h"
-#include "fixedtext.h"
-#include "ippol.h"
-#include "lake_files_layout.h"
-#include "line_file_reader.h"
-#include "measured_install.h"
-#include "measured_services.h"
-#include "orvantie.h"
-#include "gdal_grid.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tool_tables.h"
-#include "plt_raster.h"
-#include "plt_window.h"
-#include "plot_readers.h"
-#include "survey_fixture.h"
+#include "toolbox/tools/parameters/dbftopar.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/ippol.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "toolbox/tools/measured/measured_services.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/gdal_grid.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/tool_tables.h"
+#include "toolbox/platform/plt_raster.h"
+#include "toolbox/platform/plt_window.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/survey_fixture.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include <functional>
 #include <numbers>
 
-#include "compose_install.h"
-#include "display_install.h"
-#include "flacon.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "optdlg_install.h"
-#include "tool_project_fixture.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/tools/measured/flacon.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "compose_install.h"
-#include "display_install.h"
-#include "failed_write.h"
-#include "fixedtext.h"
-#include "flafit.h"
-#include "optdlg_install.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
+#include "tests/support/failed_write.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/flafit.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

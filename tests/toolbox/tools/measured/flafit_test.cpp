@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "flafit.h"
-#include "hydrograph_table.h"
-#include "lake_bed.h"
-#include "routine.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/flafit.h"
+#include "foundation/formats/hydrograph_table.h"
+#include "tests/support/lake_bed.h"
+#include "foundation/base/routine.h"
 
 namespace {
 

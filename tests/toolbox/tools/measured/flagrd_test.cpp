@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "contour_gridexport.h"
-#include "flagrd.h"
-#include "optdlg_fixture.h"
-#include "optdlg_install.h"
-#include "optdlg_state.h"
-#include "gdal_grid.h"
-#include "square_surface.h"
-#include "tlv_files.h"
+#include "foundation/contours/contour_gridexport.h"
+#include "toolbox/tools/measured/flagrd.h"
+#include "tests/support/optdlg_fixture.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/dialog/optdlg_state.h"
+#include "tests/support/gdal_grid.h"
+#include "tests/support/square_surface.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace {
 

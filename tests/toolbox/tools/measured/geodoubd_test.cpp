@@ -10,11 +10,11 @@
 #include <fstream>
 #include <functional>
 
-#include "fixedtext.h"
-#include "geodoubd.h"
-#include "orvantie.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/geodoubd.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

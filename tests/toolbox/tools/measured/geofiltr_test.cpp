@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fixedtext.h"
-#include "geofiltr.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "tool_project_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/geofiltr.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

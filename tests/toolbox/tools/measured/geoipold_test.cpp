@@ -8,16 +8,16 @@
 
 #include <functional>
 
-#include "compose_install.h"
-#include "display_install.h"
-#include "display_state.h"
-#include "fixedtext.h"
-#include "geoipold.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "optdlg_install.h"
-#include "tool_project_fixture.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/display/display_state.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/geoipold.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <tuple>
 #include <vector>
 
-#include "geoipolv.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/measured/geoipolv.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

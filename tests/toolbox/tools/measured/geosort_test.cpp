@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "geosort.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/measured/geosort.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

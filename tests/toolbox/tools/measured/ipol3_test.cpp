@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "ipol3.h"
-#include "points.h"
-#include "square_surface.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/measured/ipol3.h"
+#include "toolbox/tools/measured/points.h"
+#include "tests/support/square_surface.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <vector>
 
-#include "flagri.h"
-#include "ipolgri.h"
-#include "square_surface.h"
-#include "toolbox_fixture.h"
+#include "toolbox/tools/measured/flagri.h"
+#include "toolbox/tools/measured/ipolgri.h"
+#include "tests/support/square_surface.h"
+#include "tests/support/toolbox_fixture.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "dbftopar.h"
-#include "ippol.h"
-#include "measured_services.h"
-#include "points.h"
-#include "square_surface.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/parameters/dbftopar.h"
+#include "toolbox/tools/measured/ippol.h"
+#include "toolbox/tools/measured/measured_services.h"
+#include "toolbox/tools/measured/points.h"
+#include "tests/support/square_surface.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

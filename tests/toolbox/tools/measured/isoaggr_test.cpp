@@ -12,12 +12,12 @@
 #include <numbers>
 #include <vector>
 
-#include "area.h"
-#include "isoaggr.h"
-#include "isoblnwt.h"
-#include "line_file_reader.h"
-#include "scattered_grid.h"
-#include "tool_project_fixture.h"
+#include "foundation/store/area.h"
+#include "toolbox/tools/measured/isoaggr.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/scattered_grid.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

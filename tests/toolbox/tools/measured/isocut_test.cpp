@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isohcut.h"
-#include "orvantie.h"
-#include "square_surface.h"
-#include "tool_project_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/measured/isohcut.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/square_surface.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

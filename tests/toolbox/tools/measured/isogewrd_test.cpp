@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "isogewrd.h"
-#include "line_file_reader.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
-#include "traceback_names.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/measured/isogewrd.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "fixedtext.h"
-#include "isoblnwt.h"
-#include "isohreb.h"
-#include "isorap.h"
-#include "lake_bed.h"
-#include "line_file_reader.h"
-#include "tlv_screen.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/measured/isohreb.h"
+#include "toolbox/tools/measured/isorap.h"
+#include "tests/support/lake_bed.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

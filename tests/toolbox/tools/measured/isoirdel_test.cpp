@@ -8,13 +8,13 @@
 
 #include <filesystem>
 
-#include "arrays.h"
-#include "fixedtext.h"
-#include "flapkt.h"
-#include "isoirdel.h"
-#include "memory.h"
-#include "optdlg_install.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/flapkt.h"
+#include "toolbox/tools/measured/isoirdel.h"
+#include "foundation/store/memory.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

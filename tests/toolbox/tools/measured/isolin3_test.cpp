@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "isoblnwt.h"
-#include "isolin3.h"
-#include "line_file_reader.h"
-#include "scattered_grid.h"
-#include "tool_project_fixture.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/measured/isolin3.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/scattered_grid.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

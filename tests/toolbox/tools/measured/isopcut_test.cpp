@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "fixedtext.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "isohcut.h"
-#include "optdlg_install.h"
-#include "tool_project_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/measured/isohcut.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

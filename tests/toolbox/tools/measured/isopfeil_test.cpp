@@ -13,10 +13,10 @@
 #include <fstream>
 #include <vector>
 
-#include "isopfeil.h"
-#include "line_file_reader.h"
-#include "square_surface.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/measured/isopfeil.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/square_surface.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

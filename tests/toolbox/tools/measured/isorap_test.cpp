@@ -10,11 +10,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "isoblnwt.h"
-#include "isorap.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tool_project_fixture.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/measured/isorap.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "measured_services.h"
-#include "orvantie_actions.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/measured/measured_services.h"
+#include "toolbox/tools/measured/orvantie_actions.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

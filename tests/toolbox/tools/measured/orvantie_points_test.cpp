@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fixedtext.h"
-#include "line_file_reader.h"
-#include "orvantie.h"
-#include "orvantie_points.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "toolbox/tools/measured/orvantie_points.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

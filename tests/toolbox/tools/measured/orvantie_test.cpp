@@ -11,15 +11,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "fixedtext.h"
-#include "lake_files_layout.h"
-#include "line_file_reader.h"
-#include "graprim.h"
-#include "orvantie.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
-#include "area.h"
-#include "geodoubl.h"
-#include "memory.h"
-#include "tlvdoubl.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "foundation/store/area.h"
+#include "toolbox/tools/measured/geodoubl.h"
+#include "foundation/store/memory.h"
+#include "toolbox/tools/measured/tlvdoubl.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

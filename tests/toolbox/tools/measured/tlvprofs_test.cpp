@@ -10,10 +10,10 @@
 
 #include <filesystem>
 
-#include "line_file_reader.h"
-#include "tlvprofs.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/measured/tlvprofs.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include <random>
 #include <set>
 
-#include "line_file_reader.h"
-#include "plot_readers.h"
-#include "tool_project_fixture.h"
-#include "grastate.h"
-#include "graprim.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "triang.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/tool_project_fixture.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "toolbox/tools/measured/triang.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include <set>
 #include <sstream>
 
-#include "fixedtext.h"
-#include "graprim.h"
-#include "lake_files_layout.h"
-#include "line_file_reader.h"
-#include "tlv_files.h"
-#include "tlv_screen.h"
-#include "tool_project_fixture.h"
-#include "triang.h"
-#include "triangel.h"
-#include "triangel_view.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
+#include "tests/support/tool_project_fixture.h"
+#include "toolbox/tools/measured/triang.h"
+#include "toolbox/tools/measured/triangel.h"
+#include "toolbox/tools/measured/triangel_view.h"
 
 namespace {
 
@@ -443,10 +443,10 @@ TEST_F(TriangleView, AScriptedSessionShowsTheTrianglesAndTheirLayers) {
 
 }  // namespace
 
-#include "compose_install.h"
-#include "display_install.h"
-#include "optdlg_install.h"
-#include "plt_window.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/platform/plt_window.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "dbase_fixture.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "tgbforts.h"
-#include "tlv_dates.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
-#include "traceback_names.h"
+#include "tests/support/dbase_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <tuple>
 #include <vector>
 
-#include "tgbforts.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

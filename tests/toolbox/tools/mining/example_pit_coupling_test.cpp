@@ -23,16 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "lake_bed.h"
-#include "measured_services.h"
-#include "mining_install.h"
-#include "modstruct.h"
-#include "ogrinfo.h"
-#include "pitcoupling.h"
-#include "run_program.h"
-#include "tlv_files.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "tests/support/lake_bed.h"
+#include "toolbox/tools/measured/measured_services.h"
+#include "toolbox/tools/mining/mining_install.h"
+#include "toolbox/graphics/modstruct.h"
+#include "tests/support/ogrinfo.h"
+#include "toolbox/tools/mining/pitcoupling.h"
+#include "tests/support/run_program.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace {
 

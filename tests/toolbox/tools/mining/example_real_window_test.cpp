@@ -15,13 +15,13 @@
 
 #include <filesystem>
 
-#include "mining_example.h"
-#include "mining_install.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "tlvdata.h"
-#include "tool_tables.h"
-#include "x_server.h"
+#include "tests/support/mining_example.h"
+#include "toolbox/tools/mining/mining_install.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -16,21 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "block_walk.h"
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "isoblk.h"
-#include "isopshow.h"
-#include "mining_example.h"
-#include "mining_install.h"
-#include "plt_raster.h"
-#include "plt_window.h"
-#include "runprogram.h"
-#include "tgbforts.h"
-#include "tlv_geometry.h"
-#include "tool_tables.h"
-#include "traceback_names.h"
+#include "tests/support/block_walk.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/display/isopshow.h"
+#include "tests/support/mining_example.h"
+#include "toolbox/tools/mining/mining_install.h"
+#include "toolbox/platform/plt_raster.h"
+#include "toolbox/platform/plt_window.h"
+#include "example/runprogram.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "dbase_fixture.h"
-#include "griddesc.h"
-#include "mining_case.h"
-#include "tgbforts.h"
-#include "tool_project_fixture.h"
+#include "tests/support/dbase_fixture.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "tests/support/mining_case.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

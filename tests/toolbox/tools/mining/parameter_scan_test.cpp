@@ -11,14 +11,14 @@
 #include <tuple>
 #include <vector>
 
-#include "dbase_fixture.h"
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "isoblk.h"
-#include "mining_case.h"
-#include "tgbforts.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "tests/support/dbase_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/graphics/isoblk.h"
+#include "tests/support/mining_case.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "dlgtemplates.h"
-#include "fixedtext.h"
-#include "measured_services.h"
-#include "ogrinfo.h"
-#include "pit_coupling_model.h"
+#include "toolbox/launcher/dlgtemplates.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/measured/measured_services.h"
+#include "tests/support/ogrinfo.h"
+#include "tests/support/pit_coupling_model.h"
 
 namespace {
 

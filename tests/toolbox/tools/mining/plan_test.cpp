@@ -8,12 +8,12 @@
 #include <tuple>
 #include <vector>
 
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "isoblk.h"
-#include "tgbforts.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

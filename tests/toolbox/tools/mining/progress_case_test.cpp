@@ -14,14 +14,14 @@
 #include <tuple>
 #include <vector>
 
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "mining_case.h"
-#include "tgbforts.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
-#include "traceback_names.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "tests/support/mining_case.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

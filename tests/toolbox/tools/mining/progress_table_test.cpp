@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dbase_fixture.h"
-#include "tgbforts.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "tests/support/dbase_fixture.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The progress table of the README's Tgb_fort section, made as the README
-// says: its CSV text and column types taken from README.md and converted by
+// The progress table of Tgb_fort's page, made as the page says: its CSV
+// text and column types taken from docs/tools/Tgb_fort.md and converted by
 // GDAL's ogr2ogr (started with an argument vector), then read as the tool
 // reads it. It must give the rows of the sessions' table
 // (mining_example.h): the same names, dates, levels and points.
@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "mining_example.h"
-#include "ogrinfo.h"
-#include "tgbforts.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "tests/support/mining_example.h"
+#include "tests/support/ogrinfo.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The lines of the README's here-document of examtgbf.csv and its echo of
+// The lines of the page's here-document of examtgbf.csv and its echo of
 // the column types, without their indentation.
 bool readmeTable(std::string& csv, std::string& types) {
-    std::ifstream in(fs::path(VELDRA_SOURCES) / "README.md");
+    std::ifstream in(fs::path(VELDRA_SOURCES) / "docs" / "tools" / "Tgb_fort.md");
     std::string line;
     bool inside = false;
     while (std::getline(in, line)) {
@@ -66,7 +66,7 @@ class ReadmeTable : public ToolProjectFixture {};
 TEST_F(ReadmeTable, TheReadmesTableIsTheSessionsTable) {
     if (!OGRINFO::available()) GTEST_SKIP() << "GDAL's tools are not installed";
     std::string csv, types;
-    ASSERT_TRUE(readmeTable(csv, types)) << "the README's Tgb_fort section";
+    ASSERT_TRUE(readmeTable(csv, types)) << "the here-document of Tgb_fort's page";
     std::ofstream(folder_ / "examtgbf.csv") << csv;
     std::ofstream(folder_ / "examtgbf.csvt") << types;
     ASSERT_EQ(run({"ogr2ogr", "-f", "ESRI Shapefile", (folder_ / "examtgbf.dbf").string(),

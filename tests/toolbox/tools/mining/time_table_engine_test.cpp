@@ -10,17 +10,17 @@
 #include <string>
 #include <tuple>
 
-#include "build_input.h"
-#include "change_list.h"
-#include "fixedtext.h"
-#include "geoutil.h"
-#include "grid_fixture.h"
-#include "griddesc.h"
-#include "mining_case.h"
-#include "model_spool.h"
-#include "model_time.h"
-#include "runsettings.h"
-#include "tgbforts.h"
+#include "engine/input/build_input.h"
+#include "engine/input/change_list.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
+#include "tests/support/grid_fixture.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "tests/support/mining_case.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/runsettings.h"
+#include "toolbox/tools/mining/tgbforts.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "fixedtext.h"
-#include "griddesc.h"
-#include "tgbforts.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
-#include "traceback_names.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/mining/tgbforts.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 
 #include <cmath>
 
-#include "asctodbf.h"
-#include "ippolasc.h"
-#include "lake_files_layout.h"
-#include "line_file_reader.h"
-#include "optdlg_install.h"
-#include "orvantie.h"
-#include "tlv_caterror.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/parameters/asctodbf.h"
+#include "toolbox/tools/parameters/ippolasc.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/tools/measured/orvantie.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

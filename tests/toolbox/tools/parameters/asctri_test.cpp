@@ -9,10 +9,10 @@
 #include <map>
 #include <sstream>
 
-#include "asctri.h"
-#include "lake_files_layout.h"
-#include "line_file_reader.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/parameters/asctri.h"
+#include "foundation/formats/lake_files_layout.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

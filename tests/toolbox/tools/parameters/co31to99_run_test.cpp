@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "co31to99.h"
-#include "example_project.h"
-#include "example_run.h"
-#include "memory.h"
-#include "runprogram.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/parameters/co31to99.h"
+#include "example/example_project.h"
+#include "tests/support/example_run.h"
+#include "foundation/store/memory.h"
+#include "example/runprogram.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <map>
 
-#include "co31to99.h"
-#include "tlv_caterror.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/parameters/co31to99.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

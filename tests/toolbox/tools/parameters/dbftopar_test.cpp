@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "dbftopar.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/parameters/dbftopar.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

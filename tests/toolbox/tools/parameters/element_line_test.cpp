@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
-#include "dbase_fixture.h"
-#include "dbopen.h"
-#include "fixedtext.h"
-#include "graprim.h"
-#include "isoparrd.h"
-#include "memory.h"
-#include "tlv_caterror.h"
-#include "tlv_cells.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "foundation/base/caterror.h"
+#include "tests/support/dbase_fixture.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/tools/parameters/isoparrd.h"
+#include "foundation/store/memory.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

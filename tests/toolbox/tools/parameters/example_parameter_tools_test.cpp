@@ -17,17 +17,17 @@
 #include <filesystem>
 #include <map>
 
-#include "display_fields.h"
-#include "example_tool_fixture.h"
-#include "failed_write.h"
-#include "geodoubd.h"
-#include "line_elements.h"
-#include "parameters_install.h"
-#include "parupdat.h"
-#include "tlvdelet.h"
-#include "tlvtopar.h"
-#include "tool_tables.h"
-#include "ztopara.h"
+#include "tests/support/display_fields.h"
+#include "tests/support/example_tool_fixture.h"
+#include "tests/support/failed_write.h"
+#include "toolbox/tools/measured/geodoubd.h"
+#include "tests/support/line_elements.h"
+#include "toolbox/tools/parameters/parameters_install.h"
+#include "toolbox/tools/parameters/parupdat.h"
+#include "toolbox/tools/parameters/tlvdelet.h"
+#include "toolbox/tools/parameters/tlvtopar.h"
+#include "tests/support/tool_tables.h"
+#include "toolbox/tools/parameters/ztopara.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "example_tool_fixture.h"
-#include "failed_write.h"
-#include "parameters_install.h"
-#include "tlvmessz.h"
-#include "tool_tables.h"
+#include "tests/support/example_tool_fixture.h"
+#include "tests/support/failed_write.h"
+#include "toolbox/tools/parameters/parameters_install.h"
+#include "toolbox/tools/parameters/tlvmessz.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

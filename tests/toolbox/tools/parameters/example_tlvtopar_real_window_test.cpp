@@ -15,13 +15,13 @@
 #include <chrono>
 #include <filesystem>
 
-#include "display_fields.h"
-#include "line_elements.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "tlv_geometry.h"
-#include "tool_tables.h"
-#include "x_server.h"
+#include "tests/support/display_fields.h"
+#include "tests/support/line_elements.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

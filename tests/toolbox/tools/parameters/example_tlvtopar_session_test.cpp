@@ -17,22 +17,22 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "display_fields.h"
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "geopara.h"
-#include "grastate.h"
-#include "graprim.h"
-#include "memory.h"
-#include "parameters_install.h"
-#include "plt_raster.h"
-#include "geosaver.h"
-#include "tlv_geometry.h"
-#include "tlv_isoblnrd.h"
-#include "tlvtopar.h"
-#include "tlvviewu.h"
-#include "tool_tables.h"
+#include "foundation/register/arrays.h"
+#include "tests/support/display_fields.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/savedmaps/geopara.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/graprim.h"
+#include "foundation/store/memory.h"
+#include "toolbox/tools/parameters/parameters_install.h"
+#include "toolbox/platform/plt_raster.h"
+#include "toolbox/tools/savedmaps/geosaver.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/tools/parameters/tlvtopar.h"
+#include "toolbox/display/tlvviewu.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "tlv_caterror.h"
-#include "grdtodbf.h"
-#include "run_program.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/tools/parameters/grdtodbf.h"
+#include "tests/support/run_program.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

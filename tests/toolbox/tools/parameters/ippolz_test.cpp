@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <map>
 
-#include "failed_write.h"
-#include "growing_radius.h"
-#include "ippolz.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "tests/support/failed_write.h"
+#include "toolbox/tools/parameters/growing_radius.h"
+#include "toolbox/tools/parameters/ippolz.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "failed_write.h"
-#include "isoparasw.h"
-#include "isoparrd.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
-#include "traceback_names.h"
+#include "tests/support/failed_write.h"
+#include "toolbox/tools/parameters/isoparasw.h"
+#include "toolbox/tools/parameters/isoparrd.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <array>
 #include <filesystem>
 
-#include "contrlfile.h"
-#include "parafile.h"
-#include "tlv_dates.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/tools/parameters/contrlfile.h"
+#include "toolbox/tools/parameters/parafile.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // by hand from the reference date.
 #include <gtest/gtest.h>
 
-#include "geoutil.h"
-#include "shpdate.h"
-#include "tlv_settings.h"
+#include "foundation/tables/geoutil.h"
+#include "toolbox/tools/parameters/shpdate.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "line_elements.h"
-#include "tlvdelet.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "tests/support/line_elements.h"
+#include "toolbox/tools/parameters/tlvdelet.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "tlv_caterror.h"
-#include "geodoubl.h"
-#include "tlvinter.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/tools/measured/geodoubl.h"
+#include "toolbox/tools/parameters/tlvinter.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 
 #include <cmath>
 
-#include "arrays.h"
-#include "dbopen.h"
-#include "failed_write.h"
-#include "geoutil.h"
-#include "memory.h"
-#include "pointtable.h"
-#include "tlv_caterror.h"
-#include "shpdate.h"
-#include "ogrinfo.h"
-#include "tlv_settings.h"
-#include "tlvpoint.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "foundation/register/arrays.h"
+#include "foundation/tables/dbopen.h"
+#include "tests/support/failed_write.h"
+#include "foundation/tables/geoutil.h"
+#include "foundation/store/memory.h"
+#include "toolbox/tools/parameters/pointtable.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/tools/parameters/shpdate.h"
+#include "tests/support/ogrinfo.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/tools/parameters/tlvpoint.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

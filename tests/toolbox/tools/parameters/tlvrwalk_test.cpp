@@ -8,12 +8,12 @@
 #include <bit>
 #include <fstream>
 
-#include "arrays.h"
-#include "memory.h"
-#include "tlv_caterror.h"
-#include "tlvrwalk.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/tools/parameters/tlvrwalk.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

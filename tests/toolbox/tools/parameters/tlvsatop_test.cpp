@@ -9,11 +9,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "arrays.h"
-#include "memory.h"
-#include "tlvsatop.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "toolbox/tools/parameters/tlvsatop.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

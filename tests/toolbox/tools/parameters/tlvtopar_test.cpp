@@ -11,15 +11,15 @@
 #include <filesystem>
 #include <map>
 
-#include "dbopen.h"
-#include "failed_write.h"
-#include "line_elements.h"
-#include "parupdat.h"
-#include "tlvtopar.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
-#include "tlv_geometry.h"
-#include "traceback_names.h"
+#include "foundation/tables/dbopen.h"
+#include "tests/support/failed_write.h"
+#include "tests/support/line_elements.h"
+#include "toolbox/tools/parameters/parupdat.h"
+#include "toolbox/tools/parameters/tlvtopar.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "toolbox/util/tlv_geometry.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <map>
 
-#include "failed_write.h"
-#include "line_elements.h"
-#include "tlvtopas.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "tests/support/failed_write.h"
+#include "tests/support/line_elements.h"
+#include "toolbox/tools/parameters/tlvtopas.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 
 #include <filesystem>
 
-#include "graprim.h"
-#include "launcher_fixture.h"
-#include "parameters_install.h"
-#include "talveron.h"
-#include "arrays.h"
-#include "tlvwator.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
-#include "utilit90.h"
+#include "toolbox/graphics/graprim.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/tools/parameters/parameters_install.h"
+#include "toolbox/launcher/talveron.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/parameters/tlvwator.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
-#include "ztopara.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "toolbox/tools/parameters/ztopara.h"
 
 namespace {
 

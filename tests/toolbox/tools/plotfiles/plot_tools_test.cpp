@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "bohrriss.h"
-#include "hpgspool.h"
-#include "launcher_fixture.h"
-#include "plotfiles_install.h"
-#include "test_folder.h"
-#include "tlvtools.h"
-#include "file_bytes.h"
+#include "toolbox/tools/plotfiles/bohrriss.h"
+#include "toolbox/tools/plotfiles/hpgspool.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/tools/plotfiles/plotfiles_install.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/launcher/tlvtools.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <iostream>
 
-#include "launcher_fixture.h"
-#include "measured_install.h"
-#include "parameters_install.h"
-#include "plotfiles_install.h"
-#include "tlvtools.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/tools/measured/measured_install.h"
+#include "toolbox/tools/parameters/parameters_install.h"
+#include "toolbox/tools/plotfiles/plotfiles_install.h"
+#include "toolbox/launcher/tlvtools.h"
 
 namespace {
 

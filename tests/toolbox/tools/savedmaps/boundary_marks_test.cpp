@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "block_walk.h"
-#include "dbase_fixture.h"
-#include "fixedtext.h"
-#include "geopara.h"
-#include "isoblk.h"
-#include "griddesc.h"
-#include "memory.h"
-#include "tlv_dbase.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "foundation/register/arrays.h"
+#include "tests/support/block_walk.h"
+#include "tests/support/dbase_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/savedmaps/geopara.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/store/memory.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "comparison.h"
-#include "geosav.h"
-#include "griddesc.h"
-#include "memory.h"
-#include "tool_project_fixture.h"
+#include "toolbox/tools/grid/comparison.h"
+#include "toolbox/tools/savedmaps/geosav.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/store/memory.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <utility>
 
-#include "arrays.h"
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "geopara.h"
-#include "griddesc.h"
-#include "memory.h"
-#include "tlv_files.h"
-#include "traceback_names.h"
+#include "foundation/register/arrays.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/savedmaps/geopara.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/store/memory.h"
+#include "toolbox/base/tlv_files.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <sstream>
 #include <string>
 
-#include "example_tool_fixture.h"
-#include "geosaver.h"
-#include "parameters_install.h"
-#include "plot_readers.h"
-#include "plotdev_install.h"
-#include "plotexport_install.h"
-#include "traceback_names.h"
+#include "tests/support/example_tool_fixture.h"
+#include "toolbox/tools/savedmaps/geosaver.h"
+#include "toolbox/tools/parameters/parameters_install.h"
+#include "tests/support/plot_readers.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "toolbox/plotexport/plotexport_install.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "display_fields.h"
-#include "geosaver.h"
-#include "grastate.h"
-#include "griddesc.h"
-#include "planextent.h"
-#include "parameters_install.h"
-#include "plt_fltk.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "tool_tables.h"
-#include "x_server.h"
+#include "tests/support/display_fields.h"
+#include "toolbox/tools/savedmaps/geosaver.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/grid/planextent.h"
+#include "toolbox/tools/parameters/parameters_install.h"
+#include "toolbox/platform/plt_fltk.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "block_walk.h"
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "geosaver.h"
-#include "graprim.h"
-#include "grastate.h"
-#include "griddesc.h"
-#include "isoblk.h"
-#include "isopshow.h"
-#include "tlvtitle.h"
-#include "tlv_files.h"
-#include "traceback_names.h"
+#include "tests/support/block_walk.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/savedmaps/geosaver.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/display/isopshow.h"
+#include "toolbox/compose/tlvtitle.h"
+#include "toolbox/base/tlv_files.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

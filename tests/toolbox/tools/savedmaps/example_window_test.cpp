@@ -17,17 +17,17 @@
 #include <set>
 #include <thread>
 
-#include "compose_install.h"
-#include "display_install.h"
-#include "geosaver.h"
-#include "example_run.h"
-#include "launcher_fixture.h"
-#include "optdlg_install.h"
-#include "plt_fltk.h"
-#include "plt_raster.h"
-#include "real_session_fixture.h"
-#include "talveron.h"
-#include "x_server.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/tools/savedmaps/geosaver.h"
+#include "tests/support/example_run.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/platform/plt_fltk.h"
+#include "toolbox/platform/plt_raster.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/launcher/talveron.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

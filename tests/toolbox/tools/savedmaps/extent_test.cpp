@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "arrays.h"
-#include "geosaver.h"
-#include "griddesc.h"
-#include "memory.h"
-#include "planextent.h"
-#include "isomax.h"
-#include "modstruct.h"
-#include "grid_tool_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/tools/savedmaps/geosaver.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "foundation/store/memory.h"
+#include "toolbox/tools/grid/planextent.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "toolbox/graphics/modstruct.h"
+#include "tests/support/grid_tool_fixture.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "dbopen.h"
-#include "failed_write.h"
-#include "fixedtext.h"
-#include "geosav.h"
-#include "griddesc.h"
-#include "isoblk.h"
-#include "tlv_cells.h"
-#include "tlv_settings.h"
-#include "tool_project_fixture.h"
+#include "foundation/tables/dbopen.h"
+#include "tests/support/failed_write.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/savedmaps/geosav.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_settings.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "geosav_rules.h"
-#include "griddesc.h"
-#include "tlv_cells.h"
-#include "tlv_settings.h"
+#include "toolbox/tools/savedmaps/geosav_rules.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/util/tlv_cells.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tlv_dbase.h"
-#include "tool_project_fixture.h"
-#include "tool_tables.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/tool_tables.h"
 
 namespace {
 

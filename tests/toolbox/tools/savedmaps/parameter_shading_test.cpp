@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "block_walk.h"
-#include "fixedtext.h"
-#include "geopara.h"
-#include "grastate.h"
-#include "griddesc.h"
-#include "tlv_settings.h"
-#include "isoblk.h"
-#include "tlv_cells.h"
-#include "tool_project_fixture.h"
-#include "traceback_names.h"
+#include "tests/support/block_walk.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/savedmaps/geopara.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/util/tlv_cells.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The crossings of a section segment with an element rectangle, worked out
 // by hand for each case from the rectangle's edges and the segment's line,
 // and the order of the record sort.
-#include "cutcross.h"
+#include "toolbox/tools/sections/cutcross.h"
 
 #include <gtest/gtest.h>
 

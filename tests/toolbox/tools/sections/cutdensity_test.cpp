@@ -2,7 +2,7 @@
 // class of a density and its pattern interpolated between the class's two
 // pattern codes, worked by hand; a scale of fewer than two classes gives
 // way to the default scale.
-#include "cutdensity.h"
+#include "toolbox/tools/sections/cutdensity.h"
 
 #include <gtest/gtest.h>
 

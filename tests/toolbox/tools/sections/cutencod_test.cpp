@@ -2,7 +2,7 @@
 // written with the default codes, the user's files read, a file that cannot
 // be read kept as it is with the defaults in memory, the names by the
 // magnifier code switch, the class table, the limits.
-#include "cutencod.h"
+#include "toolbox/tools/sections/cutencod.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics_fixture.h"
-#include "test_folder.h"
-#include "file_bytes.h"
+#include "tests/support/graphics_fixture.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // rule, the four-corner interpolation by hand, and a plane head field on a
 // grid of several rows read back within the bound of the inverse-distance
 // rule (a convex mean of a cell's corners lies within their range).
-#include "cutgrid.h"
+#include "toolbox/tools/sections/cutgrid.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#include "cutmodel.h"
-#include "store_fixture.h"
+#include "toolbox/tools/sections/cutmodel.h"
+#include "tests/support/store_fixture.h"
 
 namespace {
 

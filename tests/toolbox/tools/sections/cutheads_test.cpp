@@ -3,7 +3,7 @@
 // groundwater surface and piezometric lines drawn from records given here
 // and read back from the graphic block, and the sample points of a section
 // line of several rows.
-#include "cutheads.h"
+#include "toolbox/tools/sections/cutheads.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "block_walk.h"
-#include "fixedtext.h"
-#include "routine.h"
-#include "tool_project_fixture.h"
+#include "tests/support/block_walk.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

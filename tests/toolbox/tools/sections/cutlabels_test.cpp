@@ -2,7 +2,7 @@
 // by byte: the cells a table fills, the records it passes over, the cell
 // key of the labelled kind, the parameter line's columns, the search for
 // the tables of each grid, and the texts copied to the section's elements.
-#include "cutlabels.h"
+#include "toolbox/tools/sections/cutlabels.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "dbase_fixture.h"
-#include "fixedtext.h"
-#include "memory.h"
-#include "tool_project_fixture.h"
+#include "tests/support/dbase_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
+#include "tests/support/tool_project_fixture.h"
 
 namespace {
 

@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "block_walk.h"
-#include "cutnotes.h"
-#include "fixedtext.h"
-#include "isoblk.h"
-#include "isoblnwt.h"
-#include "lake_bed.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "tool_project_fixture.h"
-#include "optdlg_install.h"
-#include "traceback_names.h"
-#include "utilit90.h"
+#include "tests/support/block_walk.h"
+#include "toolbox/tools/sections/cutnotes.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/lake_bed.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "tests/support/tool_project_fixture.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "tests/support/traceback_names.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the exaggeration, Z x 10^ZEXP the values), the outline file by the
 // independent line file reader, a second save writing the same table, and
 // a point that cannot be written leaving the old table as it was.
-#include "cuttable.h"
+#include "toolbox/tools/sections/cuttable.h"
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
@@ -18,12 +18,12 @@
 #include <tuple>
 #include <vector>
 
-#include "line_file_reader.h"
-#include "ogrinfo.h"
-#include "routine.h"
-#include "store_fixture.h"
-#include "tool_project_fixture.h"
-#include "file_bytes.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/ogrinfo.h"
+#include "foundation/base/routine.h"
+#include "tests/support/store_fixture.h"
+#include "tests/support/tool_project_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 

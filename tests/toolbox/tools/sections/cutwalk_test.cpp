@@ -3,7 +3,7 @@
 // element filters, the limit of the record table; the completed element
 // geometry of main-grid and magnifier cells; the section points of the
 // layer and bottom passes with the interface value worked out by hand.
-#include "cutwalk.h"
+#include "toolbox/tools/sections/cutwalk.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "cutdraw.h"
-#include "cutmodel.h"
-#include "fixedtext.h"
-#include "geocut.h"
-#include "graphics_fixture.h"
-#include "tlv_caterror.h"
-#include "tlv_cells.h"
+#include "toolbox/tools/sections/cutdraw.h"
+#include "toolbox/tools/sections/cutmodel.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/sections/geocut.h"
+#include "tests/support/graphics_fixture.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/util/tlv_cells.h"
 
 namespace {
 

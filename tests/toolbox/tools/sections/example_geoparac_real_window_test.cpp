@@ -16,12 +16,12 @@
 #include <filesystem>
 #include <string>
 
-#include "geoinit.h"
-#include "geoparac.h"
-#include "griddesc.h"
-#include "real_session_fixture.h"
-#include "sections_install.h"
-#include "x_server.h"
+#include "toolbox/tools/grid/geoinit.h"
+#include "toolbox/tools/sections/geoparac.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/tools/sections/sections_install.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

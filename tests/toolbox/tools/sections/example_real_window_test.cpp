@@ -19,15 +19,15 @@
 #include <filesystem>
 #include <string>
 
-#include "contour_install.h"
-#include "fixedtext.h"
-#include "geocut.h"
-#include "geoisol.h"
-#include "isoblnwt.h"
-#include "real_session_fixture.h"
-#include "sections_install.h"
-#include "tlv_files.h"
-#include "x_server.h"
+#include "toolbox/tools/contour/contour_install.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/sections/geocut.h"
+#include "toolbox/tools/contour/geoisol.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/real_session_fixture.h"
+#include "toolbox/tools/sections/sections_install.h"
+#include "toolbox/base/tlv_files.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -23,22 +23,22 @@
 #include <string>
 #include <vector>
 
-#include "contour_install.h"
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "geocut.h"
-#include "geoisol.h"
-#include "geoisol_services.h"
-#include "graprim.h"
-#include "isoblnwt.h"
-#include "isohcut.h"
-#include "line_file_reader.h"
-#include "ogrinfo.h"
-#include "section_trace.h"
-#include "sections_install.h"
-#include "tlv_files.h"
-#include "tool_tables.h"
-#include "traceback_names.h"
+#include "toolbox/tools/contour/contour_install.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/sections/geocut.h"
+#include "toolbox/tools/contour/geoisol.h"
+#include "toolbox/tools/contour/geoisol_services.h"
+#include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/measured/isohcut.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/ogrinfo.h"
+#include "tests/support/section_trace.h"
+#include "toolbox/tools/sections/sections_install.h"
+#include "toolbox/base/tlv_files.h"
+#include "tests/support/tool_tables.h"
+#include "tests/support/traceback_names.h"
 
 namespace {
 

@@ -25,15 +25,15 @@
 #include <string>
 #include <vector>
 
-#include "contour_install.h"
-#include "example_tool_fixture.h"
-#include "fixedtext.h"
-#include "geocut.h"
-#include "geoisol.h"
-#include "geoisol_services.h"
-#include "line_file_reader.h"
-#include "sections_install.h"
-#include "whole_run_project.h"
+#include "toolbox/tools/contour/contour_install.h"
+#include "tests/support/example_tool_fixture.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/tools/sections/geocut.h"
+#include "toolbox/tools/contour/geoisol.h"
+#include "toolbox/tools/contour/geoisol_services.h"
+#include "tests/support/line_file_reader.h"
+#include "toolbox/tools/sections/sections_install.h"
+#include "tests/support/whole_run_project.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // elevations and its exaggeration in the "*cut:" line). Every column's width is worked out
 // here from the trace and the grid lines alone, its top and bottom from the
 // layer surfaces; the encoding file is read as text.
-#include "geocut.h"
+#include "toolbox/tools/sections/geocut.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,18 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "compose_install.h"
-#include "cutencod.h"
-#include "dbase_fixture.h"
-#include "display_install.h"
-#include "fixedtext.h"
-#include "grastate.h"
-#include "isoblk.h"
-#include "isograph.h"
-#include "line_file_reader.h"
-#include "memory.h"
-#include "tool_project_fixture.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/tools/sections/cutencod.h"
+#include "tests/support/dbase_fixture.h"
+#include "toolbox/display/display_install.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/compose/isograph.h"
+#include "tests/support/line_file_reader.h"
+#include "foundation/store/memory.h"
+#include "tests/support/tool_project_fixture.h"
 
 #include <shapefil.h>
 

@@ -1,0 +1,184 @@
+// Turn-taking on the hydrograph files through marker files.
+#include "gangturn.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/utilit90.h"
+
+namespace GANGTURN {
+
+std::string markerFolder(std::string_view workingFolder, std::string_view projectCode, char separator) {
+    std::string home = FIXEDTEXT::trimRight(workingFolder);
+    const size_t found = FIXEDTEXT::lowerCopy(home).find("talveron");
+    if (found != std::string::npos) {
+        home.resize(found + 8);
+    } else {
+        while (!home.empty() && home.back() == separator) home.pop_back();
+    }
+    return home + separator + FIXEDTEXT::trimRight(projectCode) + separator + "gangline" + separator;
+}
+
+std::string markerFolder() {
+    std::string home;
+    GIBCWD(home);
+    return markerFolder(home, INSTALL.projectCode, INSTALL.pathSeparator);
+}
+
+namespace {
+
+// Whether the lock file of a side is there and nobody holds it: the side
+// that made it has ended. A lock file that cannot be opened or is held
+// says nothing of the kind.
+bool lockAbandoned(const std::string& lockFile) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// Opens and locks the lock file of this side; -1 when it cannot be made
+// (the turn is then held by the marker alone, as by a program without
+// locks). The lock waits for a look of the other side that holds it for a
+// moment.
+int holdLock(const std::string& lockFile) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+}  // namespace
+
+Turn::~Turn() {
+    if (!held()) return;
+    ::unlink(marker_.c_str());
+    SAFEFILE::forgetAtExit(marker_);
+    if (lock_ >= 0) ::close(lock_);
+}
+
+bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notice& notice, int32_t& status) {
+    status = 0;
+    const std::string own(own_.stem), other(other_.stem);
+    path_ = folder + own + ".inf";
+    if (held()) return true;
+    const std::string theirs = folder + other + ".inf", theirLock = folder + other + ".lck";
+    // Whether the other side holds its turn: its marker is there and not
+    // left behind by a program that died.
+    auto otherHolds = [&] { return FILEXIST(theirs, other) && !(lockAbandoned(theirLock) && FILEXIST(theirs, other)); };
+
+    // The wait for the other side's turn to end; false when the other side
+    // ended it (its marker gone), true when it was taken as left behind;
+    // status positive when a notice stopped the wait.
+    auto waitForOther = [&](bool& leftBehind) {
+        leftBehind = false;
+        const auto start = std::chrono::steady_clock::now();
+        int32_t checks = 0;
+        while (true) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait.stepMilliseconds));
+            if (!FILEXIST(theirs, other)) return;
+            const double waited =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (lockAbandoned(theirLock) && FILEXIST(theirs, other)) {
+                // The other side died while it held its turn.
+                leftBehind = true;
+                notice(true, static_cast<int32_t>(waited), status);
+                return;
+            }
+            if (++checks > 25) {
+                notice(false, 0, status);
+                if (status != 0) return;
+                checks = -1000000;
+            }
+            if (waited >= wait.limitSeconds) {
+                leftBehind = true;
+                notice(true, static_cast<int32_t>(waited), status);
+                return;
+            }
+        }
+    };
+
+    while (true) {
+        bool leftBehind = false;
+        waitForOther(leftBehind);
+        if (status != 0) return false;
+
+        // This side's marker: written complete under the draft name, then
+        // renamed, so that it is never seen half-written.
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        // The lock before the marker: while the marker is there, its lock is.
+        const int lock = holdLock(folder + own + ".lck");
+        auto dropLock = [&] {
+            if (lock >= 0) ::close(lock);
+        };
+        if (!std::filesystem::exists(path_, ec)) {
+            // The marker only coordinates the two programs: it need not
+            // survive a crash, and it does not wait for the disk.
+            SAFEFILE::Unsynced unsynced;
+            const std::string draft = folder + own + ".ini";
+            write_(draft, own, status);
+            if (status == 0) write_(draft, "#eof", status);
+            if (status == 0) FILRENAM(draft, path_, status);
+            if (status != 0 || !std::filesystem::exists(path_, ec)) {
+                ::unlink(draft.c_str());
+                dropLock();
+                return false;
+            }
+        }
+        marker_ = path_;
+        lock_ = lock;
+        SAFEFILE::removeAtExit(marker_);
+        // The look for the other side's marker and the making of this
+        // side's are two steps: both sides may have found the other's
+        // marker absent at once. Whichever then finds the other's marker
+        // beside its own gives way: the yielding side withdraws its marker
+        // and waits anew, the other waits with its marker in place until
+        // the yielding side has withdrawn or ended its turn.
+        if (leftBehind || !otherHolds()) return true;
+        if (!own_.yields) {
+            waitForOther(leftBehind);
+            if (status == 0) return true;
+            int32_t released = 0;
+            giveBack(released);
+            return false;
+        }
+        int32_t released = 0;
+        if (!giveBack(released)) {
+            status = released != 0 ? released : 4;
+            return false;
+        }
+    }
+}
+
+bool Turn::giveBack(int32_t& status) {
+    status = 0;
+    if (!held()) return true;
+    FILEDELETE(marker_, status);
+    std::error_code ec;
+    if (status != 0 || std::filesystem::exists(marker_, ec)) return false;
+    SAFEFILE::forgetAtExit(marker_);
+    marker_.clear();
+    // The lock after the marker: a look of the other side in between finds
+    // no marker or a held lock.
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
+    return true;
+}
+
+}  // namespace GANGTURN

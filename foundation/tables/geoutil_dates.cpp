@@ -1,0 +1,147 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "foundation/base/face.h"
+#include "foundation/base/fixedtext.h"
+#include "geoutil.h"
+#include "foundation/base/mcpu.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
+
+// ===========================================================================
+// Dates and model time
+// ===========================================================================
+
+bool ISLEAPYEAR(int32_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+
+int32_t daysInYear(int32_t year) {
+    return ISLEAPYEAR(year) ? 366 : 365;
+}
+
+int32_t daysInMonth(int32_t month, int32_t year) {
+    static constexpr int32_t kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && ISLEAPYEAR(year)) return 29;
+    return kDays[month];
+}
+
+// Writes value right-aligned with a leading zero into width characters, as
+// (iW) followed by turning leading blanks into zeros; asterisks when the
+// value does not fit.
+void putNumber(std::string& text, size_t at, int32_t value, int32_t width) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*d", width, value);
+    const std::string digits = buf;
+    if (static_cast<int32_t>(digits.size()) > width) {
+        text.replace(at, width, std::string(width, '*'));
+    } else {
+        text.replace(at, width, digits);
+    }
+}
+
+}  // namespace
+
+void GEODAD(std::string& date, double& time, int32_t mode) {
+    if (date.size() < 10) date.resize(10, ' ');
+    if (mode == 1) {
+        if (date[0] == ' ') date[0] = '0';
+        if (date[3] == ' ') date[3] = '0';
+        time = 0.0;
+        for (int32_t k : {0, 1, 3, 4, 6, 7, 8, 9}) {
+            if (date[k] < '0' || date[k] > '9') return;
+        }
+        const int32_t day = (date[0] - '0') * 10 + (date[1] - '0');
+        const int32_t month = (date[3] - '0') * 10 + (date[4] - '0');
+        const int32_t year =
+            (date[6] - '0') * 1000 + (date[7] - '0') * 100 + (date[8] - '0') * 10 + (date[9] - '0');
+        if (month > 12 || year < 1900 || year > 9999) return;
+        if (month == 0 ? day > 30 : day > daysInMonth(month, year)) return;
+        int64_t n = day;
+        for (int32_t y = 1900; y < year; ++y) n += daysInYear(y);
+        for (int32_t m = 1; m < month; ++m) n += daysInMonth(m, year);
+        time = static_cast<double>(n) * kSecondsPerDay;
+        return;
+    }
+    date.replace(0, 10, 10, ' ');
+    const double days = RUN.arcegmoSwitch != 0 ? time / kSecondsPerDay : time / kSecondsPerDay + 0.5;
+    // Past the year 9999 (or not a number): the date stays blank.
+    if (!(days < 2958500.0) || !(days > -1.0e6)) return;
+    int32_t n = static_cast<int32_t>(days);
+    int32_t year = 1900;
+    while (n > daysInYear(year)) {
+        n -= daysInYear(year);
+        ++year;
+        if (year > 9999) return;
+    }
+    int32_t month = 1;
+    while (month < 12 && n > daysInMonth(month, year)) {
+        n -= daysInMonth(month, year);
+        ++month;
+    }
+    putNumber(date, 0, n, 2);
+    date[2] = '.';
+    putNumber(date, 3, month, 2);
+    date[5] = '.';
+    putNumber(date, 6, year, 4);
+}
+
+namespace {
+
+void relativeDate(std::string& date, double& time, int32_t mode, double reference) {
+    if (mode == 1) {
+        double absolute = 0.0;
+        GEODAD(date, absolute, 1);
+        time = absolute != 0.0 ? absolute - reference : 0.0;
+        return;
+    }
+    double absolute = time + reference;
+    GEODAD(date, absolute, 2);
+}
+
+}  // namespace
+
+void GEODATD(std::string& date, double& time, int32_t mode) {
+    relativeDate(date, time, mode, MODEL_REFERENCE_DATE);
+}
+
+void GEODAT(std::string& date, float& time, int32_t mode) {
+    GEODAT(date, time, mode, MODEL_REFERENCE_DATE);
+}
+
+void GEODAT(std::string& date, float& time, int32_t mode, double reference) {
+    double value = time;
+    relativeDate(date, value, mode, reference);
+    if (mode == 1) time = static_cast<float>(value);
+}
+
+void SAVTIME(float time, std::string& name) {
+    std::string date(10, ' ');
+    float t = time;
+    GEODAT(date, t, 2);
+    if (name.size() < 8) name.resize(8, ' ');
+    std::fill(name.begin(), name.end(), ' ');
+    if (date[9] == ' ') return;
+    name.replace(0, 8, date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2));
+}

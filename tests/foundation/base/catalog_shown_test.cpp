@@ -1,0 +1,140 @@
+// Catalog messages shown end to end through CATMESS in both languages: the
+// values filled into the texts, the kind of message and the status it leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
+#include "tests/support/console_capture.h"
+#include "foundation/base/routine.h"
+
+namespace {
+
+class CatalogShown : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ERRORLOGMOD::reset();
+        resetInstallSettings();
+    }
+    void TearDown() override {
+        resetInstallSettings();
+        ERRORLOGMOD::reset();
+    }
+    std::string show(int32_t lang, std::string_view section, int32_t number, const CatValues& values,
+                     int32_t& status) {
+        INSTALL.language = lang;
+        console_.clear();
+        CATMESS(section, number, values, status);
+        return console_.output();
+    }
+    ConsoleCapture console_{"", true};  // a terminal, with colour sequences
+};
+
+TEST_F(CatalogShown, DivisionMessageIsAnErrorOnlyInEnglish) {
+    CatValues values;
+    values.i(1).i(2).i(3).i(1).i(2).i(4);
+    int32_t status = -1;
+    const std::string english = show(1, "DIVIER", 40, values, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(english.find("Error: Incorrect: Division between    1   2   3 and    1   2   4."),
+              std::string::npos)
+        << english;
+    const std::string german = show(2, "divier", 40, values, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(german.find(" Information: Inkorrekte Teilung zwischen    1   2   3 und    1   2   4\n"),
+              std::string::npos)
+        << german;
+}
+
+TEST_F(CatalogShown, GroundWaterLevelFixedInEnglishWithExponentInGerman) {
+    CatValues values;
+    values.a("01.02.2003", 10).r(12.5f);
+    for (int k = 0; k < 3; ++k) values.r(1.0f).a("m3/d", 4);
+    values.r(2.0f);
+    for (int k = 0; k < 4; ++k) values.r(3.0f).a("m3/d", 4);
+    values.r(4.0f);
+    int32_t status = -1;
+    // 12.5 in (f12.3) leaves the second column blank, so the field is
+    // written again with one more decimal.
+    const std::string english = show(1, "VELDRA", 10, values, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(english.find("Information: From Veldra to ArcEGMO at 01.02.2003:"), std::string::npos)
+        << english;
+    EXPECT_NE(english.find("Ground water level       :     12.5000 m\n"), std::string::npos) << english;
+    const std::string german = show(2, "VELDRA", 10, values, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(german.find("Mittlerer Grundwasserstand        : 1.25000E+01 m\n"), std::string::npos)
+        << german;
+}
+
+TEST_F(CatalogShown, InputRealsFillTheDispersivityTable) {
+    CatValues values;
+    values.r(123.5f).r(10.25f).r(20.5f);
+    int32_t status = -1;
+    EXPECT_EQ(show(1, "INPUT", 826, values, status),
+              "\n"
+              " Message  826 in INPUT   :\n"
+              " Information: Calculation of migration with\n"
+              "  longitudinal dispersivity horizonal:  123.5 m\n"
+              "  longitudinal dispersivity vertical :    \"   m * 10.25\n"
+              "  transversal  dispersivity          : ldisp,act* 20.50\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(show(2, "INPUT", 826, values, status),
+              "\n"
+              " Message  826 in INPUT   :\n"
+              " Information: Migrationsberechnung mit\n"
+              "  Longitudinaldispersivit\xC3\xA4t horizontal:  123.5 m\n"
+              "  Longitudinaldispersivit\xC3\xA4t vertikal  :    \"   m * 10.25\n"
+              "  Transversaldispersivit\xC3\xA4t            : ldisp,akt* 20.50\n");
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(CatalogShown, InputTextAndIntegerFillAWarning) {
+    CatValues values;
+    values.a("KFWERT", 8).i(3);
+    int32_t status = -1;
+    const std::string english = show(1, "INPUT", 1420, values, status);
+    EXPECT_NE(english.find(" Warning: Not enough values were found for the interpolation:"),
+              std::string::npos)
+        << english;
+    EXPECT_NE(english.find("\x1B[39m          array KFWERT  , layer    3."), std::string::npos) << english;
+    EXPECT_EQ(status, 0);
+    const std::string german = show(2, "INPUT", 1420, values, status);
+    EXPECT_NE(german.find("\x1B[39m          Feld KFWERT  , GWL    3."), std::string::npos) << german;
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(CatalogShown, InputErrorMessageReturnsStatusFour) {
+    CatValues values;
+    values.a("Pegel 4711", 16).a("01.02.2003", 10);
+    int32_t status = 0;
+    const std::string shown = show(1, "INPUT", 651, values, status);
+    EXPECT_NE(shown.find("\x1B[39m        Pegel 4711       at date: 01.02.2003"), std::string::npos) << shown;
+    EXPECT_EQ(status, 4);
+}
+
+TEST_F(CatalogShown, ListWarningFilledInBothLanguages) {
+    CatValues values;
+    values.a("integer", 7).i(12).i(3);
+    int32_t status = -1;
+    const std::string english = show(1, "refopn", 200, values, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(english.find("Warning: Access on integer list at index       12"), std::string::npos)
+        << english;
+    EXPECT_NE(english.find("returning value at index        3"), std::string::npos) << english;
+
+    const std::string german = show(2, "REFOPN", 200, values, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(german.find("integer"), std::string::npos) << german;
+    EXPECT_EQ(german.find("Access on"), std::string::npos) << german;
+}
+
+TEST_F(CatalogShown, GermanErrorWithBlankBeforeColonIsAnError) {
+    int32_t status = -1;
+    const std::string german = show(2, "PAVIER", 40, CatValues(), status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(german.find("Message   40 in PAVIER  :"), std::string::npos) << german;
+}
+
+}  // namespace
