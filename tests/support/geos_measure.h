@@ -31,6 +31,13 @@ class GeosMeasure {
         for (size_t h = 0; h < holesX.size(); ++h) s += ", " + ring(holesX[h], holesY[h]);
         return s + ")";
     }
+    // A multipolygon of POLYGON texts made by polygon().
+    static std::string multipolygon(const std::vector<std::string>& polygons) {
+        std::string s = "MULTIPOLYGON (";
+        for (size_t k = 0; k < polygons.size(); ++k) s += (k ? ", " : "") + polygons[k].substr(8);
+        return s + ")";
+    }
+    static std::string point(double x, double y) { return "POINT (" + number(x) + " " + number(y) + ")"; }
     static std::string line(const std::vector<double>& x, const std::vector<double>& y) {
         std::string s = "LINESTRING (";
         for (size_t k = 0; k < x.size(); ++k) s += (k ? ", " : "") + number(x[k]) + " " + number(y[k]);

@@ -7,7 +7,8 @@ the measured value (repr of the float).
 
 Operations: area (of A), length (of A), and_area (area of A intersected
 with B), minus_area (area of A minus B), and_length (length of A within B,
-boundary included), minus_length (length of A outside B).
+boundary included), minus_length (length of A outside B), covers (1.0 when
+A covers B, its boundary included, else 0.0).
 """
 import sys
 
@@ -27,6 +28,8 @@ def measure(op, a, b):
         return a.intersection(b).length
     if op == "minus_length":
         return a.difference(b).length
+    if op == "covers":
+        return 1.0 if a.covers(b) else 0.0
     raise ValueError("unknown operation " + op)
 
 

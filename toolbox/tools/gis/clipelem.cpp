@@ -57,17 +57,60 @@ void write(int32_t which, const ClipElement& e, int32_t np, int32_t kind, std::s
     }
 }
 
-// The rings of a clip result into one file: outer rings as area elements,
-// holes (running the other way) as closed lines "hole".
+// The element's own holes, unchanged, as closed lines "hole" after it.
+void writeHoles(int32_t which, const ClipElement& e, int32_t colour, ClipPass& pass, int32_t& status) {
+    for (size_t h = 0; h < e.holes.x.size() && status <= 0; ++h)
+        write(which, e, static_cast<int32_t>(e.holes.x[h].size()), 0, TLV::kHoleText, e.value, colour, e.holes.x[h],
+              e.holes.y[h], pass, status);
+}
+
+// A point of the hole ring that tells whether the hole lies in the outer
+// ring: its first vertex that is not on the outer ring's boundary (the
+// middle of its first edge when every vertex is).
+bool holeInRing(std::span<const double> hx, std::span<const double> hy, std::span<const double> ox,
+                std::span<const double> oy) {
+    const auto m = static_cast<int32_t>(ox.size());
+    for (size_t k = 0; k < hx.size(); ++k)
+        if (!TLV::INPOLYR(hx[k], hy[k], ox, oy, m)) return TLV::INPOLYN(hx[k], hy[k], ox, oy, m);
+    return hx.size() > 1 && TLV::INPOLYN(0.5 * (hx[0] + hx[1]), 0.5 * (hy[0] + hy[1]), ox, oy, m);
+}
+
+// The rings of a clip result into one file: every outer ring as an area
+// element, right after it the holes (rings running the other way) that lie
+// in it, each in the smallest outer ring that holds it, as closed lines
+// "hole".
 void writeRings(int32_t which, const ClipElement& e, int32_t count, const ClipArrays& a, ClipPass& pass,
                 int32_t& status) {
-    int32_t at = 0;
-    while (at < count && status <= 0) {
+    struct Ring {
+        size_t from;
+        int32_t k;
+        bool hole;
+        double area;
+        int32_t owner;
+    };
+    std::vector<Ring> rings;
+    for (int32_t at = 0; at < count;) {
         const auto k = static_cast<int32_t>(a.resultX[static_cast<size_t>(at)]);
-        const std::span<const double> rx = a.resultX.subspan(static_cast<size_t>(at + 1), static_cast<size_t>(k));
-        const std::span<const double> ry = a.resultY.subspan(static_cast<size_t>(at + 1), static_cast<size_t>(k));
+        const auto from = static_cast<size_t>(at + 1);
         at += k + 1;
         if (k < 1) continue;
+        const double signedArea = ::GEOAREA(k, a.resultX.subspan(from, static_cast<size_t>(k)),
+                                            a.resultY.subspan(from, static_cast<size_t>(k)));
+        rings.push_back({from, k, signedArea > 0.0, std::fabs(signedArea), -1});  // clockwise: a hole
+    }
+    auto xs = [&](const Ring& r) { return std::span<const double>(a.resultX.subspan(r.from, static_cast<size_t>(r.k))); };
+    auto ys = [&](const Ring& r) { return std::span<const double>(a.resultY.subspan(r.from, static_cast<size_t>(r.k))); };
+    for (Ring& h : rings) {
+        if (!h.hole) continue;
+        for (size_t o = 0; o < rings.size(); ++o) {
+            const Ring& r = rings[o];
+            if (r.hole || (h.owner >= 0 && rings[static_cast<size_t>(h.owner)].area <= r.area)) continue;
+            if (holeInRing(xs(h), ys(h), xs(r), ys(r))) h.owner = static_cast<int32_t>(o);
+        }
+    }
+    auto put = [&](const Ring& r) {
+        const std::span<const double> rx = xs(r), ry = ys(r);
+        const int32_t k = r.k;
         const bool closed = rx[0] == rx[static_cast<size_t>(k - 1)] && ry[0] == ry[static_cast<size_t>(k - 1)];
         const int32_t np = closed ? k : k + 1;
         if (np > kClipPoints) return tooMany(status);
@@ -75,15 +118,22 @@ void writeRings(int32_t which, const ClipElement& e, int32_t count, const ClipAr
         std::copy(ry.begin(), ry.end(), a.pieceY.begin());
         a.pieceX[static_cast<size_t>(np - 1)] = rx[0];
         a.pieceY[static_cast<size_t>(np - 1)] = ry[0];
-        const bool hole = ::GEOAREA(np, a.pieceX, a.pieceY) > 0.0;  // clockwise
         const std::span<const double> px = a.pieceX.first(static_cast<size_t>(np));
         const std::span<const double> py = a.pieceY.first(static_cast<size_t>(np));
-        if (hole) {
-            write(which, e, np, 0, "hole", e.value, e.colour, px, py, pass, status);
-        } else {
+        if (r.hole)
+            write(which, e, np, 0, TLV::kHoleText, e.value, e.colour, px, py, pass, status);
+        else
             write(which, e, np, 1, e.text, e.value, e.colour, px, py, pass, status);
-        }
+    };
+    for (size_t o = 0; o < rings.size() && status <= 0; ++o) {
+        if (rings[o].hole) continue;
+        put(rings[o]);
+        for (const Ring& h : rings)
+            if (h.hole && h.owner == static_cast<int32_t>(o) && status <= 0) put(h);
     }
+    // A hole in no outer ring (the library gives none such) still is one.
+    for (const Ring& h : rings)
+        if (h.hole && h.owner < 0 && status <= 0) put(h);
 }
 
 void clipArea(ClipElement& e, int32_t n, const ClipArea& area, CLIPPER_WRAPPER::CLIPPER& clipper,
@@ -97,6 +147,17 @@ void clipArea(ClipElement& e, int32_t n, const ClipArea& area, CLIPPER_WRAPPER::
         CLIPPER_WRAPPER::ADDPATH_CLIPPER(clipper, CLIPPER_WRAPPER::kClip, static_cast<int32_t>(area.holeX[h].size()),
                                          area.holeX[h], area.holeY[h]);
     CLIPPER_WRAPPER::ADDPATH_CLIPPER(clipper, CLIPPER_WRAPPER::kSubject, n, a.elementX, a.elementY);
+    // The element's holes: further rings of the subject (even-odd filling
+    // leaves them out).
+    for (size_t h = 0; h < e.holes.x.size(); ++h) {
+        std::vector<double>& hx = e.holes.x[h];
+        std::vector<double>& hy = e.holes.y[h];
+        const int32_t m = dropNearDuplicates(hx, hy, static_cast<int32_t>(hx.size()), 0.001);
+        hx.resize(static_cast<size_t>(m));
+        hy.resize(static_cast<size_t>(m));
+        if (m < 4 || !TLV::snapToClipGrid(hx, hy, m)) continue;
+        CLIPPER_WRAPPER::ADDPATH_CLIPPER(clipper, CLIPPER_WRAPPER::kSubject, m, hx, hy);
+    }
     const std::span<const double> ex = a.elementX.first(static_cast<size_t>(n));
     const std::span<const double> ey = a.elementY.first(static_cast<size_t>(n));
     const int32_t room = static_cast<int32_t>(std::min(a.resultX.size(), a.resultY.size()));
@@ -114,8 +175,10 @@ void clipArea(ClipElement& e, int32_t n, const ClipArea& area, CLIPPER_WRAPPER::
         } else if (inside) {
             insideFailed = true;
             write(2, e, n, e.kind, e.text, e.value, 2, ex, ey, pass, status);
+            writeHoles(2, e, 2, pass, status);
         } else if (!insideFailed) {
             write(2, e, n, e.kind, e.text, e.value, 3, ex, ey, pass, status);
+            writeHoles(2, e, 3, pass, status);
         }
         if (status > 0) break;
     }
@@ -321,8 +384,11 @@ void CLIPELEM(ClipElement& e, const ClipArea& area, CLIPPER_WRAPPER::CLIPPER& cl
         ymin = std::min(ymin, y[static_cast<size_t>(k)]);
         ymax = std::max(ymax, y[static_cast<size_t>(k)]);
     }
-    if (area.xmin > xmax || area.xmax < xmin || area.ymin > ymax || area.ymax < ymin)
-        return write(1, e, n, e.kind, e.text, e.value, e.colour, x, y, pass, status);
+    if (area.xmin > xmax || area.xmax < xmin || area.ymin > ymax || area.ymax < ymin) {
+        write(1, e, n, e.kind, e.text, e.value, e.colour, x, y, pass, status);
+        if (e.kind == 1 && status <= 0) writeHoles(1, e, e.colour, pass, status);
+        return;
+    }
     switch (e.kind) {
         case 1:
             return clipArea(e, n, area, clipper, arrays, pass, status);

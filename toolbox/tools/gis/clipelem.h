@@ -9,16 +9,19 @@
 #include <vector>
 
 #include "toolbox/util/clipper_wrapper.h"
+#include "toolbox/util/tlv_areas.h"
 #include "tlvclip.h"
 
 namespace GIS {
 
-// One element as the reader gave it, with the layer in effect.
+// One element as the reader gave it, with the layer in effect; an area
+// with the holes that followed it in the file (tlv_areas.h).
 struct ClipElement {
     int32_t np = 0, pen = 0;
     float value = 0.0f;
     int32_t colour = 0, style = 0, kind = 0;
     std::string text, layer;
+    TLV::AreaHoles holes;
 };
 
 // The cut-out area of a pass: its closed outer ring, the closed rings of
@@ -48,7 +51,8 @@ void writeClipped(int32_t which, const ClipElement& e, int32_t np, std::span<con
                   std::span<const double> y, ClipPass& pass, int32_t& status);
 
 // Sorts the element (points in arrays.elementX, elementY) into the files of
-// the pass. A capacity exceeded or a writer's failure: its message, a
+// the pass. An area is cut together with its holes, and every area of a
+// result is written with the holes that lie in it right after it. A capacity exceeded or a writer's failure: its message, a
 // positive status ("clipelem" on the traceback).
 void CLIPELEM(ClipElement& e, const ClipArea& area, CLIPPER_WRAPPER::CLIPPER& clipper, const ClipArrays& arrays,
               ClipPass& pass, int32_t& status);

@@ -24,6 +24,7 @@
 #include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
+#include "toolbox/util/tlv_areas.h"
 
 namespace GIS {
 
@@ -94,8 +95,9 @@ void copyReshaped(const std::string& input, const std::string& output, std::span
         }
         std::span<const double> wx = x.first(static_cast<size_t>(np)), wy = y.first(static_cast<size_t>(np));
         int32_t out = np;
-        // The drawing's frame stays the frame.
-        const bool frame = !written && TLV::ISCOOFRAME(np, pen, value, colour, style, kind);
+        // Every frame of the drawing stays a frame (a clip's inside result
+        // may join the parts of several passes, each with its frame).
+        const bool frame = TLV::ISCOOFRAME(np, pen, value, colour, style, kind);
         if ((kind == 0 || kind == 1) && !frame) reshape(np, x, y, out, wx, wy, status);
         if (status > 0) break;
         TLV::ISOBLNWT(output, out, pen, value, colour, style, kind, text, wx, wy, status);
@@ -305,8 +307,28 @@ void TLVAREA(std::string& file, std::span<double> x, std::span<double> y, int32_
         text = FIXEDTEXT::fit("Header", 60) + (en ? " length(m)  area(m2)" : " L\xE4nge(m) Fl\xE4" "che(m2)") + "\r\n";
     int32_t lines = 0, areas = 0;
     double totalLength = 0.0, totalArea = 0.0;
+    // An area is listed once the elements after it show its holes: its
+    // enclosed area less theirs.
+    struct PendingArea {
+        bool open = false;
+        int32_t np = 0, pen = 0, colour = 0, style = 0, kind = 0;
+        float value = 0;
+        std::string label;
+        double area = 0.0;
+    } pending;
+    auto flush = [&] {
+        if (!pending.open) return;
+        pending.open = false;
+        const double area = std::max(pending.area, 0.0);
+        ++areas;
+        totalArea += area;
+        if (!table.empty())
+            text += tableLine(pending.np, pending.pen, pending.value, pending.colour, pending.style, pending.kind,
+                              pending.label, "", tableNumber(area)) +
+                    "\r\n";
+    };
     std::string name = input;
-    bool first = true;
+    TLV::HoleFollower holes;
     for (;;) {
         int32_t np = 0, pen = 0, colour = 0, style = 0, kind = 0;
         float value = 0;
@@ -314,10 +336,16 @@ void TLVAREA(std::string& file, std::span<double> x, std::span<double> y, int32_
         TLV::ISOBLNRD(name, np, pen, value, colour, style, kind, label, x, y, status);
         if (status > 0) return CATERR("tlvarea");
         if (np == 0 && FIXEDTEXT::isBlank(name)) break;
-        if (first && np > 0) {
-            first = false;
-            if (TLV::ISCOOFRAME(np, pen, value, colour, style, kind)) continue;
+        const std::span<const double> px = x.first(static_cast<size_t>(std::max(np, 0)));
+        const std::span<const double> py = y.first(static_cast<size_t>(std::max(np, 0)));
+        if (holes.next(kind, np, label, px, py)) {
+            pending.area -= TLV::ringArea(px, py);
+            continue;
         }
+        if (np > 0) flush();
+        // Every frame of the drawing is its frame, not a line (a clip's
+        // inside result may join the parts of several passes).
+        if (np > 0 && TLV::ISCOOFRAME(np, pen, value, colour, style, kind)) continue;
         if (kind == 0 && np > 1) {
             double length = 0.0;
             for (int32_t k = 1; k < np; ++k)
@@ -327,13 +355,10 @@ void TLVAREA(std::string& file, std::span<double> x, std::span<double> y, int32_
             totalLength += length;
             if (!table.empty()) text += tableLine(np, pen, value, colour, style, kind, label, tableNumber(length), "") + "\r\n";
         } else if (kind == 1 && np > 2) {
-            const double area = std::fabs(::GEOAREA(np, x, y));
-            ++areas;
-            totalArea += area;
-            if (!table.empty())
-                text += tableLine(np, pen, value, colour, style, kind, label, "", tableNumber(area)) + "\r\n";
+            pending = PendingArea{true, np, pen, colour, style, kind, value, label, TLV::ringArea(px, py)};
         }
     }
+    flush();
     if (!table.empty()) {
         text += FIXEDTEXT::trimRight(FIXEDTEXT::fit(en ? "Sum:" : "Summe:", 60) + tableNumber(totalLength) +
                                      tableNumber(totalArea)) +

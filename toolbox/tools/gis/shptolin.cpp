@@ -24,6 +24,8 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_areas.h"
+#include "toolbox/util/tlv_geometry.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 
@@ -291,6 +293,71 @@ double signedArea(const double* x, const double* y, int32_t n) {
     return a;
 }
 
+// One part of a shape: its points from .. to; for a polygon whether it is
+// a hole and the outer ring it lies in.
+struct ShapeRing {
+    int32_t from = 0, to = 0;
+    bool hole = false;
+    int32_t owner = -1;
+    double area = 0.0;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    bool within(const ShapeRing& b) const { return xmin >= b.xmin && xmax <= b.xmax && ymin >= b.ymin && ymax <= b.ymax; }
+};
+
+// Whether ring a lies in ring b: a's first vertex off b's boundary decides.
+bool ringInRing(const SHPObject* o, const ShapeRing& a, const ShapeRing& b) {
+    const auto m = static_cast<size_t>(b.to - b.from);
+    const std::span<const double> bx(o->padfX + b.from, m), by(o->padfY + b.from, m);
+    for (int32_t v = a.from; v < a.to; ++v) {
+        if (TLV::INPOLYR(o->padfX[v], o->padfY[v], bx, by, static_cast<int32_t>(m))) continue;
+        return TLV::INPOLYN(o->padfX[v], o->padfY[v], bx, by, static_cast<int32_t>(m));
+    }
+    return false;
+}
+
+// The parts of a shape. Of a polygon, a ring that lies in an odd number of
+// the others is a hole of the smallest of them that holds it; any other
+// ring is an outer ring (an island in a hole too), whichever way its
+// points run, so that files that order or orient their rings otherwise
+// than the format asks still give their holes.
+std::vector<ShapeRing> shapeRings(const SHPObject* o, bool polygon) {
+    std::vector<ShapeRing> rings;
+    const int32_t parts = std::max(o->nParts, 1);
+    for (int32_t p = 0; p < parts; ++p) {
+        ShapeRing r;
+        r.from = o->nParts > 0 ? std::clamp(o->panPartStart[p], 0, o->nVertices) : 0;
+        r.to = p + 1 < o->nParts ? std::clamp(o->panPartStart[p + 1], r.from, o->nVertices) : o->nVertices;
+        const int32_t n = r.to - r.from;
+        if (n < 1) continue;
+        if (polygon) {
+            r.area = std::fabs(signedArea(o->padfX + r.from, o->padfY + r.from, n));
+            const auto [xa, xb] = std::minmax_element(o->padfX + r.from, o->padfX + r.to);
+            const auto [ya, yb] = std::minmax_element(o->padfY + r.from, o->padfY + r.to);
+            r.xmin = *xa;
+            r.xmax = *xb;
+            r.ymin = *ya;
+            r.ymax = *yb;
+        }
+        rings.push_back(r);
+    }
+    if (!polygon || rings.size() < 2) return rings;
+    std::vector<int32_t> depth(rings.size(), 0), parent(rings.size(), -1);
+    for (size_t i = 0; i < rings.size(); ++i)
+        for (size_t j = 0; j < rings.size(); ++j) {
+            if (i == j || rings[j].area <= rings[i].area || !rings[i].within(rings[j]) ||
+                !ringInRing(o, rings[i], rings[j]))
+                continue;
+            ++depth[i];
+            if (parent[i] < 0 || rings[j].area < rings[static_cast<size_t>(parent[i])].area)
+                parent[i] = static_cast<int32_t>(j);
+        }
+    for (size_t i = 0; i < rings.size(); ++i) {
+        rings[i].hole = depth[i] % 2 == 1;
+        if (rings[i].hole) rings[i].owner = parent[i];
+    }
+    return rings;
+}
+
 }  // namespace
 
 void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_view elementName, bool listFlag,
@@ -441,24 +508,26 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             lastLayer = FIXEDTEXT::fit(a.layer, 32);
             if (!put(c.out, 0, 0, 0.0f, 0, 0, -1, lastLayer, {}, {}, status)) return stop();
         }
-        const int32_t parts = std::max(s.o->nParts, 1);
-        double firstArea = 0.0;
-        for (int32_t p = 0; p < parts; ++p) {
-            const int32_t from = s.o->nParts > 0 ? std::clamp(s.o->panPartStart[p], 0, s.o->nVertices) : 0;
-            const int32_t to = p + 1 < s.o->nParts ? std::clamp(s.o->panPartStart[p + 1], from, s.o->nVertices) : s.o->nVertices;
-            const int32_t n = to - from;
-            if (n < 1) continue;
-            xs.assign(s.o->padfX + from, s.o->padfX + to);
-            ys.assign(s.o->padfY + from, s.o->padfY + to);
-            bool hole = false;
-            if (base == 5) {
-                const double area = signedArea(xs.data(), ys.data(), n);
-                if (p == 0) firstArea = area;
-                hole = p > 0 && area != 0.0 && (area > 0.0) != (firstArea > 0.0);
+        const std::vector<ShapeRing> rings = shapeRings(s.o, base == 5);
+        // Every outer ring of a polygon as an area, the holes that lie in it
+        // right after it; the parts of a polyline as lines in their order.
+        for (size_t r = 0; r < rings.size(); ++r) {
+            if (rings[r].hole) continue;
+            for (size_t k = 0; k <= rings.size(); ++k) {
+                // The outer ring first, then its holes in their order.
+                const size_t h = k == 0 ? r : k - 1;
+                if (k > 0 && !(rings[h].hole && rings[h].owner == static_cast<int32_t>(r))) continue;
+                const ShapeRing& ring = rings[h];
+                const int32_t n = ring.to - ring.from;
+                xs.assign(s.o->padfX + ring.from, s.o->padfX + ring.to);
+                ys.assign(s.o->padfY + ring.from, s.o->padfY + ring.to);
+                const bool hole = k > 0;
+                const int32_t kind = base == 5 && !hole ? 1 : 0;
+                const int32_t style = hole ? 1 : a.ityp;
+                if (!put(c.out, n, a.id, a.value, a.icol, style, kind, hole ? TLV::kHoleText : std::string_view(a.text), xs,
+                         ys, status))
+                    return stop();
             }
-            const int32_t kind = base == 5 && !hole ? 1 : 0;
-            const int32_t style = hole ? 1 : a.ityp;
-            if (!put(c.out, n, a.id, a.value, a.icol, style, kind, hole ? "hole" : a.text, xs, ys, status)) return stop();
         }
     }
     if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);

@@ -2,10 +2,13 @@
 // values, which are dropped) with their dBase attribute tables become line
 // graphics files, read through shapelib. The first element is a frame
 // around the header's box; then every part of a polyline record is a line
-// element of its own and every ring of a polygon record an area element;
-// a hole (a ring running counter-clockwise, as the format marks inner
-// rings) is written as a closed line element with the text "hole", so that
-// it stays open and is never filled. Null shapes are skipped and counted
+// element of its own and every outer ring of a polygon record an area
+// element; a hole (a ring that lies in an odd number of the record's other
+// rings; the orientation and order of the rings are not relied on) is
+// written right after the outer ring it lies in (the smallest that holds
+// it) as a closed line element with the text "hole", which the tools that
+// read areas take as the area's hole (toolbox/util/tlv_areas.h); an island
+// in a hole is an area of its own. Null shapes are skipped and counted
 // (the count is named in the final box); the attribute table's record of a
 // shape is the one of its number, so the attributes stay with their shapes.
 //

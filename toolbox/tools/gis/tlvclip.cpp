@@ -114,16 +114,70 @@ void loadCutout(const std::string& cutout, const ClipArrays& a, int32_t& areas, 
     }
 }
 
-// The reader's comment lines handed to both comment lists.
-void handComments() {
-    TLV::LineFileTables& t = TLV::LINEFILES;
-    if (t.comments > 0) {
-        for (TLV::CommentList* list : {&insideComments(), &outsideComments()}) {
-            list->count = std::min(t.comments, 5);
-            for (int32_t k = 0; k < list->count; ++k) list->line[static_cast<size_t>(k)] = t.comment[static_cast<size_t>(k)];
-        }
+// One element of the file being clipped as the reader gave it: its header
+// and layer, the comment lines read with it, its points, and whether it is
+// a hole of the area before it.
+struct ReadElement {
+    ClipElement e;
+    std::vector<double> x, y;
+    int32_t comments = 0;
+    std::array<std::string, 5> comment;
+    bool hole = false;
+};
+
+// Reads the file element by element into ReadElements (through the pass's
+// element arrays), following the holes of its areas.
+class ElementReader {
+  public:
+    ElementReader(std::string& file, const ClipArrays& a) : file_(file), a_(a) {}
+    // The next element; false at the end of the file or after a failure of
+    // the reader (status positive, its message shown).
+    bool next(ReadElement& r, int32_t& status) {
+        if (FIXEDTEXT::isBlank(file_)) return false;
+        ClipElement& e = r.e;
+        TLV::ISOBLNRD(file_, e.np, e.pen, e.value, e.colour, e.style, e.kind, e.text, a_.elementX.first(kClipPoints),
+                      a_.elementY.first(kClipPoints), status);
+        if (status > 0) return false;
+        TLV::LineFileTables& t = TLV::LINEFILES;
+        r.comments = std::clamp(t.comments, 0, 5);
+        for (int32_t k = 0; k < r.comments; ++k) r.comment[static_cast<size_t>(k)] = t.comment[static_cast<size_t>(k)];
+        t.comments = 0;
+        if (e.np == 0 && FIXEDTEXT::isBlank(file_)) return false;
+        e.layer = TLV::BLOCK.layer;
+        const auto n = static_cast<size_t>(std::max(e.np, 0));
+        r.x.assign(a_.elementX.begin(), a_.elementX.begin() + static_cast<std::ptrdiff_t>(n));
+        r.y.assign(a_.elementY.begin(), a_.elementY.begin() + static_cast<std::ptrdiff_t>(n));
+        r.hole = holes_.next(e.kind, e.np, e.text, r.x, r.y);
+        return true;
     }
-    t.comments = 0;
+    // The element's points back into the pass's element arrays.
+    void load(const ReadElement& r) const {
+        std::copy(r.x.begin(), r.x.end(), a_.elementX.begin());
+        std::copy(r.y.begin(), r.y.end(), a_.elementY.begin());
+    }
+    // Closes the file after a failure.
+    void abandon() const {
+        if (FIXEDTEXT::isBlank(file_)) return;
+        std::string closing = "close";
+        ClipElement e;
+        int32_t ignored = 0;
+        TLV::ISOBLNRD(closing, e.np, e.pen, e.value, e.colour, e.style, e.kind, e.text, a_.elementX, a_.elementY,
+                      ignored);
+    }
+
+  private:
+    std::string& file_;
+    const ClipArrays& a_;
+    TLV::HoleFollower holes_;
+};
+
+// The comment lines read with an element handed to both comment lists.
+void handComments(const ReadElement& r) {
+    if (r.comments <= 0) return;
+    for (TLV::CommentList* list : {&insideComments(), &outsideComments()}) {
+        list->count = r.comments;
+        for (int32_t k = 0; k < r.comments; ++k) list->line[static_cast<size_t>(k)] = r.comment[static_cast<size_t>(k)];
+    }
 }
 
 void closeWriter(void (*w)(std::string_view, int32_t, int32_t&, float, int32_t, int32_t, int32_t, std::string_view,
@@ -277,34 +331,67 @@ void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, b
         pass.error = stem + "e" + dotExtension;
         pass.layerIn = pass.layerOut = std::string(32, ' ');
         std::string reading = remainder;
-        bool firstElement = remainder.size() >= 4 && FIXEDTEXT::lowerCopy(remainder.substr(remainder.size() - 4)) == ".lin";
-        while (!FIXEDTEXT::isBlank(reading)) {
-            ClipElement e;
-            TLV::ISOBLNRD(reading, e.np, e.pen, e.value, e.colour, e.style, e.kind, e.text,
-                          arrays.elementX.first(kClipPoints), arrays.elementY.first(kClipPoints), status);
-            if (status > 0) return fail();
-            handComments();
-            if (e.np == 0 && FIXEDTEXT::isBlank(reading)) break;
+        bool firstElement = true;
+        const bool linFile = remainder.size() >= 4 && FIXEDTEXT::lowerCopy(remainder.substr(remainder.size() - 4)) == ".lin";
+        ElementReader source(reading, arrays);
+        ReadElement current, ahead;
+        bool haveAhead = false;
+        for (;;) {
+            if (haveAhead) {
+                std::swap(current, ahead);
+                haveAhead = false;
+            } else if (!source.next(current, status)) {
+                if (status > 0) return fail();
+                break;
+            }
+            ClipElement& e = current.e;
             if (e.np <= 0) continue;
-            e.layer = TLV::BLOCK.layer;
-            if (firstElement) {
-                // The frame of the drawing, at the head of both files.
+            // The frame of the drawing (the first element of a ".lin" file,
+            // or one that has the frame's header): at the head of the
+            // outside file, and of the inside file unless an earlier pass
+            // kept one, so that the joined inside result has one frame.
+            if (firstElement && (linFile || TLV::ISCOOFRAME(e.np, e.pen, e.value, e.colour, e.style, e.kind))) {
                 firstElement = false;
+                handComments(current);
+                source.load(current);
                 writeClipped(1, e, e.np, arrays.elementX, arrays.elementY, pass, status);
-                if (status > 0) return fail();
-                const bool inside = pass.insideWritten;
-                writeClipped(0, e, e.np, arrays.elementX, arrays.elementY, pass, status);
-                if (status > 0) return fail();
-                pass.insideWritten = inside;
-                pass.insideOpen = true;
+                if (status > 0) {
+                    source.abandon();
+                    return fail();
+                }
+                if (insideFiles.empty()) {
+                    const bool inside = pass.insideWritten;
+                    writeClipped(0, e, e.np, arrays.elementX, arrays.elementY, pass, status);
+                    if (status > 0) {
+                        source.abandon();
+                        return fail();
+                    }
+                    pass.insideWritten = inside;
+                    pass.insideOpen = true;
+                }
                 continue;
             }
+            firstElement = false;
+            // An area takes the holes that follow it.
+            e.holes = TLV::AreaHoles{};
+            if (e.kind == 1) {
+                for (;;) {
+                    if (!source.next(ahead, status)) {
+                        if (status > 0) return fail();
+                        break;
+                    }
+                    if (!ahead.hole) {
+                        haveAhead = true;
+                        break;
+                    }
+                    e.holes.add(ahead.x, ahead.y);
+                }
+            }
+            handComments(current);
+            source.load(current);
             CLIPELEM(e, area, clipper, arrays, pass, status);
             if (status > 0) {
-                std::string closing = "close";
-                int32_t ignored = 0;
-                TLV::ISOBLNRD(closing, e.np, e.pen, e.value, e.colour, e.style, e.kind, e.text, arrays.elementX,
-                              arrays.elementY, ignored);
+                source.abandon();
                 return fail();
             }
         }

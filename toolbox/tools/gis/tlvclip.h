@@ -22,10 +22,13 @@
 // the area, a hole's boundary belongs to it.
 //
 // Areas are cut by the polygon clipping library (clipper_wrapper.h) on its
-// grid of 1e-5; every ring of a result becomes an element of its own, a
-// hole (a ring that runs clockwise where the outer rings run
-// counter-clockwise) a closed line element with the text "hole", so that
-// it is never filled. Lines and texts are cut at their crossings with the
+// grid of 1e-5, each together with the holes that follow it in the file
+// (toolbox/util/tlv_areas.h); every outer ring of a result becomes an area
+// element, and the holes that lie in it (rings that run clockwise where the
+// outer rings run counter-clockwise) follow it as closed line elements with
+// the text "hole". The frame of the drawing (the first element of a ".lin"
+// file, or a first element with the frame's header) heads the outside
+// result and the first inside part kept, so that each result has one. Lines and texts are cut at their crossings with the
 // area's boundary (SCHNITTP), points and raster rows point by point.
 //
 // Capacities: 32,767 points per element, per cut-out area and per clip

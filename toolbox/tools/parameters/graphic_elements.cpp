@@ -26,6 +26,8 @@ bool readGraphicElements(const std::string& file, std::span<const int32_t> kinds
         return false;
     }
     std::string reading = path;
+    TLV::HoleFollower follower;
+    bool areaKept = false;  // the area before a hole was kept
     while (!FIXEDTEXT::isBlank(reading)) {
         int32_t np = 0, pen = 0, colour = 0, type = 0, kind = 0;
         float value = 0.0f;
@@ -39,7 +41,14 @@ bool readGraphicElements(const std::string& file, std::span<const int32_t> kinds
             CATERR(routine);
             return false;
         }
-        if (FIXEDTEXT::isBlank(reading) || np < 1) continue;
+        if (FIXEDTEXT::isBlank(reading)) continue;
+        const auto n = static_cast<size_t>(std::min<int64_t>(std::max(np, 0), static_cast<int64_t>(std::min(x.size(), y.size()))));
+        if (follower.next(kind, np, text, x.first(n), y.first(n))) {
+            if (areaKept) elements.back().holes.add(x.first(n), y.first(n));
+            continue;
+        }
+        areaKept = false;
+        if (np < 1) continue;
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
         GraphicElement e;
         e.kind = kind;
@@ -50,10 +59,10 @@ bool readGraphicElements(const std::string& file, std::span<const int32_t> kinds
         e.text = FIXEDTEXT::fit(text, 32);
         e.layer = FIXEDTEXT::fit(BLOCK.layer, 32);
         e.cut = DRAW.verticalExaggeration;
-        const auto n = static_cast<size_t>(std::min<int64_t>(np, static_cast<int64_t>(std::min(x.size(), y.size()))));
         e.x.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
         e.y.assign(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
         elements.push_back(std::move(e));
+        areaKept = kind == 1;
     }
     return true;
 }

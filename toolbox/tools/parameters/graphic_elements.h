@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolbox/util/tlv_areas.h"
+
 namespace TLV {
 
 struct GraphicElement {
@@ -19,11 +21,13 @@ struct GraphicElement {
     std::string layer;  // the layer the element was read in (32 characters)
     double cut = 1.0;   // the vertical exaggeration in force for the element
     std::vector<double> x, y;
+    TLV::AreaHoles holes;  // an area's holes (tlv_areas.h)
 };
 
 // Reads the elements of the kinds wanted from the file through the tool
 // box's reader, the points of one element at a time in the buffers x, y
-// (the graphic block's arrays). A file that does not exist: TLVTOOLS 380
+// (the graphic block's arrays). The hole lines that follow an area are its
+// holes (tlv_areas.h), never elements of their own. A file that does not exist: TLVTOOLS 380
 // with its name; a read error: the reader's message (GRAPHIK 20). Both
 // with the routine on the traceback and status 1; every file is closed
 // afterwards.

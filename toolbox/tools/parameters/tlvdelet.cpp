@@ -127,10 +127,15 @@ void TLVDELTU(const std::string& table, std::span<double> x, std::span<double> y
         const auto n = static_cast<int32_t>(a.x.size());
         for (size_t k = 0; k < marks.size(); ++k) {
             if (marks[k] != 'a') continue;
-            if (INPOLYR(px[k], py[k], a.x, a.y, n)) {
+            // On the outline or on a hole's boundary: on the contour; in a
+            // hole's interior: outside the area.
+            bool onHole = false;
+            for (size_t h = 0; h < a.holes.x.size() && !onHole; ++h)
+                onHole = INPOLYR(px[k], py[k], a.holes.x[h], a.holes.y[h], static_cast<int32_t>(a.holes.x[h].size()));
+            if (INPOLYR(px[k], py[k], a.x, a.y, n) || onHole) {
                 marks[k] = 'r';
                 ++boundary;
-            } else if (INPOLYN(px[k], py[k], a.x, a.y, n)) {
+            } else if (INPOLYN(px[k], py[k], a.x, a.y, n) && !a.holes.holds(px[k], py[k], 0.0)) {
                 marks[k] = 'n';
                 ++inside;
             }

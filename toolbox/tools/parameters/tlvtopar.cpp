@@ -28,6 +28,10 @@ void resetTlvtopar() {
     TLVTOPAR_CENTRE = CentreRule{};
 }
 
+// A point within this distance of a hole's boundary lies on the area (as
+// INPOLYD counts a point within it of the outline inside).
+constexpr double kHoleTolerance = 1e-5;
+
 // The sample fractions of an element's width and height.
 constexpr std::array<float, 8> kSamples = {0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 0.9f};
 
@@ -139,7 +143,7 @@ void markArea(const GraphicElement& area, std::span<const double> xg, std::span<
         for (int32_t i = c0; i <= c1; ++i) {
             ElementRecord& e = store[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
             const double x0 = xg[static_cast<size_t>(i)], w = xg[static_cast<size_t>(i) + 1] - x0;
-            if (centre.inside(x0 + 0.5 * w)) {
+            if (centre.inside(x0 + 0.5 * w) && !area.holes.holds(x0 + 0.5 * w, y0 + 0.5 * h, kHoleTolerance)) {
                 set(e);
                 continue;
             }
@@ -149,8 +153,9 @@ void markArea(const GraphicElement& area, std::span<const double> xg, std::span<
             bool hit = false;
             for (float fa : kSamples) {
                 const double x = x0 + w * static_cast<double>(fa);
-                for (const AreaLine& line : samples)
-                    if (line.inside(x)) {
+                for (size_t b = 0; b < samples.size(); ++b)
+                    if (samples[b].inside(x) &&
+                        !area.holes.holds(x, y0 + h * static_cast<double>(kSamples[b]), kHoleTolerance)) {
                         hit = true;
                         break;
                     }

@@ -37,6 +37,7 @@ struct SectionArea {
     int32_t code = 0;
     float value = 0;
     std::string text;
+    AreaHoles holes;  // in section units, as the outline
 };
 
 std::vector<SectionArea> sectionAreas(std::span<const GraphicElement> areas, bool xSection) {
@@ -54,6 +55,11 @@ std::vector<SectionArea> sectionAreas(std::span<const GraphicElement> areas, boo
         a.xmax = *std::max_element(a.x.begin(), a.x.end());
         a.ymin = *std::min_element(a.y.begin(), a.y.end());
         a.ymax = *std::max_element(a.y.begin(), a.y.end());
+        for (size_t h = 0; h < e.holes.x.size(); ++h) {
+            std::vector<double> hy = e.holes.y[h];
+            for (double& v : hy) v /= cut;
+            a.holes.add(e.holes.x[h], hy);
+        }
         a.code = sectionAreaCode(e.colour, e.pen, xSection);
         a.value = e.value;
         a.text = FIXEDTEXT::isBlank(e.text) ? FIXEDTEXT::fit(e.layer, 32) : FIXEDTEXT::fit(e.text, 32);
@@ -63,7 +69,7 @@ std::vector<SectionArea> sectionAreas(std::span<const GraphicElement> areas, boo
 }
 
 bool inArea(const SectionArea& a, float x, float y) {
-    return INPOLY(x, y, a.x, a.y, static_cast<int32_t>(a.x.size()));
+    return INPOLY(x, y, a.x, a.y, static_cast<int32_t>(a.x.size())) && !a.holes.holds(x, y, 0.0);
 }
 
 // The section table of magnifier 0 in the data folder.

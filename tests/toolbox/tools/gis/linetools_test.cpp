@@ -225,6 +225,14 @@ TEST_F(LineTools, LengthsAndAreasWithTotals) {
     cancel();
     GIS::TLVAREA(file, bx, by, status);
     EXPECT_EQ(status, 0);
+    // The save box kept as it is proposed: result/<name>.txt, the input's
+    // name without its extension.
+    fs::remove(folder_ / "result" / "figures.txt");
+    ok();
+    GIS::TLVAREA(file, bx, by, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(folder_ / "result" / "figures.txt"));
+    EXPECT_TRUE(boxShown((folder_ / "result" / "figures.txt").string() + " saved")) << ::testing::PrintToString(boxTexts());
 }
 
 TEST_F(LineTools, JoiningLinesThatMeetEndToEnd) {

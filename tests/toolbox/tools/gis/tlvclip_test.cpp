@@ -199,13 +199,15 @@ TEST_F(TlvClip, TheFrameOfALinFileAndTwoCutoutAreas) {
     writeFile(iso("roads.lin"), {frame, line});
     ASSERT_EQ(clip(iso("two.clp"), iso("roads.lin")), 0);
     const LineFile in = readLineFile(iso("roadsi.lin")), out = readLineFile(iso("roadsa.lin"));
-    // The frame heads the outside result once and every kept inside file.
+    // The frame heads the outside result and the inside result once (the
+    // inside result joins the kept inside files of both passes).
     std::vector<Pts> insideRoads, frames;
     for (const auto& e : in.elements) {
         if (e.value == -1.0e38f) frames.push_back(e.x);
         if (FIXEDTEXT::trimRight(e.text) == "road") insideRoads.push_back(e.x);
     }
-    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_EQ(in.elements[0].value, -1.0e38f);
     EXPECT_EQ(insideRoads, (std::vector<Pts>{{0, 4}, {4, 6}}));
     ASSERT_GE(out.elements.size(), 3u);
     EXPECT_EQ(out.elements[0].value, -1.0e38f);
