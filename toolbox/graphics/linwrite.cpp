@@ -256,6 +256,11 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
             if (!BLOCK.batchOutput && graphicsServices().sectionLimits != nullptr) {
                 graphicsServices().sectionLimits(box, j.window, j.oldFactor, j.newFactor, status);
                 if (status > 0) return fail();
+            } else if (j.oldFactor != 0.0f) {
+                // The frame's heights are drawn exaggerated; the window's are
+                // the real ones, as the limits dialog gives them back.
+                j.window[2] /= j.oldFactor;
+                j.window[3] /= j.oldFactor;
             }
             DRAW.verticalExaggeration = j.newFactor;
             j.window[2] *= j.newFactor;

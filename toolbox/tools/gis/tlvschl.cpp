@@ -12,6 +12,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/tables/geoutil.h"
 #include "gis_files.h"
+#include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/routine.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
@@ -36,8 +37,11 @@ std::string fixed(double v, int32_t w, int32_t d) {
     return s.size() > static_cast<size_t>(w) || !std::isfinite(v) ? std::string(static_cast<size_t>(w), '*') : s;
 }
 
+// A section the tool cannot take: an error box titled "Tlvschl" that names
+// the cross-section file and what is wrong with it; status 1.
 void sectionMessage(const std::string& name, const char* en, const char* de, int32_t& status) {
-    TLV::DAFFIRM(FIXEDTEXT::trimRight(name) + (english() ? en : de), 1);
+    const std::array<std::string, 2> lines{"Tlvschl", FIXEDTEXT::trimRight(name) + (english() ? en : de)};
+    TLV::GRWMESSG(lines, 2, 1);
     status = 1;
 }
 
@@ -194,9 +198,9 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
     }
     const std::string isoline = TLV::projectFolderFor("isoline"), database = TLV::projectFolderFor("database");
     std::string lastTable, lastWritten;
+    // The tables written so far stay; the box says what the section lacks.
     auto refuse = [&](const std::string& name, const char* english, const char* german) {
         sectionMessage(name, english, german, status);
-        nameMessage("TALVERON", 30, lastTable, status);
         fail();
     };
     for (const RiverSection& s : sections) {
@@ -204,7 +208,9 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
         if (s.mq <= 0.0f) return refuse(s.lineFile, ": Mean discharge MQ must be above 0", ": Mittlerer Abfluss MQ muss gr\xF6\xDF" "er 0 sein");
         if (s.slope <= 0.0f || s.roughness <= 0.0f)
             return refuse(s.lineFile, ": Roughness and slope must be above 0", ": Rauheit und Gef\xE4lle m\xFCssen gr\xF6\xDF" "er 0 sein");
-        // The profile: the first line element of more than two points.
+        // The profile: the line element of more than two points, frames
+        // left aside (a section of the tool box begins with its frame
+        // twice).
         std::string file = isoline + s.lineFile;
         int32_t n = 0, parts = 0;
         double factor = 1.0;
@@ -230,7 +236,7 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
             }
             TLV::LINEFILES.comments = 0;
             if (np == 0 && FIXEDTEXT::isBlank(file)) break;
-            if (kind != 0 || np <= 2) continue;
+            if (kind != 0 || np <= 2 || TLV::ISCOOFRAME(np, pen, value, colour, style, kind)) continue;
             if (++parts > 1) {
                 std::string closing = "close";
                 int32_t ignored = 0;
@@ -267,10 +273,7 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
         double zmin = 0, reference = 0;
         int32_t mqRow = 0;
         ratingRows(s.lineFile, sx, sy, d, last, s, rows, zmin, mqRow, reference, status);
-        if (status > 0) {
-            nameMessage("TALVERON", 30, lastTable, status);
-            return fail();
-        }
+        if (status > 0) return fail();
         // The table, one row behind.
         std::vector<DBASE::ImageField> fields{{"NAME", 'C', 3, 0}, {"LUPE", oneCharacter ? 'C' : 'N', oneCharacter ? 1 : 2, 0},
                                               {"IS", 'N', 3, 0},   {"JZ", 'N', 3, 0},
@@ -280,12 +283,18 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
         const auto image = DBASE::tableImage(fields);
         DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), lastTable, 0, status);
         if (status > 0) return fail();
+        // The discharges are in m3/min (the factor 60 of the formula): the
+        // first row after the bottom without a comment of its own says so.
+        bool unitSaid = false;
         for (size_t r = 0; r < rows.size(); ++r) {
             std::string comment;
             if (r == 0) {
                 comment = (en ? "Bottom:" : "Sohle:") + fixed(zmin, 6, 1) + " m NHN";
             } else if (static_cast<int32_t>(r) + 1 == mqRow) {
                 comment = (en ? "Hydr. perim.:" : "Hydr. Umfang:") + fixed(reference, 6, 1) + " m";
+            } else if (!unitSaid) {
+                comment = "Q in m3/min";
+                unitSaid = true;
             }
             const std::string record = ratingRecord(s.key, rows[r], comment.substr(0, std::min<size_t>(20, comment.size())));
             const int32_t mode = r == 0 ? 1 : r + 1 == rows.size() ? 3 : 2;
@@ -294,7 +303,10 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
         }
         lastWritten = lastTable;
     }
-    if (!lastWritten.empty()) TLV::DAFFIRM("... " + afterSeparator(lastWritten) + (en ? " saved" : " gespeichert"), 1);
+    if (!lastWritten.empty())
+        TLV::DAFFIRM("... " + afterSeparator(lastWritten) +
+                         (en ? " saved (discharges Q in m3/min)" : " gespeichert (Abflüsse Q in m3/min)"),
+                     1);
 }
 
 void TLVSCHL(std::string& parameter, int32_t& status) {

@@ -8,8 +8,10 @@
 // positions 6-8, 9-10 and 11-18), the stations s1 and s2 that bound the
 // channel, the Strickler roughness raubw_m, the slope gefaelle as the n of
 // 1 : n, the mean and the flood discharge mq and hq. The profile is the
-// first line element of more than two points (x the stations, y the
-// elevations times the exaggeration of the file's "*cut:" line).
+// line element of more than two points that is not a frame (x the stations,
+// y the elevations times the exaggeration of the file's "*cut:" line), so
+// that a section saved from the measured-values tool (two frames, the
+// ground line, water areas) is read as it is.
 //
 // Levels rise from the channel bottom (10 zmin rounded, over 10) in steps
 // of 0.1 m, at most 99 of them; a level that meets a point's elevation
@@ -18,17 +20,23 @@
 // the profile falls through the level, the submerged points, exit where it
 // rises through it, or the channel's end) of
 //     Q = 60 A (A / P)^(2/3) k sqrt(1 / n)
-// with A the part's area below the level and P its wetted perimeter; the
+// with A the part's area below the level and P its wetted perimeter: the
+// factor 60 gives the discharges in m3/min, which the first row after the
+// bottom without a comment of its own says in COM ("Q in m3/min") and the
+// closing message repeats (mq and hq are compared in the same unit); the
 // levels end with the first whose discharge exceeds hq. One table per
 // section, named by the profile and "cut.dbf", in the database folder:
 // NAME, LUPE, IS, JZ, MG (the key), Q (F7.3, or the mantissa with its
 // exponent in QEXP outside 0.1 to 999), W (depth above the bottom level),
 // AUSUFER (the wetted perimeter over the one at MQ), COM.
 //
-// Refused with a message and a positive status: a missing numeric field,
-// a cross-section of several parts, limits that do not bound the channel
-// (s1 or s2 outside the profile, or s2 not beyond s1), fewer than 2 levels,
-// a wetted part of more than 103 vertices, a mean discharge of 0 or below.
+// Refused with a message and a positive status: a missing numeric field
+// (ORVANTIE 20); in an error box "Tlvschl" naming the cross-section file, a
+// cross-section of several lines ("Cross section consists of several
+// parts"), limits that do not bound the channel (s1 or s2 outside the
+// profile, or s2 not beyond s1), fewer than 2 levels, a wetted part of more
+// than 103 vertices, a mean discharge of 0 or below. The tables written
+// before stay.
 #pragma once
 
 #include <cstdint>

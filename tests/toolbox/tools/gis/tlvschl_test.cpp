@@ -13,7 +13,15 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "tests/support/square_surface.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/display/isopshow.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/linwrite.h"
+#include "toolbox/tools/measured/isohcut.h"
 #include "toolbox/tools/gis/gis_install.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "toolbox/tools/gis/tlvschl.h"
@@ -278,6 +286,93 @@ TEST_F(Tlvschl, RefusalsWithTheirMessages) {
     crossSection("many", x, z);
     EXPECT_GT(run(table("many.dbf", {{"many", "a", "1", 1, 1, 1, 0.5, 19.5, 30, 1000, 5, 1e6}})), 0);
     EXPECT_TRUE(boxShown("manycut.lin: Wetted cross section of more than 103 points"));
+}
+
+// A section of the measured-values tool through a valley (a trapezoid:
+// bottom 100 m NHN 10 m wide, banks rising 4 m over 10 m), built with
+// ISOCUT at an exaggeration of 10 below a water level and saved as the
+// display loop saves it (LINWRITE): two frames, the layer "cut", the water
+// area, the ground line and "*cut: 10.0". Tlvschl takes the ground line
+// and gives the rating curve of the trapezoid by hand, its discharges in
+// m3/min as the table and the message say.
+TEST_F(Tlvschl, ASectionSavedByTheToolBoxIsItsProfile) {
+    OPTDLG::install();
+    SquareSurface valley([](double x, double) { return x < 5.0 || x > 25.0 ? 104.0 : 100.0; });
+    const std::vector<double> tx{0, 30}, ty{15, 15};
+    // Saved through the save-as box's window dialog (its limits as
+    // proposed) and without dialogs (a batch plot): the same elements.
+    auto save = [&](const std::string& file, bool batch) {
+        int32_t status = -1;
+        TLV::DRAW.verticalExaggeration = 10.0f;
+        TLV::ISOCUT(tx, ty, 2, 90.0f, 110.0f, 102.0f, 10.0f, valley.x, valley.y, valley.z, valley.t, valley.ntri,
+                    100000, status);
+        ASSERT_EQ(status, 0);
+        TLV::BLOCK.section = true;
+        TLV::BLOCK.mapView = false;
+        TLV::BLOCK.batchOutput = batch;
+        std::span<double> xs, ys;
+        int32_t size = 0;
+        ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
+        std::string name = (folder_ / "isoline" / file).string();
+        std::vector<double> px(32767), py(32767);
+        if (!batch) ok();  // the section's limits and exaggeration as proposed
+        TLV::LINWRITE(name, px, py, 32767, xs, ys, size, status);
+        TLV::BLOCK.batchOutput = false;
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(window().scriptDone());
+    };
+    save("valecut.lin", false);
+    save("batcucut.lin", true);
+    const std::string saved = fileContent(folder_ / "isoline" / "valecut.lin");
+    ASSERT_NE(saved.find("*cut: 10.0"), std::string::npos) << saved;
+    const std::string batch = fileContent(folder_ / "isoline" / "batcucut.lin");
+    EXPECT_EQ(batch.substr(batch.find("     5   1")), saved.substr(saved.find("     5   1")));
+    const std::string path = table("vale.dbf", {{"vale", "riv", "1", 3, 4, 1, 0, 30, 30, 1000, 20, 1e6}});
+    ASSERT_EQ(run(path), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("... valecut.dbf saved (discharges Q in m3/min)"));
+    const auto r = rows("vale");
+    // 4 m of relief: 40 levels, the first 100.0 raised by 0.001 off the
+    // bottom's points.
+    ASSERT_EQ(r.size(), 40u);
+    EXPECT_EQ(r[0].com, "Bottom: 100.0 m NHN");
+    EXPECT_EQ(r[1].com, "Q in m3/min");
+    float level = 100.0f;
+    level += 0.001f;
+    for (size_t j = 1; j < r.size(); ++j) {
+        level += 0.1f;
+        const double d = static_cast<double>(level) - 100.0;
+        const double a = 10 * d + 2.5 * d * d, p = 10 + 2 * d * std::sqrt(1 + 2.5 * 2.5);
+        const double q = 60 * 30 * a * std::pow(a / p, 2.0 / 3.0) * std::sqrt(1.0 / 1000);
+        const double rounding = q >= 0.1 && q <= 999 ? 0.0005 : 0.0005 * std::pow(10.0, std::floor(std::log10(q)));
+        EXPECT_NEAR(r[j].q, q, rounding + 1e-5 * q) << "level " << j + 1;
+    }
+}
+
+// A profile that really has two lines (the surface has a gap) is refused
+// in an error box that says so, without an I/O-error, and the tool ends
+// with a positive status.
+TEST_F(Tlvschl, AProfileOfSeveralLinesSaysSo) {
+    TLV::LINEFILES.binary = false;
+    TLV::LINEFILES.comments = 1;
+    TLV::LINEFILES.comment[0] = FIXEDTEXT::fit("*cut: 1.0", 72);
+    const std::string file = (folder_ / "isoline" / "gapcut.lin").string();
+    int32_t status = 0, pen = 1;
+    const std::vector<double> fx{0, 30, 30, 0, 0}, fy{90, 90, 110, 110, 90};
+    TLV::ISOBLNWT(file, 5, pen, -1.0e38f, 0, 0, 0, " ", fx, fy, status);
+    pen = 4;
+    TLV::ISOBLNWT(file, 3, pen, -1.0e38f, 8, 1, 0, " ", std::vector<double>{0, 5, 10}, std::vector<double>{104, 100, 100}, status);
+    pen = 4;
+    TLV::ISOBLNWT(file, 3, pen, -1.0e38f, 8, 1, 0, " ", std::vector<double>{20, 25, 30}, std::vector<double>{100, 100, 104}, status);
+    TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+    ASSERT_EQ(status, 0);
+    TLV::CATCLS();
+    EXPECT_EQ(run(table("gap.dbf", {{"gap", "riv", "1", 3, 4, 1, 0, 30, 30, 1000, 20, 1e6}})), 1);
+    ASSERT_FALSE(screen_->boxes.empty());
+    EXPECT_TRUE(boxShown("gapcut.lin: Cross section consists of several parts"));
+    EXPECT_EQ(screen_->boxes.back().kind, 1);  // an error box
+    EXPECT_FALSE(boxShown("I/O-error"));
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"tlvschlu", "tlvschl"}));
+    EXPECT_FALSE(fs::exists(folder_ / "database" / "gapcut.dbf"));
 }
 
 }  // namespace
