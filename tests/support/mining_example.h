@@ -28,7 +28,9 @@ inline const std::vector<Outline>& outlines() {
     return o;
 }
 
-inline void writeProgressTable(const std::filesystem::path& file) {
+// The progress table of the outlines of the pit "pit" (at most three
+// points each).
+inline void writeProgressTable(const std::filesystem::path& file, const std::vector<Outline>& pit) {
     std::vector<dbtest::Field> fields = {{"NAME", 'C', 12},    {"DATUM", 'D', 8}, {"A_EBENE", 'N', 8, 2},
                                          {"KF1", 'N', 5, 2},   {"KE1", 'N', 3}};
     for (int k = 1; k <= 3; ++k) {
@@ -37,7 +39,7 @@ inline void writeProgressTable(const std::filesystem::path& file) {
     }
     fields.push_back({"COM", 'C', 20});
     dbtest::Table t{fields, {}};
-    for (const Outline& o : outlines()) {
+    for (const Outline& o : pit) {
         std::vector<std::string> v = {"pit", o.date, o.level, "0", ""};
         for (size_t k = 0; k < 3; ++k) {
             v.push_back(k < o.points.size() ? std::to_string(o.points[k].first) : "");
@@ -48,5 +50,7 @@ inline void writeProgressTable(const std::filesystem::path& file) {
     }
     writeBytes(file, dbtest::tableBytes(t));
 }
+
+inline void writeProgressTable(const std::filesystem::path& file) { writeProgressTable(file, outlines()); }
 
 }  // namespace miningexample

@@ -163,6 +163,12 @@ std::vector<TLV::VolumeRectangle> GEOPZUOR(double xmin, double xmax, double ymin
 
 void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
              double xmax, double ymin, double ymax, const LayerFlags& flags, int32_t& cells, int32_t& status) {
+    GEOPGIT(xs, ys, capacity, position, xmin, xmax, ymin, ymax, flags, GridStyle{}, cells, status);
+}
+
+void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
+             double xmax, double ymin, double ymax, const LayerFlags& flags, const GridStyle& style, int32_t& cells,
+             int32_t& status) {
     status = 0;
     cells = 0;
     const GRID::GridDescription& d = GRID::gridDescription();
@@ -182,7 +188,7 @@ void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32
     auto line = [&](double x0, double y0, double x1, double y1, bool outline, int32_t k) {
         const double x[2] = {x0, x1}, y[2] = {y0, y1};
         if (outline)
-            return layer(english ? "local grid refinement" : "lupe") &&
+            return layer(english ? style.outlineLayer : "lupe") &&
                    put(2, 4, -1.0e38f, kColours[k % 7], 1, 0, "", x, y);
         return layer(english ? "grid" : "gitter") && put(2, 1, -1.0e38f, 9, 1, 0, "", x, y);
     };
@@ -221,12 +227,13 @@ void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32
         const size_t lastX = X.size(), lastY = Y.size();
         const double xlo = std::max(X.front(), xmin), xhi = std::min(X.back(), xmax);
         const double ylo = std::max(Y.front(), ymin), yhi = std::min(Y.back(), ymax);
-        // The lines; the global grid's outer ones are not drawn.
+        // The lines; the global grid's outer ones only in the style that
+        // asks for them.
         if (ylo < yhi) {
             for (size_t i = 0; i < lastX; ++i) {
                 if (!(xlo <= X[i] && X[i] <= xhi)) continue;
                 const bool outer = i == 0 || i + 1 == lastX;
-                if (outer && k == 0) continue;
+                if (outer && k == 0 && !style.globalOutline) continue;
                 if (!line(X[i], ylo, X[i], yhi, outer, k)) return done();
             }
         }
@@ -234,7 +241,7 @@ void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32
             for (size_t j = 0; j < lastY; ++j) {
                 if (!(ylo <= Y[j] && Y[j] <= yhi)) continue;
                 const bool outer = j == 0 || j + 1 == lastY;
-                if (outer && k == 0) continue;
+                if (outer && k == 0 && !style.globalOutline) continue;
                 if (!line(xlo, Y[j], xhi, Y[j], outer, k)) return done();
             }
         }

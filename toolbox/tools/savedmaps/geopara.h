@@ -69,6 +69,18 @@ std::vector<TLV::VolumeRectangle> GEOPZUOR(double xmin, double xmax, double ymin
 void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
              double xmax, double ymin, double ymax, const LayerFlags& flags, int32_t& cells, int32_t& status);
 
+// How a grid drawing differs from the parameter map's: the plan of the
+// mining progress draws the global grid's outer lines too (width 4, colour
+// 1, with the magnifiers' outlines) and names their layer "locale grid
+// refinement" in English.
+struct GridStyle {
+    bool globalOutline = false;
+    const char* outlineLayer = "local grid refinement";  // English; German "lupe"
+};
+void GEOPGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
+             double xmax, double ymin, double ymax, const LayerFlags& flags, const GridStyle& style, int32_t& cells,
+             int32_t& status);
+
 // The boundary nodes a parameter map marks: the project's boundary table
 // (the prefix and "rast.dbf", in the data folder, else in the shared one,
 // through TLV::DBOPENP), the kinds the user chooses ("Boundary condition

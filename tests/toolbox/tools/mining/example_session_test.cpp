@@ -24,6 +24,8 @@
 #include "toolbox/display/isopshow.h"
 #include "tests/support/mining_example.h"
 #include "toolbox/tools/mining/mining_install.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/graprim.h"
 #include "toolbox/platform/plt_raster.h"
 #include "toolbox/platform/plt_window.h"
 #include "example/runprogram.h"
@@ -40,6 +42,7 @@ struct Drawn {
     std::string layer;
     int32_t np = 0, kind = 0;
     std::vector<double> x, y;
+    int32_t pen = 0, colour = 0;
 };
 
 class TgbfortExample : public ExampleToolFixture {
@@ -61,7 +64,7 @@ class TgbfortExample : public ExampleToolFixture {
             const size_t n = std::min<size_t>(static_cast<size_t>(std::max(e.np, 0)), x.size());
             out.push_back({FIXEDTEXT::trimRight(TLV::BLOCK.layer), e.np, e.kind,
                            std::vector<double>(x.begin(), x.begin() + static_cast<long>(n)),
-                           std::vector<double>(y.begin(), y.begin() + static_cast<long>(n))});
+                           std::vector<double>(y.begin(), y.begin() + static_cast<long>(n)), e.pen, e.colour});
         });
         return out;
     }
@@ -139,6 +142,86 @@ TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThe
     EXPECT_EQ(tooltables::readWithShapelib(data_ / "tgbfrabe.dbf").size(), 3 * nodes);
     // No datum_tgb: the boundary table as it was, no .bak.
     EXPECT_EQ(fileContent(data_ / "examrabe.dbf"), boundary);
+}
+
+// A pit that starts beyond the model's west edge: the plan's window takes
+// in the edge, which is drawn as the main grid's boundary line (width 4,
+// colour 1, in the layer "locale grid refinement") where the inner grid
+// lines are thin and of colour 9: the raster shows it down the whole
+// window, and a raster without it (the plan before) fails.
+TEST_F(TgbfortExample, ThePlanShowsTheMainGridsEdge) {
+    const GRID::GridDescription* d = nullptr;
+    miningexample::writeProgressTable(data_ / "examtgbf.dbf",
+                                      {{"20150101", "85", {{4589800, 5712000}, {4589800, 5714000}}},
+                                       {"20160701", "75", {{4590300, 5712000}, {4590300, 5714000}}}});
+    cancel();  // no topography layer file
+    std::vector<Drawn> plan;
+    PLATFORM::Raster shown;
+    int32_t edge[2] = {0, 0}, inner[2] = {0, 0}, top = 0, bottom = 0;
+    auto pixel = [](double x, double y, int32_t& px, int32_t& py) {
+        double wx = 0.0, wy = 0.0;
+        PLATFORM::toPixel(x - TLV::DRAW.page.xmin, y - TLV::DRAW.page.ymin, wx, wy);
+        px = PLATFORM::pixelOf(wx);
+        py = PLATFORM::pixelOf(wy);
+    };
+    look([&] {
+        plan = drawn();
+        shown = PLATFORM::snapshot();
+        d = &GRID::gridDescription();
+        const double x0 = d->gx[1] / 100.0, x1 = d->gx[2] / 100.0;
+        pixel(x0, 5713000.0, edge[0], edge[1]);
+        pixel(x1, 5713000.0, inner[0], inner[1]);
+        int32_t ignored = 0;
+        pixel(x0, 5713900.0, ignored, top);
+        pixel(x0, 5712100.0, ignored, bottom);
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    int32_t status = -1;
+    MINING::TGBFORTS(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    ASSERT_NE(d, nullptr);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "mining";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "tgbfort_plan_grid_edge.png").string()));
+    // In the block: the edge at the main grid's first line, width 4, in the
+    // layer of the English name.
+    const double x0 = d->gx[1] / 100.0;
+    bool edgeLine = false;
+    for (const Drawn& e : plan)
+        if (e.kind == 0 && e.np == 2 && e.x[0] == x0 && e.x[1] == x0) {
+            EXPECT_EQ(e.layer, "locale grid refinement");
+            EXPECT_EQ(e.pen, 4);
+            EXPECT_EQ(e.colour, 1);
+            edgeLine = true;
+        }
+    EXPECT_TRUE(edgeLine);
+    // In the raster: the boundary line's colour in every row of the window
+    // at the edge's column (within a pixel; the row numbers beside it begin
+    // two pixels off) but where a row line crosses it; the first inner line
+    // is drawn in colour 9.
+    const PLATFORM::Pixel black = PLATFORM::paletteColour(TLV::screenSlot(1));
+    const PLATFORM::Pixel grey = PLATFORM::paletteColour(TLV::screenSlot(9));
+    ASSERT_LT(top, bottom);
+    ASSERT_GT(inner[0], edge[0] + 3);
+    int32_t rows = 0;
+    for (int32_t y = top; y <= bottom; ++y) {
+        bool line = false;
+        for (int32_t x = edge[0] - 1; x <= edge[0] + 1; ++x)
+            line = line || (x >= 0 && x < shown.width() && y >= 0 && y < shown.height() && shown.at(x, y) == black);
+        // A row line of the grid, drawn after the column lines, crosses it.
+        const bool crossed = shown.at(edge[0], y) == grey && shown.at(edge[0] + 3, y) == grey;
+        if (line || crossed) ++rows;
+    }
+    const int32_t all = bottom - top + 1;
+    EXPECT_EQ(rows, all) << rows << " of " << all;
+    int32_t greyRows = 0;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = inner[0] - 1; x <= inner[0] + 1; ++x)
+            if (x >= 0 && x < shown.width() && shown.at(x, y) == grey) {
+                ++greyRows;
+                break;
+            }
+    EXPECT_GT(greyRows, 0);
 }
 
 // The progress table is looked for in the data folder, then in the shared
