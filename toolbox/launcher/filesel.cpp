@@ -135,10 +135,12 @@ bool replaceAnyway(const std::string& file) {
     return ALTERL(question, english() ? "yes" : "ja", english() ? "no" : "nein") == 1;
 }
 
-// The companion file of a ".dxf" or ".shp" name ("" when none).
+// The companion file that an export of a ".dxf" or ".shp" name writes
+// beside it ("" when none): the DXF export's layer list ".dxl", the
+// shapefile export's listing ".shl".
 std::string companionOf(const std::string& name) {
     std::string head = name.substr(0, std::min<size_t>(name.size(), 32));
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{".dxf", ".inf"}, {".shp", ".ins"}}) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{".dxf", ".dxl"}, {".shp", ".shl"}}) {
         const size_t at = head.find(from);
         if (at != std::string::npos) return head.replace(at, from.size(), to);
     }

@@ -25,7 +25,8 @@ namespace TLV {
 // Cancel, 130 the dialog could not be created. A name without "." gets the
 // current extension (not with "*"); a blank name or one beginning with "."
 // shows the dialog again. In save mode an existing file, or the companion
-// file of a ".dxf" (".inf") or ".shp" (".ins") name, is named in the
+// file that the export of a ".dxf" name (its layer list ".dxl") or of a
+// ".shp" name (its listing ".shl") writes, is named in the
 // question "... exists, save anyway?" (German "... existiert, trotzdem
 // speichern?"): "no", Escape and a question that cannot be shown show the
 // selector again. The menus 1 to 6 are greyed while it is shown; the tool

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -221,7 +223,22 @@ class ShapeOutput {
     void text(int row, int column, const std::string& v) {
         note(DBFWriteStringAttribute(dbf_, row, column, v.c_str()), row, column);
     }
-    void empty(int row, int column) { DBFWriteNULLAttribute(dbf_, row, column); }
+    // A missing value: blanks, as the dBase layer writes it (shapelib and
+    // GDAL read a blank number as null), not shapelib's asterisks.
+    void empty(int row, int column) {
+        static char blank[] = "";
+        DBFWriteAttributeDirectly(dbf_, row, column, blank);
+    }
+    // Every column of a new row blank before its values are written.
+    void blankRow(int row) {
+        for (int c = 0; c < DBFGetFieldCount(dbf_); ++c) empty(row, c);
+    }
+    // The box of the header of both files: the drawing's, the same for every
+    // file of one export (the records keep their own boxes).
+    void box(double xmin, double ymin, double xmax, double ymax) {
+        box_ = {xmin, ymin, xmax, ymax};
+        boxed_ = xmin <= xmax && ymin <= ymax;
+    }
     const std::string& unfit() const { return unfit_; }
 
     // Closes the files and puts them in place.
@@ -230,6 +247,7 @@ class ShapeOutput {
         if (dbf_ != nullptr) DBFClose(dbf_);
         shp_ = nullptr;
         dbf_ = nullptr;
+        if (boxed_ && !(writeBox(temp_ + ".shp") && writeBox(temp_ + ".shx"))) return false;
         const std::string stem = target_.substr(0, target_.size() - 4);
         std::error_code ec;
         for (const char* e : {".shp", ".shx", ".dbf"}) {
@@ -241,6 +259,21 @@ class ShapeOutput {
     }
 
   private:
+    // Bytes 36 to 67 of a header: Xmin, Ymin, Xmax, Ymax, little-endian.
+    bool writeBox(const std::string& file) const {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        if (!f) return false;
+        unsigned char bytes[32];
+        for (size_t k = 0; k < 4; ++k) {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &box_[k], 8);
+            for (size_t b = 0; b < 8; ++b) bytes[8 * k + b] = static_cast<unsigned char>(bits >> (8 * b));
+        }
+        f.seekp(36);
+        f.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        f.flush();
+        return static_cast<bool>(f);
+    }
     void note(int written, int row, int column) {
         if (written != 0 || !unfit_.empty()) return;
         unfit_ = "record " + std::to_string(row + 1) + ", column " + columnName(column);
@@ -263,6 +296,8 @@ class ShapeOutput {
     SHPHandle shp_ = nullptr;
     DBFHandle dbf_ = nullptr;
     bool done_ = false;
+    std::array<double, 4> box_{};
+    bool boxed_ = false;
 };
 
 // The magnifier characters of the one-character cell keys (value 0 to 31).
@@ -438,6 +473,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     if (wells) columns.push_back({"DIFF", FTDouble, 8, 3});
 
     ShapeOutput out(name, type);
+    out.box(ARCDEV.xmin, ARCDEV.ymin, ARCDEV.xmax, ARCDEV.ymax);
     if (!out.created() || !out.addColumns(columns)) {
         const std::string n = FIXEDTEXT::trimRight(name);
         TLV::DAFFIRM((std::string(english() ? "Error during attempt to create " : "Fehler beim Erstellen von ") + n)
@@ -456,6 +492,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
         if (!points && o.points < 1) continue;
         lastLayer = o.layer;
         const auto writeRow = [&](int r) {
+            out.blankRow(r);
             out.integer(r, 0, r + 1);
             out.text(r, 1, FIXEDTEXT::trimRight(o.layer));
             double z = 0.0;

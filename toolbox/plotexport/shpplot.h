@@ -11,7 +11,10 @@
 // conversion listing (the output's name with "shl" for "shp", so that it
 // never replaces the import list ".ins" of the shapefile import). Every
 // record holds one part, record k is the k-th object of its text file,
-// polygon rings are clockwise. Every file is written under a temporary
+// polygon rings are clockwise. The header of every .shp and .shx of one
+// export holds the same box, the one around everything the device drew;
+// a value missing from an attribute table (a Z without value, a field the
+// object leaves empty) is blank, which shapelib and GDAL read as null. Every file is written under a temporary
 // name and put in place when it is complete; only then are the shapefiles
 // of an earlier export of the name that this one did not write again
 // removed. The text files are removed once converted.

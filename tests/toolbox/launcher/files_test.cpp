@@ -156,7 +156,13 @@ TEST_F(Files, OpeningAFile) {
 
 TEST_F(Files, SavingAFile) {
     writeContent(base_ / "plan.dxf", "x");
-    writeContent(base_ / "map.inf", "x");
+    // The companions the exports write: the DXF layer list and the
+    // shapefile listing; the HP-GL/2 joining list and the shapefile import
+    // list of the same names are no concern of a save.
+    writeContent(base_ / "map.dxl", "x");
+    writeContent(base_ / "pts.shl", "x");
+    writeContent(base_ / "old.inf", "x");
+    writeContent(base_ / "old.ins", "x");
     std::string path = base_.string() + "/", full;
     struct Case {
         std::string typed;
@@ -172,6 +178,9 @@ TEST_F(Files, SavingAFile) {
         {"plan", {"dxf"}, {false}, "", 1},
         {"map", {"dxf"}, {false}, "", 1},
         {"map", {"dxf"}, {true}, "map.dxf", 1},
+        {"pts", {"shp"}, {true}, "pts.shp", 1},
+        {"old", {"dxf"}, {}, "old.dxf", 0},
+        {"old", {"shp"}, {}, "old.shp", 0},
         {"anything", {"*"}, {}, "anything", 0},
     };
     for (const auto& c : cases) {
@@ -199,7 +208,7 @@ TEST_F(Files, SavingAFile) {
             if (d.templateId == 211) ++questions;
         EXPECT_EQ(questions, c.questions);
         if (c.questions > 0) {
-            const std::string asked = c.typed == "map" ? "map.inf" : c.typed + ".dxf";
+            const std::string asked = c.typed == "map" ? "map.dxl" : c.typed == "pts" ? "pts.shl" : c.typed + ".dxf";
             EXPECT_EQ(window().shownDialogs[1].text(10751), base_.string() + "/" + asked + " exists, save anyway?");
         }
         path = base_.string() + "/";

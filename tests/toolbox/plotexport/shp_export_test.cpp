@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <array>
+#include <cstring>
+
 #include "tests/support/failed_write.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
@@ -223,6 +226,93 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     EXPECT_EQ(listing.substr(0, 8), "Filename");
     EXPECT_NE(listing.find(fs::path(heads).filename().string()), std::string::npos) << listing;
     EXPECT_NE(listing.find("        2 PolyLine    heads"), std::string::npos) << listing;
+}
+
+// The files of one export share one header box, the one around everything
+// the device drew (the union of every record of every file, read back by
+// shapelib; GDAL's extent of each layer); a value missing from the table
+// (the zone's Z, which has none) is blank, not shapelib's asterisks, and
+// reads as null in shapelib and GDAL.
+TEST_F(ShapeExport, TheFilesOfAnExportShareOneBoxAndAMissingZIsBlank) {
+    map();
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    std::vector<std::string> shapefiles;
+    for (const auto& e : fs::directory_iterator(folder()))
+        if (e.path().extension() == ".shp") shapefiles.push_back(e.path().string());
+    ASSERT_GE(shapefiles.size(), 2u);
+    double union_[4] = {1e300, 1e300, -1e300, -1e300};
+    for (const std::string& f : shapefiles) {
+        SHPHandle shp = SHPOpen(f.c_str(), "rb");
+        ASSERT_NE(shp, nullptr) << f;
+        int count = 0;
+        SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+        for (int k = 0; k < count; ++k) {
+            SHPObject* o = SHPReadObject(shp, k);
+            ASSERT_NE(o, nullptr);
+            union_[0] = std::min(union_[0], o->dfXMin);
+            union_[1] = std::min(union_[1], o->dfYMin);
+            union_[2] = std::max(union_[2], o->dfXMax);
+            union_[3] = std::max(union_[3], o->dfYMax);
+            SHPDestroyObject(o);
+        }
+        SHPClose(shp);
+    }
+    // Every record lies in the map drawn.
+    EXPECT_GE(union_[0], X0);
+    EXPECT_LE(union_[2], X0 + 2500.0);
+    auto headerBox = [](const std::string& path) {
+        const std::string bytes = readText(path);
+        std::array<double, 4> b{};
+        EXPECT_GE(bytes.size(), 100u) << path;
+        if (bytes.size() >= 100) std::memcpy(b.data(), bytes.data() + 36, 32);
+        return b;
+    };
+    for (const std::string& f : shapefiles) {
+        SCOPED_TRACE(f);
+        for (const std::string& file : {f, f.substr(0, f.size() - 3) + "shx"}) {
+            const auto b = headerBox(file);
+            EXPECT_EQ(b[0], union_[0]);
+            EXPECT_EQ(b[1], union_[1]);
+            EXPECT_EQ(b[2], union_[2]);
+            EXPECT_EQ(b[3], union_[3]);
+        }
+        if (onPath("ogrinfo")) {
+            const std::string out = file("extent.ogr.txt");
+            ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-so", "-al", f}, out), 0) << readText(out);
+            char extent[160];
+            std::snprintf(extent, sizeof extent, "Extent: (%.6f, %.6f) - (%.6f, %.6f)", union_[0], union_[1], union_[2],
+                          union_[3]);
+            EXPECT_NE(readText(out).find(extent), std::string::npos) << readText(out);
+        }
+    }
+    // The zone's Z: blanks in the table's bytes, null to the readers.
+    const std::string zones = shapefileOf("zones");
+    ASSERT_FALSE(zones.empty());
+    const std::string dbfPath = zones.substr(0, zones.size() - 3) + "dbf";
+    DBFHandle dbf = DBFOpen(dbfPath.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    const int z = DBFGetFieldIndex(dbf, "Z");
+    ASSERT_GE(z, 0);
+    EXPECT_TRUE(DBFIsAttributeNULL(dbf, 0, z));
+    int offset = 1;
+    for (int k = 0; k < z; ++k) {
+        int width = 0;
+        DBFGetFieldInfo(dbf, k, nullptr, &width, nullptr);
+        offset += width;
+    }
+    int zWidth = 0;
+    DBFGetFieldInfo(dbf, z, nullptr, &zWidth, nullptr);
+    DBFClose(dbf);
+    const std::string bytes = readText(dbfPath);
+    const size_t header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    EXPECT_EQ(bytes.substr(header + static_cast<size_t>(offset), static_cast<size_t>(zWidth)),
+              std::string(static_cast<size_t>(zWidth), ' '));
+    if (onPath("ogrinfo")) {
+        const std::string out = file("zones.ogr.txt");
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", zones}, out), 0) << readText(out);
+        EXPECT_NE(readText(out).find("Z (Real) = (null)"), std::string::npos) << readText(out);
+    }
 }
 
 // The projection file of the project's EPSG code, read by GDAL as that
