@@ -13,6 +13,7 @@
 #include "foundation/tables/dbopen.h"
 #include "foundation/store/edit.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
 #include "foundation/tables/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -164,10 +165,12 @@ double rowValue(double real, double exponent) {
 }
 
 // Density unit code of a unit text ("#rho-mass"); later equal texts win,
-// none gives 1. The micro sign is the byte 0xE6 of the DOS code pages.
+// none gives 1. The micro sign may be that of any code page a table holds
+// (CODEPAGE::windowsMicro).
 int32_t densityCode(std::string_view unit) {
-    static constexpr std::string_view kUnits[] = {"kg/m3", "g/l", "mg/l", "\xE6g/l", "mmol/l", "mol/l"};
-    const std::string_view text = FIXEDTEXT::trimmedView(unit);
+    static constexpr std::string_view kUnits[] = {"kg/m3", "g/l", "mg/l", "\xB5g/l", "mmol/l", "mol/l"};
+    const std::string micro = CODEPAGE::windowsMicro(FIXEDTEXT::trimmedView(unit));
+    const std::string_view text = micro;
     int32_t code = 1;
     for (int32_t c = 1; c <= 6; ++c) {
         if (text == kUnits[c - 1]) code = c;

@@ -9,6 +9,7 @@
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
 #include "foundation/tables/geoutil.h"
 #include "input_walk.h"
 #include "foundation/store/memory.h"
@@ -197,8 +198,10 @@ void flowUnit(int32_t& status) {
 }
 
 void densityUnit(int32_t& status) {
-    static constexpr std::string_view kUnits[] = {"kg/m3", "g/l", "mg/l", "\xE6g/l", "mmol/l", "mol/l"};
-    const std::string_view unit = FIXEDTEXT::trimmedView(current().unit);
+    // The micro sign of any code page a table holds (CODEPAGE::windowsMicro).
+    static constexpr std::string_view kUnits[] = {"kg/m3", "g/l", "mg/l", "\xB5g/l", "mmol/l", "mol/l"};
+    const std::string micro = CODEPAGE::windowsMicro(FIXEDTEXT::trimmedView(current().unit));
+    const std::string_view unit = micro;
     int32_t code = 0;
     for (int32_t c = 1; c <= 6; ++c) {
         if (unit == kUnits[c - 1]) code = c;

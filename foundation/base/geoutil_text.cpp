@@ -559,6 +559,24 @@ ByteMap dosToWindows() {
     return map;
 }
 
+std::string windowsMicro(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        const auto next = k + 1 < text.size() ? static_cast<unsigned char>(text[k + 1]) : 0;
+        if ((c == 0xC2 && next == 0xB5) || (c == 0xCE && next == 0xBC)) {
+            out.push_back('\xB5');
+            ++k;
+        } else if (c == 0xE6) {
+            out.push_back('\xB5');
+        } else {
+            out.push_back(text[k]);
+        }
+    }
+    return out;
+}
+
 void mapBytes(std::string_view source, std::string& target, const ByteMap& map) {
     const size_t width = target.empty() ? source.size() : target.size();
     target.assign(width, ' ');

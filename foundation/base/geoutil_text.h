@@ -128,6 +128,13 @@ void transcribe(std::string_view source, std::string& target, const Transcriptio
 // and a backslash as a slash.
 Transcription plainLetters(bool dos, std::string_view micro);
 
+// The text with every micro sign that a user's table may hold written as
+// the Windows byte 0xB5: the Windows code page 1252 (and Latin-1) 0xB5, the
+// DOS code pages 437 and 850 0xE6, UTF-8 0xC2 0xB5 and the Greek small mu
+// of UTF-8 0xCE 0xBC. So "\xE6g/l", "\xC2\xB5g/l" and "\xB5g/l" all read
+// as micrograms per litre.
+std::string windowsMicro(std::string_view text);
+
 }  // namespace CODEPAGE
 
 // ---------------------------------------------------------------------------

@@ -249,6 +249,9 @@ TEST_F(TimesTest, FlowAndDensityUnits) {
         {"#q-mass", "m3/h", 3, 0},   {"#q-mass", "", 1, 1},        {"#q-mass", "   m3/d", 1, 1},
         {"#rho-mass", "mg/l", 3, 0}, {"#rho-ma", "\xE6g/l", 4, 0}, {"#rho-mass", "mol/l", 6, 0},
         {"#rho-mass", "MG/L", 1, 1},
+        // The micro sign of a Windows, a UTF-8 and a DOS table alike.
+        {"#rho-mass", "\xB5g/l", 4, 0}, {"#rho-mass", "\xC2\xB5g/l", 4, 0}, {"#rho-mass", "\xCE\xBCg/l", 4, 0},
+        {"#rho-mass", "ug/l", 1, 1},
     };
     for (const Case& c : cases) {
         runInput({{c.keyword, "", "", c.unit}});

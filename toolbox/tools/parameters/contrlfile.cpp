@@ -5,6 +5,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_dates.h"
@@ -152,10 +153,30 @@ void RHO_MASS_UNIT(int32_t& code, std::string& unit, int32_t& status) {
     const Entry* e = firstRow("#rho-ma");
     if (e == nullptr) return;
     unit = unitText(*e);
+    if (unit.empty()) {
+        unit = "kg/m3";
+        return;
+    }
+    // The micro sign as any code page writes it; the unit is one of the
+    // six names, as the engine reads the same row: a text that only holds
+    // one ("ug/l" holds "g/l") names none.
+    const std::string text = CODEPAGE::windowsMicro(unit);
     const std::pair<std::string_view, int32_t> names[] = {{"kg/m3", 1}, {"g/l", 2},   {"mg/l", 3},
-                                                          {"\xE6g/l", 4}, {"mol/l", 6}, {"mmol/l", 5}};
+                                                          {"\xB5g/l", 4}, {"mol/l", 6}, {"mmol/l", 5}};
     for (const auto& [name, c] : names)
-        if (unit.find(name) != std::string::npos) code = c;
+        if (text == name) {
+            code = c;
+            return;
+        }
+    // A unit that names none: its values would be read in a unit the user
+    // never meant.
+    code = 1;
+    CatValues v;
+    v.a(FIXEDTEXT::fit(unit, 10), 10);
+    v.a(FIXEDTEXT::fit(CONTROL.path, 64), 64);
+    CATMESS("TLVTOOLS", 420, v, status);
+    if (status <= 0) status = 1;
+    CATERR("rho_mass_unit");
 }
 
 void Q_MASS_UNIT(float& factor, std::string& unit, int32_t& status) {

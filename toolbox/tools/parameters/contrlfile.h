@@ -36,9 +36,13 @@ void resetControlTable();
 // of the dBase layer ("contrlfile_rd").
 void CONTRLFILE_RD(int32_t& status);
 // The unit of partial densities of the row "#rho-ma": code 1 "kg/m3"
-// (also without the row), 2 "g/l", 3 "mg/l", 4 micrograms per litre, 5
-// "mmol/l", 6 "mol/l" (the last name in this order that the unit holds);
-// unit the row's unit text. status as CONTRLFILE_RD ("rho_mass_unit").
+// (also without the row or with a blank unit), 2 "g/l", 3 "mg/l", 4
+// micrograms per litre (the micro sign of any code page: Windows 0xB5, DOS
+// 0xE6, UTF-8), 5 "mmol/l", 6 "mol/l": the name the unit is (in lower
+// case, without its blanks), as the engine reads the row; unit the row's
+// unit text. A unit that is none of them ("ppm", "ug/l") is refused:
+// TLVTOOLS 420 with the unit and the table, code 1 and a positive status.
+// Otherwise status as CONTRLFILE_RD ("rho_mass_unit").
 void RHO_MASS_UNIT(int32_t& code, std::string& unit, int32_t& status);
 // The unit of volume flows of the row "#q-ma" and the factor that turns
 // m3/s into it: "m3/s" 1, "m3/min" 60 (also without the row), "m3/h"

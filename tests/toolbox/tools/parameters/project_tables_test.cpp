@@ -206,9 +206,14 @@ TEST_F(ProjectTables, UnitsOfTheControlTable) {
         const char* q;
         float factor;
     };
+    // The micro sign as a table of every code page may hold it: Windows
+    // 1252 (and Latin-1), DOS 437 and 850, UTF-8 (the micro sign and the
+    // Greek small mu).
     const Case cases[] = {{"mmol/l", 5, "m3/d", 86400.0f},  {"mol/l", 6, "m3/a", 31557600.0f},
-                          {"MG/L", 3, "m3/s", 1.0f},         {"ppm", 1, "l/s", 60.0f},
-                          {"\xE6g/l", 4, "M3/H", 3600.0f}};
+                          {"MG/L", 3, "m3/s", 1.0f},         {"g/l", 2, "l/s", 60.0f},
+                          {"\xE6g/l", 4, "M3/H", 3600.0f},  {"\xB5g/l", 4, "m3/h", 3600.0f},
+                          {"\xC2\xB5g/l", 4, "m3/h", 3600.0f}, {"\xCE\xBCg/l", 4, "m3/h", 3600.0f},
+                          {"", 1, "m3/h", 3600.0f}};
     for (const auto& c : cases) {
         tooltables::writeTable(data_ / "proj1.dbf", fields,
                                {{"#epsgis", "", "", "", "25833", "", "", ""},
@@ -225,6 +230,21 @@ TEST_F(ProjectTables, UnitsOfTheControlTable) {
         int32_t epsg = 0;
         CONTRLFILE::GETEPSG(epsg, status);
         EXPECT_EQ(epsg, 25833);
+    }
+    // A unit that names none of the six is refused: its values would be
+    // read in a unit the user never meant (a micro sign of another code
+    // page than these, "ppm", "ug/l").
+    for (const char* unknown : {"ppm", "ug/l", "\xA6g/l"}) {
+        SCOPED_TRACE(unknown);
+        tooltables::writeTable(data_ / "proj1.dbf", fields, {{"#rho-masse", "", "", unknown, "", "", "", ""}});
+        CONTRLFILE::CONTRLFILE_RD(status);
+        ASSERT_EQ(status, 0);
+        screen_->boxes.clear();
+        CONTRLFILE::RHO_MASS_UNIT(code, unit, status);
+        EXPECT_GT(status, 0);
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(boxShown("Error: The unit " + std::string(unknown))) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("proj1.dbf"));
     }
     // The rows are held; another project's table is read anew.
     const fs::path other = project("proj2");
