@@ -309,13 +309,19 @@ void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32
         if (lineFile) {
             GraphicKind kind;
             if (!loadGraphic(name, block, xs, ys, n, kind, status)) return fail();
+            // Such a graphic holds no map coordinates; it is transformed all
+            // the same, as the user chose it, and the note says so.
             if (kind.section)
-                TLV::DAFFIRM(english ? "Cross sections cannot be transformed"
-                                     : "Schnitte k\xF6nnen nicht transformiert werden",
+                TLV::DAFFIRM(english ? "A cross section holds stations and heights, not map coordinates: "
+                                       "they are transformed as if they were"
+                                     : "Ein Schnitt enth\xE4lt Stationen und H\xF6hen, keine Kartenkoordinaten: "
+                                       "sie werden wie solche transformiert",
                              1);
             else if (kind.timeGraph || kind.diagram || kind.zAxis)
-                TLV::DAFFIRM(english ? "Hydrographs cannot be transformed"
-                                     : "Ganglinien k\xF6nnen nicht transformiert werden",
+                TLV::DAFFIRM(english ? "A hydrograph holds times and values, not map coordinates: "
+                                       "they are transformed as if they were"
+                                     : "Eine Ganglinie enth\xE4lt Zeiten und Werte, keine Kartenkoordinaten: "
+                                       "sie werden wie solche transformiert",
                              1);
             proposal = graphicProposal(name);
         } else {

@@ -13,6 +13,7 @@
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/dialog/getlimits.h"
+#include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/routine.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
@@ -129,6 +130,7 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
     // Load the elements and their extent, widened to multiples of 10.
     struct Element {
         int32_t kind = 0, colour = 0, style = 0;
+        bool frame = false;  // the drawing's frame: its extent, no points
         float value = 0;
         std::string text;
         std::vector<double> x, y;
@@ -146,6 +148,7 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
         if (np <= 0) continue;
         e.colour = first;
         e.style = second;
+        e.frame = TLV::ISCOOFRAME(np, pen, e.value, first, second, e.kind);
         e.x.assign(x.begin(), x.begin() + np);
         e.y.assign(y.begin(), y.begin() + np);
         if (e.kind == 2)
@@ -167,7 +170,7 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
     // The records, one behind.
     std::vector<std::string> records;
     for (const auto& e : elements) {
-        if (e.kind < 0 || e.kind > 2) continue;
+        if (e.kind < 0 || e.kind > 2 || e.frame) continue;
         const std::string sym = integer(e.kind == 2 ? e.style : 10, 2);
         std::string labels;
         for (size_t k = 0; k < 10; ++k) labels += FIXEDTEXT::fit(k < e.labels.size() ? e.labels[k] : std::string(), 32);

@@ -166,13 +166,28 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
 
     int32_t count = 0;
     INTERPU(x, y, z, points, zout, dist, zwork, count, status);
+    // Only the rows whose value was filled are written; the others keep
+    // their text as it was, and a table without a filled value is left
+    // untouched.
+    auto filled = [&](int32_t k) {
+        const auto i = static_cast<size_t>(k);
+        return z[i] >= kMissing && zout[i] < kMissing;
+    };
     if (eW < 3)
         for (int32_t k = 0; k < points; ++k)
-            if (!(zout[static_cast<size_t>(k)] > -99.0f && zout[static_cast<size_t>(k)] < 999.0f)) {
+            if (filled(k) && !(zout[static_cast<size_t>(k)] > -99.0f && zout[static_cast<size_t>(k)] < 999.0f)) {
                 // Such a value has no place without its exponent.
                 pathMessage("TLVTOOLS", 30, path, status);
                 return fail();
             }
+    char report[160];
+    const std::string shown = FIXEDTEXT::trimRight(name.substr(0, std::min<size_t>(name.size(), 15)));
+    std::snprintf(report, sizeof report, "%s%s%7d%s", shown.c_str(), en ? ": " : ": In", count,
+                  en ? " records have been changed" : " Zeilen wurden Werte eingetragen");
+    if (count == 0) {
+        DAFFIRM(report, 1);
+        return;
+    }
 
     DBOPEN(path, status);
     if (status != 0) return fail();
@@ -191,24 +206,25 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         changed = false;
         if (pattern(text, comAt, comW)) continue;
         if (i >= points) continue;
+        if (!filled(i)) {
+            ++i;
+            continue;
+        }
         const float v = zout[static_cast<size_t>(i++)];
         std::string zs, es;
         valueTexts(v, zs, es);
         text.replace(static_cast<size_t>(zAt - 1), static_cast<size_t>(zW), FIXEDTEXT::fit(zs, static_cast<size_t>(zW)));
         if (eW > 0) {
             // The exponent right-aligned in its field.
-            const std::string shown = FIXEDTEXT::isBlank(es) ? std::string() : es;
+            const std::string exponent = FIXEDTEXT::isBlank(es) ? std::string() : es;
             const size_t w = static_cast<size_t>(eW);
-            text.replace(static_cast<size_t>(eAt - 1), w, std::string(w - std::min(w, shown.size()), ' ') + shown.substr(0, w));
+            text.replace(static_cast<size_t>(eAt - 1), w,
+                         std::string(w - std::min(w, exponent.size()), ' ') + exponent.substr(0, w));
         }
         changed = true;
         GEOWORK(caption, static_cast<float>(i) * 100.0f / static_cast<float>(std::max(points, 1)) + 0.1f);
     }
     GEOWORK(caption, 100.0f);
-    char report[160];
-    const std::string shown = FIXEDTEXT::trimRight(name.substr(0, std::min<size_t>(name.size(), 15)));
-    std::snprintf(report, sizeof report, "%s%s%7d%s", shown.c_str(), en ? ": " : ": In", count,
-                  en ? " records have been changed" : " Zeilen wurden Werte eingetragen");
     DAFFIRM(report, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "hpgspool.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,8 +96,14 @@ void HPGJOIN(std::string_view listName, int32_t& status) {
     }
     const bool english = INSTALL.language == 1;
     if (markers != 2) {
+        // Nothing joined: an error box that names the first file, whose two
+        // markers the joining needs, and a positive status.
         out.discard();
-        TLV::DAFFIRM(english ? "Marker MG(;) not found" : "Marker MG(;) nicht gefunden", 1);
+        const std::array<std::string, 3> lines{"Hpgspool", english ? "Marker MG(;) not found" : "Marker MG(;) nicht gefunden",
+                                               files[0]};
+        TLV::GRWMESSG(lines, 3, 1);
+        status = 1;
+        CATERR("hpgjoin");
         return;
     }
     if (!ok || !out.commit()) return fileMessage(30, output, "hpgjoin", status);

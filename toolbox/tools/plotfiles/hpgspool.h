@@ -6,8 +6,9 @@
 // part of every further file (what lies between its two markers) is
 // inserted. The result is written beside the list with the extension gls,
 // complete before it replaces an older one; when the first file does not
-// have exactly two markers nothing is written and "Marker MG(;) not found"
-// is shown.
+// have exactly two markers nothing is written, an error box "Marker MG(;)
+// not found" names the first file and the tool ends with a positive
+// status.
 #pragma once
 
 #include <cstdint>

@@ -926,13 +926,22 @@ TEST_F(ExampleSession, AShapefileAndADrawingOverTheContourMap) {
     GIS::TLVTODBF(lines, a, b, status);
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     const std::string info = OGRINFO::read(iso / "heads_export.dbf", iso / "ogrinfo.txt");
+    // The first line's first vertex is a point of the table; the frame's
+    // corners are none.
     const LineElement* first = nullptr;
-    for (const auto& e : exported.elements)
-        if (e.kind == 0 && e.np > 0 && first == nullptr) first = &e;
+    const LineElement* frame = nullptr;
+    for (const auto& e : exported.elements) {
+        const bool isFrame = e.kind == 0 && e.np == 5 && e.value < -1.0e37f;
+        if (isFrame && frame == nullptr) frame = &e;
+        if (e.kind == 0 && e.np > 0 && !isFrame && first == nullptr) first = &e;
+    }
     ASSERT_NE(first, nullptr);
+    ASSERT_NE(frame, nullptr);
     char expected[64];
     std::snprintf(expected, sizeof expected, "X (Real) = %.3f", first->x[0]);
     EXPECT_NE(info.find(expected), std::string::npos) << expected;
+    std::snprintf(expected, sizeof expected, "X (Real) = %.3f\n  Y (Real) = %.3f", frame->x[2], frame->y[2]);
+    EXPECT_EQ(info.find(expected), std::string::npos) << expected;
 }
 
 }  // namespace

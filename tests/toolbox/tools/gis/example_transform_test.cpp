@@ -222,7 +222,11 @@ TEST_F(TlktransExample, SectionsCancelsMissingFilesAndLists) {
     int32_t status = -1;
     transform(profile, 4, "profile_utm33.lin", status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("Cross sections cannot be transformed"));
+    // The note says what happens: the section is transformed all the same,
+    // and the tool says so after it.
+    EXPECT_TRUE(boxShown("A cross section holds stations and heights, not map coordinates: they are transformed as if they were"));
+    EXPECT_FALSE(boxShown("cannot be transformed"));
+    EXPECT_TRUE(boxShown("profile_utm33.lin saved"));
     EXPECT_TRUE(fs::exists(isoline("profile_utm33.lin")));
     // Cancel in the transformation list.
     screen_->boxes.clear();

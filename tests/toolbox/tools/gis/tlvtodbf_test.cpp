@@ -1,7 +1,7 @@
 // The tool Tlvtodbf: the vertices of a line graphics file become the
 // records of a points table named after the source, read back by shapelib
 // and by GDAL's ogrinfo with their full coordinates (eight-digit eastings
-// too); the value split into Z and ZEXP for a table of values; point
+// too), the drawing's frame none of them; the value split into Z and ZEXP for a table of values; point
 // elements with their symbol and label lines; text elements give nothing.
 #include <gtest/gtest.h>
 #include <shapefil.h>
@@ -68,36 +68,34 @@ TEST_F(Tlvtodbf, PointsTableWithFullCoordinates) {
     ASSERT_EQ(status, 0);
     const fs::path table = folder_ / "isoline" / "plan.dbf";
     EXPECT_TRUE(boxShown(table.string() + " saved"));
-    // shapelib: 5 frame vertices, 3 of the line, 1 of the point element.
+    // shapelib: 3 vertices of the line, 1 of the point element; the frame's
+    // five corners are the drawing's frame, no measured points.
     DBFHandle dbf = DBFOpen(table.c_str(), "rb");
     ASSERT_NE(dbf, nullptr);
-    ASSERT_EQ(DBFGetRecordCount(dbf), 9);
+    ASSERT_EQ(DBFGetRecordCount(dbf), 4);
     ASSERT_EQ(DBFGetFieldCount(dbf), 21);
     const int fx = DBFGetFieldIndex(dbf, "X"), fy = DBFGetFieldIndex(dbf, "Y"), fz = DBFGetFieldIndex(dbf, "Z"),
               fe = DBFGetFieldIndex(dbf, "ZEXP"), fn = DBFGetFieldIndex(dbf, "PNAME"), fs_ = DBFGetFieldIndex(dbf, "SYM"),
               fc = DBFGetFieldIndex(dbf, "COL"), fa1 = DBFGetFieldIndex(dbf, "ASCI1"), fa3 = DBFGetFieldIndex(dbf, "ASCI3");
-    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, fx), 32500000.125);
-    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, fy), 5700000.5);
-    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, fz), -1.0);
-    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, fe), 38);
-    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 5, fx), 32500010.25);
-    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 5, fy), 5700020.75);
-    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 5, fz), 12.5);
-    EXPECT_TRUE(DBFIsAttributeNULL(dbf, 5, fe));
-    EXPECT_STREQ(DBFReadStringAttribute(dbf, 5, fn), "Brook");
-    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 5, fs_), 10);
-    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 5, fc), 4);
-    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 8, fx), 32500050.5);
-    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 8, fs_), 33);
-    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 8, fc), 9);
-    EXPECT_STREQ(DBFReadStringAttribute(dbf, 8, fn), "well A");
-    EXPECT_STREQ(DBFReadStringAttribute(dbf, 8, fa1), "label one");
-    EXPECT_STREQ(DBFReadStringAttribute(dbf, 8, fa3), "label three");
+    for (int r = 0; r < 4; ++r) EXPECT_NE(DBFReadDoubleAttribute(dbf, r, fx), 32500000.125) << "a frame corner";
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, fx), 32500010.25);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, fy), 5700020.75);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, fz), 12.5);
+    EXPECT_TRUE(DBFIsAttributeNULL(dbf, 0, fe));
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, fn), "Brook");
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, fs_), 10);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, fc), 4);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 3, fx), 32500050.5);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 3, fs_), 33);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 3, fc), 9);
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 3, fn), "well A");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 3, fa1), "label one");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 3, fa3), "label three");
     DBFClose(dbf);
     // GDAL reads the same.
     if (OGRINFO::available()) {
         const std::string text = OGRINFO::read(table, folder_ / "ogrinfo.txt");
-        EXPECT_NE(text.find("Feature Count: 9"), std::string::npos) << text;
+        EXPECT_NE(text.find("Feature Count: 4"), std::string::npos) << text;
         EXPECT_NE(text.find("X (Real) = 32500050.500"), std::string::npos) << text;
         EXPECT_NE(text.find("ASCI2 (String) = label two"), std::string::npos) << text;
     }

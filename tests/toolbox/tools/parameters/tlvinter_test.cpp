@@ -1,7 +1,8 @@
 // Tool Tlvinter: the gaps of measured-points tables filled with the
 // inverse-squared-distance mean of the nearest points, against values
-// computed by hand; the normalised value fields; pattern rows; the
-// failures that leave the table as it was. Tables read back by shapelib.
+// computed by hand; the normalised value fields of the filled rows, the
+// other rows and a table without a filled gap left as they were; pattern
+// rows; the failures that leave the table as it was. Tables read back by shapelib.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,9 +77,10 @@ TEST_F(Tlvinter, GapsFilledByTheNearestPoints) {
          {{"0", "0", "1", "38", "gap", ""}, {"0", "0", "4", "", "", ""}, {"0", "0", "6", "", "", ""},
           {"50", "0", "100", "", "", ""}, {"0", "50", "100", "", "", ""}, {"50", "50", "100", "", "", ""}},
          {5, 4, 6, 100, 100, 100}, 1},
-        {"no gap: the values in their normalised form",
-         {{"0", "0", "2500", "", "", ""}, {"1", "0", "-0.5", "", "", ""}, {"2", "0", "-1", "38", "", ""}},
-         {2500, -0.5, -1e38}, 0},
+        {"amid four points of 2500: the gap in mantissa and exponent",
+         {{"0", "0", "2500", "", "", ""}, {"10", "0", "2500", "", "", ""}, {"0", "10", "2500", "", "", ""},
+          {"10", "10", "2500", "", "", ""}, {"5", "5", "1", "38", "gap", ""}},
+         {2500, 2500, 2500, 2500, 2500}, 1},
     };
     for (const Case& c : cases) {
         tooltables::writeTable(table_, kPoints, c.records);
@@ -93,9 +95,34 @@ TEST_F(Tlvinter, GapsFilledByTheNearestPoints) {
                              " records have been changed"))
             << c.what << ::testing::PrintToString(boxTexts());
     }
-    // 2500 as mantissa and exponent.
-    EXPECT_EQ(rows()[0].at("z"), "2.500");
-    EXPECT_EQ(rows()[0].at("zexp"), "+03");
+    // The filled 2500 as mantissa and exponent; the rows that had their
+    // value keep their text as it was.
+    EXPECT_EQ(rows()[4].at("z"), "2.500");
+    EXPECT_EQ(rows()[4].at("zexp"), "+03");
+    EXPECT_EQ(rows()[0].at("z"), "2500");
+    EXPECT_EQ(rows()[0].at("zexp"), "");
+}
+
+// A table without a gap is left as it was, byte for byte (values of more
+// decimals than the normalised form keeps them too), and the box says that
+// no record was changed; so is a table whose gaps find no neighbours.
+TEST_F(Tlvinter, ATableWithoutAFilledGapIsLeftUntouched) {
+    const std::vector<std::vector<std::vector<std::string>>> tables = {
+        {{"0", "0", "2500", "", "", ""}, {"1", "0", "-0.5", "", "", ""}, {"2", "0", "12.3456", "", "", ""},
+         {"3", "0", "-1", "38", "", ""}},
+        {{"3", "3", "1", "38", "gap", ""}, {"3", "3", "1", "38", "gap2", ""}},
+    };
+    for (const auto& records : tables) {
+        tooltables::writeTable(table_, kPoints, records);
+        const std::string before = fileContent(table_);
+        const auto stamp = fs::last_write_time(table_);
+        screen_->boxes.clear();
+        CATCLS();
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(fileContent(table_), before);
+        EXPECT_EQ(fs::last_write_time(table_), stamp);
+        EXPECT_TRUE(boxShown("points.dbf:       0 records have been changed")) << ::testing::PrintToString(boxTexts());
+    }
 }
 
 TEST_F(Tlvinter, PatternRowsAndTooFewNeighbours) {
@@ -130,9 +157,10 @@ TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
          {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 5, 1}},
          {{"1", "2", "3"}},
          "I/O-error during read:"},
-        {"a value that needs an exponent in a table without zexp",
-         {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 9, 1}},
-         {{"1", "2", "12345"}},
+        {"a filled value that needs an exponent in a table whose zexp is too narrow for it",
+         {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 9, 1}, {"ZEXP", 'N', 2}},
+         {{"0", "0", "12345", ""}, {"10", "0", "12345", ""}, {"0", "10", "12345", ""}, {"10", "10", "12345", ""},
+          {"5", "5", "1", "38"}},
          "I/O-error during write:"},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/tools/plotfiles/bohrriss.h"
 #include "toolbox/tools/plotfiles/hpgspool.h"
 #include "tests/support/launcher_fixture.h"
@@ -151,13 +152,20 @@ TEST_F(PlotTools, HpgspoolJoinsTheDrawings) {
     PLOTFILES::HPGSPOOL(file("maps/one.inf"), status);
     EXPECT_EQ(content(file("maps/one.gls")), "IN;B\r\nPDB;\r\nPUB;\r\nPGB;\r\n");
 
-    // A first file with one or three markers: the message and no file.
+    // A first file with one or three markers: an error naming it, a
+    // positive status and no file.
     for (const std::string& first : {std::string("IN;\r\nMG(;)\r\nPD;\r\n"), plotOf("E") + "MG(;)\r\n"}) {
         write(file("maps/e.gl2"), first);
         write(file("maps/bad.inf"), "e.gl2\r\nb.gl2\r\n");
+        TLV::CATCLS();
         PLOTFILES::HPGSPOOL(file("maps/bad.inf"), status);
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(lastBox().back(), "Marker MG(;) not found");
+        EXPECT_EQ(status, 1);
+        const auto box = lastBox();
+        ASSERT_GE(box.size(), 2u);
+        EXPECT_EQ(box[box.size() - 2], "Marker MG(;) not found");
+        EXPECT_EQ(box.back(), file("maps/e.gl2"));
+        EXPECT_EQ(screen_->boxes.back().kind, 1);  // an error box
+        EXPECT_EQ(traceback(), (std::vector<std::string>{"hpgjoin", "hpgspool"}));
         EXPECT_FALSE(std::filesystem::exists(file("maps/bad.gls")));
     }
 
@@ -168,6 +176,7 @@ TEST_F(PlotTools, HpgspoolJoinsTheDrawings) {
     PLOTFILES::HPGSPOOL(file("maps/fifty.inf"), status);
     EXPECT_EQ(status, 0);
     write(file("maps/many.inf"), fifty + "b.gl2\r\n");
+    TLV::CATCLS();
     PLOTFILES::HPGSPOOL(file("maps/many.inf"), status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"hpgjoin", "hpgspool"}));
