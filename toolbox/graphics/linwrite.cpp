@@ -199,6 +199,31 @@ bool linesFile(Job& j, int32_t index, int32_t count, const std::string& file) {
     return false;
 }
 
+// Step 6 for a section: the window within the frame's box, asked in the
+// limits dialog (heights as they are, and the exaggeration) unless the
+// block goes out without dialogs; the window's heights then exaggerated by
+// the exaggeration chosen, as the drawing's are. Sections are written as
+// text. False after the dialog's failure (status).
+bool sectionWindow(Job& j, const double box[4], int32_t& status) {
+    j.oldFactor = j.newFactor = DRAW.verticalExaggeration;
+    std::copy(box, box + 4, j.window);
+    if (!BLOCK.batchOutput && graphicsServices().sectionLimits != nullptr) {
+        graphicsServices().sectionLimits(box, j.window, j.oldFactor, j.newFactor, status);
+        if (status > 0) return false;
+    } else if (j.oldFactor != 0.0f) {
+        // The frame's heights are drawn exaggerated; the window's are the
+        // real ones, as the limits dialog gives them back.
+        j.window[2] /= j.oldFactor;
+        j.window[3] /= j.oldFactor;
+    }
+    DRAW.verticalExaggeration = j.newFactor;
+    j.window[2] *= j.newFactor;
+    j.window[3] *= j.newFactor;
+    j.closedBinary = false;
+    LINEFILES.binary = false;
+    return true;
+}
+
 void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
          std::span<double> ys, int32_t /*capacity*/, int32_t& status) {
     status = 0;
@@ -250,23 +275,8 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
                 graphicsServices().planLimits(box, j.window, status);
                 if (status > 0) return fail();
             }
-        } else {
-            j.oldFactor = j.newFactor = DRAW.verticalExaggeration;
-            std::copy(box, box + 4, j.window);
-            if (!BLOCK.batchOutput && graphicsServices().sectionLimits != nullptr) {
-                graphicsServices().sectionLimits(box, j.window, j.oldFactor, j.newFactor, status);
-                if (status > 0) return fail();
-            } else if (j.oldFactor != 0.0f) {
-                // The frame's heights are drawn exaggerated; the window's are
-                // the real ones, as the limits dialog gives them back.
-                j.window[2] /= j.oldFactor;
-                j.window[3] /= j.oldFactor;
-            }
-            DRAW.verticalExaggeration = j.newFactor;
-            j.window[2] *= j.newFactor;
-            j.window[3] *= j.newFactor;
-            j.closedBinary = false;
-            LINEFILES.binary = false;
+        } else if (!sectionWindow(j, box, status)) {
+            return fail();
         }
     }
     // 7. An empty window writes nothing.

@@ -263,14 +263,14 @@ class ShapeOutput {
     bool writeBox(const std::string& file) const {
         std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
         if (!f) return false;
-        unsigned char bytes[32];
+        char bytes[32];
         for (size_t k = 0; k < 4; ++k) {
             uint64_t bits = 0;
             std::memcpy(&bits, &box_[k], 8);
-            for (size_t b = 0; b < 8; ++b) bytes[8 * k + b] = static_cast<unsigned char>(bits >> (8 * b));
+            for (size_t b = 0; b < 8; ++b) bytes[8 * k + b] = static_cast<char>((bits >> (8 * b)) & 0xFFu);
         }
         f.seekp(36);
-        f.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        f.write(bytes, sizeof bytes);
         f.flush();
         return static_cast<bool>(f);
     }

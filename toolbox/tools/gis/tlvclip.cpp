@@ -221,6 +221,79 @@ void kept(std::vector<std::string>& message, const std::string& result) {
     message.push_back(result + (english() ? " kept as it was" : " unver\xE4ndert"));
 }
 
+// Step 9 of a pass: the elements of the remainder file through the rules
+// of the pass, an area with the holes that follow it. The frame of the
+// drawing (the first element of a ".lin" file, or one that has the frame's
+// header) goes to the outside file, and to the inside file when
+// frameToInside (no earlier pass kept an inside part), so that the joined
+// inside result has one frame. A failure: its message shown, the file
+// closed, status positive.
+void clipRemainder(const std::string& remainder, bool frameToInside, const ClipArea& area,
+                   CLIPPER_WRAPPER::CLIPPER& clipper, const ClipArrays& arrays, ClipPass& pass, int32_t& status) {
+    std::string reading = remainder;
+    bool firstElement = true;
+    const bool linFile = remainder.size() >= 4 && FIXEDTEXT::lowerCopy(remainder.substr(remainder.size() - 4)) == ".lin";
+    ElementReader source(reading, arrays);
+    ReadElement current, ahead;
+    bool haveAhead = false;
+    for (;;) {
+        if (haveAhead) {
+            std::swap(current, ahead);
+            haveAhead = false;
+        } else if (!source.next(current, status)) {
+            if (status > 0) return;
+            break;
+        }
+        ClipElement& e = current.e;
+        if (e.np <= 0) continue;
+        // The frame of the drawing.
+        if (firstElement && (linFile || TLV::ISCOOFRAME(e.np, e.pen, e.value, e.colour, e.style, e.kind))) {
+            firstElement = false;
+            handComments(current);
+            source.load(current);
+            writeClipped(1, e, e.np, arrays.elementX, arrays.elementY, pass, status);
+            if (status > 0) {
+                source.abandon();
+                return;
+            }
+            if (frameToInside) {
+                const bool inside = pass.insideWritten;
+                writeClipped(0, e, e.np, arrays.elementX, arrays.elementY, pass, status);
+                if (status > 0) {
+                    source.abandon();
+                    return;
+                }
+                pass.insideWritten = inside;
+                pass.insideOpen = true;
+            }
+            continue;
+        }
+        firstElement = false;
+        // An area takes the holes that follow it.
+        e.holes = TLV::AreaHoles{};
+        if (e.kind == 1) {
+            for (;;) {
+                if (!source.next(ahead, status)) {
+                    if (status > 0) return;
+                    break;
+                }
+                if (!ahead.hole) {
+                    haveAhead = true;
+                    break;
+                }
+                e.holes.add(ahead.x, ahead.y);
+            }
+        }
+        handComments(current);
+        source.load(current);
+        CLIPELEM(e, area, clipper, arrays, pass, status);
+        if (status > 0) {
+            source.abandon();
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 ClipArrays clipArraysIn(std::span<double> words) {
@@ -330,71 +403,8 @@ void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, b
         pass.outside = stem + "a" + dotExtension;
         pass.error = stem + "e" + dotExtension;
         pass.layerIn = pass.layerOut = std::string(32, ' ');
-        std::string reading = remainder;
-        bool firstElement = true;
-        const bool linFile = remainder.size() >= 4 && FIXEDTEXT::lowerCopy(remainder.substr(remainder.size() - 4)) == ".lin";
-        ElementReader source(reading, arrays);
-        ReadElement current, ahead;
-        bool haveAhead = false;
-        for (;;) {
-            if (haveAhead) {
-                std::swap(current, ahead);
-                haveAhead = false;
-            } else if (!source.next(current, status)) {
-                if (status > 0) return fail();
-                break;
-            }
-            ClipElement& e = current.e;
-            if (e.np <= 0) continue;
-            // The frame of the drawing (the first element of a ".lin" file,
-            // or one that has the frame's header): at the head of the
-            // outside file, and of the inside file unless an earlier pass
-            // kept one, so that the joined inside result has one frame.
-            if (firstElement && (linFile || TLV::ISCOOFRAME(e.np, e.pen, e.value, e.colour, e.style, e.kind))) {
-                firstElement = false;
-                handComments(current);
-                source.load(current);
-                writeClipped(1, e, e.np, arrays.elementX, arrays.elementY, pass, status);
-                if (status > 0) {
-                    source.abandon();
-                    return fail();
-                }
-                if (insideFiles.empty()) {
-                    const bool inside = pass.insideWritten;
-                    writeClipped(0, e, e.np, arrays.elementX, arrays.elementY, pass, status);
-                    if (status > 0) {
-                        source.abandon();
-                        return fail();
-                    }
-                    pass.insideWritten = inside;
-                    pass.insideOpen = true;
-                }
-                continue;
-            }
-            firstElement = false;
-            // An area takes the holes that follow it.
-            e.holes = TLV::AreaHoles{};
-            if (e.kind == 1) {
-                for (;;) {
-                    if (!source.next(ahead, status)) {
-                        if (status > 0) return fail();
-                        break;
-                    }
-                    if (!ahead.hole) {
-                        haveAhead = true;
-                        break;
-                    }
-                    e.holes.add(ahead.x, ahead.y);
-                }
-            }
-            handComments(current);
-            source.load(current);
-            CLIPELEM(e, area, clipper, arrays, pass, status);
-            if (status > 0) {
-                source.abandon();
-                return fail();
-            }
-        }
+        clipRemainder(remainder, insideFiles.empty(), area, clipper, arrays, pass, status);
+        if (status > 0) return fail();
         lastPassOutside = pass.lastPassOutside;
         if (pass.insideWritten) {
             closeWriter(ISOBLNWI, status);
