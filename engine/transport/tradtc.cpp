@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "foundation/base/caterror.h"
@@ -67,6 +68,7 @@ Bound boundOf(const StabilityArrays& a, size_t i, size_t n, int32_t components, 
     if (H > 1e-15f) {
         b.bounded = true;
         b.dt = vm * Rmin / H;
+        if (a.conductance.empty()) b.dt *= TRANSPORT_STATE.dischargeBoundFactor;
     }
     return b;
 }
@@ -92,9 +94,28 @@ void writeFailed(const std::string& path, int32_t& status) {
     if (status == 0) status = 4;
 }
 
-// The header of the report file.
-bool writeHeader(std::FILE* f) {
-    const char* lines[] = {
+// The header of the report file: the bound that is used. With the faces'
+// dispersive conductances, their sum over the faces of the volume in the
+// denominator (and in the rows in place of the dispersivity); without them
+// the longitudinal dispersion of the volume's own discharges.
+bool writeHeader(std::FILE* f, bool faces) {
+    const char* facesLines[] = {
+        english() ? " The stability criteria" : " Das Stabilit\xE4tskriterium",
+        "                              nw*R*dV",
+        " dt < -------------------------------------------------------------",
+        "      |qx| + |qy| + |qz| + Sum(D*A/l) + lambda*nw*R*dv",
+        english() ? "      Sum(D*A/l): over the faces of the volume, D its dispersion and"
+                  : "      Sum(D*A/l): \xFC" "ber die Fl\xE4" "chen des Volumens, D deren Dispersion und",
+        english() ? "      diffusion coefficient, A its area, l the distance of the centres"
+                  : "      Diffusion, A deren Fl\xE4" "che, l der Abstand der Mittelpunkte",
+        " ",
+        " ",
+        english() ? " leeds to a time step < 1 d (86400 s) due to the following finite volumes:"
+                  : " ergibt eine Zeitschrittweite < 1 d (86400 s) durch folgende finite Volumina:",
+        " ",
+        " Finit. Vol.    nw*R*dV   dx    dy    dz    |qx|     |qy|     |qz|       D*A/l  lambda    dt",
+    };
+    const char* dischargeLines[] = {
         english() ? " The stability criteria" : " Das Stabilit\xE4tskriterium",
         "                                 nw*R*dV",
         " dt < --------------------------------------------------------------------",
@@ -108,7 +129,7 @@ bool writeHeader(std::FILE* f) {
         " ",
         " Finit. Vol.    nw*R*dV   dx    dy    dz    |qx|     |qy|     |qz|   dlong  lambda    dt",
     };
-    for (const char* line : lines)
+    for (const char* line : faces ? std::span<const char* const>(facesLines) : std::span<const char* const>(dischargeLines))
         if (std::fprintf(f, "%s\n", line) < 0) return false;
     return true;
 }
@@ -222,7 +243,7 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
                     continue;
                 }
                 file = SAFEFILE::begin(path, false, report) ? UNITS::handle(report.unit) : nullptr;
-                if (file == nullptr || !writeHeader(file)) {
+                if (file == nullptr || !writeHeader(file, !a.conductance.empty())) {
                     SAFEFILE::discard(report);
                     writeFailed(path, status);
                     return fail();
@@ -237,11 +258,15 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
             std::string name(12, ' ');
             MOVITC(packed, name, 12);
             const float rate = b.lambda;
+            // The dispersion term of the bound used: the faces' conductance
+            // (m3/s), or the longitudinal dispersivity (m).
+            const std::string dispersion = a.conductance.empty() ? fixed(a.pavldis[i], 6, 2)
+                                                                 : " " + scientific(a.conductance[i], 9, 2);
             const std::string row = " " + name + scientific(b.stored, 10, 2) + fixed(a.widthX[i], 6, 0) +
                                     fixed(a.widthY[i], 6, 0) + fixed(a.divdz[i], 6, 1) +
                                     scientific(std::fabs(a.traqx[i]), 9, 2) + scientific(std::fabs(a.traqy[i]), 9, 2) +
-                                    scientific(std::fabs(a.traqz[i]), 9, 2) + fixed(a.pavldis[i], 6, 2) +
-                                    scientific(rate, 9, 2) + fixed(b.dt, 7, 0);
+                                    scientific(std::fabs(a.traqz[i]), 9, 2) + dispersion + scientific(rate, 9, 2) +
+                                    fixed(b.dt, 7, 0);
             if (std::fprintf(file, "%s\n", row.c_str()) < 0) {
                 SAFEFILE::discard(report);
                 writeFailed(path, status);

@@ -128,6 +128,11 @@ struct State {
     // shown once.
     bool stabilityFirstCall = true;
     bool stabilityWarning = true;
+    // The factor on the bound of the volume's own discharges, which the
+    // step takes where the faces' dispersive conductances are not given
+    // (1; the tests try it below 1 to show that no margin makes up for the
+    // transverse dispersion and diffusion that bound leaves out).
+    float dischargeBoundFactor = 1.0f;
     // The passes of the last call of the sub-step loop (repeated sub-steps
     // included) and its accepted sub-steps.
     int32_t passes = 0;

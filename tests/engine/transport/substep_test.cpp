@@ -431,6 +431,87 @@ TEST_F(Box, TheBoundOfTheDischargesAloneLetsTheUniformFlowRiseAboveItsInflow) {
     EXPECT_GT(*std::max_element(end_.begin(), end_.end()), 1.0 + 1e-7);
 }
 
+// The bound the sub-steps take, tried against the bound of the volume's
+// own discharges (its longitudinal dispersion alone, the bound without the
+// faces' conductances) with a margin of 5 %: the uniform flow of the tests
+// above with the transverse dispersivity 0.1 and 0.3 of the longitudinal
+// one, the circulating checkerboard in the plane (2-D) and the two layers
+// of 5 cm (3-D). The faces' bound keeps every case within the range of its
+// start and inflow, and takes its sub-steps without repeating one. The
+// discharges' bound leaves out the transverse dispersion: with 0.1 of the
+// longitudinal dispersivity the margin happens to cover it (5 % of that
+// bound); with 0.3 it does not, and the uniform flow rises 1 % above the
+// concentration of its inflow (7 % with upwind weights). Across the thin layers the sub-steps it
+// proposes change the concentrations so much that the loop repeats dozens
+// of them. (Without a margin it rises 1.2e-6 above the inflow already at
+// 0.1, TheBoundOfTheDischargesAloneLetsTheUniformFlowRiseAboveItsInflow;
+// with 0.99 and 0.98 by 2.4e-8 and 3.5e-9.)
+TEST_F(Box, TheFacesBoundStaysWithinTheRangeWhereTheDischargesBoundWithAMarginDoesNot) {
+    struct Case {
+        const char* name;
+        int32_t layers;        // 0: the uniform flow
+        float transverse;      // of the longitudinal dispersivity
+        double low, high;      // the range of the start and the inflow
+    };
+    const Case cases[] = {{"uniform flow, transverse 0.1", 0, 0.1f, 0.2, 1.0},
+                          {"uniform flow, transverse 0.3", 0, 0.3f, 0.2, 1.0},
+                          {"2-D checkerboard", 1, 0.1f, 0.0, 1.0},
+                          {"3-D thin layers", 2, 0.1f, 0.0, 1.0}};
+    struct Result {
+        int32_t passes = 0, accepted = 0;
+        double above = 0.0, below = 0.0;  // beyond the range
+    };
+    auto runCase = [&](const Case& c) {
+        TRANSPORT::reset();
+        TRANSPORT_STATE.dischargeBoundFactor = faceBound_ ? 1.0f : 0.95f;
+        RUN.control.transport.transversalFactor = c.transverse;
+        RUN.control.transport.upwind = 0;
+        g_ = blockGrid(8, 6, std::max(c.layers, 1), 10.0f, 10.0f, c.layers == 2 ? 0.05f : 2.0f);
+        N_ = static_cast<size_t>(g_.volumes());
+        K_ = static_cast<size_t>(g_.couplings);
+        int32_t status = 0;
+        if (c.layers == 0) {
+            status = runUniformFlow();
+        } else {
+            flow(3e-4);
+            std::vector<double> start(N_);
+            for (size_t i = 0; i < N_; ++i)
+                start[i] = c.layers == 1 ? static_cast<double>((i % 8 + i / 8) % 2) : (i < 48 ? 1.0 : 0.0);
+            status = run(start);
+        }
+        EXPECT_EQ(status, 0) << output();
+        Result r;
+        r.passes = TRANSPORT_STATE.passes;
+        r.accepted = TRANSPORT_STATE.accepted;
+        const auto [low, high] = std::minmax_element(end_.begin(), end_.end());
+        r.above = *high - c.high;
+        r.below = c.low - *low;
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        faceBound_ = true;
+        const Result faces = runCase(c);
+        faceBound_ = false;
+        const Result discharges = runCase(c);
+        std::printf("%-28s faces: %3d sub-steps (%3d accepted), beyond the range %9.2e | discharges x 0.95: %3d "
+                    "sub-steps (%3d accepted), beyond the range %9.2e\n",
+                    c.name, faces.passes, faces.accepted, std::max(faces.above, faces.below), discharges.passes,
+                    discharges.accepted, std::max(discharges.above, discharges.below));
+        EXPECT_LE(faces.above, 1e-12);
+        EXPECT_LE(faces.below, 1e-12);
+        EXPECT_GE(faces.accepted, faces.passes - 2);
+        if (c.layers == 0 && c.transverse > 0.2f) {
+            EXPECT_GT(discharges.above, 0.005);
+        }
+        if (c.layers == 2) {
+            EXPECT_GT(discharges.passes - discharges.accepted, 30);
+        }
+    }
+    TRANSPORT_STATE.dischargeBoundFactor = 1.0f;
+    RUN.control.transport.transversalFactor = 0.1f;
+}
+
 TEST_F(Box, ASorptionEquilibriumThatCannotBeFoundEndsTheRun) {
     // A negative sorption coefficient keeps the total x R(x) below the
     // volume's mass whatever x: the sub-step is repeated at half its length
@@ -601,7 +682,10 @@ TEST_F(Stability, TheReportOfTheFirstCallBesideTheProtocol) {
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         ASSERT_EQ(lines.size(), 13u);
+        // Without the faces' conductances the bound is that of the volume's
+        // own discharges, and the header shows it.
         EXPECT_EQ(lines[0], " The stability criteria");
+        EXPECT_EQ(lines[4], "      |qx| + |qy| + |qz| + 2*ldisp*| ---- + ---- + ---- | + lambda*nw*R*dv");
         EXPECT_EQ(lines[10], " Finit. Vol.    nw*R*dV   dx    dy    dz    |qx|     |qy|     |qz|   dlong  lambda    dt");
         // A row: the volume's name, Vm R, widths, thickness, discharges,
         // dispersivity, decay rate and the bound (909 s).
@@ -610,6 +694,47 @@ TEST_F(Stability, TheReportOfTheFirstCallBesideTheProtocol) {
         std::filesystem::remove(report);
         bound(combined, status);
         EXPECT_FALSE(std::filesystem::exists(report));
+        ERRORLOGMOD::state().protocolPath.clear();
+    }
+}
+
+// The bound the sub-steps take, with the faces' dispersive conductances: the
+// report's header shows it, and its rows the volume's conductance in place
+// of the dispersivity. The flow 1e-3 m3/s and the conductance 1e-4 m3/s give
+// the same bound as above, 1 m3 / 1.1e-3 m3/s = 909 s. In German the same
+// formula under the German title.
+TEST_F(Stability, TheReportShowsTheBoundOfTheFacesConductances) {
+    for (const int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        TRANSPORT::reset();
+        const std::filesystem::path folder = tempDir();
+        ERRORLOGMOD::state().protocolPath = (folder / "run.mes").string();
+        INSTALL.language = language;
+        column(2, 1e-3f);
+        CURRENT_INTERVAL.t1 = 0.0f;
+        CURRENT_INTERVAL.t2 = 1e7f;
+        const std::vector<float> conductance(2, 1e-4f);
+        StabilityArrays a = arrays();
+        a.conductance = conductance;
+        float dt = 0.0f;
+        int32_t combined = 0, status = 0;
+        TRADTC(a, 1, combination_, dt, combined, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_FLOAT_EQ(dt, 1.0f / 1.1e-3f);
+        std::ifstream in(folder / "run.mig");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 13u);
+        EXPECT_EQ(lines[0], language == 1 ? " The stability criteria" : " Das Stabilit\xE4tskriterium");
+        EXPECT_EQ(lines[1], "                              nw*R*dV");
+        EXPECT_EQ(lines[3], "      |qx| + |qy| + |qz| + Sum(D*A/l) + lambda*nw*R*dv");
+        EXPECT_EQ(lines[4].substr(0, 18), "      Sum(D*A/l): ");
+        EXPECT_EQ(lines[10],
+                  " Finit. Vol.    nw*R*dV   dx    dy    dz    |qx|     |qy|     |qz|       D*A/l  lambda    dt");
+        EXPECT_EQ(lines[11].substr(13),
+                  "  1.00E+00     1     1   1.0 0.00E+00 0.00E+00 1.00E-03  1.00E-04 0.00E+00    909");
+        // Each value ends under the end of its title.
+        EXPECT_EQ(lines[11].size(), lines[10].size() + 2);
         ERRORLOGMOD::state().protocolPath.clear();
     }
 }
