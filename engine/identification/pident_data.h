@@ -39,6 +39,13 @@ struct IdentificationRun {
     // holds records 0 to 250 and the step of iteration h writes record
     // h + 1, so the loop stops after the step of iteration 249.
     int32_t iterationLimit = 250;
+    // The rule by which a Gauss-Newton step is judged (a switch of the
+    // tests, never of a run): false, the change of the summed squares that
+    // the linearisation of the step predicts (the program's rule); true,
+    // the secants of the sensitivity runs, sum of (SS(p) - SS(B)) / incr(p)
+    // x(p). The two-zone identification of the tests shows why the program
+    // takes the first.
+    bool secantPrediction = false;
 };
 extern IdentificationRun IDENTIFICATION_RUN;
 

@@ -322,18 +322,18 @@ void PIDGNW(bool userUnattended, int32_t& status) {
         // (SS(p) - SS(B)) / incr(p), are no measure of it near the optimum:
         // within half an initial step of it their sign is that of the
         // curvature, and a step that lowers the summed squares would be
-        // taken for one that raises them. (The two-zone identification of
-        // tests/regression/identification_test.cpp: with the secants its
-        // third Gauss-Newton step is refused, the gradient step that
-        // replaces it changes nothing, and the run stops at the east
-        // factor 0.758 where the heads computed by hand have 0.8.)
+        // taken for one that raises them. The tests can switch to the
+        // secants (IDENTIFICATION_RUN.secantPrediction) to show it on the
+        // two-zone identification of tests/regression/identification_test.cpp.
+        const bool secants = IDENTIFICATION_RUN.secantPrediction;
         auto predicted = [&]() {
             float change = 0.0f;
             for (int32_t p = 1; p <= np; ++p) {
                 const Parameter& q = P[static_cast<size_t>(p - 1)];
                 const double step = x[static_cast<size_t>(p - 1)];
-                if (q.increment != 0.0f && step != 0.0)
-                    change += static_cast<float>(-2.0 * rhs[static_cast<size_t>(p - 1)] * step);
+                if (q.increment == 0.0f || step == 0.0) continue;
+                change += secants ? static_cast<float>((q.ss - ssB) / q.increment) * static_cast<float>(step)
+                                  : static_cast<float>(-2.0 * rhs[static_cast<size_t>(p - 1)] * step);
             }
             return change;
         };

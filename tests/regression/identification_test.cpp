@@ -44,6 +44,13 @@
 #include "example/runprogram.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
+#include "engine/coupling/cback.h"
+#include "engine/identification/pident_data.h"
+#include "engine/run/cmdargs.h"
+#include "engine/run/install_all.h"
+#include "engine/run/veldraup.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
@@ -443,6 +450,89 @@ TEST_F(TwoZones, AParameterThatNoWellSeesKeepsItsFactor) {
     const std::string listing = readFile(fitted_->folder() / "result" / "pident00.geo");
     ASSERT_FALSE(listing.empty());
     EXPECT_NE(listing.find(" Sensitivity    0.000E+00"), std::string::npos) << listing;
+}
+
+// ---------------------------------------------------------------------------
+// The rule by which a Gauss-Newton step is judged, both ways on the same
+// project: the program's (the change of the summed squares that the
+// linearisation of the step predicts) and the secants of the sensitivity
+// runs, sum of (SS(p) - SS(B)) / incr(p) x(p). The rule is a switch of the
+// tests, not of a run, so both runs go through the run driver in this
+// process.
+
+// Runs the identification of the project in this process with the rule;
+// the console is kept in console.txt as a run of the program keeps it.
+int runInThisProcess(const ProjectFolder& p, bool secants) {
+    int32_t s = 0;
+    MEMCLS(s);
+    AREAREL(s);
+    SUBSYSTEM::resetAll();
+    const fs::path before = fs::current_path();
+    int32_t status = 0;
+    {
+        ConsoleCapture console;
+        TestFolder::enter(p.folder());
+        installAll();
+        IDENTIFICATION_RUN.secantPrediction = secants;
+        std::vector<std::string> args = {"veldra", "run"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        VELDRAUP(CBACK, status);
+        if (VELDRAFAILED() && status == 0) status = 1;
+        std::ofstream(p.folder() / "console.txt", std::ios::binary) << console.output();
+    }
+    MEMCLS(s);
+    AREAREL(s);
+    SUBSYSTEM::resetAll();
+    TestFolder::enter(before);
+    // The store of the test again, for the saved state files.
+    int32_t words = 0;
+    AREAOD(16, words, s);
+    MEMOPN(words, s);
+    return status;
+}
+
+// With the program's rule the identification from 2 and 0.5 recovers the
+// true factors 1.25 and 0.8 (the measured heads are their closed form).
+// With the secants it stops short: near the optimum a secant has the sign
+// of the curvature, not of the slope, so a step that lowers the summed
+// squares is taken for one that raises them; the gradient step that
+// replaces it changes the factors by no more than epsp, and the run ends
+// with the east factor well away from 0.8 and the objective above the
+// program rule's.
+TEST_F(TwoZones, TheSecantsOfTheSensitivityRunsStopTheIdentificationShortOfTheTrueFactors) {
+    ASSERT_TRUE(ready_);
+    std::map<std::string, std::map<std::string, double>> factors;
+    std::map<std::string, std::vector<double>> objectives;
+    for (const bool secants : {false, true}) {
+        const std::string rule = secants ? "secants" : "linearisation";
+        SCOPED_TRACE(rule);
+        Project p(*root_ / rule);
+        prepare(p);
+        ASSERT_EQ(runInThisProcess(p, secants), 0) << p.console();
+        factors[rule] = savedFactors(p.folder());
+        objectives[rule] = savedObjectives(p.folder());
+        const std::map<std::string, double>& f = factors[rule];
+        std::printf("%s: west %.4f east %.4f after %zu objectives, the last %.4e m; the steps:\n", rule.c_str(),
+                    f.at("west"), f.at("east"), objectives[rule].size(), objectives[rule].back());
+        std::istringstream lines(p.console());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("yields zone factors") != std::string::npos || line.find("-->") != std::string::npos)
+                std::printf("  %s\n", FIXEDTEXT::trimRight(line).c_str());
+    }
+    const auto& linear = factors["linearisation"];
+    const auto& secant = factors["secants"];
+    EXPECT_NEAR(linear.at("west"), kTrueWest, 1e-3 * kTrueWest);
+    EXPECT_NEAR(linear.at("east"), kTrueEast, 1e-3 * kTrueEast);
+    // The process's run with the program's rule is the program's run.
+    const std::map<std::string, double> program = savedFactors(fitted_->folder());
+    for (const char* zone : {"far", "west", "east"})
+        EXPECT_NEAR(linear.at(zone), program.at(zone), 1e-6 * program.at(zone)) << zone;
+    EXPECT_GT(std::fabs(secant.at("east") - kTrueEast), 0.01) << "the secants stop short of 0.8";
+    EXPECT_GT(objectives["secants"].back(), 10.0 * objectives["linearisation"].back());
+    const std::string console = readFile(*root_ / "secants" / "console.txt");
+    EXPECT_NE(console.find("Gradient step yields zone factors:"), std::string::npos) << console;
 }
 
 // ---------------------------------------------------------------------------
