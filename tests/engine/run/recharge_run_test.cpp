@@ -11,6 +11,8 @@
 // control data set has no recharge class table ("#gwfi").
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -275,6 +277,190 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
     // A sand with 150 mm/a of mean recharge and this climate recharges.
     EXPECT_GT(sum, 50.0);
     EXPECT_LT(sum, 800.0);
+}
+
+// ---------------------------------------------------------------------------
+// The year's water balance of the soil columns of a whole run: two recharge
+// classes (a loamy sand over medium sand and a loam over fine sand, both
+// grassland, land use 2) on two free cells of a row of three, whose third
+// cell holds the head at 20 m; the ground at 23 m, so the groundwater lies
+// about 3 m deep, more than 1 m below the root zone (1.1 m) every day. The
+// run saves every day ("#smaske"); the element records of the saves
+// ("save/ve<date>", one at the end of every day) give each column's daily
+// recharge (word 1) and its soil
+// water: the root zone and the zone below it (words 2 and 3) and the water
+// above field capacity of the deep zone's sublayer (word 5; that zone's
+// field-capacity water is that of its fixed thickness of 1 m, and the
+// next day starts from the sublayer, not from the record's redistributed
+// word 4).
+//
+// The climate keeps the soil wet and the leaves' store empty: every day's
+// potential evapotranspiration is at least 2.5 mm, more than the leaves of
+// land use 2 can hold (2 mm, intercepted at most about 2.2 mm a day), so
+// whatever they catch evaporates the same day and no water passes between
+// the columns through the model-wide interception store; and every day's
+// precipitation exceeds it by at least 0.5 mm, so the root zone stays
+// above field capacity, where the soil gives the whole remaining potential
+// evapotranspiration. The actual evapotranspiration of a column (from the
+// leaves and the soil) is then its potential one, and the year from 2
+// January to 31 December (day 1 is the build's, with its spin-up) closes as
+// P - ETp - R - dS = 0 with P and ETp the climate table's. The flow
+// balance's "Groundwater recharge" lines, one per day, add up to the
+// columns' recharge of every day times their areas.
+TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
+    constexpr double kArea = 100.0 * 100.0;
+    // The parameter table: a row of three cells of 100 m, 23 m of aquifer over 0 m,
+    // kf 1e-3 m/s, the head at 20 m, no recharge of their own.
+    {
+        // The rows beyond the cells give the last grid lines.
+        std::vector<std::vector<std::string>> rows;
+        for (int jz = 1; jz <= 2; ++jz)
+            for (int is = 1; is <= 4; ++is) {
+                std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
+                                                number(100.0 * (is - 1), 3), number(100.0 * (jz - 1), 3)};
+                if (jz == 1 && is <= 3)
+                    for (const char* v : {"0.000", "23.000", "1", "-3", "0", "20.000", "0.2", "1", "-5", "", ""})
+                        row.push_back(v);
+                rows.push_back(row);
+            }
+        projecttest::writeTable(data(code_ + "par0.dbf"),
+                                {{"LUPE", 'C', 1},    {"IS", 'N', 4},     {"JZ", 'N', 4},     {"MG", 'N', 3},
+                                 {"X", 'N', 14, 3},   {"Y", 'N', 14, 3},  {"ZU", 'N', 10, 3}, {"M1", 'N', 10, 3},
+                                 {"KF1", 'N', 8, 4},  {"KE1", 'N', 3},    {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3},
+                                 {"NE", 'N', 6, 3},   {"S0", 'N', 6, 2},  {"S0EXP", 'N', 3},  {"BODEN", 'C', 4},
+                                 {"COM", 'C', 10}},
+                                rows);
+    }
+    boundarytest::RastRow fix = node("fix", 1, "t");
+    fix.is = "3";
+    boundaries({fix}, {"20.0"});
+    projecttest::writeTable(data(code_ + "terr.dbf"),
+                            {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GEL", 'N', 8, 2},
+                             {"IGWF", 'N', 8}, {"COM", 'C', 10}},
+                            {{"", "1", "1", "1", "23", "1", ""}, {"", "2", "1", "1", "23", "2", ""}});
+    projecttest::writeTable(data(code_ + "verm.dbf"),
+                            {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
+                             {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
+                            {{"1", "", "Sl2", "mS", "2", "0", "600", ""}, {"2", "", "Ls2", "fS", "2", "0", "500", ""}});
+    // The climate of the year, two decimals (mm/d): ETp 2.5 to 4.5 with the
+    // seasons, P its ETp and a surplus of 0.5 to 6.5.
+    std::vector<double> P, E;
+    {
+        std::vector<std::vector<std::string>> rows;
+        std::string date = "01.01.2021";
+        for (int32_t d = 0; d <= kDays; ++d) {
+            const double s = std::sin(3.14159265358979 * (d - 15) / 365.0);
+            const double e = std::round(100.0 * (2.5 + 2.0 * s * s)) / 100.0;
+            const double p = std::round(100.0 * (e + 0.5 + (d % 7 == 0 ? 6.0 : d % 3 == 0 ? 2.0 : 0.25 * (d % 4)))) / 100.0;
+            P.push_back(p);
+            E.push_back(e);
+            rows.push_back({"1", date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2), number(p, 2), number(e, 2), ""});
+            std::string next;
+            VERMDAT(date, next);
+            date = next;
+        }
+        projecttest::writeTable(data(code_ + "klim.dbf"),
+                                {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 10, 2}, {"ETP", 'N', 10, 2},
+                                 {"COM", 'C', 10}},
+                                rows);
+    }
+    // Every day is saved (the save mask's switch QS at every day's end).
+    {
+        std::vector<std::vector<std::string>> rows;
+        std::string date = "01.01.2021";
+        for (int32_t d = 0; d <= kDays; ++d) {
+            rows.push_back({date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2), "1", "0", "0", "0", "0", ""});
+            std::string next;
+            VERMDAT(date, next);
+            date = next;
+        }
+        projecttest::writeTable(data(code_ + "smas.dbf"),
+                                {{"DATUM", 'D', 8}, {"QS", 'N', 2}, {"QG", 'N', 2}, {"QR", 'N', 2}, {"QF", 'N', 2},
+                                 {"QW", 'N', 2}, {"COM", 'C', 10}},
+                                rows);
+    }
+    std::vector<projecttest::ControlRow> rows = year();
+    rows.push_back({"#terrai", "r"});
+    rows.push_back({"#klima", "r"});
+    rows.push_back({"#vermo", "r"});
+    rows.push_back({"#smaske", "r"});
+    ASSERT_EQ(runInput(rows, false), 0) << output();
+    int32_t status = 0;
+    SUBBLD(status);
+    ASSERT_EQ(status, 0) << output();
+    const std::vector<int32_t> elements = integers("pavvsp");
+    ASSERT_EQ(elements, (std::vector<int32_t>{1, 2, 0})) << "the two free cells are the recharge elements";
+    SUBRUN(nullptr, status);
+    ASSERT_EQ(status, 0) << output();
+
+    // The element records of the saves, in the order of their dates.
+    int32_t deleted = 0;
+    MEMDEL(MEMNR("vermosp"), deleted);
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : std::filesystem::directory_iterator(saved("")))
+        if (f.path().filename().string().rfind("ve", 0) == 0) files.push_back(f.path());
+    std::sort(files.begin(), files.end());
+    // The save at the end of day k (labelled with the date of day k + 1)
+    // holds the records after day k: the first day's is that of the build,
+    // which the step of that day takes over.
+    ASSERT_EQ(files.size(), static_cast<size_t>(kDays)) << "every day's end: " << files.front() << " .. " << files.back();
+    ASSERT_EQ(files.front().filename(), "ve202101.02");
+    std::vector<std::vector<int32_t>> records;
+    for (const auto& f : files) {
+        std::string name;
+        MEMIN(name, f.string(), status);
+        ASSERT_EQ(status, 0) << f;
+        ASSERT_EQ(FIXEDTEXT::trimRight(name), "vermosp") << f;
+        std::vector<int32_t> words(2 * static_cast<size_t>(kVermoWords));
+        MEMRDI(MEMNR("vermosp"), words, status);
+        ASSERT_EQ(status, 0) << f;
+        MEMDEL(MEMNR("vermosp"), status);
+        records.push_back(words);
+    }
+    auto real = [](const std::vector<int32_t>& r, int32_t column, int32_t word) {
+        return static_cast<double>(std::bit_cast<float>(r[static_cast<size_t>(kVermoWords * column + word)]));
+    };
+    // The soil water a day starts from: root zone, zone below, and the deep
+    // zone's water above field capacity.
+    auto stored = [&](const std::vector<int32_t>& r, int32_t column) {
+        return real(r, column, 2) + real(r, column, 3) + real(r, column, 5);
+    };
+    double applied = 0.0;  // m3, every day's recharge of both columns
+    for (int32_t column = 0; column < 2; ++column) {
+        SCOPED_TRACE(column + 1);
+        double p = 0.0, e = 0.0, r = 0.0;
+        for (int32_t k = 1; k <= kDays; ++k) {
+            const std::vector<int32_t>& day = records[static_cast<size_t>(k - 1)];
+            // The deep zone lay more than 1 m below the root zone every day.
+            EXPECT_GT(real(day, column, 11), real(day, column, 12) + 1.0) << "day " << k;
+            applied += real(day, column, 1) * 1e-3 * kArea;
+            if (k == 1) continue;
+            p += P[static_cast<size_t>(k - 1)];
+            e += E[static_cast<size_t>(k - 1)];
+            r += real(day, column, 1);
+        }
+        const double dS = stored(records.back(), column) - stored(records.front(), column);
+        std::printf("column %d, 2 January to 31 December: P %.2f mm, ETa = ETp %.2f mm, R %.3f mm, dS %.3f mm, "
+                    "P - ETa - R - dS = %.2e mm\n",
+                    column + 1, p, e, r, dS, p - e - r - dS);
+        EXPECT_GT(r, 0.5 * (p - e));
+        EXPECT_NEAR(p - e - r - dS, 0.0, 1e-3);
+    }
+    // The flow balance: one "Groundwater recharge" line a day, a rate in the
+    // model's flow unit (m3/s here) over the day.
+    double lines = 0.0;
+    int32_t count = 0;
+    const std::string label = "Groundwater recharge                  :";
+    for (size_t at = output().find(label); at != std::string::npos; at = output().find(label, at + 1)) {
+        const std::string rest = output().substr(at + label.size(), 24);
+        EXPECT_NE(rest.find("m3/s"), std::string::npos) << rest;
+        lines += std::stod(rest) * kDay;
+        ++count;
+    }
+    std::printf("flow balance: %d recharge lines, %.3f m3; the columns' recharge times their areas: %.3f m3\n",
+                count, lines, applied);
+    EXPECT_EQ(count, kDays);
+    EXPECT_NEAR(lines, applied, 1e-5 * applied);
 }
 
 // ---------------------------------------------------------------------------
