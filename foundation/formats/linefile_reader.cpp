@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ struct Reader {
     double x1 = 0.0, y1 = 0.0;
     double offsetX = 0.0, offsetY = 0.0;
     double timeOrigin = 0.0;  // of a calendar time axis, set by the file that declares it
+    // The progress of the file last opened: its caption (blank: none shown),
+    // the records or lines read and their estimated number.
+    std::string caption;
+    int64_t read = 0, total = 1;
     Client* client = nullptr;
 };
 Reader g_reader;
@@ -47,12 +52,54 @@ Client& client() {
     return *g_reader.client;
 }
 
+// The progress display of a file just opened: its caption and estimated
+// number of records (the end record's number less 1) or lines (25 bytes a
+// line), started at 0.
+void startProgress(const std::string& name, Form form, const Record& first) {
+    Reader& r = g_reader;
+    const size_t slash = name.rfind(INSTALL.pathSeparator);
+    r.read = 0;
+    if (form == Form::Text) {
+        std::error_code ec;
+        const auto bytes = fs::file_size(name, ec);
+        r.total = ec ? 1 : std::max<int64_t>(static_cast<int64_t>(bytes / 25), 1);
+    } else {
+        int32_t end = 0;
+        std::memcpy(&end, first.data() + 76, sizeof end);
+        r.total = std::max<int64_t>(int64_t{end} - 1, 1);
+    }
+    if (slash == std::string::npos) {
+        r.caption.clear();
+        return;
+    }
+    const std::string head = form == Form::Text ? "Read ASCII " : form == Form::BinarySingle ? "Read binary old " : "Read binary ";
+    r.caption = FIXEDTEXT::trimRight(FIXEDTEXT::fit(head + name.substr(slash + 1), 32));
+    client().progress(r.caption, 0.0f);
+}
+
+// One record or line more of the file whose caption is shown.
+void advanceProgress() {
+    Reader& r = g_reader;
+    if (r.caption.empty()) return;
+    ++r.read;
+    client().progress(r.caption, static_cast<float>(0.1 + 100.0 * static_cast<double>(r.read) / static_cast<double>(r.total)));
+}
+
+// The display completed at 100 and its caption blanked.
+void endProgress() {
+    Reader& r = g_reader;
+    if (r.caption.empty()) return;
+    client().progress(r.caption, 100.0f);
+    r.caption.clear();
+}
+
 using LineElementHeader = LINEFILE::ElementHeader;
 
 void closeAll() {
     for (Level& l : g_reader.stack)
         if (l.file != nullptr) std::fclose(l.file);
     g_reader.stack.clear();
+    endProgress();
 }
 
 void fail(std::string_view section, const std::string& name, int32_t& status) {
@@ -85,22 +132,24 @@ bool isClose(std::string_view name) {
     return FIXEDTEXT::trimRight(name) == "close";
 }
 
-// The form of a file by its first 8 bytes; false when it cannot be probed.
-bool probe(const std::string& name, Form& form) {
+// The form of a file by its first 8 bytes, and its first record (zeros
+// where the file is shorter); false when it cannot be probed.
+bool probe(const std::string& name, Form& form, Record& first) {
     std::FILE* f = std::fopen(name.c_str(), "rb");
     if (f == nullptr) return false;
-    std::array<uint8_t, 8> bytes{};
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    first.fill(0);
+    const size_t got = std::fread(first.data(), 1, first.size(), f);
     const bool ok = !std::ferror(f);
     std::fclose(f);
-    form = got == 8 ? LINEFILE::formOf(bytes) : Form::Text;
+    form = got >= 8 ? LINEFILE::formOf(std::span<const uint8_t>(first.data(), 8)) : Form::Text;
     return ok;
 }
 
 bool push(const std::string& name, int32_t& status) {
     Reader& r = g_reader;
     Form form = Form::Text;
-    if (!probe(name, form)) {
+    Record first{};
+    if (!probe(name, form, first)) {
         fail(client().section(), name, status);
         return false;
     }
@@ -119,6 +168,7 @@ bool push(const std::string& name, int32_t& status) {
     l.record = form == Form::Text ? 0 : 1;
     r.stack.push_back(l);
     r.opened.push_back(name);
+    startProgress(name, form, first);
     return true;
 }
 
@@ -157,11 +207,13 @@ void endElement(LineElementHeader& e, std::string& file) {
     file.assign(file.size(), ' ');
 }
 
-// The file above a finished include level goes on.
+// The file above a finished include level goes on (without a progress
+// display of its own: the finished file completed it).
 void popLevel(std::string& file) {
     Reader& r = g_reader;
     std::fclose(r.stack.back().file);
     r.stack.pop_back();
+    endProgress();
     // The caller's name stays, so that its next call goes on reading here.
     (void)file;
 }
@@ -200,6 +252,7 @@ bool binaryElement(Level& l, const Record& head, LineElementHeader& e, std::span
             std::fread(rec.data(), 1, rec.size(), l.file) != rec.size())
             return false;
         ++l.record;
+        advanceProgress();
         return true;
     };
     int32_t length = 0;
@@ -281,6 +334,7 @@ bool readLine(std::FILE* f, std::string& line, bool& error) {
     }
     if (std::ferror(f)) error = true;
     if (!any) return false;
+    advanceProgress();
     std::string cleaned;
     GEOLINE(line, cleaned);
     line = cleaned;
@@ -491,6 +545,7 @@ void read(Client& c, std::string& file, LineElementHeader& e, std::span<double> 
             l.file = nullptr;
         }
         r.stack.clear();
+        endProgress();
         return;
     }
     const std::string name = FIXEDTEXT::trimRight(file);
@@ -519,6 +574,7 @@ void read(Client& c, std::string& file, LineElementHeader& e, std::span<double> 
                 rec = LINEFILE::endRecord();
             } else {
                 ++l.record;
+                advanceProgress();
             }
             if (LINEFILE::isEndRecord(rec)) {
                 if (r.stack.size() == 1) return endElement(e, file);

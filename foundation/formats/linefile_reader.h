@@ -59,6 +59,16 @@ class Client {
     // Seconds of a date dd.mm.yyyy counted from 1 January 1900 (1 January
     // 1900 is 86400), 0 for no date.
     virtual double dateSeconds(const std::string& date) const = 0;
+    // The progress of the file being read (percent 0 when it is opened,
+    // then 0.1 + 100 x records or lines read / their estimated number, 100
+    // at its end): caption "Read binary old ", "Read binary " or "Read
+    // ASCII " and the file's name after its last separator, at most 32
+    // characters. A file named without a separator shows none. Nothing is
+    // shown by default.
+    virtual void progress(std::string_view caption, float percent) {
+        (void)caption;
+        (void)percent;
+    }
 };
 
 // One call: the next element of file (opened at the first call; "close"

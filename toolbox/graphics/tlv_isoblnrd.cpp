@@ -13,6 +13,7 @@
 #include "isoblnwt.h"
 #include "foundation/formats/linefile_reader.h"
 #include "foundation/base/routine.h"
+#include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
@@ -87,6 +88,7 @@ class ToolboxClient final : public LINEREAD::Client {
         GEODAD(d, t, 1);
         return t;
     }
+    void progress(std::string_view caption, float percent) override { GEOWORK(caption, percent); }
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/base/tlv_progress.h"
 #include "foundation/formats/linefile_layout.h"
 #include "tests/support/test_folder.h"
 
@@ -144,6 +145,62 @@ TEST_F(LineFileReader, RoundTripOfEveryElementKindInBothForms) {
         EXPECT_FLOAT_EQ(LINEFILES.penScale, binary ? 2.5f : 1.0f);
         EXPECT_EQ(LINEFILES.pendingPen, binary);
     }
+}
+
+// The progress display while a file is read: "Read ASCII ", "Read binary
+// " or "Read binary old " and the file's name after its last separator,
+// from 0 to 100 at the file's end; a file named without a folder shows
+// none. The stopwatch moves one hundredth a call, so the window shows from
+// the third call of a file on.
+int32_t g_clock = 0;
+int32_t tick() {
+    return ++g_clock;
+}
+TEST_F(LineFileReader, TheProgressCaptionsOfTheThreeForms) {
+    PROGRESS::state().stopwatch = tick;
+    const std::vector<double> x = {0, 1000, 1000, 0, 0}, y = {0, 0, 800, 800, 0};
+    for (bool binary : {false, true}) {
+        LINEFILES.binary = binary;
+        const std::string file = path(binary ? "plan_b.lin" : "plan_t.lin");
+        for (int k = 0; k < 20; ++k) put(file, 5, 1, static_cast<float>(k), 0, 0, 0, "", x, y);
+        close();
+    }
+    // The old binary form: five lines of two points and the end record.
+    using namespace LINEFILE;
+    std::string bytes;
+    auto append = [&](const Record& r) { bytes.append(reinterpret_cast<const char*>(r.data()), r.size()); };
+    Record first = firstRecord(Form::BinarySingle);
+    setEndRecordNumber(first, 7);
+    append(first);
+    ElementHeader h;
+    h.np = 2;
+    h.pen = 1;
+    h.value = -1e38f;
+    for (int k = 0; k < 5; ++k)
+        append(headerRecord(Form::BinarySingle, h, std::vector<double>{1.0, 2.0}, std::vector<double>{3.0, 4.0}));
+    append(endRecord());
+    write("plan_o.lin", bytes);
+
+    struct Case {
+        const char* file;
+        const char* caption;
+        size_t elements;
+    };
+    const Case cases[] = {{"plan_t.lin", "Read ASCII plan_t.lin", 20},
+                          {"plan_b.lin", "Read binary plan_b.lin", 20},
+                          {"plan_o.lin", "Read binary old plan_o.lin", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(readAll(path(c.file)).size(), c.elements);
+        ASSERT_EQ(screen().windows.size(), 1u);
+        const auto& w = screen().windows.begin()->second;
+        EXPECT_EQ(w.rowText(1), "  " + FIXEDTEXT::fit(c.caption, 50));
+        EXPECT_EQ(w.rowText(2).substr(22, 5), " 100%");
+    }
+    // Named without a folder: no progress.
+    const int32_t shows = screen().shows;
+    EXPECT_EQ(readAll("plan_t.lin").size(), 20u);
+    EXPECT_EQ(screen().shows, shows);
 }
 
 TEST_F(LineFileReader, SectionAndTimeGraphFilesReadBackTheirValues) {

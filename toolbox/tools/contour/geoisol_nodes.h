@@ -140,8 +140,9 @@ void ISOINTER(int32_t selector, std::span<const double> gx, std::span<const doub
 
 // Clears the perturbation flags and cuts the links that the lines (elements
 // of at least two points) of the map's perturbation file cross:
-// "<geoout>/isoline/<code><nn>.sto" (the project code in lower case, at most
-// four characters; the layer selector in two digits). No file, no cut. The
+// "<geoout>/isoline/<code><nn>.sto" (the whole project code in lower case,
+// so that two projects that begin alike never share a file; the layer
+// selector in two digits). No file, no cut. The
 // progress display "Perturbations" runs while the lines are read. A failed
 // inquiry: GEOISOL 20 with the name, status 1; a failed read: the reader's
 // status. "isostoer" on the traceback.

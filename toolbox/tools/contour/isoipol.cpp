@@ -24,14 +24,16 @@ bool usable(double v) {
     return std::fabs(v) < kUsable;
 }
 
-// A line moved down or up by a millionth of its magnitude: the relative
-// tolerance of the cell search and of the edge rules, the same on both
-// sides of 0 (0.999999 c and 1.000001 c for a positive c).
+// The tolerance of the cell search and of the edge rules: a line moved
+// down or up by a millimetre. A length, not a share of the coordinate: a
+// millionth of a Gauss-Krueger easting of 4,590,000 m would be 4.6 m, and a
+// point that far outside the grid would count as inside.
+constexpr double kEdgeTolerance = 1e-3;
 double below(double c) {
-    return c - 1e-6 * std::fabs(c);
+    return c - kEdgeTolerance;
 }
 double above(double c) {
-    return c + 1e-6 * std::fabs(c);
+    return c + kEdgeTolerance;
 }
 
 // The cell of one axis: the lower line index q (1-based), or 0 outside.

@@ -24,9 +24,9 @@ namespace GEOISOL {
 // The value at (x, y) as the point interpolation takes it: the inverse
 // squared-distance mean of the usable corners (magnitude below 5e30) of the
 // grid cell that holds the point (all four, or the two of the edge the point
-// lies on); -1e38 when no corners apply. False when the point lies outside
-// the grid (by a millionth of the first or last line's magnitude, on either
-// side of 0). sx, sy: the search starts (in/out).
+// lies on, within 1 mm of it); -1e38 when no corners apply. False when the
+// point lies more than 1 mm outside the first or last line. sx, sy: the
+// search starts (in/out).
 bool pointValue(std::span<const double> gx, std::span<const double> gy, std::span<const float> nodes, double x,
                 double y, int32_t& sx, int32_t& sy, double& value);
 

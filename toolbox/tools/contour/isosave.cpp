@@ -77,6 +77,12 @@ void tableExport(const MapHandOver& map, const std::string& dataFolder, const st
     const std::array<std::string, 1> extensions{"dbf"};
     int32_t result = 0;
     TLV::FILSELBX(false, path, name, extensions, 1, full, result);
+    if (result == 130) {
+        // The box could not be shown: a failure, not a choice of nothing.
+        CATMESS("TALVERON", 130, CatValues(), status);
+        if (status <= 0) status = 1;
+        return;
+    }
     if (result != 0 || FIXEDTEXT::trimRight(full).empty()) return;  // nothing picked: no point values
     TLV::GEOCOPY(FIXEDTEXT::trimRight(full), output, status);
     if (status > 0) return;

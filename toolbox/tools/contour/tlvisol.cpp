@@ -364,6 +364,12 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
             const std::string extensions[] = {"dbf"};
             int32_t cancel = 0;
             TLV::FILSELBX(false, folder, name, extensions, 1, full, cancel);
+            if (cancel == 130) {
+                // The box could not be shown: a failure, not a Cancel.
+                CATMESS("TALVERON", 130, CatValues(), status);
+                if (status <= 0) status = 1;
+                return fail();
+            }
             if (cancel != 0 || blank(full)) return;
             path = FIXEDTEXT::trimRight(full);
         }

@@ -120,7 +120,7 @@ TEST_F(ContourPoints, ATableOfZerosGetsTheValuesWithoutAQuestion) {
         {"1050", "2050", "0", "", "muster1"},   // a template record
         {"5000", "2050", "0", "", ""},          // outside
         {"0", "2050", "0", "", ""},             // x = 0
-        {"1300.0012", "2050", "0", "", ""},     // within 1e-6 beyond the last line
+        {"1300.0008", "2050", "0", "", ""},     // within 1 mm beyond the last line
     });
     int32_t status = 0;
     run(path, status);
@@ -139,10 +139,50 @@ TEST_F(ContourPoints, ATableOfZerosGetsTheValuesWithoutAQuestion) {
     EXPECT_EQ(v[4].first, "0.0000");
     EXPECT_EQ(v[4].second, "+00");
     EXPECT_EQ(v[5].first, "0.0000");
-    // 1.2 mm beyond the last line (within 1e-6 of it): the last cell, the
+    // 0.8 mm beyond the last line (within 1 mm of it): the last cell, the
     // corners at (1200 | 1300, 2000 | 2100) with 52, 53, 54, 55 weighted by
-    // 1 / d^2: d^2 = 12500.24 (left) and 2500 (right): 53.8333.
+    // 1 / d^2: d^2 = 12500.16 (left) and 2500 (right): 53.8333.
     EXPECT_NEAR(value(v[6]), 53.8333, 1e-3);
+}
+
+// The tolerance at the grid's edges is a length, the same everywhere: on a
+// grid in Gauss-Krueger coordinates (eastings of 4,590,000 m, northings of
+// 5,650,000 m, where a millionth of the coordinate is 4.6 m and 5.7 m) a
+// point 4.5 m beyond the first or last line in x, or 5 m and 5.6 m beyond
+// those in y, lies
+// outside and keeps its value; one 0.5 mm beyond a line lies on it and is
+// interpolated in the cell of that edge.
+TEST_F(ContourPoints, APointAFewMetresOutsideAGaussKruegerGridIsOutside) {
+    gx = {4590000.0, 4590100.0, 4590200.0};
+    gy = {5650000.0, 5650100.0};
+    auto plane = [](double x, double y) { return 50.0 + (x - 4590000.0) / 100.0 + (y - 5650000.0) / 50.0; };
+    nodes.assign(gx.size() * gy.size(), 0.0f);
+    for (size_t j = 0; j < gy.size(); ++j)
+        for (size_t i = 0; i < gx.size(); ++i) nodes[j * gx.size() + i] = static_cast<float>(plane(gx[i], gy[j]));
+    const std::string path = table({
+        {"4590204.5", "5650050", "0", "", ""},      // 4.5 m east of the grid
+        {"4589995.5", "5650050", "0", "", ""},      // 4.5 m west of it
+        {"4590150", "5649995", "0", "", ""},        // 5 m south of it
+        {"4590150", "5650105.6", "0", "", ""},      // 5.6 m north of it
+        {"4590200.0005", "5650050", "0", "", ""},   // 0.5 mm east: on the east edge
+        {"4590150", "5649999.9995", "0", "", ""},   // 0.5 mm south: on the south edge
+    });
+    int32_t status = 0;
+    run(path, status);
+    ASSERT_EQ(status, 0);
+    const auto v = readBack(path);
+    ASSERT_EQ(v.size(), 6u);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(v[k].first, "0.0000") << "point " << k << " lies outside and keeps its value";
+        EXPECT_EQ(v[k].second, "+00") << k;
+    }
+    // On the east edge of the last cell, all four corners usable: 52 and 54
+    // on the edge (d^2 = 2500), 51 and 53 behind it (d^2 = 12500), weighted
+    // by 1 / d^2: (53 x 5 + 52) / 6 = 52.8333.
+    EXPECT_NEAR(value(v[4]), 52.0 + 5.0 / 6.0, 1e-3);
+    // On the south edge of the first row of cells: 51 and 52 on the edge,
+    // 53 and 54 behind it: (51.5 x 5 + 53.5) / 6 = 51.8333.
+    EXPECT_NEAR(value(v[5]), 51.5 + 2.0 / 6.0, 1e-3);
 }
 
 // A grid through the axes, from (-200, -50) to (100, 50): points on x = 0

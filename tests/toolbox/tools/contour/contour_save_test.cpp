@@ -28,6 +28,8 @@
 #include "toolbox/tools/contour/isosave.h"
 #include "foundation/store/memory.h"
 #include "tests/support/optdlg_fixture.h"
+#include "tests/support/traceback_names.h"
+#include "toolbox/launcher/dlgtemplates.h"
 #include "tests/support/run_program.h"
 #include "foundation/register/arrays.h"
 #include "toolbox/launcher/tlvdata.h"
@@ -347,6 +349,22 @@ TEST_F(ContourSave, ATableNameInTheSaveDialogTakesTheValuesOntoACopyOfAPointsTab
     }
     DBFClose(h);
     EXPECT_EQ(g_at, 2u);
+}
+
+// A table box that cannot be shown is a failure, not a Cancel: TALVERON
+// 130, a positive status with "isoipr" on the traceback, no copy of a
+// table, and the save loop ends there.
+TEST_F(ContourSave, ATableBoxThatCannotBeShownIsAFailureNotACancel) {
+    TLV::REQUESTS.save = true;
+    g_names = {isoline("werte.dbf"), ""};
+    TLV::refuseDialogs(true);
+    const int32_t status = runStage(handOver());
+    TLV::refuseDialogs(false);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("Forbidden path"));
+    EXPECT_EQ(tracebackNames(), std::vector<std::string>{"isoipr"});
+    EXPECT_FALSE(fs::exists(isoline("werte.dbf")));
+    EXPECT_EQ(g_at, 1u);
 }
 
 TEST_F(ContourSave, APointListWithoutItsServiceSaysSo) {

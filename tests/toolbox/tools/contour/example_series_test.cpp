@@ -40,6 +40,7 @@
 #include "toolbox/plotexport/plotexport_install.h"
 #include "tests/support/run_program.h"
 #include "toolbox/tools/contour/tlvisol.h"
+#include "toolbox/launcher/dlgtemplates.h"
 #include "tests/support/file_bytes.h"
 
 extern char** environ;
@@ -353,6 +354,28 @@ TEST_F(ExampleSeries, TheCommandLineRunEndsByItselfAndABrokenRowFails) {
 // A map name that holds a path or ".." is refused with its row before any
 // map is made, so is one map name given with two dates; rows of one map
 // name merge their layers.
+// Without the project's map list the file box offers one. A box that
+// cannot be shown is a failure (TALVERON 130, a positive status, "tlvisol"
+// on the traceback), not a Cancel, which ends the tool quietly.
+TEST_F(ExampleSeries, AFileBoxThatCannotBeShownIsNoCancel) {
+    fs::remove(table());
+    std::vector<double> w1(16), w2(16);
+    int32_t status = -1;
+    TLV::refuseDialogs(true);
+    GEOISOL::TLVISOL("", w1, w2, 16, status);
+    TLV::refuseDialogs(false);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("Forbidden path")) << shown();
+    EXPECT_EQ(tracebackNames(), std::vector<std::string>{"tlvisol"});
+    ERRORLOGMOD::reset();
+    cancel();  // the box of the map list
+    status = -1;
+    GEOISOL::TLVISOL("", w1, w2, 16, status);
+    EXPECT_EQ(status, 0) << shown();
+    EXPECT_TRUE(tracebackNames().empty());
+    EXPECT_TRUE(GEOISOL::TLVISOLDATA.entries.empty());
+}
+
 TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
     for (const std::string name : {"../outside", "sub/map", "a..b"}) {
         SCOPED_TRACE(name);
