@@ -46,7 +46,6 @@ bool selectPlotLayer(std::string_view name) {
             return true;
         }
     }
-    t.current = 0;
     return false;
 }
 

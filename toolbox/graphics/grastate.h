@@ -77,9 +77,10 @@ struct PlotLayers {
 
 // Makes the layer of the name (compared on all 32 characters) current for
 // the elements that follow. A name that the table does not hold (a layer
-// dropped beyond the table's 50) makes no layer current, so that its
-// elements are left out rather than written into the layer drawn before
-// them. Returns whether the name was found.
+// beyond the table's 50, after the message "More than 50 layers found")
+// leaves the current layer as it is: its elements are drawn with the layer
+// of the elements before them, as the block reader draws them, never left
+// out. Returns whether the name was found.
 bool selectPlotLayer(std::string_view name);
 
 // The drawing state shared by every device, the plot composition and the

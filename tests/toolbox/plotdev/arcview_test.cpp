@@ -430,9 +430,9 @@ TEST_F(ArcViewTest, GermanNamesAndMessages) {
     TLV::GRASTP();
 }
 
-// A 51st layer is left out with a message once: its objects are written
-// nowhere, never into the layer drawn before them.
-TEST_F(ArcViewTest, LayersBeyondFiftyAreLeftOut) {
+// A 51st layer is not entered, with a message once: its objects go to the
+// layer current when they come, the one drawn before them, never nowhere.
+TEST_F(ArcViewTest, ObjectsOfLayersBeyondFiftyGoToTheCurrentLayer) {
     std::vector<PLOTDEV::BlockElement> elements;
     for (int i = 1; i <= 52; ++i) elements.push_back({"L" + std::to_string(i), ""});
     open(elements);
@@ -446,8 +446,10 @@ TEST_F(ArcViewTest, LayersBeyondFiftyAreLeftOut) {
     TLV::GRASTP();
     ASSERT_EQ(PLOTDEV::ARCDEV.status, 0);
     const auto records = readArc(file("plan50l.arc"));
-    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].points, (Points{{1, 1}, {2, 2}}));
+    EXPECT_EQ(records[1].points, (Points{{3, 3}, {4, 4}}));
+    EXPECT_FALSE(fs::exists(file("plan51l.arc")));
 }
 
 // A file that cannot be put in place (a folder of its name, with a file

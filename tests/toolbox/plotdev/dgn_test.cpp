@@ -558,8 +558,8 @@ TEST_F(DgnTest, ColourTableFile) {
 }
 
 // Levels: the coordinates layer is level 1 when written, a layer hidden on
-// the screen gets none and takes no number; a layer beyond the 50th is not
-// written into another.
+// the screen gets none and takes no number; the elements of a layer beyond
+// the 50th are drawn on the level current when they come.
 TEST_F(DgnTest, Levels) {
     TLV::LAYERS.count = 1;
     TLV::LAYERS.names[0] = "B";
@@ -580,15 +580,18 @@ TEST_F(DgnTest, Levels) {
     for (int k = 1; k <= 52; ++k) many.push_back({"L" + std::to_string(k), ""});
     open(Seed{}, many, {1});
     EXPECT_TRUE(shown("More than 50 layers found"));
-    EXPECT_FALSE(TLV::selectPlotLayer(FIXEDTEXT::fit("L50", 32)));
-    const double x[2] = {1.0, 2.0}, y[2] = {1.0, 2.0};
-    TLV::GRAPL(2, x, y);  // no layer current: nothing
+    // The elements of a layer beyond the 50 take the level of the layer
+    // current when they come, the one drawn before them.
     ASSERT_TRUE(TLV::selectPlotLayer(FIXEDTEXT::fit("L49", 32)));
+    const double x[2] = {1.0, 2.0}, y[2] = {1.0, 2.0};
+    TLV::GRAPL(2, x, y);
+    EXPECT_FALSE(TLV::selectPlotLayer(FIXEDTEXT::fit("L50", 32)));
     TLV::GRAPL(2, x, y);
     TLV::GRASTP();
     const auto elements = plotElements("plan.dgn");
-    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(elements[0].level, 49);
+    EXPECT_EQ(elements[1].level, 49);
 }
 
 // Texts: alignment and justification, quotes, the background box, and

@@ -123,9 +123,10 @@ TEST_F(DxfTest, LayerTableAndFileNumbers) {
     EXPECT_EQ(traceback().back(), "grdlayer");
 }
 
-// A 51st layer gets the message once, and its elements are left out
-// rather than written into the layer drawn before them.
-TEST_F(DxfTest, LayersBeyondFiftyAreLeftOutWithAMessage) {
+// A 51st layer gets the message once, and its elements are drawn with the
+// layer current when they come (the one drawn before them), never left
+// out.
+TEST_F(DxfTest, ElementsOfLayersBeyondFiftyAreDrawnWithTheCurrentLayer) {
     std::vector<PLOTDEV::BlockElement> elements;
     for (int i = 1; i <= 52; ++i) elements.push_back({"L" + std::to_string(i), ""});
     open(elements);
@@ -139,7 +140,7 @@ TEST_F(DxfTest, LayersBeyondFiftyAreLeftOutWithAMessage) {
     TLV::GRASTP();
     ASSERT_EQ(PLOTDEV::DXFDEV.status, 0);
     const auto groups = entityGroups(file("plan50.dxf"));
-    EXPECT_EQ(std::count(groups.begin(), groups.end(), std::make_pair(std::string("0"), std::string("VERTEX"))), 2);
+    EXPECT_EQ(std::count(groups.begin(), groups.end(), std::make_pair(std::string("0"), std::string("VERTEX"))), 4);
     EXPECT_FALSE(std::filesystem::exists(file("plan51.dxf")));
 }
 
