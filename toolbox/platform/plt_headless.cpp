@@ -25,6 +25,26 @@ void HeadlessWindow::move(int32_t px, int32_t py) {
     mouse(kMouseMove, 0, px, py);
 }
 
+void HeadlessWindow::mouseAt(int32_t kind, int32_t keyState, std::function<void(int32_t&, int32_t&)> where) {
+    Step s;
+    s.kind = Step::Mouse;
+    s.event = MouseEvent{kind, keyState, 0, 0};
+    s.where = std::move(where);
+    script_.push_back(std::move(s));
+}
+
+std::string HeadlessWindow::scriptLeft() const {
+    static constexpr const char* kKinds[] = {"mouse", "menu", "key", "close", "action", "dialog", "file"};
+    std::string left;
+    for (const Step& s : script_) {
+        if (!left.empty()) left += ", ";
+        left += kKinds[static_cast<int>(s.kind)];
+        if (s.kind == Step::Menu) left += " " + std::to_string(s.a) + "." + std::to_string(s.b);
+        if (s.kind == Step::DialogStep) left += " " + std::to_string(s.dialogAction.control);
+    }
+    return left;
+}
+
 void HeadlessWindow::menu(int32_t menuNumber, int32_t item) {
     Step s;
     s.kind = Step::Menu;
@@ -105,6 +125,7 @@ bool HeadlessWindow::waitMouse(int32_t mask, MouseEvent& event) {
         script_.pop_front();
         switch (s.kind) {
             case Step::Mouse:
+                if (s.where) s.where(s.event.px, s.event.py);
                 mouseEventSeen(s.event);
                 if ((s.event.kind & mask) != 0) {
                     event = s.event;

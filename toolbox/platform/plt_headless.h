@@ -40,6 +40,9 @@ class HeadlessWindow : public Backend {
     // A right click.
     void rightClick(int32_t px, int32_t py, int32_t keys = 0);
     void move(int32_t px, int32_t py);
+    // A mouse event whose pixel is found when the script comes to it (a
+    // point of the graphic then shown, say): where fills px and py.
+    void mouseAt(int32_t kind, int32_t keyState, std::function<void(int32_t& px, int32_t& py)> where);
     void menu(int32_t menu, int32_t item);
     void key(int32_t key, int32_t modifiers = 0);
     void close();
@@ -48,6 +51,8 @@ class HeadlessWindow : public Backend {
     // The file the next file dialog returns.
     void file(std::string path);
     bool scriptDone() const { return script_.empty(); }
+    // The steps of the script not yet taken, by kind (for a test's report).
+    std::string scriptLeft() const;
 
     // The screen that a maximised frame covers.
     static constexpr FrameGeometry kScreen{0, 0, 1280, 1024};
@@ -96,6 +101,7 @@ class HeadlessWindow : public Backend {
     struct Step {
         enum Kind { Mouse, Menu, Key, Close, Action, DialogStep, File } kind = Mouse;
         MouseEvent event;
+        std::function<void(int32_t&, int32_t&)> where;  // the pixel found late
         int32_t a = 0, b = 0;
         std::function<void()> f;
         Dialog::Action dialogAction;
