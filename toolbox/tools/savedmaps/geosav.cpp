@@ -268,9 +268,9 @@ void boundaryFlowUnit(std::string_view name1, bool difference) {
 }
 
 bool differences(std::string_view name1, std::string_view name2, std::span<const float> t, std::vector<float>& values,
-                 const std::vector<float>& second, int32_t& status) {
+                 const std::vector<float>& second, int32_t& status, bool withStatistics) {
     const GRID::GridDescription& g = GRID::gridDescription();
-    const bool heads = kindOf(name1) == Kind::Heads && kindOf(name2) == Kind::Heads;
+    const bool heads = withStatistics && kindOf(name1) == Kind::Heads && kindOf(name2) == Kind::Heads;
     std::vector<int32_t> layers = {g.l};
     for (int32_t k = 1; k <= std::min(g.magnifierCount, GRID::kMagnifiers); ++k)
         layers.push_back(g.magnifier[static_cast<size_t>(k)].exists() ? g.magnifier[static_cast<size_t>(k)].nl : 0);
@@ -819,6 +819,15 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
     // 6. A difference: the second array's values subtracted where both
     // cells have one.
     if (difference) {
+        if (request.refused) {
+            const bool en = english();
+            const std::vector<std::string> box = {
+                en ? "Output of differences is impossible because" : "Differenzbildung nicht m\xF6glich, weil",
+                en ? "time dependent topology and local grid refinement exist"
+                   : "zeitabh\xE4ngige Topologie und lokale Netzverfeinerung existieren"};
+            TLV::GRWMESSG(box, 2, 1);
+            return;
+        }
         std::vector<float> second;
         const SavedMapChoices kept = gChoices;
         if (!mapValuesOf(request.name2, topology, second, status)) {
@@ -826,7 +835,8 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
             return;
         }
         gChoices.unit = kept.unit;
-        if (!differences(request.name1, request.name2, topology, values, second, status)) return fail();
+        if (!differences(request.name1, request.name2, topology, values, second, status, !request.matchedByCell))
+            return fail();
     }
 
     std::string output;
@@ -847,6 +857,9 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         TLV::MOUSE.volumes = GEOSZUORD(topology, flags, request.xmin, request.xmax, request.ymin, request.ymax,
                                        difference);
         TLV::MOUSE.parameterTableFailed = false;  // a new map reads its table afresh
+        TLV::MOUSE.cacheIndex = 0;
+        TLV::MOUSE.cacheText.clear();
+        TLV::MOUSE.refinementCodeStyle = GRID::gridDescription().layoutKind;
         // 9. and 10. The result name and the map.
         const std::string name = GEONAME(request.name1, request.name2, layer);
         const std::string lin = resultFile(output, name, ".lin");
@@ -878,8 +891,12 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         // 11. The display, then the saves the user asks for.
         TLV::MenuRequests& requests = TLV::REQUESTS;
         const int32_t scratch = static_cast<int32_t>(std::min(request.chunk1.size(), request.chunk2.size()));
+        // The pointer names the cell under it and its parameters while the
+        // map is shown.
+        TLV::MOUSE.volumesShown = true;
         DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(lin, 256), FIXEDTEXT::fit("dummy", 32), request.chunk1, request.chunk2,
                                scratch, true, status);
+        TLV::MOUSE.volumesShown = false;
         if (status > 0) return fail();
         // The table a picked cell's line had open is closed.
         std::string line(64, ' ');

@@ -48,6 +48,13 @@ struct MapRequest {
     std::string name2;        // the array subtracted; blank for none
     double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;  // the map's window
     std::span<double> chunk1, chunk2;  // scratch of the display loop
+    // The difference takes an array of a time with a topology of its own,
+    // matched onto the map's topology cell by cell: no statistics and no
+    // comparison table then.
+    bool matchedByCell = false;
+    // Such a match is impossible (one of the topologies divides cells): the
+    // difference is refused with a box and no map (status 0).
+    bool refused = false;
 };
 
 void GEOSAV(const MapRequest& request, int32_t& status);
@@ -72,11 +79,12 @@ bool chooseLayers(LayerFlags& flags, int32_t& first);
 
 // The difference of the map values (name1) and the second values (name2)
 // cell by cell, into values; a cell without a value in either has none.
-// For two heads also the comparison table (result folder of geoout,
-// name1 + ".cmp", grid.h's layout) and a summary box of its overall
-// minimum, maximum and mean.
+// For two heads of one topology (statistics true) also the comparison table
+// (result folder of geoout, name1 + ".cmp", grid.h's layout) and a summary
+// box of its overall minimum, maximum and mean.
 bool differences(std::string_view name1, std::string_view name2, std::span<const float> topology,
-                 std::vector<float>& values, const std::vector<float>& second, int32_t& status);
+                 std::vector<float>& values, const std::vector<float>& second, int32_t& status,
+                 bool statistics = true);
 
 // The value labels: one text per shown cell with a value, rounded to 0.001
 // between 0.5 and 999, inside the window; the cells labelled are kept in

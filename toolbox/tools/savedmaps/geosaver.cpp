@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -230,6 +231,10 @@ struct Pass {
     std::string label, label2;
     std::vector<std::string> fields;
     bool bottom = false, terrain = false;
+    // The second file of a difference has another topology than the first
+    // (one of the two times has one of its own): matched cell by cell;
+    // divided: one of them divides cells, so no difference of the two.
+    bool twoTopologies = false, divided = false;
 };
 
 const char* const kKindsEnglish[5] = {"Piezometric heads", "Differences h", "Partial densities", "Volume flows",
@@ -270,19 +275,31 @@ std::string headsField(const Pass& p, int32_t f) {
     return p.label;
 }
 
-// The second file of a difference, aligned onto the first's topology by
-// cell; false (with its message) when a topology holds divided cells.
+// The cell of a row of either kind: grid, column, row, layer of a cell;
+// for a part of a divided cell (grid below 0) -1, the bits of the packed
+// key of the divided cell and of the part's packed position, and the layer.
+CellKey anyKeyOf(std::span<const float> t, size_t e, bool& part) {
+    CellKey key;
+    part = !keyOf(t, e, key);
+    if (!part) return key;
+    int32_t cell = 0, position = 0;
+    std::memcpy(&cell, &t[e * 12 + 1], sizeof cell);
+    std::memcpy(&position, &t[e * 12 + 2], sizeof position);
+    return {-1, cell, position, static_cast<int32_t>(std::lround(t[e * 12 + 3]))};
+}
+
+// The second file of a difference, aligned onto the first's topology cell
+// by cell (a part of a divided cell by its cell and position); divided
+// tells whether either topology divides cells, which leaves a difference
+// of the two without a cell-by-cell match.
 bool alignSecond(const std::string& label2, std::span<const float> first, std::span<const float> second,
-                 int32_t& status) {
+                 bool& divided, int32_t& status) {
+    divided = false;
     std::map<CellKey, size_t> rows;
     for (size_t e = 0; e < second.size() / 12; ++e) {
-        CellKey k;
-        if (!keyOf(second, e, k)) {
-            CATMESS("TALVERON", 260, CatValues(), status);
-            if (status <= 0) status = 1;
-            return false;
-        }
-        rows[k] = e;
+        bool part = false;
+        rows[anyKeyOf(second, e, part)] = e;
+        divided = divided || part;
     }
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     const int32_t index = MEMNR(label2);
@@ -293,13 +310,9 @@ bool alignSecond(const std::string& label2, std::span<const float> first, std::s
     if (status > 0) return false;
     std::vector<float> aligned(first.size() / 12, -1.0e38f);
     for (size_t e = 0; e < aligned.size(); ++e) {
-        CellKey k;
-        if (!keyOf(first, e, k)) {
-            CATMESS("TALVERON", 260, CatValues(), status);
-            if (status <= 0) status = 1;
-            return false;
-        }
-        const auto at = rows.find(k);
+        bool part = false;
+        const auto at = rows.find(anyKeyOf(first, e, part));
+        divided = divided || part;
         if (at != rows.end() && at->second < values.size()) aligned[e] = values[at->second];
     }
     MEMDEL(index, status);
@@ -592,9 +605,10 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
                         if (!readTopology(there2 ? own2 : p.folder + ARR::topology, c2, status)) return fail();
                         const std::vector<float> secondRows = topologyRows(status);
                         if (status > 0) return fail();
-                        const bool aligned = alignSecond(p.label2, first, secondRows, status);
+                        const bool aligned = alignSecond(p.label2, first, secondRows, p.divided, status);
                         int32_t ignored = 0;
                         if (!moveTo(firstCopy, ARR::topology, ignored) || !aligned) return fail();
+                        p.twoTopologies = true;
                     }
                     p.fields.push_back(FIXEDTEXT::fit(p.label2, 16));
                 }
@@ -640,6 +654,13 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
             };
             request.name1 = nameOf(f);
             request.name2 = nameOf(minus);
+            // A difference of the two times of their own topologies.
+            const bool both = !p.label2.empty() && !request.name2.empty() &&
+                              (FIXEDTEXT::trimRight(request.name1) == p.label2 ||
+                               FIXEDTEXT::trimRight(request.name2) == p.label2) &&
+                              FIXEDTEXT::trimRight(request.name1) != FIXEDTEXT::trimRight(request.name2);
+            request.matchedByCell = p.twoTopologies && both;
+            request.refused = request.matchedByCell && p.divided;
             GEOSAV(request, status);
             if (status > 0) return fail();
             if (TLV::REQUESTS.tool || TLV::REQUESTS.project || TLV::REQUESTS.exit || !dialog) break;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/display_fields.h"
+#include "tests/support/picture_check.h"
 #include "toolbox/tools/savedmaps/geosaver.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/tools/grid/griddesc.h"
@@ -117,6 +118,18 @@ TEST_F(GeoparaWindow, TheSessionInTheRealWindowShowsTheSameMapAndSavesTheEdit) {
         title, edited);
     ASSERT_NE(map, title);
     ASSERT_NE(edited, map) << "the edit is drawn";
+    // The maps are maps: the grey cells with their black labels in the
+    // map's frame, the magnifier's red border amid them.
+    const xtest::Picture labelled = xtest::Picture()
+                                        .size(1024, 768)
+                                        .background(xtest::kPageWhite, 300000)
+                                        .colourIn(xtest::kGridGrey, {195, 38, 830, 670}, 30000)
+                                        .colour(xtest::kInkBlack, 20000)
+                                        .colourIn(xtest::kMarkRed, {450, 280, 575, 400}, 500)
+                                        .colour(xtest::kLogoTint, 50)
+                                        .drawnIn({165, 5, 860, 730}, 80000);
+    EXPECT_TRUE(xtest::pictureHolds(map, labelled));
+    EXPECT_TRUE(xtest::pictureHolds(edited, labelled));
     const auto headlessTable = tooltables::readWithShapelib(table_);
     writeBytes(table_, std::vector<unsigned char>(original_.begin(), original_.end()));  // the real session starts from the original
 

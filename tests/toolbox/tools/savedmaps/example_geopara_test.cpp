@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/picture_check.h"
 #include "tests/support/block_walk.h"
 #include "foundation/tables/dbopen.h"
 #include "tests/support/display_fields.h"
@@ -121,6 +122,17 @@ TEST_F(GeoparaExample, TheMapOfTheUpperAquiferShowsTheTablesValues) {
     ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
     ASSERT_FALSE(map.empty());
+    // The blue and orange cells of the upper aquifer in the map's frame,
+    // the grey background of the cells without value, the black frame and
+    // labels, the magnifier's red border.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::Picture()
+                                               .size(1024, 768)
+                                               .background(xtest::kPageWhite, 200000)
+                                               .colourIn(PLATFORM::rgb(0x00, 0x51, 0xFF), {200, 40, 825, 670}, 100000)
+                                               .colourIn(PLATFORM::rgb(0xFF, 0x51, 0x00), {200, 40, 825, 670}, 3000)
+                                               .colour(xtest::kInkBlack, 15000)
+                                               .colourIn(xtest::kMarkRed, {450, 290, 575, 420}, 500)
+                                               .drawnIn({165, 5, 860, 705}, 250000)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "geopara_upper_aquifer.png").string()));
@@ -302,6 +314,15 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
     // (The read-out line below the map is blank after a redraw, and the
     // edges of an edited cell may fall on the other side of a line.)
     ASSERT_EQ(redrawn.width(), shown.width());
+    // The edited map is a map: its blue cells, black frame and labels and
+    // the red marks of the edited cells in the frame.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::Picture()
+                                               .size(1024, 768)
+                                               .background(xtest::kPageWhite, 200000)
+                                               .colourIn(PLATFORM::rgb(0x00, 0x51, 0xFF), {200, 40, 825, 670}, 100000)
+                                               .colour(xtest::kInkBlack, 15000)
+                                               .colourIn(xtest::kMarkRed, {200, 40, 825, 670}, 500)
+                                               .drawnIn({165, 5, 860, 730}, 250000)));
     auto onAnEdge = [&](int32_t i, int32_t j) {
         for (const Edit& e : edits) {
             const bool inside = i >= e.left - 2 && i <= e.right + 2 && j >= e.top - 2 && j <= e.bottom + 2;

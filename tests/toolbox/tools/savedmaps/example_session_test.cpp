@@ -9,13 +9,16 @@
 #include <shapefil.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/picture_check.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
@@ -80,6 +83,14 @@ class GeosaverExample : public ExampleToolFixture {
         SAVEDMAPS::install();
         PARAMETERS::install();  // the parameters of the cell under the pointer
     }
+    // The window pixel of a point of the map shown (the display's drawing
+    // origin and page), as the mouse loop reads it back.
+    static void mapPixel(double x, double y, int32_t& px, int32_t& py) {
+        const TLV::WorldWindow& p = TLV::DRAW.page;
+        px = static_cast<int32_t>(std::lround((x - TLV::DRAW.offsetX - p.xmin) * TLV::SCREENWIN.width / (p.xmax - p.xmin)));
+        py = static_cast<int32_t>(
+            std::lround(TLV::SCREENWIN.height - (y - TLV::DRAW.offsetY - p.ymin) * TLV::SCREENWIN.height / (p.ymax - p.ymin)));
+    }
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
             if (e.path().filename() == name) return e.path();
@@ -134,11 +145,18 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     });
     const GRID::GridDescription& g = GRID::gridDescription();
     std::array<int32_t, 5> hits{};
-    look([&] {
-        // The cell under the pointer, as the display's mouse loop names it:
-        // column 25, row 30 of the global grid, beside the magnifier.
+    std::string shownBefore;
+    look([&] { shownBefore = TLV::MOUSE.lastShown; });
+    // The pointer moved over the cell of column 25, row 30 of the global
+    // grid, beside the magnifier: the display's mouse loop names it in the
+    // map's information line.
+    window().mouseAt(PLATFORM::kMouseMove, 0, [&](int32_t& px, int32_t& py) {
         const double cx = (g.gx[25] + g.gx[26]) / 200.0, cy = (g.gy[30] + g.gy[31]) / 200.0 + 10.0;
-        TLV::GRWZUORD(cx, cy, readout, hits, 64);
+        mapPixel(cx, cy, px, py);
+    });
+    look([&] {
+        readout = TLV::MOUSE.lastShown;
+        hits = TLV::MOUSE.hits;
     });
     window().menu(TLV::kMenuFile, 2);
     type(1052, "heads_lower_20200701.dat");  // the value table
@@ -240,8 +258,11 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     EXPECT_EQ(ofMagnifier, 4 * 30);
 
     ASSERT_FALSE(find("clipsave.dat").empty());
+    // Where the page says it is: save/ of the output folder (geoout).
+    EXPECT_EQ(find("clipsave.dat").lexically_normal(), (project_ / "save" / "clipsave.dat").lexically_normal());
     EXPECT_EQ(fileContent(find("clipsave.dat")),
               "*   xmin    xmax\n4592300.000 4593700.000\n*   ymin    ymax\n5712300.000 5713700.000\n");
+    EXPECT_TRUE(FIXEDTEXT::isBlank(shownBefore)) << shownBefore;
     EXPECT_FALSE(FIXEDTEXT::isBlank(readout)) << "no read-out of the cell under the pointer";
     int32_t key = hits[0], lupe = -1, is = 0, jz = 0, mg = 0;
     TLV::INDEXPK(2, key, lupe, is, jz, mg);
@@ -280,6 +301,22 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
         const double shownKf = std::stod(readout.substr(27, 3)) * std::pow(10.0, std::stoi(readout.substr(30, 3)));
         EXPECT_NEAR(shownKf, kf, kf * 0.05) << readout;
     }
+    // The same cell in the engine's result table of the time, read by
+    // GDAL: the read-out's bottom, thickness and conductivity are the
+    // cell's of the run.
+    {
+        ASSERT_TRUE(tooltables::haveGdal());
+        const auto rows = tooltables::readWithGdal(project_ / "result" / "db202007.01" / "examres0.dbf", project_ / "tmp");
+        const tooltables::Row* cell = nullptr;
+        for (const auto& r : rows)
+            if (std::stoi(r.at("is")) == 25 && std::stoi(r.at("jz")) == 30 && std::stoi(r.at("mg")) == 3) cell = &r;
+        ASSERT_NE(cell, nullptr) << "cell 25 30 3 in the result table";
+        EXPECT_NEAR(std::stod(readout.substr(13, 7)), std::stod(cell->at("zu")), 0.05 + 1e-9) << readout;
+        EXPECT_NEAR(std::stod(readout.substr(20, 6)), std::stod(cell->at("m1")), 0.05 + 1e-9) << readout;
+        const double kf = std::stod(cell->at("kf1")) * std::pow(10.0, std::stoi(cell->at("ke1")));
+        const double shownKf = std::stod(readout.substr(27, 3)) * std::pow(10.0, std::stoi(readout.substr(30, 3)));
+        EXPECT_NEAR(shownKf, kf, kf * 0.05) << readout;
+    }
 
     // The value table, read by GDAL: Z x 10^ZEXP the head at each centre.
     const fs::path table = find("heads_lower_20200701.dat");
@@ -303,11 +340,174 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     EXPECT_GT(fs::file_size(graphic), 20000u);
 
     // The picture, kept for a person to look at (and for the README).
-    ASSERT_EQ(shown.width(), 1024);
-    EXPECT_GT(drawnPixels(shown), 20000);
+    // The grey cells of the aquifer inside the map's frame, the black
+    // frame, labels and grid, the magnifier's border in red amid them.
+    xtest::Picture picture;
+    picture.size(1024, 768)
+        .background(xtest::kPageWhite, 200000)
+        .colourIn(xtest::kGridGrey, {195, 38, 828, 670}, 150000)
+        .colour(xtest::kInkBlack, 20000)
+        .colourIn(xtest::kMarkRed, {280, 120, 745, 590}, 1000)
+        .colour(xtest::kLogoTint, 50)
+        .drawnIn({165, 5, 860, 705}, 250000);
+    EXPECT_TRUE(xtest::pictureHolds(shown, picture));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "geosaver_heads_lower_aquifer_20200701.png").string()));
+}
+
+}  // namespace
+
+namespace {
+
+// The differences of two saved heads when the first time has a topology of
+// its own (save/to202007.01, as the engine writes one where the model's
+// elements change): the kind "Differences h", the heads of 1 July 2020,
+// then those of 1 January 2020, the whole model, the first field minus the
+// second.
+class GeosaverDifferences : public GeosaverExample {
+  protected:
+    // The run's topology saved as the topology of 1 July 2020, with the
+    // row of the global cell (25, 30) of layer 3 turned into a part of a
+    // divided cell when divided is set.
+    void ownTopology(bool divided) {
+        std::string name(10, ' ');
+        int32_t status = 0;
+        MEMIN(name, (project_ / "save" / "topology").string(), status);
+        ASSERT_EQ(status, 0);
+        const int32_t index = MEMNR(FIXEDTEXT::trimRight(name));
+        int32_t length = 0, columns = 0, rows = 0, d3 = 0, d4 = 0;
+        MEMDIM(index, length, columns, rows, d3, d4, status);
+        // The engine saves 14 values an element; the first four are grid,
+        // column, row and layer either way.
+        ASSERT_TRUE(columns == 12 || columns == 14) << columns;
+        const auto stride = static_cast<size_t>(columns);
+        std::vector<float> t(stride * static_cast<size_t>(rows));
+        MEMRDR(index, t, status);
+        ASSERT_EQ(status, 0);
+        if (divided) {
+            bool turned = false;
+            for (size_t e = 0; e < t.size() / stride && !turned; ++e) {
+                float* r = &t[e * stride];
+                if (r[0] != 0.0f || r[1] != 25.0f || r[2] != 30.0f || r[3] != 3.0f) continue;
+                int32_t key = 0, lupe = 0, is = 25, jz = 30, mg = 3;
+                TLV::INDEXPK(1, key, lupe, is, jz, mg);
+                int32_t part = 0, top = 1, entry = 1, pc = 1, pr = 1;
+                TLV::INDEXPX(1, part, top, entry, pc, pr);
+                r[0] = -1.0f;
+                std::memcpy(&r[1], &key, 4);
+                std::memcpy(&r[2], &part, 4);
+                turned = true;
+            }
+            ASSERT_TRUE(turned);
+            MEMWTR(index, t, status);
+            ASSERT_EQ(status, 0);
+        }
+        MEMOUT(FIXEDTEXT::trimRight(name), (project_ / "save" / "to202007.01").string(), status);
+        ASSERT_EQ(status, 0);
+        MEMDEL(index, status);
+        ASSERT_EQ(status, 0);
+    }
+    // Up to the field list: the second file is the heads of 1 January 2020
+    // in the list of the other heads files.
+    void scriptTheDifference() {
+        select(1082, 2);  // "Differences h"
+        ok();
+        select(1053, position("h", "h_202007.01"));
+        ok();
+        int32_t second = position("h", "h_202001.01");
+        if (second > position("h", "h_202007.01")) --second;
+        select(1082, second);
+        if (second > 1) ok();
+        ok();             // the cut-out: the whole model
+        select(1106, 1);  // h_202007
+        select(1106, 2);  // minus h_202001
+        ok();
+    }
+    bool comparisonTableWritten() const {
+        for (const auto& e : fs::recursive_directory_iterator(project_))
+            if (e.path().extension() == ".cmp") return true;
+        return false;
+    }
+};
+
+// With divided cells in the topology of its own time the two results
+// cannot be matched cell by cell: the box says so, no map and no table, no
+// failure; the field list comes again and the tool ends normally.
+TEST_F(GeosaverDifferences, DividedCellsOfAnOwnTimesTopologyRefuseTheDifferenceWithABox) {
+    ownTopology(true);
+    scriptTheDifference();
+    cancel();  // the field list again: the pass ends
+    cancel();  // the kind menu: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames());
+    // The box: its caption and text, with the error icon.
+    bool refused = false;
+    for (const auto& b : screen_->boxes)
+        refused = refused || (b.title == "Output of differences is impossible because" &&
+                              b.text.find("time dependent topology and local grid refinement exist") != std::string::npos &&
+                              b.kind == 1);
+    EXPECT_TRUE(refused) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("min(h1-h2)")) << "no summary";
+    EXPECT_FALSE(comparisonTableWritten());
+    for (const auto& d : window().shownDialogs)
+        EXPECT_EQ(d.text(1102).find("Select MGWL"), std::string::npos) << "no layer choice: no map";
+}
+
+// Without divided cells the cells are matched by grid, column, row and
+// layer: every label of the lower aquifer is the head of 1 July 2020 minus
+// that of 1 January 2020 of its cell, as the engine's result tables of the
+// two times give them; no statistics, no table.
+TEST_F(GeosaverDifferences, AnOwnTimesTopologyMatchesTheCellsWithoutATable) {
+    ownTopology(false);
+    scriptTheDifference();
+    select(1106, 3);  // MGWL 3
+    ok();
+    select(1082, 9);  // grey
+    ok();
+    cancel();  // no topography layer
+    std::vector<Label> labels;
+    look([&] {
+        std::span<double> xs, ys;
+        int32_t size = 0, status = 0;
+        ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
+        xtest::forEachBlockElement(xs, ys, 5, [&](const TLV::BlockElement& element, std::span<const double> x,
+                                                  std::span<const double> y) {
+            const auto& [np, pen, value, first, second, kind, text] = element;
+            const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
+            if (layer == "grid" || layer == "gitter") return;
+            if (kind == 3 && np == 2) labels.push_back({(x[0] + x[1]) / 2, y[0], FIXEDTEXT::trimRight(text)});
+        });
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames());
+    for (const auto& b : screen_->boxes) EXPECT_EQ(b.title.find("Output of differences"), std::string::npos);
+    EXPECT_FALSE(boxShown("min(h1-h2)")) << "no summary";
+    EXPECT_FALSE(comparisonTableWritten());
+    Heads july, january;
+    addHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3, july);
+    addHeads(project_ / "result" / "db202007.01" / "examres1.dbf", 3, july);
+    addHeads(project_ / "result" / "db202001.01" / "examres0.dbf", 3, january);
+    addHeads(project_ / "result" / "db202001.01" / "examres1.dbf", 3, january);
+    ASSERT_FALSE(labels.empty());
+    size_t matched = 0;
+    for (const Label& l : labels) {
+        const auto a = july.find(at(l.x, l.y)), b = january.find(at(l.x, l.y));
+        if (a == july.end() || b == january.end()) continue;
+        ++matched;
+        // The labels hold the difference rounded to the millimetre; the
+        // tables hold each head to the millimetre.
+        EXPECT_NEAR(std::stod(l.text), a->second - b->second, 2e-3) << l.text;
+    }
+    EXPECT_GT(matched, labels.size() * 9 / 10);
 }
 
 }  // namespace
