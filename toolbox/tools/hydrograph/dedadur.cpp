@@ -693,8 +693,9 @@ void DEDADUR(int32_t& status) {
     if (!tables.readings.empty()) {
         const std::vector<std::string> choice = {english() ? "Measured values" : "Messwerte",
                                                  english() ? "Results" : "Ergebnisse"};
+        // Measured values only when chosen: "Results", no match and Cancel
+        // all lead to the hydrographs of the saved run.
         const int32_t from = TLV::GETSELKT(english() ? "Hydrographs from" : "Ganglinien von", choice, 2, choice[1]);
-        if (from < 1) return;
         if (from == 1) {
             if (!graphicBlock(status)) return fail();
             // The gauge selection and its graphs; with units chosen the

@@ -24,6 +24,7 @@
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/tools/hydrograph/dedadur.h"
 #include "toolbox/display/display_install.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/example_run.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/gangline_layout.h"
@@ -149,7 +150,9 @@ class DedadurExample : public LauncherFixture {
         ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
         EXPECT_TRUE(window().scriptDone());
         ASSERT_GT(shown.width(), 0);
-        EXPECT_GT(drawnPixels(shown), 2000);
+        // A graph: the grey axes' lines inside the black frame.
+        EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({10, 8, 1015, 705}, 8000)
+                                                   .colourIn(xtest::kGridGrey, {55, 25, 1000, 675}, 3000)));
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         fs::create_directories(out);
         ASSERT_TRUE(shown.writePng((out / picture).string()));
@@ -338,6 +341,35 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     }
 }
 
+
+// Cancel in the first question, "Hydrographs from", is no end of the tool:
+// like "Results" it loads the saved run's hydrographs, asks their units
+// and offers the kinds of the run.
+TEST_F(DedadurExample, CancelInHydrographsFromGoesToTheSavedRun) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    ASSERT_FALSE(gaugeTables().empty()) << "the example has a gauge readings table: the question is asked";
+    bool asked = false;
+    look([&] {
+        const PLATFORM::Dialog* d = window().openNow;
+        if (d == nullptr) return;
+        asked = d->caption().find("Hydrographs from") != std::string::npos;
+        for (const auto& c : d->controls()) asked = asked || c.text.find("Hydrographs from") != std::string::npos;
+    });
+    cancel();  // "Hydrographs from": Cancel
+    cancel();  // no height offset
+    select(1082, wordAt(header, 20));
+    if (wordAt(header, 4) > 0) cancel();
+    if (wordAt(header, 16) == 6) cancel();
+    cancel();  // the kinds of the run: leave them
+    int32_t status = -1;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(asked) << "the first dialog was the question";
+    EXPECT_TRUE(HYDROGRAPH::GNG.loaded) << "the saved run's hydrographs were loaded";
+    EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], wordAt(header, 20));
+}
 
 // The heads of the two wells: the saved graphs' head curves are the wells'
 // series of gangline.hra, read here byte by byte (no head offset chosen).
@@ -1184,7 +1216,10 @@ TEST_F(TwoRunsExample, AnObservationWellOfBothRunsInTheDisplay) {
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
     ASSERT_GT(shown.width(), 0);
-    EXPECT_GT(drawnPixels(shown), 2000);
+    // The graph of the two runs: grey axes' lines, the curves in red.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({10, 8, 1015, 705}, 8000)
+                                               .colourIn(xtest::kGridGrey, {90, 15, 1000, 675}, 3000)
+                                               .colourIn(xtest::kMarkRed, {90, 35, 1000, 665}, 2000)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "two_runs_observation_wells.png").string()));
