@@ -77,7 +77,9 @@ bool convert(Request& r, std::string_view record, std::string_view name, int32_t
         case 4: {
             const std::string c = FIXEDTEXT::fit(field, kTextWidth);
             r.textValue.assign(kTextWidth, ' ');
-            if (FIXEDTEXT::isBlank(c)) return true;
+            // A date of zeros is no date (GDAL fills a date column that it
+            // adds with "00000000"), as a blank one is not.
+            if (FIXEDTEXT::isBlank(c) || c.substr(0, 8).find_first_not_of("0 ") == std::string::npos) return true;
             r.textValue.replace(0, 10, c.substr(6, 2) + "." + c.substr(4, 2) + "." + c.substr(0, 4));
             return true;
         }

@@ -90,7 +90,7 @@ using DBASE::CURRENT_RECORD;
 // Each table field serves every entry not yet served whose name equals the
 // field's name (names compared as given, trailing blanks not counted): text
 // the field's characters (cut to 32), date a field yyyymmdd as dd.mm.yyyy
-// (blank for a blank field), integer and real an all-blank field as 0,
+// (blank for a blank field and for one of zeros, "00000000"), integer and real an all-blank field as 0,
 // otherwise read as DBINT and DBREA8 read. Status 0, or 1 after DBOPEN 50 (no
 // table open), 10 (the record cannot be read; the table is closed), 70 (the
 // record is deleted, or it is the last one and entirely blank), 15 (a number

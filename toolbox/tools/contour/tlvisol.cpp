@@ -18,6 +18,7 @@
 #include "foundation/tables/geoutil.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
+#include "isoblnpu.h"
 #include "isoline_state.h"
 #include "toolbox/graphics/isoother.h"
 #include "foundation/base/routine.h"
@@ -76,6 +77,26 @@ bool leavesFolder(std::string_view name) {
     const std::string n = trimmed(name);
     return n.find('/') != std::string::npos || n.find('\\') != std::string::npos ||
            n.find("..") != std::string::npos || n.find(INSTALL.pathSeparator) != std::string::npos;
+}
+
+// Notes a row of the table that gives no map, with its reason.
+void skippedRow(int32_t row, const std::string& english, const std::string& german) {
+    const bool en = INSTALL.language == 1;
+    TLVISOLDATA.skipped.push_back((en ? "Row " : "Zeile ") + std::to_string(row) + ": " + (en ? english : german));
+}
+
+// Whether the file exists; false after TALVERON 20 with its path when the
+// question itself fails.
+bool fileThere(const std::string& path, bool& there, int32_t& status) {
+    std::error_code ec;
+    there = fs::exists(path, ec);
+    if (!ec) return true;
+    there = false;
+    CatValues v;
+    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    CATMESS("TALVERON", 20, v, status);
+    if (status <= 0) status = 1;
+    return false;
 }
 
 void badRow(int32_t row, std::string_view text, int32_t& status) {
@@ -171,23 +192,62 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
         const bool isDifference = std::fabs(e.referenceTime) < 5.0e37f && !blank(e.referenceName);
         if (isDifference != difference) continue;
         const std::string name = FIXEDTEXT::trimRight(e.name);
-        std::error_code ec;
-        if (!fs::exists(TLVISOLDATA.saveFolder + name, ec)) continue;
-        if (TLVISOLDATA.periodFilter && !inPeriod(e.time)) continue;
+        bool there = false;
+        if (!fileThere(TLVISOLDATA.saveFolder + name, there, status)) return false;
+        if (!there) {
+            skippedRow(e.firstRow, "the result " + name + " is not in the save folder",
+                       "das Ergebnis " + name + " fehlt im Sicherungsordner");
+            continue;
+        }
+        if (TLVISOLDATA.periodFilter && !inPeriod(e.time)) {
+            skippedRow(e.firstRow, "the result " + name + " lies outside the simulated period",
+                       "das Ergebnis " + name + " liegt au\xDF" "erhalb des Simulationszeitraums");
+            continue;
+        }
         if (difference) {
-            if (TLVISOLDATA.periodFilter && !inPeriod(e.referenceTime)) continue;
-            if (!fs::exists(TLVISOLDATA.saveFolder + FIXEDTEXT::trimRight(e.referenceName), ec)) continue;
+            const std::string reference = FIXEDTEXT::trimRight(e.referenceName);
+            if (TLVISOLDATA.periodFilter && !inPeriod(e.referenceTime)) {
+                skippedRow(e.firstRow, "the reference " + reference + " lies outside the simulated period",
+                           "die Referenz " + reference + " liegt au\xDF" "erhalb des Simulationszeitraums");
+                continue;
+            }
+            if (!fileThere(TLVISOLDATA.saveFolder + reference, there, status)) return false;
+            if (!there) {
+                skippedRow(e.firstRow, "the reference " + reference + " is not in the save folder",
+                           "die Referenz " + reference + " fehlt im Sicherungsordner");
+                continue;
+            }
         }
         makeCurrent(e, difference);
         SeriesMap m;
         m.saveFolder = TLVISOLDATA.saveFolder;
         m.name = FIXEDTEXT::fit(name, 24);
         m.referenceName = difference ? FIXEDTEXT::fit(e.referenceName, 12) : std::string(12, ' ');
+        const int32_t filesBefore = TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles;
         GEOISOLSERIES(m, work1, work2, n, status);
         if (status > 0) return false;
         ++TLV::SAVES.seriesMaps;
+        // A map counts once, whatever files it wrote.
+        if (TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles > filesBefore) ++TLVISOLDATA.mapsSaved;
     }
     return true;
+}
+
+// The count of the maps saved, and the rows that gave none with their
+// reasons (the first 20; the rest counted).
+void closingBox(bool english) {
+    std::vector<std::string> lines = {" ", std::to_string(TLVISOLDATA.mapsSaved) +
+                                               (english ? " isoline maps saved" : " Isolinienpl\xE4ne wurden gespeichert")};
+    const std::vector<std::string>& rows = TLVISOLDATA.skipped;
+    if (!rows.empty()) {
+        lines.push_back(english ? "Rows of the map list without a map:" : "Zeilen der Kartenliste ohne Karte:");
+        constexpr size_t kShown = 20;
+        for (size_t k = 0; k < std::min(rows.size(), kShown); ++k) lines.push_back("  " + rows[k]);
+        if (rows.size() > kShown)
+            lines.push_back(english ? "  and " + std::to_string(rows.size() - kShown) + " further rows"
+                                    : "  und " + std::to_string(rows.size() - kShown) + " weitere Zeilen");
+    }
+    TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 2);
 }
 
 }  // namespace
@@ -195,6 +255,7 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
 void readMapList(std::string_view path, bool calendar, int32_t& status) {
     status = 0;
     TLVISOLDATA.entries.clear();
+    TLVISOLDATA.skipped.clear();
     TLVISOLDATA.tablePath = FIXEDTEXT::trimRight(path);
     requests(calendar);
     TLV::DBOPEN(TLVISOLDATA.tablePath, status);
@@ -219,7 +280,14 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
         }
         const std::string comment = FIXEDTEXT::lowerCopy(trimmed(field(20).textValue));
         const int32_t layer = field(2).intValue, theme = field(3).intValue;
-        if (comment == "muster" || (layer == 0 && theme == 0)) continue;
+        if (comment == "muster") {
+            skippedRow(row, "a template row (com \"muster\")", "eine Musterzeile (com \"muster\")");
+            continue;
+        }
+        if (layer == 0 && theme == 0) {
+            skippedRow(row, "neither mgwl nor isothema", "weder mgwl noch isothema");
+            continue;
+        }
         const std::string mapName = trimmed(field(17).textValue);
         if (leavesFolder(mapName)) {
             badRow(row, field(17).textValue, status);
@@ -228,10 +296,18 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
         const std::string hext = trimmed(field(19).textValue);
         float time = 0.0f;
         if (calendar) {
-            if (blank(field(1).textValue) && hext.empty()) continue;
+            if (blank(field(1).textValue) && hext.empty()) {
+                skippedRow(row, "no date (datum) and no result file (hextname)",
+                           "kein Datum (datum) und keine Ergebnisdatei (hextname)");
+                continue;
+            }
             time = dateTime(field(1).textValue);
         } else {
-            if (field(1).realValue == 0.0 && hext.empty()) continue;
+            if (field(1).realValue == 0.0 && hext.empty()) {
+                skippedRow(row, "no time (zeit) and no result file (hextname)",
+                           "keine Zeit (zeit) und keine Ergebnisdatei (hextname)");
+                continue;
+            }
             time = static_cast<float>(field(1).realValue);
         }
         if (!hext.empty() && leavesFolder(hext)) {
@@ -395,6 +471,8 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     TLV::BLOCK.batchOutput = true;
     ISOLINE_STATE.seriesRunning = true;
     TLV::SAVES.seriesMaps = 0;
+    TLVISOLDATA.mapsSaved = 0;
+    GAUGELABELS.askAgain = true;  // the series asks once about label numbers
     if (!resultSaveFolder(TLVISOLDATA.saveFolder, status)) return fail();
     // 13. The plain maps, then the difference maps.
     if (!maps(false, work1, work2, n, status) || !maps(true, work1, work2, n, status)) return fail();
@@ -402,10 +480,7 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     AREABCLS("graphik", status);
     graphikOpen = false;
     if (status > 0) return fail();
-    TLVISOLDATA.mapsSaved = TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles;
-    const std::string text = std::to_string(TLVISOLDATA.mapsSaved) +
-                             (english ? " isoline maps saved" : " Isolinienpl\xE4ne wurden gespeichert");
-    TLV::DAFFIRM(text, 1);
+    closingBox(english);
     status = 0;
 }
 

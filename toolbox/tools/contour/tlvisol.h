@@ -7,8 +7,14 @@
 // several layers or themes; the files of a map go into the folder
 // "isoline" beside the temporary folder, named after the map name or, when
 // that is blank, after the result and the first layer or theme
-// (h20200701_m01). At the end one box says how many files were written:
-// "N isoline maps saved".
+// (h20200701_m01). At the end one box says how many maps were written,
+// "N isoline maps saved" (a map counts once, whatever files it wrote), and
+// names every row of the table that gave no map with its reason (a
+// template row, no layer and no theme, no time, the result or its
+// reference missing from the save folder, outside the simulated period).
+// A date of zeros ("00000000", as GDAL fills a date column it adds) is no
+// date: a refdat of zeros makes a plain map. A file whose existence cannot
+// be asked (TALVERON 20 with its path) ends the series as a failure.
 //
 // Columns of the table: zeit (real; calendar projects datum, a date),
 // mgwl, isothema (integers), xmin, xmax, ymin, ymax, hmin, hmax, dh
@@ -59,8 +65,10 @@ struct SeriesData {
     double simulationBegin = 0.0, simulationEnd = 0.0;
     std::string saveFolder;
     std::string tablePath;
-    // The maps written (files counted as the series' writers count them).
+    // The maps written (each map that wrote a file counts once).
     int32_t mapsSaved = 0;
+    // The rows that gave no map, each with its reason, in the order found.
+    std::vector<std::string> skipped;
 };
 extern SeriesData TLVISOLDATA;
 void resetSeriesData();

@@ -8,7 +8,7 @@
 // element by element, the grid value by value as GDAL reads both. A
 // difference map of the result against itself is zero at every node. The
 // program started from the command line with its standard input closed
-// ends by itself with exit code 0 and "3 isoline maps saved"; a broken row
+// ends by itself with exit code 0 and "1 isoline maps saved"; a broken row
 // makes it end with a failure that names the row; a map name with a path
 // in it is refused.
 #include <fcntl.h>
@@ -42,6 +42,8 @@
 #include "toolbox/tools/contour/tlvisol.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/ogrinfo.h"
+#include "tests/support/traceback_names.h"
 
 extern char** environ;
 
@@ -265,7 +267,8 @@ TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
     EXPECT_FALSE(e.lakeMessages) << "no lake box waits during the series";
     EXPECT_TRUE(GEOISOL::ISOLINE_STATE.lakeMessages) << "and the boxes come back after it";
     bool said = false;
-    for (const std::string& t : boxTexts()) said = said || t.find("3 isoline maps saved") != std::string::npos;
+    // One map, whatever files it wrote (its line layer, graphic and grid).
+    for (const std::string& t : boxTexts()) said = said || t.find("1 isoline maps saved") != std::string::npos;
     EXPECT_TRUE(said) << "the closing box: " << shown() << GEOISOL::TLVISOLDATA.mapsSaved;
     const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
     const fs::path grd = project_ / "isoline" / "h20200701_m01.grd";
@@ -331,7 +334,7 @@ TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
 TEST_F(ExampleSeries, TheCommandLineRunEndsByItselfAndABrokenRowFails) {
     std::string output;
     EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", table().string()}, project_, output), 0) << output;
-    EXPECT_NE(output.find("3 isoline maps saved"), std::string::npos) << output;
+    EXPECT_NE(output.find("1 isoline maps saved"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin")) << output;
 
     // The same table with the layer number of its row broken.
@@ -460,8 +463,8 @@ TEST_F(ExampleSeries, ADifferenceMapIsTheDifferenceOfTheTwoHeadArrays) {
 // Only results inside the simulated period, when the user asks for that:
 // the run's highest heads (hmax, a result named by the row instead of a
 // date, whose time is 0, long before the run's period, which begins on 1
-// January 2019) are passed over without a message, the heads of 1 July
-// 2020 are mapped; without the filter both are.
+// January 2019) are passed over, the closing box naming their row, the
+// heads of 1 July 2020 are mapped; without the filter both are.
 TEST_F(ExampleSeries, TheSimulatedPeriodFilterPassesOverResultsOutsideIt) {
     writeMapList(table(), {{"", 1, "", "highest", "hmax"}, {"20200701", 1, "", "", ""}});
     for (const bool filter : {true, false}) {
@@ -482,7 +485,102 @@ TEST_F(ExampleSeries, TheSimulatedPeriodFilterPassesOverResultsOutsideIt) {
         EXPECT_EQ(fs::exists(project_ / "isoline" / "highest.lin"), !filter) << shown();
         EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin"));
         EXPECT_EQ(GEOISOL::TLVISOLDATA.mapsSaved, filter ? 1 : 2);
+        EXPECT_EQ(boxShown("Row 1: the result hmax lies outside the simulated period"), filter) << shown();
+        screen_->boxes.clear();
     }
+}
+
+// The map list as a user extends it with GDAL: rows of four kinds written
+// first (two results of the run, one the run never saved, a template row),
+// then a column refdat added by "ogrinfo -sql ALTER TABLE ... ADD COLUMN",
+// which fills it with "00000000" in every row. A date of zeros is no date:
+// the two results give their plain maps (each a line layer and a graphic
+// file, counted once: "2 isoline maps saved"), and the closing box names
+// the two rows that gave none, with their reasons.
+TEST_F(ExampleSeries, AMapListEditedByGdalGivesEveryMap) {
+    ASSERT_TRUE(OGRINFO::available());
+    const fs::path list = project_ / "gdal" / "examimas.dbf";
+    fs::create_directories(list.parent_path());
+    {
+        DBFHandle h = DBFCreate(list.c_str());
+        ASSERT_NE(h, nullptr);
+        DBFAddNativeFieldType(h, "DATUM", 'D', 8, 0);
+        DBFAddField(h, "MGWL", FTInteger, 3, 0);
+        DBFAddField(h, "ISOTHEMA", FTInteger, 3, 0);
+        DBFAddField(h, "LIN", FTInteger, 1, 0);
+        DBFAddField(h, "TLV", FTInteger, 1, 0);
+        DBFAddField(h, "COM", FTString, 20, 0);
+        const struct {
+            const char* date;
+            int layer;
+            const char* comment;
+        } rows[] = {{"20200701", 1, ""}, {"20200101", 3, ""}, {"20150315", 1, ""}, {"20200701", 2, "Muster"}};
+        for (int r = 0; r < 4; ++r) {
+            std::string date = rows[r].date;
+            DBFWriteAttributeDirectly(h, r, 0, date.data());
+            DBFWriteIntegerAttribute(h, r, 1, rows[r].layer);
+            DBFWriteIntegerAttribute(h, r, 2, 0);
+            DBFWriteIntegerAttribute(h, r, 3, 1);
+            DBFWriteIntegerAttribute(h, r, 4, 1);
+            DBFWriteStringAttribute(h, r, 5, rows[r].comment);
+        }
+        DBFClose(h);
+    }
+    ASSERT_TRUE(OGRINFO::sql(list, "ALTER TABLE examimas ADD COLUMN refdat date", project_ / "gdal" / "ogrinfo.txt"))
+        << slurp(project_ / "gdal" / "ogrinfo.txt");
+    // What GDAL left in the new column, read by shapelib.
+    {
+        DBFHandle h = DBFOpen(list.c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        const int f = DBFGetFieldIndex(h, "REFDAT");
+        ASSERT_GE(f, 0);
+        for (int r = 0; r < DBFGetRecordCount(h); ++r) {
+            const std::string v = DBFReadStringAttribute(h, r, f);
+            EXPECT_TRUE(v.find_first_not_of("0 ") == std::string::npos) << r << " " << v;
+        }
+        DBFClose(h);
+    }
+    for (const char* f : {"h20200701_m01.lin", "h20200701_m01.tlv", "h20200101_m03.lin", "h20200101_m03.tlv"})
+        fs::remove(project_ / "isoline" / f);
+    cancel();  // every result
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::TLVISOL(list.string(), w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << shown();
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 3u);
+    for (const GEOISOL::MapEntry& e : GEOISOL::TLVISOLDATA.entries) {
+        EXPECT_TRUE(FIXEDTEXT::isBlank(e.referenceName)) << e.name;
+        EXPECT_LT(e.referenceTime, -5e37f) << e.name;
+    }
+    for (const char* f : {"h20200701_m01.lin", "h20200701_m01.tlv", "h20200101_m03.lin", "h20200101_m03.tlv"})
+        EXPECT_TRUE(fs::exists(project_ / "isoline" / f)) << f << "\n" << shown();
+    EXPECT_EQ(GEOISOL::TLVISOLDATA.mapsSaved, 2);
+    EXPECT_TRUE(boxShown("2 isoline maps saved")) << shown();
+    EXPECT_TRUE(boxShown("Row 3: the result h_201503.15 is not in the save folder")) << shown();
+    EXPECT_TRUE(boxShown("Row 4: a template row")) << shown();
+}
+
+// An existence question that fails is no missing file: a result whose name
+// in the save folder is a link to itself cannot be asked about (too many
+// links); the series ends with TALVERON 20 naming it, the map of the row
+// before it written, the rows after it not, and no count of maps.
+TEST_F(ExampleSeries, AFailingFileCheckEndsTheSeries) {
+    writeMapList(table(), {{"20200701", 1, "", "", ""}, {"20150315", 1, "", "", ""}, {"20200101", 3, "", "", ""}});
+    const fs::path loop = project_ / "save" / "h_201503.15";
+    fs::create_symlink(loop, loop);
+    for (const char* f : {"h20200701_m01.lin", "h20200101_m03.lin"}) fs::remove(project_ / "isoline" / f);
+    int32_t status = -1;
+    runSeries(status);
+    fs::remove(loop);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("I/O-error during read:")) << shown();
+    EXPECT_TRUE(boxShown("h_201503.15")) << shown();
+    EXPECT_FALSE(boxShown("is not in the save folder")) << shown();
+    EXPECT_FALSE(boxShown("isoline maps saved")) << shown();
+    EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin"));
+    EXPECT_FALSE(fs::exists(project_ / "isoline" / "h20200101_m03.lin"));
+    const auto names = tracebackNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "tlvisol"), names.end());
 }
 
 }  // namespace
