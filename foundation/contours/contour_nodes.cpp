@@ -167,6 +167,7 @@ GapFillRules toolGapFillRules(bool fineTolerance, bool snapNearZero) {
     r.tolerance = fineTolerance ? 1e-6f : 1e-5f;
     r.snapNearZero = snapNearZero;
     r.pivotMessageNamesNode = false;
+    r.pivotEndsFilling = false;
     r.nameMissingKilobytes = true;
     r.multigridNodes = 100000000;
     r.multigrid = nullptr;
@@ -383,8 +384,14 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
         } else {
             CATMESS("SOLVER", 60, v, status);
         }
-        if (status <= 0) status = 1;
-        return;
+        if (rules.pivotEndsFilling) {
+            if (status <= 0) status = 1;
+            return;
+        }
+        // Said, and the map goes on from the values as the solve left them
+        // (the start values), labelled as not converged.
+        status = 0;
+        g_converged = false;
     }
     // Not converged: said, and the map goes on from the last iterate,
     // labelled as not converged (lastFillConverged).

@@ -72,6 +72,10 @@ struct GapFillRules {
     bool snapNearZero = false;
     // A vanishing pivot: SOLVER 40 with the node number, or SOLVER 60.
     bool pivotMessageNamesNode = true;
+    // A vanishing pivot ends the filling with its status (the engine), or
+    // the map goes on from the values as the solve left them (the tool
+    // box), labelled as not converged.
+    bool pivotEndsFilling = true;
     // Storage refused: GEOISOL 10 names the missing kilobytes (else 0).
     bool nameMissingKilobytes = false;
     // Grids of more nodes than this go to the multigrid solve, when there is
@@ -91,7 +95,8 @@ GapFillRules engineGapFillRules(int64_t multigridNodes, MultigridSolve multigrid
 // what is still empty, a cut link keeps the conjugate gradients, the
 // tolerance 1e-6 for additive fields (fine) and 1e-5 otherwise, results
 // near 0 snapped to 0 for head differences, SOLVER 60 for a pivot, GEOISOL
-// 10 with the missing kilobytes. The tool box has no multigrid solve (its
+// 10 with the missing kilobytes, a vanishing pivot said and the map going on
+// from the start values. The tool box has no multigrid solve (its
 // grids of at most 6000 x 6000 lines stay below the multigrid size anyway).
 GapFillRules toolGapFillRules(bool fineTolerance, bool snapNearZero);
 
@@ -115,10 +120,12 @@ bool takesMultigrid(int64_t nodes, bool cutLink, const GapFillRules& rules);
 // A node with no link keeps the mean (0 when there was no value). Coinciding
 // grid lines are linked as if a millimetre apart.
 // Failures: storage refused, GEOISOL 10; the blocks "isoucg" of the work
-// area; a vanishing pivot (SOLVER 40 or 60): the values hold the runs of
-// step 1. The caller adds its name. A solve that does not converge within
-// the iteration limit shows SOLVER 50 and goes on from its last iterate
-// (status 0), and lastFillConverged() says so until the next filling.
+// area; a vanishing pivot (SOLVER 40 or 60) under rules whose pivot ends the
+// filling: the values hold the runs of step 1. The caller adds its name. A
+// solve that does not converge within the iteration limit shows SOLVER 50,
+// and a vanishing pivot under the tool box's rules SOLVER 60; both go on
+// (status 0), from the last iterate or from the start values (the runs and
+// the mean), and lastFillConverged() says so until the next filling.
 void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double> gx,
               std::span<const double> gy, std::span<const uint8_t> px, std::span<const uint8_t> py,
               std::span<const int32_t> marks, bool extrapolate, const GapFillRules& rules, int32_t& status);

@@ -327,9 +327,14 @@ bool keepOutlineCurrent(std::string_view name, float level, const std::string& o
         return false;
     }
     if (!head.empty() && head.back() == '\r') head.pop_back();
-    // A first record too short for both counts is a damaged file.
-    if (FIXEDTEXT::trimRight(head).size() <= LAKEFILES::kTriangleField ||
-        !LAKEFILES::readTriangulationCounts(head, triangles, points)) {
+    // The first record holds the triangle count, and the point count in
+    // its second field; a record with the triangle count only gives no
+    // point count (the capacity for the points is then the least one). A
+    // record whose counts do not read is a damaged file.
+    const bool countOnly = FIXEDTEXT::isBlank(FIXEDTEXT::fit(head, 2 * LAKEFILES::kTriangleField)
+                                                  .substr(LAKEFILES::kTriangleField));
+    const std::string counts = countOnly ? FIXEDTEXT::fit(head, LAKEFILES::kTriangleField) + "         0" : head;
+    if (FIXEDTEXT::isBlank(head) || !LAKEFILES::readTriangulationCounts(counts, triangles, points)) {
         pathFault(tri, status, rules.owner);
         return false;
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,34 @@ TEST_F(LakeStep, ActiveLakesGetTheirOutlineOfTheLevel) {
     EXPECT_GT(status, 0);
     EXPECT_TRUE(boxShown("A07.tri"));
     EXPECT_EQ(lineFileBytes(outline("A07").string()), before);
+}
+
+// A triangulation whose first line holds the triangle count alone (columns
+// 11 to 20 blank) is read as the count: the lake gets its outline of the
+// level, the same circle as with the five-number first line.
+TEST_F(LakeStep, AFirstLineOfTheTriangleCountAloneIsRead) {
+    LakeBed b;
+    b.polar(500.0, 500.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
+    char head[16];
+    std::snprintf(head, sizeof head, "%10zu", b.tris.size());
+    b.write(folder_, "A07", head);
+    contour("A07", {400, 600, 600, 400, 400}, {400, 400, 600, 600, 400});
+    config("  A07  1  4\n");
+    saved({{1.0f, "A07", 61.04f}});
+    bool go = false;
+    int32_t status = 0;
+    run(go, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(go);
+    EXPECT_EQ(LAKE_TABLE.lakes[0].active, 1.0f);
+    const LineFile f = readLineFile(outline("A07").string());
+    ASSERT_EQ(f.elements.size(), 1u);
+    EXPECT_FLOAT_EQ(f.elements[0].value, 61.0f);
+    for (size_t k = 0; k < f.elements[0].x.size(); ++k) {
+        const double d = std::hypot(f.elements[0].x[k] - 500.0, f.elements[0].y[k] - 500.0);
+        EXPECT_GE(d, 0.999 * 22.0 - 1e-4);
+        EXPECT_LE(d, 22.0 + 1e-4);
+    }
 }
 
 // Levels rounded to 0.1 m half away from zero: 3.25 gives 3.3, -3.25 gives

@@ -190,6 +190,39 @@ TEST_F(NodeValues, AFillingThatDoesNotConvergeGoesOnFromItsLastIterate) {
             EXPECT_NEAR(w[static_cast<size_t>(j * 30 + i)], 100.0 + gx[static_cast<size_t>(i)] / 100.0, 1e-3);
 }
 
+// A vanishing pivot of the solve: grid lines 1e27 apart make every link
+// 1e-27 and so every pivot of the incomplete factorisation smaller than
+// 1e-25. The tool says "Pivot ist too small" and the map goes on from the
+// start values (status 0): every node that lacked a value holds the mean of
+// the known ones (the border's 100 + column), those keep their values, and
+// the filling says it did not converge, so that the map carries the label.
+TEST_F(NodeValues, AVanishingPivotIsSaidAndTheMapGoesOn) {
+    const std::vector<double> gx = line(0.0, 1e27, 30), gy = line(0.0, 1e27, 30);
+    std::vector<float> w(900, kEmpty);
+    double sum = 0.0;
+    int32_t known = 0;
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 30; ++i)
+            if (i == 0 || j == 0 || i == 29 || j == 29) {
+                w[static_cast<size_t>(j * 30 + i)] = static_cast<float>(100 + i);
+                sum += 100 + i;
+                ++known;
+            }
+    const std::vector<float> before = w;
+    const std::vector<int32_t> marks(900, 200);  // no straight runs: the solve does it all
+    EXPECT_EQ(isoint(w, gx, gy, marks), 0);
+    EXPECT_TRUE(boxShown("Pivot ist too small"));
+    EXPECT_FALSE(CONTOUR_NODES::lastFillConverged());
+    const float mean = static_cast<float>(sum / known);
+    for (size_t k = 0; k < w.size(); ++k) {
+        if (before[k] != kEmpty) {
+            EXPECT_EQ(w[k], before[k]) << k;
+        } else {
+            EXPECT_FLOAT_EQ(w[k], mean) << k;
+        }
+    }
+}
+
 // The tool's rules send a grid above their node limit without a cut link
 // to the multigrid solve (the engine's, one source for both programs): the
 // 30 x 30 plate with the limit lowered to 100 nodes reaches the plane of
