@@ -106,6 +106,11 @@ struct DrawingState {
     int32_t plotScale = 1;         // the map scale 1:n
     // The current graphic file name, 256 characters packed four to a word.
     std::array<int32_t, 64> graphicFileName{};
+    // The file a map shown on the screen from work layers belongs to (the
+    // file its save proposes), which the page's file line names in place of
+    // the work file; empty: the graphic file name. Set by the tool that
+    // shows the map, cleared when the map is left.
+    std::string shownFileName;
     // Where a replayed object file is placed; -1e38 for none.
     double insertionX = -1.0e38, insertionY = -1.0e38;
     ObjectFileState object;

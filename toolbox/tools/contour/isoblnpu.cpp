@@ -395,7 +395,10 @@ void Placement::run(int32_t& status) {
     width_ = xmax - xmin_;
     height_ = ymax - ymin_;
     c_.slots = 0;
-    if (!timeGraph_ && TLV::SAVES.seriesMaps == 0) GAUGELABELS.askAgain = true;
+    // The question comes once for each map the user sees, not for each of
+    // its exports: a drawing on the screen outside a series asks again.
+    if (!timeGraph_ && TLV::SAVES.seriesMaps == 0 && TLV::DRAW.device == TLV::kDeviceScreen)
+        GAUGELABELS.askAgain = true;
     auto failed = [&]() {
         CATERR(own_);
     };

@@ -22,6 +22,8 @@
 #include "isogrdexport.h"
 #include "isoipr.h"
 #include "isoline_state.h"
+#include "isosave.h"
+#include "toolbox/graphics/grastate.h"
 #include "isolinxy.h"
 #include "toolbox/display/isopshow.h"
 #include "toolbox/graphics/isord.h"
@@ -588,6 +590,14 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
                               labelsLegendOn, status);
             DISPLAY::VIEW.plotWithoutShowing = before;
         } else {
+            // The page's file line names the map's file, the one its save
+            // proposes, not the work layer.
+            std::string out;
+            if (!TLV::folderOf("geoout", out, status)) return fail();
+            TLV::DRAW.shownFileName = out + "isoline" + INSTALL.pathSeparator +
+                                      FIXEDTEXT::trimRight(ISOSAVE_DETAIL::graphicName(in.fieldName, in.secondName,
+                                                                                       in.chosenLayer)) +
+                                      ".tlv";
             DISPLAY::ISOPSHOW(file, FIXEDTEXT::fit("dummy", 32), display1, display2, display3, noTopography,
                               labelsLegendOn, status);
         }

@@ -183,6 +183,8 @@ void saveLoop(const MapHandOver& map, int32_t& status) {
                 tableExport(map, data, target, status);
             }
             if (status > 0) return;
+            // The map shown again names the file it was saved to.
+            if (choice == 0 && !target.empty()) TLV::DRAW.shownFileName = target;
         } while (choice > 0);
         // Once more?
         if (!TLV::DAFFIRM(english() ? "Do you want to see the graphics once again?"
@@ -322,6 +324,7 @@ void ISOIPRSAVE(const MapHandOver& map, int32_t& status) {
     } else {
         saveLoop(map, status);
     }
+    TLV::DRAW.shownFileName.clear();  // the map is left
     if (status > 0) {
         CATERR("isoipr");
         return;

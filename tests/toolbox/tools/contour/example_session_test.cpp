@@ -27,6 +27,7 @@
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/display/display_install.h"
 #include "tests/support/example_tool_fixture.h"
+#include "tests/support/picture_check.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/tools/gis/gistolin.h"
@@ -119,6 +120,15 @@ void compareWithTheRegister(std::set<std::string>& seen, std::vector<std::string
     }
 }
 
+// The contour map of the example on the screen: the blue contour lines and
+// their levels inside the map's frame, the grey crosses of the coordinate
+// grid, the black frame, coordinates and overlays, the logo.
+xtest::Picture contourMap() {
+    return xtest::screenPage(xtest::kToolMapFrame, 25000)
+        .colourIn(xtest::kLineBlue, xtest::kToolMapInside, 10000)
+        .colourIn(xtest::kGridGrey, xtest::kToolMapInside, 500);
+}
+
 class ExampleSession : public ExampleToolFixture {
   protected:
     void SetUp() override {
@@ -173,13 +183,14 @@ class ExampleSession : public ExampleToolFixture {
     // Then File, Save... of the map shown, to each file in turn at 1:25000
     // on A4, and the tool's end: the tool run on that script. A DXF takes
     // the coordinate frame too when dxfFrame is set ("Output coordinates").
-    void exportTheMap(const std::vector<std::string>& names, int32_t& status, bool dxfFrame = false) {
+    void exportTheMap(const std::vector<std::string>& names, int32_t& status, bool dxfFrame = false,
+                      const std::string& scale = "25000") {
         window().menu(TLV::kMenuFile, 2);
         for (const std::string& name : names) {
             type(1052, name);  // the save-as box
             ok();
-            ok();                 // the plot limits: the whole map
-            type(1115, "25000");  // the scale
+            ok();               // the plot limits: the whole map
+            type(1115, scale);  // the scale
             // EPS: upright, and no page request ("Write page" off), so that
             // the file embeds in other documents as it is.
             if (name.ends_with(".eps")) {
@@ -348,7 +359,7 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
 
     // The picture, kept for a person to look at.
     ASSERT_EQ(shown.width(), 1024);
-    EXPECT_GT(drawnPixels(shown), 20000);
+    EXPECT_TRUE(xtest::pictureHolds(shown, contourMap()));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_20200701.png").string()));
@@ -701,19 +712,44 @@ TEST_F(ExampleSession, ThePathLinesCarryTravelTimesOfTheFlowsSpeed) {
     EXPECT_GT(checked, 0);
 }
 
-// The same map saved as EPS, HP-GL/2 and DXF from the save-as box, one
+// The same map saved as EPS, HP-GL/2, DXF and DGN from the save-as box, one
 // after the other, at 1:25000 on A4: each file read back by its own reader
 // (Ghostscript renders one page, the tests' HP-GL/2 reader finds the scale,
 // GDAL opens every layer file and ezdxf audits it), the rendered EPS kept
-// for the README.
+// for the README. The question about the gauge labels' numbers comes once
+// for the four exports of the one map; every text of the EPS stands
+// upright (no angle between a quarter and three quarters of a turn), and
+// its file line names the EPS, not the map's work layer.
 TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
     scriptTheMapOfTheLowerAquifer();
     int32_t status = -1;
-    exportTheMap({"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf"}, status);
+    exportTheMap({"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxf", "heads_lower.dgn"}, status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
     const fs::path folder = project_ / "isoline";
-    for (const char* name : {"heads_lower.eps", "heads_lower.gl2"})
+    for (const char* name : {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dgn"})
         EXPECT_TRUE(fs::exists(folder / name)) << name << " " << ::testing::PrintToString(boxTexts());
+    int32_t asked = 0;
+    for (const auto& d : screen_->dialogs) asked += d.question.find("pof-list-number") != std::string::npos ? 1 : 0;
+    for (const auto& d : window().shownDialogs)
+        for (const auto& c : d.controls) asked += c.text.find("pof-list-number") != std::string::npos ? 1 : 0;
+    EXPECT_LE(asked, 1) << "at most one question for the exports of one map";
+    {
+        const std::string eps = readText((folder / "heads_lower.eps").string());
+        std::istringstream lines(eps);
+        int32_t texts = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find(" rotate rmoveto pop pop show");
+            if (at == std::string::npos) continue;
+            const size_t from = line.rfind(' ', at - 1);
+            const double angle = std::stod(line.substr(from + 1, at - from - 1));
+            const double turn = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
+            EXPECT_FALSE(turn > 90.01 && turn < 269.99) << "a text upside down: " << line;
+            ++texts;
+        }
+        EXPECT_GT(texts, 50);
+        EXPECT_NE(eps.find("heads_lower.eps"), std::string::npos) << "the file line names the EPS";
+        EXPECT_EQ(eps.find("iso.lin"), std::string::npos) << "the work layer's name";
+    }
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     fs::copy_file(folder / "heads_lower.eps", out / "heads_lower_aquifer.eps", fs::copy_options::overwrite_existing);
@@ -725,6 +761,25 @@ TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
                   0)
             << readText((out / "gs.txt").string());
         EXPECT_TRUE(fs::exists(png));
+        // The page Ghostscript renders: the map's blue lines inside the
+        // frame, the black frame and texts, on white.
+        const std::string ppm = (out / "heads_lower_aquifer_eps.ppm").string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-dEPSCrop", "-r100",
+                               "-sOutputFile=" + ppm, (folder / "heads_lower.eps").string()},
+                              (out / "gs.txt").string()),
+                  0)
+            << readText((out / "gs.txt").string());
+        RgbPicture page;
+        ASSERT_TRUE(page.read(ppm));
+        fs::remove(ppm);
+        const PLATFORM::Raster rendered = xtest::rasterOfRgb(page.width, page.height, page.data);
+        const int32_t w = rendered.width(), h = rendered.height();
+        EXPECT_TRUE(xtest::pictureHolds(rendered, xtest::Picture()
+                                                      .background(xtest::kPageWhite, static_cast<int64_t>(w) * h / 2)
+                                                      .colourIn(PLATFORM::rgb(0x2E, 0x30, 0x92),
+                                                                {w / 12, h / 20, w - w / 12, h - h / 30}, 10000)
+                                                      .colour(xtest::kInkBlack, 5000)
+                                                      .drawnIn({0, 0, w - 1, h - 1}, 30000)));
     }
     std::vector<std::string> problems;
     const auto commands = hpgl::parse(readText((folder / "heads_lower.gl2").string()), &problems);
@@ -748,6 +803,31 @@ TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
     }
     EXPECT_GT(layerFiles, 0);
     EXPECT_TRUE(fs::exists(folder / "heads_lower.dxl"));
+}
+
+// The lower aquifer's map exported at 1:250000, where the labels of the
+// wells and the observation well around the well field find no room beside
+// their symbols, to EPS, DXF and DGN one after the other: the labels become
+// numbers, and the question whether to show them comes once for the three
+// exports of the one map. Its default, yes, draws the numbers, and the
+// export lists its numbered gauges beside it (.pof).
+TEST_F(ExampleSession, TheExportsOfOneMapAskOnceAboutTheLabelNumbers) {
+    scriptTheMapOfTheLowerAquifer();
+    int32_t status = -1;
+    exportTheMap({"upper.eps", "upper.dxf", "upper.dgn"}, status, false, "250000");
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+    const fs::path folder = project_ / "isoline";
+    int32_t asked = 0;
+    for (const auto& d : screen_->dialogs) asked += d.question.find("pof-list-number") != std::string::npos ? 1 : 0;
+    for (const auto& d : window().shownDialogs)
+        for (const auto& c : d.controls) asked += c.text.find("pof-list-number") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(asked, 1) << "one question for the three exports of the map";
+    for (const char* list : {"upper.pof"}) {
+        const std::string pof = readText((folder / list).string());
+        EXPECT_FALSE(pof.empty()) << list;
+        EXPECT_NE(pof.find("   1"), std::string::npos) << "numbered gauges listed: " << pof.substr(0, 200);
+    }
 }
 
 // After the tool's session on the example the fixture's end (the store
@@ -907,7 +987,7 @@ TEST_F(ExampleSession, AShapefileAndADrawingOverTheContourMap) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "shapefile_over_contour_map.png").string()));
-    EXPECT_GT(drawnPixels(shown), 20000);
+    EXPECT_TRUE(xtest::pictureHolds(shown, contourMap()));
 
     // The saved map exported to a line graphics file, its vertices to a
     // points table.
@@ -1027,7 +1107,7 @@ TEST_F(ExampleSession, TheExportedEpsRendersAsTheShownMap) {
     EXPECT_TRUE(window().scriptDone());
     const fs::path eps = project_ / "isoline" / "heads_shown.eps";
     ASSERT_TRUE(fs::exists(eps));
-    ASSERT_GT(drawnPixels(shown), 20000);
+    ASSERT_TRUE(xtest::pictureHolds(shown, contourMap()));
 
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);

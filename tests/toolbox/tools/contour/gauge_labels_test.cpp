@@ -381,6 +381,7 @@ TEST_F(GaugeLabels, NumberLabelsAreListedBesideAnExportedMap) {
         static int32_t asked = 0;
         answer = yes;
         asked = 0;
+        GEOISOL::GAUGELABELS.askAgain = true;  // another map shown
         TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
             ++asked;
             EXPECT_EQ(mode, 2);
@@ -503,6 +504,38 @@ TEST_F(GaugeLabels, TheQuestionIsAskedOncePerSeries) {
     }
     EXPECT_EQ(asked, 1);
     TLV::SAVES.seriesMaps = 0;
+}
+
+// The exports of one map shown (EPS, DXF, DGN of it, one after the
+// other) ask about the label numbers once and take that answer; the map
+// drawn on the screen again (shown anew, or another map) asks again at its
+// next export. Drawings on the screen ask nothing themselves.
+TEST_F(GaugeLabels, TheExportsOfOneMapAskOnce) {
+    std::vector<Gauge> gauges;
+    for (int k = 0; k < 40; ++k) gauges.push_back({100.0 + 8.0 * k, 300.0, "Gauge" + std::to_string(k), 1.0f, {}, 3, 1});
+    static int32_t asked = 0;
+    asked = 0;
+    TLV::dialogHooks().affirm = [](std::string_view, int32_t) {
+        ++asked;
+        return true;
+    };
+    auto place = [&](int32_t device, const std::string& list) {
+        TLV::DRAW.device = device;
+        write(gauges);
+        DISPLAY::LabelPlacement c = call(0.0, 0.0, 800.0, 600.0, list.empty() ? std::string() : (dir_ / list).string());
+        int32_t status = 0;
+        GEOISOL::ISOBLNPU(c, status);
+        ASSERT_EQ(status, 0);
+    };
+    place(TLV::kDeviceScreen, "");
+    EXPECT_EQ(asked, 0) << "the screen asks nothing";
+    place(TLV::kDeviceEps, "map.pof");
+    place(TLV::kDeviceDxf, "map_dxf.pof");
+    place(TLV::kDeviceDgn, "map_dgn.pof");
+    EXPECT_EQ(asked, 1) << "one question for the three exports of the map";
+    place(TLV::kDeviceScreen, "");
+    place(TLV::kDeviceEps, "again.pof");
+    EXPECT_EQ(asked, 2) << "the map shown anew asks at its next export";
 }
 
 // A time graph (its plot-kind flag set): the gauges are time and value,
