@@ -98,6 +98,25 @@ std::string headerNumber(double value) {
     return std::string(shortest, r.ptr);
 }
 
+// An integer right-aligned in width columns, asterisks when it does not fit.
+std::string integerField(int64_t value, int width) {
+    const std::string text = std::to_string(value);
+    if (static_cast<int>(text.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+}
+
+// The measured-values tool's header numbers: the corner a whole number
+// (I7), the cell size whole (I7) when it is one, else with two decimals
+// (F8.2).
+std::string wholeCorner(double value) {
+    return integerField(nearest(value), 7);
+}
+std::string cellSizeText(double cell) {
+    if (cell == std::floor(cell + 0.5) && std::fabs(cell) < 1e9) return integerField(nearest(cell), 7);
+    const std::string text = fixed(cell, 8, 2);
+    return text.size() > 8 ? std::string(8, '*') : text;
+}
+
 }  // namespace
 
 std::string arcValueText(float value) {
@@ -245,7 +264,8 @@ void writeSurfer(std::string_view file, const Raster& raster, float zmin, float 
             const double x = columns.next();
             float value = 0.0f;
             if (!sampler(x, y, value)) value = kSurferNoData;
-            line += exponentText(value, 13, 5);
+            line += raster.measuredValueForms && (c - 1) % 10 != 0 ? fractionExponentText(value, 13, 5)
+                                                                     : exponentText(value, 13, 5);
             if (c % 10 == 0 || c == raster.ncols) {
                 out.line(line);
                 line.clear();
@@ -268,13 +288,15 @@ void writeArcAscii(std::string_view file, const Raster& raster, const Sampler& s
     const double cell = raster.dx;
     // Cells of two sizes: both are written (dx, dy), never one for both.
     const double rowCell = raster.dy > 0.0 && raster.dy != raster.dx ? raster.dy : cell;
-    out.line(arcHeaderLine("xllcorner", headerNumber(raster.xmin)));
-    out.line(arcHeaderLine("yllcorner", headerNumber(raster.ymin)));
+    const bool forms = raster.measuredValueForms;
+    out.line(arcHeaderLine("xllcorner", forms ? wholeCorner(raster.xmin) : headerNumber(raster.xmin)));
+    out.line(arcHeaderLine("yllcorner", forms ? wholeCorner(raster.ymin) : headerNumber(raster.ymin)));
+    auto size = [&](double v) { return forms ? cellSizeText(v) : headerNumber(v); };
     if (rowCell == cell) {
-        out.line(arcHeaderLine("cellsize", headerNumber(cell)));
+        out.line(arcHeaderLine("cellsize", size(cell)));
     } else {
-        out.line(arcHeaderLine("dx", headerNumber(cell)));
-        out.line(arcHeaderLine("dy", headerNumber(rowCell)));
+        out.line(arcHeaderLine("dx", size(cell)));
+        out.line(arcHeaderLine("dy", size(rowCell)));
     }
     out.line("NODATA_value  -9999");
     show(progress, 0.0f);
@@ -291,7 +313,13 @@ void writeArcAscii(std::string_view file, const Raster& raster, const Sampler& s
             float value = kArcNoData;
             if (!sampler(x, y, value)) value = kArcNoData;
             if (c > 1) row += ' ';
-            row += arcValueText(value);
+            if (forms) {
+                std::string label;
+                ISOENCOD(value, label);
+                row += FIXEDTEXT::trimRight(label);
+            } else {
+                row += arcValueText(value);
+            }
         }
         out.line(row);
         if (!out.ok()) break;

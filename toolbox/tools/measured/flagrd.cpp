@@ -108,6 +108,7 @@ bool arcRaster(double& xmin, double& xmax, double& ymin, double& ymax, int32_t c
     r.dx = (xmax - xmin) / static_cast<double>(r.ncols);
     r.dy = (ymax - ymin) / static_cast<double>(r.nrows);
     r.walk = GRIDEXPORT::RasterWalk::kAddition;
+    r.measuredValueForms = true;
     return true;
 }
 
@@ -232,6 +233,7 @@ void FLAGRDSA(std::string_view name, const TriangulatedSurface& s, std::span<int
     r.dx = (xmax - xmin) / (nx - 1);
     r.dy = (ymax - ymin) / (ny - 1);
     r.walk = GRIDEXPORT::RasterWalk::kAddition;
+    r.measuredValueForms = true;
     if (!roomFor(r.ncols * r.nrows, work, routine, status)) return;
     std::string path;
     if (!gridPath(name, ".grd", path, routine, status)) return;

@@ -65,6 +65,9 @@ struct MeasuredRun {
     std::vector<uint8_t> usable;
     int32_t triangleCount = 0;
     bool shifted = false;  // coinciding points were moved apart in this run
+    // The topography layer of the editing maps was provided (copied or
+    // chosen, or declined): its question is not asked again in this run.
+    bool topographyDone = false;
 
     bool missingValues() const;
 };

@@ -14,6 +14,10 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/isoblrg.h"
+#include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/graphics/tlv_isoblnsp.h"
 #include "toolbox/display/isopshow.h"
 #include "isorap.h"
 #include "measured_tools.h"
@@ -64,11 +68,38 @@ int32_t drawnSymbol(int32_t symbol) {
     return symbol == 50 ? 10 : symbol == 9 ? -1 : symbol;
 }
 
+// The points of a line graphics file that a layer of the map may hold.
+constexpr int32_t kLayerPoints = 32767;
+
+// Whether the file exists; false after ORVANTIE 20 with its path when the
+// question fails.
+bool fileThere(const std::string& path, bool& there, int32_t& status) {
+    std::error_code ec;
+    there = std::filesystem::exists(path, ec);
+    if (!ec) return true;
+    pathMessage("ORVANTIE", 20, path, status);
+    return failed(status);
+}
+
+// Appends the line graphics file, unclipped, as a layer of the map (its
+// "*file:" line naming it), when it exists.
+bool appendLayer(const std::string& file, MapGraphic& map, int32_t& at, int32_t& status) {
+    bool there = false;
+    if (!fileThere(file, there, status)) return false;
+    if (!there) return true;
+    std::vector<double> x(kLayerPoints), y(kLayerPoints);
+    ISOBLNRP(file, file, at, 0.0, 0.0, 0.0, 0.0, {x, y, kLayerPoints, map.blockX, map.blockY, map.blockCapacity},
+             status);
+    if (status > 0) return failed(status);
+    return true;
+}
+
 // The map of actions 3 to 7 in the graphic block: the "*file:" line, the
-// frame twice, the points in table order.
+// frame twice, the topography layer, the contour lines (when the user
+// wants them), the pit contours, the points in table order, the edits.
 bool composeMap(MeasuredRun& run, int32_t code, MapGraphic& map, int32_t& status) {
-    std::string geotmp;
-    if (!folderOf("geotmp", geotmp, status)) return failed(status);
+    std::string geotmp, geoout;
+    if (!folderOf("geotmp", geotmp, status) || !folderOf("geoout", geoout, status)) return failed(status);
     if (!graphicBlock(map.blockX, map.blockY, map.blockCapacity, status)) return failed(status);
     const std::string lin = geotmp + run.dataSet + ".lin";
     map.name = FIXEDTEXT::fit(lin, 256);
@@ -78,10 +109,27 @@ bool composeMap(MeasuredRun& run, int32_t code, MapGraphic& map, int32_t& status
     const BlockElement frame{5, 1, -1.0e38f, 0, 0, 0, "i"};
     ISOBLKWT(map.blockX, map.blockY, at, frame, fx, fy, map.blockCapacity, status);
     if (status == 0) ISOBLKWT(map.blockX, map.blockY, at, frame, fx, fy, map.blockCapacity, status);
+    if (status != 0) return failed(status);
+    // The topography layer: the project's, or one the user chooses once in
+    // the run.
+    {
+        std::vector<double> x(kLayerPoints), y(kLayerPoints);
+        ISOTOPSP(lin, run.windowX0, run.windowX1, run.windowY0, run.windowY1, run.topographyDone, x, y, kLayerPoints,
+                 status);
+        if (status > 0) return failed(status);
+        if (!appendLayer(geotmp + run.dataSet + ".top", map, at, status)) return false;
+    }
+    // The contour lines of the last contour action, when wanted.
+    bool contours = false;
+    if (!fileThere(lin, contours, status)) return false;
     const bool en = english();
-    if (status == 0)
-        ISOBLKWT(map.blockX, map.blockY, at, {0, 0, 0.0f, 0, 0, -1, en ? "observation wells" : "messstellen"}, {},
-                 {}, map.blockCapacity, status);
+    if (contours && DAFFIRM(en ? "Do you want to see contour lines" : "Wollen Sie auch Isolinien sehen", 2) &&
+        !appendLayer(lin, map, at, status))
+        return false;
+    // The pit contours.
+    if (!appendLayer(geoout + "isoline/" + run.dataSet + ".res", map, at, status)) return false;
+    ISOBLKWT(map.blockX, map.blockY, at, {0, 0, 0.0f, 0, 0, -1, en ? "observation wells" : "messstellen"}, {}, {},
+             map.blockCapacity, status);
     const bool plain = code >= 5 && run.np > 10000;
     for (int32_t k = 0; k < run.np && status == 0; ++k) {
         const auto i = static_cast<size_t>(k);
@@ -94,6 +142,8 @@ bool composeMap(MeasuredRun& run, int32_t code, MapGraphic& map, int32_t& status
         ISOBLKWT(map.blockX, map.blockY, at, e, std::span(&x, 1), std::span(&y, 1), map.blockCapacity, status);
     }
     if (status != 0) return failed(status);
+    // The edits of the graphic.
+    if (!appendLayer(geoout + "isoline/" + run.dataSet + ".edt", map, at, status)) return false;
     BLOCK.blockLength = at;
     static std::vector<double> labels;
     labels.assign(200000, 0.0);
@@ -101,6 +151,38 @@ bool composeMap(MeasuredRun& run, int32_t code, MapGraphic& map, int32_t& status
     map.labelY = std::span(labels).subspan(100000);
     map.labelCapacity = 100000;
     return true;
+}
+
+// The deleted points of the table (the file the loading wrote) appended to
+// the open point layer file, each with the layer element of its layer
+// where the layer changes; false after a failure (its message).
+bool appendDeletedPoints(const std::string& ped, std::string& layer, int32_t& written, int32_t& status) {
+    bool there = false;
+    if (!fileThere(ped, there, status)) return false;
+    if (!there) return true;
+    std::vector<double> x(kLayerPoints), y(kLayerPoints);
+    std::string name = ped;
+    for (;;) {
+        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text;
+        ISOBLNRD(name, np, pen, value, first, second, kind, text, x, y, status);
+        if (status > 0) return failed(status);
+        if (FIXEDTEXT::isBlank(name)) return true;
+        if (np <= 0) continue;
+        const std::string l = FIXEDTEXT::trimRight(BLOCK.layer);
+        int32_t p = 1;
+        if (!l.empty() && FIXEDTEXT::fit(l, 32) != FIXEDTEXT::fit(layer, 32)) {
+            layer = l;
+            ISOBLNWT("", 0, p, 0.0f, 0, 0, -1, layer, {}, {}, status);
+            if (status != 0) return failed(status);
+        }
+        p = pen;
+        const auto n = static_cast<size_t>(np);
+        ISOBLNWT("", np, p, value, first, second, kind, text, std::span(x).first(n), std::span(y).first(n), status);
+        if (status != 0) return failed(status);
+        ++written;
+    }
 }
 
 // Writes the entries of the list (closed: the contour list's entries of the
@@ -300,8 +382,21 @@ void pointAction(MeasuredRun& run, int32_t code, ActionEnd& end, int32_t& status
             return;
         }
         const std::string peg = geotmp + run.dataSet + ".peg", lin = geotmp + run.dataSet + ".lin";
+        // The pit contours and the edits of the graphic go with it.
+        for (const char* ext : {".res", ".edt"}) {
+            const std::string from = geoout + "isoline/" + run.dataSet + ext;
+            bool there = false;
+            if (!fileThere(from, there, status)) return;
+            if (!there) continue;
+            std::vector<double> x(kLayerPoints), y(kLayerPoints);
+            ISOBLNRW(from, geotmp + run.dataSet + ext, 0.0, 0.0, 0.0, 0.0, x, y, status);
+            if (status > 0) {
+                failed(status);
+                return;
+            }
+        }
         std::string layer;
-        int32_t pen = 1;
+        int32_t pen = 1, written = 0;
         for (int32_t k = 0; k < run.np - run.added && status == 0; ++k) {
             const auto i = static_cast<size_t>(k);
             const std::string l = pointLayer(run, k);
@@ -316,8 +411,14 @@ void pointAction(MeasuredRun& run, int32_t code, ActionEnd& end, int32_t& status
             ISOBLNWT(peg, 1, pen, run.value[i], dummy ? 1 : run.colour[i],
                      dummy ? 10 : (run.symbol[i] == 9 ? -1 : run.symbol[i]), 2, run.name[i], std::span(&x, 1),
                      std::span(&y, 1), status);
+            ++written;
         }
-        if (status == 0 && !layer.empty()) ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        // The deleted points of the table after them.
+        if (status == 0 && written > 0 && !appendDeletedPoints(geotmp + run.dataSet + ".ped", layer, written, status)) {
+            abandonLineFile();
+            return;
+        }
+        if (status == 0 && written > 0) ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
         const auto fx = frameX(run), fy = frameY(run);
         if (status == 0) ISOBLNWT(lin, 5, pen, -1.0e38f, 0, 0, 0, "i", fx, fy, status);
         if (status == 0) ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);

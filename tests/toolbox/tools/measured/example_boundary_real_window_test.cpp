@@ -17,6 +17,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/orvantie.h"
@@ -64,6 +65,7 @@ TEST_F(BoundaryWindow, APolygonDrawnInTheRealWindow) {
     ASSERT_EQ(status, 0);
     select(1079, entry);
     ok();
+    cancel();  // no topography layer
     look([&] {
         map = PLATFORM::snapshot();
         for (const auto& [dx, dy] : corners) {
@@ -77,7 +79,9 @@ TEST_F(BoundaryWindow, APolygonDrawnInTheRealWindow) {
     TLV::SHUTDOWN();
     TestFolder::enter(root_);
     ASSERT_EQ(pixels.size(), 4u);
-    ASSERT_GT(drawnPixels(map), 5000);
+    // The map of the points: the red rim and symbols inside the frame.
+    ASSERT_TRUE(xtest::pictureHolds(map, xtest::screenPage({185, 12, 840, 715}, 8000)
+                                             .colourIn(xtest::kMarkRed, {270, 100, 755, 580}, 1000)));
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
@@ -88,6 +92,7 @@ TEST_F(BoundaryWindow, APolygonDrawnInTheRealWindow) {
     const Window w = x.waitForWindow("tlvtools", program);
     ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
     ASSERT_TRUE(answer(x, "Selection", entry, program)) << "the menu: Create a boundary polygon manually";
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography layer file: none";
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     showsAndKeeps(x, w, map, pictures, "survey_boundary_map");
     const std::string log = (root_ / "xdotool.txt").string();

@@ -7,13 +7,17 @@
 // triangulation (no triangle side crosses it). The tables are read by
 // shapelib, the line files by the independent reader.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 
+#include "tests/support/picture_check.h"
+#include "tests/support/block_walk.h"
 #include "tests/support/example_tool_fixture.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
@@ -88,9 +92,10 @@ class SurveyOnTheMap : public ExampleToolFixture {
         std::string said;
         for (const auto& t : boxTexts()) said += t + " | ";
         for (const auto& d : screen_->dialogs) said += d.question + " ? | ";
-        for (const auto& d : window().shownDialogs) said += "[" + std::to_string(d.templateId) + " " + d.caption + "] ";
+        for (const auto& d : window().shownDialogs)
+            said += "[" + std::to_string(d.templateId) + " " + d.caption + " " + d.text(1051) + "] ";
         ASSERT_EQ(status, 0) << said;
-        EXPECT_TRUE(window().scriptDone()) << said;
+        EXPECT_TRUE(window().scriptDone()) << said << " left: " << window().scriptLeft();
     }
     fs::path table_, out_;
     std::vector<tooltables::Row> before_;
@@ -125,6 +130,7 @@ bool holdsInOrder(const std::vector<std::pair<double, double>>& v, const std::ve
 TEST_F(SurveyOnTheMap, DeletedAndMarkedPointsReachTheirRecords) {
     const std::vector<std::pair<double, double>> gone{{100, 100}, {800, 100}, {100, 800}};
     chooseAction(3);
+    cancel();  // no topography layer (asked once in the run)
     look([this] {
         for (const auto& [dx, dy] : {std::pair{100.0, 100.0}, {800.0, 100.0}, {100.0, 800.0}, {900.0, 900.0}})
             clickAt(dx, dy);
@@ -161,6 +167,7 @@ TEST_F(SurveyOnTheMap, DrawnPolygonsReachTheContourFiles) {
     const std::vector<std::pair<double, double>> outer{{100, 100}, {900, 100}, {900, 900}, {100, 900}};
     const std::vector<std::pair<double, double>> inner{{200, 200}, {800, 200}, {800, 800}};
     chooseAction(5);
+    cancel();  // no topography layer
     screen_->answer(true);   // the first: an outer contour
     screen_->answer(false);  // the second: an inner one
     look([this, outer, inner] {
@@ -199,6 +206,7 @@ TEST_F(SurveyOnTheMap, APerturbationLineConstrainsTheNextTriangulation) {
     const std::vector<std::pair<double, double>> line{{100, 700}, {300, 900}};
     const std::vector<std::pair<double, double>> undrawn{{600, 100}, {800, 300}};
     chooseAction(6);
+    cancel();  // no topography layer
     look([this, line] {
         for (const auto& [dx, dy] : line) clickAt(dx, dy);
         modeMenu(1068);  // save
@@ -250,10 +258,10 @@ namespace {
 // the viewer.
 TEST_F(SurveyOnTheMap, TheMapOfThePoints) {
     chooseAction(2);
+    cancel();  // no topography layer
     look([this] {
         shown_ = PLATFORM::snapshot();
         window().menu(kMenuFile, 4);  // Exit: the view and the tool
-        cancel();                     // no other format
     });
     std::vector<int64_t> a(200000), b(200000);
     const std::string file = FIXEDTEXT::fit(table_.string(), 256);
@@ -264,6 +272,7 @@ TEST_F(SurveyOnTheMap, TheMapOfThePoints) {
     for (const auto& t : boxTexts()) said += t + " | ";
     for (const auto& d : window().shownDialogs) said += "[" + std::to_string(d.templateId) + " " + d.caption + "] ";
     ASSERT_EQ(status, 0) << said;
+    EXPECT_TRUE(window().scriptDone()) << said << " left: " << window().scriptLeft();
     std::string geotmp;
     ASSERT_TRUE(TLV::folderOf("geotmp", geotmp, status));
     const LineFile peg = readLineFile((fs::absolute(geotmp) / "examsurv.peg").string());
@@ -283,7 +292,11 @@ TEST_F(SurveyOnTheMap, TheMapOfThePoints) {
     const LineFile lin = readLineFile((fs::absolute(geotmp) / "examsurv.lin").string());
     ASSERT_FALSE(lin.elements.empty());
     EXPECT_EQ(lin.elements.back().np, 5);
-    EXPECT_GT(drawnPixels(shown_), 5000);
+    // The points' symbols and names in black, the grey crosses of the
+    // coordinate grid, inside the frame.
+    EXPECT_TRUE(xtest::pictureHolds(shown_, xtest::screenPage(xtest::kToolMapFrame, 8000)
+                                                .colourIn(xtest::kInkBlack, {240, 80, 785, 625}, 1000)
+                                                .colourIn(xtest::kGridGrey, xtest::kToolMapInside, 500)));
 }
 
 }  // namespace
@@ -324,6 +337,139 @@ TEST_F(SurveyOnTheMap, AContourLineOfTheTriangulatedSurvey) {
     // Around the pit's centre in the middle of the square.
     EXPECT_NEAR(cx / static_cast<double>(ring.x.size() - 1), 500.0, 25.0);
     EXPECT_NEAR(cy / static_cast<double>(ring.x.size() - 1), 500.0, 25.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A line graphics file of one element (a line of two points, its value
+// and text given), written by the tool box's writer as a layer file.
+void layerFile(const fs::path& file, float value, const std::string& text, double x0, double y0, double x1,
+               double y1) {
+    fs::create_directories(file.parent_path());
+    const double x[2] = {x0, x1}, y[2] = {y0, y1};
+    int32_t pen = 1, status = 0;
+    TLV::ISOBLNWT(file.string(), 2, pen, value, 3, 0, 0, text, x, y, status);
+    TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+    ASSERT_EQ(status, 0) << file;
+}
+
+// The maps of the editing actions carry the layers of the run's files
+// (action 3 here): the project's topography layer (isoline/example.top,
+// copied into the temporary folder as the map's .top), the contour lines
+// of the last contour action in the temporary folder when the user wants
+// them ("Do you want to see contour lines"), the pit contours
+// (isoline/examsurv.res) and the edits (isoline/examsurv.edt) of the
+// output folder, and the 129 points; answered "no", the contour lines
+// stay out.
+TEST_F(SurveyOnTheMap, TheEditingMapsCarryTheirLayers) {
+    std::string geotmp;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geotmp", geotmp, status));
+    const fs::path tmp = fs::absolute(geotmp);
+    layerFile(project_ / "isoline" / "example.top", -1.0e38f, "road", kX0, kY0 + 500.0, kX0 + 1000.0, kY0 + 500.0);
+    layerFile(out_ / "isoline" / "examsurv.edt", -1.0e38f, "edited", kX0 + 100.0, kY0 + 900.0, kX0 + 900.0, kY0 + 900.0);
+    for (const bool contours : {true, false}) {
+        SCOPED_TRACE(contours ? "with the contour lines" : "without them");
+        screen_->dialogs.clear();
+        std::vector<std::string> texts;
+        std::vector<float> values;
+        int32_t points = 0;
+        // Once the run has started (its start rebuilds the pit contours and
+        // clears the temporary layers): the pit contours of the run and the
+        // contour lines of a contour action of it, as the menu shows.
+        look([&] {
+            layerFile(out_ / "isoline" / "examsurv.res", 90.0f, "pit rim", kX0 + 300.0, kY0 + 300.0, kX0 + 700.0,
+                      kY0 + 700.0);
+            layerFile(tmp / "examsurv.lin", 95.5f, " ", kX0 + 200.0, kY0 + 100.0, kX0 + 200.0, kY0 + 900.0);
+        });
+        chooseAction(3);
+        screen_->answer(contours);  // "Do you want to see contour lines"
+        look([&] {
+            std::span<double> xs, ys;
+            int32_t size = 0, s = 0;
+            ASSERT_TRUE(TLV::graphicBlock(xs, ys, size, s));
+            xtest::forEachBlockElement(xs, ys, 5, [&](const TLV::BlockElement& e, std::span<const double>,
+                                                     std::span<const double>) {
+                const auto& [np, pen, value, first, second, kind, text] = e;
+                if (kind == 2 && np == 1) ++points;
+                if (np >= 2) {
+                    texts.push_back(FIXEDTEXT::trimRight(text));
+                    values.push_back(value);
+                }
+            });
+            window().menu(kMenuFile, 4);  // Exit: the mode and the tool
+        });
+        runOrvantie();
+        bool asked = false;
+        for (const auto& d : screen_->dialogs) asked = asked || d.question.find("Do you want to see contour lines") == 0;
+        EXPECT_TRUE(asked);
+        auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+        EXPECT_TRUE(has("road")) << "the topography layer";
+        EXPECT_TRUE(fs::exists(tmp / "examsurv.top")) << "the map's topography layer file";
+        EXPECT_TRUE(has("pit rim")) << "the pit contours";
+        EXPECT_TRUE(has("edited")) << "the edits";
+        EXPECT_EQ(std::find(values.begin(), values.end(), 95.5f) != values.end(), contours) << "the contour lines";
+        EXPECT_EQ(points, 129);
+    }
+}
+
+// The map of the points (action 2) holds the table's deleted points after
+// the others, in their layer "well_delete", and shows the pit contours and
+// the edits of the output folder, copied beside its layers for the view.
+TEST_F(SurveyOnTheMap, TheMapOfThePointsAppendsTheDeletedOnes) {
+    // One record of the table deleted, as a user marks it.
+    const int32_t gone = recordAt(100.0, 100.0);
+    {
+        DBFHandle h = DBFOpen(table_.c_str(), "r+b");
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(DBFWriteStringAttribute(h, gone - 1, DBFGetFieldIndex(h, "DEL"), "y"));
+        DBFClose(h);
+    }
+    layerFile(out_ / "isoline" / "examsurv.edt", -1.0e38f, "edited", kX0 + 100.0, kY0 + 900.0, kX0 + 900.0, kY0 + 900.0);
+    // The pit contours of the run, once it has started.
+    look([&] {
+        layerFile(out_ / "isoline" / "examsurv.res", 90.0f, "pit rim", kX0 + 300.0, kY0 + 300.0, kX0 + 700.0,
+                  kY0 + 700.0);
+    });
+    std::string geotmp;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geotmp", geotmp, status));
+    const fs::path tmp = fs::absolute(geotmp);
+    bool res = false, edt = false;
+    LineFile peg;
+    chooseAction(2);
+    cancel();  // no topography layer
+    look([&] {
+        res = fs::exists(tmp / "examsurv.res");
+        edt = fs::exists(tmp / "examsurv.edt");
+        peg = readLineFile((tmp / "examsurv.peg").string());
+        window().menu(kMenuFile, 4);  // Exit: the view and the tool
+    });
+    runOrvantie();
+    EXPECT_TRUE(res) << "the pit contours beside the view's layers";
+    EXPECT_TRUE(edt) << "the edits beside the view's layers";
+    std::string layer;
+    int32_t kept = 0, deleted = 0;
+    bool deletedLast = true;
+    for (const auto& e : peg.elements) {
+        if (e.kind == -1) {
+            layer = FIXEDTEXT::trimRight(e.text);
+            continue;
+        }
+        if (layer == "well_delete") {
+            ++deleted;
+            EXPECT_NEAR(e.x[0], kX0 + 100.0, 1e-3);
+            EXPECT_NEAR(e.y[0], kY0 + 100.0, 1e-3);
+        } else {
+            ++kept;
+            deletedLast = deletedLast && deleted == 0;
+        }
+    }
+    EXPECT_EQ(kept, 128);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(deletedLast) << "the deleted points after the others";
 }
 
 }  // namespace

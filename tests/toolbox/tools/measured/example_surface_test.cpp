@@ -25,6 +25,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/measured/ippol.h"
 #include "foundation/formats/lake_files_layout.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/measured_services.h"
@@ -90,7 +91,11 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
     run("grids and section");
     ASSERT_FALSE(HasFatalFailure());
     // The section as the viewer showed it, kept for a person to look at.
-    EXPECT_GT(drawnPixels(section_), 5000);
+    // Its black frame and axes, the ground water's green area and the
+    // surface's orange line.
+    EXPECT_TRUE(xtest::pictureHolds(section_, xtest::screenPage({10, 240, 1015, 475}, 8000)
+                                                  .colourIn(PLATFORM::rgb(0x00, 0xFF, 0xAA), {350, 330, 675, 430}, 4000)
+                                                  .colourIn(PLATFORM::rgb(0xFF, 0x8E, 0x00), {30, 270, 995, 435}, 1000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(section_.writePng((pictures / "survey_section.png").string()));
@@ -116,8 +121,13 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
         for (const auto& p : v) {
             double expect = 0.0;
             ASSERT_TRUE(s.at(p[0], p[1], expect)) << p[0] << " " << p[1];
-            // The Surfer grid's values have six significant digits.
-            EXPECT_NEAR(p[2], expect, grid == asc ? 1e-4 : 6e-4) << p[0] << " " << p[1];
+            // The ArcView grid's values are the short number labels of three
+            // decimals (half a millimetre, and GDAL reads them in single
+            // precision); the Surfer grid's have five significant digits
+            // after the first of each line (0.10897E+03: half a unit of the
+            // fifth digit, 5 mm at 100 m).
+            const double tolerance = grid == asc ? 5.1e-4 : 5.1e-5 * std::max(1.0, std::fabs(expect));
+            EXPECT_NEAR(p[2], expect, tolerance) << p[0] << " " << p[1];
         }
     }
 }
@@ -301,7 +311,8 @@ TEST_F(SurveySurface, AMissingValueIsFilledBeforeTheGrid) {
     for (const auto& c : v) {
         double expect = 0.0;
         ASSERT_TRUE(s.at(c[0], c[1], expect)) << c[0] << " " << c[1];
-        EXPECT_NEAR(c[2], expect, 1e-4) << c[0] << " " << c[1];
+        // The grid's values hold three decimals.
+        EXPECT_NEAR(c[2], expect, 5.1e-4) << c[0] << " " << c[1];
     }
     EXPECT_EQ(tooltables::trimmed(tooltables::readWithShapelib(table_)[taken].at("zexp")), "38");
 }
@@ -334,7 +345,9 @@ TEST_F(SurveySurface, ContourLinesOfTheSurveyFromTheMenu) {
     cancel();               // leave
     run("contour lines");
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_GT(drawnPixels(shown), 5000);
+    // The blue contour lines of the pit inside the black frame.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kToolMapFrame, 15000)
+                                               .colourIn(xtest::kLineBlue, {330, 170, 700, 535}, 5000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown.writePng((pictures / "survey_contours.png").string()));

@@ -85,12 +85,16 @@ TEST_F(MeasuredGrids, TheArcViewGridOpensInGdalWithThePlane) {
     const fs::path grid = isoline_ / "survey.asc";
     ASSERT_TRUE(fs::exists(grid));
     EXPECT_TRUE(boxShown("survey.asc saved"));
-    // The corner of eight digits in full, the NODATA line.
+    // The header's numbers without decimals (the corner a whole number, the
+    // cell size of 5 too), the NODATA line.
     std::ifstream in(grid);
     std::string line;
     std::vector<std::string> head;
     for (int k = 0; k < 6 && std::getline(in, line); ++k) head.push_back(line);
-    EXPECT_EQ(head[2].substr(14), "4499990.000");
+    EXPECT_EQ(head[0], "ncols         10");
+    EXPECT_EQ(head[2], "xllcorner     4499990");
+    EXPECT_EQ(head[3], "yllcorner     5709990");
+    EXPECT_EQ(head[4], "cellsize      5");
     EXPECT_EQ(head[5], "NODATA_value  -9999");
     const std::string info = run({"gdalinfo", grid.string()});
     EXPECT_NE(info.find("Driver: AAIGrid"), std::string::npos) << info;
@@ -214,6 +218,85 @@ TEST_F(MeasuredGrids, CancelAndTheOtherKindOfGridUnderTheSameName) {
     FLAGRDAA("small", surface_, small, 100000, xmin_, xmax_, ymin_, ymax_, status);
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(fs::exists(isoline_ / "small.asc"));
+}
+
+// The number forms of the measured values' text grids, line by line: the
+// ArcView header's corner rounded to a whole number (345.6 as 346; eight
+// digits do not fit its 7 columns), a cell size of 12.5 with two decimals,
+// the values as the short number labels, -9999 for no data; the Surfer
+// values of a line of ten, the first with one digit before the point, the
+// others with a 0 before it (123.45 as 0.12345E+03), a row of 23 nodes in
+// lines of 10, 10 and 3 and a line of one blank. GDAL reads both.
+TEST_F(MeasuredGrids, TheNumberFormsOfTheMeasuredValuesGrids) {
+    auto header = [&](double xmin, double cell) {
+        GRIDEXPORT::Raster r;
+        r.ncols = 2;
+        r.nrows = 1;
+        r.xmin = xmin;
+        r.ymin = 100.0;
+        r.dx = r.dy = cell;
+        r.xmax = xmin + 2 * cell;
+        r.ymax = 100.0 + cell;
+        r.measuredValueForms = true;
+        const fs::path grid = dir() / "forms.asc";
+        int32_t status = 0;
+        GRIDEXPORT::writeArcAscii(
+            grid.string(), r,
+            [&r](double x, double, float& value) {
+                if (x > r.xmin + r.dx) return false;
+                value = 123.456f;
+                return true;
+            },
+            nullptr, "test", "forms.asc", status);
+        EXPECT_EQ(status, 0);
+        std::ifstream in(grid);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    };
+    const auto a = header(345.6, 12.5);
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[2], "xllcorner     346");
+    EXPECT_EQ(a[4], "cellsize      12.50");
+    EXPECT_EQ(a[6], "123.456 -9999");
+    const auto b = header(45000000.0, 25.0);
+    ASSERT_EQ(b.size(), 7u);
+    EXPECT_EQ(b[2], "xllcorner     *******");
+    EXPECT_EQ(b[4], "cellsize      25");
+
+    GRIDEXPORT::Raster r;
+    r.ncols = 23;
+    r.nrows = 2;
+    r.xmin = 0.0;
+    r.dx = 1.0;
+    r.xmax = 22.0;
+    r.ymin = 0.0;
+    r.dy = 1.0;
+    r.ymax = 1.0;
+    r.measuredValueForms = true;
+    const fs::path grid = dir() / "forms.grd";
+    int32_t status = 0;
+    GRIDEXPORT::writeSurfer(
+        grid.string(), r, 1.0f, 200.0f,
+        [](double, double, float& value) {
+            value = 123.45f;
+            return true;
+        },
+        nullptr, "test", "forms.grd", status);
+    ASSERT_EQ(status, 0);
+    std::ifstream in(grid);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 5u + 2 * 4);
+    std::string ten = "  1.23450E+02";
+    for (int k = 1; k < 10; ++k) ten += "  0.12345E+03";
+    EXPECT_EQ(lines[5], ten);
+    EXPECT_EQ(lines[6], ten);
+    EXPECT_EQ(lines[7], "  1.23450E+02  0.12345E+03  0.12345E+03");
+    EXPECT_EQ(lines[8], " ");
+    const auto v = values(grid);
+    ASSERT_EQ(v.size(), 46u);
+    for (const auto& p : v) EXPECT_NEAR(p[2], 123.45, 1e-3);
 }
 
 TEST_F(MeasuredGrids, CellsOfTwoSizesKeepBothInTheAsciiGrid) {
