@@ -58,15 +58,16 @@ void SORTCUTR(int32_t n, int32_t m, std::span<double> table) {
     if (n < 1 || m < 1) return;
     const auto records = static_cast<size_t>(n), width = static_cast<size_t>(m);
     if (table.size() < records * width) return;
-    std::vector<size_t> order(records);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return table[a * width] < table[b * width]; });
-    std::vector<double> sorted(records * width);
-    for (size_t i = 0; i < records; ++i)
-        std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(order[i] * width), width,
-                    sorted.begin() + static_cast<std::ptrdiff_t>(i * width));
-    std::copy(sorted.begin(), sorted.end(), table.begin());
+    // The selection on the first value: not stable, an exchange carries a
+    // record past others of its key, and the section passes take the
+    // records in this order.
+    selectionOrder(
+        records, [&](size_t p, size_t q) { return table[p * width] < table[q * width]; },
+        [&](size_t p, size_t q) {
+            std::swap_ranges(table.begin() + static_cast<std::ptrdiff_t>(p * width),
+                             table.begin() + static_cast<std::ptrdiff_t>((p + 1) * width),
+                             table.begin() + static_cast<std::ptrdiff_t>(q * width));
+        });
 }
 
 }  // namespace SECTIONS

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace SECTIONS {
 
@@ -35,9 +37,52 @@ void FINDISECT(int32_t& count, double x1, double x2, double y1, double y2, doubl
                std::span<double, 4> py);
 
 // Sorts n records of m doubles each (value k of record i at (i - 1) * m +
-// k - 1) into ascending order of their first value. Records with equal
-// first values keep the order they had (a stable sort). n below 1, or m
-// below 1, leaves the table as it is.
+// k - 1) into ascending order of their first value, by selection: for each
+// place in turn the smallest first value of the records left (the lowest
+// record of equal ones) is exchanged into it. The sort is not stable: keys
+// 2, 2, 1 give the third record, then the second, then the first. n below
+// 1, or m below 1, leaves the table as it is.
 void SORTCUTR(int32_t n, int32_t m, std::span<double> table);
+
+// The order of SORTCUTR for any n records: less(p, q) compares the records
+// now at places p and q by their keys, exchange(p, q) swaps them. The
+// selection's result to the last exchange, found in n log n steps (a
+// tournament of the places not yet filled, in which the lower place wins a
+// tie), so that long record lists (the arrows of a section) sort fast.
+template <class Less, class Exchange>
+void selectionOrder(size_t n, Less less, Exchange exchange) {
+    if (n < 2) return;
+    size_t leaves = 1;
+    while (leaves < n) leaves *= 2;
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<size_t> tree(2 * leaves, kNone);
+    auto winner = [&](size_t a, size_t b) {
+        if (a == kNone) return b;
+        if (b == kNone) return a;
+        if (less(b, a)) return b;
+        if (less(a, b)) return a;
+        return a < b ? a : b;
+    };
+    auto update = [&](size_t place) {
+        for (size_t t = (place + leaves) / 2; t >= 1; t /= 2) tree[t] = winner(tree[2 * t], tree[2 * t + 1]);
+    };
+    for (size_t p = 0; p < n; ++p) tree[leaves + p] = p;
+    for (size_t t = leaves - 1; t >= 1; --t) tree[t] = winner(tree[2 * t], tree[2 * t + 1]);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const size_t k = tree[1];
+        if (k != i) exchange(i, k);
+        tree[leaves + i] = kNone;  // the place is filled
+        update(i);
+        if (k != i) update(k);  // it holds the record that was at i
+    }
+}
+
+// The same for a vector of records by a key of each.
+template <class Record, class Key>
+void selectionSort(std::vector<Record>& records, Key key) {
+    selectionOrder(
+        records.size(), [&](size_t p, size_t q) { return key(records[p]) < key(records[q]); },
+        [&](size_t p, size_t q) { std::swap(records[p], records[q]); });
+}
 
 }  // namespace SECTIONS

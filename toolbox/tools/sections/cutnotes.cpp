@@ -183,7 +183,7 @@ std::vector<Arrow> sectionArrows(const ArrowInput& in, std::span<const float> vx
         }
         start += lk;
     }
-    std::stable_sort(arrows.begin(), arrows.end(), [](const Arrow& p, const Arrow& q) { return p.tail < q.tail; });
+    selectionSort(arrows, [](const Arrow& a) { return a.tail; });
     return arrows;
 }
 
@@ -342,8 +342,7 @@ std::vector<TLV::SectionPiece> lakePieces(double x1, double y1, double x2, doubl
             pieces.push_back({p.a1, p.a2, v * f, w * f});
         }
     }
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const TLV::SectionPiece& p, const TLV::SectionPiece& q) { return p.a1 < q.a1; });
+    selectionSort(pieces, [](const TLV::SectionPiece& p) { return p.a1; });
     return pieces;
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "foundation/base/caterror.h"
+#include "cutcross.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/routine.h"
@@ -190,8 +191,7 @@ void layerValuePoints(const TableInput& in, std::vector<TablePoint>& out, int32_
             s += std::hypot(bx - ax, by - ay);
         }
         if (records.empty()) continue;
-        std::stable_sort(records.begin(), records.end(),
-                         [](const Crossing& a, const Crossing& b) { return a.station < b.station; });
+        selectionSort(records, [](const Crossing& c) { return c.station; });
         const size_t m = records.size();
         std::vector<double> px(m + 1), py(m + 1), st(m + 1), mid(m + 1);
         for (size_t i = 0; i < m; ++i) {

@@ -105,14 +105,20 @@ TEST(SectionCrossings, APresetCountIsLeftAlone) {
     EXPECT_EQ(py, (std::array<double, 4>{5, 6, 7, 8}));
 }
 
-TEST(SectionRecordSort, AscendingByTheFirstValueKeepingTheOrderOfEqualKeys) {
+// The selection sort: ascending by the first value, not stable, as the
+// section passes take their records.
+TEST(SectionRecordSort, AscendingByTheFirstValueBySelection) {
     struct SortCase {
         const char* what;
         std::vector<double> table;  // records of 2 values: key, tag
         std::vector<double> tags;   // the tags after sorting
     };
     const SortCase cases[] = {
-        {"equal keys keep their order", {2, 1, 2, 2, 1, 3}, {3, 1, 2}},
+        // Keys 2, 2, 1: the 1 is exchanged with the first record, which
+        // so passes the second.
+        {"equal keys after an exchange", {2, 1, 2, 2, 1, 3}, {3, 2, 1}},
+        {"equal keys without an exchange past them", {1, 1, 2, 2, 2, 3}, {1, 2, 3}},
+        {"records of one key exchanged apart", {3, 1, 3, 2, 3, 3, 1, 4, 2, 5}, {4, 5, 3, 1, 2}},
         {"one record", {7, 1}, {1}},
         {"all keys equal", {4, 1, 4, 2, 4, 3, 4, 4}, {1, 2, 3, 4}},
         {"descending", {3, 1, 2, 2, 1, 3, -1, 4}, {4, 3, 2, 1}},
