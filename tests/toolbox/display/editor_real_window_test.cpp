@@ -24,6 +24,7 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/display/isoedit.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/optdlg_fixture.h"
 #include "toolbox/compose/pagestate.h"
 #include "toolbox/plotdev/plotdev_install.h"
@@ -223,6 +224,10 @@ TEST_F(EditorWindow, MoveAVertexInTheRealWindow) {
     EXPECT_EQ(result, 3);
     EXPECT_EQ(editStatus, 0);
     EXPECT_EQ(differing, 0) << "pixels of the window differ from the program's raster";
+    // What both showed is the edited map: its blue line inside the black
+    // frame of the page.
+    EXPECT_TRUE(xtest::pictureHolds(shownRaster, xtest::screenPage({5, 90, 1020, 740}, 8000)
+                                                     .colourIn(xtest::kLineBlue, {120, 200, 905, 515}, 300)));
     EXPECT_TRUE(fs::exists(shot));
     // The vertex moved down to (50, 20): the block holds it, within a pixel
     // of the map (100 world units on the window's width).

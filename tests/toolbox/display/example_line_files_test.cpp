@@ -27,6 +27,7 @@
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/display/display_install.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/example_run.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/graprim.h"
@@ -221,7 +222,11 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "display";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown.writePng((pictures / ("example_" + file.stem().string() + ".png")).string()));
-    EXPECT_GT(drawnPixels(shown), 1000) << "a graphic is drawn";
+    // A graphic is drawn: a page with its black frame, texts and logo, the
+    // grey lines of its grid or axes, and the graphic inside the frame.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({10, 10, 1015, 740}, 15000)
+                                               .colourIn(xtest::kGridGrey, {50, 40, 980, 680}, 1000)))
+        << "a graphic is drawn";
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";

@@ -22,6 +22,7 @@
 
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/graphic_block.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/graphics_fixture.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
@@ -203,6 +204,11 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     ASSERT_FALSE(roads.empty()) << "the roads are not shown";
     ASSERT_FALSE(rivers.empty()) << "the rivers are not shown";
     const int64_t roadPixels = start.count(colour(kRoads));
+    // The map: its black frame and texts, the roads and the rivers in their
+    // colours inside it.
+    EXPECT_TRUE(xtest::pictureHolds(start, xtest::screenPage({5, 90, 1020, 740}, 10000)
+                                               .colourIn(colour(kRoads), {110, 190, 915, 480}, 300)
+                                               .colourIn(colour(kRivers), {110, 190, 915, 480}, 300)));
 
     // Zoom: a rectangle around the left half of the roads, dragged with the
     // button held; the line then runs across more of the window.

@@ -17,6 +17,7 @@
 #include "toolbox/display/display_state.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/compose/isograph.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/launcher_fixture.h"
 #include "foundation/store/memory.h"
 #include "toolbox/display/redraw_hooks.h"
@@ -152,7 +153,16 @@ TEST_F(TitlePass, CommandLineRunShowsTheTitleOnceThenItsTool) {
     // Shown once under "tlvtools", without waiting for the user.
     EXPECT_EQ(window().waits, waits);
     EXPECT_EQ(g_fillSeenByTool, composedAlone(LAUNCH.normalBlockSize).slots);
-    EXPECT_GT(drawnPixels(raster()), 20000);
+    // The title graphic: its coloured bands of the logo picture, black
+    // frame and texts on white.
+    EXPECT_TRUE(xtest::pictureHolds(raster(), xtest::Picture()
+                                               .size(1024, 768)
+                                               .background(colour(90), 300000)
+                                               .colourIn(PLATFORM::rgb(0xCA, 0x65, 0x00), {100, 160, 900, 560}, 50000)
+                                               .colourIn(PLATFORM::rgb(0xFF, 0xC6, 0x00), {100, 160, 900, 560}, 20000)
+                                               .colourIn(colour(1), {5, 60, 1018, 740}, 10000)
+                                               .colourIn(xtest::kLineBlue, {100, 140, 900, 440}, 2000)
+                                               .drawnIn({5, 60, 1018, 740}, 200000)));
 }
 
 // The failure is shown with the traceback; the launcher's own picture

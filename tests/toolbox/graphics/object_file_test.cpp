@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "tests/support/picture_check.h"
 #include "tests/support/failed_write.h"
 #include "tests/support/graphics_fixture.h"
 #include "toolbox/graphics/gratext.h"
@@ -436,7 +437,17 @@ TEST_F(ObjectFile, AReplayedObjectFileGivesTheSamePixelsAsTheDrawing) {
         setUpPage();
         drawing();
         const PLATFORM::Raster direct = raster();
-        EXPECT_GT(drawnPixels(direct), 20000);
+        // The plan drawn: its yellow area, the red and blue lines, the
+        // magenta and green ones and the black texts, where the drawing put
+        // them.
+        EXPECT_TRUE(xtest::pictureHolds(direct, xtest::Picture()
+                                                    .background(colour(90), 500000)
+                                                    .colourIn(PLATFORM::rgb(255, 255, 0), {560, 45, 825, 630}, 20000)
+                                                    .colourIn(xtest::kMarkRed, {195, 335, 725, 630}, 1000)
+                                                    .colourIn(xtest::kLineBlue, {95, 95, 835, 630}, 800)
+                                                    .colourIn(PLATFORM::rgb(255, 0, 255), {95, 455, 1015, 730}, 2000)
+                                                    .colourIn(xtest::kInkBlack, {125, 245, 585, 420}, 200)
+                                                    .drawnIn({15, 40, 1020, 740}, 30000)));
 
         // The same drawing into an object file placed on the page itself.
         const WorldWindow fitted = DRAW.page;

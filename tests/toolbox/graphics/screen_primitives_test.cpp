@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "foundation/store/area.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/graphics_fixture.h"
 
 namespace {
@@ -32,6 +33,18 @@ class ScreenPrimitives : public GraphicsFixture {
         int32_t px = 0, py = 0;
         pixelOf(x, y, px, py);
         return raster().at(px, py);
+    }
+    // Something drawn in colour 1 around the point, within reach pixels,
+    // and nothing elsewhere on the white screen.
+    static testing::AssertionResult drawnAround(double x, double y, int32_t reach) {
+        int32_t px = 0, py = 0;
+        pixelOf(x, y, px, py);
+        const xtest::PixelBox box{px - reach, py - reach, px + reach, py + reach};
+        return xtest::pictureHolds(raster(), xtest::Picture()
+                                                 .background(colour(90))
+                                                 .colourIn(colour(1), box, 1)
+                                                 .drawnIn(box, 1)
+                                                 .nothingOutside());
     }
 };
 
@@ -195,14 +208,14 @@ TEST_F(ScreenPrimitives, MarkersAndSymbolsAtThePlanWindowsBorder) {
     GRAMAR(100.0, 300.0, 2, 1);
     EXPECT_EQ(drawnPixels(raster()), 0);
     GRASYMB(100.0, 300.0, 1, 5.0f, 1);
-    EXPECT_GT(drawnPixels(raster()), 0);
+    EXPECT_TRUE(drawnAround(100.0, 300.0, 12));
     PLATFORM::clearScreen(colour(90));
     GRASYMB(99.0, 300.0, 1, 5.0f, 1);
     GRAMAR(99.0, 300.0, 2, 1);
     EXPECT_EQ(drawnPixels(raster()), 0);
     DRAW.clipping = false;
     GRAMAR(99.0, 300.0, 2, 1);
-    EXPECT_GT(drawnPixels(raster()), 0);
+    EXPECT_TRUE(drawnAround(99.0, 300.0, 5));
 
     // Marker sizes: the plan window's diagonal / 250 (2.56 here); type 9 is
     // type 3, type 0 nothing.

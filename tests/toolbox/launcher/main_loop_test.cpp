@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "foundation/register/arrays.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/launcher_fixture.h"
 #include "toolbox/launcher/modsubclass.h"
 #include "toolbox/launcher/talveron.h"
@@ -83,6 +84,19 @@ class MainLoop : public LauncherFixture {
     }
 };
 
+// The launcher's own picture: the light red rectangle (colour 24) at the
+// lower left, the blue and green samples and the black texts on white.
+xtest::Picture launcherPicture() {
+    return xtest::Picture()
+        .size(1024, 768)
+        .background(xtest::screenColour(90), 500000)
+        .colourIn(xtest::screenColour(24), {50, 495, 175, 690}, 10000)
+        .colourIn(xtest::kLineBlue, {10, 35, 1013, 730}, 3000)
+        .colourIn(PLATFORM::rgb(0, 255, 0), {255, 305, 970, 690}, 2000)
+        .colourIn(xtest::screenColour(1), {185, 135, 850, 470}, 500)
+        .drawnIn({0, 0, 1023, 767}, 30000);
+}
+
 TEST_F(MainLoop, TheTitlePictureMarksClicksAndEndsWithExit) {
     start();
     PLATFORM::Raster picture, marked;
@@ -97,8 +111,9 @@ TEST_F(MainLoop, TheTitlePictureMarksClicksAndEndsWithExit) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(window().scriptDone());
     EXPECT_EQ(window().shownTitle, "Project: proj1");
-    EXPECT_GT(drawnPixels(picture), 30000);
-    EXPECT_GT(picture.count(colour(24)), 10000);  // the light red rectangle
+    // The launcher's own picture: its light red rectangle, the coloured
+    // samples and texts on white.
+    EXPECT_TRUE(xtest::pictureHolds(picture, launcherPicture()));
     // Tool..., Project... and Exit can be chosen; Save... not.
     ASSERT_GE(file.size(), 4u);
     EXPECT_EQ(file[0].text, "Tool... ");
@@ -121,6 +136,8 @@ TEST_F(MainLoop, ACharHeightRedrawsTheTitleAndNoMoreInputEndsTheLoop) {
     window().action([&] { large = raster(); });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(REQUESTS.charHeight, 20);
+    EXPECT_TRUE(xtest::pictureHolds(small, launcherPicture()));
+    EXPECT_TRUE(xtest::pictureHolds(large, launcherPicture()));
     EXPECT_GT(drawnPixels(large), drawnPixels(small));
     EXPECT_TRUE(REQUESTS.exit);
 }
@@ -216,7 +233,7 @@ TEST_F(MainLoop, CancelInTheToolListGoesBackToTheTitlePicture) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(window().scriptDone());
     EXPECT_EQ(marked.at(300, 275), colour(2));
-    EXPECT_GT(drawnPixels(first), 30000);
+    EXPECT_TRUE(xtest::pictureHolds(first, launcherPicture()));
     EXPECT_TRUE(first == again);
     size_t lists = 0;
     for (const auto& d : window().shownDialogs) lists += d.templateId == 214 ? 1 : 0;

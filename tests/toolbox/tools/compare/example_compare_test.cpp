@@ -24,6 +24,7 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/tools/compare/compare_install.h"
 #include "toolbox/tools/contour/contour_install.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/contour/geoisol.h"
@@ -334,8 +335,11 @@ TEST_F(ExampleComparison, TheMenuComparesTheHeadsAndDrawsTheirDifference) {
     EXPECT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
     EXPECT_TRUE(boxShown("min(f-fc) >=")) << testing::PrintToString(boxTexts());
 
-    // The picture, kept for a person to look at.
-    EXPECT_GT(shown.width(), 0);
+    // The picture, kept for a person to look at: the difference map's blue
+    // lines and grey crosses inside its frame.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kToolMapFrame, 25000)
+                                               .colourIn(xtest::kLineBlue, xtest::kToolMapInside, 10000)
+                                               .colourIn(xtest::kGridGrey, xtest::kToolMapInside, 500)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "difference_example_idle_20200701.png").string()));

@@ -17,6 +17,7 @@
 
 #include "toolbox/tools/compare/compare_install.h"
 #include "toolbox/tools/contour/contour_install.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/example_run.h"
 #include "toolbox/plotdev/plotdev_install.h"
 #include "toolbox/plotexport/plotexport_install.h"
@@ -97,7 +98,10 @@ TEST_F(TlcomparWindow, TheDifferenceMapInTheRealWindowIsTheHeadlessOne) {
     headlessSession([&] { scriptTheMap(); }, title, expected);
     ASSERT_GT(tool_, 0);
     ASSERT_EQ(expected.width(), 1024);
-    ASSERT_GT(drawnPixels(expected), 20000);
+    // The difference map: its blue lines and grey crosses inside the frame.
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                                  .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                                  .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
     ASSERT_NE(expected, title) << "the map, not the title picture";
     ASSERT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
 

@@ -18,6 +18,7 @@
 
 #include "foundation/register/arrays.h"
 #include "toolbox/tools/contour/contour_install.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/contour/geoisol.h"
@@ -294,7 +295,10 @@ TEST_F(ExamplePathLines, ThePathLinesFromTheShapefileUnderTheContourMap) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "path_lines_over_contour_map.png").string()));
-    EXPECT_GT(drawnPixels(shown), 20000);
+    // The contour map with its blue lines and the path lines in black.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kToolMapFrame, 25000)
+                                               .colourIn(xtest::kLineBlue, xtest::kToolMapInside, 10000)
+                                               .colourIn(xtest::kInkBlack, xtest::kToolMapInside, 500)));
 }
 
 // Asctodbf started by name with a file of points of the example's area in

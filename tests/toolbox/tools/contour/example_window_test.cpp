@@ -26,6 +26,7 @@
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/display/display_install.h"
 #include "toolbox/display/isoshuk.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/example_run.h"
 #include "tests/support/launcher_fixture.h"
 #include "toolbox/dialog/optdlg_install.h"
@@ -115,7 +116,11 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     PLATFORM::Raster title, expected;
     headlessSession(title, expected);
     ASSERT_EQ(expected.width(), 1024);
-    ASSERT_GT(drawnPixels(expected), 20000);
+    // The contour map in the window: its blue lines and grey crosses inside
+    // the black frame.
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                                  .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                                  .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
     ASSERT_NE(expected, title) << "the map, not the title picture";
 
     const std::string output = programOutput();
@@ -156,7 +161,12 @@ TEST_F(ExampleWindow, TheMapWithArrowsPathsAndLabelsInTheRealWindow) {
         },
         title, expected);
     EXPECT_GT(labelSlots, 0) << "the gauges got their labels";
-    ASSERT_GT(drawnPixels(expected), 20000);
+    // The map with its blue lines, the red flow arrows all over it and the
+    // black frame, path lines and label boxes.
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                                  .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                                  .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)
+                                                  .colourIn(xtest::kMarkRed, xtest::kWindowMapInside, 1500)));
 
     const std::string output = programOutput();
     Process program;
@@ -242,10 +252,12 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     ASSERT_NE(w, 0u) << why;
     answerUpToTheMap(x, program);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768,
-                            [](const PLATFORM::Raster& r) { return drawnPixels(r) > 20000; })
-                  .width(),
-              0);
+    const PLATFORM::Raster settled = x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768,
+                                                   [](const PLATFORM::Raster& r) { return drawnPixels(r) > 20000; });
+    ASSERT_NE(settled.width(), 0);
+    ASSERT_TRUE(xtest::pictureHolds(settled, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                                  .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                                  .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
 
     const std::string log = (root_ / "xdotool.txt").string();
     fileMenu(x, w, 2);  // Save...

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/support/picture_check.h"
 #include "tests/support/line_file_reader.h"
 #include "foundation/numerics/ntv2_methods.h"
 #include "tests/support/proj_cs2cs.h"
@@ -137,15 +138,27 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
         xdotool(x, {"key", "Escape"});
         x.waitGone(top, 2s);
     }
-    // The picture once the drawing has settled: two polls in a row alike.
+    // The picture once the map is drawn and has settled: two polls in a
+    // row alike, each the map (a window not yet painted is black and would
+    // hold still as well). The window is the menu bar and the frame around
+    // the graphics area: the map's blue lines and grey crosses inside the
+    // black frame.
+    const xtest::Picture picture = xtest::Picture()
+                                   .background(xtest::kPageWhite, 300000)
+                                   .colourIn(xtest::kLineBlue, {230, 80, 800, 650}, 8000)
+                                   .colourIn(xtest::kGridGrey, {230, 80, 800, 650}, 500)
+                                   .colour(xtest::kInkBlack, 8000)
+                                   .drawnIn({180, 30, 845, 700}, 20000);
     PLATFORM::Raster shown, previous;
-    ASSERT_TRUE(xtest::waitUntil([&] {
+    const bool drawn = xtest::waitUntil([&] {
         shown = x.captureWhole(w);
-        const bool settled = shown == previous && drawnPixels(shown) > 1000;
+        const bool settled = shown == previous && picture.faults(shown).empty();
         previous = shown;
         return settled;
-    })) << "no map drawn; the program wrote: " << fileContent(programOutput());
+    });
     EXPECT_TRUE(shown.writePng((pictures / "example_contour_map_utm33.png").string()));
+    ASSERT_TRUE(drawn) << "no map drawn; the program wrote: " << fileContent(programOutput());
+    EXPECT_TRUE(xtest::pictureHolds(shown, picture));
     EXPECT_EQ(untilTheEnd(x, viewer, [&] { fileMenu(x, w, 4); }), 0) << "the program wrote: " << fileContent(programOutput());
 }
 

@@ -17,6 +17,7 @@
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/tools/hydrograph/dedadur.h"
 #include "toolbox/platform/plt_raster.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/real_session_fixture.h"
 #include "tests/support/x_server.h"
 
@@ -69,7 +70,14 @@ TEST_F(DedadurWindow, TheBalanceOverAllInTheRealWindowIsTheHeadlessOne) {
         cancel();  // leave the kinds
     });
     ASSERT_EQ(expected.width(), 1024);
-    ASSERT_GT(drawnPixels(expected), 2000);
+    // The balance over all: the grey axes' lines inside the black frame,
+    // the terms' curves in blue, red, green and magenta.
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage({70, 12, 955, 675}, 8000)
+                                                  .colourIn(xtest::kGridGrey, {110, 95, 910, 630}, 1500)
+                                                  .colourIn(xtest::kLineBlue, {110, 95, 910, 630}, 1500)
+                                                  .colourIn(xtest::kMarkRed, {110, 95, 950, 630}, 1500)
+                                                  .colourIn(xtest::kCurveGreen, {110, 95, 910, 630}, 800)
+                                                  .colourIn(PLATFORM::rgb(255, 0, 255), {110, 95, 910, 630}, 800)));
     ASSERT_NE(expected, title) << "the graph, not the title picture";
 
     const std::string output = programOutput();

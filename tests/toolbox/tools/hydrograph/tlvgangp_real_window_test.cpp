@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "toolbox/tools/hydrograph/dedadur.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/graphics_fixture.h"
 #include "toolbox/platform/plt_raster.h"
 #include "tests/support/real_session_fixture.h"
@@ -61,7 +62,13 @@ class TlvgangpWindow : public xtest::RealSessionFixture {
         const PLATFORM::Raster shown =
             x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768 - PLATFORM::kMenuBarHeight,
                           [](const PLATFORM::Raster& r) { return GraphicsFixture::drawnPixels(r) > 5000; });
-        EXPECT_GT(GraphicsFixture::drawnPixels(shown), 5000) << "the sheet is drawn";
+        // The sheet drawn: its grey axes' lines inside the black frames.
+        EXPECT_TRUE(xtest::pictureHolds(shown, xtest::Picture()
+                                                   .background(xtest::kPageWhite, 300000)
+                                                   .colour(xtest::kInkBlack, 5000)
+                                                   .colourIn(xtest::kGridGrey, {60, 40, 960, 660}, 1500)
+                                                   .drawnIn({40, 0, 985, 700}, 8000)))
+            << "the sheet is drawn";
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         fs::create_directories(out);
         EXPECT_TRUE(x.captureWhole(w).writePng((out / picture).string()));

@@ -19,6 +19,7 @@
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/tools/hydrograph/dedadur.h"
 #include "toolbox/display/display_install.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/example_run.h"
 #include "tests/support/hydrograph_tables_run.h"
 #include "toolbox/dialog/optdlg_install.h"
@@ -84,7 +85,10 @@ TEST_F(VivededeWindow, TheGraphOfAWellInTheRealWindowIsTheHeadlessOne) {
         cancel();  // no further wells: the end of the tool
     });
     ASSERT_EQ(expected.width(), 1024);
-    ASSERT_GT(drawnPixels(expected), 2000);
+    // The graph: the grey axes' lines and the black curves inside the frame.
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage({40, 12, 985, 675}, 8000)
+                                                  .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 1500)
+                                                  .colourIn(xtest::kInkBlack, {175, 105, 950, 620}, 1000)));
     ASSERT_NE(expected, title) << "the graph, not the title picture";
 
     const std::string output = programOutput();

@@ -25,6 +25,7 @@
 
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/lake_files_layout.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/measured_services.h"
@@ -100,8 +101,12 @@ TEST_F(PitLakeExample, TheCharacteristicOfTheSurveyedPit) {
     // at.
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
-    EXPECT_GT(drawnPixels(areaShown), 2000);
-    EXPECT_GT(drawnPixels(volumeShown), 2000);
+    // Each diagram: the grey lines of its axes inside the black frame, its
+    // curve in black.
+    for (const PLATFORM::Raster* d : {&areaShown, &volumeShown})
+        EXPECT_TRUE(xtest::pictureHolds(*d, xtest::screenPage({10, 8, 1015, 705}, 8000)
+                                                .colourIn(xtest::kGridGrey, {90, 60, 1000, 675}, 3000)
+                                                .colourIn(xtest::kInkBlack, {100, 70, 995, 668}, 1000)));
     EXPECT_TRUE(areaShown.writePng((pictures / "survey_pit_area.png").string()));
     EXPECT_TRUE(volumeShown.writePng((pictures / "survey_pit_volume.png").string()));
     for (const char* saved : {"examsurvf.lin saved", "examsurvres.dbf saved", "examsurvv.lin saved", "examsurv.vol saved"})

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/lake_bed.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "tests/support/line_file_reader.h"
@@ -204,7 +205,11 @@ TEST_F(SurveyWindow, ThePitLakeEntersTheTriangulationAtItsLevel) {
     // (the ring of 100 m and the floor), 2 i + b - 2, are left out.
     const int32_t n = 129 + added;
     EXPECT_EQ(t.head[0], (2 * n - 2 - 40) - (2 * 9 + added - 2));
-    ASSERT_GT(drawnPixels(picture), 20000);
+    // The triangles in black, the points and the lake's shore in red,
+    // inside the frame.
+    ASSERT_TRUE(xtest::pictureHolds(picture, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                                 .colourIn(xtest::kInkBlack, xtest::kWindowMapInside, 8000)
+                                                 .colourIn(xtest::kMarkRed, {270, 100, 755, 580}, 3000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(picture.writePng((pictures / "survey_pit_lake_headless.png").string()));
@@ -281,7 +286,9 @@ TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(takeTriangulation(), listed);
     ASSERT_EQ(fromCommandLine.width(), 1024);
-    ASSERT_GT(drawnPixels(fromCommandLine), 20000);
+    ASSERT_TRUE(xtest::pictureHolds(fromCommandLine, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                                         .colourIn(xtest::kInkBlack, xtest::kWindowMapInside, 8000)
+                                                         .colourIn(xtest::kMarkRed, {270, 100, 755, 580}, 3000)));
     ASSERT_NE(fromCommandLine, title) << "the triangles, not the title picture";
     EXPECT_EQ(fromList, fromCommandLine);
 

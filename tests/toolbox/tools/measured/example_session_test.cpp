@@ -17,6 +17,7 @@
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/isorap.h"
 #include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/plot_readers.h"
 #include "toolbox/platform/plt_raster.h"
 #include "toolbox/platform/plt_window.h"
@@ -96,7 +97,10 @@ TEST_F(SurveyExample, TriangulatedThroughTheMenu) {
     EXPECT_NEAR(area, 1.0e6, 1e-3);
     // The outer contour from the rand positions is now the layer file.
     EXPECT_TRUE(fs::exists(out_ / "isoline" / "examsurv.con"));
-    EXPECT_GT(drawnPixels(shown_), 5000);
+    // The black triangles and the red points inside the map's frame.
+    EXPECT_TRUE(xtest::pictureHolds(shown_, xtest::screenPage(xtest::kToolMapFrame, 20000)
+                                                .colourIn(xtest::kInkBlack, xtest::kToolMapInside, 8000)
+                                                .colourIn(xtest::kMarkRed, {240, 80, 785, 625}, 1500)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown_.writePng((pictures / "survey_orvantie_triangles.png").string()));

@@ -20,6 +20,7 @@
 #include "toolbox/launcher/launcher_install.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/plot_readers.h"
 #include "tests/support/real_session_fixture.h"
 #include "toolbox/base/tlv_screen.h"
@@ -98,7 +99,9 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
         ok();      // the limits and the water level as proposed
         ok();      // the exaggeration 1
     });
-    ASSERT_GT(drawnPixels(section), 5000);
+    // The section: its black frame and axes, the surface's orange line.
+    ASSERT_TRUE(xtest::pictureHolds(section, xtest::screenPage({10, 270, 1015, 420}, 8000)
+                                                 .colourIn(PLATFORM::rgb(0xFF, 0x8E, 0x00), {50, 300, 975, 380}, 1000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
@@ -125,7 +128,9 @@ TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
         ok();      // the levels as proposed
         cancel();  // no topography file of another name
     });
-    ASSERT_GT(drawnPixels(plan), 5000);
+    // The plan: the blue contour lines of the pit inside the black frame.
+    ASSERT_TRUE(xtest::pictureHolds(plan, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                              .colourIn(xtest::kLineBlue, {340, 160, 690, 520}, 5000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
@@ -151,7 +156,9 @@ TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
 // the headless window) and the program ends.
 TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
     const PLATFORM::Raster diagram = headless(21, [] {});
-    ASSERT_GT(drawnPixels(diagram), 2000);
+    // The diagram: its grey lines of the axes inside the black frame.
+    ASSERT_TRUE(xtest::pictureHolds(diagram, xtest::screenPage({40, 12, 985, 675}, 8000)
+                                                 .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 2000)));
     EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
     EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
     fs::remove(project_ / "result" / "examsurv.vol");

@@ -17,6 +17,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/graprim.h"
 #include "foundation/formats/lake_files_layout.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
@@ -506,7 +507,10 @@ TEST_F(SurveySession, TheTriangleViewOfASurveyWithAPit) {
     // The survey's area less the pit's: 500 x 500 - 140 x 140.
     EXPECT_NEAR(areaSum(), 250000.0 - 19600.0, 1e-6);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_GT(drawnPixels(shown), 5000);
+    // The black triangles and the red points inside the map's frame.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kToolMapFrame, 20000)
+                                               .colourIn(xtest::kInkBlack, xtest::kToolMapInside, 8000)
+                                               .colourIn(xtest::kMarkRed, xtest::kToolMapInside, 2000)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "survey_triangles.png").string()));

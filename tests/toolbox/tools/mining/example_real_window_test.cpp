@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include "tests/support/picture_check.h"
 #include "tests/support/mining_example.h"
 #include "toolbox/tools/mining/mining_install.h"
 #include "toolbox/platform/plt_raster.h"
@@ -68,6 +69,12 @@ TEST_F(TgbfortWindow, ThePlanInTheRealWindowIsTheHeadlessOne) {
         },
         title, expected);
     ASSERT_NE(expected, title) << "the plan, not the title picture" << ::testing::PrintToString(boxTexts());
+    // The plan: the excavated cells in orange and the dumped ones in green
+    // beside them, the grey crosses, the black frame and outlines.
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage({255, 12, 770, 670}, 20000)
+                                                  .colourIn( PLATFORM::rgb(0xFF, 0x51, 0x00), {435, 190, 520, 490}, 5000)
+                                                  .colourIn( PLATFORM::rgb(0x51, 0xFF, 0x00), {490, 190, 590, 490}, 5000)
+                                                  .colourIn(xtest::kGridGrey, {295, 55, 730, 625}, 3000)));
     const auto headlessTable = tooltables::readWithShapelib(data_ / "tgbfparz.dbf");
     ASSERT_FALSE(headlessTable.empty());
     removeTables();  // the real session starts where the headless one did

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/picture_check.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
@@ -86,6 +87,12 @@ TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThe
     ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
     EXPECT_TRUE(boxShown("Field datum_tgb not found,")) << ::testing::PrintToString(boxTexts());
+    // The plan: the excavated cells in orange and the dumped ones in green
+    // beside them, the grey crosses, the black frame and outlines.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({240, 5, 785, 705}, 20000)
+                                               .colourIn( PLATFORM::rgb(0xFF, 0x51, 0x00), {435, 200, 520, 510}, 5000)
+                                               .colourIn( PLATFORM::rgb(0x51, 0xFF, 0x00), {490, 200, 600, 510}, 5000)
+                                               .colourIn(xtest::kGridGrey, {270, 35, 755, 675}, 3000)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "mining";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "tgbfort_example_plan.png").string()));

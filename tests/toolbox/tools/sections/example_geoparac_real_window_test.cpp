@@ -19,6 +19,7 @@
 #include "toolbox/tools/grid/geoinit.h"
 #include "toolbox/tools/sections/geoparac.h"
 #include "toolbox/tools/grid/griddesc.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/real_session_fixture.h"
 #include "toolbox/tools/sections/sections_install.h"
 #include "tests/support/x_server.h"
@@ -88,6 +89,12 @@ TEST_F(GeoparaXsWindow, TheViewInTheRealWindowShowsTheSamePicture) {
     EXPECT_EQ(elements, 17u);  // 6 x 3 cells, one of them absent
     ASSERT_EQ(expected.width(), 1024);
     ASSERT_NE(expected, title) << "the view, not the title picture";
+    // The view: its cells in two greens over the grey of the section's
+    // area, the black frame and axes.
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage({12, 145, 1012, 545}, 20000)
+                                                  .colourIn(PLATFORM::rgb(0x51, 0xFF, 0x00), {55, 260, 970, 350}, 20000)
+                                                  .colourIn(PLATFORM::rgb(0xAA, 0xFF, 0x00), {55, 335, 970, 425}, 20000)
+                                                  .colourIn(xtest::kGridGrey, {55, 185, 970, 500}, 10000)));
 
     const std::string output = programOutput();
     Process program;

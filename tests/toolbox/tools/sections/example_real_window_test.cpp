@@ -24,6 +24,7 @@
 #include "toolbox/tools/sections/geocut.h"
 #include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/graphics/isoblnwt.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/real_session_fixture.h"
 #include "toolbox/tools/sections/sections_install.h"
 #include "toolbox/base/tlv_files.h"
@@ -90,7 +91,12 @@ TEST_F(SectionWindow, TheSectionInTheRealWindowShowsTheSamePicture) {
         },
         title, expected);
     ASSERT_EQ(expected.width(), 1024);
-    ASSERT_GT(drawnPixels(expected), 10000);  // a thin section at the proposed exaggeration 1
+    // A thin section at the proposed exaggeration 1: its layers in their
+    // colours and the blue head line inside the black frame.
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage({12, 280, 1012, 405}, 10000)
+                                                  .colourIn(xtest::kLineBlue, {65, 320, 690, 345}, 500)
+                                                  .colourIn(PLATFORM::rgb(0xFF, 0xC6, 0x00), {65, 330, 690, 365}, 500)
+                                                  .colourIn(PLATFORM::rgb(0xC6, 0xFF, 0x00), {65, 325, 690, 350}, 300)));
     ASSERT_NE(expected, title) << "the section, not the title picture";
     ASSERT_TRUE(SECTIONS::SECTION.drawn);
 

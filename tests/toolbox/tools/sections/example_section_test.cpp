@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "toolbox/tools/contour/contour_install.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/sections/geocut.h"
@@ -101,6 +102,7 @@ class ExampleSection : public ExampleToolFixture {
         select(1106, 1);  // the heads of layers 1
         select(1106, 2);  // to 2
         ok();
+        cancel();  // "Color of velocity arrows": none
         look([&] { shown = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 2);
         type(1052, "section_row31.lin");
@@ -344,7 +346,13 @@ TEST_F(ExampleSection, HeadsAlongARowThroughTheMagnifier) {
     checkTheHeads();
     // The picture.
     ASSERT_EQ(shown.width(), 1024);
-    EXPECT_GT(drawnPixels(shown), 20000);
+    // The section at an exaggeration of 10: the three layers' columns in
+    // their colours, the blue head line along their top, the black frame,
+    // axes and labels.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({10, 200, 1015, 515}, 100000)
+                                               .colourIn(PLATFORM::rgb(0xC6, 0xFF, 0x00), {45, 225, 695, 335}, 30000)
+                                               .colourIn(PLATFORM::rgb(0xFF, 0xC6, 0x00), {45, 345, 695, 490}, 40000)
+                                               .colourIn(xtest::kLineBlue, {45, 225, 695, 245}, 800)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "sections";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "section_heads_row31_20200701.png").string()));
@@ -532,6 +540,13 @@ TEST_F(ExampleSection, ArrowsAndColumnNumbersOfRow31) {
     for (int c = 36; c <= 40; ++c) expected.push_back(std::to_string(c));
     EXPECT_EQ(texts, expected);
 
+    // The section with its layers' colours, the blue head line and the
+    // red arrows in the aquifers.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({10, 200, 1015, 515}, 100000)
+                                               .colourIn(PLATFORM::rgb(0xC6, 0xFF, 0x00), {45, 225, 695, 335}, 30000)
+                                               .colourIn(PLATFORM::rgb(0xFF, 0xC6, 0x00), {45, 345, 695, 490}, 40000)
+                                               .colourIn(xtest::kLineBlue, {45, 225, 695, 245}, 800)
+                                               .colourIn(xtest::kMarkRed, {40, 270, 675, 430}, 500)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "sections";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "section_arrows_row31_20200701.png").string()));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "foundation/store/area.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/block_walk.h"
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/display/display_install.h"
@@ -314,6 +315,13 @@ TEST_F(GeoparaXs, TheViewsCellsAreTheTablesAndTheMouseNamesAndEditsThem) {
         EXPECT_NE(info.find("KE1: Integer (3.0)"), std::string::npos) << info;
         EXPECT_NE(info.find("KF1 (Real) = 2.5"), std::string::npos) << info;
     }
+    // The view: its cells in their colours over the grey of the section's
+    // area, inside the black frame.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({60, 5, 965, 705}, 50000)
+                                               .colourIn(PLATFORM::rgb(0xAA, 0xFF, 0x00), {90, 190, 935, 365}, 30000)
+                                               .colourIn(PLATFORM::rgb(0xFF, 0x00, 0xAA), {500, 140, 730, 260}, 10000)
+                                               .colourIn(PLATFORM::rgb(0x51, 0xFF, 0x00), {90, 140, 315, 210}, 5000)
+                                               .colourIn(xtest::kGridGrey, {90, 35, 935, 675}, 30000)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "sections";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "geopara_xs_view.png").string()));
