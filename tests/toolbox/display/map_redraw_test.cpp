@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/store/area.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/dgn_seed.h"
 #include "toolbox/display/display_state.h"
 #include "toolbox/display/display_install.h"
@@ -763,6 +764,11 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
                 if (cr < 250 || cg < 250 || cb < 250) ++dark;
             }
         EXPECT_GT(dark, 100);
+        // The plan on a white page: its lines drawn, most of it white.
+        EXPECT_TRUE(xtest::pictureHolds(xtest::rasterOfRgb(p.width, p.height, p.data),
+                                        xtest::Picture()
+                                            .background(xtest::kPageWhite, static_cast<int64_t>(p.width) * p.height / 2)
+                                            .drawnIn({0, 0, p.width - 1, p.height - 1}, 100)));
     }
     if (onPath("ogrinfo")) {
         DRAW.device = kDeviceDxf;

@@ -18,6 +18,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/display/isoshug.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/page_fixture.h"
 #include "toolbox/compose/pagefurniture.h"
 #include "tests/support/plot_readers.h"
@@ -518,6 +519,11 @@ TEST_F(TimeDrawers, TimePlotAsEpsReadByGhostscript) {
         longest = std::max(longest, inked);
     }
     EXPECT_GT(longest, p.width / 2);
+    // The page is a page: mostly white, its drawing inside it.
+    EXPECT_TRUE(xtest::pictureHolds(xtest::rasterOfRgb(p.width, p.height, p.data),
+                                    xtest::Picture()
+                                        .background(xtest::kPageWhite, static_cast<int64_t>(p.width) * p.height / 2)
+                                        .drawnIn({0, p.height / 4, p.width - 1, 3 * p.height / 4}, p.width / 2)));
 }
 
 TEST_F(TimeDrawers, PageThatDoesNotOpenIsReported) {
