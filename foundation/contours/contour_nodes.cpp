@@ -199,6 +199,40 @@ bool takesMultigrid(int64_t nodes, bool cutLink, const GapFillRules& rules) {
     return nodes > rules.multigridNodes;
 }
 
+namespace {
+
+// What the gap filling does with the outcome of its solve (status 4 a
+// vanishing pivot, 5 no convergence): says it, and tells whether the map
+// goes on (true) or the filling ends with status.
+bool solveOutcome(int32_t result, int32_t node, const GapFillRules& rules, int32_t& status) {
+    if (result == 4) {
+        CatValues v;
+        if (rules.pivotMessageNamesNode) {
+            v.a(std::to_string(node), 13);
+            CATMESS("SOLVER", 40, v, status);
+        } else {
+            CATMESS("SOLVER", 60, v, status);
+        }
+        if (rules.pivotEndsFilling) {
+            if (status <= 0) status = 1;
+            return false;
+        }
+        // Said, and the map goes on from the values as the solve left them
+        // (the start values), labelled as not converged.
+        status = 0;
+        g_converged = false;
+    }
+    // Not converged: said, and the map goes on from the last iterate,
+    // labelled as not converged (lastFillConverged).
+    if (result == 5) {
+        CATMESS("SOLVER", 50, CatValues(), status);
+        g_converged = false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double> gx,
               std::span<const double> gy, std::span<const uint8_t> px, std::span<const uint8_t> py,
               std::span<const int32_t> marks, bool extrapolate, const GapFillRules& rules, int32_t& status) {
@@ -375,30 +409,7 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
         for (size_t r = 0; r < rows.size(); ++r) W[static_cast<size_t>(rows[r])] = rowX[r];
     }
     AREABCLS("isoucg", status);
-    if (status > 0) return;
-    if (result == 4) {
-        CatValues v;
-        if (rules.pivotMessageNamesNode) {
-            v.a(std::to_string(node), 13);
-            CATMESS("SOLVER", 40, v, status);
-        } else {
-            CATMESS("SOLVER", 60, v, status);
-        }
-        if (rules.pivotEndsFilling) {
-            if (status <= 0) status = 1;
-            return;
-        }
-        // Said, and the map goes on from the values as the solve left them
-        // (the start values), labelled as not converged.
-        status = 0;
-        g_converged = false;
-    }
-    // Not converged: said, and the map goes on from the last iterate,
-    // labelled as not converged (lastFillConverged).
-    if (result == 5) {
-        CATMESS("SOLVER", 50, CatValues(), status);
-        g_converged = false;
-    }
+    if (status > 0 || !solveOutcome(result, node, rules, status)) return;
 
     // Stage 3: the solution back, with the codes of blanked and dry nodes.
     for (size_t k = 0; k < nodes; ++k) {

@@ -198,6 +198,19 @@ inline constexpr PixelBox kToolMapInside{195, 38, 830, 670};
 inline constexpr PixelBox kWindowMapFrame{185, 12, 840, 670};
 inline constexpr PixelBox kWindowMapInside{230, 58, 795, 625};
 
+// The tool box's title graphic on the screen: the coloured bands of its
+// picture, its black frame and texts, a blue line, on white.
+inline Picture titleGraphic() {
+    return Picture()
+        .size(1024, 768)
+        .background(kPageWhite, 300000)
+        .colourIn(PLATFORM::rgb(0xCA, 0x65, 0x00), {100, 160, 900, 560}, 50000)
+        .colourIn(PLATFORM::rgb(0xFF, 0xC6, 0x00), {100, 160, 900, 560}, 20000)
+        .colourIn(kInkBlack, {5, 60, 1018, 740}, 10000)
+        .colourIn(kLineBlue, {100, 140, 900, 440}, 2000)
+        .drawnIn({5, 60, 1018, 740}, 200000);
+}
+
 // A raster of a picture read from elsewhere (the pixels of a rendered page,
 // three bytes a pixel, red, green, blue, row by row from the top).
 inline PLATFORM::Raster rasterOfRgb(int32_t width, int32_t height, const std::vector<unsigned char>& rgb) {

@@ -96,14 +96,7 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
     ASSERT_EQ(start.width(), 1024);
     // The title graphic: its coloured bands of the logo picture, black
     // frame and texts on white.
-    ASSERT_TRUE(xtest::pictureHolds(start, xtest::Picture()
-                                               .size(1024, 768)
-                                               .background(colour(90), 300000)
-                                               .colourIn(PLATFORM::rgb(0xCA, 0x65, 0x00), {100, 160, 900, 560}, 50000)
-                                               .colourIn(PLATFORM::rgb(0xFF, 0xC6, 0x00), {100, 160, 900, 560}, 20000)
-                                               .colourIn(colour(1), {5, 60, 1018, 740}, 10000)
-                                               .colourIn(xtest::kLineBlue, {100, 140, 900, 440}, 2000)
-                                               .drawnIn({5, 60, 1018, 740}, 200000)));
+    ASSERT_TRUE(xtest::pictureHolds(start, xtest::titleGraphic()));
     // The idle picture waits for the File menu; a click changes nothing.
     ASSERT_EQ(start, marked);
 

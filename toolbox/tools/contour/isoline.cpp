@@ -106,6 +106,30 @@ std::string fField(double v, int width, int decimals) {
     return s;
 }
 
+// Step 19: the map shown, or in a series saved under the series' name
+// without showing it (the plot name beside the layer files selects the
+// folder "isoline" of the map files).
+void showTheMap(const PassState& in, const std::string& file, bool noTopography, bool labelsLegend, bool series,
+                int32_t& status) {
+    if (TLV::BLOCK.batchOutput && series) {
+        const bool before = DISPLAY::VIEW.plotWithoutShowing;
+        DISPLAY::VIEW.plotWithoutShowing = true;
+        DISPLAY::ISOPSHOW(file, FIXEDTEXT::fit(file, 256), in.work1, in.work2, in.workLength, noTopography,
+                          labelsLegend, status);
+        DISPLAY::VIEW.plotWithoutShowing = before;
+        return;
+    }
+    // The page's file line names the map's file, the one its save
+    // proposes, not the work layer.
+    std::string out;
+    if (!TLV::folderOf("geoout", out, status)) return;
+    TLV::DRAW.shownFileName =
+        out + "isoline" + INSTALL.pathSeparator +
+        FIXEDTEXT::trimRight(ISOSAVE_DETAIL::graphicName(in.fieldName, in.secondName, in.chosenLayer)) + ".tlv";
+    DISPLAY::ISOPSHOW(file, FIXEDTEXT::fit("dummy", 32), in.work1, in.work2, in.workLength, noTopography,
+                      labelsLegend, status);
+}
+
 }  // namespace
 
 // The graphic block that the display fills: defined with 1 000 000 slots
@@ -230,8 +254,6 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     const int32_t gaugeSum = in.gaugeSum, densityComponent = in.densityComponent;
     const LayerTable& layerTable = *in.layers;
     const float valueFactor = in.valueFactor;
-    const std::span<double> display1 = in.work1, display2 = in.work2;
-    const int32_t display3 = in.workLength;
     const std::array<int32_t, 2> dryAreaSwitch = {in.dryAreaSwitch ? 1 : 0, in.chosenLayer};
     const bool themesPresent = in.themesPresent, descendingFlag = in.descending;
     const bool perturbationsDrawn = in.perturbationsDrawn;
@@ -579,28 +601,7 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     // 19. The map handed to the display.
     if (pass != 2) {
         if (!graphicBlockThere(status)) return fail();
-        bool noTopography = !topographyOn;
-        if (TLV::BLOCK.batchOutput && state.seriesRunning) {
-            // A map of a series: not shown, saved under the series' name
-            // (the plot name beside the layer files selects the folder
-            // "isoline" of the map files).
-            const bool before = DISPLAY::VIEW.plotWithoutShowing;
-            DISPLAY::VIEW.plotWithoutShowing = true;
-            DISPLAY::ISOPSHOW(file, FIXEDTEXT::fit(file, 256), display1, display2, display3, noTopography,
-                              labelsLegendOn, status);
-            DISPLAY::VIEW.plotWithoutShowing = before;
-        } else {
-            // The page's file line names the map's file, the one its save
-            // proposes, not the work layer.
-            std::string out;
-            if (!TLV::folderOf("geoout", out, status)) return fail();
-            TLV::DRAW.shownFileName = out + "isoline" + INSTALL.pathSeparator +
-                                      FIXEDTEXT::trimRight(ISOSAVE_DETAIL::graphicName(in.fieldName, in.secondName,
-                                                                                       in.chosenLayer)) +
-                                      ".tlv";
-            DISPLAY::ISOPSHOW(file, FIXEDTEXT::fit("dummy", 32), display1, display2, display3, noTopography,
-                              labelsLegendOn, status);
-        }
+        showTheMap(in, file, !topographyOn, labelsLegendOn, state.seriesRunning, status);
         if (status > 0) return fail();
     }
 

@@ -324,6 +324,29 @@ bool alignSecond(const std::string& label2, std::span<const float> first, std::s
     return status <= 0;
 }
 
+// Step 7: the saved flows of the heads' time (qf, qg, qr, qw), those that
+// the run saved, under their own names.
+bool loadFlows(const Pass& p, int32_t& status) {
+    for (const char* pair : {"qf", "qg", "qr", "qw"}) {
+        const std::string file = withPrefix(p.folder, p.name, pair);
+        bool there = false;
+        if (!exists(file, there, status)) return false;
+        if (!there) continue;
+        std::string read;
+        if (!load(file, read, status) || !moveTo(read, pair, status)) return false;
+    }
+    return true;
+}
+
+// Whether the request is a difference of the pass's two times of their own
+// topologies (matched cell by cell), and whether divided cells refuse it.
+void twoTimes(const Pass& p, MapRequest& request) {
+    const std::string a = FIXEDTEXT::trimRight(request.name1), b = FIXEDTEXT::trimRight(request.name2);
+    const bool both = !p.label2.empty() && !b.empty() && (a == p.label2 || b == p.label2) && a != b;
+    request.matchedByCell = p.twoTopologies && both;
+    request.refused = request.matchedByCell && p.divided;
+}
+
 }  // namespace
 
 std::string& lastCutOutPath() {
@@ -495,16 +518,7 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
         p.fields = {FIXEDTEXT::fit(p.label, 16)};
 
         // 7. The flows of the time.
-        if (p.kind == 1) {
-            for (const char* pair : {"qf", "qg", "qr", "qw"}) {
-                const std::string file = withPrefix(p.folder, p.name, pair);
-                bool there = false;
-                if (!exists(file, there, status)) return fail();
-                if (!there) continue;
-                std::string read;
-                if (!load(file, read, status) || !moveTo(read, pair, status)) return fail();
-            }
-        }
+        if (p.kind == 1 && !loadFlows(p, status)) return fail();
         // 8. The topology: the time's own, else the run's.
         bool converted = false, perTime = false;
         const bool extreme = p.name.find("hmin") != std::string::npos || p.name.find("hmax") != std::string::npos;
@@ -654,13 +668,7 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
             };
             request.name1 = nameOf(f);
             request.name2 = nameOf(minus);
-            // A difference of the two times of their own topologies.
-            const bool both = !p.label2.empty() && !request.name2.empty() &&
-                              (FIXEDTEXT::trimRight(request.name1) == p.label2 ||
-                               FIXEDTEXT::trimRight(request.name2) == p.label2) &&
-                              FIXEDTEXT::trimRight(request.name1) != FIXEDTEXT::trimRight(request.name2);
-            request.matchedByCell = p.twoTopologies && both;
-            request.refused = request.matchedByCell && p.divided;
+            twoTimes(p, request);
             GEOSAV(request, status);
             if (status > 0) return fail();
             if (TLV::REQUESTS.tool || TLV::REQUESTS.project || TLV::REQUESTS.exit || !dialog) break;

@@ -148,7 +148,11 @@ struct Row {
     std::string mapName;
     std::string resultFile;  // hextname: a result named instead of a date
 };
-void writeMapList(const fs::path& file, const std::vector<Row>& rows) {
+// The columns refdat and tlv only where asked for (a list without refdat,
+// as a user's list before GDAL adds the column; with tlv, each map also
+// written as a graphic file); comments, the rows' com where given.
+void writeMapList(const fs::path& file, const std::vector<Row>& rows, bool withReference = true,
+                  bool graphicFiles = false, const std::vector<std::string>& comments = {}) {
     DBFHandle h = DBFCreate(file.c_str());
     ASSERT_NE(h, nullptr);
     DBFAddNativeFieldType(h, "DATUM", 'D', 8, 0);
@@ -156,24 +160,25 @@ void writeMapList(const fs::path& file, const std::vector<Row>& rows) {
     DBFAddField(h, "ISOTHEMA", FTInteger, 3, 0);
     DBFAddField(h, "LIN", FTInteger, 1, 0);
     DBFAddField(h, "TLV", FTInteger, 1, 0);
-    DBFAddNativeFieldType(h, "REFDAT", 'D', 8, 0);
+    if (withReference) DBFAddNativeFieldType(h, "REFDAT", 'D', 8, 0);
     DBFAddField(h, "FNAME", FTString, 32, 0);
     DBFAddField(h, "COM", FTString, 20, 0);
     DBFAddField(h, "HEXTNAME", FTString, 24, 0);
     for (size_t r = 0; r < rows.size(); ++r) {
         const int i = static_cast<int>(r);
+        int f = 0;
         // Dates go in as the field's characters (shapelib writes a text
         // given for a date field as a number).
         std::string date = FIXEDTEXT::fit(rows[r].date, 8), reference = FIXEDTEXT::fit(rows[r].reference, 8);
-        DBFWriteAttributeDirectly(h, i, 0, date.data());
-        DBFWriteIntegerAttribute(h, i, 1, rows[r].layer);
-        DBFWriteIntegerAttribute(h, i, 2, 0);
-        DBFWriteIntegerAttribute(h, i, 3, 1);
-        DBFWriteIntegerAttribute(h, i, 4, 0);
-        DBFWriteAttributeDirectly(h, i, 5, reference.data());
-        DBFWriteStringAttribute(h, i, 6, rows[r].mapName.c_str());
-        DBFWriteStringAttribute(h, i, 7, "");
-        DBFWriteStringAttribute(h, i, 8, rows[r].resultFile.c_str());
+        DBFWriteAttributeDirectly(h, i, f++, date.data());
+        DBFWriteIntegerAttribute(h, i, f++, rows[r].layer);
+        DBFWriteIntegerAttribute(h, i, f++, 0);
+        DBFWriteIntegerAttribute(h, i, f++, 1);
+        DBFWriteIntegerAttribute(h, i, f++, graphicFiles ? 1 : 0);
+        if (withReference) DBFWriteAttributeDirectly(h, i, f++, reference.data());
+        DBFWriteStringAttribute(h, i, f++, rows[r].mapName.c_str());
+        DBFWriteStringAttribute(h, i, f++, r < comments.size() ? comments[r].c_str() : "");
+        DBFWriteStringAttribute(h, i, f++, rows[r].resultFile.c_str());
     }
     DBFClose(h);
 }
@@ -501,31 +506,12 @@ TEST_F(ExampleSeries, AMapListEditedByGdalGivesEveryMap) {
     ASSERT_TRUE(OGRINFO::available());
     const fs::path list = project_ / "gdal" / "examimas.dbf";
     fs::create_directories(list.parent_path());
-    {
-        DBFHandle h = DBFCreate(list.c_str());
-        ASSERT_NE(h, nullptr);
-        DBFAddNativeFieldType(h, "DATUM", 'D', 8, 0);
-        DBFAddField(h, "MGWL", FTInteger, 3, 0);
-        DBFAddField(h, "ISOTHEMA", FTInteger, 3, 0);
-        DBFAddField(h, "LIN", FTInteger, 1, 0);
-        DBFAddField(h, "TLV", FTInteger, 1, 0);
-        DBFAddField(h, "COM", FTString, 20, 0);
-        const struct {
-            const char* date;
-            int layer;
-            const char* comment;
-        } rows[] = {{"20200701", 1, ""}, {"20200101", 3, ""}, {"20150315", 1, ""}, {"20200701", 2, "Muster"}};
-        for (int r = 0; r < 4; ++r) {
-            std::string date = rows[r].date;
-            DBFWriteAttributeDirectly(h, r, 0, date.data());
-            DBFWriteIntegerAttribute(h, r, 1, rows[r].layer);
-            DBFWriteIntegerAttribute(h, r, 2, 0);
-            DBFWriteIntegerAttribute(h, r, 3, 1);
-            DBFWriteIntegerAttribute(h, r, 4, 1);
-            DBFWriteStringAttribute(h, r, 5, rows[r].comment);
-        }
-        DBFClose(h);
-    }
+    writeMapList(list,
+                 {{"20200701", 1, "", "", ""},
+                  {"20200101", 3, "", "", ""},
+                  {"20150315", 1, "", "", ""},
+                  {"20200701", 2, "", "", ""}},
+                 false, true, {"", "", "", "Muster"});
     ASSERT_TRUE(OGRINFO::sql(list, "ALTER TABLE examimas ADD COLUMN refdat date", project_ / "gdal" / "ogrinfo.txt"))
         << slurp(project_ / "gdal" / "ogrinfo.txt");
     // What GDAL left in the new column, read by shapelib.

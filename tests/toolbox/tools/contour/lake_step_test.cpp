@@ -92,6 +92,18 @@ class LakeStep : public ToolProjectFixture {
         GEOISOL::ISOREBRD(ARR::isosaver, layer, c1, c2, layers, "h202007.01", false, themes, go, status);
     }
     fs::path outline(const std::string& name) const { return folder_ / "isoline" / (name + ".blh"); }
+    // The outline of A07 at 61 m: one element of that level, the cone's
+    // circle of 22 m around (500, 500).
+    void expectTheCircleOf61m() const {
+        const LineFile f = readLineFile(outline("A07").string());
+        ASSERT_EQ(f.elements.size(), 1u);
+        EXPECT_FLOAT_EQ(f.elements[0].value, 61.0f);
+        for (size_t k = 0; k < f.elements[0].x.size(); ++k) {
+            const double d = std::hypot(f.elements[0].x[k] - 500.0, f.elements[0].y[k] - 500.0);
+            EXPECT_GE(d, 0.999 * 22.0 - 1e-4);
+            EXPECT_LE(d, 22.0 + 1e-4);
+        }
+    }
 };
 
 // A07 near the map (its cone centred at (500, 500)) with type 1 in layer 1:
@@ -121,14 +133,7 @@ TEST_F(LakeStep, ActiveLakesGetTheirOutlineOfTheLevel) {
     EXPECT_EQ(LAKE_TABLE.lakes[1].active, 0.0f);
     EXPECT_LT(LAKE_TABLE.lakes[1].level, -5e37f);
     EXPECT_EQ(LAKE_TABLE.lakes[2].active, 0.0f);
-    const LineFile f = readLineFile(outline("A07").string());
-    ASSERT_EQ(f.elements.size(), 1u);
-    EXPECT_FLOAT_EQ(f.elements[0].value, 61.0f);
-    for (size_t k = 0; k < f.elements[0].x.size(); ++k) {
-        const double d = std::hypot(f.elements[0].x[k] - 500.0, f.elements[0].y[k] - 500.0);
-        EXPECT_GE(d, 0.999 * 22.0 - 1e-4);
-        EXPECT_LE(d, 22.0 + 1e-4);
-    }
+    expectTheCircleOf61m();
     // The same level again: no triangulation needed.
     fs::remove(folder_ / "result" / "A07.tri");
     run(go, status);
@@ -162,14 +167,7 @@ TEST_F(LakeStep, AFirstLineOfTheTriangleCountAloneIsRead) {
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(go);
     EXPECT_EQ(LAKE_TABLE.lakes[0].active, 1.0f);
-    const LineFile f = readLineFile(outline("A07").string());
-    ASSERT_EQ(f.elements.size(), 1u);
-    EXPECT_FLOAT_EQ(f.elements[0].value, 61.0f);
-    for (size_t k = 0; k < f.elements[0].x.size(); ++k) {
-        const double d = std::hypot(f.elements[0].x[k] - 500.0, f.elements[0].y[k] - 500.0);
-        EXPECT_GE(d, 0.999 * 22.0 - 1e-4);
-        EXPECT_LE(d, 22.0 + 1e-4);
-    }
+    expectTheCircleOf61m();
 }
 
 // Levels rounded to 0.1 m half away from zero: 3.25 gives 3.3, -3.25 gives

@@ -96,6 +96,27 @@ class GeosaverExample : public ExampleToolFixture {
             if (e.path().filename() == name) return e.path();
         return {};
     }
+    // The labels of the map shown (not of its grid layer); with grid
+    // numbers and lines of the grid layer when asked for.
+    static void shownLabels(std::vector<Label>& labels, std::vector<Number>* numbers = nullptr,
+                            std::vector<GridLine>* gridLines = nullptr) {
+        std::span<double> xs, ys;
+        int32_t size = 0, status = 0;
+        ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
+        xtest::forEachBlockElement(xs, ys, 5, [&](const TLV::BlockElement& element, std::span<const double> x,
+                                                  std::span<const double> y) {
+            const auto& [np, pen, value, first, second, kind, text] = element;
+            const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
+            if (layer == "grid" || layer == "gitter") {
+                if (numbers && kind == 3 && np == 2)
+                    numbers->push_back({(x[0] + x[1]) / 2, (y[0] + y[1]) / 2, std::hypot(x[1] - x[0], y[1] - y[0]),
+                                        FIXEDTEXT::trimRight(text)});
+                if (gridLines && kind == 0 && np == 2) gridLines->push_back({x[0], y[0], x[1], y[1], first});
+                return;
+            }
+            if (kind == 3 && np == 2) labels.push_back({(x[0] + x[1]) / 2, y[0], FIXEDTEXT::trimRight(text)});
+        });
+    }
 };
 
 TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
@@ -126,22 +147,7 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     look([&] {
         shown = PLATFORM::snapshot();
         cells = TLV::MOUSE.volumes;
-        std::span<double> xs, ys;
-        int32_t size = 0, status = 0;
-        ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
-        xtest::forEachBlockElement(xs, ys, 5, [&](const TLV::BlockElement& element, std::span<const double> x,
-                                                         std::span<const double> y) {
-            const auto& [np, pen, value, first, second, kind, text] = element;
-            const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
-            if (layer == "grid" || layer == "gitter") {
-                if (kind == 3 && np == 2)
-                    numbers.push_back({(x[0] + x[1]) / 2, (y[0] + y[1]) / 2, std::hypot(x[1] - x[0], y[1] - y[0]),
-                                       FIXEDTEXT::trimRight(text)});
-                if (kind == 0 && np == 2) gridLines.push_back({x[0], y[0], x[1], y[1], first});
-                return;
-            }
-            if (kind == 3 && np == 2) labels.push_back({(x[0] + x[1]) / 2, y[0], FIXEDTEXT::trimRight(text)});
-        });
+        shownLabels(labels, &numbers, &gridLines);
     });
     const GRID::GridDescription& g = GRID::gridDescription();
     std::array<int32_t, 5> hits{};
@@ -471,18 +477,7 @@ TEST_F(GeosaverDifferences, AnOwnTimesTopologyMatchesTheCellsWithoutATable) {
     ok();
     cancel();  // no topography layer
     std::vector<Label> labels;
-    look([&] {
-        std::span<double> xs, ys;
-        int32_t size = 0, status = 0;
-        ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
-        xtest::forEachBlockElement(xs, ys, 5, [&](const TLV::BlockElement& element, std::span<const double> x,
-                                                  std::span<const double> y) {
-            const auto& [np, pen, value, first, second, kind, text] = element;
-            const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
-            if (layer == "grid" || layer == "gitter") return;
-            if (kind == 3 && np == 2) labels.push_back({(x[0] + x[1]) / 2, y[0], FIXEDTEXT::trimRight(text)});
-        });
-    });
+    look([&] { shownLabels(labels); });
     window().menu(TLV::kMenuFile, 4);  // Exit
     std::vector<double> w1(1500000), w2(1500000);
     int32_t status = -1;
