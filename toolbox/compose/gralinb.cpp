@@ -77,11 +77,7 @@ void label(double ax, double ay, double bx, double by, int32_t kind, int32_t lin
     TLV::GRAFCT(lx, ly, 2, kind, 0, lineColour);
     const double rx[2] = {bx, mx + half * ux}, ry[2] = {by, my + half * uy};
     TLV::GRAFCT(rx, ry, 2, kind, 0, lineColour);
-    // Along the chord, and upright: a line running right to left has its
-    // label turned by half a turn about its centre, so that it never reads
-    // upside down.
-    float angle = WINKEL(static_cast<float>(bx - ax), static_cast<float>(by - ay));
-    if (angle > 90.0f && angle <= 270.0f) angle = std::fmod(angle + 180.0f, 360.0f);
+    const float angle = WINKEL(static_cast<float>(bx - ax), static_cast<float>(by - ay));
     TLV::GRATXTP(mx, my, angle, 1, text, labelColour);
 }
 

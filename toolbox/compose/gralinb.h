@@ -38,9 +38,7 @@ void GRALINB(std::span<const double> x, std::span<const double> y, int32_t n, in
 // window's width), each on a chord of 1.5 label lengths that turns by no
 // more than 5 degrees from its first segment, written along the chord in
 // the label colour with a gap of one character width more than the text
-// cut into the line, turned upright (a chord running right to left takes
-// the opposite direction, so no label reads upside down); the points under
-// the chord are not drawn. With
+// cut into the line; the points under the chord are not drawn. With
 // several texts the labels take them in turn, each gap sized for its text.
 void GRALINC(std::span<const double> x, std::span<const double> y, int32_t n, int32_t lineKind,
              int32_t lineColour, std::span<const std::string> texts, int32_t labelColour, int32_t count,

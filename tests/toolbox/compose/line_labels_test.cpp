@@ -146,18 +146,17 @@ TEST_F(LineLabels, ALongLineCarriesItsLabelsAtTheSpacing) {
     const double moved[4] = {265, 455, 645, 835};
     for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(g_texts[k].x, moved[k], 1e-9);
     EXPECT_NEAR(drawnLength(), 600.0, 1e-6);
-    // Run right to left, the labels are turned upright: they read left to
-    // right, at the same places.
+    // Run right to left, the labels are written upside down.
     std::reverse(x.begin(), x.end());
     reset = true;
     g_texts.clear();
     GRALINB(x, y, static_cast<int32_t>(x.size()), 4, 7, texts, 4, 1, reset);
     ASSERT_FALSE(g_texts.empty());
-    for (const Text& t : g_texts) EXPECT_FLOAT_EQ(t.angle, 0.0f);
+    for (const Text& t : g_texts) EXPECT_FLOAT_EQ(t.angle, 180.0f);
     EXPECT_TRUE(g_lines.back().dashed);  // kind 4 is dashed
-    // Every direction of a chord: the label's angle lies within a quarter
-    // turn of the x axis (never upside down), along the chord or against
-    // it.
+    // Every direction of a chord: the label's angle is the chord's
+    // direction (0 to 360 degrees), never turned, so that a line running
+    // right to left has its labels upside down.
     for (int degrees = 0; degrees < 360; degrees += 15) {
         const double a = degrees * 3.14159265358979 / 180.0;
         std::vector<double> cx, cy;
@@ -170,9 +169,10 @@ TEST_F(LineLabels, ALongLineCarriesItsLabelsAtTheSpacing) {
         GRALINB(cx, cy, static_cast<int32_t>(cx.size()), 1, 7, texts, 4, 1, reset);
         ASSERT_FALSE(g_texts.empty()) << degrees;
         for (const Text& t : g_texts) {
-            const double turned = std::fmod(t.angle - degrees + 720.0, 180.0);
-            EXPECT_TRUE(t.angle <= 90.0f + 1e-3f || t.angle > 270.0f - 1e-3f) << degrees << ": " << t.angle;
-            EXPECT_TRUE(turned < 1e-2 || turned > 180.0 - 1e-2) << degrees << ": " << t.angle;
+            EXPECT_GE(t.angle, 0.0f) << degrees;
+            EXPECT_LT(t.angle, 360.0f) << degrees;
+            const double off = std::fmod(t.angle - degrees + 720.0, 360.0);
+            EXPECT_TRUE(off < 1e-2 || off > 360.0 - 1e-2) << degrees << ": " << t.angle;
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/graphics/isoother.h"
+#include "isoline_state.h"
 #include "isopeg.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
@@ -395,10 +396,10 @@ void Placement::run(int32_t& status) {
     width_ = xmax - xmin_;
     height_ = ymax - ymin_;
     c_.slots = 0;
-    // The question comes once for each map the user sees, not for each of
-    // its exports: a drawing on the screen outside a series asks again.
-    if (!timeGraph_ && TLV::SAVES.seriesMaps == 0 && TLV::DRAW.device == TLV::kDeviceScreen)
-        GAUGELABELS.askAgain = true;
+    // Outside a series every placement of a map asks again, so each export
+    // of a map that makes number labels asks; a series (Tlvisol) set the
+    // question once at its start, and its answer serves all its maps.
+    if (!timeGraph_ && TLV::SAVES.seriesMaps == 0 && !ISOLINE_STATE.seriesRunning) GAUGELABELS.askAgain = true;
     auto failed = [&]() {
         CATERR(own_);
     };

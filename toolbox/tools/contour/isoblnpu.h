@@ -8,8 +8,9 @@
 // Labels that find no room become number labels; beside an exported map
 // they are listed with their numbers, coordinates, names and values in the
 // gauge label list, after the user was asked whether the numbers are to be
-// shown: once per map shown on the screen, whatever exports of it follow
-// (EPS, DXF, DGN ...), and once per map series of Tlvisol. The answer Yes
+// shown: outside a series at every export of a map that makes number
+// labels (EPS, DXF, DGN ... each ask), once for a whole map series of
+// Tlvisol. The answer Yes
 // (the default) draws each placed number label with its leader and lists
 // it with its number; No leaves the number labels out of the drawing and
 // lists their gauges without numbers.
@@ -35,8 +36,8 @@ namespace GEOISOL {
 inline constexpr int32_t kMaxGauges = 20000;
 
 // What lives between placements: whether the question about label numbers
-// is to be asked (set again by every drawing of a map on the screen outside
-// a series, and by the start of a series), and its last answer.
+// is to be asked (set again by every placement of a map outside a series,
+// and by the start of a series), and its last answer.
 struct GaugeLabelState {
     bool askAgain = true;
     bool answer = false;

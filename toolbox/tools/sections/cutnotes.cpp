@@ -342,7 +342,8 @@ std::vector<TLV::SectionPiece> lakePieces(double x1, double y1, double x2, doubl
             pieces.push_back({p.a1, p.a2, v * f, w * f});
         }
     }
-    selectionSort(pieces, [](const TLV::SectionPiece& p) { return p.a1; });
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const TLV::SectionPiece& p, const TLV::SectionPiece& q) { return p.a1 < q.a1; });
     return pieces;
 }
 

@@ -26,6 +26,7 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/contour/isoblnpu.h"
+#include "toolbox/tools/contour/isoline_state.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/graphics/isoother.h"
 #include "toolbox/display/label_placement.h"
@@ -381,7 +382,6 @@ TEST_F(GaugeLabels, NumberLabelsAreListedBesideAnExportedMap) {
         static int32_t asked = 0;
         answer = yes;
         asked = 0;
-        GEOISOL::GAUGELABELS.askAgain = true;  // another map shown
         TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
             ++asked;
             EXPECT_EQ(mode, 2);
@@ -506,11 +506,12 @@ TEST_F(GaugeLabels, TheQuestionIsAskedOncePerSeries) {
     TLV::SAVES.seriesMaps = 0;
 }
 
-// The exports of one map shown (EPS, DXF, DGN of it, one after the
-// other) ask about the label numbers once and take that answer; the map
-// drawn on the screen again (shown anew, or another map) asks again at its
-// next export. Drawings on the screen ask nothing themselves.
-TEST_F(GaugeLabels, TheExportsOfOneMapAskOnce) {
+// Outside a series every export of a map that makes number labels (EPS,
+// DXF, DGN of it, one after the other) asks about the label numbers again;
+// a drawing on the screen asks nothing. Inside a Tlvisol series the
+// question set at the series' start comes once, whatever the counter of
+// its maps says.
+TEST_F(GaugeLabels, EveryExportOfAMapAsksOutsideASeriesAndASeriesOnce) {
     std::vector<Gauge> gauges;
     for (int k = 0; k < 40; ++k) gauges.push_back({100.0 + 8.0 * k, 300.0, "Gauge" + std::to_string(k), 1.0f, {}, 3, 1});
     static int32_t asked = 0;
@@ -532,10 +533,20 @@ TEST_F(GaugeLabels, TheExportsOfOneMapAskOnce) {
     place(TLV::kDeviceEps, "map.pof");
     place(TLV::kDeviceDxf, "map_dxf.pof");
     place(TLV::kDeviceDgn, "map_dgn.pof");
-    EXPECT_EQ(asked, 1) << "one question for the three exports of the map";
-    place(TLV::kDeviceScreen, "");
-    place(TLV::kDeviceEps, "again.pof");
-    EXPECT_EQ(asked, 2) << "the map shown anew asks at its next export";
+    EXPECT_EQ(asked, 3) << "each of the three exports of the map asks";
+    // A series: the question set at its start, then several placements of
+    // its first map (the counter still 0) and of later ones.
+    asked = 0;
+    GEOISOL::ISOLINE_STATE.seriesRunning = true;
+    GEOISOL::GAUGELABELS.askAgain = true;
+    for (int32_t map = 0; map < 2; ++map) {
+        TLV::SAVES.seriesMaps = map;
+        place(TLV::kDeviceEps, "s" + std::to_string(map) + ".pof");
+        place(TLV::kDeviceDxf, "s" + std::to_string(map) + "_dxf.pof");
+    }
+    GEOISOL::ISOLINE_STATE.seriesRunning = false;
+    TLV::SAVES.seriesMaps = 0;
+    EXPECT_EQ(asked, 1) << "one question for the series";
 }
 
 // A time graph (its plot-kind flag set): the gauges are time and value,
