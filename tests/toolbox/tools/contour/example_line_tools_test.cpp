@@ -20,6 +20,7 @@
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/display/display_install.h"
 #include "tests/support/example_tool_fixture.h"
+#include "tests/support/picture_check.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/tools/gis/gis_install.h"
@@ -214,6 +215,11 @@ TEST_F(ExampleLineTools, TheContourMapClippedDensifiedThinnedJoinedAndMeasured) 
     TLV::SHUTDOWN();
     EXPECT_TRUE(window().scriptDone());
     ASSERT_GT(shown.width(), 0);
+    // The clipped map on its page: its blue contour lines inside the area
+    // they were clipped to, amid the map's frame, the black frame and
+    // coordinates, the logo.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 8000)
+                                               .colourIn(xtest::kLineBlue, {340, 150, 710, 540}, 4000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown.writePng((pictures / "contour_map_clipped_to_an_area.png").string()));
