@@ -767,8 +767,9 @@ void BM_InputAndBuild(benchmark::State& state) {
         std::printf(
             "\nInput and build of the 1,000,000-volume model (processor time, the least of 5 runs): input "
             "%.2f s, build %.2f s, together %.2f s (at most 1 s: %s), against a plain read of the "
-            "tables, %.0f MB, %.3f s\n",
-            input, build, together, together <= 1.0 ? "yes" : "NO", b.inputBytes / 1e6, b.inputRead);
+            "tables, %.0f MB, %.3f s: %.0f times\n",
+            input, build, together, together <= 1.0 ? "yes" : "NO", b.inputBytes / 1e6, b.inputRead,
+            b.inputRead > 0.0 ? together / b.inputRead : 0.0);
         double load[1] = {0.0};
         if (getloadavg(load, 1) == 1)
             std::printf("Load average of the machine at the end: %.1f\n\n", load[0]);
