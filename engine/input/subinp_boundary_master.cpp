@@ -565,31 +565,28 @@ void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
         const float area = v.fl <= 0.0f ? kBig : v.fl;
         perLayer[static_cast<size_t>(w - 1)] = 0;
         elementSeen[static_cast<size_t>(w - 1)] = 0;
+        // The head's values in slot s, in the cell of key.
+        auto slot = [&](int32_t s, int32_t key) {
+            const size_t at = slotAt(w, s);
+            t1[at] = d;
+            t2[at] = v.kf;
+            t3[at] = area;
+            t4[at] = v.sohle;
+            t5[at] = key;
+        };
         if (v.cls == Row::Well && v.is >= 1 && v.jz >= 1) {
             const int32_t layers = std::clamp(layersOf(v.k), 0, kSlots - 1);
             for (int32_t s = 1; s <= layers; ++s) {
-                const size_t at = slotAt(w, s);
-                t1[at] = d;
-                t2[at] = v.kf;
-                t3[at] = area;
-                t4[at] = v.sohle;
                 int32_t key = 0, kk = v.k, ii = v.is, jj = v.jz, ss = s;
                 INDEXPK(1, key, kk, ii, jj, ss);
-                t5[at] = key;
+                slot(s, key);
             }
             t5[slotAt(w, layers + 1)] = 0;
             elementCount = std::max(elementCount, layers);
             perLayer[static_cast<size_t>(w - 1)] = 1;
             if (layers != MODEL_SPOOL.l) layered = true;
         } else {
-            for (int32_t s = 1; s <= kSlots; ++s) {
-                const size_t at = slotAt(w, s);
-                t1[at] = d;
-                t2[at] = v.kf;
-                t3[at] = area;
-                t4[at] = v.sohle;
-                t5[at] = 0;
-            }
+            for (int32_t s = 1; s <= kSlots; ++s) slot(s, 0);
         }
     }
     if (v.cls == Row::Horizontal) horizontalWells = true;

@@ -220,6 +220,8 @@ struct NodeCounting {
         error = true;
     }
     bool inflowNames(int32_t& status);
+    static bool inflowInGrid(std::string_view name, int32_t& k, int32_t& is, int32_t& jz, int32_t& mg,
+                             int32_t& warnStatus);
     void inflowCells();
     bool decode(int32_t& k, char& code, int32_t is, int32_t jz, int32_t mg, bool warn);
     void countRow(RowKind kind, int32_t& rs);
@@ -243,18 +245,24 @@ bool NodeCounting::inflowNames(int32_t& status) {
     return true;
 }
 
+// The cell of an inflow name; false (after warning 580) when it lies in no
+// grid.
+bool NodeCounting::inflowInGrid(std::string_view name, int32_t& k, int32_t& is, int32_t& jz, int32_t& mg,
+                                int32_t& warnStatus) {
+    inflowCell(name, k, is, jz, mg);
+    if (k >= 0 && k <= MAGNIFIERS.count && NodeReader::inGrid(k, is, jz, mg) && mg >= 0) return true;
+    inflowLine(name);
+    INPWAR(580, {}, 0, warnStatus);
+    return false;
+}
+
 // 3. The inflow cells (warnings only).
 void NodeCounting::inflowCells() {
     int32_t warnStatus = 0;
     for (int32_t i = 1; i <= ne; ++i) {
         const std::string_view name = nameAt(buffers.inflows, i);
         int32_t k = 0, is = 0, jz = 0, mg = 0;
-        inflowCell(name, k, is, jz, mg);
-        if (k < 0 || k > MAGNIFIERS.count || !NodeReader::inGrid(k, is, jz, mg) || mg < 0) {
-            inflowLine(name);
-            INPWAR(580, {}, 0, warnStatus);
-            continue;
-        }
+        if (!inflowInGrid(name, k, is, jz, mg, warnStatus)) continue;
         if (reader.underOther(k, is, jz, mg)) {
             inflowLine(name);
             INPWAR(575, {}, 0, warnStatus);
@@ -493,10 +501,7 @@ bool NodeCounting::nameConditions(int32_t entry, int32_t& status) {
     for (int32_t i = 1; i <= ne; ++i) {
         const std::string_view name = nameAt(buffers.inflows, i);
         int32_t k = 0, is = 0, jz = 0, mg = 0;
-        inflowCell(name, k, is, jz, mg);
-        if (k < 0 || k > MAGNIFIERS.count || !NodeReader::inGrid(k, is, jz, mg) || mg < 0) {
-            inflowLine(name);
-            INPWAR(580, {}, 0, rowStatus);
+        if (!inflowInGrid(name, k, is, jz, mg, rowStatus)) {
             error = true;
             continue;
         }
