@@ -185,6 +185,8 @@ float WINKEL(float dx, float dy);
 
 // ---------------------------------------------------------------------------
 // Clock.
+// Today's date; the date of SOURCE_DATE_EPOCH (seconds since 1970, UTC)
+// when that is set.
 void GIBDAT(int32_t& year, int32_t& month, int32_t& day);
 void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths);
 // Time of day in seconds; one day is added when the clock went back since the
