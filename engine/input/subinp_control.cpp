@@ -444,6 +444,10 @@ std::span<const std::string> classKeywords() {
     return classKeys();
 }
 
+std::span<const std::pair<std::string_view, std::string_view>> keywordTwins() {
+    return kTwins;
+}
+
 void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::string_view modelName,
            int32_t& status) {
     status = 0;
