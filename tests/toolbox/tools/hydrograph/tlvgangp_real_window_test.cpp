@@ -17,6 +17,7 @@
 
 #include "toolbox/tools/hydrograph/dedadur.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/graphics_fixture.h"
 #include "toolbox/platform/plt_raster.h"
 #include "tests/support/real_session_fixture.h"
@@ -53,7 +54,9 @@ class TlvgangpWindow : public xtest::RealSessionFixture {
 
     // The sheet in the program's viewer of the real window, its picture
     // kept under the name, then the viewer left through File, Exit.
-    void showTheSheet(XServer& x, const fs::path& sheet, const std::string& output, const std::string& picture) {
+    // shownOnPage: the page's picture that the sheet in the viewer is, or blank.
+    void showTheSheet(XServer& x, const fs::path& sheet, const std::string& output, const std::string& picture,
+                      const std::string& shownOnPage = "") {
         Process viewer({TALVERON_PROGRAM, sheet.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                        project_.string(), output + ".viewer");
         ASSERT_TRUE(viewer.started());
@@ -72,6 +75,7 @@ class TlvgangpWindow : public xtest::RealSessionFixture {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         fs::create_directories(out);
         EXPECT_TRUE(x.captureWhole(w).writePng((out / picture).string()));
+        if (!shownOnPage.empty()) DOCPICTURE::expectShown(out / picture, shownOnPage);
         EXPECT_EQ(exitThroughFileMenu(x, w, viewer), 0) << "the viewer wrote: " << fileContent(output + ".viewer");
     }
 };
@@ -141,7 +145,8 @@ TEST_F(TlvgangpWindow, AnObservationWellListInTheRealWindow) {
     ASSERT_FALSE(sheets.empty()) << "the program wrote: " << fileContent(output);
     const fs::path sheet = sheets / "GWM_1.tlv";
     ASSERT_TRUE(fs::exists(sheet));
-    showTheSheet(x, sheet, output, "tlvgangp_observation_well_real_window.png");
+    showTheSheet(x, sheet, output, "tlvgangp_observation_well_real_window.png",
+                 "example/tlvgangp_observation_well_sheet.png");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "tests/support/picture_check.h"
 #include "tests/support/block_walk.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/fixedtext.h"
@@ -197,6 +198,7 @@ TEST_F(SurveyOnTheMap, DrawnPolygonsReachTheContourFiles) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown_.writePng((pictures / "survey_orvantie_polygons.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_orvantie_polygons.png", "example/orvantie_survey_polygons.png");
 }
 
 TEST_F(SurveyOnTheMap, APerturbationLineConstrainsTheNextTriangulation) {

@@ -26,6 +26,7 @@
 #include "toolbox/tools/measured/ippol.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/measured_services.h"
@@ -99,6 +100,7 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(section_.writePng((pictures / "survey_section.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_section.png", "example/orvantie_survey_section.png");
     const Survey s = survey();
     const fs::path asc = out_ / "isoline" / "examsurv.asc", grd = out_ / "isoline" / "examsurv.grd";
     // The grids kept beside the pictures, for GDAL's own drawing of them.
@@ -106,6 +108,16 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
         fs::copy_file(grid, pictures / grid.filename(), fs::copy_options::overwrite_existing);
     EXPECT_TRUE(boxShown("examsurv.asc saved"));
     EXPECT_TRUE(boxShown("examsurv.grd saved"));
+    // The ArcView grid drawn by GDAL as the page's command draws it: the
+    // heights from blue through green to brown, the cells without a value
+    // white.
+    {
+        const fs::path colours = pictures / "survey_colours.txt", drawn = pictures / "survey_grid.png";
+        std::ofstream(colours) << "nv 255 255 255\n0% 40 80 200\n50% 60 170 80\n100% 150 100 50\n";
+        fs::remove(drawn);
+        gdal({"gdaldem", "color-relief", "-q", "-of", "PNG", asc.string(), colours.string(), drawn.string()});
+        DOCPICTURE::expectShown(drawn, "example/orvantie_survey_grid.png");
+    }
     // The survey's square of 1 km in 40 cells and 41 nodes each way.
     const std::string arc = gdal({"gdalinfo", asc.string()});
     EXPECT_NE(arc.find("Size is 40, 40"), std::string::npos) << arc;
@@ -351,6 +363,7 @@ TEST_F(SurveySurface, ContourLinesOfTheSurveyFromTheMenu) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown.writePng((pictures / "survey_contours.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_contours.png", "example/orvantie_survey_contours.png");
     std::string geotmp;
     int32_t status = 0;
     ASSERT_TRUE(TLV::folderOf("geotmp", geotmp, status));
