@@ -192,6 +192,7 @@ TEST_F(TgbfortExample, ThePlanShowsTheMainGridsEdge) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "mining";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "tgbfort_plan_grid_edge.png").string()));
+    DOCPICTURE::expectShown(out / "tgbfort_plan_grid_edge.png", "example/tgbfort_plan_grid_edge.png");
     // In the block: the edge at the main grid's first line, width 4, in the
     // layer of the English name.
     const double x0 = d->gx[1] / 100.0;
