@@ -7,8 +7,9 @@
 //    keyword does, its value, its default, what it allows and what a value
 //    outside that gives;
 //  - every field that a reader of the input asks its table for (the field
-//    requests of engine/input/, and the fields whose presence a reader
-//    tests) has its row in a table section of docs/input/ that names the
+//    requests of the sources of engine/, the fields a reader reads from a
+//    record by their names, and the fields whose presence it tests) has
+//    its row in a table section of docs/input/ that names the
 //    reader's source file ("Read by"), with its type, width, unit, meaning
 //    and range; every source such a section names exists.
 // The checks are first shown to fail on a planted keyword and a planted
@@ -143,11 +144,26 @@ TEST(InputReference, EveryKeywordHasItsRow) {
 // Table fields
 
 // The fields a source asks its tables for, or tests the presence of.
-std::set<std::string> requestedFields(const std::string& source) {
+std::set<std::string> requestedFields(const std::string& whole) {
+    // The lines that may hold a request, each with the line before it (a
+    // request's name and kind may stand on two lines): the expressions are
+    // slow on a whole source.
+    std::string source;
+    {
+        std::istringstream in(whole);
+        std::string before;
+        for (std::string line; std::getline(in, line); before = line)
+            if (line.find("DB") != std::string::npos || line.find("kField") != std::string::npos)
+                source += before + "\n" + line + "\n";
+    }
     static const std::regex request(R"re(\{\s*"([a-z0-9_]+)"\s*,\s*kField(Integer|Real|Text|Date))re");
     static const std::regex presence(R"re(DBFIELDL\("([a-z0-9_]+)"\))re");
     static const std::regex position(R"re(DBPOSITION\("([a-z0-9_]+)"\))re");
+    // A field read from a record by its name: DBASCI(text, "name", ...).
+    static const std::regex read(R"re(DB(ASCI|INT|REA8|REA)\(\s*\w+\s*,\s*"([a-z0-9_]+)")re");
     std::set<std::string> fields;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), read); it != std::sregex_iterator(); ++it)
+        fields.insert((*it)[2].str());
     for (const std::regex* r : {&request, &presence, &position})
         for (auto it = std::sregex_iterator(source.begin(), source.end(), *r); it != std::sregex_iterator(); ++it)
             fields.insert((*it)[1].str());
@@ -235,15 +251,23 @@ std::vector<std::string> fieldFindings(const std::map<std::string, std::string>&
     return findings;
 }
 
-// The sources of the readers: engine/input/ and every source a section names.
+// The sources of the engine that read a table by its fields but no table
+// of the user's: what each reads instead.
+const std::map<std::string, std::string> kNoInputTable = {
+    {"engine/input/subinp_reader.cpp", "the common pattern's own example request"},
+    {"engine/output/outpa00_cells.cpp", "the result table it has just written, before it is put in place"},
+};
+
+// The sources of the readers: every source of engine/ (in any folder, so
+// that a reader added outside engine/input/ is found too) and every source
+// a section names.
 std::map<std::string, std::string> readerSources(const Documented& d) {
     std::map<std::string, std::string> sources;
-    for (const auto& e : fs::directory_iterator(kSources / "engine" / "input"))
-        if (e.path().extension() == ".cpp")
-            sources["engine/input/" + e.path().filename().string()] = FILEBYTES::read(e.path());
+    for (const auto& e : fs::recursive_directory_iterator(kSources / "engine"))
+        if (e.is_regular_file() && e.path().extension() == ".cpp")
+            sources[fs::relative(e.path(), kSources).generic_string()] = FILEBYTES::read(e.path());
     for (const auto& [file, fields] : d.fields) sources[file] = FILEBYTES::read(kSources / file);
-    // The common pattern's own example request is no table of the project.
-    sources.erase("engine/input/subinp_reader.cpp");
+    for (const auto& [file, why] : kNoInputTable) sources.erase(file);
     return sources;
 }
 
@@ -253,6 +277,8 @@ TEST(InputReference, FindsAPlantedFieldWithoutItsRow) {
     ASSERT_TRUE(sources.count("engine/input/subinp_lakes.cpp"));
     sources["engine/input/subinp_lakes.cpp"] += "\nREQUESTFIELDS(table, {{\"planted\", kFieldReal, false}});\n";
     sources["engine/input/subinp_planted.cpp"] = "if (DBASE::DBFIELDL(\"sown\") > 0) return;\n";
+    // A reader outside engine/input/ that reads its field from the record.
+    sources["engine/graphics/planted.cpp"] = "DBASE::DBREA8(text, \"depth\", depth, flag);\n";
     const auto findings = fieldFindings(sources, d);
     EXPECT_NE(std::find(findings.begin(), findings.end(),
                         "engine/input/subinp_lakes.cpp: the field planted has no row in docs/input/"),
@@ -261,6 +287,22 @@ TEST(InputReference, FindsAPlantedFieldWithoutItsRow) {
     EXPECT_NE(std::find(findings.begin(), findings.end(),
                         "engine/input/subinp_planted.cpp: the field sown has no row in docs/input/"),
               findings.end());
+    EXPECT_NE(std::find(findings.begin(), findings.end(),
+                        "engine/graphics/planted.cpp: the field depth has no row in docs/input/"),
+              findings.end());
+}
+
+TEST(InputReference, ReadsTheFieldsOfEveryKindOfRequest) {
+    const auto fields = requestedFields(
+        "REQUESTFIELDS(table, {{\"hres\", kFieldReal, true}});\n"
+        "if (DBASE::DBFIELDL(\"zexp\") > 0) {}\n"
+        "const int32_t at = DBASE::DBPOSITION(\"fgwid\");\n"
+        "DBASE::DBASCI(text, \"del\", field, flag);\n"
+        "DBASE::DBINT(text, \"grid_type\", type, flag);\n"
+        "DBASE::DBREA(text, \"z\", z, flag);\n"
+        "DBASE::DBREA8(text, \"sohlhoehe\", bed, flag);\n"
+        "DBASE::DBASCI(text, field, value, flag);\n");
+    EXPECT_EQ(fields, (std::set<std::string>{"hres", "zexp", "fgwid", "del", "grid_type", "z", "sohlhoehe"}));
 }
 
 TEST(InputReference, EveryFieldOfEveryReaderHasItsRow) {
