@@ -5,7 +5,8 @@
 //    keywords.md, a twin in the row of the keyword it stands for; no row
 //    names a keyword that the engine does not know; every row says what the
 //    keyword does, its value, its default, what it allows and what a value
-//    outside that gives;
+//    outside that gives; the messages it names are the catalogs' and its
+//    table of messages holds their texts;
 //  - every field that a reader of the input asks its table for (the field
 //    requests of the sources of engine/, the fields a reader reads from a
 //    record by their names, and the fields whose presence it tests) has
@@ -138,6 +139,115 @@ TEST(InputReference, EveryKeywordHasItsRow) {
     const auto rows = keywordRows(page);
     ASSERT_GT(rows.size(), 100u);
     for (const auto& f : keywordFindings(codeKeywords(), codeTwins(), rows)) ADD_FAILURE() << "keywords.md: " << f;
+}
+
+// ---------------------------------------------------------------------------
+// The messages of the keywords
+
+// The English messages of both programs' catalogs as their sources hold
+// them: "SECTION number" -> the text, its lines joined and each value's
+// place as "...".
+std::map<std::string, std::string> catalogMessages() {
+    std::map<std::string, std::string> messages;
+    std::vector<fs::path> files = {kSources / "toolbox" / "base" / "catalog" / "en.inc"};
+    for (const auto& e : fs::directory_iterator(kSources / "foundation" / "base" / "catalog"))
+        if (e.path().filename().string().rfind("en_", 0) == 0) files.push_back(e.path());
+    static const std::regex opening(R"re(^\{"([A-Z0-9_]+)", R"CAT\($)re");
+    static const std::regex header(R"(^ *([0-9]{1,4}) (.*)$)");
+    for (const auto& file : files) {
+        std::istringstream in(FILEBYTES::read(file));
+        std::string section, key;
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (std::regex_match(line, m, opening)) {
+                section = m[1].str();
+                key.clear();
+                continue;
+            }
+            if (line.rfind(")CAT\"}", 0) == 0) {
+                section.clear();
+                continue;
+            }
+            if (section.empty()) continue;
+            if (line.size() > 4 && std::regex_match(line, m, header) && line.find_first_not_of(' ') < 4) {
+                key = section + " " + m[1].str();
+                messages[key] = m[2].str();
+            } else if (!key.empty()) {
+                messages[key] += " " + line;
+            }
+        }
+    }
+    static const std::regex place(R"(\[[^\]]*\])");
+    static const std::regex blanks(R"(\s+)");
+    for (auto& [key, text] : messages)
+        text = DOCPAGES::trim(std::regex_replace(std::regex_replace(text, place, "..."), blanks, " "));
+    return messages;
+}
+
+// A message as the page names it ("525", "SPOOL 70"): bare numbers are the
+// input's.
+std::string messageKey(const std::string& named) {
+    return named.find(' ') == std::string::npos ? "INPUT " + named : named;
+}
+
+// What the messages of the keywords page lack against the catalogs: every
+// row of its message table holds the catalog's text (a note in brackets
+// after it aside), and every message a keyword's row is refused with is one
+// of the catalogs'.
+std::vector<std::string> messageFindings(const DOCPAGES::Page& page, const std::map<std::string, std::string>& catalog) {
+    std::vector<std::string> findings;
+    static const std::regex note(R"(\s*\([^()]*\)\s*$)");
+    static const std::regex blanks(R"(\s+)");
+    static const std::regex named(R"(\b((?:[A-Z][A-Z0-9_]{2,7} )?[0-9]{2,4})\b)");
+    for (const auto& r : page.rows) {
+        const std::string where = "line " + std::to_string(r.line) + ": ";
+        if (!r.headers.empty() && r.headers[0] == "Number" && r.cells.size() >= 2) {
+            const std::string key = messageKey(r.cells[0]);
+            const auto it = catalog.find(key);
+            if (it == catalog.end()) {
+                findings.push_back(where + "the message " + r.cells[0] + " is in no catalog");
+                continue;
+            }
+            const std::string text = std::regex_replace(std::regex_replace(r.cells[1], note, ""), blanks, " ");
+            if (text != it->second)
+                findings.push_back(where + "the message " + r.cells[0] + " reads \"" + it->second + "\", not \"" +
+                                   text + "\"");
+        }
+        if (r.headers.size() == 6 && r.headers[0] == "Keyword" && r.cells.size() == 6) {
+            const std::string& refused = r.cells[5];
+            for (auto m = std::sregex_iterator(refused.begin(), refused.end(), named); m != std::sregex_iterator(); ++m)
+                if (!catalog.count(messageKey((*m)[1].str())))
+                    findings.push_back(where + "the refusal " + (*m)[1].str() + " is no message of the catalogs");
+        }
+    }
+    return findings;
+}
+
+TEST(InputReference, FindsAMessageThatTheCatalogDoesNotHold) {
+    DOCPAGES::Page page;
+    page.rows.push_back({10, {"525", "Warning: Incorrect values were found."}, {"Number", "Message"}, "Messages"});
+    page.rows.push_back({11, {"110", "Warning: Keyword not known."}, {"Number", "Message"}, "Messages"});
+    page.rows.push_back({12, {"4711", "Warning: Planted."}, {"Number", "Message"}, "Messages"});
+    page.rows.push_back({13, {"SPOOL 20", "Error: I/O-error during read: ... (a table is missing)"}, {"Number", "Message"},
+                         "Messages"});
+    page.rows.push_back({14,
+                         {"`#plante`", "a", "b", "c", "d", "3040, 4712 (then 0), SPOOL 70"},
+                         {"Keyword", "Meaning", "Value", "Default", "Allowed", "Refused with"},
+                         "The run"});
+    const auto findings = messageFindings(page, catalogMessages());
+    EXPECT_EQ(findings, (std::vector<std::string>{
+                            "line 11: the message 110 reads \"Warning: Keyword unknown.\", not \"Warning: Keyword "
+                            "not known.\"",
+                            "line 12: the message 4711 is in no catalog",
+                            "line 14: the refusal 4712 is no message of the catalogs"}));
+}
+
+TEST(InputReference, TheMessagesOfTheKeywordsAreTheCatalogs) {
+    const DOCPAGES::Page page = DOCPAGES::readPage(kSources, kSources / "docs" / "input" / "keywords.md");
+    ASSERT_FALSE(page.lines.empty()) << "docs/input/keywords.md cannot be read";
+    const auto catalog = catalogMessages();
+    ASSERT_TRUE(catalog.count("INPUT 525") && catalog.count("SPOOL 70") && catalog.count("TLVTOOLS 420"));
+    for (const auto& f : messageFindings(page, catalog)) ADD_FAILURE() << "keywords.md: " << f;
 }
 
 // ---------------------------------------------------------------------------
