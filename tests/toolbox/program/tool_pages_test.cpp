@@ -3,11 +3,13 @@
 // exactly as registered, exists, the tool table of the README links it in
 // the tool's row, and the page has the parts a user looks for: what the tool
 // reads, its questions in order with their defaults, what it writes, its
-// command line and whether it needs a window, and its messages. Checked
-// first with a planted tool that has no page.
+// command line and whether it needs a window (its command line's part says
+// so), and its messages. Checked first with a planted tool that has no
+// page and a planted page that does not say whether it needs a window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +54,15 @@ std::vector<std::string> pageFindings(const std::vector<std::string>& tools, con
             if (line.rfind("## ", 0) == 0) headings.insert(DOCPAGES::trim(line.substr(3)));
         for (const auto& part : kParts)
             if (!headings.count(part)) findings.push_back(tool + ": its page has no part \"## " + part + "\"");
+        // The command line's part says whether the tool needs a window.
+        bool inCommandLine = false, saysWindow = false;
+        for (const auto& line : p.lines) {
+            if (line.rfind("## ", 0) == 0) inCommandLine = DOCPAGES::trim(line.substr(3)) == "Command line";
+            if (inCommandLine && (line.find("window") != std::string::npos || line.find("display") != std::string::npos))
+                saysWindow = true;
+        }
+        if (headings.count("Command line") && !saysWindow)
+            findings.push_back(tool + ": its command line does not say whether it needs a window");
     }
     return findings;
 }
@@ -73,6 +84,22 @@ TEST_F(ToolPages, FindsAPlantedToolWithoutItsPage) {
     const auto findings = pageFindings(tools, kSources);
     EXPECT_NE(std::find(findings.begin(), findings.end(), "Tlvplant: no page docs/tools/Tlvplant.md"), findings.end())
         << ::testing::PrintToString(findings);
+}
+
+TEST_F(ToolPages, FindsAPageThatDoesNotSayWhetherItNeedsAWindow) {
+    const fs::path root = fs::path(::testing::TempDir()) / "tool_pages_planted";
+    fs::remove_all(root);
+    fs::create_directories(root / "docs" / "tools");
+    {
+        std::ofstream readme(root / "README.md");
+        readme << "| tool | what |\n|---|---|\n| [Tlvplant](docs/tools/Tlvplant.md) | a planted tool |\n";
+        std::ofstream page(root / "docs" / "tools" / "Tlvplant.md");
+        page << "# Tlvplant\n\n## What it reads\n\nA file.\n\n## Questions\n\nNone.\n\n## What it writes\n\n"
+                "A table.\n\n## Command line\n\n`talveron Tlvplant file`\n\n## Messages\n\nNone.\n";
+    }
+    EXPECT_EQ(pageFindings({"Tlvplant"}, root),
+              std::vector<std::string>{"Tlvplant: its command line does not say whether it needs a window"});
+    fs::remove_all(root);
 }
 
 TEST_F(ToolPages, EveryRegisteredToolHasItsPage) {
