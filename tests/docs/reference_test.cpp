@@ -10,9 +10,10 @@
 //  - every field that a reader of the input asks its table for (the field
 //    requests of the sources of engine/, the fields a reader reads from a
 //    record by their names, and the fields whose presence it tests) has
-//    its row in a table section of docs/input/ that names the
-//    reader's source file ("Read by"), with its type, width, unit, meaning
-//    and range; every source such a section names exists.
+//    its row in a table section of docs/input/ that names the reader's
+//    source file ("Read by"), with its type, width, unit, meaning and
+//    range; the section names the keyword that brings its table in; every
+//    source such a section names exists.
 // The checks are first shown to fail on a planted keyword and a planted
 // field.
 #include <gtest/gtest.h>
@@ -379,6 +380,66 @@ std::map<std::string, std::string> readerSources(const Documented& d) {
     for (const auto& [file, fields] : d.fields) sources[file] = FILEBYTES::read(kSources / file);
     for (const auto& [file, why] : kNoInputTable) sources.erase(file);
     return sources;
+}
+
+// The sections of field tables that do not name the keyword that brings
+// their table in (a keyword of the engine, in backticks, before the table),
+// the control data set aside, which holds the keywords.
+std::vector<std::string> sectionKeywordFindings(const DOCPAGES::Page& page, const std::set<std::string>& keywords) {
+    std::vector<std::string> findings;
+    static const std::regex headingLine(R"(^#{1,6}\s+(.*?)\s*$)");
+    std::string heading, text;
+    bool table = false, reported = false;
+    for (size_t k = 0; k < page.lines.size(); ++k) {
+        const std::string& line = page.lines[k];
+        std::smatch m;
+        if (std::regex_match(line, m, headingLine)) {
+            heading = m[1].str();
+            text.clear();
+            table = reported = false;
+            continue;
+        }
+        if (line.rfind("| Field |", 0) == 0) table = true;
+        if (!table) {
+            text += line + " ";
+            continue;
+        }
+        if (reported || heading == "The control data set") continue;
+        bool named = false;
+        for (const auto& span : DOCPAGES::codeSpans(text))
+            if (!span.empty() && span[0] == '#' && keywords.count(key7(span))) named = true;
+        if (!named)
+            findings.push_back(page.name + ":" + std::to_string(k + 1) + ": the section \"" + heading +
+                               "\" does not name the keyword that brings its table in");
+        reported = true;
+    }
+    return findings;
+}
+
+std::set<std::string> allKeywords() {
+    std::set<std::string> keys;
+    for (const auto& k : codeKeywords()) keys.insert(k);
+    for (const auto& [twin, primary] : codeTwins()) keys.insert(twin);
+    return keys;
+}
+
+TEST(InputReference, FindsATableSectionWithoutItsKeyword) {
+    DOCPAGES::Page page;
+    page.name = "planted.md";
+    page.lines = {"## Planted table", "", "The table of `#plante`.", "", "| Field | Type | Width | Unit | Meaning | Range |",
+                  "|---|---|---|---|---|---|", "| `a` | N | 1 | - | a | - |", "## Zone table", "",
+                  "The table of `#zone`.", "", "| Field | Type | Width | Unit | Meaning | Range |"};
+    EXPECT_EQ(sectionKeywordFindings(page, allKeywords()),
+              std::vector<std::string>{
+                  "planted.md:5: the section \"Planted table\" does not name the keyword that brings its table in"});
+}
+
+TEST(InputReference, EveryTableSectionNamesItsKeyword) {
+    const auto keywords = allKeywords();
+    for (const auto& e : fs::directory_iterator(kSources / "docs" / "input")) {
+        if (e.path().extension() != ".md") continue;
+        for (const auto& f : sectionKeywordFindings(DOCPAGES::readPage(kSources, e.path()), keywords)) ADD_FAILURE() << f;
+    }
 }
 
 TEST(InputReference, FindsAPlantedFieldWithoutItsRow) {
