@@ -55,12 +55,16 @@ class TlvgangpWindow : public xtest::RealSessionFixture {
     // The sheet in the program's viewer of the real window, its picture
     // kept under the name, then the viewer left through File, Exit.
     // shownOnPage: the page's picture that the sheet in the viewer is, or blank.
+    // The sheet is named relative to the project, as a user in the project
+    // folder names it: the viewer draws the name on the sheet, and the
+    // test's temporary folder is another in every run.
     void showTheSheet(XServer& x, const fs::path& sheet, const std::string& output, const std::string& picture,
                       const std::string& shownOnPage = "") {
-        Process viewer({TALVERON_PROGRAM, sheet.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+        const std::string name = fs::relative(sheet, project_).string();
+        Process viewer({TALVERON_PROGRAM, name}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                        project_.string(), output + ".viewer");
         ASSERT_TRUE(viewer.started());
-        const Window w = x.waitForWindow(sheet.string(), viewer);
+        const Window w = x.waitForWindow(name, viewer);
         ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output + ".viewer");
         const PLATFORM::Raster shown =
             x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768 - PLATFORM::kMenuBarHeight,
