@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/doc_pages.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_folder.h"
 
@@ -94,6 +95,43 @@ TEST(DocPictures, FindsAPlantedPictureThatNoTestMakes) {
         "docs/tools/Planted.md:5: no test makes the picture example/gone.png",
         "example/orphan.png is shown by no page"};
     EXPECT_EQ(findings, expected);
+}
+
+// A picture made for a page that shows nothing is refused, also one whose
+// menu bar stands above a black window (the X server had not drawn it yet).
+TEST(DocPictures, ABlankOrBlackPictureIsRefused) {
+    TestFolder folder("docpictures_black");
+    auto write = [&](const std::string& name, bool black, bool blank) {
+        const uint32_t w = 64, h = 48;
+        std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+                if (blank) continue;
+                if (y < 4) p[0] = p[1] = p[2] = 192;  // the menu bar
+                else if (black) p[0] = p[1] = p[2] = 0;  // the undrawn window
+                else if (x == y) p[0] = p[1] = 0;  // a blue line on white
+            }
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = w;
+        image.height = h;
+        image.format = PNG_FORMAT_RGBA;
+        EXPECT_TRUE(png_image_write_to_file(&image, (folder.path() / name).c_str(), 0, rgba.data(), 0, nullptr));
+    };
+    write("blank.png", false, true);
+    write("black.png", true, false);
+    write("drawn.png", false, false);
+    EXPECT_NE(DOCPICTURE::difference(folder.path() / "blank.png", folder.path() / "drawn.png").find("shows nothing"),
+              std::string::npos);
+    EXPECT_NE(DOCPICTURE::difference(folder.path() / "black.png", folder.path() / "drawn.png").find("a black window"),
+              std::string::npos);
+    EXPECT_NE(DOCPICTURE::difference(folder.path() / "black.png", folder.path() / "black.png").find("a black window"),
+              std::string::npos)
+        << "also where the page shows the black window";
+    EXPECT_EQ(DOCPICTURE::difference(folder.path() / "drawn.png", folder.path() / "drawn.png"), "");
+    EXPECT_NE(DOCPICTURE::difference(folder.path() / "drawn.png", folder.path() / "black.png").find("pixels differ"),
+              std::string::npos);
 }
 
 TEST(DocPictures, EveryPictureOfThePagesIsMadeByATest) {

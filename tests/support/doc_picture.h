@@ -76,6 +76,15 @@ inline size_t colours(const Pixels& p) {
     return seen.size();
 }
 
+// Whether more than half of a picture is black: a window whose drawing the
+// X server has not shown yet (the system draws on white paper).
+inline bool blackWindow(const Pixels& p) {
+    uint64_t black = 0;
+    for (size_t k = 0; k + 3 < p.rgba.size(); k += 4)
+        if (p.rgba[k] == 0 && p.rgba[k + 1] == 0 && p.rgba[k + 2] == 0) ++black;
+    return 2 * black > p.rgba.size() / 4;
+}
+
 // Why the picture made is not the one the page shows (page: its file in the
 // source tree); empty when they are the same, pixel for pixel. With
 // VELDRA_UPDATE_PICTURES set the made picture replaces the page's.
@@ -85,6 +94,8 @@ inline std::string difference(const fs::path& made, const fs::path& page) {
     Pixels a, b;
     if (!read(made, a)) return "the picture " + made.string() + " for " + shown + " cannot be read";
     if (colours(a) < 2) return "the picture " + made.string() + " for " + shown + " shows nothing (one colour)";
+    if (blackWindow(a))
+        return "the picture " + made.string() + " for " + shown + " is a black window (nothing drawn on it)";
     if (std::getenv("VELDRA_UPDATE_PICTURES") != nullptr) {
         std::error_code ec;
         fs::copy_file(made, page, fs::copy_options::overwrite_existing, ec);
