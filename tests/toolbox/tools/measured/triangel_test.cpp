@@ -458,6 +458,8 @@ namespace {
 // whose inside holds no points.
 class SurveySession : public TriangleView {
   protected:
+    // The view's picture (Orvantie's page) shows the project's path.
+    SurveySession() { fixedFolder_ = "survey_session"; }
     void SetUp() override {
         TriangleView::SetUp();
         OPTDLG::install();

@@ -64,6 +64,8 @@ struct CellValues {
 
 class GeoparaXs : public GridToolFixture {
   protected:
+    // The view's picture (Geopara_xs's page) shows the project's path.
+    GeoparaXs() { fixedFolder_ = "geopara_xs"; }
     void SetUp() override {
         GridToolFixture::SetUp();
         openStore(64);
