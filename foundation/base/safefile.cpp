@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "parallel.h"
@@ -148,6 +149,19 @@ int32_t g_unsynced = 0;
 int32_t g_direct = 0;
 std::vector<Pending> g_pending;
 SyncWaits g_waits;
+
+// The files put in place: their count and the most recent targets.
+constexpr size_t kPlacedKept = 256;
+std::mutex g_placedMutex;
+int64_t g_placedCount = 0;
+std::vector<std::string> g_placedTargets;
+
+void notePlaced(const std::string& target) {
+    const std::lock_guard<std::mutex> lock(g_placedMutex);
+    ++g_placedCount;
+    if (g_placedTargets.size() == kPlacedKept) g_placedTargets.erase(g_placedTargets.begin());
+    g_placedTargets.push_back(target);
+}
 
 // One wait for the disk, counted and timed (also in the run's clock table,
 // under "disksync").
@@ -324,6 +338,7 @@ bool commit(Replacement& replacement) {
         return true;
     }
     if (ok) ok = std::rename(r.temporary.c_str(), r.target.c_str()) == 0;
+    if (ok) notePlaced(r.target);
     // errno keeps the reason of the failure through the cleanup.
     const int error = errno;
     finish(r, !ok);
@@ -518,6 +533,7 @@ bool place(const std::string& file, const std::string& target) {
         if (fd >= 0) ok = ::close(fd) == 0 && ok;
     }
     if (ok) ok = std::rename(file.c_str(), target.c_str()) == 0;
+    if (ok) notePlaced(target);
     if (!ok) ::unlink(file.c_str());
     return ok;
 }
@@ -554,6 +570,7 @@ bool settle(std::string* failedTarget) {
     for (size_t i = 0; i < pending.size(); ++i) {
         const Pending& p = pending[i];
         if (failed[i] == 0 && std::rename(p.temporary.c_str(), p.target.c_str()) != 0) failed[i] = 1;
+        if (failed[i] == 0) notePlaced(p.target);
         if (failed[i] != 0) {
             ::unlink(p.temporary.c_str());
             if (all && failedTarget != nullptr) *failedTarget = p.target;
@@ -568,6 +585,17 @@ SyncWaits syncWaits() {
     return g_waits;
 }
 
+int64_t placedCount() {
+    const std::lock_guard<std::mutex> lock(g_placedMutex);
+    return g_placedCount;
+}
+
+std::vector<std::string> placedSince(int64_t mark) {
+    const std::lock_guard<std::mutex> lock(g_placedMutex);
+    const int64_t wanted = std::clamp<int64_t>(g_placedCount - mark, 0, static_cast<int64_t>(g_placedTargets.size()));
+    return {g_placedTargets.end() - wanted, g_placedTargets.end()};
+}
+
 }  // namespace SAFEFILE
 
 namespace {
@@ -578,6 +606,9 @@ namespace {
 // none, which the state text shows.
 void resetSyncWaits() {
     SAFEFILE::g_waits = SAFEFILE::SyncWaits{};
+    const std::lock_guard<std::mutex> lock(SAFEFILE::g_placedMutex);
+    SAFEFILE::g_placedCount = 0;
+    SAFEFILE::g_placedTargets.clear();
 }
 
 std::string safeFileState() {

@@ -223,9 +223,10 @@ bool AFFIRMW(std::string_view question, bool defaultAnswer);
 // hint " (Y/n) ?", " (y/N) ?" (German "J" and "j") in a prompt of width
 // characters, written after plainLetters when the console shows no umlauts;
 // lines are read until one begins with a yes (J, j, Y, y), a no (N, n) or a
-// blank, which gives the default as the end of input does.
+// blank, which gives the default as the end of input does. asked, when
+// given, receives the prompt as it was written (without its leading blank).
 bool askYesNo(std::string_view question, bool defaultAnswer, size_t width,
-              void (*plainLetters)(std::string_view, std::string&));
+              void (*plainLetters)(std::string_view, std::string&), std::string* asked = nullptr);
 
 // True when somebody can answer at the console: standard input is a
 // terminal and the run is neither unattended nor called by PEST.

@@ -13,13 +13,16 @@
 #include "toolbox/platform/plt_fltk.h"
 #include "toolbox/platform/plt_window.h"
 #include "projects.h"
+#include "foundation/base/console.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_console.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/util/tlv_hydrograph.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/base/tlv_store.h"
@@ -32,10 +35,10 @@ namespace {
 
 constexpr char kSep = '/';
 
-// How a pass ended.
-// The outcome of the command-line pass; Unavailable: the tool asked for is
-// not in this program (exit code 2).
-enum class Pass { Next, End, Failed, Unavailable };
+// How the command-line pass ended: Next, it names nothing to run (the
+// interactive loop follows); otherwise the program ends with the exit code
+// the pass gives.
+enum class Pass { Next, Ended };
 
 std::string lastFour(const std::string& text) {
     const std::string t = FIXEDTEXT::trimRight(text);
@@ -122,10 +125,31 @@ void mainLoopTool(int32_t number, int32_t& status) {
     }
 }
 
-// The command-line pass: returns End after success, Failed after a failure
-// (both end the program), Next when the command line names nothing to run.
-Pass commandLinePass() {
+// What a command-line tool that returned left: the tool's status, whether
+// it said a tool is not in this program, and the questions it left without
+// an answer and the files it wrote since it started. Cancelled: it ended at
+// a question without an answer (no error after it) and wrote nothing; the
+// question is said once. The exit code: 0 after success, 1 after a failure,
+// kToolNotRunExit for a tool this program does not have, kCancelledExit for
+// a cancelled run, or the tool's own status where it ended a cancelled run
+// with one.
+int32_t commandLineExit(int32_t status, int64_t placedBefore) {
+    if (LAUNCH.toolUnavailable && status == 0) return kToolNotRunExit;
+    const auto& note = QUESTIONS::note();
+    const bool cancelled = note.count > 0 && SAFEFILE::placedCount() == placedBefore;
+    if (cancelled) {
+        CONSOLE::writeFree((INSTALL.language == 1 ? "Cancelled at: " : "Abgebrochen bei: ") + note.last);
+        return status == 0 ? kCancelledExit : std::clamp(status, 1, 125);
+    }
+    return status == 0 ? 0 : 1;
+}
+
+// The command-line pass: Ended, with the program's exit code, when the
+// command line names a tool or a file to open (the program then ends), Next
+// when it names nothing to run.
+Pass commandLinePass(int32_t& exitCode) {
     int32_t status = 0;
+    int64_t placedBefore = SAFEFILE::placedCount();
     const std::string tool = FIXEDTEXT::trimRight(LAUNCH.toolName);
     const std::string kind = lastFour(LAUNCH.firstFile);
     const bool viewer = tool.empty() && (kind == ".lin" || kind == ".liv" || kind == ".tlv");
@@ -136,6 +160,8 @@ Pass commandLinePass() {
         AREABOPN("tlvviewu", status);
         if (status == 0 && defineArrays(LAUNCH.viewerBlockSize, status)) {
             ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
+            QUESTIONS::clear();
+            placedBefore = SAFEFILE::placedCount();
             runTool(8, arguments, status);
         }
         if (status == 0) AREABCLS("tlvviewu", status);
@@ -155,11 +181,15 @@ Pass commandLinePass() {
                 // The title graphic failed: nothing more of this run.
             } else if (measured) {
                 ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
+                QUESTIONS::clear();
+                placedBefore = SAFEFILE::placedCount();
                 runTool(7, arguments, status);
                 if (status == 0) AREABCLS("isotiprd", status);
             } else {
                 AREABCLS("isotiprd", status);
                 deleteArrays();
+                QUESTIONS::clear();
+                placedBefore = SAFEFILE::placedCount();
                 if (status == 0)
                     TLVTOOLS(LAUNCH.toolName, LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB,
                              status);
@@ -167,9 +197,9 @@ Pass commandLinePass() {
         }
         LAUNCH.titleSkipRequest = false;
     }
-    if (status == 0) return LAUNCH.toolUnavailable ? Pass::Unavailable : Pass::End;
-    passFailed();
-    return Pass::Failed;
+    exitCode = commandLineExit(status, placedBefore);
+    if (status != 0) passFailed();
+    return Pass::Ended;
 }
 
 // An interactive pass: the title graphic, the project dialog, the tool list
@@ -338,11 +368,7 @@ int32_t MAINLOOP() {
         // 2. The command line, on the first pass only.
         bool interactive = true;
         if (LAUNCH.firstPass && !FIXEDTEXT::isBlank(LAUNCH.firstFile)) {
-            const Pass pass = commandLinePass();
-            if (pass != Pass::Next) {
-                exitCode = pass == Pass::End ? 0 : (pass == Pass::Unavailable ? kToolNotRunExit : 1);
-                interactive = false;
-            }
+            if (commandLinePass(exitCode) == Pass::Ended) interactive = false;
         }
         if (interactive) {
             // 3 to 7.

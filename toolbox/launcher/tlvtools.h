@@ -48,6 +48,11 @@ void runTool(int32_t number, const ToolArguments& arguments, int32_t& status);
 // The exit status of the tool box when the tool named on its command line
 // cannot run.
 inline constexpr int kToolNotRunExit = 2;
+// The exit status of the tool box when the tool named on its command line
+// ended at a question without an answer and wrote nothing ("Cancelled at:"
+// and the question on standard output), unless the tool gave that end a
+// status of its own.
+inline constexpr int kCancelledExit = 3;
 // Whether the tool named on the command line (blank: none) is one of the
 // tool box's: an unknown name is said (TLVTOOLS 305) with status 1.
 bool commandLineToolKnown(std::string_view name, int32_t& status);

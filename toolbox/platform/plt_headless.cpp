@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "foundation/base/routine.h"
+#include "toolbox/base/tlv_questions.h"
+
 namespace PLATFORM {
 
 void HeadlessWindow::mouse(int32_t kind, int32_t keyState, int32_t px, int32_t py) {
@@ -150,7 +153,10 @@ bool HeadlessWindow::waitMouse(int32_t mask, MouseEvent& event) {
                 break;
         }
     }
-    // Nothing more will come: the window counts as closed, once.
+    // Nothing more will come: the picture waited for the user in vain, and
+    // the window counts as closed, once.
+    TLV::QUESTIONS::unanswered(shownTitle + (INSTALL.language == 1 ? " (the window has no display)"
+                                                                   : " (das Fenster hat kein Display)"));
     if (!closedOnce_) {
         closedOnce_ = true;
         windowClosed();
