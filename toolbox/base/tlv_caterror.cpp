@@ -77,7 +77,7 @@ void showMessage(std::string_view section, int32_t number, std::span<const int32
     int32_t last = first;
     while (last + 1 < lineCount && lines[last + 1].compare(0, 6, "      ") == 0) ++last;
     // An error ends what a question left open: the run ends by the error.
-    if (FIXEDTEXT::trimLeft(std::string_view(lines[first]).substr(4)).starts_with("Error")) QUESTIONS::clear();
+    if (FIXEDTEXT::trimLeft(std::string_view(lines[first]).substr(4)).starts_with("Error")) QUESTIONS::errorShown();
 
     int32_t consumed = 0;
     for (int32_t k = first; k <= last; ++k) {

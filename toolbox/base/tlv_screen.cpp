@@ -149,7 +149,7 @@ bool HeadlessBackend::yesNoDialog(std::string_view question, std::string_view ye
     std::string line;
     if (!CONSOLE::readLine(line)) {
         CONSOLE::writeLine("");
-        TLV::QUESTIONS::unanswered(prompt);
+        TLV::QUESTIONS::unanswered(prompt, false);
         return false;
     }
     const std::string answer = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimmedBothView(line));
@@ -208,6 +208,7 @@ bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind) {
         text += line;
     }
     if (text.size() > 1000) text.resize(1000);
+    if (kind != 3 && kind != 4) QUESTIONS::said(text);
     return SCREEN::backend().messageBox(title, text, kind);
 }
 

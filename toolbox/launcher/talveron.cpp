@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
@@ -43,6 +45,12 @@ enum class Pass { Next, Ended };
 std::string lastFour(const std::string& text) {
     const std::string t = FIXEDTEXT::trimRight(text);
     return FIXEDTEXT::lowerCopy(t.size() >= 4 ? t.substr(t.size() - 4) : t);
+}
+
+// Whether a file's last four characters are those of a graphic file the
+// viewer shows.
+bool graphicFile(const std::string& kind) {
+    return kind == ".lin" || kind == ".liv" || kind == ".tlv";
 }
 
 void resetPlotKind() {
@@ -125,23 +133,53 @@ void mainLoopTool(int32_t number, int32_t& status) {
     }
 }
 
+// One line naming the files a command-line tool wrote (the first four, and
+// how many more), unless one of its own messages named one of them or it
+// said what it wrote in its own words.
+void sayWritten(int64_t placedBefore) {
+    const int64_t count = SAFEFILE::placedCount() - placedBefore;
+    if (count <= 0 || QUESTIONS::note().reported) return;
+    const std::vector<std::string> files = SAFEFILE::placedSince(placedBefore);
+    for (const std::string& f : files)
+        if (QUESTIONS::named(f)) return;
+    const bool english = INSTALL.language == 1;
+    std::string line = english ? "Written: " : "Geschrieben: ";
+    constexpr size_t kNamed = 4;
+    for (size_t k = 0; k < files.size() && k < kNamed; ++k) line += (k > 0 ? ", " : "") + files[k];
+    if (count > static_cast<int64_t>(kNamed)) {
+        const std::string more = std::to_string(count - static_cast<int64_t>(kNamed));
+        line += english ? " and " + more + " more files" : " und " + more + " weitere Dateien";
+    }
+    CONSOLE::writeFree(line);
+}
+
 // What a command-line tool that returned left: the tool's status, whether
-// it said a tool is not in this program, and the questions it left without
-// an answer and the files it wrote since it started. Cancelled: it ended at
-// a question without an answer (no error after it) and wrote nothing; the
-// question is said once. The exit code: 0 after success, 1 after a failure,
-// kToolNotRunExit for a tool this program does not have, kCancelledExit for
-// a cancelled run, or the tool's own status where it ended a cancelled run
-// with one.
+// it said a tool is not in this program, the questions it left without an
+// answer, the error messages it showed and the files it wrote since it
+// started. Cancelled: it ended at a question without an answer (no error
+// after it) and wrote nothing; the question is said once. The exit code: 0
+// after success (the files written named in one line when the tool did not
+// name them), 1 after a failure or an error message that ended the tool
+// with nothing written, kToolNotRunExit for a tool this program does not
+// have, kCancelledExit for a cancelled run, or the tool's own status where
+// it ended a cancelled run with one.
 int32_t commandLineExit(int32_t status, int64_t placedBefore) {
     if (LAUNCH.toolUnavailable && status == 0) return kToolNotRunExit;
     const auto& note = QUESTIONS::note();
-    const bool cancelled = note.count > 0 && SAFEFILE::placedCount() == placedBefore;
-    if (cancelled) {
-        CONSOLE::writeFree((INSTALL.language == 1 ? "Cancelled at: " : "Abgebrochen bei: ") + note.last);
+    const bool wrote = SAFEFILE::placedCount() != placedBefore;
+    if (!wrote && note.count > 0) {
+        CONSOLE::writeFree((INSTALL.language == 1 ? "Cancelled at: " : "Abgebrochen bei: ") + QUESTIONS::cancelledAt());
         return status == 0 ? kCancelledExit : std::clamp(status, 1, 125);
     }
-    return status == 0 ? 0 : 1;
+    if (status != 0 || (!wrote && note.errors > 0)) return 1;
+    if (!wrote && note.said.empty()) {
+        // The tool ended without a word and without a file (a file it
+        // does not take, for example): the user is told.
+        CONSOLE::writeFree(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
+        return 0;
+    }
+    sayWritten(placedBefore);
+    return 0;
 }
 
 // The command-line pass: Ended, with the program's exit code, when the
@@ -152,7 +190,9 @@ Pass commandLinePass(int32_t& exitCode) {
     int64_t placedBefore = SAFEFILE::placedCount();
     const std::string tool = FIXEDTEXT::trimRight(LAUNCH.toolName);
     const std::string kind = lastFour(LAUNCH.firstFile);
-    const bool viewer = tool.empty() && (kind == ".lin" || kind == ".liv" || kind == ".tlv");
+    // A graphic file opens the viewer, given alone or after the viewer's
+    // own name.
+    const bool viewer = (tool.empty() || tool == "Tlvview") && graphicFile(kind);
     const bool measured = tool.empty() && (kind == ".dbf" || kind == ".dat");
     if (tool.empty() && !viewer && !measured) return Pass::Next;
     LAUNCH.toolUnavailable = false;
@@ -163,6 +203,10 @@ Pass commandLinePass(int32_t& exitCode) {
             QUESTIONS::clear();
             placedBefore = SAFEFILE::placedCount();
             runTool(8, arguments, status);
+            // In a window the viewer ends when the user leaves the file
+            // box that follows the picture; without a display nothing was
+            // shown, which the note says.
+            if (PLATFORM::displayAvailable()) QUESTIONS::clear();
         }
         if (status == 0) AREABCLS("tlvviewu", status);
     } else {
@@ -292,7 +336,7 @@ bool commandLineRun() {
     if (FIXEDTEXT::isBlank(LAUNCH.firstFile)) return false;
     if (!FIXEDTEXT::isBlank(LAUNCH.toolName)) return true;
     const std::string kind = lastFour(LAUNCH.firstFile);
-    return kind == ".lin" || kind == ".liv" || kind == ".tlv" || kind == ".dbf" || kind == ".dat";
+    return graphicFile(kind) || kind == ".dbf" || kind == ".dat";
 }
 
 void STARTUP(int argc, const char* const* argv, int32_t& status) {
@@ -502,7 +546,9 @@ int TALVERON(int argc, const char* const* argv) {
     STARTUP(argc, argv, status);
     int exitCode = status == 0 ? 0 : 1;
     // A tool name that names no tool ends the tool box before its window.
-    if (status == 0 && !commandLineToolKnown(LAUNCH.toolName, status)) exitCode = kToolNotRunExit;
+    if (status == 0 && !commandLineToolKnown(LAUNCH.toolName, LAUNCH.firstFile,
+                                             graphicFile(lastFour(LAUNCH.firstFile)), status))
+        exitCode = kToolNotRunExit;
     if (status == 0) {
         if (PLATFORM::displayAvailable()) {
             exitCode = PLATFORM::runInWindow([] { return static_cast<int>(MAINLOOP()); });

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "foundation/base/routine.h"
 #include "toolbox/base/tlv_questions.h"
 
 namespace PLATFORM {
@@ -155,8 +154,7 @@ bool HeadlessWindow::waitMouse(int32_t mask, MouseEvent& event) {
     }
     // Nothing more will come: the picture waited for the user in vain, and
     // the window counts as closed, once.
-    TLV::QUESTIONS::unanswered(shownTitle + (INSTALL.language == 1 ? " (the window has no display)"
-                                                                   : " (das Fenster hat kein Display)"));
+    TLV::QUESTIONS::waitedInVain(shownTitle);
     if (!closedOnce_) {
         closedOnce_ = true;
         windowClosed();

@@ -22,6 +22,7 @@
 #include "isoline_state.h"
 #include "toolbox/graphics/isoother.h"
 #include "foundation/base/routine.h"
+#include "toolbox/base/tlv_questions.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
@@ -481,6 +482,8 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     graphikOpen = false;
     if (status > 0) return fail();
     closingBox(english);
+    // The box counts the maps: the command line adds no list of files.
+    TLV::QUESTIONS::reported();
     status = 0;
 }
 
