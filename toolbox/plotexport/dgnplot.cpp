@@ -62,15 +62,15 @@ constexpr OPTDLG::Row kRows[] = {
     {1121, ControlKind::Edit, 210, 24, 120, 24, "", ""},
     {1117, ControlKind::List, 10, 66, 150, 116, "", ""},
     {1116, ControlKind::Label, 182, 70, 150, 26, "Format", "Format"},
-    {1127, ControlKind::CheckBox, 172, 96, 164, 28, "Ausgabe Koordinaten", "Ausgabe Koordinaten"},
-    {1126, ControlKind::CheckBox, 172, 128, 160, 28, "Isolinien beschriften", "Isolinien beschriften"},
-    {15007, ControlKind::CheckBox, 172, 162, 158, 28, "Ersetze Umlaute usw.", "Ersetze Umlaute usw."},
-    {15006, ControlKind::Group, 10, 200, 334, 58, "DGN-Seed-Datei", "DGN-Seed-Datei"},
+    {1127, ControlKind::CheckBox, 166, 96, 180, 28, "Ausgabe Koordinaten", "Output coordinates"},
+    {1126, ControlKind::CheckBox, 166, 128, 180, 28, "Isolinien beschriften", "Label contour lines"},
+    {15007, ControlKind::CheckBox, 166, 162, 180, 28, "Ersetze Umlaute usw.", "Replace German mutated vowels"},
+    {15006, ControlKind::Group, 10, 200, 334, 58, "DGN-Seed-Datei", "DGN seed file"},
     {15005, ControlKind::Edit, 22, 222, 256, 24, "", ""},
     {15004, ControlKind::Button, 286, 222, 48, 24, "...", "..."},
-    {1128, ControlKind::Group, 10, 266, 334, 56, "Datum", "Datum"},
+    {1128, ControlKind::Group, 10, 266, 334, 56, "Datum", "Date"},
     {1129, ControlKind::Edit, 24, 288, 120, 24, "", ""},
-    {1012, ControlKind::CheckBox, 10, 330, 160, 20, "\xC4nderungen speichern", "\xC4nderungen speichern"},
+    {1012, ControlKind::CheckBox, 10, 330, 160, 20, "\xC4nderungen speichern", "Save changes"},
 };
 
 // Whether the file is a design file of version 7: its first element is
@@ -508,6 +508,11 @@ void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::
     d->setText(1126, e ? "Label contour lines" : "Isolinien beschriften");
     d->setText(1127, e ? "Output coordinates" : "Koordinaten ausgeben");
     d->setText(15007, e ? "Replace German mutated vowels" : "Umlaute etc. ersetzen");
+    // The group and box texts in the user's language, as the contour
+    // dialogs have them.
+    d->setText(15006, e ? "DGN seed file" : "DGN-Seed-Datei");
+    d->setText(1128, e ? "Date" : "Datum");
+    d->setText(1012, e ? "Save changes" : "\xC4nderungen speichern");
     d->setChecked(1126, v.labelContours);
     d->setChecked(1127, v.outputCoordinates);
     d->setChecked(15007, v.replaceUmlauts);
