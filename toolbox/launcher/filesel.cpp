@@ -237,6 +237,8 @@ void select(bool zMode, std::string_view prefix, bool save, std::string& path, s
         }
         d->setText(1051, s.saveMode ? (english() ? "File save as:" : "Datei speichern als:")
                                     : (english() ? "File open:" : "Datei \xF6" "ffnen:"));
+        // A run cancelled here names the box with what it offered.
+        d->setQuestion(FIXEDTEXT::trimRight(d->text(1051)) + " *." + s.extension + " (" + s.folder + ")");
         d->setItems(1056, places());
         d->setItems(1054, s.extensions);
         d->setItems(1055, subfolders(s.folder));

@@ -91,7 +91,7 @@ TEST_F(ExampleCommandLine, EveryToolSaysWhatBecameOfItsRun) {
         {{"Tlvdicht", lines}, kCancelled, cancelledBy + "Please choose the distance (0.01...1000)", {}},
         {{"Tlventzr", lines}, kCancelled, cancelledBy + "File open:", {}},
         {{"Tlvlift", lines}, kCancelled, cancelledBy + "Select the distance (1...1000)", {}},
-        {{"Tlvtodbf", lines}, kCancelled, cancelledBy, {}},
+        {{"Tlvtodbf", lines}, kCancelled, cancelledBy + "The limits of the map (xmin, xmax, ymin, ymax)", {}},
         {{"Tlvtogis", lines}, kCancelled, cancelledBy + "File save as:", {}},
         {{"Tlvtopal", lines}, kCancelled, cancelledBy + "Select from available files", {}},
         {{"Tlvtopar", lines}, kCancelled, cancelledBy + "Select from available files", {}},
