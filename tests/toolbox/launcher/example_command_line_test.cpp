@@ -133,8 +133,8 @@ TEST_F(ExampleCommandLine, EveryToolSaysWhatBecameOfItsRun) {
         // Without the grid file of the datum shift.
         {{"Tlktrans", lines}, 1, "Error: The grid file of the datum shift is missing:", {}},
         // The tools of the main loop start from the tool list.
-        {{"Dedadur", lines}, 2, "Error: This tool is started from the tool list (File, Tool... ),", {}},
-        {{"Geoisol", lines}, 2, "opens the viewer.", {}},
+        {{"Dedadur", lines}, 2, "Error: This tool starts from the tool list (File, Tool... ):", {}},
+        {{"Geoisol", lines}, 2, "a graphic file (.lin, .liv, .tlv) alone opens the viewer.", {}},
         {{"Nosuchtool", lines}, 2, "Error: No tool of the tool box is named Nosuchtool.", {}},
     };
     for (const auto& c : cases) {
