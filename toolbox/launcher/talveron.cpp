@@ -203,10 +203,11 @@ Pass commandLinePass(int32_t& exitCode) {
             QUESTIONS::clear();
             placedBefore = SAFEFILE::placedCount();
             runTool(8, arguments, status);
-            // In a window the viewer ends when the user leaves the file
-            // box that follows the picture; without a display nothing was
-            // shown, which the note says.
-            if (PLATFORM::displayAvailable()) QUESTIONS::clear();
+            // The viewer ends when the user leaves the file box that
+            // follows the picture: only a picture that waited in vain (a
+            // window without a display, nothing shown) leaves the run
+            // cancelled.
+            if (QUESTIONS::note().firstWindow.empty()) QUESTIONS::clear();
         }
         if (status == 0) AREABCLS("tlvviewu", status);
     } else {
@@ -228,6 +229,10 @@ Pass commandLinePass(int32_t& exitCode) {
                 QUESTIONS::clear();
                 placedBefore = SAFEFILE::placedCount();
                 runTool(7, arguments, status);
+                // As the viewer, the measured-values tool ends when the
+                // user leaves it: cancelled only where its picture waited
+                // in vain.
+                if (QUESTIONS::note().firstWindow.empty()) QUESTIONS::clear();
                 if (status == 0) AREABCLS("isotiprd", status);
             } else {
                 AREABCLS("isotiprd", status);
