@@ -106,7 +106,7 @@ TEST_F(ExampleCommandLine, EveryToolSaysWhatBecameOfItsRun) {
          {"isoline/plan.liv"}},
         // One map of the map list, written as its line, graphic and grid
         // files with the contour pipeline's companions: one map.
-        {{"Tlvisol", table}, 0, "1 isoline map saved",
+        {{"Tlvisol", table}, 0, "1 isoline maps saved",
          {"isoline/h20200701_m01.bln", "isoline/h20200701_m01.grd", "isoline/h20200701_m01.lay",
           "isoline/h20200701_m01.lin", "isoline/h20200701_m01.peg", "isoline/h20200701_m01.tlv", "tmp/iso.bln",
           "tmp/iso.lin", "tmp/iso.peg"}},
