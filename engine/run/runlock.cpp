@@ -71,8 +71,11 @@ Outcome acquire(const std::string& folder, int64_t& holder, std::string& path) {
             // tells the user.
             return Outcome::Unlocked;
         }
+        // A file of more than one name (a hard link) is shared with another
+        // place: writing the process number into it would change that
+        // file as a symbolic link's target would be changed.
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink > 1) {
             ::close(fd);
             return Outcome::NotAFile;
         }

@@ -23,16 +23,16 @@ enum class Outcome {
     Taken,     // this process holds the lock now
     Held,      // another process holds it: holder tells which
     Unlocked,  // the folder's file system takes no locks: the run goes on without one
-    NotAFile,  // "veldra.lock" is a folder, a symbolic link or another kind of
-               // file: the run must not go on (a link would have its target
-               // overwritten, a folder would let two runs in)
+    NotAFile,  // "veldra.lock" is a folder, a symbolic link, a file of more
+               // than one name (a hard link) or another kind of file: the run
+               // must not go on (a link would have its target overwritten, a
+               // folder would let two runs in)
 };
 
 // Takes the lock of the folder (the current folder when empty). The lock
 // file is opened without following a symbolic link and must be a regular
-// file. holder
-// receives the process number of another holder (0 when its file names
-// none); path the lock file's path.
+// file of one name. holder receives the process number of another holder
+// (0 when its file names none); path the lock file's path.
 Outcome acquire(const std::string& folder, int64_t& holder, std::string& path);
 // Gives the lock up and removes its file (nothing when none is held).
 void release();

@@ -492,9 +492,9 @@ TEST_F(StartupTest, SecondEngineInTheFolderRefusesAndStaleLocksAreTakenOver) {
 }
 
 // A lock file's name taken by a folder, a symbolic link (to a file outside
-// or to nothing) or a named pipe: the run is refused with its message before
-// the input phase, the link's target keeps its bytes, no lock is held and
-// the name is left as it was.
+// or to nothing), a hard link to a file outside or a named pipe: the run is
+// refused with its message before the input phase, the link's target keeps
+// its bytes, no lock is held and the name is left as it was.
 TEST_F(StartupTest, LockFileThatIsNoPlainFileRefusesTheRun) {
     const fs::path project = projecttest::writeProject(dir_, "wells4");
     projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
@@ -509,6 +509,7 @@ TEST_F(StartupTest, LockFileThatIsNoPlainFileRefusesTheRun) {
         {"link to nothing",
          [](const fs::path& lock, const fs::path& target) { fs::create_symlink(target.string() + ".none", lock); }},
         {"named pipe", [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+        {"hard link to a file", [](const fs::path& lock, const fs::path& target) { fs::create_hard_link(target, lock); }},
     };
     TestFolder::enter(project);
     for (const Case& c : cases) {
