@@ -17,6 +17,7 @@ struct ResultMaskEntry {
     bool lakecon = false;
     std::string para = std::string(100, ' ');
     bool kfw = false;
+    int32_t row = 0;  // the table's record that gave the entry
 };
 struct SaveMaskEntry {
     float time = 0.0f;

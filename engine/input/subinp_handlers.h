@@ -23,6 +23,9 @@ void warn(int32_t number, int32_t& status);
 // otherwise INPUT 3040 names the keyword, the value and the range, and the
 // run ends after the input phase.
 bool settingInRange(double value, ValueRange range, int32_t& status);
+// INPUT 3040 for a value of the current entry that the caller refuses, with
+// the range it shows; the run ends after the input phase.
+void refuseSetting(double value, ValueRange range, int32_t& status);
 
 // Ranges of the transport and random-walk settings: what a model can mean.
 inline constexpr ValueRange kDispersivityRange{0.0, 1.0e5};        // longitudinal dispersivity, m

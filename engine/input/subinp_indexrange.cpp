@@ -26,11 +26,14 @@
 namespace {
 
 // The range of the values of an array where its quantity has one: the
-// retardation factor, the longitudinal dispersivity (m) and the initial
-// concentrations of the components. Other arrays take any finite value.
+// retardation factor (1 + bulk density x distribution coefficient /
+// porosity: never below 1), the longitudinal dispersivity (m) and the
+// initial concentrations of the components. Other arrays take any finite
+// value. A table's value of exactly 0 stands for one not given (the cell
+// keeps the value it has) and passes.
 bool rangeOf(std::string_view name, ValueRange& range) {
     if (name == ARR::georetar) {
-        range = {0.0, 1.0e6};
+        range = {1.0, 1.0e6};
         return true;
     }
     if (name == ARR::geoldisp) {
@@ -144,7 +147,8 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
                 continue;
             }
             value *= factor;
-            if (ranged && !VALUEINRANGE(DBASE::DBFIELDL("w") == 0 ? "wert" : "w", value, range, status)) {
+            if (ranged && value != 0.0f &&
+                !VALUEINRANGE(DBASE::DBFIELDL("w") == 0 ? "wert" : "w", value, range, status)) {
                 if (status > 0) {
                     TABLEABANDON();
                     return CATERR(routine);

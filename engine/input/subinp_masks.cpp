@@ -20,6 +20,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "contour_jobs.h"
+#include "foundation/contours/contour_job_check.h"
 #include "foundation/tables/dbopen.h"
 #include "dummy_wells.h"
 #include "foundation/base/fixedtext.h"
@@ -146,29 +147,26 @@ bool contourFileStays(const std::string& file, int32_t& status) {
 }
 
 // The values of a contour job's row in their ranges (INPUT 3040 for the
-// first that is not): the layer one of the model's (0: the result theme
-// alone), the theme not negative, a window inside what a grid can be with
-// its minimum below its maximum, the levels finite with the lowest below the
-// highest and a step that gives at most 10,000 levels between them. A 0
-// stands for a value not given.
+// first that is not), by the rule the tool box's map series shares: the
+// layer one of the model's (0: a theme map, of a theme from 1 on), a window
+// inside what a grid can be with its minimum below its maximum, the levels
+// finite with the lowest below the highest and a step that gives at most
+// 10,000 levels between them. A 0 stands for a value not given.
 bool contourRowInRange(int32_t& status) {
-    const double layers = MODEL_SPOOL.l > 0 ? MODEL_SPOOL.l : 999.0;
-    if (!VALUEINRANGE("mgwl", integer(2), {0.0, layers}, status)) return false;
-    if (!VALUEINRANGE("isothema", integer(3), {0.0, 1.0e6}, status)) return false;
-    const double xMin = real(4), xMax = real(5), yMin = real(6), yMax = real(7);
-    for (const auto& [field, value] : {std::pair{"xmin", xMin}, {"xmax", xMax}, {"ymin", yMin}, {"ymax", yMax}})
-        if (!VALUEINRANGE(field, value, kCoordinateRange, status)) return false;
-    if (xMin != 0.0 && xMax != 0.0 && !VALUEINRANGE("xmax", xMax, {std::nextafter(xMin, 2e9), 1.0e9}, status))
-        return false;
-    if (yMin != 0.0 && yMax != 0.0 && !VALUEINRANGE("ymax", yMax, {std::nextafter(yMin, 2e9), 1.0e9}, status))
-        return false;
-    const double low = real(8), high = real(9), step = real(10);
-    for (const auto& [field, value] : {std::pair{"hmin", low}, {"hmax", high}})
-        if (!VALUEINRANGE(field, value, kFlowRange, status)) return false;
-    if (low != 0.0 && high != 0.0 && !VALUEINRANGE("hmax", high, {low, 1.0e9}, status)) return false;
-    const double fewest = high > low ? (high - low) / 10000.0 : 0.0;
-    if (step != 0.0 && !VALUEINRANGE("dh", step, {std::max(fewest, 1.0e-9), 1.0e9}, status)) return false;
-    return true;
+    CONTOURJOB::Row row;
+    row.layer = integer(2);
+    row.theme = integer(3);
+    row.xMin = real(4);
+    row.xMax = real(5);
+    row.yMin = real(6);
+    row.yMax = real(7);
+    row.lowest = real(8);
+    row.highest = real(9);
+    row.step = real(10);
+    CONTOURJOB::Fault fault;
+    if (CONTOURJOB::rowInRange(row, MODEL_SPOOL.l, fault)) return true;
+    REFUSEVALUE(fault.field, fault.value, fault.range, status);
+    return false;
 }
 
 }  // namespace

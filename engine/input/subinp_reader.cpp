@@ -432,6 +432,11 @@ bool FIELDTIME(int32_t slot, float& time, int32_t& status) {
 
 bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_t& status) {
     if (INRANGE(value, range)) return true;
+    REFUSEVALUE(field, value, range, status);
+    return false;
+}
+
+void REFUSEVALUE(std::string_view field, double value, ValueRange range, int32_t& status) {
     std::string name(field);
     CAPSLK(name);
     CatValues values;
@@ -441,7 +446,6 @@ bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_
     };
     values.a(name, 10).r(shown(value)).r(shown(range.low)).r(shown(range.high));
     INPWAR(3040, values, status);
-    return false;
 }
 
 RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {

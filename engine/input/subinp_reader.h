@@ -50,6 +50,7 @@
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/base/value_ranges.h"
 
 // Value types of the request table of the dBase layer.
 constexpr int32_t kFieldInteger = 1;  // 32-bit integer
@@ -196,29 +197,19 @@ float fieldTime(int32_t slot);
 // where fieldTime would give time 0. Times of a run in time units pass.
 bool FIELDTIME(int32_t slot, float& time, int32_t& status);
 
-// The ranges of values that an input field can hold physically. A value
-// outside (or not finite, or the no-value mark -1e38 where a value is
-// required) is refused with VALUEINRANGE.
-struct ValueRange {
-    double low, high;
-};
-inline constexpr ValueRange kHeadRange{-1.0e5, 1.0e5};           // heads, levels, elevations in m
-inline constexpr ValueRange kCoordinateRange{-1.0e9, 1.0e9};     // grid coordinates in m
-inline constexpr ValueRange kRechargeRange{-1.0e6, 1.0e6};       // recharge in 1e-9 m/s
-inline constexpr ValueRange kPorosityRange{1.0e-6, 1.0};         // porosities, above 0 up to 1
-inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
-inline constexpr ValueRange kFlowRange{-1.0e9, 1.0e9};           // flows in the table's unit
-inline constexpr ValueRange kConcentrationRange{0.0, 1.0e9};     // concentrations in the table's unit
+// The ranges of values that an input field can hold physically
+// (value_ranges.h, shared with the tool box). A value outside (or not
+// finite, or the no-value mark -1e38 where a value is required) is refused
+// with VALUEINRANGE.
 
-// True when the value is finite and lies in the range; otherwise warning
-// INPUT 3040 names the field (upper case, as the table shows it), the value
-// and the range for the row read last, and the result is false (status
-// positive only when the message ends the run).
+// True when the value is finite and lies in the range (INRANGE); otherwise
+// warning INPUT 3040 names the field (upper case, as the table shows it),
+// the value and the range for the row read last, and the result is false
+// (status positive only when the message ends the run).
 bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_t& status);
-// The test of VALUEINRANGE alone, without its warning.
-inline bool INRANGE(double value, ValueRange range) {
-    return std::isfinite(value) && value >= range.low && value <= range.high;
-}
+// The warning of VALUEINRANGE for a value that the caller refuses although
+// it may lie in the range shown (a switch of 0 or 1 given 0.5).
+void REFUSEVALUE(std::string_view field, double value, ValueRange range, int32_t& status);
 
 // Where a row's magnifier field (parsed by GEOLUPRD) places the row.
 enum class RowGrid {

@@ -176,6 +176,10 @@ class ReadingsReader {
         }
     }
 
+    // The weights a reading can have: what the observation lines of the
+    // identification's files write (F7.3) as a weight above 0.
+    static constexpr ValueRange kReadingWeightRange{0.0005, 999.999};
+
     void row(int32_t& status) {
         // A date that is written but impossible is no reading at time 0: the
         // row is not taken. (A blank date stands for a reading without time.)
@@ -186,11 +190,14 @@ class ReadingsReader {
             return;
         }
         takeReading(components_, reading_);
-        // A weight below 0 would turn the fit around, and the no-value mark
-        // written as a measured head is no reading (INPUT 3040); a blank
+        // A weight below 0 would turn the fit around, one that the
+        // identification's files write as 0.000 (below 0.0005) or cannot
+        // write in their 7 columns (above 999.999) leaves the fit without
+        // its observations, and the no-value mark written as a measured
+        // head is no reading (INPUT 3040); a blank weight (0) is 1, a blank
         // head (0) stands for none.
         const double head = realAt(kHead);
-        if (!VALUEINRANGE("wichtung", reading_.weight, {0.0, 1.0e30}, status) ||
+        if (!VALUEINRANGE("wichtung", reading_.weight, kReadingWeightRange, status) ||
             (head != 0.0 && reading_.headValuation == ' ' &&
              !VALUEINRANGE("h", head, {-1.0e5, 1.0e5}, status))) {
             t_.warned = true;

@@ -26,13 +26,14 @@ std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(float time), int3
     std::vector<Entry> entries;
     READTABLE(
         t,
-        [&](int32_t, int32_t& s) {
+        [&](int32_t i, int32_t& s) {
             float time = 0.0f;
             if (!FIELDTIME(1, time, s)) {
                 t.warned = true;
                 return;
             }
             entries.push_back(entryOfRow(time));
+            if constexpr (requires(Entry e) { e.row; }) entries.back().row = i;
         },
         status);
     if (status <= 0) status = READERSTATUS(t);

@@ -62,6 +62,14 @@ bool settingInRange(double value, ValueRange range, int32_t& status) {
     return false;
 }
 
+void refuseSetting(double value, ValueRange range, int32_t& status) {
+    REFUSEVALUE(FIXEDTEXT::trimRight(current().keyword), value, range, status);
+    if (status <= 0) {
+        status = 0;
+        WALK.warning = true;
+    }
+}
+
 namespace {
 
 float realValue() {

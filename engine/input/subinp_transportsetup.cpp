@@ -5,6 +5,7 @@
 // place.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -217,9 +218,19 @@ void dispersion(int32_t& status) {
 }
 
 void componentAccuracy(int32_t&) {
-    // A percentage of at most 1; none at all becomes 1e-5.
-    float v = std::min(static_cast<float>(current().value), 1.0f);
+    // A percentage of at most 1; none at all becomes 1e-5. A value that is
+    // replaced so is said in the protocol (INPUT 3060), with the value
+    // taken: the run goes on.
+    const double given = current().value;
+    float v = std::min(static_cast<float>(given), 1.0f);
     if (!(v > 0.0f)) v = 1e-5f;
+    if (!(static_cast<double>(v) == given)) {
+        const auto shown = [](double x) { return std::isfinite(x) ? static_cast<float>(std::clamp(x, -3e38, 3e38)) : 0.0f; };
+        CatValues values;
+        values.a(FIXEDTEXT::trimRight(current().keyword), 7).r(shown(given)).r(v).r(1.0e-5f).r(1.0f);
+        int32_t shownStatus = 0;
+        CATMESS("INPUT", 3060, values, shownStatus);
+    }
     transport().accuracy.fill(v / 100.0f);
 }
 
@@ -245,7 +256,15 @@ void tracer(int32_t&) {
     transport().tracer = 1;
 }
 
-void upwind(int32_t&) {
+void upwind(int32_t& status) {
+    // A switch: a number beside it other than 0 or 1 is no weight the
+    // transport could take, and is refused rather than read as "on".
+    const SpoolEntry& e = current();
+    const double given = e.intValue != 0 ? static_cast<double>(e.intValue) : e.value;
+    if (given != 0.0 && given != 1.0) {
+        refuseSetting(given, {0.0, 1.0}, status);
+        return;
+    }
     transport().upwind = 1;
 }
 

@@ -35,6 +35,7 @@
 #include "protection_targets.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/base/storage.h"
+#include "input_walk.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
@@ -51,9 +52,10 @@ struct WellSlots {
     int32_t name, namkop, x, y, lupe, mg, isoth, weight;
     std::array<int32_t, 5> text;  // the five descriptive texts
     std::array<int32_t, 3> group;
+    int32_t is, jz;
 };
-constexpr WellSlots kLegacySlots{1, 5, 2, 3, 11, 4, 14, 15, {6, 7, 8, 9, 10}, {16, 17, 18}};
-constexpr WellSlots kNamedSlots{1, 2, 3, 4, 5, 8, 9, 15, {10, 11, 12, 13, 14}, {16, 17, 18}};
+constexpr WellSlots kLegacySlots{1, 5, 2, 3, 11, 4, 14, 15, {6, 7, 8, 9, 10}, {16, 17, 18}, 12, 13};
+constexpr WellSlots kNamedSlots{1, 2, 3, 4, 5, 8, 9, 15, {10, 11, 12, 13, 14}, {16, 17, 18}, 6, 7};
 
 enum class WellLayout { Legacy, FreeField, AquiferFilter };
 
@@ -156,8 +158,26 @@ struct Wells {
     std::vector<std::string> ignored;  // external names of the ignored wells
 };
 
+// The column and row a well's table gives (is, jz) are read, not used: its
+// x and y place it. A number outside the grid of its magnifier (a negative
+// one, or beyond the last column or row; 0, as a blank field reads, is none
+// given) is said in the protocol, naming the row and the grid (INPUT 3064): the run goes on.
+void cellOutsideTheGrid(int32_t row, const WellSlots& s, int32_t magnifier) {
+    int32_t m = 0, n = 0, l = 0;
+    gridSize(magnifier, m, n, l);
+    if (m <= 0 || n <= 0) return;
+    // A blank field reads 0, as the typed read gives it: 0 stands for a
+    // number not given.
+    const int32_t is = integer(s.is), jz = integer(s.jz);
+    if ((is == 0 || (is >= 1 && is <= m)) && (jz == 0 || (jz >= 1 && jz <= n))) return;
+    CatValues values;
+    values.i(row).a(FIXEDTEXT::fit(text(s.name), 16), 16).i(is).i(jz).i(m).i(n);
+    int32_t shown = 0;
+    CATMESS("INPUT", 3064, values, shown);
+}
+
 // Takes one used row of the well table.
-void takeWell(InputTable& t, const WellSlots& s, Wells& wells, int32_t& status) {
+void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int32_t& status) {
     const std::string name = FIXEDTEXT::fit(text(s.name), 16);
     std::string internal = FIXEDTEXT::fit(text(s.namkop), 13);
     const float x = static_cast<float>(real(s.x));
@@ -173,6 +193,7 @@ void takeWell(InputTable& t, const WellSlots& s, Wells& wells, int32_t& status) 
         t.warned = true;
         return;
     }
+    cellOutsideTheGrid(row, s, magnifier);
     if (outsideSection(magnifier, mg, x, y)) internal = FIXEDTEXT::fit("dummy", 13);
 
     std::string lower = internal;
@@ -274,8 +295,8 @@ void READMESS(Folder, Folder, int32_t& entry, int32_t& status) {
                 wells.texts.reserve(static_cast<size_t>(t.records));
             });
         },
-        [&](int32_t, int32_t& s) {
-            takeWell(t, layout == WellLayout::Legacy ? kLegacySlots : kNamedSlots, wells, s);
+        [&](int32_t i, int32_t& s) {
+            takeWell(t, i, layout == WellLayout::Legacy ? kLegacySlots : kNamedSlots, wells, s);
         },
         status);
     if (status > 0) return;

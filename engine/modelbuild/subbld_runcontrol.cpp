@@ -103,6 +103,37 @@ bool calendarRaster(bool monthly, double step, double start, double end, Add add
     return true;
 }
 
+// A time of the input in the unit its table gives it: the time unit, or
+// days after the start for calendar dates.
+float inputUnit(double seconds) {
+    const double unit = MODEL_TIME.timeUnit == 6 ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
+    return static_cast<float>(std::clamp(seconds / unit, -3.0e38, 3.0e38));
+}
+
+// Whether a time of a list lies outside the run, where it makes no output:
+// after the end, or before the start of a run that does not continue an
+// earlier one (whose lists hold the times of its first part).
+bool outsideTheRun(float time, double start, double end) {
+    const double tolerance = MODEL_TIME.tolerance;
+    return static_cast<double>(time) > end + tolerance ||
+           (RUN.control.freshStart && static_cast<double>(time) < start - tolerance);
+}
+
+// The protocol's warning for the times of a time list that make no output
+// (INPUT 3063: the list, how many, the first of them and the run's span in
+// the list's unit); the run goes on.
+void timesOutsideTheRun(std::string_view list, std::span<const float> times, double start, double end) {
+    int32_t outside = 0;
+    float first = 0.0f;
+    for (const float t : times)
+        if (outsideTheRun(t, start, end) && outside++ == 0) first = t;
+    if (outside == 0) return;
+    CatValues values;
+    values.a(FIXEDTEXT::fit(list, 8), 8).i(outside).r(inputUnit(first)).r(inputUnit(start)).r(inputUnit(end));
+    int32_t shown = 0;
+    CATMESS("INPUT", 3063, values, shown);
+}
+
 // One whole array of up to 60000 reals merged into the list.
 bool mergeArray(std::string_view name, std::span<float> L, int32_t& count, std::span<float> B, double start,
                 double end, int32_t& status) {
@@ -116,8 +147,44 @@ bool mergeArray(std::string_view name, std::span<float> L, int32_t& count, std::
     }
     MEMRDR(index, B, status);
     if (status != 0) return false;
-    CONSTO(L, count, B.first(static_cast<size_t>(std::max(d1, 0))), start, end, status);
+    const std::span<const float> times = B.first(static_cast<size_t>(std::max(d1, 0)));
+    // The list by the keyword that gave it.
+    const std::string_view keyword = name == ARR::geoout   ? "#zeit"
+                                     : name == ARR::geosav ? "#retten"
+                                     : name == ARR::geoprt ? "#print"
+                                     : name == ARR::geoisoc ? "#isochr"
+                                                            : name;
+    timesOutsideTheRun(keyword, times, start, end);
+    CONSTO(L, count, times, start, end, status);
     return status == 0;
+}
+
+// The rows of the result mask that make no result tables, said in the
+// protocol (the run goes on): a time that no output time of the run
+// matches (INPUT 3061: before the start or after the end), and a time that
+// an earlier row gives already (INPUT 3062), whose row the output never
+// takes.
+void resultMaskRowsWithoutOutput(double start, double end) {
+    std::vector<const ResultMaskEntry*> bound;
+    for (const ResultMaskEntry& r : RESULT_MASK.entries) {
+        int32_t shown = 0;
+        if (r.outputTime <= 0) {
+            CatValues values;
+            values.i(r.row).r(inputUnit(r.time)).r(inputUnit(start)).r(inputUnit(end));
+            CATMESS("INPUT", 3061, values, shown);
+            continue;
+        }
+        const auto earlier = std::find_if(bound.begin(), bound.end(), [&](const ResultMaskEntry* e) {
+            return e->outputTime == r.outputTime;
+        });
+        if (earlier == bound.end()) {
+            bound.push_back(&r);
+            continue;
+        }
+        CatValues values;
+        values.i(r.row).i((*earlier)->row);
+        CATMESS("INPUT", 3062, values, shown);
+    }
 }
 
 // The times of a record list merged into the list.
@@ -447,6 +514,7 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
             const int32_t j = matchingRow(contim, r.time, false);
             r.outputTime = j == 0 ? -1 : j;
         }
+        resultMaskRowsWithoutOutput(start, end);
     }
 
     // 15. Print mask.

@@ -380,6 +380,15 @@ void SUBRUN(CallbackFn callback, int32_t& status) {
     const auto& control = RUN.control;
     const int32_t kind = control.calculationKind;
     bool ok = true;
+    // No run ends before it begins: a steady run's end, where it is given,
+    // is the time of its results (and, with transport, the end of the
+    // transport's time), which must not lie before its start (#ende -40).
+    if (control.flowRegime == 1 && kind != 2 && kind != 4 && MODEL_TIME.runLength != 0.0 &&
+        MODEL_TIME.runLength < MODEL_TIME.startTime) {
+        CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
+        if (status <= 0) status = 4;
+        return fail();
+    }
     if (control.flowRegime == 1 && kind != 2 && kind != 4) {
         ok = steady(callback, status);
     } else if (kind == 1 || kind == 3 || RUN.identificationMode) {

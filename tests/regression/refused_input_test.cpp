@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "example/example_project.h"
 #include "project_damage.h"
@@ -85,6 +86,9 @@ struct RefusedCase {
     bool beforeTheBuild = true;
     // The project damaged: the example, or the case "transport-column".
     const char* source = EXAMPLE_PROJECT;
+    // The message is in the protocol too (a refusal before the protocol
+    // opens, the run's lock, is on the console alone).
+    bool inProtocol = true;
 };
 
 const char* const kColumn = TRANSPORT_COLUMN_CASE;
@@ -248,6 +252,39 @@ const RefusedCase kCases[] = {
     {"NegativeBoundaryConcentration",
      [](const fs::path& p) { damage::setField(columnTable(p, "demorabe.dbf"), 1, "MIG1", "-1.0"); },
      "Message 3040 in INPUT", true, kColumn},
+    // Settings a model cannot mean: a retardation factor below 1, the
+    // upwind switch given a number, a steady run whose end lies before its
+    // begin.
+    {"RetardationBelowOne", [](const fs::path& p) { setColumnRow(p, "#retard", {{"REAL", "1.0E-30"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    {"UpwindOf99",
+     [](const fs::path& p) { setColumnRow(p, "#tracer", {{"KEYWORD", "#upwind"}, {"INTEGER", "99"}}); },
+     "Message 3040 in INPUT", true, kColumn},
+    {"SteadyRunEndingBeforeItsBegin", [](const fs::path& p) { setColumnRow(p, "#ende", {{"REAL", "-40"}}); },
+     "Message 3042 in INPUT", false, kColumn},
+    // A contour job of no layer and no theme draws a map of no values.
+    {"ContourLayerZeroWithThemeZero",
+     [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "MGWL", "0"); },
+     "Message 3040 in INPUT"},
+    {"ContourLevelsOf1e30",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examimas.dbf"), 1, "HMIN", "-1.0E+30");
+         damage::setField(table(p, "examimas.dbf"), 1, "HMAX", "1.00E+30");
+     },
+     "Message 3040 in INPUT"},
+    // Reading weights that the identification's observation lines would
+    // write as 0.000 or as asterisks.
+    {"ReadingWeightThatWritesAsZero",
+     [](const fs::path& p) { damage::setField(table(p, "exampebe.dbf"), 1, "WICHTUNG", "1E-04"); },
+     "Message 3040 in INPUT"},
+    {"ReadingWeightBeyondItsColumns",
+     [](const fs::path& p) { damage::setField(table(p, "exampebe.dbf"), 1, "WICHTUNG", "5000"); },
+     "Message 3040 in INPUT"},
+    // The run's lock hard-linked to a file of the project: its bytes would
+    // become the process number.
+    {"LockHardLinkedToTheControlTable",
+     [](const fs::path& p) { fs::create_hard_link(table(p, "example.dbf"), p / "veldra.lock"); },
+     "Message  130 in VELDRA", true, EXAMPLE_PROJECT, false},
     // The dBase layer: a header length that does not fit the field list, a
     // deletion flag that is neither blank nor "*", a missing terminator.
     {"ControlDataSetHeaderOneByteShort",
@@ -308,7 +345,9 @@ TEST_P(RefusedInputTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
         EXPECT_EQ(output.find(": SUBBLD "), std::string::npos) << output;
     }
     EXPECT_EQ(output.find(": GEOFIL "), std::string::npos) << output;
-    EXPECT_NE(damage::readFile(project / "protokol.txt").find(c.message), std::string::npos);
+    if (c.inProtocol) {
+        EXPECT_NE(damage::readFile(project / "protokol.txt").find(c.message), std::string::npos);
+    }
 
     for (const auto& [file, bytes] : before) {
         if (file == "protokol.txt") continue;
@@ -324,5 +363,75 @@ TEST_P(RefusedInputTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Example, RefusedInputTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+// Input that the run keeps, as its description says, but that does not do
+// what it says: the run ends successfully and its protocol says what was
+// not taken, naming the table, the row and the range.
+struct WarnedCase {
+    const char* name;
+    std::function<void(const fs::path& project)> damage;
+    std::vector<const char*> messages;  // head lines, each in the protocol
+    const char* source = EXAMPLE_PROJECT;
+};
+
+const WarnedCase kWarnedCases[] = {
+    // Result-mask rows before the start, a time given twice, an output
+    // time after the end, an observation well whose column lies beyond the
+    // grid's 60: none of them makes output, and each is said.
+    {"TimesAndCellsThatMakeNoOutput",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examrmas.dbf"), 1, "DATUM", "20180601");
+         damage::setField(table(p, "examrmas.dbf"), 2, "DATUM", "20201231");
+         damage::setField(table(p, "examzeit.dbf"), 3, "DATUM3", "20210301");
+         damage::setField(table(p, "exampest.dbf"), 1, "IS", "61");
+     },
+     {"Message 3061 in INPUT", "Message 3062 in INPUT", "Message 3063 in INPUT", "Message 3064 in INPUT"}},
+    // A component accuracy of 0 per cent, which the run takes as 1e-5.
+    {"ComponentAccuracyOfZero",
+     [](const fs::path& p) { setColumnRow(p, "#iterat", {{"KEYWORD", "#epsc"}, {"INTEGER", ""}, {"REAL", "0"}}); },
+     {"Message 3060 in INPUT"}, kColumn},
+};
+
+void PrintTo(const WarnedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WarnedInputTest : public testing::TestWithParam<WarnedCase> {};
+
+TEST_P(WarnedInputTest, RunsToItsEndAndSaysWhatItDidNotTake) {
+    const WarnedCase& c = GetParam();
+    const fs::path work =
+        fs::temp_directory_path() / ("veldra_warned_" + std::string(c.name) + "_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    const fs::path project = work / "project";
+    EXAMPLEPROJECT::copyProjectFiles(c.source, project);
+    ASSERT_NO_THROW(c.damage(project));
+    const auto before = damage::snapshot(project);
+
+    const fs::path console = work / "console.txt";
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, console, error);
+    ASSERT_GE(status, 0) << error;
+    const std::string output = damage::readFile(console);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Successful run"), std::string::npos) << output;
+    const std::string protocol = damage::readFile(project / "protokol.txt");
+    for (const char* message : c.messages) {
+        const size_t at = protocol.find(message);
+        ASSERT_NE(at, std::string::npos) << "no \"" << message << "\" in the protocol:\n" << protocol;
+        EXPECT_NE(protocol.find("Warning:", at), std::string::npos) << message;
+    }
+    // The input tables are as they were.
+    for (const auto& [file, bytes] : before) {
+        if (file.string().find("data") == std::string::npos || file.extension() != ".dbf") continue;
+        EXPECT_TRUE(damage::readFile(project / file) == bytes) << file << " was changed";
+    }
+    for (const auto& item : fs::directory_iterator(work))
+        EXPECT_TRUE(item.path() == project || item.path() == console) << item.path() << " was written";
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Example, WarnedInputTest, testing::ValuesIn(kWarnedCases),
+                         [](const testing::TestParamInfo<WarnedCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,24 @@
+// The ranges of values that a field of input can hold physically, shared by
+// the engine's input and the tool box's readers, so that a coordinate, a
+// level or a concentration that one program refuses the other refuses too.
+// A value outside its range, or one that is not finite, is refused by the
+// reader with its message (the engine's input: VALUEINRANGE).
+#pragma once
+
+#include <cmath>
+
+struct ValueRange {
+    double low, high;
+};
+inline constexpr ValueRange kHeadRange{-1.0e5, 1.0e5};           // heads, levels, elevations in m
+inline constexpr ValueRange kCoordinateRange{-1.0e9, 1.0e9};     // grid and map coordinates in m
+inline constexpr ValueRange kRechargeRange{-1.0e6, 1.0e6};       // recharge in 1e-9 m/s
+inline constexpr ValueRange kPorosityRange{1.0e-6, 1.0};         // porosities, above 0 up to 1
+inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
+inline constexpr ValueRange kFlowRange{-1.0e9, 1.0e9};           // flows in the table's unit
+inline constexpr ValueRange kConcentrationRange{0.0, 1.0e9};     // concentrations in the table's unit
+
+// True when the value is finite and lies in the range.
+inline bool INRANGE(double value, ValueRange range) {
+    return std::isfinite(value) && value >= range.low && value <= range.high;
+}
