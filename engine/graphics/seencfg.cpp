@@ -84,6 +84,15 @@ void plainMessage(int32_t number, std::string_view owner, int32_t& status) {
     CATERR(owner);
 }
 
+// GEOISOL 630: a lake line with a type that is none of 1 to 4.
+void unknownLakeType(const std::string& path, const std::string& lake, int32_t type, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(lake, 4), 4).i(type).a(FIXEDTEXT::fit(path.size() > 64 ? path.substr(path.size() - 64) : path, 64), 64);
+    CATMESS("GEOISOL", 630, v, status);
+    if (status <= 0) status = 4;
+    CATERR("seencfg_rd");
+}
+
 // A line to the console and the protocol.
 void tell(std::string_view line) {
     const std::string text = FIXEDTEXT::trimRight(line);
@@ -271,6 +280,11 @@ void SEENCFG_RD(std::string_view file, const LakeLevels& levels, int32_t& status
                 failed = true;
                 return false;
             }
+            if (!LAKEFILES::lakeTypeKnown(v)) {
+                unknownLakeType(path, name, v, status);
+                failed = true;
+                return false;
+            }
             if (d <= N) row[static_cast<size_t>(d - 1)] = v;
         }
         double s = 0.0;
@@ -343,6 +357,12 @@ void SEENCFG_ISOTH_RD(std::string_view file, const LakeLevels& levels, std::span
             GEOINT(rest, v, flag);
             if (flag != 0) {
                 ioMessage(path, "seencfg_rd", status);
+                failed = true;
+                return false;
+            }
+            // 0 stands for a theme the lake leaves out.
+            if (v != 0 && !LAKEFILES::lakeTypeKnown(v)) {
+                unknownLakeType(path, name, v, status);
                 failed = true;
                 return false;
             }

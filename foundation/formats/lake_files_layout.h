@@ -40,6 +40,15 @@
 namespace LAKEFILES {
 
 constexpr size_t kConfigLineLimit = 500;  // characters of a configuration line as read
+
+// The lake types of "seen.cfg" and "seen_isoth.cfg": 1 integrated with
+// outline and contour file, 2 its water area integrated, 3 its water area
+// shown, 4 ignored. A line with another type (-1, 2^31 - 1) is refused by
+// the readers of both programs.
+constexpr int32_t kFirstLakeType = 1, kLastLakeType = 4;
+inline bool lakeTypeKnown(int32_t type) {
+    return type >= kFirstLakeType && type <= kLastLakeType;
+}
 constexpr size_t kTriangleField = 10;     // columns of a number of the triangulation
 
 // Lines 1 to 9 of a configuration file, in the language given.

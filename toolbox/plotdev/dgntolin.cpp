@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/colors.h"
 #include "foundation/base/console.h"
 #include "dgnlib.h"
@@ -73,7 +74,20 @@ struct Import {
     double mapY(double v) const { return (v - origin[1]) / uor; }
     int32_t pointWords() const { return threeD ? 6 : 4; }
 
+    // The element number of the drawing, for the messages.
+    int64_t element = 0;
+    std::string drawing;
+
     bool put(int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind, const std::string& text) {
+        // Coordinates a map can hold: an element (or a header, element 0)
+        // that gives another refuses the drawing.
+        const auto n0 = static_cast<size_t>(std::max(np, 0));
+        for (size_t k = 0; k < n0 && k < x.size() && k < y.size(); ++k)
+            for (const double v : {x[k], y[k]})
+                if (!TLV::coordinateUsable(v)) {
+                    TLV::coordinateRefused(element, v, drawing, status);
+                    return false;
+                }
         if (layerChanged) {
             layerChanged = false;
             int32_t p = 0;
@@ -368,6 +382,7 @@ void DGNTOLIN(std::string_view output, std::span<double> x, std::span<double> y,
     im.output = FIXEDTEXT::trimRight(output);
     im.x = x;
     im.y = y;
+    im.drawing = name;
     auto fail = [&] {
         if (status <= 0) status = im.status > 0 ? im.status : 1;
         if (TLV::lineFileOpen()) TLV::abandonLineFile();
@@ -433,6 +448,7 @@ void DGNTOLIN(std::string_view output, std::span<double> x, std::span<double> y,
             break;
         }
         const Element e{info.element};
+        ++im.element;
         if (e.word(1) == 0) break;
         if ((info.element[1] & 128) != 0) {
             char trace[64];

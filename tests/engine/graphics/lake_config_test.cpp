@@ -98,6 +98,9 @@ TEST_F(LakeConfig, RecordErrorsOfTheReader) {
         {"a value that is no number", "abc  1 x\n", 20},
         {"fewer values than layers", "abc  1\n", 160},
         {"a value of 0", "abc  0 1\n", 160},
+        {"a type -1", "abc  1 -1\n", 630},
+        {"a type 2^31 - 1", "abc  2147483647 1\n", 630},
+        {"a type 5", "abc  5 1\n", 630},
     };
     const LakeLevels t = levelsOf({{"abc", {100.0f, 99.0f}}});
     for (const Case& c : cases) {
@@ -107,8 +110,10 @@ TEST_F(LakeConfig, RecordErrorsOfTheReader) {
         int32_t status = 0;
         SEENCFG_RD(cfg(), t, status);
         EXPECT_GT(status, 0);
-        EXPECT_NE(output().find(c.message == 20 ? "I/O-error during read" : "Less MGWL in seen.cfg"), std::string::npos)
-            << output();
+        const char* text = c.message == 20    ? "I/O-error during read"
+                           : c.message == 160 ? "Less MGWL in seen.cfg"
+                                              : "has the type";
+        EXPECT_NE(output().find(text), std::string::npos) << output();
         EXPECT_TRUE(onTraceback("seencfg_"));
     }
 }

@@ -9,6 +9,7 @@
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/contours/contour_job_check.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dlgstate.h"
 #include "toolbox/launcher/filesel.h"
@@ -25,6 +26,7 @@
 #include "toolbox/launcher/projects.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/util/tlv_filecopy.h"
 #include "toolbox/base/tlv_files.h"
@@ -197,6 +199,9 @@ class Tool {
     // One map of a map series: the saved result (and the reference of a
     // difference map) named, nothing asked.
     void seriesMap(const SeriesMap& map, int32_t& status);
+    // The layers of the series' current map within the saved run's layers
+    // (GEOISOL 610 naming the map list's row and field otherwise).
+    bool seriesLayersInModel(int32_t& status);
 
   private:
     enum class Next { Pass, End, Fail };
@@ -373,7 +378,33 @@ void Tool::seriesMap(const SeriesMap& map, int32_t& status) {
         CATMESS("GEOISOL", 100, CatValues(), status);
         return fail();
     }
+    if (!seriesLayersInModel(status)) return fail();
     if (!fieldLoop(status)) return fail();
+}
+
+bool Tool::seriesLayersInModel(int32_t& status) {
+    // The layers of the map's rows against the saved run's, by the rule of
+    // the engine's contour jobs: a row beyond them draws a map of no values.
+    const MapSeriesRow& row = ISOLINE_STATE.seriesRow;
+    const int32_t layers = std::max(mainLayers_, magnifierLayers_);
+    if (layers <= 0) return true;
+    for (size_t k = 0; k < row.layers.size(); ++k) {
+        CONTOURJOB::Row job;
+        job.layer = row.layers[k];
+        job.theme = k < row.themes.size() ? row.themes[k] : 0;
+        CONTOURJOB::Fault fault;
+        if (CONTOURJOB::rowInRange(job, layers, fault)) continue;
+        std::string name = fault.field;
+        CAPSLK(name);
+        const std::string table = row.table.size() > 64 ? row.table.substr(row.table.size() - 64) : row.table;
+        CatValues v;
+        v.i(k < row.rows.size() ? row.rows[k] : 0).a(name, 10).r(static_cast<float>(fault.value));
+        v.r(static_cast<float>(fault.range.low)).r(static_cast<float>(fault.range.high)).a(table, 64);
+        CATMESS("GEOISOL", 610, v, status);
+        if (status <= 0) status = 1;
+        return false;
+    }
+    return true;
 }
 
 Tool::Next Tool::pass(int32_t& status) {

@@ -25,6 +25,8 @@ namespace GEOISOL {
 struct MapSeriesRow {
     std::string fieldName;                // 24 characters
     std::vector<int32_t> layers, themes;  // aquifer layers; theme numbers
+    std::vector<int32_t> rows;            // the map list's row of each layer
+    std::string table;                    // the map list's path
     std::string outputName;               // 64 characters; blank: derived
     bool grid = false;                    // write the grid export
     bool differenceMap = false;           // a row of the series' difference run

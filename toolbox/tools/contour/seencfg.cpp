@@ -222,6 +222,19 @@ void SEENCFG_ISOTH_CR(std::span<const float> saved, int32_t columns, std::span<c
     write(file, "seen_isoth.cfg", s, status);
 }
 
+namespace {
+
+// GEOISOL 630: a lake line with a type that is none of 1 to 4.
+void unknownLakeType(const std::string& path, const std::string& lake, int32_t type, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(lake, 4), 4).i(type).a(FIXEDTEXT::fit(path.size() > 64 ? path.substr(path.size() - 64) : path, 64), 64);
+    CATMESS("GEOISOL", 630, v, status);
+    if (status <= 0) status = 1;
+    CATERR("seencfg_rd");
+}
+
+}  // namespace
+
 void SEENCFG_RD(std::string_view file, bool& exists, std::string_view mapLabel, int32_t layers, int32_t& status) {
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(file);
@@ -245,6 +258,10 @@ void SEENCFG_RD(std::string_view file, bool& exists, std::string_view mapLabel, 
                 CATMESS("GEOISOL", 160, CatValues{}, status);
                 if (status <= 0) status = 1;
                 CATERR("seencfg_rd");
+                return false;
+            }
+            if (!LAKEFILES::lakeTypeKnown(v)) {
+                unknownLakeType(path, name, v, status);
                 return false;
             }
             if (d <= n) row[static_cast<size_t>(d - 1)] = v;
@@ -309,6 +326,11 @@ void SEENCFG_ISOTH_RD(std::string_view file, bool& exists, std::string_view mapL
             TLV::GEOINT(rest, v, flag);
             if (flag != 0) {
                 ioFault(path, "seencfg_rd", status);
+                return false;
+            }
+            // 0 stands for a theme the lake leaves out.
+            if (v != 0 && !LAKEFILES::lakeTypeKnown(v)) {
+                unknownLakeType(path, name, v, status);
                 return false;
             }
             const auto k = std::find(job.begin(), job.end(), t);

@@ -9,6 +9,7 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
+#include "foundation/contours/contour_job_check.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/filesel.h"
 #include "toolbox/graphics/graprim.h"
@@ -24,6 +25,7 @@
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_questions.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
@@ -109,6 +111,45 @@ void badRow(int32_t row, std::string_view text, int32_t& status) {
     if (status <= 0) status = 1;
 }
 
+// The table's path as the messages show it (its last 64 characters).
+std::string shownTable() {
+    const std::string& p = TLVISOLDATA.tablePath;
+    return p.size() > 64 ? p.substr(p.size() - 64) : p;
+}
+
+// A row whose field lies outside its range (the rule of the engine's
+// contour jobs): GEOISOL 610 with the row, the field, its value and the
+// range; no map is made of the row.
+void rowOutOfRange(int32_t row, const CONTOURJOB::Fault& fault, int32_t& status) {
+    const auto shown = [](double v) {
+        return std::isnan(v) ? 0.0f : static_cast<float>(std::clamp(v, -3.0e38, 3.0e38));
+    };
+    std::string name = fault.field;
+    CAPSLK(name);
+    CatValues v;
+    v.i(row).a(name, 10).r(shown(fault.value)).r(shown(fault.range.low)).r(shown(fault.range.high));
+    v.a(shownTable(), 64);
+    CATMESS("GEOISOL", 610, v, status);
+    if (status <= 0) status = 1;
+}
+
+// A date field of the row that holds no day of the calendar (31.02.2020):
+// GEOISOL 620 with the row, the field and the date. A blank date passes.
+bool dateExists(int32_t row, const char* fieldName, std::string_view date, int32_t& status) {
+    if (blank(date)) return true;
+    std::string d = FIXEDTEXT::fit(date, 10);
+    double seconds = 0.0;
+    GEODAD(d, seconds, 1);
+    if (seconds != 0.0) return true;
+    std::string name = fieldName;
+    CAPSLK(name);
+    CatValues v;
+    v.i(row).a(name, 10).a(FIXEDTEXT::fit(date, 10), 10).a(shownTable(), 64);
+    CATMESS("GEOISOL", 620, v, status);
+    if (status <= 0) status = 1;
+    return false;
+}
+
 void requests(bool calendar) {
     struct Field {
         const char* name;
@@ -158,6 +199,8 @@ void makeCurrent(const MapEntry& e, bool difference) {
     row.fieldName = FIXEDTEXT::fit(e.name, 24);
     row.layers = e.layers;
     row.themes = e.themes;
+    row.rows = e.rows;
+    row.table = TLVISOLDATA.tablePath;
     row.outputName = FIXEDTEXT::fit(e.mapName, 64);
     row.grid = e.grid == 1 && !difference;
     row.differenceMap = difference;
@@ -302,6 +345,9 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
                            "kein Datum (datum) und keine Ergebnisdatei (hextname)");
                 continue;
             }
+            if (!dateExists(row, "datum", field(1).textValue, status) ||
+                !dateExists(row, "refdat", field(18).textValue, status))
+                return fail();
             time = dateTime(field(1).textValue);
         } else {
             if (field(1).realValue == 0.0 && hext.empty()) {
@@ -322,6 +368,25 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
                     match = &e;
                     break;
                 }
+        // The values in their ranges, as the engine checks its contour
+        // jobs; the layer against the model's once a map has read it.
+        {
+            CONTOURJOB::Row job;
+            job.layer = layer;
+            job.theme = theme;
+            job.xMin = field(4).realValue;
+            job.xMax = field(5).realValue;
+            job.yMin = field(6).realValue;
+            job.yMax = field(7).realValue;
+            job.lowest = field(8).realValue;
+            job.highest = field(9).realValue;
+            job.step = field(10).realValue;
+            CONTOURJOB::Fault fault;
+            if (!CONTOURJOB::rowInRange(job, 0, fault)) {
+                rowOutOfRange(row, fault, status);
+                return fail();
+            }
+        }
         const float lowest = static_cast<float>(field(8).realValue), highest = static_cast<float>(field(9).realValue);
         const float interval = static_cast<float>(field(10).realValue);
         const double west = field(4).realValue, east = field(5).realValue, south = field(6).realValue,
@@ -339,6 +404,7 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
                 e.name = FIXEDTEXT::fit(timeName(field(1).realValue), 24);
             e.layers = {layer};
             e.themes = {theme};
+            e.rows = {row};
             e.lowest = lowest, e.highest = highest, e.interval = interval;
             e.west = west, e.east = east, e.south = south, e.north = north;
             e.grid = switches[0], e.lineLayer = switches[1], e.graphicFile = switches[2];
@@ -365,6 +431,7 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
         }
         match->layers.push_back(layer);
         match->themes.push_back(theme);
+        match->rows.push_back(row);
         auto smaller = [](auto& a, auto b) {
             if (b != 0) a = std::min(a, b);
         };

@@ -55,6 +55,7 @@ struct MapEntry {
     bool lakeMessages = true;
     bool difference = false;
     int32_t firstRow = 0;  // the table row that made the entry
+    std::vector<int32_t> rows;  // the table row of each layer
 };
 
 // The series of the last start of the tool.

@@ -11,6 +11,7 @@
 
 #include "foundation/base/caterror.h"
 #include "gis_files.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/colors.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
@@ -71,11 +72,16 @@ bool readPairs(const std::string& path, std::vector<Pair>& pairs) {
     return false;
 }
 
+// A group's number; 0 for a text that is none. A number that is no finite
+// value ("nan", "inf", 1e400) is NaN, so that a coordinate of it refuses
+// the drawing rather than being drawn at 0.
 double number(const std::string& v) {
     const std::string t = trimBoth(v);
     double d = 0.0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-    return r.ec == std::errc() && std::isfinite(d) ? d : 0.0;
+    if (r.ec == std::errc::result_out_of_range) return std::nan("");
+    if (r.ec != std::errc()) return 0.0;
+    return std::isfinite(d) ? d : std::nan("");
 }
 int32_t integer(const std::string& v) {
     const double d = number(v);
@@ -566,7 +572,9 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
         const size_t sep = src.find_last_of(INSTALL.pathSeparator);
         const std::string folder = sep == std::string::npos ? std::string() : src.substr(0, sep + 1);
         std::string line;
+        int32_t number = 0;
         while (std::getline(in, line)) {
+            ++number;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             line = line.substr(0, std::min<size_t>(line.size(), 80));
             if (FIXEDTEXT::isBlank(line) || line.compare(0, 7, "Dataset") == 0) continue;
@@ -580,7 +588,10 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
             const std::string t = FIXEDTEXT::trimLeft(line);
             const size_t blank = t.find(' ');
             if (blank == std::string::npos || list.size() == 100) continue;
-            const std::string path = folder + t.substr(0, blank);
+            // The drawing and its line file beside it stay in the list's
+            // folder: nothing of the list is converted otherwise.
+            std::string path;
+            if (!GIS::listedNameStays(folder, t.substr(0, blank), src, number, path, status)) return fail();
             list.push_back({path, FIXEDTEXT::fit(replaceLast3(afterSeparator(path), "lin"), 32)});
         }
         if (list.empty()) {
@@ -623,6 +634,15 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
         };
         constexpr double kTrialScale = 1000.0;
         if (!convert(scale > 0 ? scale : kTrialScale)) return fail();
+        // Every point a map can hold: the k-th entity's point that is no
+        // number or lies beyond the coordinate range refuses the drawing.
+        for (size_t k = 0; k < elements.size(); ++k)
+            for (size_t p = 0; p < elements[k].x.size(); ++p)
+                for (const double v : {elements[k].x[p], elements[k].y[p]})
+                    if (!TLV::coordinateUsable(v)) {
+                        TLV::coordinateRefused(static_cast<int64_t>(k + 1), v, entry.path, status);
+                        return fail();
+                    }
         // The extent of the entities (of a text its insertion point), else
         // the header's.
         double xmin = 1e38, xmax = -1e38, ymin = 1e38, ymax = -1e38;
@@ -643,6 +663,11 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
             CATMESS("GRAPHIK", 60, CatValues(), status);
             return fail();
         }
+        for (const double v : {xmin, xmax, ymin, ymax})
+            if (!TLV::coordinateUsable(v)) {
+                TLV::coordinateRefused(0, v, entry.path, status);
+                return fail();
+            }
         if (scale <= 0) {
             auto s = static_cast<int32_t>(std::lround(3.5 * std::max(xmax - xmin, ymax - ymin)));
             scale = TLV::GEOSCALI(s);

@@ -7,6 +7,7 @@
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 #include "toolbox/launcher/tlvroutine.h"
 #include "toolbox/base/tlv_screen.h"
 
@@ -64,6 +65,26 @@ bool fileExists(std::string_view name) {
 bool mayReplace(std::string_view output) {
     if (!fileExists(output)) return true;
     return TLV::DAFFIRM(std::string(output) + (english() ? " exists. Replace it?" : " existiert. Ersetzen?"), 2);
+}
+
+bool listedNameStays(std::string_view folder, std::string_view name, std::string_view list, int32_t line,
+                     std::string& path, int32_t& status) {
+    namespace fs = std::filesystem;
+    std::string given = FIXEDTEXT::trimRight(name);
+    std::string base = FIXEDTEXT::trimRight(folder);
+    // An absolute name inside the folder is taken as the part below it.
+    if (!given.empty() && given.front() == '/') {
+        std::error_code ec;
+        const fs::path root = fs::weakly_canonical(base.empty() ? fs::path(".") : fs::path(base), ec);
+        const fs::path below = fs::path(given).lexically_normal().lexically_relative(root);
+        if (!ec && !below.empty() && *below.begin() != "..") given = below.string();
+    }
+    if (PATHINFOLDER(base, given, path, status)) return true;
+    CatValues v;
+    v.i(line).a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(list), 64), 64);
+    CATMESS("TLVTOOLS", 600, v, status);
+    if (status <= 0) status = 1;
+    return false;
 }
 
 std::string toolFolder(std::string_view subfolder) {

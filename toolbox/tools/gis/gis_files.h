@@ -37,6 +37,16 @@ bool fileExists(std::string_view name);
 // user agreed to replace it (a yes/no question naming it).
 bool mayReplace(std::string_view output);
 
+// A file named by a line of a list file (a DXF list ".inf", a shapefile
+// list ".ins") whose conversion is written beside it: the name joined to
+// the folder it is read against (folder; an absolute name as it is) must
+// stay in the folder by the rule both programs share (PATHINFOLDER), so
+// that no list writes outside it. True with path the joined name; false
+// after FILNAM 50 (the name and the folder) and TLVTOOLS 600 (the line of
+// the list and the list's name), status positive.
+bool listedNameStays(std::string_view folder, std::string_view name, std::string_view list, int32_t line,
+                     std::string& path, int32_t& status);
+
 // The folder the tools' file selectors start in: the current project's
 // folder (TLV::projectFolderFor), followed by the subfolder (none when
 // blank) and the separator.

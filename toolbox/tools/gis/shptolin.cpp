@@ -24,7 +24,9 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
 #include "toolbox/util/tlv_areas.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/tlv_geometry.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
@@ -399,6 +401,12 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
         c.fail("TLVTOOLS", 190, c.shp);
         return stop();
     }
+    // The header's box gives the frame: coordinates a map can hold.
+    for (const double v : {lo[0], lo[1], hi[0], hi[1]})
+        if (!TLV::coordinateUsable(v)) {
+            TLV::coordinateRefused(0, v, c.shp, status);
+            return stop();
+        }
     // The attribute mode.
     DBASE::DBOPEN(c.dbf, status);
     if (status > 0) return stop();
@@ -503,6 +511,12 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             CATMESS("TLVTOOLS", 230, v, status);
             return stop();
         }
+        for (int32_t v = 0; v < s.o->nVertices; ++v)
+            for (const double value : {s.o->padfX[v], s.o->padfY[v]})
+                if (!TLV::coordinateUsable(value)) {
+                    TLV::coordinateRefused(i + 1, value, c.shp, status);
+                    return stop();
+                }
         if (c.mode != Mode::OneSet && !c.attributes(i + 1, a)) return stop();
         if (!FIXEDTEXT::isBlank(a.layer) && FIXEDTEXT::fit(a.layer, 32) != lastLayer) {
             lastLayer = FIXEDTEXT::fit(a.layer, 32);
@@ -568,12 +582,19 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         nameMessage("TLVTOOLS", 20, in, status);
         return stop();
     }
-    double x0 = 1.0e38, x1 = -1.0e38, y0 = 1.0e38, y1 = -1.0e38;
-    bool letter = SHAPEIMPORT.frameLetter;
-    std::vector<std::string> outputs;
-    std::string line, last;
-    int32_t nulls = 0;
+    // The shapefiles of the list (a relative name against the current
+    // folder, the project's): each one's line file is written beside it, so
+    // every name must stay in the project before any is converted.
+    struct Listed {
+        std::string shapefile, output, element;
+    };
+    std::vector<Listed> listed;
+    std::string line;
+    int32_t number = 0;
+    std::string project;
+    GIBCWD(project);
     while (std::getline(list, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line.substr(0, std::min<size_t>(line.size(), 256)));
         std::vector<std::string> w;
@@ -587,18 +608,27 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         for (size_t j = k; j < w.size(); ++j) name += (name.empty() ? "" : " ") + w[j];
         name = FIXEDTEXT::trimRight(FIXEDTEXT::fit(name, 32));
         if (name.size() > 16) name = name.substr(0, 16) + "...";
-        const std::string out = replaceLast3(w[0], "lin");
+        std::string inside;
+        if (!GIS::listedNameStays(project, replaceLast3(w[0], "lin"), in, number, inside, status)) return stop();
+        listed.push_back({w[0], replaceLast3(w[0], "lin"), name});
+    }
+    double x0 = 1.0e38, x1 = -1.0e38, y0 = 1.0e38, y1 = -1.0e38;
+    bool letter = SHAPEIMPORT.frameLetter;
+    std::vector<std::string> outputs;
+    std::string last;
+    int32_t nulls = 0;
+    for (const Listed& l : listed) {
         if (outputs.size() == 1000) outputs.pop_back();
-        outputs.push_back(FIXEDTEXT::fit(out, 32));
-        if (name == "koordinaten") {
+        outputs.push_back(FIXEDTEXT::fit(l.output, 32));
+        if (l.element == "koordinaten") {
             letter = false;
             SHAPEIMPORT.frameLetter = false;
         }
         int32_t n = 0;
-        SHPTOLINU(w[0], out, name, true, x0, x1, y0, y1, n, status);
+        SHPTOLINU(l.shapefile, l.output, l.element, true, x0, x1, y0, y1, n, status);
         if (status > 0) return stop();
         nulls += n;
-        last = out;
+        last = l.output;
     }
     output = FIXEDTEXT::fit("..." + last, std::max<size_t>(output.size(), 3 + last.size()));
     saved("..." + last, nulls);

@@ -19,6 +19,7 @@
 #include "tiff.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/launcher/tlvdata.h"
 
 namespace TIFFMOD {
@@ -66,6 +67,18 @@ bool nextLine(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
+}
+
+// TLVTOOLS 620: the k-th value of the world file outside its range.
+void worldValueRefused(int32_t k, double value, ValueRange range, const std::string& world, int32_t& status) {
+    const auto shown = [](double x) {
+        return std::isnan(x) ? static_cast<float>(x) : static_cast<float>(std::clamp(x, -3.0e38, 3.0e38));
+    };
+    CatValues v;
+    v.i(k).r(shown(range.low)).r(shown(range.high)).r(shown(value));
+    v.a(FIXEDTEXT::fit(world.size() > 64 ? world.substr(world.size() - 64) : world, 64), 64);
+    CATMESS("TLVTOOLS", 620, v, status);
+    if (status <= 0) status = 1;
 }
 
 struct Limits {
@@ -191,7 +204,7 @@ void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb
     Limits limits;
     std::string layer;
     int32_t colour = TIFFIMPORT.colour;
-    double A = 0, E = 0, C = 0, F = 0;
+    double A = 0, E = 0, C = 0, F = 0, B = 0, D = 0;
     bool cancelled = false;
     if (fs::exists(world, ec)) {
         output = replaceLast3(output, "top");
@@ -206,10 +219,25 @@ void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb
             }
             value = n[0];
         }
+        // The pixel sizes above 0 and at most 1e6 (a pixel of 1,000 km),
+        // the rotation terms and the origin within the coordinates a map
+        // can hold.
+        constexpr double kLargestPixel = 1.0e6;
+        const ValueRange ranges[6] = {{1.0e-9, kLargestPixel}, kCoordinateRange, kCoordinateRange,
+                                      {-kLargestPixel, -1.0e-9}, kCoordinateRange, kCoordinateRange};
+        for (int32_t k = 0; k < 6; ++k) {
+            const double value = v[k];
+            const bool fits = INRANGE(value, ranges[k]) || (k == 3 && INRANGE(value, {1.0e-9, kLargestPixel}));
+            if (fits) continue;
+            worldValueRefused(k + 1, value, ranges[k], world, status);
+            return fail();
+        }
         A = v[0];
         E = std::fabs(v[3]);
         C = v[4];
         F = v[5];
+        D = v[1];
+        B = v[2];
         TLVDAT(tif, limits, layer, colour, cancelled, status);
         if (status > 0) return fail();
     } else {
@@ -224,7 +252,24 @@ void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb
     if (status > 0) return fail();
     READ_IFD(t, status);
     if (status > 0) return fail();
-    // 5. Georeference.
+    // 5. Georeference. The rotation terms are not drawn: a world file
+    // whose rotation moves a pixel of the raster by half a pixel or more
+    // is refused, a smaller one (rounding of a GIS) is taken as none. The
+    // raster's far corner must lie within the coordinates too.
+    if (A != 0.0 || E != 0.0) {
+        if (std::fabs(D) * t.width >= 0.5 * E || std::fabs(B) * t.height >= 0.5 * A) {
+            CatValues v;
+            v.r(static_cast<float>(D)).r(static_cast<float>(B)).a(FIXEDTEXT::fit(world, 64), 64);
+            CATMESS("TLVTOOLS", 630, v, status);
+            return fail();
+        }
+        const double far[2] = {C + A * t.width, F - E * t.height};
+        for (const double value : far)
+            if (!TLV::coordinateUsable(value)) {
+                TLV::coordinateRefused(0, value, world, status);
+                return fail();
+            }
+    }
     const bool georef = !(A == 0.0 && E == 0.0);
     if (!georef) {
         A = E = 1.0;
@@ -237,7 +282,7 @@ void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb
     // 6. Information box.
     {
         std::vector<std::string> lines = {"Tiftolin", "Datei: " + tif};
-        if (t.xResolution > 0 && t.yResolution > 0) {
+        if (t.xResolution > 0 && t.yResolution > 0 && std::isfinite(t.xResolution) && std::isfinite(t.yResolution)) {
             double xr = t.xResolution, yr = t.yResolution, sx = 0, sy = 0;
             if (t.resolutionUnit == 2) {
                 sx = t.width / xr * 2.54;

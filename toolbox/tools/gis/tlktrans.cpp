@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
 #include "gis_files.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
@@ -114,6 +116,20 @@ std::vector<std::string> csvTokens(const std::string& line) {
         return parts;
     }
     return tokens;
+}
+
+// The height column of an output line: 9 characters, fixed with three
+// decimals where the value fits them, else in exponent form, so that every
+// value reads back from its columns.
+std::string heightColumn(double z) {
+    char text[32];
+    if (std::fabs(z) < 99999.9995) {
+        std::snprintf(text, sizeof text, "%9.3f", z);
+    } else {
+        std::snprintf(text, sizeof text, "%9.2E", z);
+        if (std::string(text).size() > 9) std::snprintf(text, sizeof text, "%9.1E", z);
+    }
+    return text;
 }
 
 bool numberOf(const std::string& token, double& value) {
@@ -221,7 +237,7 @@ void CSVWRTKT(std::string_view input, std::string_view output, int32_t choice, i
     if (!file) return fail(20, in);
     DatumTransform transform{choice, 0};
     std::string bytes, line;
-    int64_t passedOver = 0;
+    int64_t passedOver = 0, beyond = 0;
     while (std::getline(file, line)) {
         const std::vector<std::string> tokens = csvTokens(line);
         if (tokens.empty()) continue;
@@ -231,10 +247,21 @@ void CSVWRTKT(std::string_view input, std::string_view output, int32_t choice, i
             continue;
         }
         const bool withZ = tokens.size() >= 3 && numberOf(tokens[2], z);
+        // A point that no map holds (an infinity, 1e308, a height of 1e308)
+        // is passed over and counted, as is one the transformation takes
+        // beyond its columns.
+        if (!TLV::coordinateUsable(x) || !TLV::coordinateUsable(y) || (withZ && !TLV::coordinateUsable(z))) {
+            ++beyond;
+            continue;
+        }
         transform(x, y);
+        if (!(std::fabs(x) < 1.0e8) || !(std::fabs(y) < 1.0e8)) {
+            ++beyond;
+            continue;
+        }
         char text[64];
         if (withZ)
-            std::snprintf(text, sizeof text, "%13.4f%13.4f%9.3f\r\n", x, y, z);
+            std::snprintf(text, sizeof text, "%13.4f%13.4f%s\r\n", x, y, heightColumn(z).c_str());
         else
             std::snprintf(text, sizeof text, "%13.4f%13.4f\r\n", x, y);
         bytes += text;
@@ -252,6 +279,13 @@ void CSVWRTKT(std::string_view input, std::string_view output, int32_t choice, i
         v.i(static_cast<int32_t>(std::min<int64_t>(passedOver, 99999999)));
         v.a(FIXEDTEXT::fit(in, 64), 64);
         CATMESS("TLVTOOLS", 370, v, shown);
+    }
+    if (beyond > 0) {
+        int32_t shown = 0;
+        CatValues v;
+        v.i(static_cast<int32_t>(std::min<int64_t>(beyond, 99999999)));
+        v.a(FIXEDTEXT::fit(in, 64), 64);
+        CATMESS("TLVTOOLS", 640, v, shown);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/numerics/dense_lu.h"
 #include "foundation/base/fixedtext.h"
 #include "gis_files.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/routine.h"
@@ -245,11 +246,20 @@ void TLVPLANP(std::string_view input, ControlPoints& points, int32_t& count, int
     // up with the values of an earlier call.
     ControlPoints read;
     std::string line;
+    int32_t number = 0;
     for (int32_t k = 0; k < count; ++k) {
         std::vector<double> values;
         while (values.size() < 4) {
             if (!std::getline(in, line) || !numbersOf(line, values)) return fail();
+            ++number;
         }
+        // Coordinates a map can hold: the line that gives another is
+        // refused, never shown as asterisks and fitted.
+        for (size_t v = 0; v < 4; ++v)
+            if (!TLV::coordinateUsable(values[v])) {
+                TLV::coordinateRefused(number, values[v], file, status);
+                return CATERR("tlvplanp");
+            }
         const auto q = static_cast<size_t>(k);
         read.oldX[q] = values[0];
         read.oldY[q] = values[1];

@@ -86,6 +86,7 @@ void readLastNode(std::string_view table, LastNode& node, int32_t& status) {
     TLV::DBOPEN(table, status);
     if (status != 0) return;
     std::string text;
+    node.record = DBASE::TABLE.recordCount;
     TLV::DBREAD(DBASE::TABLE.recordCount, text, status);
     if (status != 0) {
         DBASE::DBDISCARD();

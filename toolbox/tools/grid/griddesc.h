@@ -71,6 +71,7 @@ struct LastNode {
     int32_t lupeWidth = 0;
     std::string lupe;        // the field's characters
     bool readable = false;   // is, jz and mg read as numbers
+    int32_t record = 0;      // the record read (the table's record count)
 };
 // Opens the table, reads its last record and closes it. status the dBase
 // layer's failure (its message shown); a record whose numbers cannot be

@@ -97,6 +97,15 @@ std::string_view nameField() {
     return TLV::DBFIELDL(kName) > 0 ? kName : kExternalName;
 }
 
+bool dateExists(std::string_view date) {
+    const std::string d = FIXEDTEXT::trimRight(date);
+    if (d.size() != 8 || d.find_first_not_of("0123456789") != std::string::npos) return false;
+    std::string text = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
+    double seconds = 0.0;
+    TLV::GEODAD(text, seconds, 1);
+    return seconds != 0.0;
+}
+
 bool dbaseDate(std::string_view date, double& time) {
     const std::string d = FIXEDTEXT::trimRight(date);
     if (d.size() != 8 || d.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -259,11 +268,19 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
         if (at == names_.end() || *at != name) return true;
         for (const Row& row : rows_[static_cast<size_t>(at - names_.begin())]) rows.push_back(&row);
     }
+    // Readings passed over for a date that does not exist (31.02.2020,
+    // which the engine refuses) or a head that is no number: counted and
+    // said, never dropped without a word.
+    int32_t passedOver = 0;
     for (const Row* each : rows) {
         const Row& row = *each;
         GaugeReading r;
         r.mark = row.mark;
         if (calendar) {
+            if (!FIXEDTEXT::isBlank(row.date) && !dateExists(row.date)) {
+                ++passedOver;
+                continue;
+            }
             r.timed = dbaseDate(row.date, r.time);
         } else if (!FIXEDTEXT::isBlank(row.time)) {
             std::string text = row.time;
@@ -282,8 +299,12 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
             TLV::GEOREA8(text, value, flag);
             return flag == 0;
         };
-        r.headed = number(row.head, r.head);
-        r.flowed = number(row.flow, r.flow);
+        r.headed = number(row.head, r.head) && std::isfinite(r.head);
+        if (!r.headed && row.head.find_first_not_of(" *") != std::string::npos) {
+            ++passedOver;
+            continue;
+        }
+        r.flowed = number(row.flow, r.flow) && std::isfinite(r.flow);
         r.flowMark = row.flowMark;
         bool anyComponent = false;
         for (size_t k = 0; k + 2 < row.components.size(); k += 3) {
@@ -302,6 +323,13 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
             r.density = r.components[0].value;
         }
         if (r.headed || r.flowed || anyComponent) out.push_back(r);
+    }
+    if (passedOver > 0) {
+        CatValues v;
+        v.i(passedOver).a(FIXEDTEXT::fit(name, 16), 16);
+        v.a(FIXEDTEXT::fit(table.size() > 64 ? table.substr(table.size() - 64) : table, 64), 64);
+        int32_t shown = 0;
+        CATMESS("DEDADUR", 610, v, shown);
     }
     return true;
 }

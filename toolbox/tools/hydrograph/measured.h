@@ -56,6 +56,9 @@ bool tableNumber(const std::string& text, std::string_view name, double& value);
 std::string_view nameField();
 // A dBase date (yyyymmdd) as model time; false for a text that is none.
 bool dbaseDate(std::string_view date, double& time);
+// Whether a dBase date (yyyymmdd) is a day of the calendar (20200231 is
+// none, nor is a text of other characters).
+bool dateExists(std::string_view date);
 
 // The index of a readings table: every row of a well, whatever the order
 // of the table (a well in two blocks keeps both), names compared in full

@@ -9,6 +9,7 @@
 #include "tgbforts.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_settings.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_progress.h"
@@ -101,10 +102,28 @@ void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, d
             row.firstLayer = a;
             row.lastLayer = e;
         }
+        // Values a model takes: a level within the heads' range, a
+        // conductivity that is a number, the outline's points within the
+        // coordinates a map can hold (a row with another is refused, naming
+        // the record).
+        constexpr ValueRange kConductivityRange{0.0, 1.0};  // m/s
+        if (!INRANGE(R[3].realValue, kHeadRange) || !INRANGE(row.kf, kConductivityRange)) {
+            DBASE::DBDISCARD();
+            if (!INRANGE(R[3].realValue, kHeadRange))
+                TLV::valueRefused(i, "a_ebene", R[3].realValue, kHeadRange, path, status);
+            else
+                TLV::valueRefused(i, "kf1", row.kf, kConductivityRange, path, status);
+            return fail();
+        }
         for (int32_t k = 0; k < kOutlinePoints; ++k) {
             const double x = R[static_cast<size_t>(10 + 2 * k)].realValue;
             const double y = R[static_cast<size_t>(11 + 2 * k)].realValue;
             if (x == 0.0 && y == 0.0) continue;
+            if (!TLV::coordinateUsable(x) || !TLV::coordinateUsable(y)) {
+                DBASE::DBDISCARD();
+                TLV::coordinateRefused(i, TLV::coordinateUsable(x) ? y : x, path, status);
+                return fail();
+            }
             row.x[static_cast<size_t>(k)] = x;
             row.y[static_cast<size_t>(k)] = y;
             xmin = std::min(xmin, x);

@@ -130,6 +130,15 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
         }
     }
     if (bad || !last.readable) return unreadable();
+    // The last record names the grid's last node: a damaged one (is 0, a
+    // count beyond any grid) gives no dimensions at all.
+    if (last.is < 2 || last.is > 1000000 || last.jz < 2 || last.jz > 1000000 || last.mg < 1 || last.mg > 999) {
+        CatValues v;
+        v.i(last.record).i(last.is).i(last.jz).i(last.mg).a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+        CATMESS("TLVTOOLS", 650, v, status);
+        if (status <= 0) status = 1;
+        return fail();
+    }
     ni = last.is - 1;
     nj = last.jz - 1;
     nl = last.mg;

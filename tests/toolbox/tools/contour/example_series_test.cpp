@@ -44,6 +44,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/traceback_names.h"
+#include "tests/regression/project_damage.h"
 
 extern char** environ;
 
@@ -567,6 +568,49 @@ TEST_F(ExampleSeries, AFailingFileCheckEndsTheSeries) {
     EXPECT_FALSE(fs::exists(project_ / "isoline" / "h20200101_m03.lin"));
     const auto names = tracebackNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "tlvisol"), names.end());
+}
+
+// Rows of the map list that the engine's contour jobs refuse: the command
+// line run ends with a failure that names the row and the field, and
+// writes no map of the row (the isoline folder and the table as they were).
+TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> fields;  // field, text
+        const char* field;  // the field as the message names it
+        const char* shown = "no map is made";  // a further part of the message
+    };
+    const Case cases[] = {
+        // The model has 3 layers: the range shown ends at 3.
+        {"layer beyond the model's 3", {{"MGWL", "999"}}, "MGWL", "outside  0.00000E+00 to  3.00000E+00"},
+        // (A row of layer 0 and theme 0 is no map at all and is passed over.)
+        {"theme -1 of layer 0", {{"MGWL", "0"}, {"ISOTHEMA", "-1"}}, "ISOTHEMA"},
+        {"layer -1", {{"MGWL", "-1"}}, "MGWL"},
+        {"lowest level above the highest", {{"HMIN", "99.90"}, {"HMAX", "96.10"}}, "HMAX"},
+        {"a step of 1e-30", {{"DH", "1.0E-30"}}, "DH"},
+        {"a highest level of 1e38", {{"HMAX", "1.0E+38"}}, "HMAX"},
+        {"levels of -1e30 to 1e30", {{"HMIN", "-1.0E+30"}, {"HMAX", "1.0E+30"}}, "HMIN"},
+        {"31 February", {{"DATUM", "20200231"}}, "DATUM", "which does not exist"},
+    };
+    const fs::path isoline = project_ / "isoline";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path list = project_ / "Damaged" / "examimas.dbf";
+        fs::create_directories(list.parent_path());
+        fs::copy_file(table(), list, fs::copy_options::overwrite_existing);
+        for (const auto& [field, text] : c.fields) damage::setField(list, 1, field, text);
+        const std::string listBytes = slurp(list);
+        const auto before = damage::snapshot(isoline);
+        std::string output;
+        EXPECT_NE(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", list.string()}, project_, output), 0) << output;
+        EXPECT_NE(output.find("Row     1 of the map list"), std::string::npos) << output;
+        const std::string field = "the field " + FIXEDTEXT::fit(c.field, 10) + " holds";
+        EXPECT_NE(output.find(field), std::string::npos) << output;
+        EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+        EXPECT_EQ(output.find("isoline maps saved"), std::string::npos) << output;
+        EXPECT_TRUE(damage::snapshot(isoline) == before) << "the isoline folder changed";
+        EXPECT_TRUE(slurp(list) == listBytes);
+    }
 }
 
 }  // namespace

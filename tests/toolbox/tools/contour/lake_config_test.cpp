@@ -209,6 +209,11 @@ TEST_F(ContourLakeConfig, DamagedFilesStopWithTheirMessage) {
         {"too few types", "  A07  1  1  1\n  B12  1  2\n", "Less MGWL in seen.cfg than defined globally."},
         {"a type 0", "  A07  1  1  1\n  B12  1  0  2\n", "Less MGWL in seen.cfg than defined globally."},
         {"no integer", "  A07  1  1  1\n  B12  1  x  2\n", "I/O-error during read:"},
+        // Types other than the four a lake can have.
+        {"a type -1", "  A07  1  1  1\n  B12  1 -1  2\n", "The lake B12  has the type           -1, which is none of"},
+        {"a type 2^31 - 1", "  A07  1  1  1\n  B12  1  2147483647  2\n",
+         "The lake B12  has the type   2147483647, which is none of"},
+        {"a type 5", "  A07  1  1  1\n  B12  5  1  2\n", "The lake B12  has the type            5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,7 +225,7 @@ TEST_F(ContourLakeConfig, DamagedFilesStopWithTheirMessage) {
         int32_t status = 0;
         GEOISOL::SEENCFG_RD(file("seen.cfg"), exists, "", 3, status);
         EXPECT_GT(status, 0);
-        EXPECT_TRUE(boxShown(c.message));
+        EXPECT_TRUE(boxShown(c.message)) << testing::PrintToString(boxTexts());
         EXPECT_EQ(tracebackNames(), (std::vector<std::string>{"seencfg_"}));  // 8 characters a name
         EXPECT_EQ(LAKE_TYPES.names[0], "A07 ");
         EXPECT_EQ(types(1, 3), (std::vector<int32_t>{1, 1, 1}));

@@ -200,6 +200,11 @@ TEST_F(DxfImport, DrawingsThatAreRefused) {
         {"no_eof", entities + "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n", "I/O-error during read"},
         {"bad_code", entities + "x0\nLINE\n0\nENDSEC\n0\nEOF\n", "I/O-error during read"},
         {"empty", entities + "0\nENDSEC\n0\nEOF\n", "$EXTMIN and/or $EXTMAX are missing"},
+        // A point no map can hold: refused, naming the entity.
+        {"point_1e308", entities + "0\nLINE\n10\n0\n20\n0\n11\n1e308\n21\n1\n0\nENDSEC\n0\nEOF\n",
+         "A coordinate of record        1 (0: the header) is no number"},
+        {"point_nan", entities + "0\nLINE\n10\nnan\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n",
+         "A coordinate of record        1 (0: the header) is no number"},
     };
     std::ofstream(folder_ / "keep.lin") << "    0\r\n";
     for (const auto& c : cases) {
@@ -207,7 +212,7 @@ TEST_F(DxfImport, DrawingsThatAreRefused) {
         const fs::path dxf = folder_ / (std::string(c.name) + ".dxf");
         std::ofstream(dxf, std::ios::binary) << c.content;
         EXPECT_EQ(import(dxf, folder_ / "keep.lin"), 1);
-        EXPECT_TRUE(boxShown(c.message));
+        EXPECT_TRUE(boxShown(c.message)) << testing::PrintToString(boxTexts());
         EXPECT_EQ(traceback().back(), "dxftolin");
         EXPECT_EQ(readText((folder_ / "keep.lin").string()), "    0\r\n");  // the old file stays
     }

@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "foundation/register/arrays.h"
 #include "toolbox/tools/gis/gis_install.h"
@@ -20,6 +23,7 @@
 #include "tests/support/plot_readers.h"
 #include "toolbox/launcher/tlvtools.h"
 #include "tests/support/tool_project_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -166,6 +170,56 @@ TEST_F(Gistolin, StartedThroughTheToolList) {
     TLV::LAUNCH.routines[static_cast<size_t>(n - 1)](args, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::exists(iso_ / "plan.lin"));
+}
+
+// A DXF list (".inf", names against its own folder) or a shapefile list
+// (".ins", names against the project) that names a file outside the
+// project, through ".." or as an absolute path: the line file would be
+// written beside that file. The list is refused with its line before any
+// of it is converted: status positive, the files outside as they were,
+// nothing written there or in the project.
+std::map<fs::path, std::string> filesBelow(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[e.path()] = FILEBYTES::read(e.path());
+    return files;
+}
+
+TEST_F(Gistolin, AListNamingAFileOutsideTheProjectWritesNothing) {
+    const fs::path outside = root_.parent_path() / "elsewhere";
+    fs::create_directories(outside);
+    std::ofstream(outside / "x.dxf", std::ios::binary) << kDrawing;
+    std::ofstream(outside / "x.shp", std::ios::binary) << "not read";
+    std::ofstream(outside / "x.lin", std::ios::binary) << "keep";
+    std::ofstream(iso_ / "a.dxf", std::ios::binary) << kDrawing;
+    struct Case {
+        const char* name;
+        fs::path list;
+        std::string line;  // the line naming the file outside
+    };
+    const Case cases[] = {
+        {"DXF list, ..", iso_ / "set.inf", fs::relative(outside / "x.dxf", iso_).string() + " Blatt"},
+        {"DXF list, absolute", iso_ / "set.inf", (outside / "x.dxf").string() + " Blatt"},
+        {"shapefile list, ..", iso_ / "set.ins", fs::relative(outside / "x.shp", folder_).string() + " x Oder"},
+        {"shapefile list, absolute", iso_ / "set.ins", (outside / "x.shp").string() + " x Oder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = c.list.extension() == ".inf" ? "a.dxf Blatt" : "isoline/a.shp a";
+        std::ofstream(c.list, std::ios::binary) << first << "\r\n" << c.line << "\r\n";
+        const auto before = filesBelow(root_.parent_path());
+        form(false);
+        std::string source = c.list.string();
+        std::vector<double> a(1000), b(1000);
+        int32_t status = -1;
+        GISTOLIN(source, a, b, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("Line      2 of the list names a file outside its folder")) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(filesBelow(root_.parent_path()) == before);
+        fs::remove(c.list);
+    }
+    EXPECT_EQ(FILEBYTES::read(outside / "x.lin"), "keep");
+    EXPECT_FALSE(fs::exists(iso_ / "a.lin"));
 }
 
 }  // namespace

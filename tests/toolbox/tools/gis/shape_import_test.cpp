@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -302,6 +303,12 @@ TEST_F(ShapeImport, CapsAndRefusedFiles) {
         {"parts_over", parts(20001), 1, "more than 20,000 part"},
         {"points_ok", points(32767), 0, "saved"},
         {"points_over", points(32768), 1, "more than 32767 point"},
+        // Coordinates no map can hold: refused with the record (the header's
+        // box, record 0, holds them too), never taken into a frame.
+        {"point_nan", of({{{4500000, 5700000}, {std::nan(""), 5700010}}}), 1,
+         "A coordinate of record        0 (0: the header) is no number"},
+        {"point_1e308", of({{{4500000, 5700000}, {4500010, 1.0e308}}}), 1,
+         "A coordinate of record        0 (0: the header) is no number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);

@@ -260,6 +260,18 @@ TEST_F(TiffImport, FilesThatAreRefused) {
     std::ofstream(folder_ / "empty.tif");
     fs::copy_file(folder_ / "good.tif", folder_ / "short.tif");
     std::ofstream(folder_ / "short.tfw") << "2.5\n0\n0\n";
+    // World files of values no map can hold, and one that turns the image
+    // (its rotation terms move the far pixels by more than half a pixel).
+    const std::pair<const char*, const char*> worlds[] = {
+        {"origin", "2.5\n0\n0\n-2.5\n1e308\n5700000\n"},
+        {"pixel", "4.3e9\n0\n0\n-2.5\n4500000\n5700000\n"},
+        {"nan", "2.5\n0\n0\n-2.5\n4500000\nnan\n"},
+        {"turned", "2.5\n0.5\n0.5\n-2.5\n4500000\n5700000\n"},
+    };
+    for (const auto& [stem, world] : worlds) {
+        fs::copy_file(folder_ / "good.tif", folder_ / (std::string(stem) + ".tif"));
+        std::ofstream(folder_ / (std::string(stem) + ".tfw")) << world;
+    }
     struct Case {
         const char* file;
         const char* box;      // the box before the message ("" none)
@@ -274,6 +286,10 @@ TEST_F(TiffImport, FilesThatAreRefused) {
         {"empty.tif", "", "I/O-error during write", false},
         {"missing.tif", "", "I/O-error during write", false},
         {"short.tif", "", "I/O-error during write", false},
+        {"origin.tif", "", "Value     5 of the world file (A, D, B, E, C, F) lies", false},
+        {"pixel.tif", "", "Value     1 of the world file (A, D, B, E, C, F) lies", false},
+        {"nan.tif", "", "I/O-error during write", false},
+        {"turned.tif", "", "The world file turns the image", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -295,7 +311,7 @@ TEST_F(TiffImport, FilesThatAreRefused) {
         if (*c.box) {
             EXPECT_TRUE(boxShown(c.box));
         }
-        EXPECT_TRUE(boxShown(c.message));
+        EXPECT_TRUE(boxShown(c.message)) << testing::PrintToString(boxTexts());
         EXPECT_EQ(traceback().back(), "tiftolin");
         EXPECT_FALSE(fs::exists(folder_ / "out.lin"));
         EXPECT_FALSE(fs::exists(folder_ / "out.top"));

@@ -266,3 +266,23 @@ TEST_F(Tlktrans, PointsOutsideTheGridAreCountedAndReported) {
     EXPECT_NEAR(rows[1][0], R, 1e-4);
     EXPECT_NEAR(rows[1][1], H, 1e-4);
 }
+
+// Points that no map holds (1e308, an infinity, a height of 1e308) are
+// passed over and counted in the list's report; the list written holds numbers alone
+// and reads back (the proj check of the good points is above), never
+// "inf" or asterisks.
+TEST_F(Tlktrans, PointsNoMapHoldsArePassedOverAndCounted) {
+    const fs::path in = folder_ / "isoline" / "wild.csv", out = folder_ / "isoline" / "wild_utm33.csv";
+    writeContent(in, "4590000 5710000 101.5\n1e308 5710000\n4590000 -1e308 3\n4590000 inf\n4590010 5710010 1e308\n");
+    int32_t status = -1;
+    GIS::CSVWRTKT(in.string(), out.string(), 4, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("Warning:        3 lines with a coordinate that is no number"))
+        << testing::PrintToString(boxTexts());
+    const std::string text = lineFileBytes(out.string());
+    for (const char* bad : {"inf", "nan", "*"}) EXPECT_EQ(text.find(bad), std::string::npos) << text;
+    const auto rows = csvRows(out);
+    ASSERT_EQ(rows.size(), 1u) << text;
+    ASSERT_EQ(rows[0].size(), 3u);
+    EXPECT_DOUBLE_EQ(rows[0][2], 101.5);
+}

@@ -280,3 +280,24 @@ TEST_F(Tlventzr, NamesBesideTheInput) {
     EXPECT_GT(status, 0);
     EXPECT_TRUE(boxShown("would overwrite its own input"));
 }
+
+// A control point that no map holds (1e308, no number) is refused with the
+// line of the file that gives it, before the confirmation: nothing is
+// fitted or written.
+TEST_F(Tlventzr, ControlPointsNoMapHoldsAreRefused) {
+    for (const char* wild : {"1e308", "-1e308", "nan"}) {
+        SCOPED_TRACE(wild);
+        screen_->boxes.clear();
+        writeContent(folder_ / "isoline" / "tlventzr.dat",
+                     std::string("0 0 5 5\r\n40 0 45 5\r\n40 40 ") + wild + " 45\r\n0 40 5 45\r\nascii\r\n");
+        std::string file = plan().string();
+        int32_t status = 0;
+        GIS::TLVENTZR(file, x, y, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("A coordinate of record        3 (0: the header) is no number") ||
+                    boxShown("I/O-error during read"))
+            << testing::PrintToString(boxTexts());
+        EXPECT_FALSE(boxShown("Control point 1:"));
+        EXPECT_FALSE(fs::exists(folder_ / "isoline" / "plan.bla"));
+    }
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -554,6 +555,46 @@ TEST_F(GaugeReadings, TooManySeriesAndACancelledUnit) {
     EXPECT_GT(status, 0);
     EXPECT_TRUE(boxShown("user abort")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
+}
+
+}  // namespace
+
+namespace {
+
+// A calendar readings table: a reading dated 31 February (which the
+// engine's input refuses) and one of the head "nan" are passed over and
+// counted in a warning that names the well and the table; the others are
+// the well's readings.
+TEST_F(GaugeReadings, ImpossibleDatesAndHeadsOfNoNumberArePassedOverAndCounted) {
+    const fs::path dated = folder_ / "database" / "projpebd.dbf";
+    {
+        DBFHandle t = DBFCreate(dated.c_str());
+        ASSERT_NE(t, nullptr);
+        DBFAddField(t, "NAME", FTString, 20, 0);
+        DBFAddNativeFieldType(t, "DATUM", 'D', 8, 0);
+        DBFAddField(t, "H", FTDouble, 8, 2);
+        const std::vector<std::array<const char*, 3>> rows = {{"A", "20200115", "   10.00"},
+                                                              {"A", "20200231", "   11.00"},
+                                                              {"A", "20200301", "     nan"},
+                                                              {"A", "20200401", "   12.50"}};
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const int k = static_cast<int>(r);
+            DBFWriteStringAttribute(t, k, 0, rows[r][0]);
+            std::string date = rows[r][1], head = rows[r][2];
+            DBFWriteAttributeDirectly(t, k, 1, date.data());
+            DBFWriteAttributeDirectly(t, k, 2, head.data());
+        }
+        DBFClose(t);
+    }
+    std::vector<HYDROGRAPH::GaugeReading> r;
+    int32_t status = 0;
+    EXPECT_TRUE(HYDROGRAPH::readingsIndex().readings(dated.string(), "A", true, r, status));
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_DOUBLE_EQ(r[0].head, 10.0);
+    EXPECT_DOUBLE_EQ(r[1].head, 12.5);
+    EXPECT_TRUE(boxShown("2 readings of the well A")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("a date that does not exist or a head that is no number"));
 }
 
 }  // namespace

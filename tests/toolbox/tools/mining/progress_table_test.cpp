@@ -96,4 +96,35 @@ TEST_F(ProgressTable, ARowWithoutADateIsRefused) {
         << ::testing::PrintToString(boxTexts());
 }
 
+// Values no model takes: a level of 1e30, a conductivity of no number, an
+// outline point of 1e30 or 1e300 (outside the range of coordinates) refuse
+// the table with the record that holds them.
+TEST_F(ProgressTable, ValuesNoModelTakesAreRefusedWithTheirRecord) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> second;  // the second row
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a level of 1e30", {"pit", "20110301", "1.0E+30", "1", "", "", "", "", "", "1", "1", "2", "2", "", "", ""},
+         "Record        2: the field A_EBENE    holds"},
+        {"a point of 1e30", {"pit", "20110301", "11", "1", "", "", "", "", "", "1.00E+30", "1", "2", "2", "", "", ""},
+         "A coordinate of record        2 (0: the header) is no number"},
+        {"a point of -1e300", {"pit", "20110301", "11", "1", "", "", "", "", "", "1", "1", "2", "-1E+300", "", "", ""},
+         "A coordinate of record        2 (0: the header) is no number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_->boxes.clear();
+        ERRORLOGMOD::state().traceback.fill(std::string());
+        EXPECT_GT(read(false, {{"pit", "20100301", "12.5", "2.5", "-4", "15", "", "2", "5", "0", "0", "0", "5", "",
+                                "", ""},
+                               c.second}),
+                  0);
+        EXPECT_EQ(tracebackNames(), (std::vector<std::string>{"readtgbf"}));
+        EXPECT_NE(::testing::PrintToString(boxTexts()).find(c.message), std::string::npos)
+            << ::testing::PrintToString(boxTexts());
+    }
+}
+
 }  // namespace

@@ -113,6 +113,21 @@ TEST_F(ProjectTables, DimensionsAndMagnifiers) {
             EXPECT_EQ(traceback(), (std::vector<std::string>{"readdbfi", "pardimen"}));
         }
     }
+    // A damaged last record that gives no grid (negative or absurd
+    // dimensions): refused with the record, never dimensions below 1.
+    for (const std::vector<std::string>& last :
+         {std::vector<std::string>{"", "0", "31", "3"}, {"", "-5", "31", "3"}, {"", "41", "1", "3"},
+          {"", "41", "31", "0"}}) {
+        SCOPED_TRACE(last[1] + " " + last[2] + " " + last[3]);
+        screen_->boxes.clear();
+        tooltables::writeTable(data_ / "t.dbf", kParameters, {{"", "1", "1", "1"}, last});
+        int32_t ni = -7, nj = -7, nl = -7, magnifier = -7, status = -1;
+        PARAFILE::PARDIMEN((data_ / "t.dbf").string(), ni, nj, nl, magnifier, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("The last record        2 of the parameter table gives no"))
+            << testing::PrintToString(boxTexts());
+        EXPECT_EQ(traceback().back(), "pardimen");
+    }
     int32_t ni = 5, nj = 5, nl = 5, magnifier = 9, status = -1;
     PARAFILE::PARDIMEN((data_ / "missing.dbf").string(), ni, nj, nl, magnifier, status);
     EXPECT_EQ(status, 0);

@@ -1,0 +1,44 @@
+#include "tlv_coordinates.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+
+namespace TLV {
+
+namespace {
+
+float shown(double value) {
+    return std::isnan(value) ? static_cast<float>(value) : static_cast<float>(std::clamp(value, -3.0e38, 3.0e38));
+}
+
+std::string lastPart(std::string_view file) {
+    const std::string name = FIXEDTEXT::trimRight(file);
+    return name.size() > 64 ? name.substr(name.size() - 64) : name;
+}
+
+}  // namespace
+
+void coordinateRefused(int64_t record, double value, std::string_view file, int32_t& status) {
+    CatValues v;
+    v.i(static_cast<int32_t>(std::clamp<int64_t>(record, 0, 99999999))).r(shown(value)).a(lastPart(file), 64);
+    CATMESS("TLVTOOLS", 610, v, status);
+    if (status <= 0) status = 1;
+}
+
+void valueRefused(int64_t record, std::string_view field, double value, ValueRange range, std::string_view file,
+                  int32_t& status) {
+    std::string name(field);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    CatValues v;
+    v.i(static_cast<int32_t>(std::clamp<int64_t>(record, 0, 99999999))).a(FIXEDTEXT::fit(name, 10), 10);
+    v.r(shown(value)).r(shown(range.low)).r(shown(range.high)).a(lastPart(file), 64);
+    CATMESS("TLVTOOLS", 660, v, status);
+    if (status <= 0) status = 1;
+}
+
+}  // namespace TLV
