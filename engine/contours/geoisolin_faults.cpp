@@ -111,7 +111,7 @@ void ISOSTOXY(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
     };
     std::vector<FaultElement> list;
     const size_t n = std::min({cells.size(), geometry.size(), divindst.size() / 8, pavindst.size()});
-    auto factor = [&](int64_t first, int64_t count) {
+    auto factor = [&, &pavsto = pavsto](int64_t first, int64_t count) {
         float found = 1.0f;
         for (int64_t p = first; p < first + count; ++p) {
             if (p < 1 || static_cast<size_t>(p) > pavsto.size()) continue;

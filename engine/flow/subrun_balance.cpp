@@ -301,11 +301,11 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     const bool wholeThickness = RUN.control.transport.migBo;
     auto& record = PAVIERDATA.volumeBalance;
     if (record.size() != n) record.assign(n, 0.0);
-    auto T = [&](size_t i) {
+    auto T = [&, &thickness = thickness](size_t i) {
         return subLayers == 3 ? thickness[3 * i] + thickness[3 * i + 1] + thickness[3 * i + 2] : thickness[i];
     };
-    auto rho = [&](size_t i) { return densities ? trarho8[i] / 1000.0 : 1.0; };
-    auto transportNe = [&](size_t i) { return i < tp.size() ? tp[i] : porosity[i]; };
+    auto rho = [&, &trarho8 = trarho8](size_t i) { return densities ? trarho8[i] / 1000.0 : 1.0; };
+    auto transportNe = [&, &porosity = porosity](size_t i) { return i < tp.size() ? tp[i] : porosity[i]; };
     double startSum = 0.0, endSum = 0.0, inflow = 0.0, outflow = 0.0, Q = 0.0;
     // The sum of the stored volumes of the volumes with a thickness (their
     // record times the density), in the order of the volumes; heads is the
@@ -320,7 +320,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     };
     if (nv >= 1) {
         // 4. Start volumes, formed on the cores, then summed.
-        PARALLEL::forRangesOrHere(n, kVolumeGrain, [&](size_t from, size_t to) {
+        PARALLEL::forRangesOrHere(n, kVolumeGrain, [&, &divdf = divdf, &divz = divz, &pavs0 = pavs0, &porosity = porosity, &solha = solha, &sovvol = sovvol, &sovvols = sovvols](size_t from, size_t to) {
             for (size_t i = from; i < to; ++i) {
                 const float Ti = T(i);
                 if (Ti <= kThin) {
@@ -383,7 +383,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
         // The end volume of volume i with a thickness at its head h, which
         // it corrects when the run corrects (so that the volume's balance
         // closes); B the volume of the step's sources and sinks.
-        auto endVolume = [&](size_t i, float Ti, double& h, double& B) {
+        auto endVolume = [&, &divdf = divdf, &divz = divz, &pavs0 = pavs0, &porosity = porosity, &solh = solh, &sovqnach = sovqnach, &sovqvol = sovqvol](size_t i, float Ti, double& h, double& B) {
             const double Vs = record[i];
             const double Ve = storedVolume(h, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
             const double D = densities ? Ve * rho(i) - Vs : Ve - Vs;
@@ -400,12 +400,12 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
             return storedVolume(h, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
         };
         // A volume without a thickness has no end volume.
-        auto keepThin = [&](size_t i) {
+        auto keepThin = [&, &sovvol = sovvol, &sovvols = sovvols](size_t i) {
             record[i] = 0.0;
             if (ntrans) sovvol[n + i] = sovvols[n + i] = 0.0;
         };
         // Keeps the end volume R of volume i at head h.
-        auto keepEnd = [&](size_t i, float Ti, double h, double R) {
+        auto keepEnd = [&, &divdf = divdf, &divz = divz, &pavs0 = pavs0, &sovvol = sovvol, &sovvols = sovvols](size_t i, float Ti, double h, double R) {
             record[i] = R;
             if (ntrans) {
                 sovvol[n + i] = storedVolume(h, divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
@@ -415,7 +415,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
         if (!s.perVolume) {
             // Without the check of each volume the volumes are independent:
             // on the cores, then summed at their corrected heads.
-            PARALLEL::forRangesOrHere(n, kVolumeGrain, [&](size_t from, size_t to) {
+            PARALLEL::forRangesOrHere(n, kVolumeGrain, [&, &solh = solh](size_t from, size_t to) {
                 for (size_t i = from; i < to; ++i) {
                     const float Ti = T(i);
                     if (Ti <= kThin) {

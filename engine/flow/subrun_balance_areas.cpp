@@ -77,13 +77,13 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
     const bool densities = exists(ARR::trarho8) && trarho8.size() >= heads.size();
     const int32_t total = nba + 1;  // the row of the whole model
     const auto width = static_cast<size_t>(kColumns);
-    auto cell = [&](int32_t row, int32_t column) -> double& {
+    auto cell = [&, &rows = rows](int32_t row, int32_t column) -> double& {
         return rows[static_cast<size_t>(row - 1) * width + static_cast<size_t>(column - 1)];
     };
     std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(width * static_cast<size_t>(total)), 0.0);
     // Adds value to column c of every area of volume i and of the model, in
     // the rows into.
-    auto addTo = [&](std::span<double> into, int32_t i, int32_t column, double value) {
+    auto addTo = [&, &pavbin = pavbin](std::span<double> into, int32_t i, int32_t column, double value) {
         if (areas) {
             const int32_t* a = areasOf(pavbin, i);
             for (int32_t s = 0; s < 3; ++s)
@@ -92,8 +92,9 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
         }
         into[static_cast<size_t>(total - 1) * width + static_cast<size_t>(column - 1)] += value;
     };
-    auto add = [&](int32_t i, int32_t column, double value) { addTo(rows, i, column, value); };
-    auto storedVolumes = [&]() {
+    auto add = [&, &rows = rows](int32_t i, int32_t column, double value) { addTo(rows, i, column, value); };
+    auto storedVolumes = [&, &divdf = divdf, &divz = divz, &heads = heads, &pavs0 = pavs0,
+                          &porosity = porosity, &thickness = thickness, &trarho8 = trarho8]() {
         for (int32_t i = 1; i <= nv; ++i) {
             const size_t v = static_cast<size_t>(i - 1);
             double V = storedVolume(heads[v], divz[v], thickness[v], divdf[v], porosity[v], pavs0[v]);
@@ -126,19 +127,22 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
     // order of the volumes, as in one pass. Without the memory for those
     // rows, or for the loop, the three go one after the other into the rows.
     // 5. Exchange with the other areas.
-    auto exchangeInto = [&](std::span<double> into) {
+    auto exchangeInto = [&, &divindex = divindex, &divindst = divindst, &sovrat = sovrat,
+                         &pavbin = pavbin](std::span<double> into) {
         if (!areas) return;
-        connections(nv, divindst, divindex, sovrat, [&](int32_t i, int32_t j, float q) {
+        connections(nv, divindst, divindex, sovrat, [&, &pavbin = pavbin](int32_t i, int32_t j, float q) {
             const int32_t* ai = areasOf(pavbin, i);
             const int32_t* aj = areasOf(pavbin, j);
             for (int32_t s = 0; s < 3; ++s) {
-                if (ai[s] >= 1 && ai[s] <= nba && !among(ai[s], aj)) into[static_cast<size_t>(ai[s] - 1) * width + 1] -= q;
-                if (aj[s] >= 1 && aj[s] <= nba && !among(aj[s], ai)) into[static_cast<size_t>(aj[s] - 1) * width + 1] += q;
+                if (ai[s] >= 1 && ai[s] <= nba && !among(ai[s], aj))
+                    into[static_cast<size_t>(ai[s] - 1) * width + 1] -= q;
+                if (aj[s] >= 1 && aj[s] <= nba && !among(aj[s], ai))
+                    into[static_cast<size_t>(aj[s] - 1) * width + 1] += q;
             }
         });
     };
     // 6. Flow components, with the storage change of a parameter step.
-    auto componentsInto = [&](std::span<double> into) {
+    auto componentsInto = [&, &sovratq = sovratq](std::span<double> into) {
         for (int32_t i = 1; i <= nv; ++i) {
             const size_t v = static_cast<size_t>(i - 1);
             double z = 0.0;

@@ -127,8 +127,8 @@ void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& co
     const int32_t georbg = MEMORYMOD::required(ARR::georbg, status);
     if (georbg == 0) return CATERR("sovlsr");
     bool counted = false;
-    auto sovd2 = [&](int32_t g) -> double& { return at(sovd, n, g, 2); };
-    auto sovrsAt = [&](int32_t g, int32_t col) -> double& { return at(sovrs, n, g, col); };
+    auto sovd2 = [&, &sovd = sovd](int32_t g) -> double& { return at(sovd, n, g, 2); };
+    auto sovrsAt = [&, &sovrs = sovrs](int32_t g, int32_t col) -> double& { return at(sovrs, n, g, col); };
     // A head-dependent boundary with conductance C held at the flow K: its
     // exchange terms (head Hs and rate Fs at the start) leave the node.
     auto holdFlow = [&](int32_t g, double C, double Hs, double Fs, double K) {

@@ -9,12 +9,11 @@
 // sub-step (in its start state) and the head h.
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 #include <utility>
 #include <vector>
 
-#include "foundation/base/caterror.h"
 #include "flow_state.h"
+#include "foundation/base/caterror.h"
 #include "foundation/base/parallel.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
@@ -176,91 +175,94 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
                     found.push_back(v);
             }
         });
-        for (const size_t v : std::views::join(changing)) {
-            const size_t g = static_cast<size_t>(d) + v;
-            const int32_t gi = static_cast<int32_t>(g) + 1;
-            const Layers l = geometry(v);
-            const int32_t current = a.states[2 * v + 1];
-            int32_t s = newState(current, a.solx[g], l, three, e);
-            code = std::max(code, kStateChanged);
-            // 6. Storage terms of the new state.
-            const double A = a.area[v], S0 = a.s0[v];
-            double I = 0.0, J = 0.0, cs = 0.0;
-            startStorage(a.states[2 * v], a.solh0[v], l, three, A, S0, I, J);
-            switch (s) {
-                case 1:
-                    cs = l.p1 * A;
-                    I += l.zb * cs;
-                    break;
-                case 2:
-                    cs = l.p2 * A;
-                    I = I - l.p1 * A * l.t1 + (l.zb + l.t1) * cs;
-                    break;
-                case 3:
-                    cs = l.p3 * A;
-                    I = I - l.p1 * A * l.t1 - l.p2 * A * l.t2 + (l.t1 + l.t2 + l.zb) * cs;
-                    break;
-                case 4:
-                    if (three) {
-                        I -= (l.p1 * l.t1 + l.p2 * l.t2 + l.p3 * l.t3) * A;
-                        cs = S0 * A * l.T();
-                        J += (l.zb + l.T()) * cs;
-                    } else {
-                        I -= l.p1 * A * l.t1;
-                        cs = S0 * A * l.t1;
-                        J += (l.zb + l.t1) * cs;
-                    }
-                    break;
-                default: {
-                    // The volume falls dry: outflows it cannot give are taken
-                    // away first; then it stays at the bottom of sub-layer 1.
-                    bool kept = false;
-                    if (a.sovq[v] < 0.0f) {
-                        at(a.sovrs, n, gi, 2) -= a.sovq[v];
-                        a.sovq[v] = 0.0f;
-                        if (!a.sovqgw.empty()) a.sovqgw[v] = 0.0f;
-                        kept = true;
-                    }
-                    const int32_t volume = static_cast<int32_t>(v) + 1;
-                    for (size_t L = 0; L < a.volumes.size() && L < conditions.size(); ++L) {
-                        if (a.volumes[L] != volume) continue;
-                        int32_t& st = conditions[L];
-                        float& q1 = a.flows[2 * L];
-                        const float q2 = a.flows[2 * L + 1];
-                        if (st == 1 && q1 < 0.0f) {
-                            st = -1;
-                            at(a.sovrs, n, gi, 2) -= q1;
-                            kept = true;
-                        } else if (st == 2 && q2 < 0.0f) {
-                            st = -2;
-                            at(a.sovrs, n, gi, 2) -= q2;
-                            kept = true;
-                        } else if (st == 4 && dt * a.sovvrm[L] + a.sovhrm[L] < 0.0) {
-                            st = -4;
-                            at(a.sovrs, n, gi, 2) -= a.sovhrm[L];
-                            at(a.sovrs, n, gi, 3) -= 0.5 * a.sovvrm[L];
-                            kept = true;
-                        } else if (st == 7 && q1 < 0.0f) {
-                            at(a.sovrs, n, gi, 2) -= q1;
-                            q1 = 0.0f;
-                            a.flows[2 * L + 1] = 0.0f;
-                            kept = true;
-                        }
-                    }
-                    if (kept) {
-                        s = 1;
+        // Part after part, in order (a loop in a loop: clang 14 takes no
+        // views::join of libstdc++ 12).
+        for (const std::vector<size_t>& partFound : changing)
+            for (const size_t v : partFound) {
+                const size_t g = static_cast<size_t>(d) + v;
+                const int32_t gi = static_cast<int32_t>(g) + 1;
+                const Layers l = geometry(v);
+                const int32_t current = a.states[2 * v + 1];
+                int32_t s = newState(current, a.solx[g], l, three, e);
+                code = std::max(code, kStateChanged);
+                // 6. Storage terms of the new state.
+                const double A = a.area[v], S0 = a.s0[v];
+                double I = 0.0, J = 0.0, cs = 0.0;
+                startStorage(a.states[2 * v], a.solh0[v], l, three, A, S0, I, J);
+                switch (s) {
+                    case 1:
                         cs = l.p1 * A;
                         I += l.zb * cs;
-                    } else {
-                        cs = 0.0;
+                        break;
+                    case 2:
+                        cs = l.p2 * A;
+                        I = I - l.p1 * A * l.t1 + (l.zb + l.t1) * cs;
+                        break;
+                    case 3:
+                        cs = l.p3 * A;
+                        I = I - l.p1 * A * l.t1 - l.p2 * A * l.t2 + (l.t1 + l.t2 + l.zb) * cs;
+                        break;
+                    case 4:
+                        if (three) {
+                            I -= (l.p1 * l.t1 + l.p2 * l.t2 + l.p3 * l.t3) * A;
+                            cs = S0 * A * l.T();
+                            J += (l.zb + l.T()) * cs;
+                        } else {
+                            I -= l.p1 * A * l.t1;
+                            cs = S0 * A * l.t1;
+                            J += (l.zb + l.t1) * cs;
+                        }
+                        break;
+                    default: {
+                        // The volume falls dry: outflows it cannot give are taken
+                        // away first; then it stays at the bottom of sub-layer 1.
+                        bool kept = false;
+                        if (a.sovq[v] < 0.0f) {
+                            at(a.sovrs, n, gi, 2) -= a.sovq[v];
+                            a.sovq[v] = 0.0f;
+                            if (!a.sovqgw.empty()) a.sovqgw[v] = 0.0f;
+                            kept = true;
+                        }
+                        const int32_t volume = static_cast<int32_t>(v) + 1;
+                        for (size_t L = 0; L < a.volumes.size() && L < conditions.size(); ++L) {
+                            if (a.volumes[L] != volume) continue;
+                            int32_t& st = conditions[L];
+                            float& q1 = a.flows[2 * L];
+                            const float q2 = a.flows[2 * L + 1];
+                            if (st == 1 && q1 < 0.0f) {
+                                st = -1;
+                                at(a.sovrs, n, gi, 2) -= q1;
+                                kept = true;
+                            } else if (st == 2 && q2 < 0.0f) {
+                                st = -2;
+                                at(a.sovrs, n, gi, 2) -= q2;
+                                kept = true;
+                            } else if (st == 4 && dt * a.sovvrm[L] + a.sovhrm[L] < 0.0) {
+                                st = -4;
+                                at(a.sovrs, n, gi, 2) -= a.sovhrm[L];
+                                at(a.sovrs, n, gi, 3) -= 0.5 * a.sovvrm[L];
+                                kept = true;
+                            } else if (st == 7 && q1 < 0.0f) {
+                                at(a.sovrs, n, gi, 2) -= q1;
+                                q1 = 0.0f;
+                                a.flows[2 * L + 1] = 0.0f;
+                                kept = true;
+                            }
+                        }
+                        if (kept) {
+                            s = 1;
+                            cs = l.p1 * A;
+                            I += l.zb * cs;
+                        } else {
+                            cs = 0.0;
+                        }
+                        break;
                     }
-                    break;
                 }
+                a.states[2 * v + 1] = s;
+                at(a.sovd, n, gi, 1) = cs;
+                at(a.sovrs, n, gi, 1) = I + J;
             }
-            a.states[2 * v + 1] = s;
-            at(a.sovd, n, gi, 1) = cs;
-            at(a.sovrs, n, gi, 1) = I + J;
-        }
     }
     // 7. Recharge cut where the head rose above ground.
     if (code != 0 || !RUN.control.terrain || a.ground.empty() || a.sovqgw.empty()) return;

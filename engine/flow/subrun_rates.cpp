@@ -97,7 +97,9 @@ void SOVRAT(const RateArrays& arrays, double dt, double T, bool first, int32_t& 
     // before volume first; the flows of volume i go to its entries and
     // its own net outflow, those through a connection to its neighbour's,
     // each only when the volume lies in [low, high].
-    auto lateral = [&](int32_t first, int32_t last, size_t l, int32_t low, int32_t high) {
+    auto lateral = [&, &index = index, &indst = indst, &solad = solad, &solx = solx, &sovqnach = sovqnach,
+                    &sovrat = sovrat,
+                    &sovrho = sovrho](int32_t first, int32_t last, size_t l, int32_t low, int32_t high) {
         for (int32_t i = first; i <= last; ++i) {
             const int32_t* rec = &indst[static_cast<size_t>(i - 1) * 8];
             const bool own = i >= low && i <= high;

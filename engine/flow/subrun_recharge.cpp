@@ -130,7 +130,7 @@ void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset,
     }
     // 6.
     if (RUN.control.advanc && exists(ARR::pavleak)) {
-        inBlock("sovtkl", status, [&]() {
+        inBlock("sovtkl", status, [&, &flow = flow]() {
             MEMORYMOD::Binding bind(status);
             auto leak = bind.view<const float>(ARR::pavleak);
             auto h0 = bind.view<const double>(ARR::solh0);

@@ -164,7 +164,7 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
     state.stepStatus = 0;
     // 5. Level nodes of wells and lakes.
     if (levelNodes > 0) {
-        inBlock("sovlsv", status, [&]() {
+        inBlock("sovlsv", status, [&, &solx = solx, &t5 = t5, &work = work]() {
             SOVLSV(solx, work, t5, RUN.control.epsv, state.stepStatus, lakeRepeats, status);
             return status == 0;
         });
@@ -192,7 +192,7 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
     }
     // 7. Lake coupling (and the pipe hydraulics of horizontal wells).
     if (levelNodes > 0) {
-        inBlock("sovlsk", status, [&]() {
+        inBlock("sovlsk", status, [&, &solind = solind, &solx = solx, &t5 = t5, &work = work]() {
             SOVLSK(t5, solx, solind, work, RUN.control.epsv, switches, state.stepStatus, status);
             if (status == 0 && state.stepStatus == kConditionSwitched) ++switches;
             return status == 0;

@@ -40,7 +40,7 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
     // 1. - 2.
     int32_t countStatus = 0;
     const FlowCounts c = flowCounts(countStatus);
-    auto pipe = [&](int32_t k) -> double {
+    auto pipe = [&, &pipeadd = pipeadd, &pipeelev = pipeelev](int32_t k) -> double {
         const size_t kk = static_cast<size_t>(k - 1);
         const float e = kk < pipeelev.size() ? pipeelev[kk] : 0.0f;
         const float a = kk < pipeadd.size() ? pipeadd[kk] : 0.0f;
@@ -51,7 +51,7 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
     GEOTIME(1, "sovdt");
     // 4.
     const double inverse = 1.0 / dtdiv;
-    PARALLEL::forRanges(N, kGrain, [&](size_t begin, size_t end) {
+    PARALLEL::forRanges(N, kGrain, [&, &sold = sold, &sovd = sovd](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) sold[i] = sovd[i] * inverse + sovd[N + i];
     });
     // 5.
@@ -60,10 +60,13 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
         if (status != 0) return CATERR("sovdt");
     }
     // 6.
-    PARALLEL::forRanges(N, kGrain, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) solrs[i] = sovrs[i] * inverse + sovrs[N + i] + dtmul * sovrs[2 * N + i];
+    PARALLEL::forRanges(N, kGrain, [&, &solrs = solrs, &sovrs = sovrs](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            solrs[i] = sovrs[i] * inverse + sovrs[N + i] + dtmul * sovrs[2 * N + i];
     });
-    auto givenAt = [&](int32_t node) { return sovhr1[static_cast<size_t>(node - 1)] > kGivenLimit; };
+    auto givenAt = [&, &sovhr1 = sovhr1](int32_t node) {
+        return sovhr1[static_cast<size_t>(node - 1)] > kGivenLimit;
+    };
     // 7.
     if (!rho.empty()) {
         for (int32_t k = mskip + 1; k <= m; ++k) {
@@ -90,7 +93,8 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
         // 11.
         std::vector<uint8_t> wellFixed(static_cast<size_t>(std::max(c.nW, 0)), 0);
         // Connection k (1-based); false after a failed read.
-        auto connection = [&](int32_t k) -> bool {
+        auto connection = [&, &solad = solad, &sold = sold, &solind = solind,
+                           &solrs = solrs](int32_t k) -> bool {
             const size_t kk = static_cast<size_t>(k - 1);
             const int32_t i = solind[2 * kk], j = solind[2 * kk + 1];
             const size_t ii = static_cast<size_t>(i - 1), jj = static_cast<size_t>(j - 1);
@@ -148,16 +152,17 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
         const size_t grid = static_cast<size_t>(std::max(m - coupled, 0));
         const int32_t parts = PARALLEL::partsFor(grid, kConnectionsPerPart);
         std::vector<std::vector<int32_t>> beside(static_cast<size_t>(parts));
-        PARALLEL::forParts(grid, parts, [&](int32_t part, size_t begin, size_t end) {
-            for (size_t g = begin; g < end; ++g) {
-                const size_t kk = static_cast<size_t>(coupled) + g;
-                if (givenAt(solind[2 * kk]) || givenAt(solind[2 * kk + 1])) {
-                    beside[static_cast<size_t>(part)].push_back(static_cast<int32_t>(kk) + 1);
-                } else if (solad[kk] < 0.0) {
-                    solad[kk] = kUnmark * solad[kk];
+        PARALLEL::forParts(
+            grid, parts, [&, &solad = solad, &solind = solind](int32_t part, size_t begin, size_t end) {
+                for (size_t g = begin; g < end; ++g) {
+                    const size_t kk = static_cast<size_t>(coupled) + g;
+                    if (givenAt(solind[2 * kk]) || givenAt(solind[2 * kk + 1])) {
+                        beside[static_cast<size_t>(part)].push_back(static_cast<int32_t>(kk) + 1);
+                    } else if (solad[kk] < 0.0) {
+                        solad[kk] = kUnmark * solad[kk];
+                    }
                 }
-            }
-        });
+            });
         for (const std::vector<int32_t>& connections : beside)
             for (const int32_t k : connections)
                 if (!connection(k)) return CATERR("sovdt");

@@ -49,15 +49,17 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
     const bool densities = RUN.control.transport.tracer != 1 && !density.empty();
     const auto& dx = DIVIERDATA.dxfv;
     const auto& dy = DIVIERDATA.dyfv;
-    auto wet = [&](size_t v) { return static_cast<double>(z[v]) < head[v]; };
+    auto wet = [&, &head = head, &z = z](size_t v) { return static_cast<double>(z[v]) < head[v]; };
     // Counts beyond the volumes (a larger scratch array) are cleared too.
     for (std::span<float> c : {xCount, yCount}) std::fill(c.begin() + std::min(nv, c.size()), c.end(), 0.0f);
 
     // The couplings of one direction group of volume i: first list entry s,
     // count n, widths w, components v and counts c; only the volumes of
     // [low, high] (0-based) take their terms.
-    auto group = [&](size_t i, int32_t s, int32_t n, size_t C, const std::vector<float>& w, std::span<float> v,
-                     std::span<float> c, size_t low, size_t high) {
+    auto group = [&, &density = density, &divindex = divindex, &fault = fault, &head = head, &kf = kf,
+                  &kfed = kfed, &ne = ne, &ns = ns, &z = z](size_t i, int32_t s, int32_t n, size_t C,
+                                                            const std::vector<float>& w, std::span<float> v,
+                                                            std::span<float> c, size_t low, size_t high) {
         const bool ownI = i >= low && i <= high;
         for (int32_t k = 0; k < n; ++k) {
             const int32_t neighbour = divindex[static_cast<size_t>(s + k - 1)];
@@ -91,7 +93,8 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
     // Volumes first to last (1-based), C the first coupling of volume
     // first; the volumes of [low, high] take their sums and then their
     // means, which no other range touches.
-    auto velocities = [&](int32_t first, int32_t last, size_t C, int32_t low, int32_t high) {
+    auto velocities = [&, &divindst = divindst, &vx = vx, &vy = vy, &xCount = xCount, &yCount = yCount](
+                          int32_t first, int32_t last, size_t C, int32_t low, int32_t high) {
         const size_t lo = static_cast<size_t>(low - 1), hi = static_cast<size_t>(high - 1);
         for (size_t i = lo; i <= hi && i < nv; ++i) vx[i] = vy[i] = xCount[i] = yCount[i] = 0.0f;
         for (size_t i = static_cast<size_t>(first - 1); i < static_cast<size_t>(last) && i < nv; ++i) {

@@ -186,7 +186,7 @@ void SOVHBR(const WellPipe& pipe, double hb, double& total) {
     total = 0.0;
     if (n < 1) return;
     auto at = [](int32_t i) { return static_cast<size_t>(i - 1); };
-    auto head = [&](int32_t i) { return h[static_cast<size_t>(f[at(i)] - 1)]; };
+    auto head = [&, &f = f, &h = h](int32_t i) { return h[static_cast<size_t>(f[at(i)] - 1)]; };
     // Slopes.
     if (n == 1) {
         s[0] = static_cast<float>(2.0 * r[0] / length(l[0]));

@@ -279,7 +279,9 @@ class CouplingMatrix {
                     int32_t* rec = &records_[v * 8];
                     rec[0] = position;
                     rec[7] = connection;
-                    plainNeighbours(v, [&](int32_t, int32_t w) { list_[static_cast<size_t>(position++ - 1)] = w; });
+                    plainNeighbours(v, [&, &position = position](int32_t, int32_t w) {
+                        list_[static_cast<size_t>(position++ - 1)] = w;
+                    });
                     connection += rec[1] + rec[2] + rec[3];
                 }
             });

@@ -106,7 +106,8 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
     if (!renew(d.porosityFromKf, 2 * n, uint8_t{0}, "the porosity origin flags", status)) return fail();
     // 5. Effective porosity: as given, else (also where given as 0) from
     // kf, with its origin flag; the values as read are kept on request.
-    auto porosity = [&](std::string_view input, std::string_view copy, size_t flag, std::span<float> result) {
+    auto porosity = [&, &divizu = divizu](std::string_view input, std::string_view copy, size_t flag,
+                                          std::span<float> result) {
         if (!inputOr(input, cell1, divizu, 0.0f, result, status)) return false;
         if (copies) defineReals(copy, result, N, 0, status);
         if (status != 0) return false;
@@ -202,21 +203,23 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
     // 19. - 20.
     if (!PAVIEDSTEPS::groundLevels(work, status) || !PAVIEDSTEPS::drainageOrder(work, status)) return fail();
     // 21. Fault factors.
-    const bool faults = inBlock("pavrds", status, [&]() {
-        MEMORYMOD::Binding bind(status);
-        auto index = bind.view<const int32_t>(ARR::divindex);
-        if (status != 0) return false;
-        auto starts = bind.view<const int32_t>(ARR::pavindst);
-        if (status != 0) return false;
-        if (!holdsVolumeCounts(bind)) return false;
-        PAVRDS(work.cells, cell1, divizu, divindst, entries, index, starts, status);
-        if (status != 0) return false;
-        // A model without couplings keeps one neutral factor.
-        static constexpr std::array<float, 1> kNeutral = {1.0f};
-        const std::span<const float> factors = entries.empty() ? std::span<const float>(kNeutral) : entries;
-        defineReals(ARR::pavsto, factors, static_cast<int32_t>(factors.size()), 0, status);
-        return status == 0;
-    });
+    const bool faults =
+        inBlock("pavrds", status, [&, &divindst = divindst, &divizu = divizu, &entries = entries]() {
+            MEMORYMOD::Binding bind(status);
+            auto index = bind.view<const int32_t>(ARR::divindex);
+            if (status != 0) return false;
+            auto starts = bind.view<const int32_t>(ARR::pavindst);
+            if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
+            PAVRDS(work.cells, cell1, divizu, divindst, entries, index, starts, status);
+            if (status != 0) return false;
+            // A model without couplings keeps one neutral factor.
+            static constexpr std::array<float, 1> kNeutral = {1.0f};
+            const std::span<const float> factors =
+                entries.empty() ? std::span<const float>(kNeutral) : entries;
+            defineReals(ARR::pavsto, factors, static_cast<int32_t>(factors.size()), 0, status);
+            return status == 0;
+        });
     if (!faults) return fail();
     // 22. - 25.
     std::span<int32_t> classes = drainage.first(n);

@@ -203,12 +203,13 @@ void OUTRADBF(const BoundaryResults& results, std::string_view table, std::strin
         t.begin(date, x, y, GEORBNAME(name, nameMode), kind);
         const float level = levels[static_cast<size_t>(i - 1)];
         if (level > kNoValueLimit)
-            t.results("", level, flows[static_cast<size_t>(i - 1)] * flowFactor,
-                      [&](int32_t c) {
-                          return static_cast<double>(
-                              nodeConcentrations[static_cast<size_t>(i - 1) + static_cast<size_t>(B) * (c - 1)]);
-                      },
-                      factor);
+            t.results(
+                "", level, flows[static_cast<size_t>(i - 1)] * flowFactor,
+                [&, &nodeConcentrations = nodeConcentrations](int32_t c) {
+                    return static_cast<double>(
+                        nodeConcentrations[static_cast<size_t>(i - 1) + static_cast<size_t>(B) * (c - 1)]);
+                },
+                factor);
         if (!give()) return;
     }
 
@@ -220,7 +221,7 @@ void OUTRADBF(const BoundaryResults& results, std::string_view table, std::strin
         const char kind = w > S1 ? 's' : (marks == "   " || marks == "  0") ? 'h' : 'b';
         const float level = levels[static_cast<size_t>(B + w - 1)];
         const int32_t count = std::max(volumesPerWater[static_cast<size_t>(w - 1)], 0);
-        auto waterConcentration = [&](int32_t c) {
+        auto waterConcentration = [&, &waterConcentrations = waterConcentrations](int32_t c) {
             return static_cast<double>(
                 waterConcentrations[static_cast<size_t>(w - 1) + static_cast<size_t>(S) * (c - 1)]);
         };
@@ -234,13 +235,14 @@ void OUTRADBF(const BoundaryResults& results, std::string_view table, std::strin
             t.begin(date, x, y, GEORBNAME(name, nameMode), kind);
             const float flow = volumeFlows[next];
             if (level > kNoValueLimit)
-                t.results("", level, flow * flowFactor,
-                          [&](int32_t c) {
-                              if (flow < 0.0f && v >= 1 && static_cast<size_t>(v) <= N)
-                                  return volumeConcentrations[static_cast<size_t>(v - 1) + N * (c - 1)];
-                              return waterConcentration(c);
-                          },
-                          factor);
+                t.results(
+                    "", level, flow * flowFactor,
+                    [&, &volumeConcentrations = volumeConcentrations](int32_t c) {
+                        if (flow < 0.0f && v >= 1 && static_cast<size_t>(v) <= N)
+                            return volumeConcentrations[static_cast<size_t>(v - 1) + N * (c - 1)];
+                        return waterConcentration(c);
+                    },
+                    factor);
             if (!give()) return;
         }
         t.begin(date, x, y, GEORBNAME(water, nameMode), kind);

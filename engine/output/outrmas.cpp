@@ -407,7 +407,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             return true;
         });
         for (const auto& [column, velocity] : {std::pair{kVx, vx}, std::pair{kVy, vy}, std::pair{kVz, vz}}) {
-            real(column, [&](size_t t, double& v) {
+            real(column, [&, &velocity = velocity](size_t t, double& v) {
                 v = velocity[t] * 86400.0;
                 return true;
             });

@@ -225,7 +225,7 @@ void VERSICK(int32_t K, double inflow, const SeepageColumns& columns, float dt, 
         CATERR("versick");
         return;
     }
-    auto element = [&](size_t v, int32_t active) {
+    auto element = [&, &dz = dz, &kf = kf, &soil = soil, &store = store](size_t v, int32_t active) {
         SeepageElement e;
         e.volume = static_cast<int32_t>(v) + 1;
         e.soil = soil[v] == 0 ? 11 : soil[v];

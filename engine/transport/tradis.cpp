@@ -49,39 +49,44 @@ void TRADIS(const DispersionInputs& inputs, std::span<float> workX, std::span<fl
             vertical = firstZ != 0 && trahmz[static_cast<size_t>(firstZ - 1)] > 0.0f;
         }
         const float alpha = pavldis[jj];
-        forwardCouplings(divindst, divindex, j, [&](int32_t d, int32_t m, int32_t L) {
-            const size_t mm = static_cast<size_t>(m - 1);
-            const float h = trahmz[static_cast<size_t>(L - 1)];
-            if (traaus[mm] == 0 || !(h > 0.0f)) return;
-            const float q = sovrat[static_cast<size_t>(L - 1)];
-            if (d == 0 || d == 1) {
-                const float width = d == 0 ? std::min(widthY[jj], widthY[mm]) : std::min(widthX[jj], widthX[mm]);
-                if (!(width > 0.0f)) return;
-                const float U = q / (h * width);
-                const float S = d == 0 ? 0.5f * (workY[jj] + workY[mm]) : 0.5f * (workX[jj] + workX[mm]);
-                const float V = vertical ? 0.5f * (workZ[jj] + workZ[mm]) : 0.0f;
-                const float W = std::sqrt(U * U + S * S + V * V);
-                if (!(W > 1e-20f)) return;
-                const float main = alpha * (U * U + rT * (S * S + V * V)) / W;
-                const float cross = alpha * (1.0f - rT) * S * U / W;
-                const float upward = alpha * (1.0f - rT) * V * U / W;
-                if (d == 0) {
-                    put(L, main, cross, upward);
-                } else {
-                    put(L, cross, main, upward);
-                }
-                return;
-            }
-            const float area = std::min(widthX[jj] * widthY[jj], widthX[mm] * widthY[mm]);
-            if (!(area > 0.0f)) return;
-            const float S = 0.5f * (workX[jj] + workX[mm]);
-            const float T = 0.5f * (workY[jj] + workY[mm]);
-            const float V = q / area;
-            const float W = std::sqrt(S * S + T * T + V * V);
-            if (!(W > 1e-20f)) return;
-            const float a = rV * alpha;
-            put(L, a * (1.0f - rT) * S * V / W, a * (1.0f - rT) * T * V / W, a * (V * V + rT * (S * S + T * T)) / W);
-        });
+        forwardCouplings(divindst, divindex, j,
+                         [&, &sovrat = sovrat, &traaus = traaus, &trahmz = trahmz, &widthX = widthX,
+                          &widthY = widthY](int32_t d, int32_t m, int32_t L) {
+                             const size_t mm = static_cast<size_t>(m - 1);
+                             const float h = trahmz[static_cast<size_t>(L - 1)];
+                             if (traaus[mm] == 0 || !(h > 0.0f)) return;
+                             const float q = sovrat[static_cast<size_t>(L - 1)];
+                             if (d == 0 || d == 1) {
+                                 const float width = d == 0 ? std::min(widthY[jj], widthY[mm])
+                                                            : std::min(widthX[jj], widthX[mm]);
+                                 if (!(width > 0.0f)) return;
+                                 const float U = q / (h * width);
+                                 const float S =
+                                     d == 0 ? 0.5f * (workY[jj] + workY[mm]) : 0.5f * (workX[jj] + workX[mm]);
+                                 const float V = vertical ? 0.5f * (workZ[jj] + workZ[mm]) : 0.0f;
+                                 const float W = std::sqrt(U * U + S * S + V * V);
+                                 if (!(W > 1e-20f)) return;
+                                 const float main = alpha * (U * U + rT * (S * S + V * V)) / W;
+                                 const float cross = alpha * (1.0f - rT) * S * U / W;
+                                 const float upward = alpha * (1.0f - rT) * V * U / W;
+                                 if (d == 0) {
+                                     put(L, main, cross, upward);
+                                 } else {
+                                     put(L, cross, main, upward);
+                                 }
+                                 return;
+                             }
+                             const float area = std::min(widthX[jj] * widthY[jj], widthX[mm] * widthY[mm]);
+                             if (!(area > 0.0f)) return;
+                             const float S = 0.5f * (workX[jj] + workX[mm]);
+                             const float T = 0.5f * (workY[jj] + workY[mm]);
+                             const float V = q / area;
+                             const float W = std::sqrt(S * S + T * T + V * V);
+                             if (!(W > 1e-20f)) return;
+                             const float a = rV * alpha;
+                             put(L, a * (1.0f - rT) * S * V / W, a * (1.0f - rT) * T * V / W,
+                                 a * (V * V + rT * (S * S + T * T)) / W);
+                         });
     }
 }
 

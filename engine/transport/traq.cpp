@@ -70,7 +70,7 @@ void TRAQ(const DischargeInputs& inputs, std::span<float> traqx, std::span<float
     }
     // 2. Flow through the positive face of i and the negative face of j.
     for (int32_t i = 1; i <= n; ++i) {
-        forwardCouplings(divindst, divindex, i, [&](int32_t d, int32_t j, int32_t L) {
+        forwardCouplings(divindst, divindex, i, [&, &sovrat = sovrat](int32_t d, int32_t j, int32_t L) {
             const float q = sovrat[static_cast<size_t>(L - 1)];
             positive[d][static_cast<size_t>(i - 1)] += q;
             negative[d][static_cast<size_t>(j - 1)] += q;
@@ -85,29 +85,30 @@ void TRAQ(const DischargeInputs& inputs, std::span<float> traqx, std::span<float
     }
     // 4. Face thickness of the horizontal couplings, contact code of the
     // vertical ones.
-    auto saturated = [&](int32_t v) {
+    auto saturated = [&, &divdz = divdz, &divz = divz, &sovh = sovh](int32_t v) {
         const size_t k = static_cast<size_t>(v - 1);
         return std::min(divdz[k], std::max(sovh[k] - divz[k], 0.0f));
     };
     for (int32_t j = 1; j <= n; ++j) {
         const size_t jj = static_cast<size_t>(j - 1);
-        forwardCouplings(divindst, divindex, j, [&](int32_t d, int32_t m, int32_t L) {
-            float& t = trahmz[static_cast<size_t>(L - 1)];
-            if (d < 2) {
-                t = 0.5f * (saturated(j) + saturated(m));
-                return;
-            }
-            const float top = divz[jj] + divdz[jj];
-            if (top < divz[static_cast<size_t>(m - 1)] - 0.1f) {
-                t = 0.0f;
-            } else if (top < sovh[jj]) {
-                t = divdz[jj];
-            } else if (divz[jj] < sovh[jj]) {
-                t = -(sovh[jj] - divz[jj]);
-            } else {
-                t = 0.0f;
-            }
-        });
+        forwardCouplings(divindst, divindex, j,
+                         [&, &divdz = divdz, &divz = divz, &sovh = sovh](int32_t d, int32_t m, int32_t L) {
+                             float& t = trahmz[static_cast<size_t>(L - 1)];
+                             if (d < 2) {
+                                 t = 0.5f * (saturated(j) + saturated(m));
+                                 return;
+                             }
+                             const float top = divz[jj] + divdz[jj];
+                             if (top < divz[static_cast<size_t>(m - 1)] - 0.1f) {
+                                 t = 0.0f;
+                             } else if (top < sovh[jj]) {
+                                 t = divdz[jj];
+                             } else if (divz[jj] < sovh[jj]) {
+                                 t = -(sovh[jj] - divz[jj]);
+                             } else {
+                                 t = 0.0f;
+                             }
+                         });
     }
 }
 

@@ -22,7 +22,9 @@ void TRARND(const SourceInputs& inputs, const SourceCounts& counts, int32_t comp
     const bool tracer = RUN.control.transport.tracer != 0;
     const bool chemistry = RUN.control.transport.phreeqcTable;
     auto mass = [&](size_t i, size_t k) -> double& { return tramas[k * n + i]; };
-    auto term = [&](size_t i, size_t t) { return static_cast<double>(sovratq[4 * i + t]); };
+    auto term = [&, &sovratq = sovratq](size_t i, size_t t) {
+        return static_cast<double>(sovratq[4 * i + t]);
+    };
     // A volume number from the boundary arrays, 0-based; n when outside.
     auto volume = [&](int32_t v) { return v >= 1 && static_cast<size_t>(v) <= n ? static_cast<size_t>(v - 1) : n; };
     // 1.
@@ -49,7 +51,7 @@ void TRARND(const SourceInputs& inputs, const SourceCounts& counts, int32_t comp
     }
     // 3. - 4. Boundary conditions.
     const size_t nb = static_cast<size_t>(counts.nb);
-    auto active = [&](size_t series) {
+    auto active = [&, &sovhr = sovhr, &sovvr = sovvr](size_t series) {
         return series < sovhr.size() && series < sovvr.size() && (sovhr[series] != 0.0f || sovvr[series] != 0.0f);
     };
     for (size_t b = 0; b < nb && b < ravinr.size(); ++b) {

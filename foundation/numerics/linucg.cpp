@@ -47,7 +47,9 @@ void LINUCG(const LinucgSystem& system, float& tolerance, int32_t& passLimit, in
         f[j] = std::fabs(t) < 1e-35 ? std::fabs(a) * 1e-8 : t;
     }
     // 4. z = M^-1 r; the pivots tested on the first application.
-    auto precondition = [&](bool test) {
+    // The bindings are captured by name: clang before 16 cannot capture a
+    // structured binding itself.
+    auto precondition = [&, &r = r, &z = z, &l = l, &f = f, &pairs = pairs, m = m](bool test) {
         std::copy_n(r.begin(), N, z.begin());
         for (int32_t e = 0; e < m; ++e) z[second(pairs, e)] -= l[static_cast<size_t>(e)] * z[first(pairs, e)];
         for (size_t k = 0; k < N; ++k) {
@@ -58,10 +60,12 @@ void LINUCG(const LinucgSystem& system, float& tolerance, int32_t& passLimit, in
             }
             z[k] /= f[k];
         }
-        for (int32_t e = m - 1; e >= 0; --e) z[first(pairs, e)] -= l[static_cast<size_t>(e)] * z[second(pairs, e)];
+        for (int32_t e = m - 1; e >= 0; --e)
+            z[first(pairs, e)] -= l[static_cast<size_t>(e)] * z[second(pairs, e)];
         return true;
     };
-    auto product = [&](std::span<const double> v, std::span<double> out) {
+    auto product = [&, &d = d, &c = c, &pairs = pairs, m = m](std::span<const double> v,
+                                                              std::span<double> out) {
         for (size_t k = 0; k < N; ++k) out[k] = d[k] * v[k];
         for (int32_t e = 0; e < m; ++e) {
             const size_t i = first(pairs, e), j = second(pairs, e);

@@ -287,7 +287,9 @@ void ISOCLIP(const ClipWindow& window, std::span<const double> x, std::span<cons
     };
     const bool control = text.size() >= 3 && text[0] == '\x1b' &&
                          (text.substr(1, 2) == "l " || text.substr(1, 2) == "r " || text.substr(1, 2) == "t ");
-    auto inside = [&](double px, double py) { return px >= xmin && px <= xmax && py >= ymin && py <= ymax; };
+    auto inside = [&, &xmax = xmax, &xmin = xmin, &ymax = ymax, &ymin = ymin](double px, double py) {
+        return px >= xmin && px <= xmax && py >= ymin && py <= ymax;
+    };
     if (control) {
         piece([&](auto add) {
             for (int32_t k = 0; k < np; ++k) add(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]);

@@ -236,7 +236,7 @@ void variant(bool english, double xmin, double xmax, double ymin, double ymax, P
     int32_t frameW = cur.frameWidth, frameH = cur.frameHeight;
     float acceptedW = 0.0f, acceptedH = 0.0f;
     int32_t pw = 0, ph = 0;
-    auto finish = [&](bool ok) {
+    auto finish = [&, &characterHeight = characterHeight, &frameHeight = frameHeight, &frameWidth = frameWidth, &paper = paper, &plotter = plotter, &rotated = rotated, &scale = scale](bool ok) {
         characterHeight = 0.001f * characterHeight * static_cast<float>(scale);
         rotated = plotter ? plotterRotated : printerRotated;
         if (!ok) {

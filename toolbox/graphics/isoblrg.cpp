@@ -215,7 +215,7 @@ void ISOBLNRP(std::string_view file, std::string_view reference, int32_t& positi
     const bool window = xmin != xmax || ymin != ymax;
     std::string lastLayer(32, ' ');
     std::string name = FIXEDTEXT::trimRight(file);
-    auto fail = [&] {
+    auto fail = [&, &x = x, &y = y] {
         std::string close = "close";
         int32_t ignored = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
         float value = 0.0f;
@@ -223,7 +223,8 @@ void ISOBLNRP(std::string_view file, std::string_view reference, int32_t& positi
         ISOBLNRD(close, np, pen, value, first, second, kind, text, x, y, ignored);
         CATERR("isoblnrp");
     };
-    auto append = [&](int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind,
+    auto append = [&, &capacity = capacity, &xs = xs, &ys = ys](
+                      int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind,
                       const std::string& text, std::span<const double> ax, std::span<const double> ay) {
         ISOBLKWT(xs, ys, position, {np, pen, value, first, second, kind, std::string(text)}, ax, ay, capacity,
                  status);

@@ -114,7 +114,8 @@ void tracePiece(bool outside, bool& first, const RingCrossings& rings, std::span
     double cxp = x0, cyp = y0;
     // Walks one ring from the vertex in the direction until a vertex that
     // is a crossing point is appended; returns that point's number.
-    auto walk = [&](std::span<const double> rx, std::span<const double> ry, int32_t n, int32_t v, bool forwards) {
+    auto walk = [&, &ix = ix, &iy = iy](std::span<const double> rx, std::span<const double> ry, int32_t n,
+                                        int32_t v, bool forwards) {
         for (int32_t steps = 0; steps < n; ++steps) {
             if (forwards) {
                 v = v >= n ? 2 : v + 1;
