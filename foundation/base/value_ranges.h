@@ -16,7 +16,10 @@ inline constexpr ValueRange kRechargeRange{-1.0e6, 1.0e6};       // recharge in 
 inline constexpr ValueRange kPorosityRange{1.0e-6, 1.0};         // porosities, above 0 up to 1
 inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
 inline constexpr ValueRange kFlowRange{-1.0e9, 1.0e9};           // flows in the table's unit
-inline constexpr ValueRange kConcentrationRange{0.0, 1.0e9};     // concentrations in the table's unit
+// Concentrations in the table's unit: the result tables write them in
+// fields of 13 and 14 columns with 7 and 8 decimals (RH), which hold
+// values below 100,000; a larger one would be written as asterisks.
+inline constexpr ValueRange kConcentrationRange{0.0, 99999.99};
 
 // True when the value is finite and lies in the range.
 inline bool INRANGE(double value, ValueRange range) {
