@@ -183,6 +183,56 @@ struct Writer {
     }
 };
 
+// The six values of a world file (A, D, B, E, C, F) read and checked: the
+// pixel sizes above 0 and at most 1e6 (a pixel of 1,000 km; E of either
+// sign), the rotation terms and the origin within the coordinates a map
+// can hold. False after TLVTOOLS 30 (a value missing) or 620.
+bool readWorld(const std::string& world, double (&v)[6], int32_t& status) {
+    std::ifstream in(world, std::ios::binary);
+    std::string line;
+    for (double& value : v) {
+        std::vector<double> n;
+        if (!in || !nextLine(in, line) || (n = numbers(line)).empty()) {
+            nameMessage("TLVTOOLS", 30, world, status);
+            return false;
+        }
+        value = n[0];
+    }
+    constexpr double kLargestPixel = 1.0e6;
+    const ValueRange ranges[6] = {{1.0e-9, kLargestPixel}, kCoordinateRange, kCoordinateRange,
+                                  {-kLargestPixel, -1.0e-9}, kCoordinateRange, kCoordinateRange};
+    for (int32_t k = 0; k < 6; ++k) {
+        const double value = v[k];
+        const bool fits = INRANGE(value, ranges[k]) || (k == 3 && INRANGE(value, {1.0e-9, kLargestPixel}));
+        if (fits) continue;
+        worldValueRefused(k + 1, value, ranges[k], world, status);
+        return false;
+    }
+    return true;
+}
+
+// The raster placed by its world file: the rotation terms are not drawn, so
+// a rotation that moves a pixel of the raster by half a pixel or more is
+// refused (TLVTOOLS 630), a smaller one (rounding of a GIS) is taken as
+// none; the raster's far corner must lie within the coordinates too
+// (TLVTOOLS 610).
+bool worldFits(double A, double E, double C, double F, double B, double D, const T_TIFF& t,
+               const std::string& world, int32_t& status) {
+    if (std::fabs(D) * t.width >= 0.5 * E || std::fabs(B) * t.height >= 0.5 * A) {
+        CatValues v;
+        v.r(static_cast<float>(D)).r(static_cast<float>(B)).a(FIXEDTEXT::fit(world, 64), 64);
+        CATMESS("TLVTOOLS", 630, v, status);
+        return false;
+    }
+    const double far[2] = {C + A * t.width, F - E * t.height};
+    for (const double value : far)
+        if (!TLV::coordinateUsable(value)) {
+            TLV::coordinateRefused(0, value, world, status);
+            return false;
+        }
+    return true;
+}
+
 void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb, std::span<double> yb,
            std::span<uint8_t> flags, int32_t& status) {
     auto fail = [&] {
@@ -208,30 +258,8 @@ void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb
     bool cancelled = false;
     if (fs::exists(world, ec)) {
         output = replaceLast3(output, "top");
-        std::ifstream in(world, std::ios::binary);
-        std::string line;
         double v[6] = {0, 0, 0, 0, 0, 0};
-        for (double& value : v) {
-            std::vector<double> n;
-            if (!in || !nextLine(in, line) || (n = numbers(line)).empty()) {
-                nameMessage("TLVTOOLS", 30, world, status);
-                return fail();
-            }
-            value = n[0];
-        }
-        // The pixel sizes above 0 and at most 1e6 (a pixel of 1,000 km),
-        // the rotation terms and the origin within the coordinates a map
-        // can hold.
-        constexpr double kLargestPixel = 1.0e6;
-        const ValueRange ranges[6] = {{1.0e-9, kLargestPixel}, kCoordinateRange, kCoordinateRange,
-                                      {-kLargestPixel, -1.0e-9}, kCoordinateRange, kCoordinateRange};
-        for (int32_t k = 0; k < 6; ++k) {
-            const double value = v[k];
-            const bool fits = INRANGE(value, ranges[k]) || (k == 3 && INRANGE(value, {1.0e-9, kLargestPixel}));
-            if (fits) continue;
-            worldValueRefused(k + 1, value, ranges[k], world, status);
-            return fail();
-        }
+        if (!readWorld(world, v, status)) return fail();
         A = v[0];
         E = std::fabs(v[3]);
         C = v[4];
@@ -252,24 +280,8 @@ void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb
     if (status > 0) return fail();
     READ_IFD(t, status);
     if (status > 0) return fail();
-    // 5. Georeference. The rotation terms are not drawn: a world file
-    // whose rotation moves a pixel of the raster by half a pixel or more
-    // is refused, a smaller one (rounding of a GIS) is taken as none. The
-    // raster's far corner must lie within the coordinates too.
-    if (A != 0.0 || E != 0.0) {
-        if (std::fabs(D) * t.width >= 0.5 * E || std::fabs(B) * t.height >= 0.5 * A) {
-            CatValues v;
-            v.r(static_cast<float>(D)).r(static_cast<float>(B)).a(FIXEDTEXT::fit(world, 64), 64);
-            CATMESS("TLVTOOLS", 630, v, status);
-            return fail();
-        }
-        const double far[2] = {C + A * t.width, F - E * t.height};
-        for (const double value : far)
-            if (!TLV::coordinateUsable(value)) {
-                TLV::coordinateRefused(0, value, world, status);
-                return fail();
-            }
-    }
+    // 5. Georeference (worldFits).
+    if ((A != 0.0 || E != 0.0) && !worldFits(A, E, C, F, B, D, t, world, status)) return fail();
     const bool georef = !(A == 0.0 && E == 0.0);
     if (!georef) {
         A = E = 1.0;
