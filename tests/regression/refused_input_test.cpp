@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -321,27 +322,46 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// A damaged copy of a project run by the engine in a folder of this
+// process (test runs of several build trees on one machine do not meet):
+// the project's files before the run, the exit status and the console.
+struct DamagedRun {
+    fs::path work, project, console;
+    std::map<fs::path, std::string> before;
+    int status = -1;
+    std::string error, output;
+};
+DamagedRun runDamaged(const std::string& kind, const char* name, const char* source,
+                      const std::function<void(const fs::path&)>& damageProject) {
+    DamagedRun r;
+    r.work = fs::temp_directory_path() / ("veldra_" + kind + "_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(r.work);
+    r.project = r.work / "project";
+    EXAMPLEPROJECT::copyProjectFiles(source, r.project);
+    damageProject(r.project);
+    r.before = damage::snapshot(r.project);
+    r.console = r.work / "console.txt";
+    r.status = regression::runProgram({VELDRA_PROGRAM, "run"}, r.project, r.console, r.error);
+    r.output = damage::readFile(r.console);
+    return r;
+}
+
+// Nothing was written beside the project.
+void nothingBesideTheProject(const DamagedRun& r) {
+    for (const auto& item : fs::directory_iterator(r.work))
+        EXPECT_TRUE(item.path() == r.project || item.path() == r.console) << item.path() << " was written";
+}
+
 class RefusedInputTest : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedInputTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
     const RefusedCase& c = GetParam();
-    // A folder of this process: test runs of several build trees on one
-    // machine do not meet.
-    const fs::path work =
-        fs::temp_directory_path() / ("veldra_refused_" + std::string(c.name) + "_" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    const fs::path project = work / "project";
-    EXAMPLEPROJECT::copyProjectFiles(c.source, project);
-    ASSERT_NO_THROW(c.damage(project));
-    const auto before = damage::snapshot(project);
-
-    const fs::path console = work / "console.txt";
-    std::string error;
-    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, console, error);
-    ASSERT_GE(status, 0) << error;
-    EXPECT_EQ(status, 1);
-
-    const std::string output = damage::readFile(console);
+    DamagedRun r;
+    ASSERT_NO_THROW(r = runDamaged("refused", c.name, c.source, c.damage));
+    ASSERT_GE(r.status, 0) << r.error;
+    EXPECT_EQ(r.status, 1);
+    const fs::path& project = r.project;
+    const std::string& output = r.output;
     const size_t at = output.find(c.message);
     ASSERT_NE(at, std::string::npos) << "no \"" << c.message << "\" in the console output:\n" << output;
     EXPECT_NE(output.find("Error:", at), std::string::npos) << output;
@@ -357,16 +377,14 @@ TEST_P(RefusedInputTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
         EXPECT_NE(damage::readFile(project / "protokol.txt").find(c.message), std::string::npos);
     }
 
-    for (const auto& [file, bytes] : before) {
+    for (const auto& [file, bytes] : r.before) {
         if (file == "protokol.txt") continue;
         ASSERT_TRUE(fs::exists(project / file)) << file << " is gone";
         EXPECT_TRUE(damage::readFile(project / file) == bytes) << file << " was changed";
     }
-    // Nothing was written beside the project.
-    for (const auto& item : fs::directory_iterator(work))
-        EXPECT_TRUE(item.path() == project || item.path() == console) << item.path() << " was written";
+    nothingBesideTheProject(r);
     EXPECT_FALSE(fs::exists("/tmp/veldra_escaped.lin"));
-    fs::remove_all(work);
+    fs::remove_all(r.work);
 }
 
 INSTANTIATE_TEST_SUITE_P(Example, RefusedInputTest, testing::ValuesIn(kCases),
@@ -408,20 +426,12 @@ class WarnedInputTest : public testing::TestWithParam<WarnedCase> {};
 
 TEST_P(WarnedInputTest, RunsToItsEndAndSaysWhatItDidNotTake) {
     const WarnedCase& c = GetParam();
-    const fs::path work =
-        fs::temp_directory_path() / ("veldra_warned_" + std::string(c.name) + "_" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    const fs::path project = work / "project";
-    EXAMPLEPROJECT::copyProjectFiles(c.source, project);
-    ASSERT_NO_THROW(c.damage(project));
-    const auto before = damage::snapshot(project);
-
-    const fs::path console = work / "console.txt";
-    std::string error;
-    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, console, error);
-    ASSERT_GE(status, 0) << error;
-    const std::string output = damage::readFile(console);
-    EXPECT_EQ(status, 0) << output;
+    DamagedRun r;
+    ASSERT_NO_THROW(r = runDamaged("warned", c.name, c.source, c.damage));
+    ASSERT_GE(r.status, 0) << r.error;
+    const fs::path& project = r.project;
+    const std::string& output = r.output;
+    EXPECT_EQ(r.status, 0) << output;
     EXPECT_NE(output.find("Successful run"), std::string::npos) << output;
     const std::string protocol = damage::readFile(project / "protokol.txt");
     for (const char* message : c.messages) {
@@ -430,13 +440,12 @@ TEST_P(WarnedInputTest, RunsToItsEndAndSaysWhatItDidNotTake) {
         EXPECT_NE(protocol.find("Warning:", at), std::string::npos) << message;
     }
     // The input tables are as they were.
-    for (const auto& [file, bytes] : before) {
+    for (const auto& [file, bytes] : r.before) {
         if (file.string().find("data") == std::string::npos || file.extension() != ".dbf") continue;
         EXPECT_TRUE(damage::readFile(project / file) == bytes) << file << " was changed";
     }
-    for (const auto& item : fs::directory_iterator(work))
-        EXPECT_TRUE(item.path() == project || item.path() == console) << item.path() << " was written";
-    fs::remove_all(work);
+    nothingBesideTheProject(r);
+    fs::remove_all(r.work);
 }
 
 INSTANTIATE_TEST_SUITE_P(Example, WarnedInputTest, testing::ValuesIn(kWarnedCases),
