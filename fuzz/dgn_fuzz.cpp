@@ -20,11 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<double> x(20000), y(20000);
     int32_t status = 0;
     PLOTDEV::DGNTOLIN(out.string(), x, y, status);
-    FUZZ_CHECK(status >= 0);
-    if (std::getenv("VELDRA_FUZZ_TELL") != nullptr) std::fprintf(stderr, "status %d\n", status);
-    FUZZ_CHECK(FUZZ::unchanged(before));
-    FUZZ_CHECK(FUZZ::nothingOutsideTheProject());
-    if (status == 0) FUZZ_CHECK(FUZZ::lineFileCoordinatesUsable(out));
+    FUZZ::checkLineImport(before, status, out);
     FUZZ::endToolboxInput();
     return 0;
 }

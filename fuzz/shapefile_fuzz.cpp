@@ -33,11 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t nulls = 0, status = 0;
     SHPIMPORT::SHPTOLINU((FUZZ::folder() / "map.shp").string(), out.string(), "map", false, x0, x1, y0, y1, nulls,
                          status);
-    FUZZ_CHECK(status >= 0);
-    if (std::getenv("VELDRA_FUZZ_TELL") != nullptr) std::fprintf(stderr, "status %d\n", status);
-    FUZZ_CHECK(FUZZ::unchanged(before));
-    FUZZ_CHECK(FUZZ::nothingOutsideTheProject());
-    if (status == 0) FUZZ_CHECK(FUZZ::lineFileCoordinatesUsable(out));
+    FUZZ::checkLineImport(before, status, out);
     FUZZ::endToolboxInput();
     return 0;
 }

@@ -162,4 +162,17 @@ inline bool unchanged(const std::map<std::string, std::string>& before) {
     return true;
 }
 
+// The properties of an import into a line graphics file: a status of 0 or
+// positive (after its message), no input file changed, nothing written
+// outside the project, and the line file of a success holding coordinates
+// a map can hold only.
+inline void checkLineImport(const std::map<std::string, std::string>& before, int32_t status,
+                            const std::filesystem::path& out) {
+    FUZZ_CHECK(status >= 0);
+    if (std::getenv("VELDRA_FUZZ_TELL") != nullptr) std::fprintf(stderr, "status %d\n", status);
+    FUZZ_CHECK(unchanged(before));
+    FUZZ_CHECK(nothingOutsideTheProject());
+    if (status == 0) FUZZ_CHECK(lineFileCoordinatesUsable(out));
+}
+
 }  // namespace FUZZ

@@ -271,22 +271,19 @@ void CSVWRTKT(std::string_view input, std::string_view output, int32_t choice, i
     if (!SAFEFILE::writeFile(out, bytes)) return fail(30, out);
     TLV::DAFFIRM(savedText(out), 1);
     reportOutside(transform.outside);
-    // Lines without two numbers (a header among them) are said, so that
-    // no point goes unnoticed.
-    if (passedOver > 0) {
+    // Lines without two numbers (a header among them, TLVTOOLS 370) and
+    // lines of values no map holds (TLVTOOLS 640) are said, so that no
+    // point goes unnoticed.
+    const auto passed = [&](int32_t number, int64_t lines) {
+        if (lines <= 0) return;
         int32_t shown = 0;
         CatValues v;
-        v.i(static_cast<int32_t>(std::min<int64_t>(passedOver, 99999999)));
+        v.i(static_cast<int32_t>(std::min<int64_t>(lines, 99999999)));
         v.a(FIXEDTEXT::fit(in, 64), 64);
-        CATMESS("TLVTOOLS", 370, v, shown);
-    }
-    if (beyond > 0) {
-        int32_t shown = 0;
-        CatValues v;
-        v.i(static_cast<int32_t>(std::min<int64_t>(beyond, 99999999)));
-        v.a(FIXEDTEXT::fit(in, 64), 64);
-        CATMESS("TLVTOOLS", 640, v, shown);
-    }
+        CATMESS("TLVTOOLS", number, v, shown);
+    };
+    passed(370, passedOver);
+    passed(640, beyond);
 }
 
 void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32_t& status) {
