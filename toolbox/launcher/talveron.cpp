@@ -240,7 +240,12 @@ void COMMANDLINE(std::span<const std::string> arguments) {
         name[0] = FIXEDTEXT::upperCopy(name.substr(0, 1))[0];
         LAUNCH.toolName = FIXEDTEXT::fit(name, 10);
         if (given.size() >= 2) LAUNCH.firstFile = FIXEDTEXT::fit(given[1], 256);
-        for (size_t k = 2; k < given.size(); ++k) LAUNCH.secondFile = FIXEDTEXT::fit(given[k], 256);
+        // Every further argument goes into the second one, blank between
+        // them: a second file, or the several words of a tool's choice
+        // (the output types of Tlvgangp).
+        std::string rest;
+        for (size_t k = 2; k < given.size(); ++k) rest += (rest.empty() ? "" : " ") + given[k];
+        if (!rest.empty()) LAUNCH.secondFile = FIXEDTEXT::fit(rest, 256);
     } else {
         std::string joined;
         for (const auto& g : given) joined += (joined.empty() ? "" : " ") + g;

@@ -402,6 +402,21 @@ class LineOutput {
     std::vector<std::string> dims_;
 };
 
+// The axes of a sheet carry their tick labels, titles and grid lines on
+// every device (HP-GL/2, EPS, object file), as when the sheet is shown,
+// whatever an earlier graphic left in the drawing state; that state is
+// given back after the sheet.
+class SheetFrameTexts {
+  public:
+    SheetFrameTexts() : kept_(TLV::LAYERS.gridState.load()) { TLV::LAYERS.gridState = 1; }
+    ~SheetFrameTexts() { TLV::LAYERS.gridState = kept_; }
+    SheetFrameTexts(const SheetFrameTexts&) = delete;
+    SheetFrameTexts& operator=(const SheetFrameTexts&) = delete;
+
+  private:
+    int32_t kept_;
+};
+
 }  // namespace
 
 void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t& status) {
@@ -419,6 +434,7 @@ void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t
         return;
     }
     if (type == ".gl2" || type == ".eps") {
+        const SheetFrameTexts texts;
         name = FIXEDTEXT::fit(file, std::max<size_t>(name.size(), 256));
         std::vector<double> x(kWorkPoints), y(kWorkPoints);
         TLV::DRAW.device = type == ".gl2" ? TLV::kDeviceHpgl : TLV::kDeviceEps;
@@ -435,13 +451,20 @@ void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t
         // The object file of a sheet: the object-file export of time graphs
         // with its questions (limits, object size, letter size); a question
         // cancelled writes nothing for this sheet and the batch goes on.
+        const SheetFrameTexts texts;
         name = FIXEDTEXT::fit(file, std::max<size_t>(name.size(), 256));
         std::vector<double> x(kWorkPoints), y(kWorkPoints);
+        // Whether the export put a file in place: one that was not there,
+        // or one of a later write time.
+        std::error_code ec;
+        const bool before = fs::exists(file, ec);
+        const auto stamp = before ? fs::last_write_time(file, ec) : fs::file_time_type{};
         TLV::DRAW.device = TLV::kDeviceObject;
         const PLOTEXPORT::ExportBlock block{file, file, xs, ys, capacity, x, y, kWorkPoints};
         PLOTEXPORT::GAWORLG(block, status);
         TLV::DRAW.device = TLV::kDeviceScreen;
         if (status != 0) return (void)CATERR("isootheg");
+        if (fs::exists(file, ec) && (!before || fs::last_write_time(file, ec) != stamp)) written = -1;
         return;
     }
     if (type == ".lin") {

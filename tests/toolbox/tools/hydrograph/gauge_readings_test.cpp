@@ -53,7 +53,7 @@ class GaugeReadings : public HydrographGraphFixture {
     void SetUp() override {
         HydrographGraphFixture::SetUp();
         HYDROGRAPH::readingsIndex().reset();
-        HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
+        HYDROGRAPH::resetMeasuredAnswers();
         table_ = folder_ / "database" / "projpebe.dbf";
         writeReadings(table_, rows_);
     }
@@ -222,7 +222,9 @@ TEST_F(GaugeReadings, TheDischargeGraphDrawsTheMeasuredDischarges) {
 // curve shows the value as the unit's factor gives (kg/m3 and g/l alike,
 // mg/l x 1000, ug/l x 10^6, mmol/l the stored value, mol/l x 0.001), and a
 // reading of mig1 2.5 with mig1e -3 (kg/m3 without a control table) the
-// same; so does the builder of several components.
+// same, as markers without a line; so does the builder of several
+// components. Each builder asks its own question once, the one of one
+// component first of all.
 TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
     DBFHandle t = DBFCreate(table_.c_str());
     ASSERT_NE(t, nullptr);
@@ -238,8 +240,9 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
     }
     DBFClose(t);
     const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
-    const std::vector<float> densities(4, 0.0025f);
-    const std::vector<float> ranges = {1.0e38f, 1.0e38f};
+    // Value 1 at the four times, value 2 missing.
+    std::vector<float> densities(4, 0.0025f);
+    densities.resize(8, -1.0e38f);
     const std::vector<std::string> names = {FIXEDTEXT::fit("P1", 16)};
     const double shown[] = {0.0025, 0.0025, 2.5, 2500.0, 0.0025, 2.5e-6};
     for (int32_t unit = 1; unit <= 6; ++unit) {
@@ -249,7 +252,7 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
         if (unit == 1) ok();  // measured values shown
         HYDROGRAPH::forgetGraphNames();
         int32_t status = 0;
-        HYDROGRAPH::GEOGRAFN(names, times, densities, ranges, 1, 4, 4, unit, status);
+        HYDROGRAPH::GEOGRAFN(names, times, densities, 1, 4, 4, unit, status);
         ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
         ASSERT_TRUE(fs::exists(file));
         const LineFile f = readLineFile(file.string());
@@ -257,7 +260,8 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
         const LineElement* measured = nullptr;
         for (const auto& e : f.elements) {
             if (e.kind == 0 && e.pen == 3 && e.np == 4) computed = &e;
-            if (e.kind == 2 && e.style == 15 && e.np == 2 && FIXEDTEXT::isBlank(e.text)) measured = &e;
+            if (e.kind == 2 && e.style == 25 && e.np == 2 && FIXEDTEXT::isBlank(e.text)) measured = &e;
+            EXPECT_FALSE(e.kind == 0 && e.style == 2 && e.np == 2) << "no line through the readings";
         }
         const double expected = shown[unit - 1];
         ASSERT_NE(computed, nullptr);
@@ -271,6 +275,7 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
         timegraphs::answers() = {several.string(), ""};
         const std::vector<float> two(8, 0.0025f);
         std::string text = FIXEDTEXT::fit(HYDROUNITS::density(unit).text, 8);
+        if (unit == 1) ok();  // its own question: measured values shown
         select(1106, 1);
         ok();
         cancel();
