@@ -840,7 +840,7 @@ struct GaugeKinds {
 bool gaugeKinds(const std::array<bool, 6>& held, float offset, int32_t densityUnit, GaugeKinds& k, int32_t& status) {
     const bool en = english();
     k = GaugeKinds{};
-    k.entries.push_back(FIXEDTEXT::fit(en ? "Piezometric head" : "Spiegelh\xF6hen", 16));
+    k.entries.push_back(FIXEDTEXT::fit(en ? "Piezometric head" : "Spiegelh\xF6hen", 20));
     k.axes.push_back(std::string(en ? "Water level in " : "Wasserstand in ") + (offset > 0.0f ? "m HN" : "m NHN"));
     for (int32_t n = 1; n <= 5; ++n)
         if (held[static_cast<size_t>(n)]) k.highest = n;
@@ -852,7 +852,7 @@ bool gaugeKinds(const std::array<bool, 6>& held, float offset, int32_t densityUn
         if (status != 0) return false;
         std::string text = FIXEDTEXT::trimRight(legend);
         if (text.empty() || text == key) text = std::string(en ? "Partial density" : "Partialdichte") + "_" + std::to_string(n);
-        k.entries.push_back(FIXEDTEXT::fit(text, 16));
+        k.entries.push_back(FIXEDTEXT::fit(text, 20));
         k.axes.push_back(FIXEDTEXT::trimRight(FIXEDTEXT::fit(text, 32)) + " in " + unit);
     }
     return true;
