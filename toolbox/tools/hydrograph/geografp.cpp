@@ -44,6 +44,29 @@ int32_t lineTypeOf(int32_t k) {
     return kLineTypes[static_cast<size_t>(std::min((k - 1) / 7, 4))];
 }
 
+// The second set of a series as markers in its pen (two runs): every value
+// above -5e37 and not 0, across gaps, a single one too; the pH entry as
+// -log10, every other (the further components too) times the unit's
+// factor. False after a failure (status set; DEDADUR 40 for more points
+// than a curve holds).
+bool secondMarkers(TimeGraph& g, const TimeAxis& axis, std::span<const float> times, std::span<const float> set,
+                   bool ph, double factor, int32_t pen, int32_t& status) {
+    Curve marks;
+    for (size_t t = 0; t < set.size() && t < times.size(); ++t) {
+        const float v = set[t];
+        if (!(v > -5.0e37f) || v == 0.0f) continue;
+        marks.x.push_back(axis.x(times[t]));
+        marks.y.push_back(ph ? -std::log10(static_cast<double>(v)) : static_cast<double>(v) * factor);
+    }
+    if (marks.x.size() > static_cast<size_t>(kMostPoints)) {
+        CatValues none;
+        CATMESS("DEDADUR", 40, none, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    return marks.x.empty() || g.element(marks.x, marks.y, 1, pen, 25, 2, " ");
+}
+
 // GEOGRAFP (one run) and GECGRAFP (two runs: the second set as markers,
 // no question and no readings).
 void wellSeries(bool two, std::string_view well, std::span<const float> times, std::span<const float> densities,
@@ -209,22 +232,13 @@ void wellSeries(bool two, std::string_view well, std::span<const float> times, s
                     return;
             }
             if (two) {
-                // The second set of the series as markers in its pen,
-                // across gaps, a single point too.
-                Curve marks;
-                for (int32_t t = 0; t < nt; ++t) {
-                    const float v = value(second, k, t);
-                    if (!withSecond || !(v > -5.0e37f) || v == 0.0f) continue;
-                    marks.x.push_back(axis.x(times[static_cast<size_t>(t)]));
-                    marks.y.push_back(isPh(k) ? -std::log10(static_cast<double>(v))
-                                              : static_cast<double>(v) * unit.factor);
+                if (!withSecond) continue;
+                std::vector<float> set(static_cast<size_t>(nt));
+                for (int32_t t = 0; t < nt; ++t) set[static_cast<size_t>(t)] = value(second, k, t);
+                if (!secondMarkers(g, axis, times, set, isPh(k), unit.factor, penOf(k), status)) {
+                    if (g.ok()) fail();
+                    return;
                 }
-                if (marks.x.size() > static_cast<size_t>(kMostPoints)) {
-                    CatValues none;
-                    CATMESS("DEDADUR", 40, none, status);
-                    return fail();
-                }
-                if (!marks.x.empty() && !g.element(marks.x, marks.y, 1, penOf(k), 25, 2, " ")) return;
                 continue;
             }
             if (!answer.shown) continue;

@@ -469,6 +469,34 @@ bool drawReadings(TimeGraph& g, std::span<const MeasuredPoint> points, int32_t c
 
 namespace {
 
+// The series of the observation wells in the comparison run (INPGANGC,
+// its own output times): heads or flows, each value decoded as the current
+// run's; a well that run lacks has none.
+struct OtherWells {
+    std::vector<bool> there;
+    std::vector<std::vector<float>> times, values;
+    explicit OtherWells(int32_t ng)
+        : there(static_cast<size_t>(std::max(ng, 0)), false), times(there.size()), values(there.size()) {}
+    template <class Decode>
+    bool read(const ComparisonRun& other, std::span<const std::string> names, int32_t ng, bool flows, Decode& decode,
+              int32_t& status) {
+        for (int32_t w = 0; w < ng; ++w) {
+            ComparisonSeries& c = comparison();
+            c.component = 0;
+            INPGANGC(other.path, 6, FIXEDTEXT::trimRight(names[static_cast<size_t>(w)]), status);
+            if (status != 0) return false;
+            if (c.found == 0) continue;
+            there[static_cast<size_t>(w)] = true;
+            times[static_cast<size_t>(w)] = c.time;
+            std::vector<float>& v = values[static_cast<size_t>(w)];
+            v = flows ? c.val2 : c.val1;
+            v.resize(c.time.size(), -1.0e38f);
+            for (float& x : v) decode(x);
+        }
+        return true;
+    }
+};
+
 // The graph of GEOGRAFM (heads) or GEOGRAFQ (flows), of one run or of two
 // (GECGRAFM, GECGRAFQ); unitCode: the flow unit.
 enum class WellKind { Heads, Flows };
@@ -547,22 +575,9 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     };
     for (float& v : drawn) decode(v);
     // The comparison run's series of every well (its own output times).
-    std::vector<std::vector<float>> otherTimes(static_cast<size_t>(std::max(ng, 0))),
-        otherValues(static_cast<size_t>(std::max(ng, 0)));
-    std::vector<bool> otherThere(static_cast<size_t>(std::max(ng, 0)), false);
-    for (int32_t w = 0; other != nullptr && w < ng; ++w) {
-        ComparisonSeries& c = comparison();
-        c.component = 0;
-        INPGANGC(other->path, 6, FIXEDTEXT::trimRight(names[static_cast<size_t>(w)]), status);
-        if (status != 0) return fail();
-        if (c.found == 0) continue;
-        otherThere[static_cast<size_t>(w)] = true;
-        otherTimes[static_cast<size_t>(w)] = c.time;
-        std::vector<float>& v = otherValues[static_cast<size_t>(w)];
-        v = flows ? c.val2 : c.val1;
-        v.resize(c.time.size(), -1.0e38f);
-        for (float& x : v) decode(x);
-    }
+    OtherWells others(ng);
+    if (other != nullptr && !others.read(*other, names, ng, flows, decode, status)) return fail();
+    auto& [otherThere, otherTimes, otherValues] = others;
     if (!(hi > -5.0e37f)) return g.noValues();
     // The readings of the wells, read before the frame so that the frame
     // holds them.
