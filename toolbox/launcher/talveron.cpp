@@ -162,7 +162,7 @@ Pass commandLinePass() {
                 deleteArrays();
                 if (status == 0)
                     TLVTOOLS(LAUNCH.toolName, LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB,
-                             status);
+                             status, LAUNCH.furtherArguments);
             }
         }
         LAUNCH.titleSkipRequest = false;
@@ -227,6 +227,7 @@ void COMMANDLINE(std::span<const std::string> arguments) {
     LAUNCH.toolName.assign(10, ' ');
     LAUNCH.firstFile.assign(256, ' ');
     LAUNCH.secondFile.assign(256, ' ');
+    LAUNCH.furtherArguments.clear();
     LAUNCH.hintFolder.clear();
     LAUNCH.hintCode.clear();
     std::vector<std::string> given;
@@ -240,12 +241,13 @@ void COMMANDLINE(std::span<const std::string> arguments) {
         name[0] = FIXEDTEXT::upperCopy(name.substr(0, 1))[0];
         LAUNCH.toolName = FIXEDTEXT::fit(name, 10);
         if (given.size() >= 2) LAUNCH.firstFile = FIXEDTEXT::fit(given[1], 256);
-        // Every further argument goes into the second one, blank between
-        // them: a second file, or the several words of a tool's choice
-        // (the output types of Tlvgangp).
-        std::string rest;
-        for (size_t k = 2; k < given.size(); ++k) rest += (rest.empty() ? "" : " ") + given[k];
-        if (!rest.empty()) LAUNCH.secondFile = FIXEDTEXT::fit(rest, 256);
+        // Each further argument replaces the second file argument (the
+        // last one wins); all of them are kept as well, blank between them,
+        // for a tool that takes several (the output types of Tlvgangp).
+        for (size_t k = 2; k < given.size(); ++k) {
+            LAUNCH.secondFile = FIXEDTEXT::fit(given[k], 256);
+            LAUNCH.furtherArguments += (LAUNCH.furtherArguments.empty() ? "" : " ") + given[k];
+        }
     } else {
         std::string joined;
         for (const auto& g : given) joined += (joined.empty() ? "" : " ") + g;

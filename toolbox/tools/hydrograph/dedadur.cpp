@@ -48,40 +48,13 @@ bool english() {
 // classes by their 12-character keys in "geoblkn". areas: the entries of
 // "geobln" + 1; classes: the second extent of "geoblkn".
 bool balanceNames(int32_t& areas, int32_t& classes, std::vector<std::string>& names, int32_t& status) {
-    names.clear();
-    areas = 1;
-    classes = 0;
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    if (const int32_t index = MEMNR(ARR::geobln); index != 0) {
-        MEMDIM(index, length, d1, d2, d3, d4, status);
-        if (status != 0) return false;
-        std::vector<int32_t> words(static_cast<size_t>(std::max(d1, 1)));
-        if (d1 > 0) MEMRI1(index, words, 1, d1, status);
-        if (status != 0) return false;
-        for (int32_t k = 0; k < d1; ++k) {
-            std::string name;
-            MOVITC(std::span<const int32_t>(&words[static_cast<size_t>(k)], 1), name, 4);
-            names.push_back(FIXEDTEXT::fit(name, 16));
-        }
-        areas = d1 + 1;
-    }
+    std::vector<std::string> keys;
+    if (!TLV::balanceAreaNames(names, status) || !TLV::balanceClassNames(keys, status)) return false;
+    for (std::string& n : names) n = FIXEDTEXT::fit(n, 16);
+    areas = static_cast<int32_t>(names.size()) + 1;
     names.push_back(FIXEDTEXT::fit("over_all", 16));
-    if (const int32_t keys = MEMNR(ARR::geoblkn); keys != 0) {
-        MEMDIM(keys, length, d1, d2, d3, d4, status);
-        if (status != 0) return false;
-        if (d1 >= 3 && d2 > 0) {
-            std::vector<int32_t> words(static_cast<size_t>(d1) * static_cast<size_t>(d2));
-            MEMRDI(keys, words, status);
-            if (status != 0) return false;
-            for (int32_t c = 0; c < d2; ++c) {
-                std::string key;
-                MOVITC(std::span<const int32_t>(words).subspan(static_cast<size_t>(c) * static_cast<size_t>(d1), 3),
-                       key, 12);
-                names.push_back(FIXEDTEXT::fit(key, 16));
-            }
-            classes = d2;
-        }
-    }
+    for (const std::string& k : keys) names.push_back(FIXEDTEXT::fit(k, 16));
+    classes = static_cast<int32_t>(keys.size());
     return true;
 }
 

@@ -164,6 +164,28 @@ class TlvgangpExample : public ExampleToolFixture {
         return status;
     }
 
+    // The sum of the wells' flows in m3/d at every output time, and whether
+    // it is a step there: every well's flow is one (bit 0 of its stored
+    // value), not at the first time.
+    std::vector<double> summedFlows(std::vector<bool>& stepped) const {
+        std::vector<double> summed;
+        stepped.clear();
+        for (int32_t t = 1; t <= times_; ++t) {
+            double q = 0.0;
+            bool all = true;
+            for (const std::string& w : wells()) {
+                const float f = flow(seriesOf(w), t);
+                q += f;
+                uint32_t bits = 0;
+                std::memcpy(&bits, &f, 4);
+                all = all && (bits & 1u) != 0;
+            }
+            summed.push_back(86400.0 * static_cast<float>(q));
+            stepped.push_back(all && t > 1);
+        }
+        return summed;
+    }
+
     // The points of the curves of a colour and style in a line file.
     static std::vector<std::pair<double, double>> curve(const LineFile& f, int32_t colour, int32_t style) {
         std::vector<std::pair<double, double>> points;
@@ -211,22 +233,25 @@ TEST_F(TlvgangpExample, LayoutOneLineLayersHoldTheRunsSeries) {
     EXPECT_NE(std::find(sum.comments.begin(), sum.comments.end(), "*tdim: k 01.01.2000"), sum.comments.end());
     // The sum of the wells' flows, a step where every well's flow is one
     // (bit 0 of its stored value).
-    std::vector<double> summed;
     std::vector<bool> stepped;
-    for (int32_t t = 1; t <= times_; ++t) {
-        double q = 0.0;
-        bool all = true;
-        for (const std::string& w : wells()) {
-            const float f = flow(seriesOf(w), t);
-            q += f;
-            uint32_t bits = 0;
-            std::memcpy(&bits, &f, 4);
-            all = all && (bits & 1u) != 0;
-        }
-        summed.push_back(86400.0 * static_cast<float>(q));
-        stepped.push_back(all && t > 1);
-    }
+    const std::vector<double> summed = summedFlows(stepped);
     expectSeries(curve(sum, 2, 2), summed, "sum of the wells");
+    // A step of the sum: the previous output time with the new sum, where
+    // the sum changes.
+    std::vector<std::pair<double, double>> raw;
+    for (const LineElement& e : sum.elements)
+        if (e.kind == 0 && e.colour == 2 && e.style == 2 && e.pen == 4)
+            for (int32_t k = 0; k < e.np; ++k) raw.emplace_back(e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]);
+    size_t steps = 0;
+    for (size_t t = 1; t < summed.size(); ++t) {
+        if (!stepped[t] || std::fabs(summed[t] - summed[t - 1]) < 1e-3) continue;
+        ++steps;
+        bool found = false;
+        for (const auto& [x, y] : raw)
+            found = found || (std::fabs(x - seconds_[t - 1]) < 1.0 && std::fabs(y - summed[t]) < 1e-3 * std::max(1.0, std::fabs(summed[t])));
+        EXPECT_TRUE(found) << "the step at output time " << t + 1;
+    }
+    EXPECT_GT(steps, 0u) << "the example's wells change their rates as steps";
     // The single sheets.
     int k = 0;
     std::vector<std::string> cells = wells();
@@ -1059,21 +1084,8 @@ TEST_F(TlvgangpExample, ObjectFilesAreWrittenAfterTheirQuestions) {
     }
     // The sum of the wells' flows, a step where every well's flow is one
     // (bit 0 of its stored value).
-    std::vector<double> summed;
     std::vector<bool> stepped;
-    for (int32_t t = 1; t <= times_; ++t) {
-        double q = 0.0;
-        bool all = true;
-        for (const std::string& w : wells()) {
-            const float f = flow(seriesOf(w), t);
-            q += f;
-            uint32_t bits = 0;
-            std::memcpy(&bits, &f, 4);
-            all = all && (bits & 1u) != 0;
-        }
-        summed.push_back(86400.0 * static_cast<float>(q));
-        stepped.push_back(all && t > 1);
-    }
+    const std::vector<double> summed = summedFlows(stepped);
     // The curve of the sum, drawn dashed in the flows' colour 2: its pieces
     // run from the first output time to the last and between the smallest
     // and the largest sum; with the maps that these ends give, every point

@@ -637,11 +637,7 @@ class MeasuredAlone : public GaugeReadings {
             DBFClose(t);
         }
         // The save folder apart from the output folder.
-        const std::string pf = folder_.string() + "/";
-        fs::create_directories(folder_ / "run" / "save");
-        writeContent(folder_ / "filname", "geodbs   " + pf + "database\r\ngeoout   " + pf + "result\r\ngeosav   " +
-                                              pf + "run/save\r\ngeotmp   " + pf + "tmp\r\nmemory   64\r\n");
-        enter(folder_);
+        saveFolderApart();
         fs::create_directories(folder_ / "gangline");
         std::ofstream legends(folder_ / "gangline" / "gangline.txt");
         legends << "header      " << std::string(8, ' ') << "Pit Nord" << std::string(16, ' ') << "\n";

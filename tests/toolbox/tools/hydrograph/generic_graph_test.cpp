@@ -217,11 +217,7 @@ namespace {
 // save folder apart from the output folder, heads and flows in its
 // "gangline", densities in its "ganglinr".
 TEST_F(GenericGraph, TheGraphFileLiesUnderTheSaveFolder) {
-    const std::string pf = folder_.string() + "/";
-    fs::create_directories(folder_ / "run" / "save");
-    writeContent(folder_ / "filname", "geodbs   " + pf + "database\r\ngeoout   " + pf + "result\r\ngeosav   " + pf +
-                                          "run/save\r\ngeotmp   " + pf + "tmp\r\nmemory   64\r\n");
-    enter(folder_);
+    saveFolderApart();
     for (const int32_t kind : {0, 4, 9}) {
         SCOPED_TRACE(kind);
         timegraphs::proposed().clear();

@@ -163,11 +163,7 @@ TEST_F(Vivedede, WithoutATableItEndsWithStatusFour) {
 TEST_F(Vivedede, TheGraphAsItsBuilderLaysIt) {
     // The save folder apart from the output folder, so that the graph's
     // folder tells which of the two it lies under.
-    const std::string pf = folder_.string() + "/";
-    fs::create_directories(folder_ / "run" / "save");
-    writeContent(folder_ / "filname", "geodbs   " + pf + "database\r\ngeoout   " + pf + "result\r\ngeosav   " + pf +
-                                          "run/save\r\ngeotmp   " + pf + "tmp\r\nmemory   64\r\n");
-    enter(folder_);
+    saveFolderApart();
     fs::create_directories(folder_ / "gangline");
     {
         std::ofstream legends(folder_ / "gangline" / "gangline.txt");
