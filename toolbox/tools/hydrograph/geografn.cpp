@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "measured.h"
@@ -79,7 +80,7 @@ void densityWells(bool two, std::span<const std::string> names, std::span<const 
                                                                   : substance + " in " + std::string(unit.text);
     axisText = FIXEDTEXT::trimRight(axisText.substr(0, std::min<size_t>(axisText.size(), 32 - 7)));
     const std::string object = ng >= 1 ? FIXEDTEXT::trimRight(names[0]) : std::string();
-    if (!graphPath("geoout", "ganglinr", graphStem(ng >= 1 ? std::string_view(names[0]) : " ", 12), object, file,
+    if (!graphPath(ARR::geoout, "ganglinr", graphStem(ng >= 1 ? std::string_view(names[0]) : " ", 12), object, file,
                    status))
         return fail();
     if (!g.named(title, file)) return;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
@@ -547,7 +548,7 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     std::string header1, header2, title, file;
     if (!headerTexts(24, header1, header2, status) || !titleEntry(title, status)) return fail();
     const std::string stem = graphStem(names[0], !flows && other != nullptr ? 12 : 16);
-    if (!graphPath("geosav", "gangline", stem, FIXEDTEXT::trimRight(names[0]), file, status)) return fail();
+    if (!graphPath(ARR::geosav, "gangline", stem, FIXEDTEXT::trimRight(names[0]), file, status)) return fail();
     if (!g.named(title, file)) return;
     // The time axis from the first to the last output time.
     g.axis(exactTimeAxis(times[0], times[static_cast<size_t>(nt - 1)], timeUnit));
@@ -983,7 +984,7 @@ void PEGGANG(int32_t densityUnit, int32_t& status) {
         std::string stem = graphStem(first.name, 16);
         if (kind >= 1 && kinds.highest > 1) stem += std::to_string(kind);
         std::string file;
-        if (!graphPath("geosav", kind == 0 ? "gangline" : "ganglinr", stem, FIXEDTEXT::trimRight(first.name), file,
+        if (!graphPath(ARR::geosav, kind == 0 ? "gangline" : "ganglinr", stem, FIXEDTEXT::trimRight(first.name), file,
                        status))
             return fail();
         TimeGraph g("peggang", status);

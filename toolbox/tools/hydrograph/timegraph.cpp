@@ -236,7 +236,7 @@ bool TimeGraph::name(std::string_view name, std::string_view word, std::string_v
     // 6. The graph file.
     std::string folder;
     int32_t sp = 0, blk = 0;
-    TLV::FILENAME(key_, folder, sp, blk, status_);
+    TLV::FILENAME(key_.empty() ? std::string_view(ARR::geoout) : std::string_view(key_), folder, sp, blk, status_);
     if (status_ != 0) return fail();
     folder = FIXEDTEXT::trimRight(folder);
     const char separator = INSTALL.pathSeparator;

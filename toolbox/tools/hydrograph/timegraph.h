@@ -184,7 +184,7 @@ class TimeGraph {
     bool ok_ = false, open_ = false, labels_ = false;
     std::span<double> xs_, ys_;
     int32_t capacity_ = 0, position_ = 0;
-    std::string legend_, short_, annotation_, title_, file_, prefix_, key_ = "geoout";
+    std::string legend_, short_, annotation_, title_, file_, prefix_, key_;  // key_ empty: the output folder
     TimeAxis axis_;
 };
 

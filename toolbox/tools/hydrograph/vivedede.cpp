@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/tables/geoutil.h"
@@ -176,7 +177,7 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
     }
     std::string header1, header2, title, file;
     if (!headerTexts(24, header1, header2, status) || !titleEntry(title, status)) return false;
-    if (!graphPath("geosav", "gangline", graphStem(picked.front()->name, 12), FIXEDTEXT::trimRight(picked.front()->name),
+    if (!graphPath(ARR::geosav, "gangline", graphStem(picked.front()->name, 12), FIXEDTEXT::trimRight(picked.front()->name),
                    file, status))
         return false;
     if (!g.named(title, file)) return false;

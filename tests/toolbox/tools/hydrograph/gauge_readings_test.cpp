@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -858,6 +859,55 @@ TEST_F(MeasuredAlone, DedadurAsksTheUnitOfTheDensities) {
     ASSERT_NE(markers, nullptr);
     ASSERT_EQ(markers->y.size(), 2u);
     EXPECT_NEAR(markers->y[0], 0.0025, 1e-8);  // g/l: kg/m3 as they are
+}
+
+}  // namespace
+
+namespace {
+
+// The densities of several components for the menu of two runs (GECGRAFP):
+// no question although the project has a readings table, no reading drawn;
+// the second set of each drawn series (value 2) as markers in the pen of
+// its position, a 0 no marker, across gaps.
+TEST_F(GaugeReadings, TheSecondSetsOfAWellOfTwoRunsAreItsMarkers) {
+    INSTALL.language = 1;
+    writeComponentReadings(table_);
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<float> series = wellSeries();
+    std::vector<float> second(series.size(), -1.0e38f);
+    // rh2 at times 0 and 2, rh3 at time 3 (time 1 a 0).
+    second[5 * 0 + 1] = 0.004f;
+    second[5 * 2 + 1] = 0.005f;
+    second[5 * 1 + 2] = 0.0f;
+    second[5 * 3 + 2] = 0.006f;
+    const fs::path range = folder_ / "result" / "ganglinr" / "two.lin";
+    timegraphs::answers() = {range.string(), ""};
+    select(kSeriesList, 2);  // rh2 to rh3
+    select(kSeriesList, 3);
+    ok();
+    cancel();  // no further series
+    std::string unit = "mg/l";
+    int32_t status = 0;
+    HYDROGRAPH::GECGRAFP(FIXEDTEXT::fit("P1", 16), times, series, second, 4, 4, 3, 2, unit, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << testing::PrintToString(window().dialogsShown);
+    ASSERT_TRUE(fs::exists(range));
+    std::map<int32_t, const LineElement*> markers;  // by pen
+    bool readings = false;
+    const LineFile f = readLineFile(range.string());
+    for (const auto& e : f.elements) {
+        if (e.kind == 2 && e.style == 25 && FIXEDTEXT::isBlank(e.text)) markers[e.colour] = &e;
+        readings = readings || (e.kind == 2 && e.style == 15);
+    }
+    EXPECT_FALSE(readings) << "no readings of the table";
+    ASSERT_EQ(markers.size(), 2u);
+    ASSERT_EQ(markers.count(2), 1u);  // rh2, position 2
+    EXPECT_EQ(markers[2]->x, (std::vector<double>{0, 2}));
+    EXPECT_NEAR(markers[2]->y[0], 4.0, 1e-4);
+    EXPECT_NEAR(markers[2]->y[1], 5.0, 1e-4);
+    ASSERT_EQ(markers.count(3), 1u);  // rh3, position 3
+    EXPECT_EQ(markers[3]->x, (std::vector<double>{3}));
+    EXPECT_NEAR(markers[3]->y[0], 6.0, 1e-4);
 }
 
 }  // namespace
