@@ -742,7 +742,25 @@ TEST_F(TlvgangpExample, TheCommandLineWritesEveryTypeItNamesWithTheirTexts) {
                                "-sOutputFile=" + png, eps.string()},
                               (project_ / (sheet + "_png.txt")).string()),
                   0);
-        EXPECT_GT(fs::file_size(png), 2000u);
+        // Its pixels: ink of the frame and texts (black) and of a coloured
+        // curve, not a page of one colour.
+        const std::string ppm = (project_ / (sheet + ".ppm")).string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-r50", "-dEPSCrop",
+                               "-sOutputFile=" + ppm, eps.string()},
+                              (project_ / (sheet + "_ppm.txt")).string()),
+                  0);
+        RgbPicture picture;
+        ASSERT_TRUE(picture.read(ppm));
+        size_t dark = 0, coloured = 0;
+        for (int r = 0; r < picture.height; ++r)
+            for (int c = 0; c < picture.width; ++c) {
+                int red = 0, green = 0, blue = 0;
+                picture.at(c, r, red, green, blue);
+                if (red < 100 && green < 100 && blue < 100) ++dark;
+                if (std::max({red, green, blue}) - std::min({red, green, blue}) > 100) ++coloured;
+            }
+        EXPECT_GT(dark, 200u) << "frame and texts";
+        EXPECT_GT(coloured, 20u) << "a coloured curve";
     }
 }
 
