@@ -3,7 +3,9 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
+#include "foundation/formats/shapeio.h"
+#include "foundation/formats/shapeset.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
@@ -80,11 +84,16 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
 
     // 1. and 2. The table with its fields, made beside its place.
     OUTPUTFILES::StagingFolder staging;
-    DBFHandle dbf = staging.create(path) ? DBFCreate(staging.path(file).c_str()) : nullptr;
+    SAHooks hooks = SHAPEIO::hooks();
+    SHAPEIO::takeError();
+    errno = 0;
+    DBFHandle dbf = staging.create(path) ? DBFCreateLL(staging.path(file).c_str(), "LDID/87", &hooks) : nullptr;
     if (dbf == nullptr) {
+        const int error = errno != 0 ? errno : EIO;
+        const std::string said = SHAPEIO::takeError();
         CONSOLE::writeLine(INSTALL.language == 1 ? "The file " + path + " could not be created"
                                                    : "Die Datei " + path + " konnte nicht erstellt werden");
-        status = 1;
+        OUTPUTWORK::cannotWrite(path, said.empty() ? std::string(std::strerror(error)) : said, status);
         return fail();
     }
     for (const FieldDefinition& f : kFields) DBFAddField(dbf, f.name, f.type, f.width, f.decimals);
@@ -125,7 +134,16 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
                           DBFWriteIntegerAttribute(dbf, row, 4, j) && DBFWriteIntegerAttribute(dbf, row, 5, k) &&
                           DBFWriteIntegerAttribute(dbf, row, 6, a.index[at(i, j, k)]);
             }
+    const int64_t rows = DBFGetRecordCount(dbf);
     DBFClose(dbf);
+    // shapelib's close reports nothing: a failed write is the hooks' to
+    // tell, and the header is read back.
+    std::string reason = SHAPEIO::takeError();
+    if (reason.empty() && written) SHAPESET::checkTable(staging.path(file), rows, reason);
+    if (!reason.empty()) {
+        OUTPUTWORK::cannotWrite(path, reason, status);
+        return fail();
+    }
     if (!written) return message(30);
 
     // 7. Optional arrays of the level.

@@ -22,6 +22,22 @@ enum class PathEnd { Last, First };
 void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status,
                  PathEnd end = PathEnd::Last);
 
+// OUTPUT 35: the file (its last 64 characters) that cannot be written and
+// the reason; status positive.
+void cannotWrite(std::string_view path, std::string_view reason, int32_t& status);
+
+// The result files put in place at the output time under way (their
+// paths), and the folder of the output time they go in: when a result of
+// the output time cannot be written, the files in that folder that this
+// run did not write go, so that the folder never holds the earlier run's
+// files beside this run's as if they were this run's.
+void beginResultFolder(const std::string& folder);
+void notePlacedResult(const std::string& path);
+// Removes (with the output time's other files, as one set) every file of
+// the output time's folder that this run has not put there, and says so
+// (OUTPUT 36); nothing when no folder is under way.
+void clearEarlierResults();
+
 // Message number of section OUTPUT with a path: its last 64 characters
 // (last) or its first 64.
 void pathNote(int32_t number, std::string_view path, bool last, int32_t& status);

@@ -35,7 +35,7 @@
 #include "engine/identification/geoerr.h"
 #include "engine/pestlib/modPESTCMD.h"
 #include "engine/output/output.h"
-#include "engine/output/output_files.h"
+#include "foundation/formats/project_tidy.h"
 #include "engine/output/output_gangline.h"
 #include "engine/output/output_savedrun.h"
 #include "engine/identification/pident_data.h"
@@ -117,8 +117,8 @@ void folderRefused(int32_t number, const std::string& folder, const std::string&
 // The folders that the output writes into (the saved run and the result
 // folders of "geosav", the result folder of "geoout", each when the project
 // names it and not as "dummy") take files; false after VELDRA 110 naming the
-// first that does not. Staging folders that a run ended by a signal left in
-// them are removed.
+// first that does not. What a program ended by a signal or by force left in
+// the project's folders is put right (PROJECTTIDY).
 bool checkOutputFolders(int32_t& status) {
     std::vector<std::string> folders;
     std::string value;
@@ -140,15 +140,13 @@ bool checkOutputFolders(int32_t& status) {
     }
     for (const std::string& folder : folders) {
         std::string reason;
-        if (folderTakesFiles(folder, reason)) {
-            // What a run ended before its files were in place left there
-            // goes now.
-            OUTPUTFILES::removeLeftStaging(folder);
-            continue;
-        }
+        if (folderTakesFiles(folder, reason)) continue;
         folderRefused(110, folder, reason, "chkoutfo", status);
         return false;
     }
+    // What a program ended before its files were in place left in the
+    // project's folders goes now, and the sets it was placing are finished.
+    PROJECTTIDY::tidyProject();
     return true;
 }
 

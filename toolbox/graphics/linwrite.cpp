@@ -285,27 +285,29 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         if (!j.transform) BLOCK.graphicChanged = false;
         return;
     }
-    // 8. The new set is written under a temporary stem beside the old one
-    // and replaces it as a whole only when every file is complete.
+    // 8. The new set is written in a staging folder of its own beside the
+    // old one (two programs saving the same graphic never share it) and
+    // replaces it as one set only when every file is complete.
     const std::string realName = FIXEDTEXT::trimRight(j.name);
-    const std::string realStem = withKind(realName, ""), tempStem = realStem + "new~.";
+    const std::string realStem = withKind(realName, "");
     std::vector<std::string> kinds;
     for (size_t k = 0; k < 12; ++k) kinds.push_back(kindAt(k));
     kinds.push_back("lay");
-    // The staged files go when the program ends before they are in place.
-    auto dropTemporary = [&] {
-        std::error_code ec;
-        for (const std::string& k : kinds) {
-            fs::remove(tempStem + k, ec);
-            SAFEFILE::forgetAtExit(tempStem + k);
-        }
-    };
-    dropTemporary();
-    for (const std::string& k : kinds) SAFEFILE::removeAtExit(tempStem + k);
+    // The staged files go with their folder, also when the program ends
+    // before they are in place.
+    SAFEFILE::StagingFolder staging;
+    if (!staging.create(realStem)) {
+        CatValues v;
+        v.a(FIXEDTEXT::fit(realName, 64), 64);
+        CATMESS("GRAPHIK", 30, v, status);
+        return fail();
+    }
+    const std::string stagedStem = fs::path(realStem).filename().string();
+    const std::string tempStem = staging.path(stagedStem);
     j.name = tempStem + realName.substr(realName.size() >= 3 ? realName.size() - 3 : 0);
     auto failed = [&] {
         fail();
-        dropTemporary();
+        staging.remove();
     };
     std::vector<double> px(kWork), py(kWork);
     bool announce = false;  // "saved" once the set is in place
@@ -449,20 +451,27 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         ISOLAYVWT(j.name, layerCount, visibilityMode, status);
         if (status > 0) return failed();
     }
-    // The new set replaces the old one: every kind written goes in place
-    // (SAFEFILE), every kind not written this time is an old file that goes.
-    for (const std::string& k : kinds) {
-        std::error_code ec;
-        if (fs::exists(tempStem + k, ec)) {
-            if (!SAFEFILE::place(tempStem + k, SAFEFILE::linkTarget(realStem + k)))
-                ec = std::make_error_code(std::errc::io_error);
-            SAFEFILE::forgetAtExit(tempStem + k);
-        } else if (k != "lay") {
-            fs::remove(realStem + k, ec);
-        }
-        if (ec) {
+    // The new set replaces the old one as one set: every kind written goes
+    // in place, every kind not written this time is an old file that goes.
+    {
+        SAFEFILE::FileSet set;
+        bool placed = true;
+        for (const std::string& k : kinds) {
+            std::error_code ec;
+            if (fs::exists(tempStem + k, ec))
+                placed = staging.publish(stagedStem + k, realStem + k);
+            else if (k != "lay" && fs::is_regular_file(realStem + k, ec))
+                placed = SAFEFILE::removeFile(realStem + k);
+            if (placed) continue;
             CatValues v;
             v.a(FIXEDTEXT::fit(realStem + k, 64), 64);
+            CATMESS("GRAPHIK", 30, v, status);
+            return failed();
+        }
+        std::string failedTarget;
+        if (!set.place(&failedTarget)) {
+            CatValues v;
+            v.a(FIXEDTEXT::fit(failedTarget, 64), 64);
             CATMESS("GRAPHIK", 30, v, status);
             return failed();
         }

@@ -6,6 +6,7 @@
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/project_tidy.h"
 #include "toolbox/graphics/graprim.h"
 #include "foundation/store/memory.h"
 #include "modsubclass.h"
@@ -306,6 +307,9 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     buildToolTable();
     // 11. The map frame.
     readMapFrame();
+    // What a program ended by force left beside the project's files goes,
+    // and the file sets it was putting in place are finished.
+    PROJECTTIDY::tidyProject();
 }
 
 int32_t MAINLOOP() {

@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"DBOPEN", 14, 30, 14, 30},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 28, 107, 28, 107},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 20, 31, 20, 33},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 277, 370, 276, 365},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 20, 38, 20, 39},   {"PAVIER", 25, 36, 25, 36},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 21, 41, 21, 43},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 27, 39, 27, 39},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 741 && total(&SectionSize::englishLines) == 1227);
-static_assert(total(&SectionSize::germanMessages) == 727 && total(&SectionSize::germanLines) == 1202);
+static_assert(total(&SectionSize::englishMessages) == 742 && total(&SectionSize::englishLines) == 1230);
+static_assert(total(&SectionSize::germanMessages) == 728 && total(&SectionSize::germanLines) == 1206);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 741u : 727u) << language(english);
-        EXPECT_EQ(lines, english ? 1227u : 1202u) << language(english);
+        EXPECT_EQ(messages, english ? 742u : 728u) << language(english);
+        EXPECT_EQ(lines, english ? 1230u : 1206u) << language(english);
     }
 }
 

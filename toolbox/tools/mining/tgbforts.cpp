@@ -19,6 +19,7 @@
 #include "toolbox/graphics/tlv_isoblnsp.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
@@ -123,8 +124,11 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
         TGBFRABU(staging.path(boundaryName), prefix, status);
         if (status > 0) return fail();
     }
-    // Every output in place together; the boundary table keeps its
-    // previous content beside it.
+    // Every output in place as one set: a program ended at any point of it
+    // leaves the four tables of the run before or those of this run (once
+    // the next program has tidied the folders). The boundary table keeps
+    // its previous content beside it.
+    SAFEFILE::FileSet set;
     for (const std::string name : kOutputs) {
         if (!staging.publish(name + ".dbf", data + name + ".dbf")) {
             GRID::pathMessage("TALVERON", 30, data + name + ".dbf", status);
@@ -133,6 +137,11 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
     }
     if (!boundary.empty() && !OUTPUTFILES::publishKeepingPrevious(staging, boundaryName, boundary)) {
         GRID::pathMessage("TALVERON", 30, boundary, status);
+        return fail();
+    }
+    std::string failed;
+    if (!set.place(&failed)) {
+        GRID::pathMessage("TALVERON", 30, failed, status);
         return fail();
     }
 }

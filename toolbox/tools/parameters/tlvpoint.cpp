@@ -17,6 +17,7 @@
 #include "foundation/tables/geoutil.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/store/memory.h"
+#include "foundation/formats/shapeset.h"
 #include "toolbox/graphics/modstruct.h"
 #include "pointtable.h"
 #include "shpdate.h"
@@ -245,17 +246,19 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
     }
 
     if (out.shapefile) {
+        // Staged beside the text table and put in place as one set when
+        // complete and checked: a failure leaves the set before.
         const std::string base = out.text.substr(0, out.text.size() - 4);
-        SHPHandle shp = SHPCreate(base.c_str(), SHPT_ARCZ);
-        DBFHandle dbf = DBFCreate(base.c_str());
-        if (shp == nullptr || dbf == nullptr) {
-            if (shp != nullptr) SHPClose(shp);
-            if (dbf != nullptr) DBFClose(dbf);
+        SHAPESET::Writer set;
+        std::string reason;
+        if (!set.create(base, SHPT_ARCZ, reason)) {
             BINWRITE(out.text, "#eof", status);
             DAFFIRM("Error during attempt to create " + out.text, 1);
             status = 0;
             return;
         }
+        SHPHandle shp = set.shapes();
+        DBFHandle dbf = set.table();
         DBFAddField(dbf, "PNUMBER", FTInteger, 7, 0);
         if (out.dates) {
             DBFAddField(dbf, "DATUM_1", FTDate, 8, 0);
@@ -313,9 +316,8 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
                 lz = z;
             }
         }
-        SHPClose(shp);
-        DBFClose(dbf);
-        if (!written) {
+        if (!written || !set.finish(reason)) {
+            set.discard();
             BINWRITE(out.text, "#eof", status);
             pathMessage("TLVTOOLS", 30, base + ".shp", status);
             return fail();
