@@ -68,10 +68,14 @@ void notePlacedResult(const std::string& path) {
     if (!r.folder.empty()) r.placed.push_back(normalPath(path));
 }
 
-void clearEarlierResults() {
+void clearEarlierResults(const std::vector<std::string>& failed) {
     ResultFolder r;
     std::swap(r, resultsUnderWay());
     if (r.folder.empty()) return;
+    for (const std::string& f : failed) {
+        const auto at = std::find(r.placed.begin(), r.placed.end(), normalPath(f));
+        if (at != r.placed.end()) r.placed.erase(at);
+    }
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<std::string> earlier;

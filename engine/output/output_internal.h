@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/modelbuild/subbld_work.h"
 
@@ -33,10 +34,12 @@ void cannotWrite(std::string_view path, std::string_view reason, int32_t& status
 // files beside this run's as if they were this run's.
 void beginResultFolder(const std::string& folder);
 void notePlacedResult(const std::string& path);
-// Removes (with the output time's other files, as one set) every file of
-// the output time's folder that this run has not put there, and says so
-// (OUTPUT 36); nothing when no folder is under way.
-void clearEarlierResults();
+// Removes (in a group with the output time's other files) every file of
+// the output time's folder that this run has not put there, or whose
+// placing failed (failed, the targets that did not go in place), says so
+// (OUTPUT 36) and ends the folder; nothing when no folder is under way.
+// beginResultFolder with an empty folder ends it without a removal.
+void clearEarlierResults(const std::vector<std::string>& failed = {});
 
 // Message number of section OUTPUT with a path: its last 64 characters
 // (last) or its first 64.

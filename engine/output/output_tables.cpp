@@ -204,5 +204,4 @@ void OUTDBR(int32_t result, int32_t rand, int32_t& status) {
     // 2. Element tables, 3. boundary results.
     if (result >= 1 && !elementTables(folder, result, number, status)) return fail();
     if (rand >= 1 && BOUNDARY_COUNTS.sum() >= 1 && !boundaryResults(folder, number, status)) return fail();
-    OUTPUTWORK::beginResultFolder(std::string());
 }

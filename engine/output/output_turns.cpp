@@ -1,5 +1,7 @@
 // Turn-taking with the tool box on the hydrograph files through marker
 // files.
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "foundation/base/caterror.h"
@@ -34,6 +36,7 @@ bool EngineTurn::giveBack(int32_t& status) {
     // read them.
     std::string failed;
     const bool placed = SAFEFILE::settle(&failed);
+    const std::string reason = placed ? std::string() : std::string(std::strerror(errno));
     int32_t released = 0;
     if (!turn_.giveBack(released)) {
         OUTPUTWORK::pathMessage("OUTPUT", 30, turn_.marker(), status);
@@ -41,8 +44,7 @@ bool EngineTurn::giveBack(int32_t& status) {
         return false;
     }
     if (placed) return true;
-    OUTPUTWORK::pathMessage("OUTPUT", 30, failed, status);
-    if (status == 0) status = 4;
+    OUTPUTWORK::cannotWrite(failed, reason, status);
     return false;
 }
 

@@ -668,13 +668,23 @@ bool carryOut(const Pending& p) {
 // their targets in their order, the folders put on disk, the journal gone.
 // A file that could not be put on disk stays out, and with it every file
 // of its set; so do all sets when the journal cannot be written. failed
-// marks the entries that did not go in place.
-void carryOutAll(std::vector<Pending>& pending, std::vector<char>& failed) {
+// holds the error of each entry that did not go in place (0 for those in
+// place); kept marks the files of a set whose rename failed midway, which
+// stay with the set's journal for the next tidying (tidyFolder) to put in
+// place.
+void carryOutAll(std::vector<Pending>& pending, std::vector<int>& failed, std::vector<char>& kept) {
     const auto syncOne = [&](size_t i) {
         const Pending& p = pending[i];
         if (p.temporary.empty()) return;
         if (p.lock >= 0) {
-            if (!dataOnDisk(p.lock)) failed[i] = 1;
+            // The file held must still be the one of its name: one that
+            // another program removed or replaced cannot go in place.
+            struct stat held {}, named {};
+            if (::fstat(p.lock, &held) != 0 || ::stat(p.temporary.c_str(), &named) != 0 ||
+                held.st_ino != named.st_ino || held.st_dev != named.st_dev)
+                failed[i] = ENOENT;
+            else if (!dataOnDisk(p.lock))
+                failed[i] = errno != 0 ? errno : EIO;
             return;
         }
         // A file its owner may write but not read is opened for writing;
@@ -683,21 +693,23 @@ void carryOutAll(std::vector<Pending>& pending, std::vector<char>& failed) {
         int f = ::open(file, O_RDONLY | O_CLOEXEC);
         if (f < 0 && errno == EACCES) f = ::open(file, O_WRONLY | O_CLOEXEC);
         bool ok = f >= 0 && dataOnDisk(f);
+        const int error = errno != 0 ? errno : EIO;
         if (f >= 0) ok = ::close(f) == 0 && ok;
-        if (!ok) failed[i] = 1;
+        if (!ok) failed[i] = error;
     };
     PARALLEL::forRangesOrHere(pending.size(), 1, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) syncOne(i);
     });
     // A set goes whole or not at all.
-    const auto failSets = [&](auto which) {
+    const auto failSets = [&](auto which, int error) {
         for (size_t i = 0; i < pending.size(); ++i) {
             if (pending[i].set == 0 || !which(i)) continue;
+            const int why = error != 0 ? error : failed[i];
             for (size_t j = 0; j < pending.size(); ++j)
-                if (pending[j].set == pending[i].set) failed[j] = 1;
+                if (pending[j].set == pending[i].set && failed[j] == 0) failed[j] = why;
         }
     };
-    failSets([&](size_t i) { return failed[i] != 0; });
+    failSets([&](size_t i) { return failed[i] != 0; }, 0);
     std::vector<size_t> order;
     for (size_t i = 0; i < pending.size(); ++i)
         if (failed[i] == 0) order.push_back(i);
@@ -709,7 +721,8 @@ void carryOutAll(std::vector<Pending>& pending, std::vector<char>& failed) {
         if (journalFd < 0) {
             // Without a journal no set can go in place whole; the other
             // files still go one by one, each rename whole.
-            failSets([](size_t) { return true; });
+            const int error = errno != 0 ? errno : EIO;
+            failSets([](size_t) { return true; }, error);
             order.erase(std::remove_if(order.begin(), order.end(), [&](size_t i) { return failed[i] != 0; }),
                         order.end());
         }
@@ -718,14 +731,23 @@ void carryOutAll(std::vector<Pending>& pending, std::vector<char>& failed) {
     // the journal then lets the next program finish them.
     SignalsHeld held;
     std::vector<std::string> folders;
+    bool setLeftToJournal = false;
     for (const size_t i : order) {
-        if (!carryOut(pending[i])) failed[i] = 1;
+        if (!carryOut(pending[i])) {
+            failed[i] = errno != 0 ? errno : EIO;
+            // A set whose rename failed midway is mixed: its journal and its
+            // files not yet in place stay for the next tidying to finish.
+            if (journalFd >= 0 && pending[i].set != 0 && !pending[i].temporary.empty()) {
+                kept[i] = 1;
+                setLeftToJournal = true;
+            }
+        }
         const std::string folder = folderOf(pending[i].target);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     for (const std::string& folder : folders) syncFolder(folder);
     if (journalFd >= 0) {
-        ::unlink(journal.c_str());
+        if (!setLeftToJournal) ::unlink(journal.c_str());
         forgetAtExit(journal);
         syncFolder(folderOf(journal));
         ::close(journalFd);
@@ -733,29 +755,32 @@ void carryOutAll(std::vector<Pending>& pending, std::vector<char>& failed) {
 }
 
 // Puts the pending entries in place (carryOutAll) as one counted wait;
-// false when any failed (failedTarget names the first), after the
-// temporary files of those are gone.
-bool settleEntries(std::vector<Pending> pending, std::string* failedTarget) {
+// false when any failed (failedTarget names the first, failedTargets all of
+// them, errno tells why the first failed), after the temporary files of
+// those are gone.
+bool settleEntries(std::vector<Pending> pending, std::string* failedTarget,
+                   std::vector<std::string>* failedTargets = nullptr) {
     if (pending.empty()) return true;
-    std::vector<char> failed(pending.size(), 0);
+    std::vector<int> failed(pending.size(), 0);
+    std::vector<char> kept(pending.size(), 0);
     timedSync([&] {
-        carryOutAll(pending, failed);
+        carryOutAll(pending, failed, kept);
         return true;
     });
-    bool all = true;
+    int firstError = 0;
     for (size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];
         if (failed[i] != 0) {
-            const int error = errno;
-            if (!p.temporary.empty()) ::unlink(p.temporary.c_str());
-            errno = error;
-            if (all && failedTarget != nullptr) *failedTarget = p.target;
-            all = false;
+            if (!p.temporary.empty() && kept[i] == 0) ::unlink(p.temporary.c_str());
+            if (firstError == 0 && failedTarget != nullptr) *failedTarget = p.target;
+            if (firstError == 0) firstError = failed[i];
+            if (failedTargets != nullptr) failedTargets->push_back(p.target);
         }
         if (!p.temporary.empty()) forgetAtExit(p.temporary);
         releaseLock(p.lock);
     }
-    return all;
+    if (firstError != 0) errno = firstError;
+    return firstError == 0;
 }
 
 // The pending entries of the set taken out of the list.
@@ -768,7 +793,7 @@ std::vector<Pending> takeSet(int32_t set) {
 
 }  // namespace
 
-bool settle(std::string* failedTarget) {
+bool settle(std::string* failedTarget, std::vector<std::string>* failedTargets) {
     // Each file's data is put on disk by a sync of that file alone: a sync
     // of the whole file system would also wait for what other programs
     // have written and fail on their write errors. The syncs go side by
@@ -778,7 +803,7 @@ bool settle(std::string* failedTarget) {
     // counts as one wait.
     std::vector<Pending> pending;
     pending.swap(g_pending);
-    return settleEntries(std::move(pending), failedTarget);
+    return settleEntries(std::move(pending), failedTarget, failedTargets);
 }
 
 FileSet::FileSet() : id_(++g_lastSet) {

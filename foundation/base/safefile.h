@@ -212,9 +212,10 @@ class SyncGroup {
 // Whether a group is open.
 bool grouped();
 // Puts the pending files on disk and in place. False when any of them
-// failed (its target stays as it was; failedTarget names the first); the
-// others are in place.
-bool settle(std::string* failedTarget = nullptr);
+// failed (its target stays as it was, and so do the other files of its
+// set; failedTarget names the first, failedTargets all of them, errno tells
+// why the first failed); the others are in place.
+bool settle(std::string* failedTarget = nullptr, std::vector<std::string>* failedTargets = nullptr);
 
 // Files that only coordinate programs (markers) need not survive a crash:
 // while an Unsynced object lives, commit puts its file in place at once and
@@ -272,7 +273,8 @@ class FileSet {
     FileSet& operator=(const FileSet&) = delete;
     // False when the set could not be put in place (failedTarget names the
     // first file that failed; errno tells why); every target is then the
-    // old file, unless a rename itself failed midway.
+    // old file, unless a rename itself failed midway: the set then stays
+    // with its journal, and the next tidyFolder puts the rest in place.
     bool place(std::string* failedTarget = nullptr);
 
   private:
