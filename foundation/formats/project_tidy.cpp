@@ -1,6 +1,7 @@
 #include "project_tidy.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -19,28 +20,30 @@ bool isFolder(const std::string& folder) {
     return !folder.empty() && std::filesystem::is_directory(folder, ec);
 }
 
-// The folder a logical name gives, without its options; empty when the
-// project gives none or "dummy".
-std::string folderOf(std::string_view name) {
+// The folder a logical name gives (the file-name table gives the saved
+// run's and the output's folders without their last part, "save" or
+// "result"); none when the project gives none or "dummy".
+std::optional<std::string> folderOf(std::string_view name) {
     std::string value;
-    if (!LOGICALNAMEGIVEN(name, value)) return {};
+    if (!LOGICALNAMEGIVEN(name, value)) return std::nullopt;
     value = FIXEDTEXT::trimRight(value);
-    if (FIXEDTEXT::lowerCopy(value).find("dummy") != std::string::npos) return {};
-    const size_t blank = value.find(' ');
-    if (blank != std::string::npos) value.resize(blank);
-    return value;
+    if (FIXEDTEXT::lowerCopy(value).find("dummy") != std::string::npos) return std::nullopt;
+    return value.empty() ? std::string(".") : value;
 }
 
 }  // namespace
 
 int32_t tidyProject() {
     int32_t count = 0;
-    for (const std::string& folder : {folderOf("geodbs"), FIXEDTEXT::trimRight(PATHOPTION())})
+    const std::string sep(1, INSTALL.pathSeparator);
+    for (const std::string& folder : {folderOf("geodbs").value_or(std::string()), FIXEDTEXT::trimRight(PATHOPTION())})
         if (isFolder(folder)) count += SAFEFILE::tidyFolder(folder);
-    const std::string saved = folderOf("geosav");
-    if (isFolder(saved)) count += SAFEFILE::tidyFolderAndBelow(saved, true);
-    const std::string output = folderOf("geoout");
-    if (isFolder(output)) count += SAFEFILE::tidyFolderAndBelow(output);
+    if (const auto saved = folderOf("geosav")) {
+        if (isFolder(*saved + sep + "save")) count += SAFEFILE::tidyFolderAndBelow(*saved + sep + "save", true);
+        if (isFolder(*saved + sep + "result")) count += SAFEFILE::tidyFolderAndBelow(*saved + sep + "result");
+    }
+    if (const auto output = folderOf("geoout"))
+        if (isFolder(*output + sep + "result")) count += SAFEFILE::tidyFolderAndBelow(*output + sep + "result");
     if (!FIXEDTEXT::isBlank(INSTALL.projectCode)) {
         std::string project = GANGTURN::markerFolder();
         while (!project.empty() && project.back() == INSTALL.pathSeparator) project.pop_back();

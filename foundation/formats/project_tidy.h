@@ -10,10 +10,10 @@
 namespace PROJECTTIDY {
 
 // The table folders of "geodbs" (and of its path option), the saved run's
-// folder "geosav" and the folders in it (its arrays have names without
-// extension), the output folder "geoout" and the folders in it, and the
-// project's own folder with the folders in it (its data and hydrograph
-// line folders). A name the project's file-name table does not give, or
+// folders below "geosav" ("save", whose arrays have names without
+// extension, and "result") and the folders in them, the result folder below
+// "geoout" and the folders in it, and the project's own folder with the
+// folders in it (its data and hydrograph line folders). A name the project's file-name table does not give, or
 // gives as "dummy", is passed over. The number of files and folders put
 // right.
 int32_t tidyProject();
