@@ -461,8 +461,8 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     ++g_mappedVersion;
 }
 
-// Ends the use of the open table. Returns false when a file operation
-// failed; a failed save removes the work copy and keeps the original.
+// Ends the use of the open table, also when a file operation failed (then
+// false); a failed save removes the work copy and keeps the original.
 bool closeTable() {
     bool ok = true;
     if (g_file.access == Access::Write) {
@@ -473,12 +473,13 @@ bool closeTable() {
     } else {
         ok = closeUnit();
     }
-    if (!ok) return false;
+    // The use of the table ends either way (a failed save has removed its
+    // work copy and left the original): the next table can be opened.
     g_file.access = Access::None;
     TABLE.state = kStateClosed;
     TABLE.unit = 0;
     resetPassState();
-    return true;
+    return ok;
 }
 
 // --- reading records --------------------------------------------------------

@@ -30,13 +30,18 @@ struct Settings {
     int log = -1;           // a descriptor the steps are listed on
 };
 
+// Never destroyed: the C library's own flushes at the program's end come
+// through here after every static object is gone.
 Settings& settings() {
-    static Settings s;
-    return s;
+    static Settings* const s = new Settings;
+    return *s;
 }
 
 std::atomic<long> g_steps{0};
-std::mutex g_logMutex;
+std::mutex& logMutex() {
+    static std::mutex* const m = new std::mutex;
+    return *m;
+}
 thread_local int g_inside = 0;
 
 template <typename F>
@@ -63,7 +68,7 @@ bool step(const char* kind, const std::string& path) {
     if (g_inside != 0 || s.path.empty() || path.find(s.path) == std::string::npos) return false;
     const long n = ++g_steps;
     if (s.log >= 0) {
-        const std::lock_guard<std::mutex> lock(g_logMutex);
+        const std::lock_guard<std::mutex> lock(logMutex());
         const std::string line = std::to_string(n) + "\t" + kind + "\t" + path + "\n";
         static const auto writeNext = real<ssize_t (*)(int, const void*, size_t)>("write");
         ++g_inside;
