@@ -572,6 +572,10 @@ Unsynced::~Unsynced() {
     --g_unsynced;
 }
 
+bool waitsForDisk() {
+    return g_unsynced == 0;
+}
+
 Direct::Direct() {
     ++g_direct;
 }
@@ -669,9 +673,9 @@ bool carryOut(const Pending& p) {
 // A file that could not be put on disk stays out, and with it every file
 // of its set; so do all sets when the journal cannot be written. failed
 // holds the error of each entry that did not go in place (0 for those in
-// place); kept marks the files of a set whose rename failed midway, which
-// stay with the set's journal for the next tidying (tidyFolder) to put in
-// place.
+// place); kept marks the files of a set whose rename or removal failed
+// midway, which stay with the set's journal for the next tidying
+// (tidyFolder) to put in place.
 void carryOutAll(std::vector<Pending>& pending, std::vector<int>& failed, std::vector<char>& kept) {
     const auto syncOne = [&](size_t i) {
         const Pending& p = pending[i];
@@ -735,10 +739,11 @@ void carryOutAll(std::vector<Pending>& pending, std::vector<int>& failed, std::v
     for (const size_t i : order) {
         if (!carryOut(pending[i])) {
             failed[i] = errno != 0 ? errno : EIO;
-            // A set whose rename failed midway is mixed: its journal and its
-            // files not yet in place stay for the next tidying to finish.
-            if (journalFd >= 0 && pending[i].set != 0 && !pending[i].temporary.empty()) {
-                kept[i] = 1;
+            // A set whose rename or removal failed midway is mixed: its
+            // journal and its files not yet in place stay for the next
+            // tidying to finish.
+            if (journalFd >= 0 && pending[i].set != 0) {
+                if (!pending[i].temporary.empty()) kept[i] = 1;
                 setLeftToJournal = true;
             }
         }

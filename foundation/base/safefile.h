@@ -228,6 +228,10 @@ class Unsynced {
     Unsynced& operator=(const Unsynced&) = delete;
 };
 
+// Whether a file put in place now waits for the disk (no Unsynced object
+// lives).
+bool waitsForDisk();
+
 // Files that the writer reads back or changes before the group would settle
 // (the work files of a contour job) must be there at once: while a Direct
 // object lives, commit and place put each file on disk and in place at
@@ -273,8 +277,9 @@ class FileSet {
     FileSet& operator=(const FileSet&) = delete;
     // False when the set could not be put in place (failedTarget names the
     // first file that failed; errno tells why); every target is then the
-    // old file, unless a rename itself failed midway: the set then stays
-    // with its journal, and the next tidyFolder puts the rest in place.
+    // old file, unless a rename or removal itself failed midway: the set
+    // then stays with its journal, and the next tidyFolder puts the rest in
+    // place.
     bool place(std::string* failedTarget = nullptr);
 
   private:

@@ -45,15 +45,17 @@ bool readAll(const std::string& path, std::string& bytes) {
     return ok;
 }
 
+uint32_t byteAt(const std::string& b, size_t at) {
+    return static_cast<unsigned char>(b[at]);
+}
+
 uint32_t bigAt(const std::string& b, size_t at) {
-    const auto* u = reinterpret_cast<const unsigned char*>(b.data() + at);
-    return (uint32_t{u[0]} << 24) | (uint32_t{u[1]} << 16) | (uint32_t{u[2]} << 8) | uint32_t{u[3]};
+    return (byteAt(b, at) << 24) | (byteAt(b, at + 1) << 16) | (byteAt(b, at + 2) << 8) | byteAt(b, at + 3);
 }
 
 uint32_t littleAt(const std::string& b, size_t at, size_t bytes) {
-    const auto* u = reinterpret_cast<const unsigned char*>(b.data() + at);
     uint32_t v = 0;
-    for (size_t k = bytes; k-- > 0;) v = (v << 8) | u[k];
+    for (size_t k = bytes; k-- > 0;) v = (v << 8) | byteAt(b, at + k);
     return v;
 }
 

@@ -39,6 +39,7 @@
 #include "example/example_project.h"
 #include "example/runprogram.h"
 #include "foundation/base/safefile.h"
+#include "preload.h"
 #include "project_damage.h"
 
 namespace fs = std::filesystem;
@@ -99,13 +100,6 @@ std::vector<std::string> leftBehind(const fs::path& project) {
     return left;
 }
 
-void allowPreloading() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    std::string text = options != nullptr ? options : "";
-    if (text.find("verify_asan_link_order") != std::string::npos) return;
-    text += std::string(text.empty() ? "" : ":") + "verify_asan_link_order=0";
-    ::setenv("ASAN_OPTIONS", text.c_str(), 1);
-}
 
 std::vector<std::string> shimSettings(long at, const fs::path& log = {}) {
     std::vector<std::string> s{std::string("LD_PRELOAD=") + WRITE_FAULT_SHIM, "WRITE_FAULT_PATH=" + kFolder,
@@ -143,7 +137,7 @@ struct References {
 const References& references() {
     static References r = [] {
         References made;
-        allowPreloading();
+        regression::allowPreloading();
         fs::create_directories(base());
         const int lock = ::open((base() / "lock").c_str(), O_CREAT | O_RDWR, 0644);
         if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {

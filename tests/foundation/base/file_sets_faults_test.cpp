@@ -20,13 +20,14 @@
 #include "foundation/base/safefile.h"
 #include "foundation/base/utilit90.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/write_fault_sweep.h"
 #include "tests/support/write_faults.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Contents = std::map<std::string, std::string>;
+using WRITESWEEP::Contents;
 
 class FileSets : public ::testing::Test {
   protected:
@@ -37,12 +38,7 @@ class FileSets : public ::testing::Test {
     }
     std::string path(const std::string& name) const { return folder_.file(name); }
 
-    // The files of the folder and their bytes.
-    Contents contents() const {
-        Contents c;
-        for (const auto& e : fs::directory_iterator(folder_.path())) c[e.path().filename().string()] = fileContent(e.path());
-        return c;
-    }
+    Contents contents() const { return WRITESWEEP::contents(folder_.path()); }
     void put(const Contents& c) const {
         for (const auto& e : fs::directory_iterator(folder_.path())) fs::remove_all(e.path());
         for (const auto& [name, bytes] : c) writeContent(path(name), bytes);
@@ -63,22 +59,9 @@ class FileSets : public ::testing::Test {
         return set.place();
     }
 
-    // The steps (kind and path) an action makes on the folder's paths.
-    std::vector<std::pair<std::string, std::string>> stepsOf(const std::function<void()>& action) const {
-        const fs::path log = fs::temp_directory_path() / ("veldra_steps_" + std::to_string(::getpid()) + ".txt");
-        fs::remove(log);
-        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        WRITEFAULTS::arm(folder_.path().string(), 0, 0, 0, fd);
-        action();
-        WRITEFAULTS::disarm();
-        ::close(fd);
-        std::vector<std::pair<std::string, std::string>> steps;
-        std::istringstream in(fileContent(log));
-        for (std::string number, kind, where; std::getline(in, number, '\t') && std::getline(in, kind, '\t') &&
-                                              std::getline(in, where);)
-            steps.emplace_back(kind, where);
-        fs::remove(log);
-        return steps;
+    // The steps an action makes on the folder's paths.
+    std::vector<WRITESWEEP::Step> stepsOf(const std::function<void()>& action) const {
+        return WRITESWEEP::stepsOf(folder_.path().string(), action);
     }
 
     TestFolder folder_{"filesets"};
@@ -110,8 +93,8 @@ TEST_F(FileSets, TheFolderGoesOnDiskAfterTheRenames) {
         const auto steps = stepsOf(action);
         size_t lastRename = steps.size(), folderSync = steps.size();
         for (size_t k = 0; k < steps.size(); ++k) {
-            if (steps[k].first == "rename" && fs::path(steps[k].second).parent_path() == folder_.path()) lastRename = k;
-            if (steps[k].first == "sync" && fs::path(steps[k].second) == folder_.path()) folderSync = k;
+            if (steps[k].kind == "rename" && fs::path(steps[k].path).parent_path() == folder_.path()) lastRename = k;
+            if (steps[k].kind == "sync" && fs::path(steps[k].path) == folder_.path()) folderSync = k;
         }
         ASSERT_LT(lastRename, steps.size()) << what;
         EXPECT_LT(lastRename, folderSync) << what << ": the folder is not synced after its last rename";
@@ -162,6 +145,40 @@ TEST_F(FileSets, ASetGoesInPlaceWholeOrNotAtAll) {
     EXPECT_EQ(contents(), (Contents{{"a.dbf", "with b gone"}, {"c.shp", "old shapes"}}));
 }
 
+// A removal of a set that fails after the set's first rename leaves the
+// set mixed: its journal stays, and the tidying finishes the removal, as it
+// finishes a rename that failed.
+TEST_F(FileSets, ARemovalThatFailsMidwayLeavesTheSetToItsJournal) {
+    const auto withBGone = [&] {
+        SAFEFILE::FileSet set;
+        if (!SAFEFILE::writeFile(path("a.dbf"), "with b gone") || !SAFEFILE::removeFile(path("b.dbf"))) return false;
+        return set.place();
+    };
+    put(kOld);
+    const auto steps = stepsOf([&] { ASSERT_TRUE(withBGone()); });
+    size_t at = 0;
+    for (size_t k = 0; k < steps.size() && at == 0; ++k)
+        if (steps[k].kind == "unlink" && fs::path(steps[k].path).filename() == "b.dbf") at = k + 1;
+    ASSERT_GT(at, 0u) << "the removal of b.dbf is a step";
+    put(kOld);
+    WRITEFAULTS::arm(folder_.path().string(), static_cast<long>(at), EACCES);
+    EXPECT_FALSE(withBGone());
+    WRITEFAULTS::disarm();
+    Contents left = contents();
+    size_t journals = 0;
+    for (auto it = left.begin(); it != left.end();)
+        if (it->first.rfind(".fileset.", 0) == 0) {
+            ++journals;
+            it = left.erase(it);
+        } else {
+            ++it;
+        }
+    EXPECT_EQ(journals, 1u);
+    EXPECT_EQ(left, (Contents{{"a.dbf", "with b gone"}, {"b.dbf", kOld.at("b.dbf")}, {"c.shp", "old shapes"}}));
+    SAFEFILE::tidyFolder(folder_.path().string());
+    EXPECT_EQ(contents(), (Contents{{"a.dbf", "with b gone"}, {"c.shp", "old shapes"}}));
+}
+
 // A kill (SIGKILL) at every write, sync, rename and removal of placing a
 // set: afterwards, once the folder is tidied, the set is the old one or the
 // new one byte for byte, and nothing else is in the folder.
@@ -171,27 +188,16 @@ TEST_F(FileSets, AKillAtEveryStepLeavesTheOldOrTheNewSetOnceTidied) {
     const auto steps = stepsOf([&] { ASSERT_TRUE(writeSet(newFiles(*this, folder))); });
     ASSERT_GE(steps.size(), 12u) << "three files written, synced and renamed, and the journal";
     int mixedBeforeTidying = 0;
-    for (size_t at = 1; at <= steps.size(); ++at) {
-        put(kOld);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            WRITEFAULTS::arm(folder, static_cast<long>(at), 0, SIGKILL);
-            writeSet(newFiles(*this, folder));
-            std::_Exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const std::string where = "killed at step " + std::to_string(at) + " (" + steps[at - 1].first + " " +
-                                  steps[at - 1].second + ")";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
-        Contents left = contents();
-        for (auto it = left.begin(); it != left.end();) it = kOld.count(it->first) ? std::next(it) : left.erase(it);
-        mixedBeforeTidying += left != kOld && left != kNew;
-        SAFEFILE::tidyFolder(folder);
-        const Contents now = contents();
-        EXPECT_TRUE(now == kOld || now == kNew) << where << ": " << ::testing::PrintToString(now);
-    }
+    WRITESWEEP::killAtEachStep(
+        folder, steps, [&] { put(kOld); }, [&] { writeSet(newFiles(*this, folder)); },
+        [&](size_t at, const WRITESWEEP::Step& step) {
+            Contents left = contents();
+            for (auto it = left.begin(); it != left.end();) it = kOld.count(it->first) ? std::next(it) : left.erase(it);
+            mixedBeforeTidying += left != kOld && left != kNew;
+            SAFEFILE::tidyFolder(folder);
+            const Contents now = contents();
+            EXPECT_TRUE(now == kOld || now == kNew) << WRITESWEEP::where(at, step) << ": " << ::testing::PrintToString(now);
+        });
     // Between the renames the set is mixed until the folder is tidied: the
     // journal is what finishes it.
     EXPECT_GT(mixedBeforeTidying, 0);
@@ -203,24 +209,15 @@ TEST_F(FileSets, AFinishedSetKeepsATargetChangedSinceTheKill) {
     const std::string folder = folder_.path().string();
     put(kOld);
     const auto steps = stepsOf([&] { ASSERT_TRUE(writeSet(newFiles(*this, folder))); });
-    // The second rename over a target of the set.
+    // The kill at the second rename over a target of the set.
     size_t renames = 0, at = 0;
     for (size_t k = 0; k < steps.size() && at == 0; ++k)
-        if (steps[k].first == "rename" && kOld.count(fs::path(steps[k].second).filename().string()) &&
-            ++renames == 2)
+        if (steps[k].kind == "rename" && kOld.count(fs::path(steps[k].path).filename().string()) && ++renames == 2)
             at = k + 1;
     ASSERT_GT(at, 0u);
-    put(kOld);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        WRITEFAULTS::arm(folder, static_cast<long>(at), 0, SIGKILL);
-        writeSet(newFiles(*this, folder));
-        std::_Exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    WRITESWEEP::killAtEachStep(
+        folder, {steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(at)}, [&] { put(kOld); },
+        [&] { writeSet(newFiles(*this, folder)); }, [](size_t, const WRITESWEEP::Step&) {});
     EXPECT_EQ(fileContent(path("a.dbf")), kNew.at("a.dbf"));
     EXPECT_EQ(fileContent(path("b.dbf")), kOld.at("b.dbf"));
     // Another program's edit of b after the kill, through its own replace.

@@ -24,13 +24,14 @@
 #include "tests/support/failed_write.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/write_fault_sweep.h"
 #include "tests/support/write_faults.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Contents = std::map<std::string, std::string>;
+using WRITESWEEP::Contents;
 
 // A set of n points, each with its number and a text: true when written.
 bool exportPoints(const std::string& stem, int n, std::string& reason) {
@@ -56,11 +57,7 @@ class ShapeSet : public ::testing::Test {
   protected:
     void TearDown() override { WRITEFAULTS::disarm(); }
     std::string stem() const { return folder_.file("wells"); }
-    Contents contents() const {
-        Contents c;
-        for (const auto& e : fs::directory_iterator(folder_.path())) c[e.path().filename().string()] = fileContent(e.path());
-        return c;
-    }
+    Contents contents() const { return WRITESWEEP::contents(folder_.path()); }
     void put(const Contents& c) const {
         for (const auto& e : fs::directory_iterator(folder_.path())) fs::remove_all(e.path());
         for (const auto& [name, bytes] : c) writeContent(folder_.file(name), bytes);
@@ -128,29 +125,20 @@ TEST_F(ShapeSet, ALinkedSetIsWrittenThroughTheLinks) {
 // journal's removal) leaves the new set, the journal gone when tidied.
 TEST_F(ShapeSet, AWriteErrorAtEveryStepLeavesTheEarlierSet) {
     const Contents earlier = exported(3);
-    const fs::path log = folder_.path().parent_path() / ("shapeset_steps_" + std::to_string(::getpid()));
-    fs::remove(log);
-    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    std::string reason;
-    WRITEFAULTS::arm(folder_.path().string(), 0, ENOSPC, 0, fd);
-    ASSERT_TRUE(exportPoints(stem(), 40, reason)) << reason;
-    const long steps = WRITEFAULTS::steps();
-    WRITEFAULTS::disarm();
-    ::close(fd);
+    const auto steps = WRITESWEEP::stepsOf(folder_.path().string(), [&] {
+        std::string reason;
+        ASSERT_TRUE(exportPoints(stem(), 40, reason)) << reason;
+    });
     const Contents fresh = contents();
     std::vector<std::string> kinds;
-    std::istringstream listed(fileContent(log));
-    fs::remove(log);
-    for (std::string number, kind, where; std::getline(listed, number, '\t') && std::getline(listed, kind, '\t') &&
-                                          std::getline(listed, where);)
-        kinds.push_back(kind);
-    ASSERT_EQ(kinds.size(), static_cast<size_t>(steps));
+    for (const auto& step : steps) kinds.push_back(step.kind);
     // The close writes the last records and rewrites the headers of all
     // three files: writes after the last shape, every one a step.
     EXPECT_GE(std::count(kinds.begin(), kinds.end(), "write"), 8);
-    for (long at = 1; at <= steps; ++at) {
+    std::string reason;
+    for (size_t at = 1; at <= steps.size(); ++at) {
         put(earlier);
-        WRITEFAULTS::arm(folder_.path().string(), at, ENOSPC);
+        WRITEFAULTS::arm(folder_.path().string(), static_cast<long>(at), ENOSPC);
         reason.clear();
         const bool written = exportPoints(stem(), 40, reason);
         WRITEFAULTS::disarm();
@@ -176,30 +164,23 @@ TEST_F(ShapeSet, AWriteErrorAtEveryStepLeavesTheEarlierSet) {
 TEST_F(ShapeSet, AKillAtEveryStepLeavesTheEarlierOrTheNewSet) {
     const Contents fresh = exported(40);
     const Contents earlier = exported(3);
-    std::string reason;
-    WRITEFAULTS::arm(folder_.path().string(), 0, 0);
-    ASSERT_TRUE(exportPoints(stem(), 40, reason)) << reason;
-    const long steps = WRITEFAULTS::steps();
-    WRITEFAULTS::disarm();
-    for (long at = 1; at <= steps; ++at) {
-        put(earlier);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            WRITEFAULTS::arm(folder_.path().string(), at, 0, SIGKILL);
-            std::string r;
-            exportPoints(stem(), 40, r);
-            std::_Exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const std::string where = "kill at step " + std::to_string(at) + " of " + std::to_string(steps);
-        ASSERT_TRUE(WIFSIGNALED(status)) << where;
-        SAFEFILE::tidyFolder(folder_.path().string());
-        const Contents now = contents();
-        EXPECT_TRUE(now == earlier || now == fresh)
-            << where << ": " << ::testing::PrintToString(folderEntries(folder_.path()));
-    }
+    const std::string folder = folder_.path().string();
+    const auto steps = WRITESWEEP::stepsOf(folder, [&] {
+        std::string reason;
+        ASSERT_TRUE(exportPoints(stem(), 40, reason)) << reason;
+    });
+    WRITESWEEP::killAtEachStep(
+        folder, steps, [&] { put(earlier); },
+        [&] {
+            std::string reason;
+            exportPoints(stem(), 40, reason);
+        },
+        [&](size_t at, const WRITESWEEP::Step& step) {
+            SAFEFILE::tidyFolder(folder);
+            const Contents now = contents();
+            EXPECT_TRUE(now == earlier || now == fresh)
+                << WRITESWEEP::where(at, step) << ": " << ::testing::PrintToString(folderEntries(folder_.path()));
+        });
 }
 
 // Headers that do not hold what was written: each is named with what its
