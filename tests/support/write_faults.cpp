@@ -10,6 +10,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -60,12 +61,22 @@ std::string pathOf(int fd) {
     return target;
 }
 
+// Whether the path holds one of the texts ("|" between them).
+bool onPathAskedFor(const std::string& texts, const std::string& path) {
+    for (size_t from = 0; from <= texts.size();) {
+        const size_t end = std::min(texts.find('|', from), texts.size());
+        if (end > from && path.find(texts.substr(from, end - from)) != std::string::npos) return true;
+        from = end + 1;
+    }
+    return false;
+}
+
 // A step of the kind on the path: counted when it is on a path asked for,
 // listed, and true when it is the one to fail (after a signal asked for is
 // raised, which may end the program).
 bool step(const char* kind, const std::string& path) {
     Settings& s = settings();
-    if (g_inside != 0 || s.path.empty() || path.find(s.path) == std::string::npos) return false;
+    if (g_inside != 0 || s.path.empty() || !onPathAskedFor(s.path, path)) return false;
     const long n = ++g_steps;
     if (s.log >= 0) {
         const std::lock_guard<std::mutex> lock(logMutex());

@@ -4,9 +4,10 @@
 // are taken over in front of the C library: by a test program that links
 // write_faults.cpp, or by any program that write_fault_shim (the same
 // source as a library) is preloaded into. A call on a path that holds the
-// armed text is a step, counted from 1 in the order the program makes them;
-// at the armed step the call fails (a write or rename with the armed error,
-// ENOSPC unless told; a sync with EIO), or the armed signal is raised before
+// armed text (or one of its texts, "|" between them) is a step, counted
+// from 1 in the order the program makes them; at the armed step the call
+// fails (a write or rename with the armed error, ENOSPC unless told; a sync
+// or a removal with EIO), or the armed signal is raised before
 // it is done (SIGKILL: a kill at exactly that step). A program makes the
 // same steps from run to run, so a step number always meets the same point.
 //

@@ -92,9 +92,14 @@ TEST_F(ShapeExportFaults, AWriteErrorAtEveryStepLeavesTheEarlierShapefiles) {
     ASSERT_GE(earlier.size(), 2u);
     map(50.0);
     int32_t status = 0;
-    const std::string text = (folder() / "plan0").string();
+    // The shapefiles' own steps and those of their staged files (written
+    // by shapelib in a staging folder beside them).
+    const std::string text = (folder() / "plan0").string() + "|" + (folder() / ".staged.").string();
     const auto steps = WRITESWEEP::stepsOf(text, [&] { status = exportIt(); });
     ASSERT_EQ(status, 0);
+    size_t staged = 0;
+    for (const auto& s : steps) staged += s.kind == "write" && s.path.find("/.staged.") != std::string::npos;
+    EXPECT_GE(staged, 8u) << "the records, shapes and headers of the staged shapefiles";
     const auto fresh = shapefiles();
     ASSERT_NE(fresh, earlier);
     size_t boxes = 0;
@@ -138,7 +143,7 @@ TEST_F(ShapeExportFaults, AKillAtEveryStepLeavesEveryShapefileWhole) {
     const WRITESWEEP::Contents earlierFiles = WRITESWEEP::contents(folder());
     const auto earlier = shapefiles();
     map(50.0);
-    const std::string text = (folder() / "plan0").string();
+    const std::string text = (folder() / "plan0").string() + "|" + (folder() / ".staged.").string();
     const auto steps = WRITESWEEP::stepsOf(text, [&] { exportIt(); });
     const auto fresh = shapefiles();
     WRITESWEEP::killAtEachStep(

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
@@ -14,6 +13,7 @@
 #include "foundation/tables/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/safefile.h"
 #include "foundation/tables/geoutil.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/store/memory.h"
@@ -114,6 +114,28 @@ double calendarStart() {
     return start;
 }
 
+// Ends the points table of the text table's stem: put in place as one set
+// with the removal of the shapes of an earlier run, which would take this
+// table for their attributes, so that a program ended at any point leaves
+// the earlier shapefile whole or this points table alone. False after a
+// message (the table layer's, or TALVERON 30 with the file that could not
+// be put in place).
+bool finishPoints(HeldRecords& points, const std::string& text, int32_t& status) {
+    const std::string stem = text.substr(0, text.size() - 4);
+    SAFEFILE::FileSet set;
+    for (const char* extension : {".shp", ".shx"})
+        if (!SAFEFILE::removeFile(stem + extension)) {
+            points.abandon();
+            pathMessage("TALVERON", 30, stem + extension, status);
+            return false;
+        }
+    if (!points.finish(status)) return false;
+    std::string failed;
+    if (set.place(&failed)) return true;
+    pathMessage("TALVERON", 30, failed, status);
+    return false;
+}
+
 }  // namespace
 
 std::string walkLine(int32_t particle, double time, const std::string& date, double x, double y, double s,
@@ -158,11 +180,6 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
     HeldRecords points;
     int32_t coordinate = 11;
     if (!out.shapefile) {
-        // The shapes of an earlier run would take this table for their
-        // attributes: they go.
-        std::error_code gone;
-        for (const char* extension : {".shp", ".shx"})
-            std::filesystem::remove(out.text.substr(0, out.text.size() - 4) + extension, gone);
         // Coordinate fields as wide as the run's positions need.
         double low = 0.0, high = 0.0;
         for (int32_t j = 1; j <= NT; ++j)
@@ -239,7 +256,7 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
             }
         }
     }
-    if (!out.shapefile && !points.finish(status)) {
+    if (!out.shapefile && !finishPoints(points, out.text, status)) {
         BINWRITE(out.text, "#eof", status);
         status = 1;
         return fail();
