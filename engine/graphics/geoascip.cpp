@@ -3,8 +3,10 @@
 // and output time, with decimal commas.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,10 +49,17 @@ std::string scientific(double value) {
     return text;
 }
 
+// OUTPUT 35: the table (its last 64 characters) and why it cannot be
+// written, errno of the step that failed; status positive.
 void writeFailed(std::string_view file, int32_t& status) {
+    const std::string reason = std::strerror(errno != 0 ? errno : EIO);
+    const std::string name = FIXEDTEXT::trimRight(file);
     CatValues v;
-    v.a(file, 64);
-    CATMESS("DEDADUR", 30, v, status);
+    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64)
+        .a(reason.size() > 64 ? reason.substr(0, 64) : reason, 64);
+    status = 0;
+    CATMESS("OUTPUT", 35, v, status);
+    if (status <= 0) status = 4;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,21 @@ void headerLines(std::span<const std::string> lines) {
 bool Writer::write(int32_t np, int32_t pen, float value, int32_t a1, int32_t a2, int32_t kind, std::string_view text,
                    std::span<const double> x, std::span<const double> y) {
     ISOBLNWT(file_, np, pen, value, a1, a2, kind, text, x, y, status_);
+    if (status_ == 0 && isoblnwtFailure() != 0) {
+        // A graph of the run that cannot be written ends the run with the
+        // file and the reason; the file given up is closed, its old one
+        // stays.
+        const int error = isoblnwtFailure();
+        if (isoblnwtOpen()) ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status_);
+        const std::string path = FIXEDTEXT::trimRight(file_);
+        const std::string reason = std::strerror(error);
+        CatValues v;
+        v.a(path.size() > 64 ? std::string_view(path).substr(path.size() - 64) : std::string_view(path), 64)
+            .a(reason.size() > 64 ? reason.substr(0, 64) : reason, 64);
+        status_ = 0;
+        CATMESS("OUTPUT", 35, v, status_);
+        if (status_ <= 0) status_ = 4;
+    }
     if (status_ > 0) {
         CATERR(name_);
         return false;

@@ -17,6 +17,10 @@
 // are in place) may let the run end well: then the folder is the new run's,
 // whole.
 //
+// The saved run's files and the graphs of the run are checked alike at a
+// write of each (below): the run ends with the file and the reason, and the
+// earlier run's file stays.
+//
 // The earlier run differs from the new one by the head of the eastern
 // boundary (95 m instead of 96 m), so that every result differs between
 // them; the first result tables are those of 1 February 2019, so that a run
@@ -31,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -280,5 +285,75 @@ TEST_P(FailedResultWritesAt, EndTheRunWithTheFileAndTheReasonAndMixNoRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, FailedResultWritesAt, ::testing::Range(0, kShares));
+
+// The saved run's files and the graphs of the run (the hydrograph line
+// files of the observation wells, the rivers and the boundaries, and the
+// boundary table): a write error at the third step of writing one of them
+// (a write of its first version) ends the run with status 1, the file and
+// the reason, never with "Successful run", and leaves the earlier run's
+// file of that name as it was.
+struct Written {
+    const char* folder;  // the folder it lies in
+    const char* name;
+};
+const Written kWritten[] = {{"gangline", "gwm_h.lin"},  {"gangline", "gwm_m1.lin"},       {"gangline", "wellsh.lin"},
+                            {"gangline", "wellsq.lin"}, {"gangline", "flsq.lin"},         {"gangline", "wst___1_46_3.lin"},
+                            {"gangline", "boundary.txt"}, {"save", "hmin"},               {"save", "h_202001.01"},
+                            {"save", "gangline.bil"}};
+
+// The file of that name in a folder of that name below the project's
+// folder (empty when none).
+fs::path writtenOf(const fs::path& project, const Written& w) {
+    for (const auto& e : fs::recursive_directory_iterator(project))
+        if (e.path().filename() == w.name && e.path().parent_path().filename() == w.folder) return e.path();
+    return {};
+}
+
+class FailedSavedAndGraphWrites : public ::testing::TestWithParam<int> {};
+
+TEST_P(FailedSavedAndGraphWrites, EndTheRunWithTheFileAndTheReason) {
+    const References& r = references();
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    const Written& w = kWritten[GetParam()];
+    const std::string name = w.name;
+    const fs::path project = projectOf(kShares + GetParam());
+    const fs::path earlier = writtenOf(base() / "earlier", w);
+    ASSERT_FALSE(earlier.empty()) << "the earlier run wrote no " << name;
+    const std::string before = damage::readFile(earlier);
+    std::vector<std::string> settings{std::string("LD_PRELOAD=") + WRITE_FAULT_SHIM,
+                                      std::string("WRITE_FAULT_PATH=") + w.folder + "/" + name, "WRITE_FAULT_AT=3",
+                                      "WRITE_FAULT_ERRNO=" + std::to_string(ENOSPC)};
+    std::string error;
+    const int status =
+        regression::runProgram({VELDRA_PROGRAM, "run"}, project, project / "console.txt", error, settings);
+    const std::string out = damage::readFile(project / "console.txt");
+    const std::string protocol = damage::readFile(project / "protokol.txt");
+    EXPECT_EQ(status, 1) << name << ": " << error << out.substr(out.size() > 1500 ? out.size() - 1500 : 0);
+    // An error message that names the file, its next line the reason
+    // (OUTPUT 35 for a result or graph, REFOPN 89 for a saved array).
+    const std::string reason = std::strerror(ENOSPC);
+    const auto saysWhy = [&](const std::string& text) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const size_t line = text.find('\n', at);
+            const size_t next = line == std::string::npos ? line : text.find_first_not_of(' ', line + 1);
+            if (next != std::string::npos && text.compare(next, reason.size(), reason) == 0 &&
+                text.rfind("Error:", at) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    for (const auto& [text, where] : {std::pair{out, "console"}, std::pair{protocol, "protocol"}}) {
+        EXPECT_EQ(text.find("Successful run"), std::string::npos) << name << ": the " << where;
+        EXPECT_TRUE(saysWhy(text)) << name << ": the " << where << " names no file with its reason\n"
+                                   << text.substr(text.size() > 2500 ? text.size() - 2500 : 0);
+    }
+    const fs::path after = writtenOf(project, w);
+    ASSERT_FALSE(after.empty()) << name << " is gone";
+    EXPECT_EQ(damage::readFile(after), before) << name << ": the earlier run's file was changed";
+    fs::remove_all(project);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, FailedSavedAndGraphWrites,
+                         ::testing::Range(0, static_cast<int>(std::size(kWritten))));
 
 }  // namespace
