@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/output/output_internal.h"
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
@@ -52,14 +53,7 @@ std::string scientific(double value) {
 // OUTPUT 35: the table (its last 64 characters) and why it cannot be
 // written, errno of the step that failed; status positive.
 void writeFailed(std::string_view file, int32_t& status) {
-    const std::string reason = std::strerror(errno != 0 ? errno : EIO);
-    const std::string name = FIXEDTEXT::trimRight(file);
-    CatValues v;
-    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64)
-        .a(reason.size() > 64 ? reason.substr(0, 64) : reason, 64);
-    status = 0;
-    CATMESS("OUTPUT", 35, v, status);
-    if (status <= 0) status = 4;
+    OUTPUTWORK::cannotWrite(file, std::strerror(errno != 0 ? errno : EIO), status);
 }
 
 }  // namespace

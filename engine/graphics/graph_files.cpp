@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/output/output_internal.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/hydrograph_units.h"
@@ -100,14 +101,7 @@ bool Writer::write(int32_t np, int32_t pen, float value, int32_t a1, int32_t a2,
         // stays.
         const int error = isoblnwtFailure();
         if (isoblnwtOpen()) ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status_);
-        const std::string path = FIXEDTEXT::trimRight(file_);
-        const std::string reason = std::strerror(error);
-        CatValues v;
-        v.a(path.size() > 64 ? std::string_view(path).substr(path.size() - 64) : std::string_view(path), 64)
-            .a(reason.size() > 64 ? reason.substr(0, 64) : reason, 64);
-        status_ = 0;
-        CATMESS("OUTPUT", 35, v, status_);
-        if (status_ <= 0) status_ = 4;
+        OUTPUTWORK::cannotWrite(file_, std::strerror(error), status_);
     }
     if (status_ > 0) {
         CATERR(name_);
