@@ -8,7 +8,12 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runlock.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/tables/tablefolders.h"
+#include "foundation/tables/tablelock.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
@@ -20,6 +25,39 @@ namespace {
 constexpr size_t kTextWidth = 32;
 
 bool askInUse(std::string_view question) {
+    return DAFFIRM(question, 2);
+}
+
+// The last 64 characters of a path, as the messages show it.
+std::string tail64(std::string_view path) {
+    return std::string(path.size() > 64 ? path.substr(path.size() - 64) : path);
+}
+
+// The project's lock for the edits of its tables: shared with other tool
+// boxes, refused while an engine runs the project (DBOPEN 105, the table
+// on its second line).
+bool beginEdits(std::string_view table, int32_t& status) {
+    std::string folder;
+    GIBCWD(folder);
+    int64_t holder = 0;
+    std::string path;
+    if (RUNLOCK::share(folder, holder, path) != RUNLOCK::Outcome::Held) return true;
+    CatValues values;
+    values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(tail64(table), 64);
+    CATMESS("DBOPEN", 105, values, status);
+    if (status <= 0) status = 1;
+    return false;
+}
+
+// Whether to wait for another program's edit of the table.
+bool askWait(std::string_view table, int64_t holder) {
+    const std::string process = std::to_string(holder);
+    const std::string question =
+        INSTALL.language == 1
+            ? "The table " + std::string(table) + " is being edited by another program (process " + process +
+                  "). Wait until that edit has ended?"
+            : "Die Tabelle " + std::string(table) + " wird von einem anderen Programm (Prozess " + process +
+                  ") bearbeitet. Warten, bis jene Bearbeitung beendet ist?";
     return DAFFIRM(question, 2);
 }
 
@@ -90,8 +128,42 @@ bool convert(Request& r, std::string_view record, std::string_view name, int32_t
 
 }  // namespace
 
+bool findTable(std::string_view name, std::string& path, bool required, std::string_view routine, int32_t& status) {
+    status = 0;
+    std::string data, shared;
+    if (!tableFolders(data, shared, status)) {
+        if (status <= 0) status = 1;
+        CATERR(routine);
+        return false;
+    }
+    int error = 0;
+    const char where = DBASE::FINDTABLE(data, shared, name, path, error);
+    if (error != 0) {
+        CatValues values;
+        values.a(tail64(path), 64);
+        CATMESS("TALVERON", 20, values, status);
+        if (status <= 0) status = 1;
+        CATERR(routine);
+        return false;
+    }
+    if (where != ' ') return true;
+    if (!required) return false;
+    const bool en = INSTALL.language == 1;
+    const std::string second = shared.empty()
+                                   ? (en ? "(the geodbs line names no shared database folder)"
+                                         : "(die geodbs-Zeile nennt keinen gemeinsamen Datenbankordner)")
+                                   : tail64(DBASE::inFolder(shared, name));
+    CatValues values;
+    values.a(tail64(path), 64).a(second, 64);
+    CATMESS("TALVERON", 315, values, status);
+    if (status <= 0) status = 1;
+    CATERR(routine);
+    return false;
+}
+
 void useToolboxTables() {
     DBASE::useDialect({askInUse});
+    TABLELOCK::useDialect({beginEdits, RUNLOCK::unshare, askWait});
 }
 
 void DBWRITS(int32_t mode, std::string_view text, int32_t& status) {
