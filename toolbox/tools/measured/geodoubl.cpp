@@ -135,11 +135,8 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
         {n, static_cast<int32_t>(x.size()), static_cast<int32_t>(y.size()), static_cast<int32_t>(value.size()),
          static_cast<int32_t>(state.size()), static_cast<int32_t>(order.size())});
 
-    // The table is edited under its lock from this reading to the writing
-    // back: its records are written back by their place in this reading.
-    TABLELOCK::Lock lock;
+    TABLELOCK::Lock lock;  // from this reading to the writing back by the records' places
     if (!lock.take(path, TABLELOCK::Mode::Edit, "geodoubl", status)) return;
-
     // Opening and the field test.
     DBOPEN(path, status);
     if (status != 0) {

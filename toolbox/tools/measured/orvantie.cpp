@@ -116,7 +116,6 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
     run.outerPresent = exists(con, status);
     if (status != 0) return fail();
 
-    run.loaded = TABLELOCK::stampOf(run.path);
     DBOPEN(run.path, status);
     if (status != 0) return fail();
     const int32_t records = DBASE::TABLE.recordCount;
@@ -808,6 +807,8 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
         CATERR("orvantiu");
         return;
     }
+    // The table as its points are read: they are written back only into it.
+    run.loaded = TABLELOCK::stampOf(run.path);
     loadMeasuredPoints(run, status);
     if (status > 0) return;
     run.added = 0;
