@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace RUNLOCK {
 namespace {
@@ -17,10 +18,13 @@ int g_fd = -1;
 std::string g_path;
 bool g_atExit = false;
 
-// The tool box's shared lock and how many edits hold it.
-int g_sharedFd = -1;
-std::string g_sharedPath;
-bool g_sharedWritable = false;
+// The tool box's shared locks and how many edits hold them.
+struct Shared {
+    int fd = -1;
+    std::string path;
+    bool writable = false;
+};
+std::vector<Shared> g_shared;
 int32_t g_shares = 0;
 
 // A whole-file record lock of the given type on the open file; false with
@@ -153,13 +157,10 @@ bool held() {
     return g_fd >= 0;
 }
 
-Outcome share(const std::string& folder, int64_t& holder, std::string& path) {
-    holder = 0;
-    if (g_shares > 0) {
-        ++g_shares;
-        path = g_sharedPath;
-        return Outcome::Taken;
-    }
+namespace {
+
+// The shared lock of one folder's lock file, kept in g_shared when taken.
+Outcome shareOne(const std::string& folder, int64_t& holder, std::string& path) {
     path = lockPath(folder);
     for (int attempt = 0; attempt < 8; ++attempt) {
         Outcome refused = Outcome::Unlocked;
@@ -187,27 +188,63 @@ Outcome share(const std::string& folder, int64_t& holder, std::string& path) {
             ::close(fd);
             continue;
         }
-        g_sharedFd = fd;
-        g_sharedPath = path;
-        g_sharedWritable = writable;
-        g_shares = 1;
+        g_shared.push_back(Shared{fd, path, writable});
         return Outcome::Taken;
     }
     return Outcome::Unlocked;
 }
 
+// Gives every shared lock up. The last holder of a file removes it: it is
+// the last when its lock can become the only one. A program that opened
+// the file meanwhile finds it gone and starts on a new one.
+void giveUpShared() {
+    for (const Shared& s : g_shared) {
+        if (s.writable && lockFile(s.fd, F_WRLCK) && stillThere(s.fd, s.path)) ::unlink(s.path.c_str());
+        ::close(s.fd);
+    }
+    g_shared.clear();
+}
+
+}  // namespace
+
+Outcome share(const std::vector<std::string>& folders, int64_t& holder, std::string& path) {
+    holder = 0;
+    if (g_shares > 0) {
+        ++g_shares;
+        path = g_shared.empty() ? std::string() : g_shared.front().path;
+        return Outcome::Taken;
+    }
+    path.clear();
+    bool taken = false;
+    for (const std::string& folder : folders) {
+        const std::string file = lockPath(folder);
+        bool known = false;
+        for (const Shared& s : g_shared) known = known || s.path == file;
+        if (known) continue;
+        std::string one;
+        const Outcome o = shareOne(folder, holder, one);
+        if (o == Outcome::Held) {
+            giveUpShared();
+            path = one;
+            return Outcome::Held;
+        }
+        if (o == Outcome::Taken) {
+            if (!taken) path = one;
+            taken = true;
+        }
+    }
+    g_shares = 1;
+    return taken ? Outcome::Taken : Outcome::Unlocked;
+}
+
+Outcome share(const std::string& folder, int64_t& holder, std::string& path) {
+    return share(std::vector<std::string>{folder}, holder, path);
+}
+
 void unshare() {
     if (g_shares <= 0) return;
     if (--g_shares > 0) return;
-    // The last holder removes the file: it is the last when its lock can
-    // become the only one. A program that opened the file meanwhile finds
-    // it gone and starts on a new one.
-    if (g_sharedWritable && lockFile(g_sharedFd, F_WRLCK) && stillThere(g_sharedFd, g_sharedPath))
-        ::unlink(g_sharedPath.c_str());
-    ::close(g_sharedFd);
-    g_sharedFd = -1;
-    g_sharedPath.clear();
-    g_sharedWritable = false;
+    giveUpShared();
 }
 
 int32_t shares() {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace RUNLOCK {
 
@@ -49,16 +50,20 @@ void release();
 bool held();
 
 // The tool box's side: a shared lock on the same file for an edit of the
-// project's tables. Nested calls count: the lock is held until as many
-// unshare() calls have ended them. Taken, Held (an engine runs the
-// project; holder its process), Unlocked (no lock can be made there, the
-// edit goes on without one; a name taken by a folder or link counts so
-// too, as no engine can run there) or Taken again for a nested call.
+// project's tables, in each of the folders given (an engine may have been
+// started in the project's folder or in the installation folder that holds
+// the project's catalogue). Nested calls count: the locks are held until
+// as many unshare() calls have ended them. Taken; Held when an engine runs
+// in one of the folders (holder its process, path its lock file; no lock
+// is then held); Unlocked when no lock can be made (a name taken by a
+// folder or link counts so too, as no engine can run there), the edit
+// going on without one there. A nested call takes no further folders.
+Outcome share(const std::vector<std::string>& folders, int64_t& holder, std::string& path);
 Outcome share(const std::string& folder, int64_t& holder, std::string& path);
-// Ends one share(); the last one gives the lock up, and removes the file
-// when no other program holds it.
+// Ends one share(); the last one gives the locks up, and removes each file
+// that no other program holds.
 void unshare();
-// How many share() calls hold the shared lock now.
+// How many share() calls hold the shared locks now.
 int32_t shares();
 
 }  // namespace RUNLOCK

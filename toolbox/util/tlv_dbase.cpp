@@ -36,12 +36,19 @@ std::string tail64(std::string_view path) {
 // The project's lock for the edits of its tables: shared with other tool
 // boxes, refused while an engine runs the project (DBOPEN 105, the table
 // on its second line).
+LockFolders g_lockFolders = nullptr;
+
 bool beginEdits(std::string_view table, int32_t& status) {
-    std::string folder;
-    GIBCWD(folder);
+    std::vector<std::string> folders;
+    if (g_lockFolders != nullptr) folders = g_lockFolders();
+    if (folders.empty()) {
+        std::string folder;
+        GIBCWD(folder);
+        folders.push_back(folder);
+    }
     int64_t holder = 0;
     std::string path;
-    if (RUNLOCK::share(folder, holder, path) != RUNLOCK::Outcome::Held) return true;
+    if (RUNLOCK::share(folders, holder, path) != RUNLOCK::Outcome::Held) return true;
     CatValues values;
     values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(tail64(table), 64);
     CATMESS("DBOPEN", 105, values, status);
@@ -159,6 +166,10 @@ bool findTable(std::string_view name, std::string& path, bool required, std::str
     if (status <= 0) status = 1;
     CATERR(routine);
     return false;
+}
+
+void useLockFolders(LockFolders folders) {
+    g_lockFolders = folders;
 }
 
 void useToolboxTables() {

@@ -72,6 +72,13 @@ void DBWRITS(int32_t mode, std::string_view text, int32_t& status);
 // ... is being edited by another program (process N). Wait until that edit
 // has ended?"), else the edit is refused with DBOPEN 100.
 void useToolboxTables();
+// The folders whose lock files an edit of the project's tables shares: those
+// in which an engine may run the project (the launcher names them: the
+// folder of the catalogue, the project's folder and the installation
+// folder when its catalogue is the project's). Unset: the folder of the
+// catalogue alone.
+using LockFolders = std::vector<std::string> (*)();
+void useLockFolders(LockFolders folders);
 
 // One entry of the request table of DBREADER: the caller fills name (lower
 // case; only names of at most 10 characters can match), type and required;
