@@ -365,8 +365,11 @@ bool commitWorkFile() {
     const std::string target = g_file.work.target;
     TABLELOCK::Lock lock;
     if (!TABLELOCK::heldHere(target)) {
+        // Taken by the table's name (a link by its own place), which names
+        // the same file as the target.
+        const std::string named = FIXEDTEXT::trimRight(TABLE.fileName);
         int32_t shown = 0;
-        const auto outcome = lock.takeAtOnce(target, g_file.holder, "dbclos", shown);
+        const auto outcome = lock.takeAtOnce(named.empty() ? target : named, g_file.holder, "dbclos", shown);
         if (outcome != TABLELOCK::Lock::Outcome::Taken) {
             g_file.refusal = outcome == TABLELOCK::Lock::Outcome::Held ? kHeldElsewhere : kRefusalShown;
             SAFEFILE::discard(g_file.work);
@@ -586,12 +589,13 @@ bool closeTable() {
     } else {
         ok = closeUnit();
     }
-    if (!ok) return false;
+    // A replacement that failed or was refused leaves the table as it was
+    // and nothing open: the next table opens as after a close.
     g_file.access = Access::None;
     TABLE.state = kStateClosed;
     TABLE.unit = 0;
     resetPassState();
-    return true;
+    return ok;
 }
 
 // --- reading records --------------------------------------------------------

@@ -42,14 +42,8 @@ struct Entry {
 
 std::map<int64_t, Entry> g_entries;
 int64_t g_nextEntry = 1;
-bool g_editsBegun = false;  // beginEdits was called and endEdits is owed
+int32_t g_projectEdits = 0;  // edit locks that hold the project's lock
 Dialect g_dialect;
-
-int32_t editCount() {
-    int32_t n = 0;
-    for (const auto& [id, e] : g_entries) n += e.edits;
-    return n;
-}
 
 // The entry of the file with this identity, or of this path when it has
 // no file: -1 when there is none.
@@ -133,14 +127,6 @@ int64_t addEntry(Entry e) {
     return id;
 }
 
-// Ends the edits of this process when none is left.
-void editsEnded() {
-    if (g_editsBegun && editCount() == 0) {
-        g_editsBegun = false;
-        if (g_dialect.endEdits != nullptr) g_dialect.endEdits();
-    }
-}
-
 }  // namespace
 
 void useDialect(const Dialect& dialect) {
@@ -152,14 +138,25 @@ Lock::~Lock() {
 }
 
 bool Lock::beginEdits(const std::string& path, std::string_view routine, int32_t& status) {
-    if (editCount() > 0 || g_editsBegun || g_dialect.beginEdits == nullptr) return true;
-    if (!g_dialect.beginEdits(path, status)) {
+    project_ = false;
+    if (g_dialect.beginEdits == nullptr) return true;
+    if (g_dialect.forProject != nullptr && !g_dialect.forProject(path)) return true;
+    if (g_projectEdits == 0 && !g_dialect.beginEdits(path, status)) {
         if (status <= 0) status = 4;
         CATERR(routine);
         return false;
     }
-    g_editsBegun = true;
+    ++g_projectEdits;
+    project_ = true;
     return true;
+}
+
+// Ends this edit's part in the project's lock; the last one gives it up.
+void Lock::endEdits() {
+    if (!project_) return;
+    project_ = false;
+    // (none counted after reset())
+    if (g_projectEdits > 0 && --g_projectEdits == 0 && g_dialect.endEdits != nullptr) g_dialect.endEdits();
 }
 
 bool Lock::count(int64_t entry, Mode mode, const std::string& path) {
@@ -184,7 +181,7 @@ bool Lock::take(std::string_view table, Mode mode, std::string_view routine, int
         const int fd = openForLock(path, missing);
         if (fd < 0) {
             if (!missing) {
-                editsEnded();
+                endEdits();
                 return true;  // its reading will say why
             }
             const int64_t id = findEntry(nullptr, path);
@@ -198,7 +195,7 @@ bool Lock::take(std::string_view table, Mode mode, std::string_view routine, int
             // A read lock of this process becomes an edit lock.
             if (edit && e.edits == 0 && ::flock(e.fd, LOCK_EX | LOCK_NB) != 0 &&
                 !waitFor(e.fd, LOCK_EX, path, routine, status)) {
-                editsEnded();
+                endEdits();
                 return false;
             }
             return count(id, mode, path);
@@ -208,7 +205,7 @@ bool Lock::take(std::string_view table, Mode mode, std::string_view routine, int
             const bool busy = errno == EWOULDBLOCK || errno == EINTR;
             if (!busy || !waitFor(fd, operation, path, routine, status)) {
                 ::close(fd);
-                editsEnded();
+                endEdits();
                 // A file system without locks: the edit goes on unlocked.
                 return !busy;
             }
@@ -228,7 +225,7 @@ Lock::Outcome Lock::takeAtOnce(std::string_view table, int64_t& holder, std::str
     if (!beginEdits(path, routine, status)) return Outcome::Refused;
     auto busy = [&] {
         holder = holderOf(path);
-        editsEnded();
+        endEdits();
         return Outcome::Held;
     };
     for (;;) {
@@ -265,7 +262,7 @@ void Lock::release() {
     if (entry_ < 0) return;
     const auto it = g_entries.find(entry_);
     entry_ = -1;
-    if (it == g_entries.end()) return;
+    if (it == g_entries.end()) return endEdits();
     Entry& e = it->second;
     (mode_ == Mode::Edit ? e.edits : e.reads) -= 1;
     if (e.edits == 0 && e.reads > 0 && e.fd >= 0) ::flock(e.fd, LOCK_SH);
@@ -273,7 +270,7 @@ void Lock::release() {
         if (e.fd >= 0) ::close(e.fd);
         g_entries.erase(it);
     }
-    editsEnded();
+    endEdits();
 }
 
 Handover::Handover(std::string_view table, std::string_view newFile) : table_(FIXEDTEXT::trimRight(table)) {
@@ -375,7 +372,7 @@ void reset() {
     for (auto& [id, e] : g_entries)
         if (e.fd >= 0) ::close(e.fd);
     g_entries.clear();
-    g_editsBegun = false;
+    g_projectEdits = 0;
     g_dialect = Dialect{};
     WAIT = WaitSettings{};
 }

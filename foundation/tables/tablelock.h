@@ -32,17 +32,23 @@ enum class Mode {
 };
 
 // A program's way with the locks: the tool box holds the project's lock
-// (runlock.h) while it edits a table and asks before it waits.
+// (runlock.h) while it edits a table that an engine reads and asks before
+// it waits.
 struct Dialect {
-    // Called before the first edit lock this process takes while it holds
-    // none: false after its message (status positive) refuses the edit.
+    // Called before the first edit lock that counts for the project while
+    // this process holds none: false after its message (status positive)
+    // refuses the edit.
     bool (*beginEdits)(std::string_view table, int32_t& status) = nullptr;
-    // Called when the last edit lock of this process is given up.
+    // Called when the last edit lock of this process that counts for the
+    // project is given up.
     void (*endEdits)() = nullptr;
     // Asked when another program holds the table (holder its process, 0
     // when unknown): true waits for its edit to end, false refuses this one.
     // Unset: the edit waits, after DBOPEN 101.
     bool (*askWait)(std::string_view table, int64_t holder) = nullptr;
+    // Whether an edit of the table counts for the project (its lock of the
+    // project is held for it): unset, every edit counts.
+    bool (*forProject)(std::string_view table) = nullptr;
 };
 void useDialect(const Dialect& dialect);
 
@@ -83,9 +89,11 @@ class Lock {
 
   private:
     bool beginEdits(const std::string& path, std::string_view routine, int32_t& status);
+    void endEdits();
     bool count(int64_t entry, Mode mode, const std::string& path);
     int64_t entry_ = -1;
     Mode mode_ = Mode::Edit;
+    bool project_ = false;  // this edit holds the project's lock (beginEdits)
 };
 
 // For a writer that puts a new file in place of a table this process holds

@@ -14,6 +14,7 @@ void install() {
     // An edit of the project's tables holds the lock of every folder in
     // which an engine may run the project.
     TLV::useLockFolders(TLV::runFolders);
+    TLV::useProjectTables(TLV::readByRuns);
     TLV::graphicsServices().getText = TLV::GETTEXT;
     // The number asked by the plot file drivers (the resolution of a raster).
     TLV::graphicsServices().getValue = TLV::GETVALUE;

@@ -312,6 +312,33 @@ std::vector<std::string> runFolders() {
     return folders;
 }
 
+bool readByRuns(std::string_view table) {
+    if (!catalogueHasKey("geodbs")) return true;
+    std::string data, shared;
+    int32_t status = 0;
+    if (!tableFolders(data, shared, status)) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path given = fs::absolute(fs::path(FIXEDTEXT::trimRight(table)), ec);
+    if (ec) return true;
+    // The table by its own place (a link as the link) and by its file.
+    const fs::path placed = fs::weakly_canonical(given.parent_path(), ec) / given.filename();
+    if (ec) return true;
+    const fs::path file = fs::weakly_canonical(given, ec);
+    if (ec) return true;
+    for (const std::string& folder : {data, shared}) {
+        if (FIXEDTEXT::isBlank(folder)) continue;
+        // A folder that cannot be looked at: every table counts.
+        const fs::path f = fs::weakly_canonical(fs::absolute(fs::path(folder), ec), ec);
+        if (ec || !fs::is_directory(f, ec)) return true;
+        for (const fs::path& t : {placed, file}) {
+            const fs::path inside = t.lexically_relative(f);
+            if (!inside.empty() && *inside.begin() != "..") return true;
+        }
+    }
+    return false;
+}
+
 void readMapFrame() {
     PLOT.mapFrameOn = false;
     PLOT.mapFrameName.clear();

@@ -37,6 +37,11 @@ std::string tail64(std::string_view path) {
 // boxes, refused while an engine runs the project (DBOPEN 105, the table
 // on its second line).
 LockFolders g_lockFolders = nullptr;
+ProjectTable g_projectTable = nullptr;
+
+bool forProject(std::string_view table) {
+    return g_projectTable == nullptr || g_projectTable(table);
+}
 
 bool beginEdits(std::string_view table, int32_t& status) {
     std::vector<std::string> folders;
@@ -172,9 +177,13 @@ void useLockFolders(LockFolders folders) {
     g_lockFolders = folders;
 }
 
+void useProjectTables(ProjectTable isProjects) {
+    g_projectTable = isProjects;
+}
+
 void useToolboxTables() {
     DBASE::useDialect({askInUse});
-    TABLELOCK::useDialect({beginEdits, RUNLOCK::unshare, askWait});
+    TABLELOCK::useDialect({beginEdits, RUNLOCK::unshare, askWait, forProject});
 }
 
 void DBWRITS(int32_t mode, std::string_view text, int32_t& status) {

@@ -79,6 +79,12 @@ void useToolboxTables();
 // catalogue alone.
 using LockFolders = std::vector<std::string> (*)();
 void useLockFolders(LockFolders folders);
+// Which tables the project's lock guards: those an engine's run reads (the
+// launcher names them: the tables in the project's data folder and its
+// shared database folder). A table elsewhere (a result table, an export)
+// is edited beside a run. Unset: every table.
+using ProjectTable = bool (*)(std::string_view table);
+void useProjectTables(ProjectTable isProjects);
 
 // One entry of the request table of DBREADER: the caller fills name (lower
 // case; only names of at most 10 characters can match), type and required;

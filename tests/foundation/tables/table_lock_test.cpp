@@ -199,6 +199,12 @@ TEST_F(TableLock, TheLayerReplacesNoTableThatAnotherProgramEdits) {
         if (changed) text.replace(0, 8, FIXEDTEXT::fit("ours", 8));
     }
     EXPECT_GT(status, 0);
+    // The refused replacement leaves nothing open: the table opens again
+    // at once, as after a close.
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    int32_t again = 0;
+    DBASE::DBOPEN(table_, again);
+    EXPECT_EQ(again, 0) << console();
     DBASE::DBDISCARD();
     EXPECT_NE(console().find("Error: Another program has changed the table since it was read;"), std::string::npos)
         << console();
@@ -276,6 +282,45 @@ TEST_F(TableLock, LocksWithinOneProcessLinksAndMissingTables) {
     EXPECT_TRUE(none.take(path("new.dbf"), TABLELOCK::Mode::Edit, "new", status));
     EXPECT_TRUE(TABLELOCK::heldHere(path("new.dbf")));
     EXPECT_FALSE(fs::exists(path("new.dbf")));
+}
+
+// Only edits of the tables the program counts for the project hold its
+// lock of the project: begun with the first of them, also inside an edit
+// of another table, and given up with the last of them; the layer's own
+// replacement of a table counts the same way, by the table's name (a link
+// by its own place).
+TEST_F(TableLock, OnlyTheProjectsTablesHoldTheProjectsLock) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    TABLELOCK::useDialect({+[](std::string_view table, int32_t&) {
+                               calls.push_back("begin " + fs::path(table).filename().string());
+                               return true;
+                           },
+                           +[] { calls.push_back("end"); }, nullptr,
+                           +[](std::string_view table) { return fs::path(table).filename().string() != "result.dbf"; }});
+    const std::string result = path("result.dbf");
+    write(result, {"first"});
+    int32_t status = 0;
+    {
+        TABLELOCK::Lock outer, inner, again;
+        ASSERT_TRUE(outer.take(result, TABLELOCK::Mode::Edit, "outer", status));
+        EXPECT_TRUE(calls.empty());
+        ASSERT_TRUE(inner.take(table_, TABLELOCK::Mode::Edit, "inner", status));
+        ASSERT_TRUE(again.take(path("other.dbf"), TABLELOCK::Mode::Edit, "again", status));
+        EXPECT_EQ(calls, (std::vector<std::string>{"begin gauges.dbf"}));
+        inner.release();
+        EXPECT_EQ(calls.size(), 1u);
+        again.release();
+        EXPECT_EQ(calls, (std::vector<std::string>{"begin gauges.dbf", "end"}));
+    }
+    EXPECT_EQ(calls.size(), 2u);
+    calls.clear();
+    ASSERT_EQ(rename(result, 1, "plain"), 0);
+    EXPECT_TRUE(calls.empty());
+    fs::create_symlink(result, path("linked.dbf"));
+    ASSERT_EQ(rename(path("linked.dbf"), 1, "linked"), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin linked.dbf", "end"}));
+    EXPECT_EQ(names(result), (std::vector<std::string>{"linked"}));
 }
 
 // The lock of the project: tool boxes share it for their edits, an engine

@@ -72,4 +72,42 @@ TEST_F(RunFolders, TheCataloguesTheProjectsAndTheInstallationsWhenItIsTheProject
     }
 }
 
+
+// The tables a run reads, whose edits hold the project's lock: those in
+// the data folder and the shared folder of the catalogue's geodbs line (or
+// below them), given by their paths or relative to the catalogue's folder,
+// a link there wherever it points, and a link elsewhere to such a table;
+// not a table of the result folder. Without a catalogue that names the
+// data folder every table counts.
+TEST_F(RunFolders, TheTablesARunReads) {
+    installation();
+    const fs::path proj1 = project("proj1");
+    fs::create_directories(root_ / "shared");
+    const std::string pf = proj1.string() + "/";
+    writeContent(proj1 / "filname", "geodbs   " + pf + "database path(" + root_.string() + "/shared)\r\ngeoout   " +
+                                        pf + "result\r\ngeosav   " + pf + "save\r\ngeotmp   " + pf + "tmp\r\n");
+    enter(proj1);
+    INSTALL.projectCode = "proj1";
+    fs::create_directories(proj1 / "database" / "sub");
+    for (const fs::path& t : {proj1 / "database" / "t.dbf", proj1 / "result" / "r.dbf"}) writeContent(t, "a table");
+    fs::create_symlink(proj1 / "result" / "r.dbf", proj1 / "database" / "linked.dbf");
+    fs::create_symlink(proj1 / "database" / "t.dbf", proj1 / "result" / "tothe.dbf");
+    struct Case {
+        std::string table;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {pf + "database/t.dbf", true},      {"database/t.dbf", true},
+        {pf + "database/new.dbf", true},    {pf + "database/sub/t.dbf", true},
+        {root_.string() + "/shared/s.dbf", true}, {pf + "database/linked.dbf", true},
+        {pf + "result/tothe.dbf", true},    {pf + "result/r.dbf", false},
+        {"result/r.dbf", false},            {pf + "database/../result/r.dbf", false},
+        {root_.string() + "/shared.dbf", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TLV::readByRuns(c.table), c.read) << c.table;
+    // A folder without a catalogue: every table counts.
+    enter(root_ / "shared");
+    EXPECT_TRUE(TLV::readByRuns(pf + "result/r.dbf"));
+}
+
 }  // namespace

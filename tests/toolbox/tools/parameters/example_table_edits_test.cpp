@@ -25,6 +25,7 @@
 #include "example/example_project.h"
 #include "foundation/formats/binread.h"
 #include "foundation/formats/gangturn.h"
+#include "foundation/tables/dbopen.h"
 #include "foundation/tables/tablelock.h"
 #include "tests/regression/project_damage.h"
 #include "tests/support/background_program.h"
@@ -99,6 +100,21 @@ class ExampleTableEdits : public ExampleToolFixture {
         for (const auto& d : window().shownDialogs)
             for (const auto& c : d.controls) all += " " + c.text;
         return all;
+    }
+    // Changes the first three characters of the table's first record
+    // through the dBase layer, as a tool's edit does: the status.
+    static int32_t editFirstRecord(const fs::path& table) {
+        int32_t status = 0;
+        DBASE::DBOPEN(table.string(), status);
+        if (status != 0) return status;
+        std::string text;
+        bool end = false, changed = false;
+        for (int32_t k = 0;; ++k) {
+            DBASE::DBUPDATL(text, changed, end, status);
+            if (status != 0 || end) return status;
+            changed = k == 0;
+            if (changed) text.replace(0, 3, "XYZ");
+        }
     }
     fs::path table_;
 };
@@ -198,6 +214,23 @@ TEST_F(ExampleTableEdits, AToolBoxEditDuringARunIsRefused) {
     EXPECT_TRUE(boxShown(std::to_string(run.pid()) + ") is running this project")) << boxTexts().back();
     EXPECT_TRUE(boxShown("examrabe.dbf")) << boxTexts().back();
     EXPECT_EQ(fileContent(table_), before);
+    // A table the run does not read (here in the result folder) is edited
+    // beside the run; one in the data folder that links to it is the run's
+    // and stays as it is.
+    const fs::path outside = project_ / "result" / "copyrabe.dbf", linked = table_.parent_path() / "linkrabe.dbf";
+    fs::copy_file(table_, outside);
+    fs::create_symlink(outside, linked);
+    EXPECT_EQ(editFirstRecord(outside), 0) << boxTexts().back();
+    EXPECT_EQ(tooltables::readWithShapelib(outside).at(0).at("name").substr(0, 3), "XYZ");
+    const std::string edited = fileContent(outside);
+    screen().boxes.clear();
+    EXPECT_GT(editFirstRecord(linked), 0);
+    EXPECT_TRUE(boxShown(std::to_string(run.pid()) + ") is running this project")) << boxTexts().back();
+    EXPECT_TRUE(boxShown("linkrabe.dbf")) << boxTexts().back();
+    EXPECT_EQ(fileContent(outside), edited);
+    // Nothing of the refused edit stays open: the next edit goes on.
+    EXPECT_EQ(editFirstRecord(outside), 0) << boxTexts().back();
+    EXPECT_TRUE(fs::is_symlink(linked));
     ASSERT_TRUE(turn.giveBack(status));
     ASSERT_TRUE(run.waitFor("Read exampest.dbf") || run.output().find("Successful run") != std::string::npos);
     run.signal(SIGTERM);
