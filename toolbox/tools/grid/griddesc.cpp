@@ -7,6 +7,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablefolders.h"
 #include "geoinit.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
@@ -26,14 +27,20 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// Whether the file exists; false with TALVERON 20 when the query fails.
-bool exists(const std::string& path, bool& there, int32_t& status) {
-    std::error_code ec;
-    there = std::filesystem::is_regular_file(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
+// The table in the first folder, else in the second (blank: none), as the
+// engine finds it (DBASE::FINDTABLE); found empty when in neither. False
+// with TALVERON 20 when the question fails.
+bool findIn(const std::string& one, const std::string& two, const std::string& name, std::string& found,
+            int32_t& status) {
+    found.clear();
+    std::string path;
+    int error = 0;
+    const char where = DBASE::FINDTABLE(one, two, name, path, error);
+    if (error != 0) {
         pathMessage("TALVERON", 20, path, status);
         return false;
     }
+    if (where != ' ') found = path;
     return true;
 }
 
@@ -113,21 +120,15 @@ void GEOPDIM(std::string_view folder1, std::string_view folder2, std::string_vie
     const std::string prefix = tablePrefix(projectCode);
     auto fail = [&] { CATERR("geopdim"); };
 
-    // 2. The table order wins over the folder order.
+    // 2. The table order wins over the folder order; each table is found
+    // where the engine finds it.
     std::string found, kind;
     for (const char* name : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
-        for (const std::string* folder : {&one, &two}) {
-            if (folder == &two && two.empty()) continue;
-            const std::string path = *folder + prefix + name;
-            bool there = false;
-            if (!exists(path, there, status)) return fail();
-            if (there) {
-                found = path;
-                kind = name;
-                break;
-            }
+        if (!findIn(one, two, prefix + name, found, status)) return fail();
+        if (!found.empty()) {
+            kind = name;
+            break;
         }
-        if (!found.empty()) break;
     }
 
     // 3. The size from the table's last record.
@@ -191,13 +192,9 @@ void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_vie
     const std::string two = FIXEDTEXT::trimRight(folder2);
 
     // 3. The magnifier table.
-    std::string lupe = one + prefix + "lupe.dbf";
-    bool there = false;
-    if (!exists(lupe, there, status)) return fail();
-    if (!there && !two.empty()) {
-        lupe = two + prefix + "lupe.dbf";
-        if (!exists(lupe, there, status)) return fail();
-    }
+    std::string lupe;
+    if (!findIn(one, two, prefix + "lupe.dbf", lupe, status)) return fail();
+    const bool there = !lupe.empty();
 
     // 4. No magnifier until the table says so.
     g.magnifierCount = 0;

@@ -60,15 +60,6 @@ std::string field(const std::string& text, std::string_view name) {
     return tableField(text, name);
 }
 
-bool exists(const std::string& path, bool& there, int32_t& status) {
-    bool failed = false;
-    there = GANGLINE::fileExists(path, failed);
-    if (!failed) return true;
-    GANGLINE::fileMessage("DEDADUR", 20, path, status);
-    if (status == 0) status = 4;
-    return false;
-}
-
 // The well colours of the head graph.
 constexpr std::array<int32_t, 8> kColours = {1, 2, 6, 7, 4, 3, 8, 89};
 
@@ -331,10 +322,14 @@ bool gaugeTables(GaugeTables& tables, int32_t& status) {
     tables.readings = readings;
     // The master table beside it gives the filter ranges; without it the
     // graphs have no filter bars.
-    const std::string master = DBASE::inFolder(where == 'p' ? shared : folder, code + "pest.dbf");
-    bool there = false;
-    if (!exists(master, there, status)) return false;
-    if (there) tables.master = master;
+    std::string master;
+    if (DBASE::FINDTABLE(where == 'p' ? shared : folder, "", code + "pest.dbf", master, error) != ' ' && error == 0)
+        tables.master = master;
+    else if (error != 0) {
+        GANGLINE::fileMessage("DEDADUR", 20, master, status);
+        if (status == 0) status = 4;
+        return false;
+    }
     return true;
 }
 

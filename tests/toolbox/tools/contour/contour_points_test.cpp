@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "toolbox/tools/contour/isoipol.h"
+#include "foundation/tables/tablelock.h"
 #include "tests/support/launcher_fixture.h"
+#include "tests/support/second_process.h"
 
 namespace {
 
@@ -276,6 +278,40 @@ TEST_F(ContourPoints, ATableWithoutZexpOrWithAnUnreadableCoordinateIsLeftAlone) 
     EXPECT_TRUE(boxShown("I/O-error during read:"));
     EXPECT_EQ(traceback().back(), "isoipol");
     EXPECT_EQ(readBack(path)[0].first, "0");
+}
+
+
+// Another program edits the table (it holds the table's lock) when the
+// map's values are to go onto it: the user waits, the other program adds a
+// point and ends, and the values then go onto the table it left, its new
+// point included; nothing of the other program's edit is lost. The other
+// program goes on only once the wait here has begun.
+TEST_F(ContourPoints, AnotherProgramsEditOfTheTableIsWaitedForAndKept) {
+    const std::string path = table({{"1050", "2050", "0", "", ""}});
+    SecondProcess other([&](const SecondProcess::Channel& channel) {
+        TABLELOCK::Lock lock;
+        int32_t st = 0;
+        if (!lock.take(path, TABLELOCK::Mode::Edit, "other", st)) return 2;
+        channel.tell('L');
+        if (channel.await() != 'G') return 3;
+        table({{"1050", "2050", "0", "", ""}, {"1150", "2050", "0", "", ""}});
+        return 0;
+    });
+    ASSERT_EQ(other.await(), 'L');
+    static const SecondProcess* waitedFor = nullptr;
+    waitedFor = &other;
+    TABLELOCK::testing::waiting = [](const std::string&) { waitedFor->tell('G'); };
+    pressLabelled("yes");
+    int32_t status = 0;
+    run(path, status);
+    TABLELOCK::testing::waiting = nullptr;
+    EXPECT_EQ(other.end(), 0);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    const auto v = readBack(path);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(value(v[0]), z(1050, 2050), 1e-3);
+    EXPECT_NEAR(value(v[1]), z(1150, 2050), 1e-3);
 }
 
 }  // namespace

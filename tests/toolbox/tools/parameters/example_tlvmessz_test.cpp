@@ -92,6 +92,29 @@ TEST_F(ExampleTlvmessz, AGridTableFoundNowhereRefusesTheRunAndChangesNothing) {
     EXPECT_EQ(fileContent(pest_), before);
 }
 
+// A project copied from a system that writes table names in capitals: the
+// engine finds its magnifier table EXAMLUPE.DBF and the magnifier's table
+// EXAMPAR1.DBF in the shared folder without regard to case, and so does
+// the tool: GWM 2 stays in cell (15, 15) of the magnifier.
+TEST_F(ExampleTlvmessz, TablesNamedInCapitalsAreFoundAsTheEngineFindsThem) {
+    fs::rename(data_ / "examlupe.dbf", data_ / "EXAMLUPE.DBF");
+    const fs::path shared = project_ / "talveron" / "database";
+    fs::rename(shared / "exampar1.dbf", shared / "EXAMPAR1.DBF");
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(boxShown("not found"));
+    EXPECT_FALSE(boxShown("neither in the data nor in the shared folder"));
+    const auto rows = tooltables::readWithShapelib(pest_);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::vector<std::string>> keys = {{"GWM 1", "0", "20", "41", "1"}, {"GWM 2", "1", "15", "15", "3"}};
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("name_ext")), keys[k][0]);
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("lupe")), keys[k][1]) << keys[k][0];
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("is")), keys[k][2]) << keys[k][0];
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("jz")), keys[k][3]) << keys[k][0];
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("mg")), keys[k][4]) << keys[k][0];
+    }
+}
+
 TEST_F(ExampleTlvmessz, WellsAtKnownPlacesGetTheCellsOfTheGridLines) {
     std::vector<double> xl, yl;
     mainLines(xl, yl);
