@@ -140,25 +140,33 @@ bool convert(Request& r, std::string_view record, std::string_view name, int32_t
 
 }  // namespace
 
-bool findTable(std::string_view name, std::string& path, bool required, std::string_view routine, int32_t& status) {
-    status = 0;
-    std::string data, shared;
-    if (!tableFolders(data, shared, status)) {
-        if (status <= 0) status = 1;
-        CATERR(routine);
-        return false;
-    }
+bool findTableIn(std::string_view first, std::string_view second, std::string_view name, std::string& found,
+                 int32_t& status) {
+    found.clear();
+    std::string path;
     int error = 0;
-    const char where = DBASE::FINDTABLE(data, shared, name, path, error);
+    const char where = DBASE::FINDTABLE(first, second, name, path, error);
     if (error != 0) {
         CatValues values;
         values.a(tail64(path), 64);
         CATMESS("TALVERON", 20, values, status);
         if (status <= 0) status = 1;
+        return false;
+    }
+    if (where != ' ') found = path;
+    return true;
+}
+
+bool findTable(std::string_view name, std::string& path, bool required, std::string_view routine, int32_t& status) {
+    status = 0;
+    std::string data, shared;
+    if (!tableFolders(data, shared, status) || !findTableIn(data, shared, name, path, status)) {
+        if (status <= 0) status = 1;
         CATERR(routine);
         return false;
     }
-    if (where != ' ') return true;
+    if (!path.empty()) return true;
+    path = DBASE::inFolder(data, name);
     if (!required) return false;
     const bool en = INSTALL.language == 1;
     const std::string second = shared.empty()

@@ -150,6 +150,12 @@ void resetRecordReader();
 // data folder's. An inquiry that fails shows TALVERON 20 with the path
 // (status 1). A catalogue without geodbs: FILENAME's message.
 bool findTable(std::string_view name, std::string& path, bool required, std::string_view routine, int32_t& status);
+// The same search in the folders given: the table of the name in the
+// first folder, else in the second (blank: not looked in). True with found
+// its path, or empty when neither holds it; false when the inquiry fails,
+// after TALVERON 20 with the path (status positive).
+bool findTableIn(std::string_view first, std::string_view second, std::string_view name, std::string& found,
+                 int32_t& status);
 
 // Parameter tables that lie either in the project's data folder or in the
 // shared database folder. DBOPENP opens the first path when that file

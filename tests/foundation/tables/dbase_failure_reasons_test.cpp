@@ -66,19 +66,7 @@ class FailureReasons : public dbtest::DbaseTest {
         std::fclose(f);
     }
     // Changes the first record, as an edit does: its status.
-    static int32_t edit(const std::string& file) {
-        int32_t status = 0;
-        DBASE::DBOPEN(file, status);
-        if (status != 0) return status;
-        std::string text;
-        bool end = false, changed = false;
-        for (int32_t k = 0;; ++k) {
-            DBASE::DBUPDATL(text, changed, end, status);
-            if (status != 0 || end) return status;
-            changed = k == 0;
-            if (changed) text.replace(0, 7, "CHANGED");
-        }
-    }
+    static int32_t edit(const std::string& file) { return dbtest::editRecord(file, 1, "CHANGED"); }
     bool mountOver(const fs::path& target, const char* type, const char* source, unsigned long flags,
                    const char* options) {
         if (::mount(source, target.c_str(), type, flags, options) != 0) {

@@ -65,18 +65,7 @@ class TableLock : public dbtest::DbaseTest {
     // An edit as the tools make one: the record of the given place gets
     // the name, the table replaced when the pass is complete.
     static int32_t rename(const std::string& file, int32_t place, const std::string& name) {
-        int32_t status = 0;
-        DBASE::DBOPEN(file, status);
-        if (status != 0) return status;
-        std::string text;
-        bool end = false, changed = false;
-        for (int32_t k = 0;; ++k) {
-            DBASE::DBUPDATL(text, changed, end, status);
-            if (status != 0) DBASE::DBDISCARD();
-            if (status != 0 || end) return status;
-            changed = k + 1 == place;
-            if (changed) text.replace(0, 8, FIXEDTEXT::fit(name, 8));
-        }
+        return dbtest::editRecord(file, place, FIXEDTEXT::fit(name, 8));
     }
     std::string table_;
 };

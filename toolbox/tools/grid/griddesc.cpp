@@ -7,7 +7,6 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablefolders.h"
 #include "geoinit.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
@@ -25,23 +24,6 @@ GridDescription gGrid;
 
 bool english() {
     return INSTALL.language == 1;
-}
-
-// The table in the first folder, else in the second (blank: none), as the
-// engine finds it (DBASE::FINDTABLE); found empty when in neither. False
-// with TALVERON 20 when the question fails.
-bool findIn(const std::string& one, const std::string& two, const std::string& name, std::string& found,
-            int32_t& status) {
-    found.clear();
-    std::string path;
-    int error = 0;
-    const char where = DBASE::FINDTABLE(one, two, name, path, error);
-    if (error != 0) {
-        pathMessage("TALVERON", 20, path, status);
-        return false;
-    }
-    if (where != ' ') found = path;
-    return true;
 }
 
 // The integer in characters from..to (1-based) of a record text; false
@@ -124,7 +106,7 @@ void GEOPDIM(std::string_view folder1, std::string_view folder2, std::string_vie
     // where the engine finds it.
     std::string found, kind;
     for (const char* name : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
-        if (!findIn(one, two, prefix + name, found, status)) return fail();
+        if (!TLV::findTableIn(one, two, prefix + name, found, status)) return fail();
         if (!found.empty()) {
             kind = name;
             break;
@@ -193,7 +175,7 @@ void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_vie
 
     // 3. The magnifier table.
     std::string lupe;
-    if (!findIn(one, two, prefix + "lupe.dbf", lupe, status)) return fail();
+    if (!TLV::findTableIn(one, two, prefix + "lupe.dbf", lupe, status)) return fail();
     const bool there = !lupe.empty();
 
     // 4. No magnifier until the table says so.

@@ -10,7 +10,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/tables/dbopen.h"
-#include "foundation/tables/tablefolders.h"
+#include "toolbox/util/tlv_dbase.h"
 #include "foundation/tables/tablelock.h"
 #include "toolbox/tools/savedmaps/geopara.h"
 #include "toolbox/graphics/graprim.h"
@@ -46,15 +46,8 @@ bool english() {
 // the table is copied by it).
 bool findTable(const std::string& data, const std::string& shared, const std::string& name, std::string& found,
                int32_t& status) {
-    found.clear();
-    std::string path;
-    int error = 0;
-    const char where = DBASE::FINDTABLE(data, shared, name, path, error);
-    if (error != 0) {
-        GRID::pathMessage("TALVERON", 20, path, status);
-        return false;
-    }
-    if (where != ' ') found = DBASE::TABLEPATH(path, false);
+    if (!TLV::findTableIn(data, shared, name, found, status)) return false;
+    if (!found.empty()) found = DBASE::TABLEPATH(found, false);
     return true;
 }
 

@@ -9,7 +9,6 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
-#include "foundation/tables/tablefolders.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/store/memory.h"
@@ -55,17 +54,8 @@ bool findTable(const std::vector<std::string>& names, const std::string& data, c
                std::string& found, int32_t& status) {
     found.clear();
     for (const std::string& name : names) {
-        std::string path;
-        int error = 0;
-        const char where = DBASE::FINDTABLE(data, shared, name, path, error);
-        if (error != 0) {
-            pathMessage("TALVERON", 20, path, status);
-            return false;
-        }
-        if (where != ' ') {
-            found = path;
-            return true;
-        }
+        if (!TLV::findTableIn(data, shared, name, found, status)) return false;
+        if (!found.empty()) return true;
     }
     return true;
 }

@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "toolbox/tools/contour/isoipol.h"
-#include "foundation/tables/tablelock.h"
+#include "tests/support/edit_elsewhere.h"
 #include "tests/support/launcher_fixture.h"
-#include "tests/support/second_process.h"
 
 namespace {
 
@@ -288,23 +287,11 @@ TEST_F(ContourPoints, ATableWithoutZexpOrWithAnUnreadableCoordinateIsLeftAlone) 
 // program goes on only once the wait here has begun.
 TEST_F(ContourPoints, AnotherProgramsEditOfTheTableIsWaitedForAndKept) {
     const std::string path = table({{"1050", "2050", "0", "", ""}});
-    SecondProcess other([&](const SecondProcess::Channel& channel) {
-        TABLELOCK::Lock lock;
-        int32_t st = 0;
-        if (!lock.take(path, TABLELOCK::Mode::Edit, "other", st)) return 2;
-        channel.tell('L');
-        if (channel.await() != 'G') return 3;
-        table({{"1050", "2050", "0", "", ""}, {"1150", "2050", "0", "", ""}});
-        return 0;
-    });
-    ASSERT_EQ(other.await(), 'L');
-    static const SecondProcess* waitedFor = nullptr;
-    waitedFor = &other;
-    TABLELOCK::testing::waiting = [](const std::string&) { waitedFor->tell('G'); };
+    EditElsewhere other(path, [&] { table({{"1050", "2050", "0", "", ""}, {"1150", "2050", "0", "", ""}}); });
+    ASSERT_TRUE(other.held());
     pressLabelled("yes");
     int32_t status = 0;
     run(path, status);
-    TABLELOCK::testing::waiting = nullptr;
     EXPECT_EQ(other.end(), 0);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(window().scriptDone());

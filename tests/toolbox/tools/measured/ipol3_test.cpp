@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/tablelock.h"
 #include "toolbox/tools/measured/ipol3.h"
 #include "toolbox/tools/measured/points.h"
-#include "tests/support/second_process.h"
+#include "tests/support/edit_elsewhere.h"
 #include "tests/support/square_surface.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
@@ -160,22 +159,12 @@ TEST_F(PointsTable, RefusalsLeaveTheTableAsItWas) {
 // program goes on only once the wait here has begun.
 TEST_F(PointsTable, AnotherProgramsEditOfTheTableIsWaitedForAndKept) {
     tooltables::writeTable(table_, kFields, {{"1", "1.5", "2.5", "0"}});
-    SecondProcess other([&](const SecondProcess::Channel& channel) {
-        TABLELOCK::Lock lock;
-        int32_t st = 0;
-        if (!lock.take(table_.string(), TABLELOCK::Mode::Edit, "other", st)) return 2;
-        channel.tell('L');
-        if (channel.await() != 'G') return 3;
+    EditElsewhere other(table_.string(), [&] {
         tooltables::writeTable(table_, kFields, {{"1", "1.5", "2.5", "0"}, {"2", "29.0", "1.0", "0"}});
-        return 0;
     });
-    ASSERT_EQ(other.await(), 'L');
-    static const SecondProcess* waitedFor = nullptr;
-    waitedFor = &other;
-    TABLELOCK::testing::waiting = [](const std::string&) { waitedFor->tell('G'); };
+    ASSERT_TRUE(other.held());
     pressLabelled("yes");
     const int32_t status = run();
-    TABLELOCK::testing::waiting = nullptr;
     EXPECT_EQ(other.end(), 0);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(window().scriptDone());

@@ -25,10 +25,10 @@
 #include "example/example_project.h"
 #include "foundation/formats/binread.h"
 #include "foundation/formats/gangturn.h"
-#include "foundation/tables/dbopen.h"
 #include "foundation/tables/tablelock.h"
 #include "tests/regression/project_damage.h"
 #include "tests/support/background_program.h"
+#include "tests/support/dbase_fixture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "tests/support/second_process.h"
 #include "tests/support/tool_tables.h"
@@ -103,19 +103,7 @@ class ExampleTableEdits : public ExampleToolFixture {
     }
     // Changes the first three characters of the table's first record
     // through the dBase layer, as a tool's edit does: the status.
-    static int32_t editFirstRecord(const fs::path& table) {
-        int32_t status = 0;
-        DBASE::DBOPEN(table.string(), status);
-        if (status != 0) return status;
-        std::string text;
-        bool end = false, changed = false;
-        for (int32_t k = 0;; ++k) {
-            DBASE::DBUPDATL(text, changed, end, status);
-            if (status != 0 || end) return status;
-            changed = k == 0;
-            if (changed) text.replace(0, 3, "XYZ");
-        }
-    }
+    static int32_t editFirstRecord(const fs::path& table) { return dbtest::editRecord(table.string(), 1, "XYZ"); }
     fs::path table_;
 };
 
