@@ -21,6 +21,7 @@
 #include <string>
 
 #include "tests/support/dbase_fixture.h"
+#include "tests/support/own_mounts.h"
 #include "tests/support/second_process.h"
 
 namespace {
@@ -30,23 +31,6 @@ using dbtest::Field;
 
 const std::vector<Field> kFields = {{"NAME", 'C', 40}, {"VALUE", 'N', 10}};
 constexpr uid_t kNobody = 65534;
-
-// A mount namespace of this process with private mounts; false (the reason
-// in why) where the test may not make one.
-bool ownMounts(std::string& why) {
-    static int state = 0;  // 0 not tried, 1 made, -1 refused
-    static std::string reason;
-    if (state == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            reason = std::string("no mount namespace of its own: ") + std::strerror(errno);
-            state = -1;
-        } else {
-            state = 1;
-        }
-    }
-    why = reason;
-    return state == 1;
-}
 
 class FailureReasons : public dbtest::DbaseTest {
   protected:
