@@ -18,12 +18,17 @@ namespace HYDROTURN {
 GANGTURN::WaitSettings WAIT;
 
 bool EngineTurn::take(int32_t& status) {
-    auto notice = [](bool leftBehind, int32_t seconds, int32_t& shown) {
+    const std::string folder = GANGTURN::markerFolder();
+    // The tool box's marker named by its path, as the other files are.
+    const std::string theirs = folder + std::string(GANGTURN::kToolbox.stem) + ".inf";
+    const std::string shown64 = theirs.size() > 64 ? theirs.substr(theirs.size() - 64) : theirs;
+    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& shown) {
         CatValues v;
         if (leftBehind) v.i(seconds);
+        v.a(shown64, 64);
         CATMESS("OUTPUT", leftBehind ? 135 : 130, v, shown);
     };
-    if (turn_.take(GANGTURN::markerFolder(), WAIT, notice, status)) return true;
+    if (turn_.take(folder, WAIT, notice, status)) return true;
     if (status == 0) {
         OUTPUTWORK::pathMessage("OUTPUT", 30, turn_.marker(), status);
         if (status == 0) status = 4;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "parallel.h"
@@ -156,6 +157,19 @@ std::vector<Pending> g_pending;
 std::vector<int32_t> g_sets;
 int32_t g_lastSet = 0;
 SyncWaits g_waits;
+
+// The files put in place: their count and the most recent targets.
+constexpr size_t kPlacedKept = 256;
+std::mutex g_placedMutex;
+int64_t g_placedCount = 0;
+std::vector<std::string> g_placedTargets;
+
+void notePlaced(const std::string& target) {
+    const std::lock_guard<std::mutex> lock(g_placedMutex);
+    ++g_placedCount;
+    if (g_placedTargets.size() == kPlacedKept) g_placedTargets.erase(g_placedTargets.begin());
+    g_placedTargets.push_back(target);
+}
 
 int32_t currentSet() {
     return g_sets.empty() ? 0 : g_sets.back();
@@ -407,6 +421,7 @@ bool commit(Replacement& replacement) {
         return dataOnDisk(r.lock) && std::rename(r.temporary.c_str(), r.target.c_str()) == 0 &&
                syncFolder(folderOf(r.target));
     });
+    if (ok) notePlaced(r.target);
     // errno keeps the reason of the failure through the cleanup.
     const int error = errno;
     finish(r, !ok);
@@ -609,6 +624,7 @@ bool place(const std::string& file, const std::string& target) {
         ok = std::rename(file.c_str(), target.c_str()) == 0;
     }
     const int error = errno;
+    if (ok) notePlaced(target);
     if (!ok) ::unlink(file.c_str());
     if (!ok) errno = error;
     return ok;
@@ -664,7 +680,9 @@ int writeJournal(const std::vector<Pending>& pending, const std::vector<size_t>&
 // removal of the target.
 bool carryOut(const Pending& p) {
     if (p.temporary.empty()) return ::unlink(p.target.c_str()) == 0 || errno == ENOENT;
-    return std::rename(p.temporary.c_str(), p.target.c_str()) == 0;
+    if (std::rename(p.temporary.c_str(), p.target.c_str()) != 0) return false;
+    notePlaced(p.target);
+    return true;
 }
 
 // The pending entries put on disk (each file by a sync of its own, side by
@@ -852,6 +870,17 @@ SyncWaits syncWaits() {
     return g_waits;
 }
 
+int64_t placedCount() {
+    const std::lock_guard<std::mutex> lock(g_placedMutex);
+    return g_placedCount;
+}
+
+std::vector<std::string> placedSince(int64_t mark) {
+    const std::lock_guard<std::mutex> lock(g_placedMutex);
+    const int64_t wanted = std::clamp<int64_t>(g_placedCount - mark, 0, static_cast<int64_t>(g_placedTargets.size()));
+    return {g_placedTargets.end() - wanted, g_placedTargets.end()};
+}
+
 }  // namespace SAFEFILE
 
 namespace {
@@ -862,6 +891,9 @@ namespace {
 // none, which the state text shows.
 void resetSyncWaits() {
     SAFEFILE::g_waits = SAFEFILE::SyncWaits{};
+    const std::lock_guard<std::mutex> lock(SAFEFILE::g_placedMutex);
+    SAFEFILE::g_placedCount = 0;
+    SAFEFILE::g_placedTargets.clear();
 }
 
 std::string safeFileState() {

@@ -353,4 +353,11 @@ struct SyncWaits {
 };
 SyncWaits syncWaits();
 
+// The files this process has put in place (by commit, place or settle), so
+// that a program can tell whether a step wrote anything and name what: the
+// count so far, and the targets put in place after the count was mark (the
+// most recent 256 of them at most), oldest first.
+int64_t placedCount();
+std::vector<std::string> placedSince(int64_t mark);
+
 }  // namespace SAFEFILE

@@ -194,11 +194,15 @@ std::string numbered(const std::string& stem, char letter, int32_t number) {
 }
 
 // Joins the numbered files of a list into the result through a list file
-// of include lines, then deletes them and the list file.
+// of include lines, then deletes them and the list file. The pieces lie in
+// the list file's folder, so that the include lines name them without it:
+// a line file's lines are read to 72 characters, and a project's path
+// would cut the name short.
 void join(const std::vector<std::string>& files, const std::string& listFile, const std::string& result,
           const ClipArrays& a, int32_t& status) {
     std::string list;
-    for (const auto& f : files) list += '>' + f + "\r\n";
+    for (const auto& f : files) list += '>' + fs::path(f).filename().string() + "
+";
     if (!SAFEFILE::writeFile(listFile, list)) {
         nameMessage("TLVTOOLS", 20, listFile, status);
         return;

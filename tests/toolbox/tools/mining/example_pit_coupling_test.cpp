@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "tests/support/lake_bed.h"
@@ -334,6 +335,7 @@ TEST_F(ExamplePitCoupling, TheTablesAndShapefilesOpenInShapelibAndGdalWithTheVal
                       colours.string(), picture.string()},
                      log));
     EXPECT_TRUE(fs::exists(picture));
+    DOCPICTURE::expectShown(picture, "example/pit_coupling_elements.png");
 }
 
 TEST_F(ExamplePitCoupling, WithoutPointsEveryElementIsDroppedAndTheTablesAreEmpty) {
