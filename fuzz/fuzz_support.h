@@ -32,6 +32,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
+#include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 
 namespace FUZZ {
@@ -96,17 +97,8 @@ inline void beginInput(bool store) {
     int32_t status = 0;
     if (MEMORYMOD::store().closed == false) MEMCLS(status);
     AREAREL(status);
-    AREA::reset();
+    SUBSYSTEM::resetAll();
     MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
-    MEMALLOCMOD::reset();
-    DBASE::reset();
-    UNITS::reset();
-    ERRORLOGMOD::reset();
-    resetInstallSettings();
-    resetRunSettings();
-    resetFilename();
-    resetGeotrans();
-    resetGeotime();
 
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder(), ec))

@@ -20,11 +20,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ::beginInput(false);
-    resetTlvData();
-    SCREEN::reset();
-    TLV::PROGRESS::reset();
-    TLV::resetFiles();
-    TLV::resetGraphics();
     TLV::useToolboxStore();
     TLV::useToolboxMessages();
     CATINI("talveron", false);

@@ -75,6 +75,421 @@ bool arcegmoInflow(int32_t j) {
     return RUN.arcegmoSwitch >= 1 && j > before && j <= before + AE_RECORD.nEgz;
 }
 
+// The head and flow values of a condition in the boundary arrays, at the
+// start and the end of the step.
+struct Values {
+    float& h1;
+    float& h2;
+    float& q1;
+    float& q2;
+};
+
+// The boundary step over the volumes: its arrays and context, the record
+// and name of the condition in hand, and what its rules share.
+struct BoundaryPass {
+    const BoundaryStepArrays& arrays;
+    Context& x;
+    int32_t& status;
+    const int32_t ncomp = 0;  // components of the transport
+    FlowState& state = FLOW_STATE;
+    std::array<float, 3>& sub = state.markerSubstitutes;
+    Record r{};
+    std::string name = std::string(12, ' ');
+    bool reported = false;  // a message was shown: the step fails after all volumes
+    // The condition in hand: its volume fv (f from 0), its number j (jj from
+    // 0), kind and mode, its series values and whether it acts.
+    int32_t fv = 0;
+    size_t f = 0;
+    int32_t j = 0;
+    size_t jj = 0;
+    int32_t kind = 0, mode = 0;
+    float v1 = kNone, v2 = kNone;
+    bool active = false;
+    bool headActive = false;  // a head condition acts on the volume already
+
+    Values values() const {
+        return {arrays.heads[2 * jj], arrays.heads[2 * jj + 1], arrays.flows[2 * jj], arrays.flows[2 * jj + 1]};
+    }
+    bool series() {
+        RAVRD(name, r.words, x.t1, x.t2, v1, v2, status);
+        return status == 0;
+    }
+    bool markHead();
+    bool outerHead(bool constant, float lowest);
+    bool drainable(float factor);
+    bool headKind();
+    bool flowKind();
+    bool leakageKind();
+    bool changeKind();
+    bool seepageKind();
+    bool surfaceKind();
+    bool condition(int32_t volume, int32_t number);
+};
+
+// A second head condition on the volume: message 40, the step fails after
+// all volumes.
+bool BoundaryPass::markHead() {
+    if (headActive) {
+        std::array<int32_t, 3> volumeName{};
+        GEONAM(fv, volumeName, status);
+        if (status != 0) return false;
+        int32_t messageStatus = 0;
+        CATMESS("RAVIER", 40, volumeName, 3, messageStatus);
+        reported = true;
+    }
+    headActive = true;
+    return true;
+}
+
+// The outer head of a leakage kind, at least lowest: the constant (raised
+// in the record for this call) or the series values.
+bool BoundaryPass::outerHead(bool constant, float lowest) {
+    auto [h1, h2, q1, q2] = values();
+    if (constant) {
+        const float v = std::max(lowest, r.real(6));
+        r.set(6, v);
+        h1 = h2 = v;
+        active = true;
+        return true;
+    }
+    if (!series()) return false;
+    h1 = given(v1) ? std::max(v1, lowest) : v1;
+    h2 = given(v2) ? std::max(v2, lowest) : v2;
+    active = given(v1);
+    return true;
+}
+
+// The drainable water of the volume as upper flow limit.
+bool BoundaryPass::drainable(float factor) {
+    if (!unset(r.real(7), r.real(8))) return true;
+    if (!(factor > 0.0f)) {
+        CATMESS("RAVIER", 70, CatValues{}, status);
+        return false;
+    }
+    const float wet = std::max(0.0f, std::min(arrays.sovha[f] - arrays.bottom[f], arrays.dz[f]));
+    r.set(7, 0.0f);
+    r.set(8, factor * x.ne[f] * x.area[f] * wet);
+    MEMWI2(x.georbg, std::span<const int32_t>(&r.words[6], 2), 7, 8, j, j, status);
+    return status == 0;
+}
+
+// Heads given, timed, outflow and drainable heads.
+bool BoundaryPass::headKind() {
+    const auto& [kinds, rgvrkl, volumes, heads, flows, leakance, raveig, sovha, bottom, dz, previous, factors] =
+        arrays;
+    auto [h1, h2, q1, q2] = values();
+    const float bottomV = bottom[f];
+    kinds[jj] = kind;
+    volumes[jj] = fv;
+    leakance[jj] = 0.0f;
+    float h0 = previous[jj];
+    if (h0 == 0.0f) {
+        h0 = sovha[f];
+        if (!(h0 > kGivenLimit)) h0 = -4e34f;
+    }
+    sub[0] = x.z[f];
+    sub[2] = h0;
+    auto heldHead = [&]() {
+        const bool off = r.real(7) == 0.0f && r.real(8) == 0.0f;
+        h1 = h2 = off ? kNone : r.real(10);
+    };
+    auto raiseToBottom = [&]() {
+        if (r.real(7) < kGivenLimit) r.set(7, -1e10f);
+        r.set(8, std::min(0.0f, r.real(8)));
+    };
+    if (mode == 1) {
+        if (kind != kDrainable) {
+            if (r.real(6) <= bottomV) {
+                r.set(6, bottomV);
+                raiseToBottom();
+            }
+            h1 = h2 = r.real(6);
+        } else {
+            if (!drainable(r.real(6))) return false;
+            heldHead();
+        }
+        active = kind != kDrainable || given(h1);
+    } else {
+        if (!series()) return false;
+        h1 = v1;
+        h2 = v2;
+        if (kind == kTimed && FLOW_SERVICES.timeLimitedActive != nullptr &&
+            !(FLOW_SERVICES.timeLimitedActive(j, x.row) && FLOW_SERVICES.timeLimitedActive(j, x.row + 1)))
+            h1 = h2 = kNone;
+        bool raised = false;
+        for (float* h : {&h1, &h2}) {
+            if (given(*h) && *h < bottomV) {
+                *h = bottomV;
+                raised = true;
+            }
+        }
+        if (raised) raiseToBottom();
+        if (kind == kDrainable) {
+            const bool valued = given(h1);
+            if (valued && !drainable(h1)) return false;
+            heldHead();
+            active = given(h1) || valued;
+        } else {
+            active = given(h1);
+        }
+    }
+    // 7.
+    if (given(h1)) {
+        q1 = r.real(7);
+        q2 = r.real(8);
+        if (!markHead()) return false;
+    }
+    return true;
+}
+
+// Passive conditions, flows and migration.
+bool BoundaryPass::flowKind() {
+    auto [h1, h2, q1, q2] = values();
+    arrays.volumes[jj] = fv;
+    arrays.kinds[jj] = kFlow;
+    arrays.leakance[jj] = 0.0f;
+    h1 = kNone;
+    if (kind != kPassive) h2 = kNone;
+    if (kind == kFlow) {
+        const bool fixed = mode == 1 || arcegmoInflow(j);
+        if (fixed) {
+            q1 = q2 = r.real(6);
+        } else {
+            if (!series()) return false;
+            q1 = v1;
+            q2 = v2;
+        }
+        active = fixed || given(q1);
+        if (given(q1)) {
+            q1 *= arrays.factors[jj];
+            if (given(q2)) q2 *= arrays.factors[jj];
+            h1 = r.real(9);
+            h2 = r.real(10);
+            if (given(h1) || h2 < kLimit) {
+                if (!markHead()) return false;
+            }
+        }
+    } else {
+        if (kind == kMigration) {
+            if (mode == 1) {
+                v1 = v2 = r.real(6);
+            } else if (!series()) {
+                return false;
+            }
+            active = mode == 1 || given(v1);
+        }
+        h1 = kNone;
+        h2 = kUnlimited;
+        q1 = q2 = 0.0f;
+    }
+    return true;
+}
+
+// Leakage and river elements.
+bool BoundaryPass::leakageKind() {
+    auto [h1, h2, q1, q2] = values();
+    arrays.kinds[jj] = kind;
+    arrays.volumes[jj] = fv;
+    const float hOld = arrays.sovha[f];
+    sub[0] = x.z[f];
+    sub[2] = hOld;
+    const float floorBed = std::max(arrays.bottom[f], r.real(12));
+    if (!outerHead(mode == 1 || kind == kRiver, floorBed)) return false;
+    float c = 0.0f;
+    if (kind == kRiver) {
+        r.set(13, x.kf[f]);
+        r.set(14, x.z[f]);
+        MEMWI2(x.georbg, std::span<const int32_t>(&r.words[12], 2), 13, 14, j, j, status);
+        if (status != 0) return false;
+        c = x.first ? r.real(11) : arrays.leakance[jj];
+    } else {
+        c = r.real(11) * arrays.factors[jj];
+        if (given(h1)) {
+            q1 = std::max(kNone, r.real(7));
+            const float limit = r.real(9) > hOld ? 0.0f : ((h1 + h2) * 0.5f - floorBed) * c;
+            q2 = std::min(r.real(8), limit);
+            if (q1 > q2) h1 = h2 = kNone;
+        }
+    }
+    arrays.leakance[jj] = c;
+    return true;
+}
+
+// A change of the volume's parameters.
+bool BoundaryPass::changeKind() {
+    auto [h1, h2, q1, q2] = values();
+    arrays.volumes[jj] = fv;
+    arrays.kinds[jj] = kHead;
+    arrays.leakance[jj] = 0.0f;
+    float value = r.real(6);
+    if (mode != 1) {
+        if (!series()) return false;
+        value = v1;
+        if (!given(v1)) {
+            h1 = kNone;
+            h2 = kUnlimited;
+            q1 = q2 = kNone;
+            return true;
+        }
+    }
+    active = true;
+    h1 = kNone;
+    h2 = kUnlimited;
+    q1 = q2 = 0.0f;
+    bool changed = false;
+    if (r.real(13) != 0.0f) {
+        x.kf[f] *= r.real(13);
+        r.set(13, 0.0f);
+        changed = true;
+    }
+    if (unset(r.real(7), r.real(8))) {
+        if (f < DIVIERDATA.xfv.size() && f < DIVIERDATA.yfv.size())
+            state.changePosition = {DIVIERDATA.xfv[f], DIVIERDATA.yfv[f]};
+        if (given(value)) {
+            x.s0[f] *= value;
+            r.set(7, 0.0f);
+            r.set(8, 0.0f);
+            changed = true;
+        } else {
+            q1 = q2 = kNone;
+        }
+        if (r.real(10) < kUnlimited) {
+            h1 = h2 = r.real(10);
+            q1 = kNone;
+            q2 = kUnlimited;
+        }
+    } else {
+        q1 = q2 = kNone;
+    }
+    if (changed) {
+        MEMWI2(x.georbg, r.words, 1, x.wordsPerRecord, j, j, status);
+        if (status != 0) return false;
+    }
+    return true;
+}
+
+// Seepage faces.
+bool BoundaryPass::seepageKind() {
+    auto [h1, h2, q1, q2] = values();
+    arrays.kinds[jj] = kSeepage;
+    arrays.volumes[jj] = fv;
+    const float top = x.z[f] + arrays.dz[f];
+    sub[0] = x.z[f];
+    sub[1] = top;
+    sub[2] = arrays.sovha[f];
+    if (!outerHead(mode == 1, top)) return false;
+    arrays.leakance[jj] = r.real(11);
+    if (given(h1)) {
+        q1 = std::max(kNone, r.real(7));
+        q2 = r.real(8);
+    }
+    return true;
+}
+
+// Surface waters of a coupled surface-water model.
+bool BoundaryPass::surfaceKind() {
+    auto [h1, h2, q1, q2] = values();
+    arrays.kinds[jj] = kSurface;
+    arrays.volumes[jj] = fv;
+    sub[0] = x.z[f];
+    sub[1] = x.z[f] + arrays.dz[f];
+    sub[2] = arrays.sovha[f];
+    bool wet = mode == 1;
+    if (mode != 1) {
+        if (!series()) return false;
+        wet = given(v1);
+    }
+    float a = 0.0f, w = 0.0f;
+    if (wet) {
+        if (FLOW_SERVICES.calcEffectVals == nullptr) {
+            flowStepMissing("CALCEFFE", status);
+            return false;
+        }
+        FLOW_SERVICES.calcEffectVals(j, arrays.sovha[f], a, w);
+    }
+    if (a > 0.0f) {
+        h1 = h2 = w;
+        q1 = kNone;
+        q2 = kUnlimited;
+        arrays.leakance[jj] = a * r.real(11);
+        active = true;
+    } else {
+        h1 = h2 = kNone;
+        arrays.leakance[jj] = 0.0f;
+    }
+    return true;
+}
+
+// Condition number on volume: 4.1 its record, 4.2 the rules of its kind,
+// 4.3 its concentrations and 4.4 the check of a volume without storage
+// room.
+bool BoundaryPass::condition(int32_t volume, int32_t number) {
+    fv = volume;
+    f = static_cast<size_t>(fv - 1);
+    j = number;
+    jj = static_cast<size_t>(j - 1);
+    // 4.1
+    MEMRI2(x.georbg, r.words, 1, x.wordsPerRecord, j, j, status);
+    if (status == 0) MEMRC1(x.georbn, name, j, j, status);
+    if (status != 0) return false;
+    kind = r.integer(1);
+    mode = r.integer(3);
+    v1 = v2 = kNone;
+    active = false;
+    // 4.2 The rules of the kind.
+    bool ruled = true;
+    switch (kind) {
+        case kHead:
+        case kTimed:
+        case kOutflow:
+        case kDrainable:
+            ruled = headKind();
+            break;
+        case kPassive:
+        case kFlow:
+        case kMigration:
+            ruled = flowKind();
+            break;
+        case kLeakage:
+        case kRiver:
+            ruled = leakageKind();
+            break;
+        case kChange:
+            ruled = changeKind();
+            break;
+        case kSeepage:
+            ruled = seepageKind();
+            break;
+        case kSurface:
+            ruled = surfaceKind();
+            break;
+        default:
+            break;
+    }
+    if (!ruled) return false;
+    // 4.3
+    if (ncomp >= 1) {
+        boundaryConcentrations(j, fv, r.words, name, active, v1, v2, arrays.raveig, status);
+        if (status != 0) return false;
+    }
+    // 4.4 Conditions on volumes without storage room.
+    if (arrays.dz[f] < kThin && active) {
+        const int32_t code = r.integer(1);
+        if (code == 5 || code == kRiver) {
+            arrays.leakance[jj] = 0.0f;
+        } else {
+            std::string shown = name;
+            const std::string display = GEORBNAME(shown, MODEL_SPOOL.codeForm);
+            CatValues values;
+            values.a(display, 16);
+            int32_t messageStatus = 0;
+            CATMESS("RAVIER", 60, values, messageStatus);
+            reported = true;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void RAVIED(const BoundaryStepArrays& arrays, int32_t& status) {
@@ -121,341 +536,20 @@ void RAVIED(const BoundaryStepArrays& arrays, int32_t& status) {
         boundaryConcentrationSetUp(status);
         if (status != 0) return fail();
     }
-    bool reported = false;
-    Record r;
-    r.words.assign(static_cast<size_t>(x.wordsPerRecord), 0);
-    std::string name(12, ' ');
-    std::array<float, 3>& sub = state.markerSubstitutes;
+    BoundaryPass pass{.arrays = arrays, .x = x, .status = status, .ncomp = ncomp};
+    pass.r.words.assign(static_cast<size_t>(x.wordsPerRecord), 0);
     // 4.
     for (int32_t fv = 1; fv <= nfv; ++fv) {
         const size_t f = static_cast<size_t>(fv - 1);
-        bool headActive = false;
-        // A second head condition on the volume: message 40, the step fails
-        // after all volumes.
-        auto markHead = [&]() -> bool {
-            if (headActive) {
-                std::array<int32_t, 3> volumeName{};
-                GEONAM(fv, volumeName, status);
-                if (status != 0) return false;
-                int32_t messageStatus = 0;
-                CATMESS("RAVIER", 40, volumeName, 3, messageStatus);
-                reported = true;
-            }
-            headActive = true;
-            return true;
-        };
+        pass.headActive = false;
         for (int32_t s = 1; s <= maxbc; ++s) {
             const int32_t j = rgvrkl[static_cast<size_t>(s - 1) + static_cast<size_t>(maxbc) * f];
             if (j <= 0 || j > nb) continue;
-            const size_t jj = static_cast<size_t>(j - 1);
-            // 4.1
-            MEMRI2(x.georbg, r.words, 1, x.wordsPerRecord, j, j, status);
-            if (status == 0) MEMRC1(x.georbn, name, j, j, status);
-            if (status != 0) return fail();
-            const int32_t kind = r.integer(1), mode = r.integer(3);
-            float v1 = kNone, v2 = kNone;
-            bool active = false;
-            auto series = [&]() -> bool {
-                RAVRD(name, r.words, x.t1, x.t2, v1, v2, status);
-                return status == 0;
-            };
-            const float bottomV = bottom[f], zV = x.z[f];
-            float& h1 = heads[2 * jj];
-            float& h2 = heads[2 * jj + 1];
-            float& q1 = flows[2 * jj];
-            float& q2 = flows[2 * jj + 1];
-            // The outer head of a leakage kind, at least lowest: the constant
-            // (raised in the record for this call) or the series values.
-            auto outerHead = [&](bool constant, float lowest) -> bool {
-                if (constant) {
-                    const float v = std::max(lowest, r.real(6));
-                    r.set(6, v);
-                    h1 = h2 = v;
-                    active = true;
-                    return true;
-                }
-                if (!series()) return false;
-                h1 = given(v1) ? std::max(v1, lowest) : v1;
-                h2 = given(v2) ? std::max(v2, lowest) : v2;
-                active = given(v1);
-                return true;
-            };
-            // 4.2 The rules of the kind.
-            switch (kind) {
-                case kHead:
-                case kTimed:
-                case kOutflow:
-                case kDrainable: {
-                    kinds[jj] = kind;
-                    volumes[jj] = fv;
-                    leakance[jj] = 0.0f;
-                    float h0 = previous[jj];
-                    if (h0 == 0.0f) {
-                        h0 = sovha[f];
-                        if (!(h0 > kGivenLimit)) h0 = -4e34f;
-                    }
-                    sub[0] = zV;
-                    sub[2] = h0;
-                    // The drainable water of the volume as upper flow limit.
-                    auto drainable = [&](float factor) -> bool {
-                        if (!unset(r.real(7), r.real(8))) return true;
-                        if (!(factor > 0.0f)) {
-                            CATMESS("RAVIER", 70, CatValues{}, status);
-                            return false;
-                        }
-                        const float wet = std::max(0.0f, std::min(sovha[f] - bottomV, dz[f]));
-                        r.set(7, 0.0f);
-                        r.set(8, factor * x.ne[f] * x.area[f] * wet);
-                        MEMWI2(x.georbg, std::span<const int32_t>(&r.words[6], 2), 7, 8, j, j, status);
-                        return status == 0;
-                    };
-                    auto heldHead = [&]() {
-                        const bool off = r.real(7) == 0.0f && r.real(8) == 0.0f;
-                        h1 = h2 = off ? kNone : r.real(10);
-                    };
-                    auto raiseToBottom = [&]() {
-                        if (r.real(7) < kGivenLimit) r.set(7, -1e10f);
-                        r.set(8, std::min(0.0f, r.real(8)));
-                    };
-                    if (mode == 1) {
-                        if (kind != kDrainable) {
-                            if (r.real(6) <= bottomV) {
-                                r.set(6, bottomV);
-                                raiseToBottom();
-                            }
-                            h1 = h2 = r.real(6);
-                        } else {
-                            if (!drainable(r.real(6))) return fail();
-                            heldHead();
-                        }
-                        active = kind != kDrainable || given(h1);
-                    } else {
-                        if (!series()) return fail();
-                        h1 = v1;
-                        h2 = v2;
-                        if (kind == kTimed && FLOW_SERVICES.timeLimitedActive != nullptr &&
-                            !(FLOW_SERVICES.timeLimitedActive(j, x.row) &&
-                              FLOW_SERVICES.timeLimitedActive(j, x.row + 1)))
-                            h1 = h2 = kNone;
-                        bool raised = false;
-                        for (float* h : {&h1, &h2}) {
-                            if (given(*h) && *h < bottomV) {
-                                *h = bottomV;
-                                raised = true;
-                            }
-                        }
-                        if (raised) raiseToBottom();
-                        if (kind == kDrainable) {
-                            const bool valued = given(h1);
-                            if (valued && !drainable(h1)) return fail();
-                            heldHead();
-                            active = given(h1) || valued;
-                        } else {
-                            active = given(h1);
-                        }
-                    }
-                    // 7.
-                    if (given(h1)) {
-                        q1 = r.real(7);
-                        q2 = r.real(8);
-                        if (!markHead()) return fail();
-                    }
-                    break;
-                }
-                case kPassive:
-                case kFlow:
-                case kMigration: {
-                    volumes[jj] = fv;
-                    kinds[jj] = kFlow;
-                    leakance[jj] = 0.0f;
-                    h1 = kNone;
-                    if (kind != kPassive) h2 = kNone;
-                    if (kind == kFlow) {
-                        const bool fixed = mode == 1 || arcegmoInflow(j);
-                        if (fixed) {
-                            q1 = q2 = r.real(6);
-                        } else {
-                            if (!series()) return fail();
-                            q1 = v1;
-                            q2 = v2;
-                        }
-                        active = fixed || given(q1);
-                        if (given(q1)) {
-                            q1 *= factors[jj];
-                            if (given(q2)) q2 *= factors[jj];
-                            h1 = r.real(9);
-                            h2 = r.real(10);
-                            if (given(h1) || h2 < kLimit) {
-                                if (!markHead()) return fail();
-                            }
-                        }
-                    } else {
-                        if (kind == kMigration) {
-                            if (mode == 1) {
-                                v1 = v2 = r.real(6);
-                            } else if (!series()) {
-                                return fail();
-                            }
-                            active = mode == 1 || given(v1);
-                        }
-                        h1 = kNone;
-                        h2 = kUnlimited;
-                        q1 = q2 = 0.0f;
-                    }
-                    break;
-                }
-                case kLeakage:
-                case kRiver: {
-                    kinds[jj] = kind;
-                    volumes[jj] = fv;
-                    const float hOld = sovha[f];
-                    sub[0] = zV;
-                    sub[2] = hOld;
-                    const float floorBed = std::max(bottomV, r.real(12));
-                    if (!outerHead(mode == 1 || kind == kRiver, floorBed)) return fail();
-                    float c = 0.0f;
-                    if (kind == kRiver) {
-                        r.set(13, x.kf[f]);
-                        r.set(14, x.z[f]);
-                        MEMWI2(x.georbg, std::span<const int32_t>(&r.words[12], 2), 13, 14, j, j, status);
-                        if (status != 0) return fail();
-                        c = x.first ? r.real(11) : leakance[jj];
-                    } else {
-                        c = r.real(11) * factors[jj];
-                        if (given(h1)) {
-                            q1 = std::max(kNone, r.real(7));
-                            const float limit =
-                                r.real(9) > hOld ? 0.0f : ((h1 + h2) * 0.5f - floorBed) * c;
-                            q2 = std::min(r.real(8), limit);
-                            if (q1 > q2) h1 = h2 = kNone;
-                        }
-                    }
-                    leakance[jj] = c;
-                    break;
-                }
-                case kChange: {
-                    volumes[jj] = fv;
-                    kinds[jj] = kHead;
-                    leakance[jj] = 0.0f;
-                    float value = r.real(6);
-                    if (mode != 1) {
-                        if (!series()) return fail();
-                        value = v1;
-                        if (!given(v1)) {
-                            h1 = kNone;
-                            h2 = kUnlimited;
-                            q1 = q2 = kNone;
-                            break;
-                        }
-                    }
-                    active = true;
-                    h1 = kNone;
-                    h2 = kUnlimited;
-                    q1 = q2 = 0.0f;
-                    bool changed = false;
-                    if (r.real(13) != 0.0f) {
-                        x.kf[f] *= r.real(13);
-                        r.set(13, 0.0f);
-                        changed = true;
-                    }
-                    if (unset(r.real(7), r.real(8))) {
-                        if (f < DIVIERDATA.xfv.size() && f < DIVIERDATA.yfv.size())
-                            state.changePosition = {DIVIERDATA.xfv[f], DIVIERDATA.yfv[f]};
-                        if (given(value)) {
-                            x.s0[f] *= value;
-                            r.set(7, 0.0f);
-                            r.set(8, 0.0f);
-                            changed = true;
-                        } else {
-                            q1 = q2 = kNone;
-                        }
-                        if (r.real(10) < kUnlimited) {
-                            h1 = h2 = r.real(10);
-                            q1 = kNone;
-                            q2 = kUnlimited;
-                        }
-                    } else {
-                        q1 = q2 = kNone;
-                    }
-                    if (changed) {
-                        MEMWI2(x.georbg, r.words, 1, x.wordsPerRecord, j, j, status);
-                        if (status != 0) return fail();
-                    }
-                    break;
-                }
-                case kSeepage: {
-                    kinds[jj] = kSeepage;
-                    volumes[jj] = fv;
-                    const float top = x.z[f] + dz[f];
-                    sub[0] = zV;
-                    sub[1] = top;
-                    sub[2] = sovha[f];
-                    if (!outerHead(mode == 1, top)) return fail();
-                    leakance[jj] = r.real(11);
-                    if (given(h1)) {
-                        q1 = std::max(kNone, r.real(7));
-                        q2 = r.real(8);
-                    }
-                    break;
-                }
-                case kSurface: {
-                    kinds[jj] = kSurface;
-                    volumes[jj] = fv;
-                    sub[0] = zV;
-                    sub[1] = x.z[f] + dz[f];
-                    sub[2] = sovha[f];
-                    bool wet = mode == 1;
-                    if (mode != 1) {
-                        if (!series()) return fail();
-                        wet = given(v1);
-                    }
-                    float a = 0.0f, w = 0.0f;
-                    if (wet) {
-                        if (FLOW_SERVICES.calcEffectVals == nullptr) {
-                            flowStepMissing("CALCEFFE", status);
-                            return fail();
-                        }
-                        FLOW_SERVICES.calcEffectVals(j, sovha[f], a, w);
-                    }
-                    if (a > 0.0f) {
-                        h1 = h2 = w;
-                        q1 = kNone;
-                        q2 = kUnlimited;
-                        leakance[jj] = a * r.real(11);
-                        active = true;
-                    } else {
-                        h1 = h2 = kNone;
-                        leakance[jj] = 0.0f;
-                    }
-                    break;
-                }
-                default:
-                    break;
-            }
-            // 4.3
-            if (ncomp >= 1) {
-                boundaryConcentrations(j, fv, r.words, name, active, v1, v2, raveig, status);
-                if (status != 0) return fail();
-            }
-            // 4.4 Conditions on volumes without storage room.
-            if (dz[f] < kThin && active) {
-                const int32_t code = r.integer(1);
-                if (code == 5 || code == kRiver) {
-                    leakance[jj] = 0.0f;
-                } else {
-                    std::string shown = name;
-                    const std::string display = GEORBNAME(shown, MODEL_SPOOL.codeForm);
-                    CatValues values;
-                    values.a(display, 16);
-                    int32_t messageStatus = 0;
-                    CATMESS("RAVIER", 60, values, messageStatus);
-                    reported = true;
-                }
-            }
+            if (!pass.condition(fv, j)) return fail();
         }
     }
     // 5.
-    if (reported) {
+    if (pass.reported) {
         status = 4;
         return fail();
     }

@@ -51,210 +51,252 @@ Lists lists(std::span<const int32_t> indst, int32_t v) {
     return {r[0], {r[1], r[2], r[3], r[4], r[5], r[6]}};
 }
 
-}  // namespace
+// Where a part of the volumes stands: the entries e and connections k
+// before its first volume, the density factor of its last connection of
+// each kind (the state keeps that of the last connection), and whether a
+// volume above one of its volumes lies above another volume too (its
+// contact conductivity is then that of the last of them).
+struct Part {
+    int32_t first = 1, last = 0;
+    size_t e = 0, k = 0;
+    double horizontalFactor = 0.0, verticalFactor = 0.0;
+    bool horizontal = false, vertical = false, sharedAbove = false;
+};
 
-void SOVCRB(const ConductanceArrays& a, int32_t nsub, int32_t& status) {
+// One pass of the conductance step over the volumes: its arrays and
+// settings, and the values of a volume that every step reads.
+struct ConductancePass {
+    const ConductanceArrays& a;
+    const ConductanceSettings& s;
+    const bool nonDarcy = s.nonDarcy && !a.kfed.empty();
+    const bool three = s.nsub == 3;
+    const size_t faults = a.fault.size();
+
+    double total(int32_t v) const {
+        const size_t i = static_cast<size_t>(v - 1);
+        if (!three) return a.thickness[i];
+        return static_cast<double>(a.thickness[3 * i]) + a.thickness[3 * i + 1] + a.thickness[3 * i + 2];
+    }
+    double h(int32_t v) const { return a.head[static_cast<size_t>(v - 1)]; }
+    double z(int32_t v) const { return static_cast<double>(a.bottom[static_cast<size_t>(v - 1)]); }
+    double saturated(int32_t v) const {
+        const double height = h(v) - z(v);
+        return height < s.minimumSaturation ? 0.0 : height;
+    }
+    double density(int32_t i, int32_t j) const {
+        if (a.rho.empty()) return 1.0;
+        return (a.rho[static_cast<size_t>(i - 1)] + a.rho[static_cast<size_t>(j - 1)]) / 2000.0;
+    }
+    double faultFactor(size_t e) const { return e <= faults ? static_cast<double>(a.fault[e - 1]) : 1.0; }
+    double K(int32_t v) const { return raised(a.kf[static_cast<size_t>(v - 1)]); }
+
+    void effectiveConductivity() const;
+    void horizontalPart(Part& part) const;
+    double contactConductance(int32_t i, int32_t L, bool gap) const;
+    void verticalPart(Part& part, const int32_t* owner) const;
+    void countParts(std::vector<Part>& parts, std::vector<int32_t>& owner) const;
+};
+
+// 1. Effective conductivity of the saturated part of three sub-layers.
+void ConductancePass::effectiveConductivity() const {
     const auto& [head, conductance, bottom, thickness, floor, kf, kfs, kfv, leak, fault, kfd, kfed, ne, ns,
                  indst, index, rho] = a;
-    status = 0;
-    int32_t countStatus = 0;
-    const FlowCounts c = flowCounts(countStatus);
-    const int32_t N = c.ngrid;
-    const size_t base = static_cast<size_t>(c.mW + c.mL);
-    const std::vector<float>& dx = DIVIERDATA.dxfv;
-    const std::vector<float>& dy = DIVIERDATA.dyfv;
-    const double w = (MODEL_SPOOL.m == 1 || MODEL_SPOOL.n == 1) ? 0.001 : 0.01;
-    FLOW_STATE.minimumSaturation = w;
-    const bool contact = RUN.control.advanc;
-    const bool nonDarcy = RUN.control.darcy && !kfed.empty();
-    const bool three = nsub == 3;
-    const size_t faults = fault.size();
-
-    auto total = [&](int32_t v) -> double {
+    std::fill(kfd.begin(), kfd.begin() + s.volumes, 0.0f);
+    for (int32_t v = 1; v <= s.volumes; ++v) {
         const size_t i = static_cast<size_t>(v - 1);
-        if (!three) return thickness[i];
-        return static_cast<double>(thickness[3 * i]) + thickness[3 * i + 1] + thickness[3 * i + 2];
-    };
-    auto h = [&](int32_t v) { return head[static_cast<size_t>(v - 1)]; };
-    auto z = [&](int32_t v) { return static_cast<double>(bottom[static_cast<size_t>(v - 1)]); };
-    auto saturated = [&](int32_t v) {
-        const double a = h(v) - z(v);
-        return a < w ? 0.0 : a;
-    };
-    auto density = [&](int32_t a, int32_t b) {
-        if (rho.empty()) return 1.0;
-        return (rho[static_cast<size_t>(a - 1)] + rho[static_cast<size_t>(b - 1)]) / 2000.0;
-    };
-    auto faultFactor = [&](size_t e) { return e <= faults ? static_cast<double>(fault[e - 1]) : 1.0; };
+        const double b = h(v) - z(v);
+        const double t1 = thickness[3 * i], t2 = thickness[3 * i + 1], t3 = thickness[3 * i + 2];
+        const double k1 = kfs[3 * i], k2 = kfs[3 * i + 1], k3 = kfs[3 * i + 2];
+        const double wet = std::min(b, t1 + t2 + t3);
+        if (b <= 0.0 || !(wet > 0.0)) {
+            kf[i] = static_cast<float>(k1);
+            continue;
+        }
+        const double b1 = std::min(b, t1);
+        const double b2 = std::max(0.0, std::min(b - t1, t2));
+        const double b3 = std::max(0.0, std::min(b - t1 - t2, t3));
+        kf[i] = static_cast<float>((k1 * b1 + k2 * b2 + k3 * b3) / wet);
+    }
+}
 
-    // 1. Effective conductivity of the saturated part of three sub-layers.
-    if (three) {
-        std::fill(kfd.begin(), kfd.begin() + N, 0.0f);
-        for (int32_t v = 1; v <= N; ++v) {
-            const size_t i = static_cast<size_t>(v - 1);
-            const double b = h(v) - z(v);
-            const double t1 = thickness[3 * i], t2 = thickness[3 * i + 1], t3 = thickness[3 * i + 2];
-            const double k1 = kfs[3 * i], k2 = kfs[3 * i + 1], k3 = kfs[3 * i + 2];
-            const double wet = std::min(b, t1 + t2 + t3);
-            if (b <= 0.0 || !(wet > 0.0)) {
-                kf[i] = static_cast<float>(k1);
-                continue;
+// 3. Horizontal connections; the forward entries and connections of the
+// volumes above are only counted here.
+void ConductancePass::horizontalPart(Part& part) const {
+    const auto& [head, conductance, bottom, thickness, floor, kf, kfs, kfv, leak, fault, kfd, kfed, ne, ns,
+                 indst, index, rho] = a;
+    const double w = s.minimumSaturation;
+    size_t e = part.e, k = part.k;
+    for (int32_t i = part.first; i <= part.last; ++i) {
+        const Lists l = lists(indst, i);
+        const double Ti = total(i), ai = saturated(i), hi = h(i), Ki = K(i);
+        const size_t iv = static_cast<size_t>(i - 1);
+        int32_t p = l.start;
+        for (int32_t list = 0; list < 2; ++list) {
+            const bool xDirection = list == 0;
+            for (int32_t q = 0; q < l.count[static_cast<size_t>(list)]; ++q, ++p) {
+                ++e;
+                const int32_t M = index[static_cast<size_t>(p - 1)];
+                if (M <= 0) continue;
+                ++k;
+                const size_t mv = static_cast<size_t>(M - 1);
+                const double TM = total(M), aM = saturated(M), hM = h(M), KM = K(M);
+                double S = halfSaturated(ai, Ti) + halfSaturated(aM, TM);
+                if (bottom[iv] == floor[iv] && ai <= w && hM < hi) S = 0.0;
+                if (bottom[mv] == floor[mv] && aM <= w && hi < hM) S = 0.0;
+                const double di = xDirection ? s.dx[iv] : s.dy[iv], dM = xDirection ? s.dx[mv] : s.dy[mv];
+                const double W = xDirection ? std::min(s.dy[iv], s.dy[mv]) : std::min(s.dx[iv], s.dx[mv]);
+                const double denominator = Ki * dM + KM * di;
+                double G = Ki > 0.0 && KM > 0.0 && denominator > 0.0 ? 2.0 * Ki * KM / denominator : 0.0;
+                const double u = density(i, M);
+                part.horizontalFactor = u;
+                part.horizontal = true;
+                if (nonDarcy) {
+                    const double nei = ne[iv], neM = ne[mv];
+                    const double pi = nei + ns[iv] > 0.0 ? Ki / (nei + ns[iv]) : 0.0;
+                    const double pM = neM + ns[mv] > 0.0 ? KM / (neM + ns[mv]) : 0.0;
+                    const double sd = pi * dM + pM * di;
+                    const double Gs = sd > 0.0 ? 2.0 * pi * pM / sd : 0.0;
+                    const double P = (di * nei + dM * neM) / (di + dM);
+                    const double F =
+                        P > 0.0 ? 1.0 + 0.3 * std::fabs(hi - hM) * G * std::sqrt(G / kNonDarcyScale) / (P * P)
+                                : 1.0;
+                    G /= F;
+                    kfed[e - 1] = static_cast<float>(Gs / F);
+                }
+                conductance[s.firstGridConnection + k - 1] = faultFactor(e) * S * u * W * G;
             }
-            const double b1 = std::min(b, t1);
-            const double b2 = std::max(0.0, std::min(b - t1, t2));
-            const double b3 = std::max(0.0, std::min(b - t1 - t2, t3));
-            kf[i] = static_cast<float>((k1 * b1 + k2 * b2 + k3 * b3) / wet);
+        }
+        for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
+            ++e;
+            if (index[static_cast<size_t>(p - 1)] > 0) ++k;
         }
     }
-    auto K = [&](int32_t v) { return raised(kf[static_cast<size_t>(v - 1)]); };
+}
 
-    // Where a part of the volumes stands: the entries e and connections k
-    // before its first volume, the density factor of its last connection
-    // of each kind (the state keeps that of the last connection), and
-    // whether a volume above one of its volumes lies above another volume
-    // too (its contact conductivity is then that of the last of them).
-    struct Part {
-        int32_t first = 1, last = 0;
+// The vertical conductance per area between volume i and volume L above
+// it, before the non-Darcy and fault factors: the contact conductivity of
+// the two (or of their touching sub-layers), or the vertical conductivity
+// of i, through a separating layer (gap) where one leaks.
+double ConductancePass::contactConductance(int32_t i, int32_t L, bool gap) const {
+    const auto& [head, conductance, bottom, thickness, floor, kf, kfs, kfv, leak, fault, kfd, kfed, ne, ns,
+                 indst, index, rho] = a;
+    const size_t iv = static_cast<size_t>(i - 1), lv = static_cast<size_t>(L - 1);
+    const double Ti = total(i), zi = z(i), hi = h(i), zL = z(L), hL = h(L);
+    double N1 = 0.0;
+    if (!(Ti > 0.0)) return N1;
+    if (s.contact) {
+        if (!gap && !three) {
+            const double Ki = K(i), KL = K(L);
+            if (Ki > 0.0 && KL > 0.0) N1 = 2.0 * Ki * KL / (Ti * (Ki + KL));
+        } else if (!gap) {
+            const size_t ia = 3 * iv, ib = 3 * lv;
+            const double P = raised(thickness[ia + 2] > 0.0f   ? kfs[ia + 2]
+                                    : thickness[ia + 1] > 0.0f ? kfs[ia + 1]
+                                                               : kfs[ia]);
+            const double Q = raised(thickness[ib] > 0.0f       ? kfs[ib]
+                                    : thickness[ib + 1] > 0.0f ? kfs[ib + 1]
+                                                               : kfs[ib + 2]);
+            if (P > 0.0 && Q > 0.0) N1 = 2.0 * P * Q / (Ti * (P + Q));
+        }
+    } else {
+        const double P = raised(kfv[iv]);
+        if (!gap) {
+            N1 = P / Ti;
+        } else if (!leak.empty() && leak[lv] > 0.0f && std::max(hi, hL) > zL + 0.1 && P > 0.0) {
+            const double lambda = std::max<double>(leak[lv], kSmallest);
+            N1 = lambda * P / (Ti * lambda + (zL - zi - Ti) * P);
+            if (hi < zL) N1 = N1 * (hL - zL) / (hL - hi);
+        }
+    }
+    return N1;
+}
+
+// 4. Vertical connections to the volumes above. owner, when given, holds
+// for every volume above a volume of the part one of the volumes below it
+// (any): a volume above that names one of another part lies above volumes
+// of two parts.
+void ConductancePass::verticalPart(Part& part, const int32_t* owner) const {
+    const auto& [head, conductance, bottom, thickness, floor, kf, kfs, kfv, leak, fault, kfd, kfed, ne, ns,
+                 indst, index, rho] = a;
+    size_t e = part.e, k = part.k;
+    for (int32_t i = part.first; i <= part.last; ++i) {
+        const Lists l = lists(indst, i);
+        int32_t p = l.start;
+        for (int32_t q = 0; q < l.count[0] + l.count[1]; ++q, ++p) {
+            ++e;
+            if (index[static_cast<size_t>(p - 1)] > 0) ++k;
+        }
+        const size_t iv = static_cast<size_t>(i - 1);
+        const double Ti = total(i), zi = z(i), hi = h(i);
+        for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
+            ++e;
+            const int32_t L = index[static_cast<size_t>(p - 1)];
+            if (L <= 0) continue;
+            ++k;
+            const size_t lv = static_cast<size_t>(L - 1);
+            if (owner != nullptr && (owner[lv] < part.first || owner[lv] > part.last)) part.sharedAbove = true;
+            const double zL = z(L), hL = h(L), TL = total(L);
+            const bool gap = zi + Ti <= zL - 0.01;
+            double N1 = contactConductance(i, L, gap);
+            if (nonDarcy) {
+                const double Pm = (Ti * ne[iv] + TL * ne[lv]) / (Ti + TL);
+                if (Pm > 0.0)
+                    N1 = N1 / (1.0 + 0.3 * std::fabs(hi - hL) * N1 * std::sqrt(N1 / kNonDarcyScale) / (Pm * Pm));
+                kfed[e - 1] = static_cast<float>(N1);
+            }
+            const double N2 = N1 * faultFactor(e);
+            kfd[lv] = static_cast<float>(Ti * N2);
+            if (Ti * N2 > kSmallest) {
+                const double u = density(i, L);
+                part.verticalFactor = u;
+                part.vertical = true;
+                const double Ai = static_cast<double>(s.dx[iv]) * s.dy[iv];
+                const double AL = static_cast<double>(s.dx[lv]) * s.dy[lv];
+                conductance[s.firstGridConnection + k - 1] = std::min(Ai, AL) * N2 * u;
+            } else {
+                conductance[s.firstGridConnection + k - 1] = 0.0;
+                floor[lv] = bottom[lv];
+            }
+        }
+    }
+}
+
+// 2. The entries and connections of each part, its volumes above marked
+// with one of theirs below; then each part's start.
+void ConductancePass::countParts(std::vector<Part>& parts, std::vector<int32_t>& owner) const {
+    std::vector<std::pair<size_t, size_t>> counted(parts.size());
+    PARALLEL::forParts(parts.size(), static_cast<int32_t>(parts.size()), [&](int32_t t, size_t, size_t) {
+        Part& part = parts[static_cast<size_t>(t)];
         size_t e = 0, k = 0;
-        double horizontalFactor = 0.0, verticalFactor = 0.0;
-        bool horizontal = false, vertical = false, sharedAbove = false;
-    };
-
-    // 3. Horizontal connections; the forward entries and connections of the
-    // volumes above are only counted here.
-    auto horizontalPart = [&](Part& part) {
-        size_t e = part.e, k = part.k;
         for (int32_t i = part.first; i <= part.last; ++i) {
-            const Lists l = lists(indst, i);
-            const double Ti = total(i), ai = saturated(i), hi = h(i), Ki = K(i);
-            const size_t iv = static_cast<size_t>(i - 1);
+            const Lists l = lists(a.indst, i);
             int32_t p = l.start;
-            for (int32_t list = 0; list < 2; ++list) {
-                const bool xDirection = list == 0;
-                for (int32_t q = 0; q < l.count[static_cast<size_t>(list)]; ++q, ++p) {
-                    ++e;
-                    const int32_t M = index[static_cast<size_t>(p - 1)];
-                    if (M <= 0) continue;
-                    ++k;
-                    const size_t mv = static_cast<size_t>(M - 1);
-                    const double TM = total(M), aM = saturated(M), hM = h(M), KM = K(M);
-                    double S = halfSaturated(ai, Ti) + halfSaturated(aM, TM);
-                    if (bottom[iv] == floor[iv] && ai <= w && hM < hi) S = 0.0;
-                    if (bottom[mv] == floor[mv] && aM <= w && hi < hM) S = 0.0;
-                    const double di = xDirection ? dx[iv] : dy[iv], dM = xDirection ? dx[mv] : dy[mv];
-                    const double W = xDirection ? std::min(dy[iv], dy[mv]) : std::min(dx[iv], dx[mv]);
-                    const double denominator = Ki * dM + KM * di;
-                    double G = Ki > 0.0 && KM > 0.0 && denominator > 0.0 ? 2.0 * Ki * KM / denominator : 0.0;
-                    const double u = density(i, M);
-                    part.horizontalFactor = u;
-                    part.horizontal = true;
-                    if (nonDarcy) {
-                        const double nei = ne[iv], neM = ne[mv];
-                        const double pi = nei + ns[iv] > 0.0 ? Ki / (nei + ns[iv]) : 0.0;
-                        const double pM = neM + ns[mv] > 0.0 ? KM / (neM + ns[mv]) : 0.0;
-                        const double sd = pi * dM + pM * di;
-                        const double Gs = sd > 0.0 ? 2.0 * pi * pM / sd : 0.0;
-                        const double P = (di * nei + dM * neM) / (di + dM);
-                        const double F =
-                            P > 0.0 ? 1.0 + 0.3 * std::fabs(hi - hM) * G * std::sqrt(G / kNonDarcyScale) / (P * P)
-                                    : 1.0;
-                        G /= F;
-                        kfed[e - 1] = static_cast<float>(Gs / F);
-                    }
-                    conductance[base + k - 1] = faultFactor(e) * S * u * W * G;
-                }
-            }
-            for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
+            for (int32_t q = 0; q < l.count[0] + l.count[1] + l.count[2]; ++q, ++p) {
                 ++e;
-                if (index[static_cast<size_t>(p - 1)] > 0) ++k;
-            }
-        }
-    };
-
-    // 4. Vertical connections to the volumes above. owner, when given,
-    // holds for every volume above a volume of the part one of the volumes
-    // below it (any): a volume above that names one of another part lies
-    // above volumes of two parts.
-    auto verticalPart = [&](Part& part, const int32_t* owner) {
-        size_t e = part.e, k = part.k;
-        for (int32_t i = part.first; i <= part.last; ++i) {
-            const Lists l = lists(indst, i);
-            int32_t p = l.start;
-            for (int32_t q = 0; q < l.count[0] + l.count[1]; ++q, ++p) {
-                ++e;
-                if (index[static_cast<size_t>(p - 1)] > 0) ++k;
-            }
-            const size_t iv = static_cast<size_t>(i - 1);
-            const double Ti = total(i), zi = z(i), hi = h(i);
-            for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
-                ++e;
-                const int32_t L = index[static_cast<size_t>(p - 1)];
-                if (L <= 0) continue;
+                const int32_t M = a.index[static_cast<size_t>(p - 1)];
+                if (M <= 0) continue;
                 ++k;
-                const size_t lv = static_cast<size_t>(L - 1);
-                if (owner != nullptr && (owner[lv] < part.first || owner[lv] > part.last)) part.sharedAbove = true;
-                const double zL = z(L), hL = h(L), TL = total(L);
-                const bool gap = zi + Ti <= zL - 0.01;
-                double N1 = 0.0;
-                if (Ti > 0.0) {
-                    if (contact) {
-                        if (!gap && !three) {
-                            const double Ki = K(i), KL = K(L);
-                            if (Ki > 0.0 && KL > 0.0) N1 = 2.0 * Ki * KL / (Ti * (Ki + KL));
-                        } else if (!gap) {
-                            const size_t a = 3 * iv, b = 3 * lv;
-                            const double P = raised(thickness[a + 2] > 0.0f   ? kfs[a + 2]
-                                                    : thickness[a + 1] > 0.0f ? kfs[a + 1]
-                                                                              : kfs[a]);
-                            const double Q = raised(thickness[b] > 0.0f       ? kfs[b]
-                                                    : thickness[b + 1] > 0.0f ? kfs[b + 1]
-                                                                              : kfs[b + 2]);
-                            if (P > 0.0 && Q > 0.0) N1 = 2.0 * P * Q / (Ti * (P + Q));
-                        }
-                    } else {
-                        const double P = raised(kfv[iv]);
-                        if (!gap) {
-                            N1 = P / Ti;
-                        } else if (!leak.empty() && leak[lv] > 0.0f && std::max(hi, hL) > zL + 0.1 && P > 0.0) {
-                            const double lambda = std::max<double>(leak[lv], kSmallest);
-                            N1 = lambda * P / (Ti * lambda + (zL - zi - Ti) * P);
-                            if (hi < zL) N1 = N1 * (hL - zL) / (hL - hi);
-                        }
-                    }
-                }
-                if (nonDarcy) {
-                    const double Pm = (Ti * ne[iv] + TL * ne[lv]) / (Ti + TL);
-                    if (Pm > 0.0)
-                        N1 = N1 / (1.0 + 0.3 * std::fabs(hi - hL) * N1 * std::sqrt(N1 / kNonDarcyScale) / (Pm * Pm));
-                    kfed[e - 1] = static_cast<float>(N1);
-                }
-                const double N2 = N1 * faultFactor(e);
-                kfd[lv] = static_cast<float>(Ti * N2);
-                if (Ti * N2 > kSmallest) {
-                    const double u = density(i, L);
-                    part.verticalFactor = u;
-                    part.vertical = true;
-                    const double Ai = static_cast<double>(dx[iv]) * dy[iv], AL = static_cast<double>(dx[lv]) * dy[lv];
-                    conductance[base + k - 1] = std::min(Ai, AL) * N2 * u;
-                } else {
-                    conductance[base + k - 1] = 0.0;
-                    floor[lv] = bottom[lv];
-                }
+                if (q >= l.count[0] + l.count[1])
+                    std::atomic_ref<int32_t>(owner[static_cast<size_t>(M - 1)]).store(i, std::memory_order_relaxed);
             }
         }
-    };
+        counted[static_cast<size_t>(t)] = {e, k};
+    });
+    for (size_t t = 1; t < parts.size(); ++t) {
+        parts[t].e = parts[t - 1].e + counted[t - 1].first;
+        parts[t].k = parts[t - 1].k + counted[t - 1].second;
+    }
+}
 
-    // The volumes in parts of consecutive volumes, side by side on the
-    // cores of the process: every value of a connection is its own, so the
-    // parts give the same values as one pass. Each part's entries and
-    // connections are counted first (and the volumes above its volumes
-    // marked with one of theirs below), so that it starts its numbering
-    // where the parts before it end. A volume above two volumes (a finer
-    // grid below a coarser one) takes the contact conductivity of the last
-    // of them: when they lie in different parts, the vertical pass is made
-    // anew in order.
+// The volumes in parts of consecutive volumes, side by side on the cores of
+// the process: every value of a connection is its own, so the parts give
+// the same values as one pass. Each part's entries and connections are
+// counted first (and the volumes above its volumes marked with one of
+// theirs below), so that it starts its numbering where the parts before it
+// end. One part where the volumes are few or the memory for more is not
+// there.
+std::vector<Part> volumeParts(int32_t N, std::vector<int32_t>& owner) {
     std::vector<Part> parts(1);
-    std::vector<int32_t> owner;
     const int32_t shares = PARALLEL::partsFor(static_cast<size_t>(std::max(N, 0)), kVolumesPerPart);
     if (shares > 1) {
         try {
@@ -265,48 +307,54 @@ void SOVCRB(const ConductanceArrays& a, int32_t nsub, int32_t& status) {
             parts.resize(1);
         }
     }
+    const int32_t count = static_cast<int32_t>(parts.size());
     for (size_t t = 0; t < parts.size(); ++t) {
-        parts[t].first = static_cast<int32_t>(PARALLEL::partBegin(static_cast<size_t>(N), static_cast<int32_t>(parts.size()),
-                                                                  static_cast<int32_t>(t))) + 1;
-        parts[t].last = static_cast<int32_t>(PARALLEL::partBegin(static_cast<size_t>(N), static_cast<int32_t>(parts.size()),
-                                                                 static_cast<int32_t>(t) + 1));
+        const int32_t at = static_cast<int32_t>(t);
+        parts[t].first = static_cast<int32_t>(PARALLEL::partBegin(static_cast<size_t>(N), count, at)) + 1;
+        parts[t].last = static_cast<int32_t>(PARALLEL::partBegin(static_cast<size_t>(N), count, at + 1));
     }
+    return parts;
+}
+
+}  // namespace
+
+ConductanceSettings conductanceSettings(int32_t nsub) {
+    int32_t countStatus = 0;
+    const FlowCounts c = flowCounts(countStatus);
+    return {.nsub = nsub,
+            .volumes = c.ngrid,
+            .firstGridConnection = static_cast<size_t>(c.mW + c.mL),
+            .dx = DIVIERDATA.dxfv,
+            .dy = DIVIERDATA.dyfv,
+            .minimumSaturation = (MODEL_SPOOL.m == 1 || MODEL_SPOOL.n == 1) ? 0.001 : 0.01,
+            .contact = RUN.control.advanc,
+            .nonDarcy = RUN.control.darcy};
+}
+
+void SOVCRB(const ConductanceArrays& a, const ConductanceSettings& s, ConductanceResults& r, int32_t& status) {
+    status = 0;
+    r = {};
+    const ConductancePass pass{.a = a, .s = s};
+    const int32_t N = s.volumes;
+    if (pass.three) pass.effectiveConductivity();
+
+    // A volume above two volumes (a finer grid below a coarser one) takes
+    // the contact conductivity of the last of them: when they lie in
+    // different parts, the vertical pass is made anew in order.
+    std::vector<int32_t> owner;
+    std::vector<Part> parts = volumeParts(N, owner);
     const int32_t count = static_cast<int32_t>(parts.size());
     auto eachPart = [&](auto&& body) {
         if (count == 1) return body(parts[0]);
         PARALLEL::forParts(parts.size(), count, [&](int32_t t, size_t, size_t) { body(parts[static_cast<size_t>(t)]); });
     };
-    if (count > 1) {
-        // The entries and connections of each part, its volumes above
-        // marked; then each part's start.
-        std::vector<std::pair<size_t, size_t>> counted(parts.size());
-        eachPart([&](Part& part) {
-            size_t e = 0, k = 0;
-            for (int32_t i = part.first; i <= part.last; ++i) {
-                const Lists l = lists(indst, i);
-                int32_t p = l.start;
-                for (int32_t q = 0; q < l.count[0] + l.count[1] + l.count[2]; ++q, ++p) {
-                    ++e;
-                    const int32_t M = index[static_cast<size_t>(p - 1)];
-                    if (M <= 0) continue;
-                    ++k;
-                    if (q >= l.count[0] + l.count[1])
-                        std::atomic_ref<int32_t>(owner[static_cast<size_t>(M - 1)]).store(i, std::memory_order_relaxed);
-                }
-            }
-            counted[static_cast<size_t>(&part - parts.data())] = {e, k};
-        });
-        for (size_t t = 1; t < parts.size(); ++t) {
-            parts[t].e = parts[t - 1].e + counted[t - 1].first;
-            parts[t].k = parts[t - 1].k + counted[t - 1].second;
-        }
-    }
-    eachPart([&](Part& part) { horizontalPart(part); });
-    eachPart([&](Part& part) { verticalPart(part, count > 1 ? owner.data() : nullptr); });
+    if (count > 1) pass.countParts(parts, owner);
+    eachPart([&](Part& part) { pass.horizontalPart(part); });
+    eachPart([&](Part& part) { pass.verticalPart(part, count > 1 ? owner.data() : nullptr); });
     if (std::any_of(parts.begin(), parts.end(), [](const Part& part) { return part.sharedAbove; })) {
         Part all;
         all.last = N;
-        verticalPart(all, nullptr);
+        pass.verticalPart(all, nullptr);
         for (Part& part : parts) part.vertical = false;
         parts.back().vertical = all.vertical;
         parts.back().verticalFactor = all.verticalFactor;
@@ -314,12 +362,12 @@ void SOVCRB(const ConductanceArrays& a, int32_t nsub, int32_t& status) {
     // The density factor of the last connection of the pass.
     for (auto part = parts.rbegin(); part != parts.rend(); ++part)
         if (part->vertical) {
-            FLOW_STATE.densityFactor = part->verticalFactor;
+            r.densityFactor = part->verticalFactor;
             return;
         }
     for (auto part = parts.rbegin(); part != parts.rend(); ++part)
         if (part->horizontal) {
-            FLOW_STATE.densityFactor = part->horizontalFactor;
+            r.densityFactor = part->horizontalFactor;
             return;
         }
 }
@@ -347,6 +395,9 @@ void runConductances(int32_t& status) {
         auto index = bind.view<const int32_t>(ARR::divindex);
         auto rho = bind.optional<const double>(ARR::trarho8);
         if (!holdsFlowCounts(bind, indst)) return false;
+        const ConductanceSettings settings = conductanceSettings(three ? 3 : 1);
+        FLOW_STATE.minimumSaturation = settings.minimumSaturation;
+        ConductanceResults results;
         SOVCRB({.head = head,
                 .conductance = conductance,
                 .bottom = bottom,
@@ -364,7 +415,8 @@ void runConductances(int32_t& status) {
                 .indst = indst,
                 .index = index,
                 .rho = rho},
-               three ? 3 : 1, status);
+               settings, results, status);
+        if (results.densityFactor) FLOW_STATE.densityFactor = *results.densityFactor;
         return status == 0;
     });
 }

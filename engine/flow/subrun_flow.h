@@ -45,6 +45,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -117,6 +118,31 @@ struct ConductanceArrays {
     std::span<const double> rho;
 };
 
+// The settings of the conductance step, filled by its caller: the layer
+// kind (nsub 1 or 3 sub-layers), the grid's volumes, the well and lake
+// connections before the grid's in "solad", the volumes' widths in x and y,
+// the saturated height below which a volume counts as dry, and the
+// switches of contact conductivities between layers and of non-Darcy flow.
+struct ConductanceSettings {
+    int32_t nsub = 1;
+    int32_t volumes = 0;
+    size_t firstGridConnection = 0;
+    std::span<const float> dx, dy;
+    double minimumSaturation = 0.01;
+    bool contact = false;
+    bool nonDarcy = false;
+};
+// The settings of the model in force: its counts, the widths of the
+// discretisation, 0.001 m as the dry height of a model of one row or
+// column (else 0.01 m) and the run's switches.
+ConductanceSettings conductanceSettings(int32_t nsub);
+// What the conductance step gives besides its arrays: the density factor of
+// the pass's last connection (vertical before horizontal); none when no
+// connection carries anything.
+struct ConductanceResults {
+    std::optional<double> densityFactor;
+};
+
 // Conductances of all grid connections (grid part of "solad"), effective
 // conductivity of three sub-layers ("sovkf", written through kf), vertical
 // contact conductivity below each volume ("sovkfd"), non-Darcy factors
@@ -125,8 +151,10 @@ struct ConductanceArrays {
 // nsub 1: thickness "divdz", kf "pavkf", kfs unused, kfv "pavkf"; nsub 3:
 // thickness "divdzm", kf "sovkf", kfs "pavkfs", kfv "pavkfv". leak may be
 // empty (no separating layers); rho empty without "trarho8". A volume of no
-// thickness or a conductivity of 0 gives a connection of 0. Status 0.
-void SOVCRB(const ConductanceArrays& a, int32_t nsub, int32_t& status);
+// thickness or a conductivity of 0 gives a connection of 0. The step reads
+// no state of the model but its arrays and settings. Status 0.
+void SOVCRB(const ConductanceArrays& a, const ConductanceSettings& settings, ConductanceResults& results,
+            int32_t& status);
 // The conductance step of a sub-step in its block "sovcrb": looks up the
 // arrays and runs SOVCRB. A failing look-up leaves its status (the caller
 // adds its own name).

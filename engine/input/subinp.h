@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "subinp_reader.h"
@@ -111,6 +112,8 @@ int32_t keywordClass(std::string_view keyword7);
 std::string primaryKeyword(std::string_view keyword7);
 // The keywords of the class table, blank-padded to seven characters.
 std::span<const std::string> classKeywords();
+// The twins: each English twin or short form with the keyword it stands for.
+std::span<const std::pair<std::string_view, std::string_view>> keywordTwins();
 
 // ---------------------------------------------------------------------------
 // Magnifier table (subinp_magnifier.cpp).

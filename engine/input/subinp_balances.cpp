@@ -16,10 +16,18 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
+
+// The table's fields, and their request slots.
+constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>(
+    {{"name", kFieldText, true}, {"bilvon", kFieldText, true}, {"bilnach", kFieldText, true},
+     {"com", kFieldText, false}})};
+constexpr int32_t kName = kFields.slot("name"), kFrom = kFields.slot("bilvon"), kTo = kFields.slot("bilnach");
+using INPUTFIELDS::field;
 
 int32_t packed4(std::string_view text) {
     std::array<int32_t, 1> word{};
@@ -63,19 +71,16 @@ void READBILA(Folder, Folder, int32_t& entry, std::span<int32_t> classes, int32_
     };
 
     InputTable t = tableOfEntry("readbila", entry);
-    REQUESTFIELDS(t, {{"name", kFieldText, true},
-                      {"bilvon", kFieldText, true},
-                      {"bilnach", kFieldText, true},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kFields);
     int32_t taken = 0;
     int32_t names = 0;
     int32_t positions = 0;
     READTABLE(
         t,
         [&](int32_t, int32_t& s) {
-            const std::string name = FIXEDTEXT::fit(DBASE::REQUEST[1].textValue, 12);
-            const std::string from = FIXEDTEXT::fit(DBASE::REQUEST[2].textValue, 4);
-            const std::string to = FIXEDTEXT::fit(DBASE::REQUEST[3].textValue, 4);
+            const std::string name = FIXEDTEXT::fit(field(kName).textValue, 12);
+            const std::string from = FIXEDTEXT::fit(field(kFrom).textValue, 4);
+            const std::string to = FIXEDTEXT::fit(field(kTo).textValue, 4);
             if (std::any_of(name.begin(), name.end(),
                             [](char c) { return static_cast<unsigned char>(c) >= 128; })) {
                 // The name is kept all the same.

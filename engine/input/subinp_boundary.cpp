@@ -13,6 +13,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 
 namespace BOUNDARY {
 
@@ -200,12 +201,12 @@ double scaled(double value, int32_t exponent) {
 
 // ---------------------------------------------------------------------------
 
-void READBOUNDARYROWS(std::string_view routine, int32_t entry, std::initializer_list<FieldRequest> fields,
+void READBOUNDARYROWS(std::string_view routine, int32_t entry, std::span<const FieldRequest> fields,
                       const std::function<void(RowKind kind, int32_t& status)>& row, int32_t& status) {
     status = 0;
     InputTable table = tableOfEntry(routine, entry);
     table.stream = true;
-    REQUESTFIELDS(table, fields);
+    INPUTFIELDS::request(table, fields);
     // The extension of a standard table of the data folder.
     InputTable extension = table;
     int32_t extensionRows = 0;

@@ -118,7 +118,7 @@ double scaled(double value, int32_t exponent);
 // both count on in one progress line. row is called for every row that is
 // used and for every row that the dBase layer rejected (kind Rejected);
 // template rows are passed over. A failure adds routine to the traceback.
-void READBOUNDARYROWS(std::string_view routine, int32_t entry, std::initializer_list<FieldRequest> fields,
+void READBOUNDARYROWS(std::string_view routine, int32_t entry, std::span<const FieldRequest> fields,
                       const std::function<void(RowKind kind, int32_t& status)>& row, int32_t& status);
 // Whether the boundary table has the fields, asked while it is open.
 bool boundaryTableHas(std::string_view field);

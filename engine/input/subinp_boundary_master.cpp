@@ -30,6 +30,7 @@
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 #include "water_couplings.h"
@@ -42,42 +43,27 @@ constexpr int32_t kSlots = 1000;  // filter element slots per well
 constexpr float kBig = 1e38f;
 constexpr int32_t kMaxClasses = 999;  // balance classes (the class is a code's last three digits)
 
-// Request slots of the table's fields.
-enum Slot : int32_t {
-    kName = 1,
-    kLupe,
-    kIs,
-    kJz,
-    kMg,
-    kArt,
-    kSteu,
-    kZeit,
-    kQmin,
-    kQmine,
-    kQmax,
-    kQmaxe,
-    kHmin,
-    kHmax,
-    kLa,
-    kKfk,
-    kKek,
-    kDr,
-    kFl,
-    kSohle,
-    kBilg,
-    kX,
-    kY,
-    kNameExt,
-    kCom
-};
-
-const DBASE::Request& field(Slot s) {
-    return DBASE::REQUEST[static_cast<size_t>(s)];
-}
-char letter(Slot s) {
-    const std::string& t = field(s).textValue;
-    return t.empty() ? ' ' : t[0];
-}
+// The table's fields, and their request slots.
+constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>(
+    {{"name", kFieldText, true},      {"lupe", kFieldText, true},    {"is", kFieldInteger, true},
+     {"jz", kFieldInteger, true},     {"mg", kFieldInteger, true},   {"art", kFieldText, true},
+     {"steu", kFieldText, true},      {"zeit", kFieldText, true},    {"qmin", kFieldReal, true},
+     {"qmine", kFieldInteger, false}, {"qmax", kFieldReal, true},    {"qmaxe", kFieldInteger, false},
+     {"hmin", kFieldReal, true},      {"hmax", kFieldReal, true},    {"la", kFieldReal, true},
+     {"kfk", kFieldReal, true},       {"kek", kFieldInteger, false}, {"d_r", kFieldReal, true},
+     {"fl", kFieldReal, true},        {"sohle", kFieldReal, true},   {"bilg", kFieldText, false},
+     {"x", kFieldReal, false},        {"y", kFieldReal, false},      {"name_ext", kFieldText, false},
+     {"com", kFieldText, false}})};
+constexpr int32_t kName = kFields.slot("name"), kLupe = kFields.slot("lupe"), kIs = kFields.slot("is"),
+                  kJz = kFields.slot("jz"), kMg = kFields.slot("mg"), kArt = kFields.slot("art"),
+                  kSteu = kFields.slot("steu"), kZeit = kFields.slot("zeit"), kQmin = kFields.slot("qmin"),
+                  kQmine = kFields.slot("qmine"), kQmax = kFields.slot("qmax"), kQmaxe = kFields.slot("qmaxe"),
+                  kHmin = kFields.slot("hmin"), kHmax = kFields.slot("hmax"), kLa = kFields.slot("la"),
+                  kKfk = kFields.slot("kfk"), kKek = kFields.slot("kek"), kDr = kFields.slot("d_r"),
+                  kFl = kFields.slot("fl"), kSohle = kFields.slot("sohle"), kBilg = kFields.slot("bilg"),
+                  kX = kFields.slot("x"), kY = kFields.slot("y"), kNameExt = kFields.slot("name_ext");
+using INPUTFIELDS::field;
+using INPUTFIELDS::letter;
 
 // Layers of grid k.
 int32_t layersOf(int32_t k) {
@@ -134,77 +120,52 @@ void countLines(std::string_view firstLabel, int32_t first, std::string_view sec
     }
 }
 
-}  // namespace
 
-void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<float> t1, std::span<float> t2,
-             std::span<float> t3, std::span<float> t4, std::span<int32_t> t5, int32_t& status) {
-    status = 0;
+CatValues nameValue(std::string_view name) {
+    CatValues values;
+    values.a(name, 12);
+    return values;
+}
+
+// The exponent field of a rate, within +-25.
+int32_t exponent(int32_t s) {
+    return field(s).intValue == 0 ? 0 : std::clamp(field(s).intValue, -25, 25);
+}
+
+// The kinds of rows of the table.
+enum class Row { Single, Well, Horizontal, Reach, Water };
+
+// The values of a row of the table, its boundary's name and its kind.
+struct RowValues {
+    int32_t k = 0;  // the magnifier
+    char code = ' ';
+    std::string stem;
+    int32_t is = 0, jz = 0, mg = 0;
+    char art = ' ';
+    float qmin = 0.0f, qmax = 0.0f, hmin = 0.0f, hmax = 0.0f, la = 0.0f, kf = 0.0f, dr = 0.0f, fl = 0.0f,
+          sohle = 0.0f;
+    std::string name;
+    Row cls = Row::Single;
+    bool isHead = true;
+};
+
+// The reading of the master data: its targets, the state from row to row
+// and the steps over them.
+struct MasterReading {
+    std::span<float> t1, t2, t3, t4;
+    std::span<int32_t> t5;
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
-    const int32_t nbound = bc.sum();
-    const int32_t words = BOUNDARY::recordWords();
+    const int32_t wells = bc.nw;
     const bool window = MODEL_SECTION.subModel;
     bool warned = false;
     int32_t warnStatus = 0;
-    auto warn = [&](int32_t number, const CatValues& values = CatValues()) {
-        INPWAR(number, values, warnStatus);
-        warned = true;
-    };
-    auto nameValue = [](std::string_view name) {
-        CatValues values;
-        values.a(name, 12);
-        return values;
-    };
-
-    // 1. The boundary records with their start values, the element tables,
-    //    the names.
+    std::vector<int32_t> initial{};  // the record of a boundary before its row
     int32_t georbg = 0;
-    if (nbound >= 1) {
-        MEMDEF(ARR::georbg, 3, 4, words, nbound, 0, 0, georbg, status);
-        if (status > 0) {
-            CATERR(kRoutine);
-            return;
-        }
-    }
-    std::vector<int32_t> initial(static_cast<size_t>(words), 0);
-    initial[0] = -1;
-    initial[2] = 1;
-    for (int32_t w : {6, 7, 9, 12, 13, 14}) initial[static_cast<size_t>(w - 1)] = BOUNDARY::wordOf(kNoValue);
-    for (int32_t w : {8, 10}) initial[static_cast<size_t>(w - 1)] = BOUNDARY::wordOf(kBig);
-    initial[10] = BOUNDARY::wordOf(0.0f);
-    if (nbound >= 1) {
-        std::vector<int32_t> all(static_cast<size_t>(words) * static_cast<size_t>(nbound));
-        for (int32_t j = 0; j < nbound; ++j)
-            std::copy(initial.begin(), initial.end(), all.begin() + static_cast<ptrdiff_t>(j) * words);
-        MEMWTI(georbg, all, status);
-        if (status > 0) {
-            CATERR(kRoutine);
-            return;
-        }
-    }
-    const int32_t wells = bc.nw;
-    const size_t slots = static_cast<size_t>(std::max(wells, 0)) * kSlots;
-    if (t1.size() < slots || t2.size() < slots || t3.size() < slots || t4.size() < slots ||
-        t5.size() < slots) {
-        status = 4;
-        CATERR(kRoutine);
-        return;
-    }
-    for (std::span<float> t : {t1, t2, t3, t4}) std::fill_n(t.begin(), slots, 0.0f);
-    // Every slot starts free, also of a well whose head row is passed over.
-    std::fill_n(t5.begin(), slots, 0);
-    BOUNDARY::NameIndex index;
-    index.load(status);
-    if (status > 0) {
-        CATERR(kRoutine);
-        return;
-    }
-    for (int32_t j = 1; j <= std::min<int32_t>(index.size(), static_cast<int32_t>(names.size() / 12)); ++j)
-        std::copy(index.name(j).begin(), index.name(j).end(),
-                  names.begin() + static_cast<ptrdiff_t>(j - 1) * 12);
-    const int32_t geoflu = MEMNR(ARR::geoflu);
+    int32_t geoflu = 0;
+    BOUNDARY::NameIndex index{};
 
     // The state of the reading.
-    std::string head;        // the current head's name
+    std::string head{};      // the current head's name
     size_t headCompare = 3;  // how many characters of it an element must share
     float headBed = 0.0f;    // the current bed elevation of a well
     std::string reach = "   ";
@@ -218,578 +179,686 @@ void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<fl
     bool contactFault = false;
     bool horizontalWells = false;
     bool layered = false;  // a well screened in every layer of a magnifier column
-    std::vector<uint8_t> perLayer(static_cast<size_t>(std::max(wells, 0)),
-                                  0);  // head filled one element per layer
-    std::vector<uint8_t> elementSeen(static_cast<size_t>(std::max(wells, 0)), 0);
-    std::vector<uint8_t> merged(static_cast<size_t>(std::max(bc.nce, 0)), 0);
-    std::unordered_map<int64_t, int32_t> contactOf;  // (water, cell) -> entry
-    std::vector<std::string> classes;
+    std::vector<uint8_t> perLayer = std::vector<uint8_t>(static_cast<size_t>(std::max(wells, 0)),
+                                                         0);  // head filled one element per layer
+    std::vector<uint8_t> elementSeen = std::vector<uint8_t>(static_cast<size_t>(std::max(wells, 0)), 0);
+    std::vector<uint8_t> merged = std::vector<uint8_t>(static_cast<size_t>(std::max(bc.nce, 0)), 0);
+    std::unordered_map<int64_t, int32_t> contactOf{};  // (water, cell) -> entry
+    std::vector<std::string> classes{};
     bool fieldsChecked = false;
     bool tooManyClasses = false;
     WaterCouplingList& wc = WATER_COUPLINGS;
 
-    auto slotAt = [](int32_t w, int32_t k) {
+    void warn(int32_t number, const CatValues& values = CatValues()) {
+        INPWAR(number, values, warnStatus);
+        warned = true;
+    }
+    static size_t slotAt(int32_t w, int32_t k) {
         return static_cast<size_t>(w - 1) * kSlots + static_cast<size_t>(k - 1);
+    }
+
+    bool begin(std::span<char> names, int32_t& status);
+    void row(RowKind kind, int32_t& rs);
+    bool rowValues(RowValues& v);
+    bool classify(RowValues& v);
+    int32_t kindCode(RowValues& v, std::vector<int32_t>& record);
+    bool rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& record);
+    void headRow(RowValues& v, int32_t& rs);
+    bool riverElement(const RowValues& v, int32_t j, int32_t& rs);
+    void headFilterElements(const RowValues& v, int32_t j);
+    void elementRow(RowValues& v, int32_t& rs);
+    void wellElement(RowValues& v, int32_t j, int32_t key);
+    void waterContact(RowValues& v, int32_t j, int32_t key);
+    int32_t balanceClass();
+    void afterLastRow(int32_t& status);
+    bool writeFilterElements(int32_t& status);
+    bool writeBalanceClasses(int32_t& status);
+    bool checkReaches(int32_t& status);
+    void wellGeometry();
+};
+
+// 1. The boundary records with their start values, the element tables, the
+//    names.
+bool MasterReading::begin(std::span<char> names, int32_t& status) {
+    const int32_t nbound = bc.sum();
+    const int32_t words = BOUNDARY::recordWords();
+    if (nbound >= 1) {
+        MEMDEF(ARR::georbg, 3, 4, words, nbound, 0, 0, georbg, status);
+        if (status > 0) return false;
+    }
+    initial.assign(static_cast<size_t>(words), 0);
+    initial[0] = -1;
+    initial[2] = 1;
+    for (int32_t w : {6, 7, 9, 12, 13, 14}) initial[static_cast<size_t>(w - 1)] = BOUNDARY::wordOf(kNoValue);
+    for (int32_t w : {8, 10}) initial[static_cast<size_t>(w - 1)] = BOUNDARY::wordOf(kBig);
+    initial[10] = BOUNDARY::wordOf(0.0f);
+    if (nbound >= 1) {
+        std::vector<int32_t> all(static_cast<size_t>(words) * static_cast<size_t>(nbound));
+        for (int32_t j = 0; j < nbound; ++j)
+            std::copy(initial.begin(), initial.end(), all.begin() + static_cast<ptrdiff_t>(j) * words);
+        MEMWTI(georbg, all, status);
+        if (status > 0) return false;
+    }
+    const size_t slots = static_cast<size_t>(std::max(wells, 0)) * kSlots;
+    if (t1.size() < slots || t2.size() < slots || t3.size() < slots || t4.size() < slots ||
+        t5.size() < slots) {
+        status = 4;
+        return false;
+    }
+    for (std::span<float> t : {t1, t2, t3, t4}) std::fill_n(t.begin(), slots, 0.0f);
+    // Every slot starts free, also of a well whose head row is passed over.
+    std::fill_n(t5.begin(), slots, 0);
+    index.load(status);
+    if (status > 0) return false;
+    for (int32_t j = 1; j <= std::min<int32_t>(index.size(), static_cast<int32_t>(names.size() / 12)); ++j)
+        std::copy(index.name(j).begin(), index.name(j).end(),
+                  names.begin() + static_cast<ptrdiff_t>(j - 1) * 12);
+    geoflu = MEMNR(ARR::geoflu);
+    return true;
+}
+
+// 3. Magnifier and 4. values and name of a row; false when the row is
+// passed over (with its warning where it has one).
+bool MasterReading::rowValues(RowValues& v) {
+    switch (rowGrid(field(kLupe).textValue, v.k, v.code)) {
+        case RowGrid::Known:
+            break;
+        case RowGrid::Unreadable:
+            warn(570);
+            return false;
+        case RowGrid::BeyondCount:
+        case RowGrid::Undefined:
+            warn(575);
+            return false;
+        case RowGrid::LeftOut:
+            return false;
+    }
+    v.stem = BOUNDARY::stem(field(kName).textValue);
+    v.is = field(kIs).intValue;
+    v.jz = field(kJz).intValue;
+    v.mg = field(kMg).intValue;
+    v.art = letter(kArt);
+    v.qmin = static_cast<float>(BOUNDARY::scaled(field(kQmin).realValue, exponent(kQmine)));
+    v.qmax = static_cast<float>(BOUNDARY::scaled(field(kQmax).realValue, exponent(kQmaxe)));
+    v.hmin = static_cast<float>(field(kHmin).realValue);
+    v.hmax = static_cast<float>(field(kHmax).realValue);
+    v.la = static_cast<float>(field(kLa).realValue);
+    v.kf = static_cast<float>(BOUNDARY::scaled(field(kKfk).realValue, field(kKek).intValue));
+    v.dr = static_cast<float>(field(kDr).realValue);
+    v.fl = static_cast<float>(field(kFl).realValue);
+    v.sohle = static_cast<float>(field(kSohle).realValue);
+    const char art = v.art;
+    if (art == 'b' || art == 'r') {
+        v.name = v.mg == 0 ? BOUNDARY::wellName(v.stem, v.code, v.is, v.jz)
+                           : BOUNDARY::cellName(v.stem, v.code, v.is, v.jz, v.mg);
+    } else if ((art == 'f' || art == 's' || art == 'h') && v.mg == 0) {
+        v.name = BOUNDARY::headName(v.stem);
+    } else {
+        v.name = BOUNDARY::cellName(v.stem, v.code, v.is, v.jz, v.mg);
+    }
+    // 5. The model window.
+    if (window) {
+        if (v.is == 0 && v.jz == 0 && v.mg == 0) {
+            if (index.find(BOUNDARY::headName(v.stem)) == 0) return false;
+        } else if (!GEOPARD(v.k, v.is, v.jz, v.mg == 0 ? MODEL_SECTION.k1 : v.mg)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// 6. Class of the row; false (after warning 581) for a kind the table does
+// not know.
+bool MasterReading::classify(RowValues& v) {
+    const char art = v.art;
+    v.cls = Row::Single;
+    v.isHead = true;
+    if (std::string_view("p123tomvguq").find(art) != std::string_view::npos && art != ' ') {
+        v.cls = Row::Single;
+    } else if (art == 'b' || art == 'r') {
+        v.cls = Row::Well;
+        v.isHead = v.name.compare(10, 2, "  ") == 0;
+        if (v.isHead && v.is == 0 && v.jz == 0) v.name = BOUNDARY::headName(v.stem);
+    } else if (art == 'h' || art == 'f' || art == 's') {
+        v.cls = art == 'h' ? Row::Horizontal : art == 'f' ? Row::Reach : Row::Water;
+        v.isHead = FIXEDTEXT::isBlank(std::string_view(v.name).substr(3));
+        if (v.cls == Row::Reach && !v.isHead) {
+            // A river element: a single condition in its cell.
+            v.cls = Row::Single;
+            v.isHead = true;
+        }
+    } else {
+        CatValues values;
+        values.a(std::string{art, letter(kSteu), letter(kZeit), ' '}, 4);
+        warn(581, values);
+        return false;
+    }
+    if (v.isHead && (v.cls == Row::Well || v.cls == Row::Horizontal || v.cls == Row::Water)) {
+        head = v.name;
+        headCompare = v.cls == Row::Well && (v.is != 0 || v.jz != 0) ? 10 : 3;
+        headBed = v.sohle;
+    }
+    if (v.isHead && v.cls == Row::Reach) {
+        reachBed = kBig;
+        reach = v.stem;
+        ++reaches;
+    }
+    return true;
+}
+
+void MasterReading::row(RowKind kind, int32_t& rs) {
+    rs = 0;
+    if (!fieldsChecked) {
+        fieldsChecked = true;
+        if (BOUNDARY::boundaryTableHas("x") && BOUNDARY::boundaryTableHas("y") &&
+            BOUNDARY::boundaryTableHas("name_ext")) {
+            BOUNDARY_COORDINATES.allocated = true;
+            BOUNDARY_COORDINATES.records.assign(static_cast<size_t>(std::max(bc.ns + bc.nw, 0)),
+                                                BoundaryCoordinate{});
+        }
+    }
+    if (kind == RowKind::Rejected) {
+        warned = true;
+        return;
+    }
+    RowValues v;
+    if (!rowValues(v) || !classify(v)) return;
+    if (v.isHead) return headRow(v, rs);
+    elementRow(v, rs);
+}
+
+// The kind code of a head row (-1 for a control the kind does not know)
+// and its sub-kind in the record.
+int32_t MasterReading::kindCode(RowValues& v, std::vector<int32_t>& record) {
+    int32_t code = -1;
+    int32_t subKind = 0;
+    const char steu = letter(kSteu);
+    switch (v.cls) {
+        case Row::Single: {
+            constexpr std::string_view kSingles = "p123t  mofvguq";  // the code is the place
+            const size_t at = v.art == ' ' ? std::string_view::npos : kSingles.find(v.art);
+            code = at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
+            if (code == 9 && v.kf > 0.001f && !kfWarning) {
+                kfWarning = true;
+                warn(190);
+            }
+            break;
+        }
+        case Row::Well:
+            subKind = v.art == 'b' ? 1 : 2;
+            code = steu == 'h' ? 6 : steu == 'q' ? 5 : -1;
+            break;
+        case Row::Horizontal:
+            subKind = 3;
+            code = steu == 'h' ? 6 : steu == 'q' ? 5 : -1;
+            if (code >= 0) {
+                if (v.kf == 0.0f) {
+                    warn(2280);
+                    v.kf = 0.001f;
+                }
+                if (v.kf < 3.1e-4f) {
+                    warn(2310);
+                    v.kf = 3.1e-4f;
+                }
+                record[12] = BOUNDARY::wordOf(v.kf);
+            }
+            break;
+        case Row::Reach:
+            subKind = 4;
+            code = steu == 'q' ? 5 : -1;
+            break;
+        case Row::Water:
+            subKind = 5;
+            code = steu == 'q' ? 5 : steu == 'h' ? 6 : -1;
+            break;
+    }
+    record[1] = subKind;
+    return code;
+}
+
+// The time behaviour, rate and head limits, leakage and bed of a head row
+// into its record; false after the warning of a value that is refused.
+bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& record) {
+    auto refuse = [&](int32_t number) {
+        warn(number);
+        return false;
     };
+    // Time behaviour.
+    switch (letter(kZeit)) {
+        case 's':
+            record[2] = 3;
+            break;
+        case 'p':
+        case 't':
+            record[2] = 2;
+            break;
+        case ' ':
+        case 'k':
+            record[2] = 1;
+            break;
+        default: {
+            CatValues values;
+            values.a(std::string{v.art, letter(kSteu), letter(kZeit), ' '}, 4);
+            warn(581, values);
+            return false;
+        }
+    }
+    // Rate limits.
+    if (kind == 7) {
+        const float f = static_cast<float>(BOUNDARY::concentrationFactor());
+        v.qmin *= f;
+        v.qmax *= f;
+    } else {
+        if (v.qmin == 0.0f && v.qmax == 0.0f) {
+            v.qmin = kNoValue;
+            v.qmax = kBig;
+        }
+        if (kind == 4 && v.qmax == kBig) v.qmax = 0.0f;
+        const float t = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
+        if (std::fabs(v.qmin) < 1e35f) v.qmin /= t;
+        if (std::fabs(v.qmax) < 1e35f) v.qmax /= t;
+        if (kind == 8) v.qmax = 0.0f;
+    }
+    // Head limits.
+    if (v.hmin == 0.0f && v.hmax == 0.0f) {
+        if (kind == 10) return refuse(588);
+        v.hmin = kNoValue;
+        v.hmax = kBig;
+    }
+    if (v.qmax < v.qmin || v.hmin > v.hmax) return refuse(582);
+    record[6] = BOUNDARY::wordOf(v.qmin);
+    record[7] = BOUNDARY::wordOf(v.qmax);
+    record[8] = BOUNDARY::wordOf(v.hmin);
+    record[9] = BOUNDARY::wordOf(v.hmax);
+    record[11] = BOUNDARY::wordOf(v.sohle);
+    if (kind == 11) record[12] = BOUNDARY::wordOf(v.kf);
+    if (v.cls == Row::Well || v.cls == Row::Water || v.cls == Row::Reach) record[10] = BOUNDARY::wordOf(v.la);
+    if (v.cls == Row::Reach) {
+        if (v.kf != 0.0f) {
+            record[10] = BOUNDARY::wordOf(v.kf);
+            reachConductivity = v.kf;
+        } else {
+            reachConductivity = 1.0f;
+        }
+    }
+    if (kind == 3 || kind == 9 || kind == 12) {
+        if (v.dr <= 0.0f) return refuse(583);
+        const float leakage = v.kf * v.fl / v.dr;
+        if ((kind != 9 && leakage <= 0.0f) || (kind == 9 && leakage < 0.0f)) return refuse(583);
+        record[10] = BOUNDARY::wordOf(leakage);
+        if (kind == 9) {
+            record[8] = BOUNDARY::wordOf(reachConductivity);
+            record[9] = BOUNDARY::wordOf(v.fl);
+            if (v.fl < 0.0f) return refuse(586);
+        }
+    }
+    if (kind == 13) {
+        if (v.dr <= 0.0f) return refuse(583);
+        const float leakage = v.kf / v.dr;
+        if (leakage <= 0.0f) return refuse(583);
+        record[10] = BOUNDARY::wordOf(leakage);
+    }
+    record[0] = kind == 8 ? 8 : -kind;
+    return true;
+}
 
-    const std::initializer_list<FieldRequest> fields = {
-        {"name", kFieldText, true},      {"lupe", kFieldText, true},    {"is", kFieldInteger, true},
-        {"jz", kFieldInteger, true},     {"mg", kFieldInteger, true},   {"art", kFieldText, true},
-        {"steu", kFieldText, true},      {"zeit", kFieldText, true},    {"qmin", kFieldReal, true},
-        {"qmine", kFieldInteger, false}, {"qmax", kFieldReal, true},    {"qmaxe", kFieldInteger, false},
-        {"hmin", kFieldReal, true},      {"hmax", kFieldReal, true},    {"la", kFieldReal, true},
-        {"kfk", kFieldReal, true},       {"kek", kFieldInteger, false}, {"d_r", kFieldReal, true},
-        {"fl", kFieldReal, true},        {"sohle", kFieldReal, true},   {"bilg", kFieldText, false},
-        {"x", kFieldReal, false},        {"y", kFieldReal, false},      {"name_ext", kFieldText, false},
-        {"com", kFieldText, false}};
+// 3. The master data of a head row.
+void MasterReading::headRow(RowValues& v, int32_t& rs) {
+    const int32_t j = index.find(v.name);
+    if (j == 0) return;
+    std::vector<int32_t> record = initial;
+    const int32_t kind = kindCode(v, record);
+    if (kind < 0) {
+        CatValues values;
+        values.a(std::string{v.art, letter(kSteu), letter(kZeit), ' '}, 4);
+        return warn(581, values);
+    }
+    if (!rowLimits(v, kind, record)) return;
+    BOUNDARY::writeRecord(georbg, j, record, rs);
+    if (rs > 0) return;
+    // The river element's column of "geoflu".
+    if (kind == 9 && !riverElement(v, j, rs)) return;
+    // The filter elements that a well head gives.
+    if (v.cls == Row::Well || v.cls == Row::Horizontal) headFilterElements(v, j);
+    // Coordinates.
+    if (BOUNDARY_COORDINATES.allocated && j <= bc.ns + bc.nw) {
+        const float x = static_cast<float>(field(kX).realValue);
+        const float y = static_cast<float>(field(kY).realValue);
+        if (x != 0.0f || y != 0.0f) {
+            BoundaryCoordinate& c = BOUNDARY_COORDINATES.records[static_cast<size_t>(j - 1)];
+            c.x = x;
+            c.y = y;
+            c.name = FIXEDTEXT::fit(field(kNameExt).textValue, 16);
+        }
+    }
+}
 
-    BOUNDARY::READBOUNDARYROWS(
-        kRoutine, entry, fields,
-        [&](RowKind kind, int32_t& rs) {
-            rs = 0;
-            if (!fieldsChecked) {
-                fieldsChecked = true;
-                if (BOUNDARY::boundaryTableHas("x") && BOUNDARY::boundaryTableHas("y") &&
-                    BOUNDARY::boundaryTableHas("name_ext")) {
-                    BOUNDARY_COORDINATES.allocated = true;
-                    BOUNDARY_COORDINATES.records.assign(static_cast<size_t>(std::max(bc.ns + bc.nw, 0)),
-                                                        BoundaryCoordinate{});
-                }
+// The column of "geoflu" of river element j: its reach, its boundary, its
+// length and bed; warning 600 for an element outside its reach's rows.
+// False when the row ends here (the element not written, or a failure).
+bool MasterReading::riverElement(const RowValues& v, int32_t j, int32_t& rs) {
+    if (v.stem != reach) {
+        warn(600);
+        return false;
+    }
+    ++elements;
+    if (geoflu == 0 || elements > bc.nfe) return false;
+    const std::array<float, 6> column = {
+        BOUNDARY::realWord(reaches), BOUNDARY::realWord(j), 0.0f, 0.0f, v.la, v.sohle};
+    MEMWR2(geoflu, column, 1, 6, elements, elements, rs);
+    if (rs > 0) return false;
+    if (v.sohle > reachBed) {
+        warn(589);
+        reachBed = kBig;
+    } else {
+        reachBed = v.sohle;
+    }
+    return true;
+}
+
+// The filter elements of the head row of well j: one per layer of its cell
+// for a well in a cell, else the head's values in every slot.
+void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
+    const int32_t w = j - bc.ns;
+    if (w >= 1 && w <= wells) {
+        const float d = std::max(v.dr, 0.0f);
+        const float area = v.fl <= 0.0f ? kBig : v.fl;
+        perLayer[static_cast<size_t>(w - 1)] = 0;
+        elementSeen[static_cast<size_t>(w - 1)] = 0;
+        // The head's values in slot s, in the cell of key.
+        auto slot = [&](int32_t s, int32_t key) {
+            const size_t at = slotAt(w, s);
+            t1[at] = d;
+            t2[at] = v.kf;
+            t3[at] = area;
+            t4[at] = v.sohle;
+            t5[at] = key;
+        };
+        if (v.cls == Row::Well && v.is >= 1 && v.jz >= 1) {
+            const int32_t layers = std::clamp(layersOf(v.k), 0, kSlots - 1);
+            for (int32_t s = 1; s <= layers; ++s) {
+                int32_t key = 0, kk = v.k, ii = v.is, jj = v.jz, ss = s;
+                INDEXPK(1, key, kk, ii, jj, ss);
+                slot(s, key);
             }
-            if (kind == RowKind::Rejected) {
-                warned = true;
-                return;
-            }
-            // 3. Magnifier.
-            int32_t k = 0;
-            char code = ' ';
-            switch (rowGrid(field(kLupe).textValue, k, code)) {
-                case RowGrid::Known:
-                    break;
-                case RowGrid::Unreadable:
-                    return warn(570);
-                case RowGrid::BeyondCount:
-                case RowGrid::Undefined:
-                    return warn(575);
-                case RowGrid::LeftOut:
-                    return;
-            }
-            // 4. Values and name.
-            const std::string stem = BOUNDARY::stem(field(kName).textValue);
-            const int32_t is = field(kIs).intValue;
-            const int32_t jz = field(kJz).intValue;
-            const int32_t mg = field(kMg).intValue;
-            const char art = letter(kArt);
-            auto exponent = [](Slot s) {
-                return field(s).intValue == 0 ? 0 : std::clamp(field(s).intValue, -25, 25);
-            };
-            float qmin = static_cast<float>(BOUNDARY::scaled(field(kQmin).realValue, exponent(kQmine)));
-            float qmax = static_cast<float>(BOUNDARY::scaled(field(kQmax).realValue, exponent(kQmaxe)));
-            float hmin = static_cast<float>(field(kHmin).realValue);
-            float hmax = static_cast<float>(field(kHmax).realValue);
-            const float la = static_cast<float>(field(kLa).realValue);
-            float kf = static_cast<float>(BOUNDARY::scaled(field(kKfk).realValue, field(kKek).intValue));
-            const float dr = static_cast<float>(field(kDr).realValue);
-            const float fl = static_cast<float>(field(kFl).realValue);
-            const float sohle = static_cast<float>(field(kSohle).realValue);
-            std::string name;
-            if (art == 'b' || art == 'r') {
-                name = mg == 0 ? BOUNDARY::wellName(stem, code, is, jz)
-                               : BOUNDARY::cellName(stem, code, is, jz, mg);
-            } else if ((art == 'f' || art == 's' || art == 'h') && mg == 0) {
-                name = BOUNDARY::headName(stem);
+            t5[slotAt(w, layers + 1)] = 0;
+            elementCount = std::max(elementCount, layers);
+            perLayer[static_cast<size_t>(w - 1)] = 1;
+            if (layers != MODEL_SPOOL.l) layered = true;
+        } else {
+            for (int32_t s = 1; s <= kSlots; ++s) slot(s, 0);
+        }
+    }
+    if (v.cls == Row::Horizontal) horizontalWells = true;
+}
+
+// 4. Element rows of wells, horizontal wells and waters.
+void MasterReading::elementRow(RowValues& v, int32_t&) {
+    if (head.empty() || v.name.compare(0, headCompare, head, 0, headCompare) != 0) return warn(600);
+    const int32_t j = index.find(head);
+    if (j == 0) return;
+    int32_t key = 0;
+    {
+        int32_t kk = v.k, ii = v.is, jj = v.jz, mm = v.mg;
+        INDEXPK(1, key, kk, ii, jj, mm);
+    }
+    if (v.cls == Row::Well || v.cls == Row::Horizontal) return wellElement(v, j, key);
+    waterContact(v, j, key);
+}
+
+// A filter element of well j in the cell of key: the first free slot.
+void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
+    const float bed = v.sohle != 0.0f ? v.sohle : headBed;
+    if (v.cls == Row::Well) {
+        if (v.kf != 0.0f && v.kf > 0.1f) warn(585);
+        if (v.sohle != 0.0f) headBed = v.sohle;
+    } else {
+        if (v.kf == 0.0f) {
+            warn(2320);
+            v.kf = 1e-5f;
+        } else if (v.kf > 0.1f) {
+            return warn(585);
+        }
+    }
+    const int32_t w = j - bc.ns;
+    if (w < 1 || w > wells) return;
+    if (perLayer[static_cast<size_t>(w - 1)] != 0 && elementSeen[static_cast<size_t>(w - 1)] == 0) {
+        for (int32_t s = 1; s <= kSlots; ++s) t5[slotAt(w, s)] = 0;
+    }
+    elementSeen[static_cast<size_t>(w - 1)] = 1;
+    int32_t free = 0;
+    bool duplicate = false;
+    for (int32_t s = 1; s <= kSlots; ++s) {
+        const int32_t other = t5[slotAt(w, s)];
+        if (other == 0) {
+            if (free == 0) free = s;
+            continue;
+        }
+        int32_t ok = 0, oi = 0, oj = 0, om = 0, ko = other;
+        INDEXPK(2, ko, ok, oi, oj, om);
+        if (v.cls == Row::Well ? (ok == v.k && om == v.mg) : (ok == v.k && oi == v.is && oj == v.jz && om == v.mg))
+            duplicate = true;
+    }
+    if (duplicate) warn(v.cls == Row::Well ? 2210 : 2220, nameValue(head));
+    if (free == 0) return warn(590);
+    const size_t at = slotAt(w, free);
+    if (v.dr != 0.0f) t1[at] = std::max(v.dr, 0.0f);
+    if (v.kf != 0.0f) t2[at] = v.kf;
+    if (v.fl != 0.0f) t3[at] = std::max(v.fl, 0.0f);
+    if (bed != 0.0f) t4[at] = bed;
+    t5[at] = key;
+    elementCount = std::max(elementCount, free);
+}
+
+// The number of the row's balance class, the class added when it is new;
+// 0 when the classes are full.
+int32_t MasterReading::balanceClass() {
+    std::string cls8 = FIXEDTEXT::fit(field(kBilg).textValue, 8);
+    if (cls8 == "*       ") {
+        warn(5870);
+    } else if (FIXEDTEXT::isBlank(cls8)) {
+        cls8 = FIXEDTEXT::fit(std::string(1, letter(kSteu)), 8);
+        if (FIXEDTEXT::isBlank(cls8)) cls8 = "*       ";
+    }
+    int32_t classNumber = 0;
+    for (size_t c = 0; c < classes.size(); ++c)
+        if (classes[c] == cls8) classNumber = static_cast<int32_t>(c) + 1;
+    if (classNumber == 0) {
+        if (static_cast<int32_t>(classes.size()) >= kMaxClasses) {
+            // A class number above 999 would fall into the water part of the
+            // coupling code: the reading ends instead.
+            if (!tooManyClasses) warn(700);
+            tooManyClasses = true;
+            return 0;
+        }
+        classes.push_back(cls8);
+        classNumber = static_cast<int32_t>(classes.size());
+    }
+    return classNumber;
+}
+
+// A contact of water j with the cell of key: a new entry of the coupling
+// list, or the second row of a contact merged into its first.
+void MasterReading::waterContact(RowValues& v, int32_t j, int32_t key) {
+    const int32_t water = j - bc.ns - bc.nw;
+    if (water < 1 || water > bc.nl) return;
+    int32_t target = 0;  // the entry the row's values go to (0: a new one)
+    bool store = true;
+    const int64_t contact = int64_t{water} * 0x100000000LL + static_cast<uint32_t>(key);
+    if (auto it = contactOf.find(contact); it != contactOf.end()) {
+        const int32_t i = it->second;
+        const size_t e = static_cast<size_t>(i - 1);
+        if (merged[e] != 0) {
+            contactFault = true;
+            warn(2250, nameValue(v.name));
+            store = false;
+        } else if (wc.length[e] > 0.0f) {
+            if (v.la != 0.0f) {
+                contactFault = true;
+                warn(2230, nameValue(v.name));
+                store = false;
             } else {
-                name = BOUNDARY::cellName(stem, code, is, jz, mg);
+                wc.bed[e] = packTenths(nearest(wc.bed[e] * 10.0), nearest(v.sohle * 10.0));
+                wc.conductance[e] = v.kf * v.fl / (v.dr + 1e-20f);
+                merged[e] = 1;
+                store = false;
             }
-            // 5. The model window.
-            if (window) {
-                if (is == 0 && jz == 0 && mg == 0) {
-                    if (index.find(BOUNDARY::headName(stem)) == 0) return;
-                } else if (!GEOPARD(k, is, jz, mg == 0 ? MODEL_SECTION.k1 : mg)) {
-                    return;
-                }
-            }
-            // 6. Class of the row.
-            enum class Row { Single, Well, Horizontal, Reach, Water };
-            Row cls = Row::Single;
-            bool isHead = true;
-            if (std::string_view("p123tomvguq").find(art) != std::string_view::npos && art != ' ') {
-                cls = Row::Single;
-            } else if (art == 'b' || art == 'r') {
-                cls = Row::Well;
-                isHead = name.compare(10, 2, "  ") == 0;
-                if (isHead && is == 0 && jz == 0) name = BOUNDARY::headName(stem);
-            } else if (art == 'h' || art == 'f' || art == 's') {
-                cls = art == 'h' ? Row::Horizontal : art == 'f' ? Row::Reach : Row::Water;
-                isHead = FIXEDTEXT::isBlank(std::string_view(name).substr(3));
-                if (cls == Row::Reach && !isHead) {
-                    // A river element: a single condition in its cell.
-                    cls = Row::Single;
-                    isHead = true;
-                }
+        } else {
+            if (v.la <= 0.0f) {
+                contactFault = true;
+                warn(2240, nameValue(v.name));
+                store = false;
             } else {
-                CatValues values;
-                values.a(std::string{art, letter(kSteu), letter(kZeit), ' '}, 4);
-                return warn(581, values);
+                wc.bed[e] = packTenths(nearest(v.sohle * 10.0), nearest(wc.bed[e] * 10.0));
+                wc.conductance[e] = wc.kf[e] * wc.area[e] / (wc.thickness[e] + 1e-20f);
+                merged[e] = 1;
+                target = i;
             }
-            if (isHead && (cls == Row::Well || cls == Row::Horizontal || cls == Row::Water)) {
-                head = name;
-                headCompare = cls == Row::Well && (is != 0 || jz != 0) ? 10 : 3;
-                headBed = sohle;
-            }
-            if (isHead && cls == Row::Reach) {
-                reachBed = kBig;
-                reach = stem;
-                ++reaches;
-            }
+        }
+    }
+    // The balance class.
+    const int32_t classNumber = balanceClass();
+    if (classNumber == 0) return;
+    if (!store) return;
+    if (v.kf > 0.1f) warn(585);
+    const float d = std::max(v.dr, 0.0f);
+    if (v.la <= 0.0f && d <= 0.0f) warn(584);
+    int32_t i = target;
+    if (i == 0) {
+        i = ++couplings;
+        if (i > static_cast<int32_t>(wc.code.size())) return;  // the count check below reports it
+        contactOf[contact] = i;
+    }
+    const size_t e = static_cast<size_t>(i - 1);
+    wc.code[e] = water * 1000 + classNumber;
+    wc.cell[e] = key;
+    wc.kf[e] = v.kf;
+    wc.thickness[e] = d;
+    wc.length[e] = v.la > 0.0f ? v.la : 0.0f;
+    wc.area[e] = std::max(v.fl, 0.0f);
+    if (target == 0) {
+        wc.bed[e] = v.sohle;
+        wc.conductance[e] = 0.0f;
+    }
+    wc.count = std::min<int32_t>(couplings, static_cast<int32_t>(wc.code.size()));
+}
 
-            if (isHead) {
-                // 3. The master data of a head row.
-                const int32_t j = index.find(name);
-                if (j == 0) return;
-                std::vector<int32_t> record = initial;
-                int32_t kindCode = -1;
-                int32_t subKind = 0;
-                const char steu = letter(kSteu);
-                switch (cls) {
-                    case Row::Single: {
-                        switch (art) {
-                            case 'q':
-                                kindCode = 13;
-                                break;
-                            case 'u':
-                                kindCode = 12;
-                                break;
-                            case 'g':
-                                kindCode = 11;
-                                break;
-                            case 'v':
-                                kindCode = 10;
-                                break;
-                            case 'f':
-                                kindCode = 9;
-                                break;
-                            case 'o':
-                                kindCode = 8;
-                                break;
-                            case 'm':
-                                kindCode = 7;
-                                break;
-                            case 't':
-                                kindCode = 4;
-                                break;
-                            case '3':
-                                kindCode = 3;
-                                break;
-                            case '2':
-                                kindCode = 2;
-                                break;
-                            case '1':
-                                kindCode = 1;
-                                break;
-                            case 'p':
-                                kindCode = 0;
-                                break;
-                            default:
-                                break;
-                        }
-                        if (kindCode == 9 && kf > 0.001f && !kfWarning) {
-                            kfWarning = true;
-                            warn(190);
-                        }
+// The filter element arrays "geobrb", "geobkf", "geobfl", "geobso" and
+// "geopin" of the wells from the slots.
+bool MasterReading::writeFilterElements(int32_t& status) {
+    int32_t e = elementCount;
+    if (horizontalWells && layered) {
+        int32_t factor = 1;
+        for (int32_t k = 1; k <= MAGNIFIERS.count; ++k)
+            if (magnifierInUse(k)) factor = std::max(factor, MAGNIFIERS.record[static_cast<size_t>(k)].kteil);
+        e *= 3 * factor / 2;
+    }
+    MEMORYMOD::store().zeroFill = true;
+    const std::array<std::pair<const char*, int32_t>, 5> arrays = {
+        {{ARR::geobrb, 1}, {ARR::geobkf, 2}, {ARR::geobfl, 3}, {ARR::geobso, 4}, {ARR::geopin, 5}}};
+    std::vector<float> values(static_cast<size_t>(e) * static_cast<size_t>(wells), 0.0f);
+    for (const auto& [arrayName, table] : arrays) {
+        int32_t at = 0;
+        MEMDEF(arrayName, 4, 4, e, wells, 0, 0, at, status);
+        if (status > 0) break;
+        for (int32_t w = 1; w <= wells; ++w) {
+            for (int32_t s = 1; s <= elementCount; ++s) {
+                const size_t from = slotAt(w, s);
+                float& to = values[static_cast<size_t>(w - 1) * static_cast<size_t>(e) + static_cast<size_t>(s - 1)];
+                switch (table) {
+                    case 1:
+                        to = t1[from];
                         break;
-                    }
-                    case Row::Well:
-                        subKind = art == 'b' ? 1 : 2;
-                        kindCode = steu == 'h' ? 6 : steu == 'q' ? 5 : -1;
+                    case 2:
+                        to = t2[from];
                         break;
-                    case Row::Horizontal:
-                        subKind = 3;
-                        kindCode = steu == 'h' ? 6 : steu == 'q' ? 5 : -1;
-                        if (kindCode >= 0) {
-                            if (kf == 0.0f) {
-                                warn(2280);
-                                kf = 0.001f;
-                            }
-                            if (kf < 3.1e-4f) {
-                                warn(2310);
-                                kf = 3.1e-4f;
-                            }
-                            record[12] = BOUNDARY::wordOf(kf);
-                        }
+                    case 3:
+                        to = t3[from];
                         break;
-                    case Row::Reach:
-                        subKind = 4;
-                        kindCode = steu == 'q' ? 5 : -1;
-                        break;
-                    case Row::Water:
-                        subKind = 5;
-                        kindCode = steu == 'q' ? 5 : steu == 'h' ? 6 : -1;
-                        break;
-                }
-                auto reject581 = [&]() {
-                    CatValues values;
-                    values.a(std::string{art, steu, letter(kZeit), ' '}, 4);
-                    warn(581, values);
-                };
-                if (kindCode < 0) return reject581();
-                record[1] = subKind;
-                // Time behaviour.
-                switch (letter(kZeit)) {
-                    case 's':
-                        record[2] = 3;
-                        break;
-                    case 'p':
-                    case 't':
-                        record[2] = 2;
-                        break;
-                    case ' ':
-                    case 'k':
-                        record[2] = 1;
+                    case 4:
+                        to = t4[from];
                         break;
                     default:
-                        return reject581();
+                        to = BOUNDARY::realWord(t5[from]);
+                        break;
                 }
-                // Rate limits.
-                if (kindCode == 7) {
-                    const float f = static_cast<float>(BOUNDARY::concentrationFactor());
-                    qmin *= f;
-                    qmax *= f;
-                } else {
-                    if (qmin == 0.0f && qmax == 0.0f) {
-                        qmin = kNoValue;
-                        qmax = kBig;
-                    }
-                    if (kindCode == 4 && qmax == kBig) qmax = 0.0f;
-                    const float t = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
-                    if (std::fabs(qmin) < 1e35f) qmin /= t;
-                    if (std::fabs(qmax) < 1e35f) qmax /= t;
-                    if (kindCode == 8) qmax = 0.0f;
-                }
-                // Head limits.
-                if (hmin == 0.0f && hmax == 0.0f) {
-                    if (kindCode == 10) return warn(588);
-                    hmin = kNoValue;
-                    hmax = kBig;
-                }
-                if (qmax < qmin || hmin > hmax) return warn(582);
-                record[6] = BOUNDARY::wordOf(qmin);
-                record[7] = BOUNDARY::wordOf(qmax);
-                record[8] = BOUNDARY::wordOf(hmin);
-                record[9] = BOUNDARY::wordOf(hmax);
-                record[11] = BOUNDARY::wordOf(sohle);
-                if (kindCode == 11) record[12] = BOUNDARY::wordOf(kf);
-                if (cls == Row::Well || cls == Row::Water || cls == Row::Reach)
-                    record[10] = BOUNDARY::wordOf(la);
-                if (cls == Row::Reach) {
-                    if (kf != 0.0f) {
-                        record[10] = BOUNDARY::wordOf(kf);
-                        reachConductivity = kf;
-                    } else {
-                        reachConductivity = 1.0f;
-                    }
-                }
-                if (kindCode == 3 || kindCode == 9 || kindCode == 12) {
-                    if (dr <= 0.0f) return warn(583);
-                    const float leakage = kf * fl / dr;
-                    if ((kindCode != 9 && leakage <= 0.0f) || (kindCode == 9 && leakage < 0.0f))
-                        return warn(583);
-                    record[10] = BOUNDARY::wordOf(leakage);
-                    if (kindCode == 9) {
-                        record[8] = BOUNDARY::wordOf(reachConductivity);
-                        record[9] = BOUNDARY::wordOf(fl);
-                        if (fl < 0.0f) return warn(586);
-                    }
-                }
-                if (kindCode == 13) {
-                    if (dr <= 0.0f) return warn(583);
-                    const float leakage = kf / dr;
-                    if (leakage <= 0.0f) return warn(583);
-                    record[10] = BOUNDARY::wordOf(leakage);
-                }
-                record[0] = kindCode == 8 ? 8 : -kindCode;
-                BOUNDARY::writeRecord(georbg, j, record, rs);
-                if (rs > 0) return;
-                // The river element's column of "geoflu".
-                if (kindCode == 9) {
-                    if (stem != reach) return warn(600);
-                    if (geoflu == 0 || elements >= bc.nfe) {
-                        ++elements;
-                        return;
-                    }
-                    ++elements;
-                    const std::array<float, 6> column = {
-                        BOUNDARY::realWord(reaches), BOUNDARY::realWord(j), 0.0f, 0.0f, la, sohle};
-                    MEMWR2(geoflu, column, 1, 6, elements, elements, rs);
-                    if (rs > 0) return;
-                    if (sohle > reachBed) {
-                        warn(589);
-                        reachBed = kBig;
-                    } else {
-                        reachBed = sohle;
-                    }
-                }
-                // The filter elements that a well head gives.
-                if (cls == Row::Well || cls == Row::Horizontal) {
-                    const int32_t w = j - bc.ns;
-                    if (w >= 1 && w <= wells) {
-                        const float d = std::max(dr, 0.0f);
-                        const float area = fl <= 0.0f ? kBig : fl;
-                        perLayer[static_cast<size_t>(w - 1)] = 0;
-                        elementSeen[static_cast<size_t>(w - 1)] = 0;
-                        if (cls == Row::Well && is >= 1 && jz >= 1) {
-                            const int32_t layers = std::clamp(layersOf(k), 0, kSlots - 1);
-                            for (int32_t s = 1; s <= layers; ++s) {
-                                const size_t at = slotAt(w, s);
-                                t1[at] = d;
-                                t2[at] = kf;
-                                t3[at] = area;
-                                t4[at] = sohle;
-                                int32_t key = 0, kk = k, ii = is, jj = jz, ss = s;
-                                INDEXPK(1, key, kk, ii, jj, ss);
-                                t5[at] = key;
-                            }
-                            t5[slotAt(w, layers + 1)] = 0;
-                            elementCount = std::max(elementCount, layers);
-                            perLayer[static_cast<size_t>(w - 1)] = 1;
-                            if (layers != MODEL_SPOOL.l) layered = true;
-                        } else {
-                            for (int32_t s = 1; s <= kSlots; ++s) {
-                                const size_t at = slotAt(w, s);
-                                t1[at] = d;
-                                t2[at] = kf;
-                                t3[at] = area;
-                                t4[at] = sohle;
-                                t5[at] = 0;
-                            }
-                        }
-                    }
-                    if (cls == Row::Horizontal) horizontalWells = true;
-                }
-                // Coordinates.
-                if (BOUNDARY_COORDINATES.allocated && j <= bc.ns + bc.nw) {
-                    const float x = static_cast<float>(field(kX).realValue);
-                    const float y = static_cast<float>(field(kY).realValue);
-                    if (x != 0.0f || y != 0.0f) {
-                        BoundaryCoordinate& c = BOUNDARY_COORDINATES.records[static_cast<size_t>(j - 1)];
-                        c.x = x;
-                        c.y = y;
-                        c.name = FIXEDTEXT::fit(field(kNameExt).textValue, 16);
-                    }
-                }
-                return;
             }
+        }
+        MEMWTR(at, values, status);
+        if (status > 0) break;
+    }
+    MEMORYMOD::store().zeroFill = false;
+    return status <= 0;
+}
 
-            // 4. Element rows of wells, horizontal wells and waters.
-            if (head.empty() || name.compare(0, headCompare, head, 0, headCompare) != 0) return warn(600);
-            const int32_t j = index.find(head);
-            if (j == 0) return;
-            int32_t key = 0;
-            {
-                int32_t kk = k, ii = is, jj = jz, mm = mg;
-                INDEXPK(1, key, kk, ii, jj, mm);
-            }
-            if (cls == Row::Well || cls == Row::Horizontal) {
-                const float bed = sohle != 0.0f ? sohle : headBed;
-                if (cls == Row::Well) {
-                    if (kf != 0.0f && kf > 0.1f) warn(585);
-                    if (sohle != 0.0f) headBed = sohle;
-                } else {
-                    if (kf == 0.0f) {
-                        warn(2320);
-                        kf = 1e-5f;
-                    } else if (kf > 0.1f) {
-                        return warn(585);
-                    }
-                }
-                const int32_t w = j - bc.ns;
-                if (w < 1 || w > wells) return;
-                if (perLayer[static_cast<size_t>(w - 1)] != 0 &&
-                    elementSeen[static_cast<size_t>(w - 1)] == 0) {
-                    for (int32_t s = 1; s <= kSlots; ++s) t5[slotAt(w, s)] = 0;
-                }
-                elementSeen[static_cast<size_t>(w - 1)] = 1;
-                int32_t free = 0;
-                bool duplicate = false;
-                for (int32_t s = 1; s <= kSlots; ++s) {
-                    const int32_t other = t5[slotAt(w, s)];
-                    if (other == 0) {
-                        if (free == 0) free = s;
-                        continue;
-                    }
-                    int32_t ok = 0, oi = 0, oj = 0, om = 0, ko = other;
-                    INDEXPK(2, ko, ok, oi, oj, om);
-                    if (cls == Row::Well ? (ok == k && om == mg)
-                                         : (ok == k && oi == is && oj == jz && om == mg))
-                        duplicate = true;
-                }
-                if (duplicate) warn(cls == Row::Well ? 2210 : 2220, nameValue(head));
-                if (free == 0) return warn(590);
-                const size_t at = slotAt(w, free);
-                if (dr != 0.0f) t1[at] = std::max(dr, 0.0f);
-                if (kf != 0.0f) t2[at] = kf;
-                if (fl != 0.0f) t3[at] = std::max(fl, 0.0f);
-                if (bed != 0.0f) t4[at] = bed;
-                t5[at] = key;
-                elementCount = std::max(elementCount, free);
-                return;
-            }
-            // A contact of a water with a cell.
-            const int32_t water = j - bc.ns - bc.nw;
-            if (water < 1 || water > bc.nl) return;
-            int32_t target = 0;  // the entry the row's values go to (0: a new one)
-            bool store = true;
-            const int64_t contact = int64_t{water} * 0x100000000LL + static_cast<uint32_t>(key);
-            if (auto it = contactOf.find(contact); it != contactOf.end()) {
-                const int32_t i = it->second;
-                const size_t e = static_cast<size_t>(i - 1);
-                if (merged[e] != 0) {
-                    contactFault = true;
-                    warn(2250, nameValue(name));
-                    store = false;
-                } else if (wc.length[e] > 0.0f) {
-                    if (la != 0.0f) {
-                        contactFault = true;
-                        warn(2230, nameValue(name));
-                        store = false;
-                    } else {
-                        wc.bed[e] = packTenths(nearest(wc.bed[e] * 10.0), nearest(sohle * 10.0));
-                        wc.conductance[e] = kf * fl / (dr + 1e-20f);
-                        merged[e] = 1;
-                        store = false;
-                    }
-                } else {
-                    if (la <= 0.0f) {
-                        contactFault = true;
-                        warn(2240, nameValue(name));
-                        store = false;
-                    } else {
-                        wc.bed[e] = packTenths(nearest(sohle * 10.0), nearest(wc.bed[e] * 10.0));
-                        wc.conductance[e] = wc.kf[e] * wc.area[e] / (wc.thickness[e] + 1e-20f);
-                        merged[e] = 1;
-                        target = i;
-                    }
-                }
-            }
-            // The balance class.
-            std::string cls8 = FIXEDTEXT::fit(field(kBilg).textValue, 8);
-            if (cls8 == "*       ") {
-                warn(5870);
-            } else if (FIXEDTEXT::isBlank(cls8)) {
-                cls8 = FIXEDTEXT::fit(std::string(1, letter(kSteu)), 8);
-                if (FIXEDTEXT::isBlank(cls8)) cls8 = "*       ";
-            }
-            int32_t classNumber = 0;
-            for (size_t c = 0; c < classes.size(); ++c)
-                if (classes[c] == cls8) classNumber = static_cast<int32_t>(c) + 1;
-            if (classNumber == 0) {
-                if (static_cast<int32_t>(classes.size()) >= kMaxClasses) {
-                    // A class number above 999 would fall into the water part
-                    // of the coupling code: the reading ends instead.
-                    if (!tooManyClasses) warn(700);
-                    tooManyClasses = true;
-                    return;
-                }
-                classes.push_back(cls8);
-                classNumber = static_cast<int32_t>(classes.size());
-            }
-            if (!store) return;
-            if (kf > 0.1f) warn(585);
-            const float d = std::max(dr, 0.0f);
-            if (la <= 0.0f && d <= 0.0f) warn(584);
-            int32_t i = target;
-            if (i == 0) {
-                i = ++couplings;
-                if (i > static_cast<int32_t>(wc.code.size())) return;  // the count check below reports it
-                contactOf[contact] = i;
-            }
-            const size_t e = static_cast<size_t>(i - 1);
-            wc.code[e] = water * 1000 + classNumber;
-            wc.cell[e] = key;
-            wc.kf[e] = kf;
-            wc.thickness[e] = d;
-            wc.length[e] = la > 0.0f ? la : 0.0f;
-            wc.area[e] = std::max(fl, 0.0f);
-            if (target == 0) {
-                wc.bed[e] = sohle;
-                wc.conductance[e] = 0.0f;
-            }
-            wc.count = std::min<int32_t>(couplings, static_cast<int32_t>(wc.code.size()));
-        },
-        status);
-    if (status > 0) return;
+// The balance classes, sorted, into "geobilgn".
+bool MasterReading::writeBalanceClasses(int32_t& status) {
+    BOUNDARY_COUNTS.balanceClasses = static_cast<int32_t>(classes.size());
+    if (classes.empty()) return true;
+    INPBSOR(classes, static_cast<int32_t>(classes.size()));
+    int32_t at = 0;
+    MEMDEF(ARR::geobilgn, 1, 8, static_cast<int32_t>(classes.size()), 0, 0, 0, at, status);
+    std::string text;
+    for (const std::string& c : classes) text += c;
+    if (status <= 0) MEMWC1(at, text, 1, static_cast<int32_t>(classes.size()), status);
+    return status <= 0;
+}
 
+// The single conditions named like a reach must be its river elements;
+// false (status 0) when their count is not that of the elements, false with
+// a positive status when a record cannot be read.
+bool MasterReading::checkReaches(int32_t& status) {
+    std::unordered_set<std::string> reachStems;
+    const int32_t first = bc.ns + bc.nw + bc.nl + 1;
+    for (int32_t i = first; i <= std::min(index.size(), bc.sum()); ++i) reachStems.insert(index.name(i).substr(0, 3));
+    int32_t equal = 0;
+    std::vector<int32_t> record;
+    for (int32_t i = 1; i <= std::min(index.size(), bc.ns + bc.nw); ++i) {
+        if (reachStems.count(index.name(i).substr(0, 3)) == 0) continue;
+        ++equal;
+        BOUNDARY::readRecord(georbg, i, record, status);
+        if (status > 0) return false;
+        if (record[0] != -9) {
+            const std::string line =
+                index.name(i) + (INSTALL.language == 1 ? " is not a reach" : " ist kein Flussabschnitt");
+            CONSOLE::writeFree(line);
+            CATLIN(line);
+        }
+    }
+    if (equal != bc.nfe) {
+        countLines("In readras ", bc.nfe, "Bei Namensvergleich ", equal, " Flusselemente gefunden");
+        return false;
+    }
+    return true;
+}
+
+// The wells' coordinates and names into the well geometry.
+void MasterReading::wellGeometry() {
+    allocateWellGeometry(wells);
+    for (int32_t w = 1; w <= wells; ++w) {
+        const size_t j = static_cast<size_t>(bc.ns + w - 1);
+        if (j >= BOUNDARY_COORDINATES.records.size()) break;
+        const BoundaryCoordinate& c = BOUNDARY_COORDINATES.records[j];
+        if (FIXEDTEXT::isBlank(c.name)) continue;
+        WellGeometry& g = WELL_GEOMETRY.records[static_cast<size_t>(w - 1)];
+        g.x[0] = c.x;
+        g.y[0] = c.y;
+        g.name = c.name;
+        g.well = w;
+    }
+}
+
+// 5. After the last row.
+void MasterReading::afterLastRow(int32_t& status) {
     auto fail = [&status](int32_t number) {
         CATMESS("INPUT", number, std::span<const int32_t>(), 0, status);
         if (status <= 0) status = 4;
         CATERR(kRoutine);
     };
-    // 5. After the last row.
     if (contactFault) return fail(2260);
     if (tooManyClasses) return fail(45);
-    if (wells >= 1 && elementCount >= 1) {
-        int32_t e = elementCount;
-        if (horizontalWells && layered) {
-            int32_t factor = 1;
-            for (int32_t k = 1; k <= MAGNIFIERS.count; ++k)
-                if (magnifierInUse(k))
-                    factor = std::max(factor, MAGNIFIERS.record[static_cast<size_t>(k)].kteil);
-            e *= 3 * factor / 2;
-        }
-        MEMORYMOD::store().zeroFill = true;
-        const std::array<std::pair<const char*, int32_t>, 5> arrays = {
-            {{ARR::geobrb, 1}, {ARR::geobkf, 2}, {ARR::geobfl, 3}, {ARR::geobso, 4}, {ARR::geopin, 5}}};
-        std::vector<float> values(static_cast<size_t>(e) * static_cast<size_t>(wells), 0.0f);
-        for (const auto& [arrayName, table] : arrays) {
-            int32_t at = 0;
-            MEMDEF(arrayName, 4, 4, e, wells, 0, 0, at, status);
-            if (status > 0) break;
-            for (int32_t w = 1; w <= wells; ++w) {
-                for (int32_t s = 1; s <= elementCount; ++s) {
-                    const size_t from = slotAt(w, s);
-                    float& to = values[static_cast<size_t>(w - 1) * static_cast<size_t>(e) +
-                                       static_cast<size_t>(s - 1)];
-                    switch (table) {
-                        case 1:
-                            to = t1[from];
-                            break;
-                        case 2:
-                            to = t2[from];
-                            break;
-                        case 3:
-                            to = t3[from];
-                            break;
-                        case 4:
-                            to = t4[from];
-                            break;
-                        default:
-                            to = BOUNDARY::realWord(t5[from]);
-                            break;
-                    }
-                }
-            }
-            MEMWTR(at, values, status);
-            if (status > 0) break;
-        }
-        MEMORYMOD::store().zeroFill = false;
-        if (status > 0) {
-            CATERR(kRoutine);
-            return;
-        }
-    }
-    BOUNDARY_COUNTS.balanceClasses = static_cast<int32_t>(classes.size());
-    if (!classes.empty()) {
-        INPBSOR(classes, static_cast<int32_t>(classes.size()));
-        int32_t at = 0;
-        MEMDEF(ARR::geobilgn, 1, 8, static_cast<int32_t>(classes.size()), 0, 0, 0, at, status);
-        std::string text;
-        for (const std::string& c : classes) text += c;
-        if (status <= 0) MEMWC1(at, text, 1, static_cast<int32_t>(classes.size()), status);
-        if (status > 0) {
-            CATERR(kRoutine);
-            return;
-        }
-    }
+    if (wells >= 1 && elementCount >= 1 && !writeFilterElements(status)) return CATERR(kRoutine);
+    if (!writeBalanceClasses(status)) return CATERR(kRoutine);
     if (couplings != bc.nce) {
         countLines("In readran ", bc.nce, "In readras ", couplings, " Gewaesserkopplungen gefunden");
         return fail(1000);
@@ -798,46 +867,21 @@ void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<fl
         countLines("In readran ", bc.nfe, "In readras ", elements, " Flusselemente gefunden");
         return fail(1000);
     }
-    if (bc.nf >= 1) {
-        std::unordered_set<std::string> reachStems;
-        const int32_t first = bc.ns + bc.nw + bc.nl + 1;
-        for (int32_t i = first; i <= std::min(index.size(), bc.sum()); ++i)
-            reachStems.insert(index.name(i).substr(0, 3));
-        int32_t equal = 0;
-        std::vector<int32_t> record;
-        for (int32_t i = 1; i <= std::min(index.size(), bc.ns + bc.nw); ++i) {
-            if (reachStems.count(index.name(i).substr(0, 3)) == 0) continue;
-            ++equal;
-            BOUNDARY::readRecord(georbg, i, record, status);
-            if (status > 0) {
-                CATERR(kRoutine);
-                return;
-            }
-            if (record[0] != -9) {
-                const std::string line =
-                    index.name(i) + (INSTALL.language == 1 ? " is not a reach" : " ist kein Flussabschnitt");
-                CONSOLE::writeFree(line);
-                CATLIN(line);
-            }
-        }
-        if (equal != bc.nfe) {
-            countLines("In readras ", bc.nfe, "Bei Namensvergleich ", equal, " Flusselemente gefunden");
-            return fail(1000);
-        }
-    }
-    if (BOUNDARY_COORDINATES.allocated && wells >= 1) {
-        allocateWellGeometry(wells);
-        for (int32_t w = 1; w <= wells; ++w) {
-            const size_t j = static_cast<size_t>(bc.ns + w - 1);
-            if (j >= BOUNDARY_COORDINATES.records.size()) break;
-            const BoundaryCoordinate& c = BOUNDARY_COORDINATES.records[j];
-            if (FIXEDTEXT::isBlank(c.name)) continue;
-            WellGeometry& g = WELL_GEOMETRY.records[static_cast<size_t>(w - 1)];
-            g.x[0] = c.x;
-            g.y[0] = c.y;
-            g.name = c.name;
-            g.well = w;
-        }
-    }
+    if (bc.nf >= 1 && !checkReaches(status)) return status > 0 ? CATERR(kRoutine) : fail(1000);
+    if (BOUNDARY_COORDINATES.allocated && wells >= 1) wellGeometry();
     status = warned ? -1 : 0;
+}
+
+}  // namespace
+
+void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<float> t1, std::span<float> t2,
+             std::span<float> t3, std::span<float> t4, std::span<int32_t> t5, int32_t& status) {
+    status = 0;
+    MasterReading reading{.t1 = t1, .t2 = t2, .t3 = t3, .t4 = t4, .t5 = t5};
+    if (!reading.begin(names, status)) return CATERR(kRoutine);
+
+    BOUNDARY::READBOUNDARYROWS(
+        kRoutine, entry, kFields.fields(), [&](RowKind kind, int32_t& rs) { reading.row(kind, rs); }, status);
+    if (status > 0) return;
+    reading.afterLastRow(status);
 }

@@ -23,6 +23,7 @@
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 #include "water_couplings.h"
@@ -174,52 +175,94 @@ void inflowLine(std::string_view name) {
     CONSOLE::writeFree("ArcEGMO-Randzufluss " + std::string(name));
 }
 
-}  // namespace
+// The table's fields, and their request slots.
+constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>(
+    {{"name", kFieldText, true},
+     {"lupe", kFieldText, true},
+     {"is", kFieldInteger, true},
+     {"jz", kFieldInteger, true},
+     {"mg", kFieldInteger, true},
+     {"art", kFieldText, true},
+     {"com", kFieldText, false}})};
+constexpr int32_t kName = kFields.slot("name"), kLupe = kFields.slot("lupe"), kIs = kFields.slot("is"),
+                  kJz = kFields.slot("jz"), kMg = kFields.slot("mg"), kArt = kFields.slot("art");
+using INPUTFIELDS::field;
+using INPUTFIELDS::letter;
 
-void READRAN(Folder, Folder, int32_t& entry, const BoundaryReadBuffers& buffers, int32_t& status) {
-    auto [cellCounts, thickness, ncellmax, wellNames, waterNames, reachNames, inflows, magnifierMap, found,
-          couplingNames, capacity] = buffers;
-    status = 0;
+// The counting and naming of the boundary nodes: the caller's buffers, the
+// counts, and the state from row to row.
+struct NodeCounting {
+    const BoundaryReadBuffers& buffers;
+    int32_t capacity;
+    NodeReader& reader;
     BoundaryCounts& bc = BOUNDARY_COUNTS;
-    // No list holds more names than its buffer.
-    for (std::span<char> list : {wellNames, waterNames, reachNames, inflows, couplingNames})
-        capacity = std::min<int32_t>(capacity, static_cast<int32_t>(list.size() / 12));
-    capacity = std::min<int32_t>(capacity, static_cast<int32_t>(found.size()));
-    NodeReader reader(cellCounts, ncellmax, magnifierMap, capacity);
     const bool arcegmo = RUN.arcegmoSwitch >= 1;
     const bool window = MODEL_SECTION.subModel;
+    int32_t ne = 0;  // the inflows of the ArcEGMO coupling
+    bool error = false;
+    bool reachPending = false, waterPending = false;
+    std::string pendingReach{}, pendingWater{};
+    std::unordered_set<std::string> couplings{};
+    std::unordered_set<std::string> wells{};
+    int32_t rowStatus = 0;
+    std::vector<std::string> names{};
+    int32_t p = 0, q = 0;  // single conditions and river elements named
 
-    // 1. The inflow names of the ArcEGMO coupling.
-    int32_t ne = 0;
-    if (arcegmo) {
-        EGMORAND(inflows, capacity, status);
-        if (status > 0) {
-            CATERR(kRoutine);
-            return;
-        }
-        ne = AE_RECORD.nEgz;
-        std::fill(found.begin(), found.end(), uint8_t{0});
+    void reject(int32_t number) {
+        INPWAR(number, {}, 0, rowStatus);
+        error = true;
     }
-
-    // 2. Active cells of every grid.
-    bc.nh = 0;
-    reader.gridActivity(thickness, status);
-    if (status > 0) {
-        CATERR(kRoutine);
-        return;
+    // A head name given twice.
+    void duplicate(const std::string& stem) {
+        CatValues values;
+        values.a(stem + " ", 4);
+        INPWAR(591, values, rowStatus);
+        error = true;
     }
+    bool inflowNames(int32_t& status);
+    static bool inflowInGrid(std::string_view name, int32_t& k, int32_t& is, int32_t& jz, int32_t& mg,
+                             int32_t& warnStatus);
+    void inflowCells();
+    bool decode(int32_t& k, char& code, int32_t is, int32_t jz, int32_t mg, bool warn);
+    void countRow(RowKind kind, int32_t& rs);
+    void countCell(const std::string& stem, char art, int32_t k, char code, int32_t is, int32_t jz, int32_t mg);
+    void listRow(const std::string& stem, char art, char code, int32_t is, int32_t jz, int32_t mg);
+    void missingInflows();
+    void highestCount();
+    void nameRow(RowKind kind, int32_t& rs);
+    bool nameConditions(int32_t entry, int32_t& status);
+    bool writeNames(int32_t& status);
+    bool couplingList(int32_t& status);
+};
 
-    // 3. The inflow cells (warnings only).
+// 1. The inflow names of the ArcEGMO coupling.
+bool NodeCounting::inflowNames(int32_t& status) {
+    if (!arcegmo) return true;
+    EGMORAND(buffers.inflows, capacity, status);
+    if (status > 0) return false;
+    ne = AE_RECORD.nEgz;
+    std::fill(buffers.found.begin(), buffers.found.end(), uint8_t{0});
+    return true;
+}
+
+// The cell of an inflow name; false (after warning 580) when it lies in no
+// grid.
+bool NodeCounting::inflowInGrid(std::string_view name, int32_t& k, int32_t& is, int32_t& jz, int32_t& mg,
+                                int32_t& warnStatus) {
+    inflowCell(name, k, is, jz, mg);
+    if (k >= 0 && k <= MAGNIFIERS.count && NodeReader::inGrid(k, is, jz, mg) && mg >= 0) return true;
+    inflowLine(name);
+    INPWAR(580, {}, 0, warnStatus);
+    return false;
+}
+
+// 3. The inflow cells (warnings only).
+void NodeCounting::inflowCells() {
     int32_t warnStatus = 0;
     for (int32_t i = 1; i <= ne; ++i) {
-        const std::string_view name = nameAt(inflows, i);
+        const std::string_view name = nameAt(buffers.inflows, i);
         int32_t k = 0, is = 0, jz = 0, mg = 0;
-        inflowCell(name, k, is, jz, mg);
-        if (k < 0 || k > MAGNIFIERS.count || !NodeReader::inGrid(k, is, jz, mg) || mg < 0) {
-            inflowLine(name);
-            INPWAR(580, {}, 0, warnStatus);
-            continue;
-        }
+        if (!inflowInGrid(name, k, is, jz, mg, warnStatus)) continue;
         if (reader.underOther(k, is, jz, mg)) {
             inflowLine(name);
             INPWAR(575, {}, 0, warnStatus);
@@ -233,285 +276,269 @@ void READRAN(Folder, Folder, int32_t& entry, const BoundaryReadBuffers& buffers,
         }
         ++*c;
     }
+}
 
-    // 4./5. First pass: check and count.
-    bool error = false;
-    bool reachPending = false, waterPending = false;
-    std::string pendingReach, pendingWater;
-    std::unordered_set<std::string> couplings;
-    std::unordered_set<std::string> wells;
-    int32_t rowStatus = 0;
-    auto reject = [&](int32_t number) {
-        INPWAR(number, {}, 0, rowStatus);
-        error = true;
-    };
-    // A head name given twice.
-    auto duplicate = [&](const std::string& stem) {
-        CatValues values;
-        values.a(stem + " ", 4);
-        INPWAR(591, values, rowStatus);
-        error = true;
-    };
-    // Decodes the magnifier of a row and tests its cell: false when the row
-    // is passed over (silently or after a rejecting warning).
-    auto decode = [&](int32_t& k, char& code, int32_t is, int32_t jz, int32_t mg, bool warn) {
-        switch (rowGrid(DBASE::REQUEST[2].textValue, k, code)) {
-            case RowGrid::Known:
-                break;
-            case RowGrid::Unreadable:
-                if (warn) reject(570);
-                return false;
-            case RowGrid::BeyondCount:
-            case RowGrid::Undefined:
-                if (warn) reject(575);
-                return false;
-            case RowGrid::LeftOut:
-                return false;
-        }
-        if (mg < 0) {
+// Decodes the magnifier of a row and tests its cell: false when the row is
+// passed over (silently or after a rejecting warning).
+bool NodeCounting::decode(int32_t& k, char& code, int32_t is, int32_t jz, int32_t mg, bool warn) {
+    switch (rowGrid(field(kLupe).textValue, k, code)) {
+        case RowGrid::Known:
+            break;
+        case RowGrid::Unreadable:
+            if (warn) reject(570);
+            return false;
+        case RowGrid::BeyondCount:
+        case RowGrid::Undefined:
+            if (warn) reject(575);
+            return false;
+        case RowGrid::LeftOut:
+            return false;
+    }
+    if (mg < 0) {
+        if (warn) reject(580);
+        return false;
+    }
+    if (is != 0 || jz != 0) {
+        if (window && !GEOPARD(k, is, jz, MODEL_SECTION.k1)) return false;
+        if (!NodeReader::inGrid(k, is, jz, mg)) {
             if (warn) reject(580);
             return false;
         }
-        if (is != 0 || jz != 0) {
-            if (window && !GEOPARD(k, is, jz, MODEL_SECTION.k1)) return false;
-            if (!NodeReader::inGrid(k, is, jz, mg)) {
-                if (warn) reject(580);
-                return false;
-            }
-            if (reader.underOther(k, is, jz, mg)) {
-                if (warn) reject(575);
-                return false;
-            }
+        if (reader.underOther(k, is, jz, mg)) {
+            if (warn) reject(575);
+            return false;
         }
-        return true;
-    };
+    }
+    return true;
+}
 
-    const std::initializer_list<FieldRequest> fields = {
-        {"name", kFieldText, true},  {"lupe", kFieldText, true},  {"is", kFieldInteger, true},
-        {"jz", kFieldInteger, true}, {"mg", kFieldInteger, true}, {"art", kFieldText, true},
-        {"com", kFieldText, false}};
-    BOUNDARY::READBOUNDARYROWS(
-        kRoutine, entry, fields,
-        [&](RowKind kind, int32_t& rs) {
-            rs = 0;
-            if (kind == RowKind::Rejected) {
-                error = true;
-                return;
-            }
-            const std::string& field = DBASE::REQUEST[1].textValue;
-            const std::string stem = BOUNDARY::stem(field);
-            const int32_t is = DBASE::REQUEST[3].intValue;
-            const int32_t jz = DBASE::REQUEST[4].intValue;
-            const int32_t mg = DBASE::REQUEST[5].intValue;
-            const char art = DBASE::REQUEST[6].textValue.empty() ? ' ' : DBASE::REQUEST[6].textValue[0];
-            for (char c : stem) {
-                if (static_cast<unsigned char>(c) >= 128) {
-                    reject(15);
-                    break;
-                }
-            }
-            int32_t k = 0;
-            char code = ' ';
-            if (!decode(k, code, is, jz, mg, true)) return;
-            if ((art == 'h' || art == 'f' || art == 's') && mg == 0 && (is != 0 || jz != 0)) {
+// 4./5. First pass: check and count a row.
+void NodeCounting::countRow(RowKind kind, int32_t& rs) {
+    rs = 0;
+    if (kind == RowKind::Rejected) {
+        error = true;
+        return;
+    }
+    const std::string stem = BOUNDARY::stem(field(kName).textValue);
+    const int32_t is = field(kIs).intValue;
+    const int32_t jz = field(kJz).intValue;
+    const int32_t mg = field(kMg).intValue;
+    const char art = letter(kArt);
+    for (char c : stem) {
+        if (static_cast<unsigned char>(c) >= 128) {
+            reject(15);
+            break;
+        }
+    }
+    int32_t k = 0;
+    char code = ' ';
+    if (!decode(k, code, is, jz, mg, true)) return;
+    if ((art == 'h' || art == 'f' || art == 's') && mg == 0 && (is != 0 || jz != 0)) {
+        reject(580);
+        return;
+    }
+    if (reachPending && stem != pendingReach) --bc.nf;
+    reachPending = false;
+    if (waterPending && stem != pendingWater) --bc.nl;
+    waterPending = false;
+
+    if (oneOf(art, kCountedLetters)) {
+        if (mg == 0 && art != 'f') {
+            reject(580);
+            return;
+        }
+        if (mg >= 1) {
+            if (is < 1 || jz < 1) {
                 reject(580);
                 return;
             }
-            if (reachPending && stem != pendingReach) --bc.nf;
-            reachPending = false;
-            if (waterPending && stem != pendingWater) --bc.nl;
-            waterPending = false;
+            countCell(stem, art, k, code, is, jz, mg);
+        }
+    } else if (art == 'h') {
+        ++bc.nh;
+    }
+    listRow(stem, art, code, is, jz, mg);
+    // An error message of a row ends the reading at once.
+    if (rowStatus > 0) rs = rowStatus;
+}
 
-            if (oneOf(art, kCountedLetters)) {
-                if (mg == 0 && art != 'f') {
-                    reject(580);
-                    return;
-                }
-                if (mg >= 1) {
-                    if (is < 1 || jz < 1) {
-                        reject(580);
-                        return;
-                    }
-                    const std::string name = BOUNDARY::cellName(stem, code, is, jz, mg);
-                    bool inflow = false;
-                    if (arcegmo && stem == "egz") {
-                        for (int32_t i = 1; i <= ne; ++i) {
-                            if (nameAt(inflows, i) != name) continue;
-                            inflow = true;
-                            found[static_cast<size_t>(i - 1)] = 1;
-                            if (art != '2') {
-                                CatValues values;
-                                values.a(name, 12);
-                                INPWAR(665, values, rowStatus);
-                                error = true;
-                            }
-                            break;
-                        }
-                    }
-                    if (!inflow) {
-                        ++bc.ns;
-                        int32_t* c = reader.count(k, is, jz, mg);
-                        if (c == nullptr || *c < 0) {
-                            reject(575);
-                        } else {
-                            ++*c;
-                        }
-                    }
-                }
-            } else if (art == 'h') {
-                ++bc.nh;
+// A single condition or river element in its cell: counted in the cell,
+// unless it is an inflow of the ArcEGMO coupling.
+void NodeCounting::countCell(const std::string& stem, char art, int32_t k, char code, int32_t is, int32_t jz,
+                             int32_t mg) {
+    const std::string name = BOUNDARY::cellName(stem, code, is, jz, mg);
+    bool inflow = false;
+    if (arcegmo && stem == "egz") {
+        for (int32_t i = 1; i <= ne; ++i) {
+            if (nameAt(buffers.inflows, i) != name) continue;
+            inflow = true;
+            buffers.found[static_cast<size_t>(i - 1)] = 1;
+            if (art != '2') {
+                CatValues values;
+                values.a(name, 12);
+                INPWAR(665, values, rowStatus);
+                error = true;
             }
-            // A head of a reach or water: its stem must be new; it stays
-            // only when rows of its own follow.
-            auto head = [&](std::span<char> list, int32_t& count, bool& pending, std::string& pendingStem) {
-                for (int32_t i = 1; i <= std::min(count, capacity); ++i) {
-                    if (nameAt(list, i).substr(0, 3) != stem) continue;
-                    duplicate(stem);
-                    break;
-                }
-                pending = true;
-                pendingStem = stem;
-                ++count;
-            };
-            // A name into a list, within its capacity.
-            auto keep = [&](std::span<char> list, int32_t count, const std::string& name) {
-                if (count > capacity) {
-                    reject(590);
-                } else if (count >= 1) {
-                    store(list, count, name);
-                }
-            };
-            if ((art == 'b' || art == 'r' || art == 'h') && mg == 0) {
-                ++bc.nw;
-                const std::string name =
-                    art != 'h' && is >= 1 ? BOUNDARY::wellName(stem, code, is, jz) : BOUNDARY::headName(stem);
-                // A second well of the same name could never be told from the
-                // first by the later tables.
-                if (!wells.insert(name).second) duplicate(stem);
-                keep(wellNames, bc.nw, name);
-            }
-            if (art == 'f') {
-                if (is == 0) {
-                    head(reachNames, bc.nf, reachPending, pendingReach);
-                } else {
-                    ++bc.nfe;
-                }
-                // An element row writes its stem into the slot of its reach.
-                keep(reachNames, bc.nf, BOUNDARY::headName(stem));
-            }
-            if (art == 's') {
-                if (is == 0) {
-                    head(waterNames, bc.nl, waterPending, pendingWater);
-                    keep(waterNames, bc.nl, BOUNDARY::headName(stem));
-                } else {
-                    const std::string name = BOUNDARY::cellName(stem, code, is, jz, mg);
-                    if (couplings.insert(name).second) keep(couplingNames, ++bc.nce, name);
-                }
-            }
-            // An error message of a row ends the reading at once.
-            if (rowStatus > 0) rs = rowStatus;
-        },
-        status);
-    if (status > 0) return;
-
-    // 6. Inflows without a row of the table.
-    if (arcegmo) {
-        int32_t missing = 0;
-        for (int32_t i = 0; i < ne; ++i) missing += found[static_cast<size_t>(i)] == 0 ? 1 : 0;
-        if (missing > 0) {
-            CatValues values;
-            values.i(missing);
-            INPWAR(666, values, rowStatus);
-            error = true;
+            break;
         }
     }
-    auto endWithErrors = [&status]() {
-        CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
-        if (status <= 0) status = 4;
-        CATERR(kRoutine);
-    };
-    if (error) return endWithErrors();
+    if (inflow) return;
+    ++bc.ns;
+    int32_t* c = reader.count(k, is, jz, mg);
+    if (c == nullptr || *c < 0) {
+        reject(575);
+    } else {
+        ++*c;
+    }
+}
 
-    // 7. Names.
+// The names of wells, reaches, waters and their contacts into their lists.
+void NodeCounting::listRow(const std::string& stem, char art, char code, int32_t is, int32_t jz, int32_t mg) {
+    // A head of a reach or water: its stem must be new; it stays only when
+    // rows of its own follow.
+    auto head = [&](std::span<char> list, int32_t& count, bool& pending, std::string& pendingStem) {
+        for (int32_t i = 1; i <= std::min(count, capacity); ++i) {
+            if (nameAt(list, i).substr(0, 3) != stem) continue;
+            duplicate(stem);
+            break;
+        }
+        pending = true;
+        pendingStem = stem;
+        ++count;
+    };
+    // A name into a list, within its capacity.
+    auto keep = [&](std::span<char> list, int32_t count, const std::string& name) {
+        if (count > capacity) {
+            reject(590);
+        } else if (count >= 1) {
+            store(list, count, name);
+        }
+    };
+    if ((art == 'b' || art == 'r' || art == 'h') && mg == 0) {
+        ++bc.nw;
+        const std::string name =
+            art != 'h' && is >= 1 ? BOUNDARY::wellName(stem, code, is, jz) : BOUNDARY::headName(stem);
+        // A second well of the same name could never be told from the first
+        // by the later tables.
+        if (!wells.insert(name).second) duplicate(stem);
+        keep(buffers.wellNames, bc.nw, name);
+    }
+    if (art == 'f') {
+        if (is == 0) {
+            head(buffers.reachNames, bc.nf, reachPending, pendingReach);
+        } else {
+            ++bc.nfe;
+        }
+        // An element row writes its stem into the slot of its reach.
+        keep(buffers.reachNames, bc.nf, BOUNDARY::headName(stem));
+    }
+    if (art == 's') {
+        if (is == 0) {
+            head(buffers.waterNames, bc.nl, waterPending, pendingWater);
+            keep(buffers.waterNames, bc.nl, BOUNDARY::headName(stem));
+        } else {
+            const std::string name = BOUNDARY::cellName(stem, code, is, jz, mg);
+            if (couplings.insert(name).second) keep(buffers.couplingNames, ++bc.nce, name);
+        }
+    }
+}
+
+// 6. Inflows without a row of the table.
+void NodeCounting::missingInflows() {
+    if (!arcegmo) return;
+    int32_t missing = 0;
+    for (int32_t i = 0; i < ne; ++i) missing += buffers.found[static_cast<size_t>(i)] == 0 ? 1 : 0;
+    if (missing > 0) {
+        CatValues values;
+        values.i(missing);
+        INPWAR(666, values, rowStatus);
+        error = true;
+    }
+}
+
+// The most conditions of one cell.
+void NodeCounting::highestCount() {
     bc.maxbc = 0;
     for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
         if (k > 0 && !magnifierInUse(k)) continue;
-        const int64_t cells = std::min<int64_t>(gridCells(k), ncellmax);
+        const int64_t cells = std::min<int64_t>(gridCells(k), buffers.ncellmax);
         for (int64_t c = 0; c < cells; ++c) {
-            const size_t at = static_cast<size_t>(c + int64_t{ncellmax} * k);
-            if (at < cellCounts.size()) bc.maxbc = std::max(bc.maxbc, cellCounts[at]);
+            const size_t at = static_cast<size_t>(c + int64_t{buffers.ncellmax} * k);
+            if (at < buffers.cellCounts.size()) bc.maxbc = std::max(bc.maxbc, buffers.cellCounts[at]);
         }
     }
-    const int32_t total = bc.sum();
-    std::vector<std::string> names(static_cast<size_t>(std::max(total, 0)), std::string(12, ' '));
-    if (bc.ns >= 1) {
-        int32_t p = bc.nfe;
-        int32_t q = 0;
-        for (int32_t i = 1; i <= ne; ++i) {
-            const std::string_view name = nameAt(inflows, i);
-            int32_t k = 0, is = 0, jz = 0, mg = 0;
-            inflowCell(name, k, is, jz, mg);
-            if (k < 0 || k > MAGNIFIERS.count || !NodeReader::inGrid(k, is, jz, mg) || mg < 0) {
-                inflowLine(name);
-                INPWAR(580, {}, 0, rowStatus);
-                error = true;
-                continue;
-            }
-            if (++p <= bc.ns) names[static_cast<size_t>(p - 1)] = std::string(name);
-        }
-        BOUNDARY::READBOUNDARYROWS(
-            kRoutine, entry, fields,
-            [&](RowKind kind, int32_t& rs) {
-                rs = 0;
-                if (kind == RowKind::Rejected) return;
-                const int32_t is = DBASE::REQUEST[3].intValue;
-                const int32_t jz = DBASE::REQUEST[4].intValue;
-                const int32_t mg = DBASE::REQUEST[5].intValue;
-                if (is == 0 && jz == 0) return;
-                int32_t k = 0;
-                char code = ' ';
-                if (!decode(k, code, is, jz, mg, false)) return;
-                const char art = DBASE::REQUEST[6].textValue.empty() ? ' ' : DBASE::REQUEST[6].textValue[0];
-                const std::string name =
-                    BOUNDARY::cellName(BOUNDARY::stem(DBASE::REQUEST[1].textValue), code, is, jz, mg);
-                if (oneOf(art, kSingleLetters)) {
-                    if (arcegmo) {
-                        for (int32_t i = 1; i <= ne; ++i)
-                            if (nameAt(inflows, i) == name) return;
-                    }
-                    if (++p <= bc.ns && p > bc.nfe) names[static_cast<size_t>(p - 1)] = name;
-                } else if (art == 'f' && mg >= 1) {
-                    if (++q <= bc.nfe) names[static_cast<size_t>(q - 1)] = name;
-                }
-            },
-            status);
-        if (status > 0) return;
-        if (error) return endWithErrors();
-        if (p != bc.ns || q != bc.nfe) {
-            INPWAR(579, {}, 0, rowStatus);
-            error = true;
-        }
-    }
-    for (int32_t i = 1; i <= std::min(bc.nw, capacity); ++i)
-        names[static_cast<size_t>(bc.ns + i - 1)] = std::string(nameAt(wellNames, i));
-    for (int32_t i = 1; i <= std::min(bc.nl, capacity); ++i)
-        names[static_cast<size_t>(bc.ns + bc.nw + i - 1)] = std::string(nameAt(waterNames, i));
-    for (int32_t i = 1; i <= std::min(bc.nf, capacity); ++i)
-        names[static_cast<size_t>(bc.ns + bc.nw + bc.nl + i - 1)] = std::string(nameAt(reachNames, i));
-    if (total >= 1) {
-        int32_t index = 0;
-        MEMDEF(ARR::georbn, 1, 12, total, 0, 0, 0, index, status);
-        std::string text;
-        text.reserve(static_cast<size_t>(total) * 12);
-        for (const std::string& n : names) text += n;
-        if (status <= 0) MEMWC1(index, text, 1, total, status);
-        if (status > 0) {
-            CATERR(kRoutine);
-            return;
-        }
-    }
+}
 
-    // 8. The water coupling list and the river element array.
+// The second pass: the name of a single condition or river element.
+void NodeCounting::nameRow(RowKind kind, int32_t& rs) {
+    rs = 0;
+    if (kind == RowKind::Rejected) return;
+    const int32_t is = field(kIs).intValue;
+    const int32_t jz = field(kJz).intValue;
+    const int32_t mg = field(kMg).intValue;
+    if (is == 0 && jz == 0) return;
+    int32_t k = 0;
+    char code = ' ';
+    if (!decode(k, code, is, jz, mg, false)) return;
+    const char art = letter(kArt);
+    const std::string name = BOUNDARY::cellName(BOUNDARY::stem(field(kName).textValue), code, is, jz, mg);
+    if (oneOf(art, kSingleLetters)) {
+        if (arcegmo) {
+            for (int32_t i = 1; i <= ne; ++i)
+                if (nameAt(buffers.inflows, i) == name) return;
+        }
+        if (++p <= bc.ns && p > bc.nfe) names[static_cast<size_t>(p - 1)] = name;
+    } else if (art == 'f' && mg >= 1) {
+        if (++q <= bc.nfe) names[static_cast<size_t>(q - 1)] = name;
+    }
+}
+
+// 7. The names of the single conditions (the inflows first) and the river
+// elements; false when the reading failed (status positive) or found errors.
+bool NodeCounting::nameConditions(int32_t entry, int32_t& status) {
+    p = bc.nfe;
+    q = 0;
+    for (int32_t i = 1; i <= ne; ++i) {
+        const std::string_view name = nameAt(buffers.inflows, i);
+        int32_t k = 0, is = 0, jz = 0, mg = 0;
+        if (!inflowInGrid(name, k, is, jz, mg, rowStatus)) {
+            error = true;
+            continue;
+        }
+        if (++p <= bc.ns) names[static_cast<size_t>(p - 1)] = std::string(name);
+    }
+    BOUNDARY::READBOUNDARYROWS(
+        kRoutine, entry, kFields.fields(), [&](RowKind kind, int32_t& rs) { nameRow(kind, rs); }, status);
+    if (status > 0 || error) return false;
+    if (p != bc.ns || q != bc.nfe) {
+        INPWAR(579, {}, 0, rowStatus);
+        error = true;
+    }
+    return true;
+}
+
+// The names of wells, waters and reaches after the single conditions, and
+// all of them into "georbn".
+bool NodeCounting::writeNames(int32_t& status) {
+    for (int32_t i = 1; i <= std::min(bc.nw, capacity); ++i)
+        names[static_cast<size_t>(bc.ns + i - 1)] = std::string(nameAt(buffers.wellNames, i));
+    for (int32_t i = 1; i <= std::min(bc.nl, capacity); ++i)
+        names[static_cast<size_t>(bc.ns + bc.nw + i - 1)] = std::string(nameAt(buffers.waterNames, i));
+    for (int32_t i = 1; i <= std::min(bc.nf, capacity); ++i)
+        names[static_cast<size_t>(bc.ns + bc.nw + bc.nl + i - 1)] = std::string(nameAt(buffers.reachNames, i));
+    const int32_t total = bc.sum();
+    if (total < 1) return true;
+    int32_t index = 0;
+    MEMDEF(ARR::georbn, 1, 12, total, 0, 0, 0, index, status);
+    std::string text;
+    text.reserve(static_cast<size_t>(total) * 12);
+    for (const std::string& n : names) text += n;
+    if (status <= 0) MEMWC1(index, text, 1, total, status);
+    return status <= 0;
+}
+
+// 8. The water coupling list and the river element array.
+bool NodeCounting::couplingList(int32_t& status) {
     if (bc.nce >= 1) {
         WaterCouplingList& w = WATER_COUPLINGS;
         w = WaterCouplingList{};
@@ -523,12 +550,51 @@ void READRAN(Folder, Folder, int32_t& entry, const BoundaryReadBuffers& buffers,
     if (bc.nfe >= 1) {
         int32_t index = 0;
         MEMDEF(ARR::geoflu, 4, 4, 6, bc.nfe, 0, 0, index, status);
-        if (status > 0) {
-            CATERR(kRoutine);
-            return;
-        }
+        if (status > 0) return false;
     }
-    status = error ? -1 : 0;
+    return true;
+}
+
+}  // namespace
+
+void READRAN(Folder, Folder, int32_t& entry, const BoundaryReadBuffers& buffers, int32_t& status) {
+    status = 0;
+    int32_t capacity = buffers.capacity;
+    // No list holds more names than its buffer.
+    for (std::span<char> list :
+         {buffers.wellNames, buffers.waterNames, buffers.reachNames, buffers.inflows, buffers.couplingNames})
+        capacity = std::min<int32_t>(capacity, static_cast<int32_t>(list.size() / 12));
+    capacity = std::min<int32_t>(capacity, static_cast<int32_t>(buffers.found.size()));
+    NodeReader reader(buffers.cellCounts, buffers.ncellmax, buffers.magnifierMap, capacity);
+    NodeCounting nodes{.buffers = buffers, .capacity = capacity, .reader = reader};
+    BoundaryCounts& bc = nodes.bc;
+
+    // 1. The inflow names of the ArcEGMO coupling.
+    if (!nodes.inflowNames(status)) return CATERR(kRoutine);
+    // 2. Active cells of every grid.
+    bc.nh = 0;
+    reader.gridActivity(buffers.thickness, status);
+    if (status > 0) return CATERR(kRoutine);
+    nodes.inflowCells();
+    // 4./5. First pass: check and count.
+    BOUNDARY::READBOUNDARYROWS(
+        kRoutine, entry, kFields.fields(), [&](RowKind kind, int32_t& rs) { nodes.countRow(kind, rs); }, status);
+    if (status > 0) return;
+    nodes.missingInflows();
+    auto endWithErrors = [&status]() {
+        CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
+        if (status <= 0) status = 4;
+        CATERR(kRoutine);
+    };
+    if (nodes.error) return endWithErrors();
+
+    // 7. Names.
+    nodes.highestCount();
+    nodes.names.assign(static_cast<size_t>(std::max(bc.sum(), 0)), std::string(12, ' '));
+    if (bc.ns >= 1 && !nodes.nameConditions(entry, status)) return status > 0 ? void() : endWithErrors();
+    if (!nodes.writeNames(status)) return CATERR(kRoutine);
+    if (!nodes.couplingList(status)) return CATERR(kRoutine);
+    status = nodes.error ? -1 : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -16,12 +16,25 @@
 #include "foundation/tables/modliste.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "subinp_transport.h"
 
 namespace {
 
 using namespace TYPEDLISTMODULE;
+
+// The decay table's fields, and their request slots.
+constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>({{"lambcn", kFieldInteger, false},
+                                                                  {"mignr", kFieldInteger, true},
+                                                                  {"konz", kFieldReal, true},
+                                                                  {"lambda", kFieldReal, true},
+                                                                  {"lambdae", kFieldInteger, false},
+                                                                  {"com", kFieldText, false}})};
+constexpr int32_t kClass = kFields.slot("lambcn"), kComponent = kFields.slot("mignr"),
+                  kConcentration = kFields.slot("konz"), kRate = kFields.slot("lambda"),
+                  kRateExponent = kFields.slot("lambdae");
+using INPUTFIELDS::field;
 
 // An "Error:" message about one relation: the reader reports every faulty
 // relation of the table before the run stops, so the message's own status
@@ -104,12 +117,7 @@ void READLAMBC(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     InputTable table = tableOfEntry("readlambc", entry);
     table.stream = true;
-    REQUESTFIELDS(table, {{"lambcn", kFieldInteger, false},
-                          {"mignr", kFieldInteger, true},
-                          {"konz", kFieldReal, true},
-                          {"lambda", kFieldReal, true},
-                          {"lambdae", kFieldInteger, false},
-                          {"com", kFieldText, false}});
+    INPUTFIELDS::request(table, kFields);
 
     // First pass, without a progress line: the largest decay class. A class
     // beyond the table's record count cannot have its relations (two rows
@@ -125,7 +133,7 @@ void READLAMBC(Folder, Folder, int32_t& entry, int32_t& status) {
             const RowKind row = TABLEROW(table, i, status);
             if (status > 0) return;
             if (row != RowKind::Use) continue;
-            const int32_t n = DBASE::REQUEST[1].intValue;
+            const int32_t n = field(kClass).intValue;
             if (n > table.records) {
                 if (transportRowWarning(table, 525, CatValues(), status)) return;
                 faulty = true;
@@ -155,11 +163,10 @@ void READLAMBC(Folder, Folder, int32_t& entry, int32_t& status) {
         const RowKind row = TABLEROW(table, i, status);
         if (status > 0) return;
         if (row != RowKind::Use) continue;
-        const auto& r = DBASE::REQUEST;
-        const float concentration = static_cast<float>(std::fabs(r[3].realValue) * factor);
-        const float rate = scaledValue(std::fabs(r[4].realValue), r[5].intValue);
-        const int32_t component = r[2].intValue;
-        const int32_t n = std::max(r[1].intValue, 1);
+        const float concentration = static_cast<float>(std::fabs(field(kConcentration).realValue) * factor);
+        const float rate = scaledValue(std::fabs(field(kRate).realValue), field(kRateExponent).intValue);
+        const int32_t component = field(kComponent).intValue;
+        const int32_t n = std::max(field(kClass).intValue, 1);
         // Rows of another component are passed over: the check below names
         // the relations that they leave empty.
         if (component < 1 || component > nrho || n > classes) continue;

@@ -18,11 +18,28 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
+
+// The fields of the group membership table, and their request slots.
+constexpr INPUTFIELDS::List kMemberFields{std::to_array<FieldRequest>({{"name", kFieldText, true},
+                                                                       {"lupe", kFieldText, true},
+                                                                       {"is", kFieldInteger, true},
+                                                                       {"jz", kFieldInteger, true},
+                                                                       {"mg", kFieldInteger, false},
+                                                                       {"gruppe1", kFieldText, true},
+                                                                       {"gruppe2", kFieldText, false},
+                                                                       {"gruppe3", kFieldText, false},
+                                                                       {"com", kFieldText, false}})};
+constexpr int32_t kMemberName = kMemberFields.slot("name"), kMemberLupe = kMemberFields.slot("lupe"),
+                  kMemberIs = kMemberFields.slot("is"), kMemberJz = kMemberFields.slot("jz"),
+                  kMemberMg = kMemberFields.slot("mg");
+constexpr std::array<int32_t, 3> kMemberGroups = {
+    kMemberFields.slot("gruppe1"), kMemberFields.slot("gruppe2"), kMemberFields.slot("gruppe3")};
 
 // Group names a run can hold: a group's number must fit the output's
 // three-digit group fields.
@@ -47,35 +64,27 @@ void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
     for (auto& s : slots) s.fill(std::string(kGroupName, ' '));
     InputTable table = tableOfEntry(kRoutine, entry);
     table.stream = true;
-    REQUESTFIELDS(table, {{"name", kFieldText, true},
-                          {"lupe", kFieldText, true},
-                          {"is", kFieldInteger, true},
-                          {"jz", kFieldInteger, true},
-                          {"mg", kFieldInteger, false},
-                          {"gruppe1", kFieldText, true},
-                          {"gruppe2", kFieldText, false},
-                          {"gruppe3", kFieldText, false},
-                          {"com", kFieldText, false}});
+    INPUTFIELDS::request(table, kMemberFields);
     bool warned = false;
     int32_t warnStatus = 0;
     READTABLE(
         table,
         [&](int32_t, int32_t&) {
-            const auto& q = DBASE::REQUEST;
+            using INPUTFIELDS::field;
             int32_t k = 0;
-            if (!rowMagnifier(2, k)) {
+            if (!rowMagnifier(kMemberLupe, k)) {
                 INPWAR(678, CatValues(), warnStatus);
                 warned = true;
                 return;
             }
             const char code = BOUNDARY::codeOf(k);
-            const int32_t is = q[3].intValue;
-            std::string key = BOUNDARY::partName(BOUNDARY::stem(q[1].textValue), code, is, q[4].intValue,
-                                                 q[5].intValue, is > 0);
+            const int32_t is = field(kMemberIs).intValue;
+            std::string key = BOUNDARY::partName(BOUNDARY::stem(field(kMemberName).textValue), code, is,
+                                                 field(kMemberJz).intValue, field(kMemberMg).intValue, is > 0);
             std::array<std::string, 3> groups;
             bool any = false;
             for (size_t g = 0; g < 3; ++g) {
-                groups[g] = FIXEDTEXT::fit(q[6 + g].textValue, kGroupName);
+                groups[g] = FIXEDTEXT::fit(field(kMemberGroups[g]).textValue, kGroupName);
                 any = any || !FIXEDTEXT::isBlank(groups[g]);
             }
             if (!any) {

@@ -16,6 +16,7 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/base/routine.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 
@@ -43,6 +44,21 @@ std::vector<float> widths(const std::vector<double>& lines, const char* axis, bo
 
 }  // namespace
 
+namespace {
+
+// The table's fields, and their request slots.
+constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>({{"x", kFieldReal, true},
+                                                                  {"y", kFieldReal, true},
+                                                                  {"is", kFieldInteger, true},
+                                                                  {"jz", kFieldInteger, true},
+                                                                  {"mg", kFieldInteger, true},
+                                                                  {"com", kFieldText, false}})};
+constexpr int32_t kX = kFields.slot("x"), kY = kFields.slot("y"), kIs = kFields.slot("is"),
+                  kJz = kFields.slot("jz"), kMg = kFields.slot("mg");
+using INPUTFIELDS::field;
+
+}  // namespace
+
 void READDXDY(std::string_view path, bool shared, int32_t& status) {
     status = 0;
     const int32_t m = MODEL_SPOOL.m;
@@ -52,12 +68,7 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
     InputTable t =
         tableAt("readdxdy", path, cut == std::string_view::npos ? path : path.substr(cut + 1), shared);
     t.stream = true;
-    REQUESTFIELDS(t, {{"x", kFieldReal, true},
-                      {"y", kFieldReal, true},
-                      {"is", kFieldInteger, true},
-                      {"jz", kFieldInteger, true},
-                      {"mg", kFieldInteger, true},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kFields);
     // The coordinates of the grid lines, and whether a row gave each.
     std::vector<double> x(static_cast<size_t>(std::max(m, 0)) + 1, 0.0);
     std::vector<double> y(static_cast<size_t>(std::max(n, 0)) + 1, 0.0);
@@ -71,11 +82,11 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
     TableParts parts;
     parts.test = [&](int32_t i, std::span<const DBASE::Request> f, int32_t) {
         int32_t is = 0, jz = 0, mg = 0;
-        if (!TABLEPLACE(i, m, n, l, is, jz, mg) || f[3].intValue != is || f[4].intValue != jz ||
-            f[5].intValue != mg)
+        if (!TABLEPLACE(i, m, n, l, is, jz, mg) || f[kIs].intValue != is || f[kJz].intValue != jz ||
+            f[kMg].intValue != mg)
             return false;
         return mg != 1 ||
-               (INRANGE(f[1].realValue, kCoordinateRange) && INRANGE(f[2].realValue, kCoordinateRange));
+               (INRANGE(f[kX].realValue, kCoordinateRange) && INRANGE(f[kY].realValue, kCoordinateRange));
     };
     // The test has had every record in its place: the rows put takes are
     // those of the first layer in the first grid row or column, known by
@@ -87,23 +98,23 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
     std::atomic<bool> inParts{false};
     parts.put = [&](int32_t, std::span<const DBASE::Request> f, int32_t) {
         inParts.store(true, std::memory_order_relaxed);
-        const int32_t is = f[3].intValue, jz = f[4].intValue, mg = f[5].intValue;
+        const int32_t is = f[kIs].intValue, jz = f[kJz].intValue, mg = f[kMg].intValue;
         if (mg != 1) return;
         if (jz == 1) {
-            x[static_cast<size_t>(is - 1)] = f[1].realValue;
+            x[static_cast<size_t>(is - 1)] = f[kX].realValue;
             xGiven[static_cast<size_t>(is - 1)] = 1;
         }
         if (is == 1) {
-            y[static_cast<size_t>(jz - 1)] = f[2].realValue;
+            y[static_cast<size_t>(jz - 1)] = f[kY].realValue;
             yGiven[static_cast<size_t>(jz - 1)] = 1;
         }
     };
     READTABLE(
         t,
         [&](int32_t, int32_t& st) {
-            const int32_t is = DBASE::REQUEST[3].intValue;
-            const int32_t jz = DBASE::REQUEST[4].intValue;
-            const int32_t mg = DBASE::REQUEST[5].intValue;
+            const int32_t is = field(kIs).intValue;
+            const int32_t jz = field(kJz).intValue;
+            const int32_t mg = field(kMg).intValue;
             if (is < 1 || is > m + 1 || jz < 1 || jz > n + 1 || mg < 1 || mg > l) {
                 INPWAR(550, std::span<const int32_t>(), 0, st);
                 mark = true;
@@ -112,17 +123,17 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
             if (mg != 1) return;
             // A coordinate that no grid can have (the no-value mark -1e38
             // among them) would overflow the cell tables in centimetres.
-            if (!VALUEINRANGE("x", DBASE::REQUEST[1].realValue, kCoordinateRange, st) ||
-                !VALUEINRANGE("y", DBASE::REQUEST[2].realValue, kCoordinateRange, st)) {
+            if (!VALUEINRANGE("x", field(kX).realValue, kCoordinateRange, st) ||
+                !VALUEINRANGE("y", field(kY).realValue, kCoordinateRange, st)) {
                 mark = true;
                 return;
             }
             if (jz == 1) {
-                x[static_cast<size_t>(is - 1)] = DBASE::REQUEST[1].realValue;
+                x[static_cast<size_t>(is - 1)] = field(kX).realValue;
                 xGiven[static_cast<size_t>(is - 1)] = 1;
             }
             if (is == 1) {
-                y[static_cast<size_t>(jz - 1)] = DBASE::REQUEST[2].realValue;
+                y[static_cast<size_t>(jz - 1)] = field(kY).realValue;
                 yGiven[static_cast<size_t>(jz - 1)] = 1;
             }
         },

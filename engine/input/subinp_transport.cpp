@@ -15,6 +15,7 @@
 #include "foundation/base/runsettings.h"
 #include "foundation/base/safefile.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "subinp_transport.h"
 #include "foundation/base/utilit90.h"
@@ -44,17 +45,25 @@ bool negativeDispersivity(std::span<const float> values) {
     return false;
 }
 
+namespace {
+
+// The fields of the component table, and their request slots.
+constexpr INPUTFIELDS::List kComponentFields{std::to_array<FieldRequest>(
+    {{"nrho", kFieldInteger, true}, {"nakt", kFieldInteger, true}, {"com", kFieldText, false}})};
+constexpr int32_t kComponents = kComponentFields.slot("nrho"), kActive = kComponentFields.slot("nakt");
+
+}  // namespace
+
 void READMIGR(Folder, Folder, int32_t& entry, int32_t& status) {
     TransportSettings& t = RUN.control.transport;
     InputTable table = tableOfEntry("readmigr", entry);
-    REQUESTFIELDS(table,
-                  {{"nrho", kFieldInteger, true}, {"nakt", kFieldInteger, true}, {"com", kFieldText, false}});
+    INPUTFIELDS::request(table, kComponentFields);
     // Every usable row sets both counts: the last one decides.
     READTABLE(
         table,
         [&](int32_t, int32_t&) {
-            t.nrho = DBASE::REQUEST[1].intValue;
-            t.nrhm = DBASE::REQUEST[2].intValue;
+            t.nrho = INPUTFIELDS::field(kComponents).intValue;
+            t.nrhm = INPUTFIELDS::field(kActive).intValue;
         },
         status);
     if (status > 0) return;

@@ -33,20 +33,21 @@ void isothermsWithoutDefinitions() {
     t.highestIsotherm = 0;
 }
 
-}  // namespace
+// The sizes of the model that every step of the assembly takes: volumes,
+// magnifiers, the grid, its cells and the forward connections.
+struct AssemblySizes {
+    int32_t N = 0;
+    int64_t n = 0;
+    int32_t M = 0;
+    GridExtents grid{};
+    int64_t G = 0;
+    int64_t E = 0;
+};
 
-void PAVIER(int32_t& status) {
-    status = 0;
-    const int32_t N = DIVIERDATA.nvol;
-    const int64_t n = N;
-    const int32_t M = magnifierCount();
-    auto fail = [&]() { CATERR("pavier"); };
-    const GridExtents grid = gridExtents();
-    const int64_t G = grid.cells;
-    const int64_t E = DIVIERDATA.forwardConnections;
-
-    // 1. Parameters per volume.
-    bool ok = inBlock("pavied", status, [&]() {
+// 1. Parameters per volume.
+bool volumeParameters(const AssemblySizes& z, int32_t& status) {
+    const auto& [N, n, M, grid, G, E] = z;
+    const bool ok = inBlock("pavied", status, [&]() {
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<const int32_t>(ARR::divizu);
         if (status != 0) return false;
@@ -82,11 +83,15 @@ void PAVIER(int32_t& status) {
                status);
         return status == 0;
     });
-    if (!ok) return fail();
+    if (!ok) return false;
+    return true;
+}
 
-    // 2. Sub-layer conductivities.
+// 2. Sub-layer conductivities.
+bool sublayerConductivities(const AssemblySizes& z, int32_t& status) {
+    const auto& [N, n, M, grid, G, E] = z;
     if (presentAnywhere(ARR::geokf2) || presentAnywhere(ARR::geokf3)) {
-        ok = inBlock("pavkfs", status, [&]() {
+        const bool ok = inBlock("pavkfs", status, [&]() {
             MEMORYMOD::Binding bind(status);
             auto divizu = bind.view<const int32_t>(ARR::divizu);
             if (status != 0) return false;
@@ -102,11 +107,14 @@ void PAVIER(int32_t& status) {
             PAVKFS(cells, work1, work2, work3, divizu, kfs, nes, dzm, status);
             return status == 0;
         });
-        if (!ok) return fail();
+        if (!ok) return false;
     }
+    return true;
+}
 
-    // 3. Vertical contacts (warnings only).
-    ok = inBlock("pavtkl", status, [&]() {
+// 3. Vertical contacts (warnings only).
+bool verticalContacts(const AssemblySizes&, int32_t& status) {
+    const bool ok = inBlock("pavtkl", status, [&]() {
         MEMORYMOD::Binding bind(status);
         auto leak = bind.view<float>(ARR::pavleak);
         if (status != 0) return false;
@@ -126,12 +134,16 @@ void PAVIER(int32_t& status) {
         PAVTKL(leak, divindst, divindex, z, dz, df, kf, status);
         return true;
     });
-    if (!ok) return fail();
+    if (!ok) return false;
     status = 0;
+    return true;
+}
 
-    // 4. Balance areas.
+// 4. Balance areas.
+bool balanceAreas(const AssemblySizes& z, int32_t& status) {
+    const auto& [N, n, M, grid, G, E] = z;
     if (presentAnywhere(ARR::geobin)) {
-        ok = inBlock("pavrdi", status, [&]() {
+        const bool ok = inBlock("pavrdi", status, [&]() {
             auto cells = chunk<int32_t>(3 * G);
             auto target = chunk<int32_t>(3 * n);
             MEMORYMOD::Binding bind(status);
@@ -141,10 +153,14 @@ void PAVIER(int32_t& status) {
             PAVRDI(cells, divizu, target, status);
             return status == 0;
         });
-        if (!ok) return fail();
+        if (!ok) return false;
     }
+    return true;
+}
 
-    // 5. - 8. Identifiers per volume.
+// 5. - 8. Identifiers per volume.
+bool identifiers(const AssemblySizes& z, int32_t& status) {
+    const auto& [N, n, M, grid, G, E] = z;
     auto identifierStep = [&](std::string_view name, int32_t& maximum, std::span<int32_t> external) {
         return inBlock("pavrdm", status, [&]() {
             auto cells = chunk<int32_t>(G);
@@ -167,7 +183,7 @@ void PAVIER(int32_t& status) {
     transport.highestIsotherm = std::max(transport.highestIsotherm, RUN.control.transport.nisot);
     if (presentAnywhere(ARR::geoiso)) {
         int32_t maximum = transport.highestIsotherm != 0 ? transport.highestIsotherm : 99;
-        if (!identifierStep(ARR::geoiso, maximum, {})) return fail();
+        if (!identifierStep(ARR::geoiso, maximum, {})) return false;
         transport.highestIsotherm = maximum;
         isothermsWithoutDefinitions();
     }
@@ -177,16 +193,16 @@ void PAVIER(int32_t& status) {
             transport.volumeDecayClasses.assign(static_cast<size_t>(std::max(N, 1)), 0);
         } catch (const std::exception&) {
             allocationFailed("the volume decay classes", static_cast<size_t>(N), status);
-            return fail();
+            return false;
         }
         int32_t maximum = MIGDATA::lambdac.classes;
-        if (!identifierStep(ARR::geolambc, maximum, transport.volumeDecayClasses)) return fail();
+        if (!identifierStep(ARR::geolambc, maximum, transport.volumeDecayClasses)) return false;
         transport.volumeDecayClasses.resize(static_cast<size_t>(N));
         isothermsWithoutDefinitions();
     }
     if (presentAnywhere(ARR::geoisotm)) {
         int32_t maximum = 99;
-        if (!identifierStep(ARR::geoisotm, maximum, {})) return fail();
+        if (!identifierStep(ARR::geoisotm, maximum, {})) return false;
     }
     if (presentAnywhere(ARR::geogwi)) {
         int32_t maximum = 0;
@@ -197,17 +213,20 @@ void PAVIER(int32_t& status) {
         } else {
             int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
             MEMDIM(MEMORYMOD::required(ARR::geogwfi, status), length, d1, d2, d3, d4, status);
-            if (status != 0) return fail();
+            if (status != 0) return false;
             maximum = d3;
         }
-        if (!identifierStep(ARR::geogwi, maximum, {})) return fail();
+        if (!identifierStep(ARR::geogwi, maximum, {})) return false;
     }
+    return true;
+}
 
-    // 9. - 10. Time-dependent parameter steps and their ground levels.
+// 9. - 10. Time-dependent parameter steps and their ground levels.
+bool timeDependentParameters(const AssemblySizes&, int32_t& status) {
     if (BUILD_INPUT.timeDependentParameters) {
         const int32_t R = static_cast<int32_t>(CHANGE_LIST.records.size());
         const int32_t T = static_cast<int32_t>(elementCount(ARR::contim));
-        ok = inBlock("pavtim", status, [&]() {
+        bool ok = inBlock("pavtim", status, [&]() {
             auto keys = chunk<int32_t>(R);
             auto marks = chunk<MEMORYMOD::LogicalWord>(T);
             auto times = chunk<float>(T);
@@ -218,7 +237,7 @@ void PAVIER(int32_t& status) {
             PAVTIM(divizu, keys, R, marks, times, status);
             return status == 0;
         });
-        if (!ok) return fail();
+        if (!ok) return false;
         ok = inBlock("pavgel", status, [&]() {
             MEMORYMOD::Binding bind(status);
             auto ground = bind.view<float>(ARR::pavgela);
@@ -235,22 +254,30 @@ void PAVIER(int32_t& status) {
             PAVGEL(ground, z, dz, divindst, divindex, status);
             return status == 0;
         });
-        if (!ok) return fail();
+        if (!ok) return false;
     }
+    return true;
+}
 
-    // 11. Terrain given for magnifiers needs the terrain of the global grid.
+// 11. Terrain given for magnifiers needs the terrain of the global grid.
+bool magnifierTerrain(const AssemblySizes& z, int32_t& status) {
+    const auto& [N, n, M, grid, G, E] = z;
     if (!exists(ARR::geogel)) {
         for (int32_t b = 1; b <= M; ++b) {
             if (!magnifier(b).coded || !exists(variantName(ARR::geogel, b))) continue;
             CATMESS("PAVIER", 90, CatValues{}, status);
             if (status == 0) status = 4;
-            return fail();
+            return false;
         }
     }
+    return true;
+}
 
-    // 12. Recharge from depth tables per cell.
+// 12. Recharge from depth tables per cell.
+bool depthTableRecharge(const AssemblySizes& z, int32_t& status) {
+    const auto& [N, n, M, grid, G, E] = z;
     if (exists(ARR::geogwf)) {
-        ok = inBlock("pavgwf", status, [&]() {
+        const bool ok = inBlock("pavgwf", status, [&]() {
             auto z = chunk<float>(n);
             auto dz = chunk<float>(n);
             auto cells = chunk<float>(G);
@@ -267,10 +294,15 @@ void PAVIER(int32_t& status) {
             PAVGWF(z, dz, cells, cellTables, ground, tables, reduction, rates, head, divizu, status);
             return status == 0;
         });
-        if (!ok) return fail();
+        if (!ok) return false;
     }
+    return true;
+}
 
-    // 13. - 15. Recharge classes and rates, one volume per grid column.
+// 13. - 15. Recharge classes and rates, one volume per grid column.
+bool rechargeClasses(const AssemblySizes& z, int32_t& status) {
+    const auto& [N, n, M, grid, G, E] = z;
+    bool ok = true;
     const int64_t maskSize = int64_t{M + 1} * std::max(grid.columns, 1) * std::max(grid.rows, 1);
     auto columnPass = [&](std::string_view block, bool classes) {
         return inBlock(block, status, [&]() {
@@ -292,7 +324,7 @@ void PAVIER(int32_t& status) {
         });
     };
     if (exists(ARR::pavgwi)) {
-        if (!columnPass("pavgwci", true)) return fail();
+        if (!columnPass("pavgwci", true)) return false;
         const double start = MODEL_TIME.startTime;
         if (exists(ARR::geogwfi)) {
             const int64_t K = std::max(dimension(ARR::geogwfi, 3), 1);
@@ -345,14 +377,18 @@ void PAVIER(int32_t& status) {
                 return status == 0;
             });
         }
-        if (!ok) return fail();
+        if (!ok) return false;
     }
-    if (!columnPass("pavgwfc", false)) return fail();
+    if (!columnPass("pavgwfc", false)) return false;
+    return true;
+}
 
-    // 16. - 18. Parameter identification.
-    if (ZONES.largest < 1) return;
+// 16. - 18. Parameter identification.
+bool identification(const AssemblySizes& z, int32_t& status) {
+    const auto& [N, n, M, grid, G, E] = z;
+    if (ZONES.largest < 1) return true;
     const int32_t k = exists(ARR::pavkfs) ? 3 : 1;
-    ok = inBlock("pavpar", status, [&]() {
+    bool ok = inBlock("pavpar", status, [&]() {
         auto table = chunk<float>((2 * int64_t{k} + 4) * n);
         auto kf = chunk<float>(int64_t{k} * n);
         auto s0 = chunk<float>(n);
@@ -364,7 +400,7 @@ void PAVIER(int32_t& status) {
         PAVPAR(table, kf, s0, ne, leak, dispersivity, retardation, k, status);
         return status == 0;
     });
-    if (!ok) return fail();
+    if (!ok) return false;
     const int64_t Z = std::max<int64_t>(elementCount(ARR::geozone) / 15, 1);
     ok = inBlock("pavzone", status, [&]() {
         auto zones = chunk<int32_t>(15 * Z);
@@ -376,7 +412,7 @@ void PAVIER(int32_t& status) {
         PAVZONE(zones, records, divizu, status);
         return status == 0;
     });
-    if (!ok) return fail();
+    if (!ok) return false;
     std::fill(ZONES.values.begin(), ZONES.values.end(), 0.0f);
     ok = inBlock("pidset", status, [&]() {
         if (BUILD_SERVICES.pidset == nullptr) {
@@ -389,6 +425,24 @@ void PAVIER(int32_t& status) {
         BUILD_SERVICES.pidset(k, status);
         return status == 0;
     });
-    if (!ok) return fail();
+    if (!ok) return false;
     status = 0;
+    return true;
+}
+
+}  // namespace
+
+void PAVIER(int32_t& status) {
+    status = 0;
+    AssemblySizes z;
+    z.N = DIVIERDATA.nvol;
+    z.n = z.N;
+    z.M = magnifierCount();
+    z.grid = gridExtents();
+    z.G = z.grid.cells;
+    z.E = DIVIERDATA.forwardConnections;
+    for (bool (*step)(const AssemblySizes&, int32_t&) :
+         {volumeParameters, sublayerConductivities, verticalContacts, balanceAreas, identifiers,
+          timeDependentParameters, magnifierTerrain, depthTableRecharge, rechargeClasses, identification})
+        if (!step(z, status)) return CATERR("pavier");
 }

@@ -147,15 +147,16 @@ void resetHydrographWriter() {
     g_firstCall = true;
 }
 
-void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& status) {
-    status = 0;
+namespace {
+
+// One writing of the hydrograph files at output time k: the counts of the
+// model, the family's stem and header, the work buffers and the record
+// writers that the steps share.
+struct HydrographWrite {
+    const int32_t G, k;
+    int32_t& status;
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     const int32_t N = bc.sum();
-    if (N == 0) return;
-    auto fail = [&] {
-        CATERR("outgang");
-    };
-
     // The counts of the model.
     const int32_t B = bc.ns, W = bc.nw, L = bc.nl, R = bc.nf;
     const int32_t C = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
@@ -164,287 +165,341 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     const int32_t K = exists(ARR::geoblki) ? dimension(ARR::geoblki, 2) : 0;
     const int32_t F = exists(ARR::geoqfl) ? dimension(ARR::geoqfl, 1) : 0;
     const int32_t M = std::max(MESSSTELLEN::nmess, 0);
-    std::string groupArray;
+    std::string groupArray{};
     int32_t b = 0;
+    int32_t P = 0;
+    const int32_t S = GANGDATA::STATE.storedTimes;
+    const int32_t rows = exists(ARR::contim) ? static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::contim)) : 0;
+    const int32_t T = rows + std::max(S - 1, 0);
+    const bool results = C > 0 && L > 0 && exists(ARR::tramares);
+    const bool discharges = M > 0 && GANGDATA::STATE.wellDischarge;
+    const bool first = g_firstCall;
+    const int32_t firstRecord = k == 2 ? 1 : (S > 0 && k == S + 1) ? S + 1 : 0;
+    const float none = GANGLINE::noValue();
+    std::string stem{};
+    Header h{};
+    Header shapes{};
+    // Work buffers, each at least as long as the longest record.
+    std::vector<float> planeA{}, planeB{};
+    std::vector<double> doubleA{}, doubleB{};
+
+    // The shape of the records of a file: the header with the balance-group
+    // file of this model.
+    GANGLINE::RecordShape shape(std::string_view extension) const {
+        return GANGLINE::recordShape(extension, shapes, T);
+    }
+    // The records of the run initialised, at the first writing.
+    template <class Fill>
+    bool initialise(std::string_view extension, Fill fill) {
+        if (!first || firstRecord == 0 || firstRecord > T) return true;
+        const GANGLINE::RecordShape s = shape(extension);
+        const std::string file = stem + std::string(extension);
+        if constexpr (std::is_same_v<Fill, double>) {
+            MEMRECIN8(file, fill, static_cast<int32_t>(s.values), firstRecord, T, status);
+        } else {
+            MEMRECINI(file, fill, static_cast<int32_t>(s.values), firstRecord, T, status);
+        }
+        return status == 0;
+    }
+    template <class Value>
+    bool pair(std::string_view extension, std::span<const Value> previous, std::span<const Value> current) {
+        return writePair(stem + std::string(extension), static_cast<int32_t>(shape(extension).values), k, previous,
+                         current, status);
+    }
+    bool planes(std::string_view name, const PlaneShape& s, int32_t& index) {
+        return readPlanes(name, s, planeA, planeB, index, status);
+    }
+    bool planes8(std::string_view name, const PlaneShape& s, int32_t& index) {
+        return readPlanes(name, s, doubleA, doubleB, index, status);
+    }
+    // Plane 1 of an array made what was written as current.
+    bool keep(int32_t index, const PlaneShape& s) {
+        planeSection(index, s, 1, std::span<float>(planeB).first(static_cast<size_t>(s.size())), 2, status);
+        return status == 0;
+    }
+    bool keep8(int32_t index, const PlaneShape& s) {
+        planeSection(index, s, 1, std::span<double>(doubleB).first(static_cast<size_t>(s.size())), 2, status);
+        return status == 0;
+    }
+    void filled(size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (planeA[i] < GANGLINE::kNoValueLimit) planeA[i] = planeB[i];
+    }
+
+    void groupFile();
+    bool header(int32_t words, int32_t values);
+    bool names();
+    bool times();
+    bool heads();
+    bool flows();
+    bool groupSums();
+    bool balances();
+    bool soluteInflow();
+    bool gauges(std::string_view extension, MESSSTELLEN::GaugePlanes& p);
+    bool observationWells();
+};
+
+// The balance-group file of the model: the newest of the group arrays.
+void HydrographWrite::groupFile() {
     for (const auto& [name, base] : {std::pair{ARR::geobig03, 7}, {ARR::geobig99, 6}, {ARR::geobig96, 5}})
         if (groupArray.empty() && exists(name)) {
             groupArray = name;
             b = base;
         }
     const int32_t groupRows = groupArray.empty() ? 0 : dimension(groupArray, 1);
-    const int32_t P = groupArray.empty() ? 0 : std::max((groupRows - b - L - R) / 2, 0);
-    const int32_t S = GANGDATA::STATE.storedTimes;
-    const int32_t rows = exists(ARR::contim) ? static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::contim)) : 0;
-    const int32_t T = rows + std::max(S - 1, 0);
-    const bool results = C > 0 && L > 0 && exists(ARR::tramares);
-    const bool discharges = M > 0 && GANGDATA::STATE.wellDischarge;
+    P = groupArray.empty() ? 0 : std::max((groupRows - b - L - R) / 2, 0);
+}
 
-    // The turn on the files; given back on every way out.
-    HYDROTURN::EngineTurn turn;
-    if (!turn.take(status)) return fail();
-    auto leave = [&] {
-        int32_t released = 0;
-        turn.giveBack(released);
-        fail();
-    };
-
-    std::string stem;
-    if (!GANGLINE::familyStem(stem, status)) return leave();
-    Header h{};
+// The family's stem and header, and the work buffers.
+bool HydrographWrite::header(int32_t words, int32_t values) {
+    if (!GANGLINE::familyStem(stem, status)) return false;
     int32_t kept = 0;
-    if (!GANGLINE::readHeader(stem + "inf", h, kept, status)) return leave();
+    if (!GANGLINE::readHeader(stem + "inf", h, kept, status)) return false;
     const int32_t variant = kept > GANGLINE::kGroupVariant ? h[GANGLINE::kGroupVariant] : 0;
     h = {N, C, E, k, MODEL_TIME.timeUnit, MODEL_TIME.flowUnit, A + 1, B + W, L, P, M, K, G, variant, F,
          MODEL_SPOOL.codeForm == 2 ? 2 : 1, -1, 16};
-    // The shapes of the records: the header with the balance-group file of
-    // this model.
-    Header shapes = h;
+    shapes = h;
     shapes[GANGLINE::kGroupVariant] = b;
-    auto shape = [&](std::string_view extension) { return GANGLINE::recordShape(extension, shapes, T); };
-
-    // Work buffers, each at least as long as the longest record.
-    std::vector<float> planeA, planeB;
-    std::vector<double> doubleA, doubleB;
     int64_t longest4 = std::max<int64_t>(words, GANGLINE::kHeaderWords), longest8 = std::max<int64_t>(values, 1);
     for (std::string_view e : {"nam", "tim", "hra", "qgr", "qfl", "eig", "res", "peg", "pem"})
         longest4 = std::max(longest4, shape(e).values);
     for (std::string_view e : {"bib", "bil", "bgn", "bgk", "big"}) longest8 = std::max(longest8, shape(e).values);
-    if (!SUBBLDWORK::allocate(planeA, static_cast<size_t>(longest4), 0.0f, "the hydrograph buffers", status) ||
-        !SUBBLDWORK::allocate(planeB, static_cast<size_t>(longest4), 0.0f, "the hydrograph buffers", status) ||
-        !SUBBLDWORK::allocate(doubleA, static_cast<size_t>(longest8), 0.0, "the hydrograph buffers", status) ||
-        !SUBBLDWORK::allocate(doubleB, static_cast<size_t>(longest8), 0.0, "the hydrograph buffers", status))
-        return leave();
+    return SUBBLDWORK::allocate(planeA, static_cast<size_t>(longest4), 0.0f, "the hydrograph buffers", status) &&
+           SUBBLDWORK::allocate(planeB, static_cast<size_t>(longest4), 0.0f, "the hydrograph buffers", status) &&
+           SUBBLDWORK::allocate(doubleA, static_cast<size_t>(longest8), 0.0, "the hydrograph buffers", status) &&
+           SUBBLDWORK::allocate(doubleB, static_cast<size_t>(longest8), 0.0, "the hydrograph buffers", status);
+}
 
-    // Record writers and the initialisation of the records of the run.
-    const bool first = g_firstCall;
-    const int32_t firstRecord = k == 2 ? 1 : (S > 0 && k == S + 1) ? S + 1 : 0;
-    auto initialise = [&](std::string_view extension, auto fill) {
-        if (!first || firstRecord == 0 || firstRecord > T) return true;
-        const GANGLINE::RecordShape s = shape(extension);
-        const std::string file = stem + std::string(extension);
-        if constexpr (std::is_same_v<decltype(fill), double>) {
-            MEMRECIN8(file, fill, static_cast<int32_t>(s.values), firstRecord, T, status);
-        } else {
-            MEMRECINI(file, fill, static_cast<int32_t>(s.values), firstRecord, T, status);
-        }
-        return status == 0;
-    };
-    auto pair4 = [&](std::string_view extension, std::span<const float> previous, std::span<const float> current) {
-        return writePair(stem + std::string(extension), static_cast<int32_t>(shape(extension).values), k, previous,
-                         current, status);
-    };
-    auto pair8 = [&](std::string_view extension, std::span<const double> previous, std::span<const double> current) {
-        return writePair(stem + std::string(extension), static_cast<int32_t>(shape(extension).values), k, previous,
-                         current, status);
-    };
-    auto planes = [&](std::string_view name, const PlaneShape& s, int32_t& index) {
-        return readPlanes(name, s, planeA, planeB, index, status);
-    };
-    auto planes8 = [&](std::string_view name, const PlaneShape& s, int32_t& index) {
-        return readPlanes(name, s, doubleA, doubleB, index, status);
-    };
-    // Plane 1 of an array made what was written as current.
-    auto keep = [&](int32_t index, const PlaneShape& s) {
-        planeSection(index, s, 1, std::span<float>(planeB).first(static_cast<size_t>(s.size())), 2, status);
-        return status == 0;
-    };
-    auto keep8 = [&](int32_t index, const PlaneShape& s) {
-        planeSection(index, s, 1, std::span<double>(doubleB).first(static_cast<size_t>(s.size())), 2, status);
-        return status == 0;
-    };
-    const float none = GANGLINE::noValue();
-    auto filled = [&](size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            if (planeA[i] < GANGLINE::kNoValueLimit) planeA[i] = planeB[i];
-    };
-
-    // 7. The header, with the latest output time.
-    MEMRECWT(stem + "inf", std::span<const int32_t>(h), GANGLINE::kHeaderWords, 1, status);
-    if (status != 0) return leave();
-
-    // 8. Names and times, once per process.
-    if (first) {
-        std::vector<int32_t> record;
-        if (!packNames(ARR::georbn, N, 12, record, status)) return leave();
-        if (A > 0) {
-            std::vector<int32_t> areas(static_cast<size_t>(A));
-            MEMRDI(MEMORYMOD::required(ARR::geobln, status), areas, status);
-            if (status != 0) return leave();
-            record.insert(record.end(), areas.begin(), areas.end());
-        }
-        // The observation wells' names from their master records, which
-        // stay for the run (the location records are released by the build).
-        std::string wellNames;
-        for (int32_t j = 0; j < M; ++j) {
-            const auto& r = MESSSTELLEN::PEGSTAMM.record;
-            wellNames += FIXEDTEXT::fit(static_cast<size_t>(j) < r.size() ? std::string_view(r[static_cast<size_t>(j)].name)
-                                                                           : std::string_view(),
-                                        16);
-        }
-        const size_t at = record.size();
-        record.resize(at + 4 * static_cast<size_t>(M));
-        MOVCTI(wellNames, std::span<int32_t>(record).subspan(at), 16 * M);
-        if (K > 0) {
-            std::vector<int32_t> triples(3 * static_cast<size_t>(K), 0);
-            if (exists(ARR::geoblkn)) MEMRI2(MEMORYMOD::required(ARR::geoblkn, status), triples, 1, 3, 1, K, status);
-            if (status != 0) return leave();
-            record.insert(record.end(), triples.begin(), triples.end());
-        }
-        if (groupArray == ARR::geobig03 && P >= 1 && !packNames(ARR::geobilgn, P, 8, record, status)) return leave();
-        if (!packNames(ARR::geogroun, G, 8, record, status)) return leave();
-        MEMRECWT(stem + "nam", std::span<const int32_t>(record), static_cast<int32_t>(record.size()), 1, status);
-        if (status != 0) return leave();
-
-        std::vector<float> times(static_cast<size_t>(std::max(T, 0)), 0.0f);
-        const int64_t given = exists(ARR::geotg) ? std::min<int64_t>(SUBBLDWORK::elementCount(ARR::geotg), T) : 0;
-        if (given > 0) {
-            std::vector<float> geotg(static_cast<size_t>(SUBBLDWORK::elementCount(ARR::geotg)));
-            MEMRDR(MEMORYMOD::required(ARR::geotg, status), geotg, status);
-            if (status != 0) return leave();
-            std::copy_n(geotg.begin(), given, times.begin());
-        }
-        if (MODEL_TIME.timeUnit == 6) {
-            std::string dates;
-            for (int32_t t = 0; t < T; ++t) {
-                std::string date(10, ' ');
-                float time = times[static_cast<size_t>(t)] + MODEL_TIME.tolerance;
-                if (t < given) GEODAT(date, time, 2);
-                dates += FIXEDTEXT::fit(date, 12);
-            }
-            std::vector<int32_t> packed(3 * static_cast<size_t>(T));
-            MOVCTI(dates, packed, 12 * T);
-            if (T > 0) MEMRECWT(stem + "tim", std::span<const int32_t>(packed), 3 * T, 1, status);
-        } else if (T > 0) {
-            MEMRECWT(stem + "tim", std::span<const float>(times), T, 1, status);
-        }
-        if (status != 0) return leave();
+// 8. The names: of the nodes, balance areas, observation wells, balances,
+// balance classes and groups.
+bool HydrographWrite::names() {
+    std::vector<int32_t> record;
+    if (!packNames(ARR::georbn, N, 12, record, status)) return false;
+    if (A > 0) {
+        std::vector<int32_t> areas(static_cast<size_t>(A));
+        MEMRDI(MEMORYMOD::required(ARR::geobln, status), areas, status);
+        if (status != 0) return false;
+        record.insert(record.end(), areas.begin(), areas.end());
     }
+    // The observation wells' names from their master records, which stay
+    // for the run (the location records are released by the build).
+    std::string wellNames;
+    for (int32_t j = 0; j < M; ++j) {
+        const auto& r = MESSSTELLEN::PEGSTAMM.record;
+        wellNames += FIXEDTEXT::fit(static_cast<size_t>(j) < r.size() ? std::string_view(r[static_cast<size_t>(j)].name)
+                                                                       : std::string_view(),
+                                    16);
+    }
+    const size_t at = record.size();
+    record.resize(at + 4 * static_cast<size_t>(M));
+    MOVCTI(wellNames, std::span<int32_t>(record).subspan(at), 16 * M);
+    if (K > 0) {
+        std::vector<int32_t> triples(3 * static_cast<size_t>(K), 0);
+        if (exists(ARR::geoblkn)) MEMRI2(MEMORYMOD::required(ARR::geoblkn, status), triples, 1, 3, 1, K, status);
+        if (status != 0) return false;
+        record.insert(record.end(), triples.begin(), triples.end());
+    }
+    if (groupArray == ARR::geobig03 && P >= 1 && !packNames(ARR::geobilgn, P, 8, record, status)) return false;
+    if (!packNames(ARR::geogroun, G, 8, record, status)) return false;
+    MEMRECWT(stem + "nam", std::span<const int32_t>(record), static_cast<int32_t>(record.size()), 1, status);
+    return status == 0;
+}
 
-    // 9. The series files.
+// 8. The output times, as dates in a calendar model.
+bool HydrographWrite::times() {
+    std::vector<float> times(static_cast<size_t>(std::max(T, 0)), 0.0f);
+    const int64_t given = exists(ARR::geotg) ? std::min<int64_t>(SUBBLDWORK::elementCount(ARR::geotg), T) : 0;
+    if (given > 0) {
+        std::vector<float> geotg(static_cast<size_t>(SUBBLDWORK::elementCount(ARR::geotg)));
+        MEMRDR(MEMORYMOD::required(ARR::geotg, status), geotg, status);
+        if (status != 0) return false;
+        std::copy_n(geotg.begin(), given, times.begin());
+    }
+    if (MODEL_TIME.timeUnit == 6) {
+        std::string dates;
+        for (int32_t t = 0; t < T; ++t) {
+            std::string date(10, ' ');
+            float time = times[static_cast<size_t>(t)] + MODEL_TIME.tolerance;
+            if (t < given) GEODAT(date, time, 2);
+            dates += FIXEDTEXT::fit(date, 12);
+        }
+        std::vector<int32_t> packed(3 * static_cast<size_t>(T));
+        MOVCTI(dates, packed, 12 * T);
+        if (T > 0) MEMRECWT(stem + "tim", std::span<const int32_t>(packed), 3 * T, 1, status);
+    } else if (T > 0) {
+        MEMRECWT(stem + "tim", std::span<const float>(times), T, 1, status);
+    }
+    return status == 0;
+}
+
+// Heads: a current head of 0 without discharge is no value; a missing or
+// zero previous head takes the current one.
+bool HydrographWrite::heads() {
     int32_t index = 0;
-    // Heads: a current head of 0 without discharge is no value; a missing
-    // or zero previous head takes the current one.
     const PlaneShape series{{N, 0, 0}};
-    if (!initialise("hra", none) || !planes(ARR::geoh96, series, index)) return leave();
-    {
-        const int32_t h96 = index;
-        std::vector<float> q(static_cast<size_t>(N));
-        planeSection(MEMNR(ARR::geoq96), series, 2, std::span<float>(q), 1, status);
-        if (status != 0) return leave();
-        for (size_t i = 0; i < static_cast<size_t>(N); ++i) {
-            float& hc = planeB[i];
-            float& hp = planeA[i];
-            if (hc < GANGLINE::kNoValueLimit || (hc == 0.0f && (q[i] == 0.0f || q[i] < GANGLINE::kNoValueLimit))) {
-                hc = none;
-            } else if (hp == 0.0f || hp < GANGLINE::kNoValueLimit) {
-                hp = hc;
-            }
+    if (!initialise("hra", none) || !planes(ARR::geoh96, series, index)) return false;
+    const int32_t h96 = index;
+    std::vector<float> q(static_cast<size_t>(N));
+    planeSection(MEMNR(ARR::geoq96), series, 2, std::span<float>(q), 1, status);
+    if (status != 0) return false;
+    for (size_t i = 0; i < static_cast<size_t>(N); ++i) {
+        float& hc = planeB[i];
+        float& hp = planeA[i];
+        if (hc < GANGLINE::kNoValueLimit || (hc == 0.0f && (q[i] == 0.0f || q[i] < GANGLINE::kNoValueLimit))) {
+            hc = none;
+        } else if (hp == 0.0f || hp < GANGLINE::kNoValueLimit) {
+            hp = hc;
         }
-        if (!pair4("hra", planeA, planeB) || !keep(h96, series))
-            return leave();
     }
-    // Discharges, with the group sums of the boundary-condition nodes and
-    // wells.
-    if (!initialise("qra", none) || !planes(ARR::geoq96, series, index)) return leave();
+    return pair<float>("hra", planeA, planeB) && keep(h96, series);
+}
+
+// Discharges, with the group sums of the boundary-condition nodes and
+// wells, the river discharges and the components.
+bool HydrographWrite::flows() {
+    int32_t index = 0;
+    const PlaneShape series{{N, 0, 0}};
+    if (!initialise("qra", none) || !planes(ARR::geoq96, series, index)) return false;
     filled(static_cast<size_t>(N));
-    if (!pair4("qra", planeA, planeB) || !keep(index, series))
-        return leave();
-    if (G > 0) {
-        std::vector<float> sums(2 * static_cast<size_t>(G), 0.0f);
-        std::vector<int32_t> groups(3 * static_cast<size_t>(B + W), 0);
-        if (B + W > 0) MEMRI2(MEMORYMOD::required(ARR::geogroup, status), groups, 1, 3, 1, B + W, status);
-        if (status != 0) return leave();
-        for (size_t i = 0; i < static_cast<size_t>(B + W); ++i)
-            for (size_t s = 0; s < 3; ++s) {
-                const int32_t g = groups[3 * i + s];
-                if (g < 1 || g > G) continue;
-                if (planeA[i] > GANGLINE::kGroupLimit) sums[static_cast<size_t>(g - 1)] += planeA[i];
-                if (planeB[i] > GANGLINE::kGroupLimit) sums[static_cast<size_t>(G + g - 1)] += planeB[i];
-            }
-        int32_t qgr = 0;
-        MEMDEF(ARR::geoqgr, MEMORYMOD::kReal, 4, G, 2, 0, 0, qgr, status);
-        if (status == 0) MEMWTR(qgr, sums, status);
-        if (status == 0 && initialise("qgr", none))
-            MEMRECWT(stem + "qgr", std::span<const float>(sums).subspan(static_cast<size_t>(G)), G, k, status);
-        if (status != 0) return leave();
-    }
+    if (!pair<float>("qra", planeA, planeB) || !keep(index, series)) return false;
+    if (G > 0 && !groupSums()) return false;
     if (F > 0) {
         const PlaneShape rivers{{F, 0, 0}};
-        if (!initialise("qfl", none) || !planes(ARR::geoqfl, rivers, index)) return leave();
+        if (!initialise("qfl", none) || !planes(ARR::geoqfl, rivers, index)) return false;
         filled(static_cast<size_t>(F));
-        if (!pair4("qfl", planeA, planeB) || !keep(index, rivers))
-            return leave();
+        if (!pair<float>("qfl", planeA, planeB) || !keep(index, rivers)) return false;
     }
     if (C > 0) {
         const PlaneShape eig{{N, C, 0}};
-        if (!initialise("eig", none) || !planes(ARR::geoeig96, eig, index)) return leave();
+        if (!initialise("eig", none) || !planes(ARR::geoeig96, eig, index)) return false;
         const size_t n = static_cast<size_t>(eig.size());
         filled(n);
-        if (!pair4("eig", planeA, planeB) || !keep(index, eig)) return leave();
+        if (!pair<float>("eig", planeA, planeB) || !keep(index, eig)) return false;
     }
-    // Balances.
+    return true;
+}
+
+// The discharge sums of the groups into "geoqgr" and their file.
+bool HydrographWrite::groupSums() {
+    std::vector<float> sums(2 * static_cast<size_t>(G), 0.0f);
+    std::vector<int32_t> groups(3 * static_cast<size_t>(B + W), 0);
+    if (B + W > 0) MEMRI2(MEMORYMOD::required(ARR::geogroup, status), groups, 1, 3, 1, B + W, status);
+    if (status != 0) return false;
+    for (size_t i = 0; i < static_cast<size_t>(B + W); ++i)
+        for (size_t s = 0; s < 3; ++s) {
+            const int32_t g = groups[3 * i + s];
+            if (g < 1 || g > G) continue;
+            if (planeA[i] > GANGLINE::kGroupLimit) sums[static_cast<size_t>(g - 1)] += planeA[i];
+            if (planeB[i] > GANGLINE::kGroupLimit) sums[static_cast<size_t>(G + g - 1)] += planeB[i];
+        }
+    int32_t qgr = 0;
+    MEMDEF(ARR::geoqgr, MEMORYMOD::kReal, 4, G, 2, 0, 0, qgr, status);
+    if (status == 0) MEMWTR(qgr, sums, status);
+    if (status == 0 && initialise("qgr", none))
+        MEMRECWT(stem + "qgr", std::span<const float>(sums).subspan(static_cast<size_t>(G)), G, k, status);
+    return status == 0;
+}
+
+// Balances.
+bool HydrographWrite::balances() {
+    int32_t index = 0;
     if (K > 0) {
         const PlaneShape bib{{C + 1, K, 0}};
-        if (!initialise("bib", 0.0) || !planes8(ARR::geobib96, bib, index) || !pair8("bib", doubleA, doubleB) ||
-            !keep8(index, bib))
-            return leave();
+        if (!initialise("bib", 0.0) || !planes8(ARR::geobib96, bib, index) ||
+            !pair<double>("bib", doubleA, doubleB) || !keep8(index, bib))
+            return false;
     }
     const PlaneShape bil{{6, A + 1, 0}};
-    if (!initialise("bil", 0.0) || !planes8(ARR::geobil96, bil, index) || !pair8("bil", doubleA, doubleB) ||
+    if (!initialise("bil", 0.0) || !planes8(ARR::geobil96, bil, index) || !pair<double>("bil", doubleA, doubleB) ||
         !keep8(index, bil))
-        return leave();
+        return false;
     if (!groupArray.empty()) {
         const std::string_view extension = GANGLINE::groupExtension(b);
         const PlaneShape groups{{b + L + R + 2 * P, L, 0}};
-        if (!initialise(extension, 0.0) || !planes8(groupArray, groups, index) || !pair8(extension, doubleA, doubleB) ||
-            !keep8(index, groups))
-            return leave();
+        if (!initialise(extension, 0.0) || !planes8(groupArray, groups, index) ||
+            !pair<double>(extension, doubleA, doubleB) || !keep8(index, groups))
+            return false;
     }
-    // The solute inflow into the surface waters over the interval that ends
-    // now, and over the last row at the end of the run.
+    return true;
+}
+
+// The solute inflow into the surface waters over the interval that ends
+// now, and over the last row at the end of the run.
+bool HydrographWrite::soluteInflow() {
     if (results) {
         const int32_t g = CURRENT_INTERVAL.row;
         const int32_t n = 4 * L * C;
         const int32_t mares = MEMORYMOD::required(ARR::tramares, status);
         std::span<float> slice = std::span<float>(planeA).first(static_cast<size_t>(n));
-        if (!initialise("res", 0.0f)) return leave();
+        if (!initialise("res", 0.0f)) return false;
         MEMRR4(mares, slice, 1, 4, 1, L, 1, C, g, g, status);
         if (status == 0 && k >= 2) MEMRECWT(stem + "res", std::span<const float>(slice), n, k - 1, status);
         if (status == 0 && g == rows - 1) {
             MEMRR4(mares, slice, 1, 4, 1, L, 1, C, rows, rows, status);
             if (status == 0) MEMRECWT(stem + "res", std::span<const float>(slice), n, k, status);
         }
-        if (status != 0) return leave();
-    } else if (first && k == 2) {
-        FILEDELETE(stem + "res", status);
-        if (status != 0) return leave();
+        return status == 0;
     }
-    // The observation wells.
-    auto gauges = [&](std::string_view extension, MESSSTELLEN::GaugePlanes& p) {
-        const size_t n = 2 * static_cast<size_t>(M);
-        if (p.allocated && p.wells == M) {
-            std::copy_n(p.values.begin(), n, planeA.begin());
-            std::copy_n(p.values.begin() + static_cast<std::ptrdiff_t>(n), n, planeB.begin());
-        } else {
-            std::fill_n(planeA.begin(), n, none);
-            std::fill_n(planeB.begin(), n, none);
-        }
-        if (!initialise(extension, 0.0f) || !pair4(extension, planeA, planeB)) return false;
-        if (p.allocated && p.wells == M) std::copy_n(planeB.begin(), n, p.values.begin());
-        return true;
-    };
-    if (M > 0 && !gauges("peg", MESSSTELLEN::GEOPEG96)) return leave();
-    if (discharges && !gauges("peq", MESSSTELLEN::GEOPEQ96)) return leave();
-    if (M > 0 && C > 0) {
-        const PlaneShape pem{{M, 2, C + E}};
-        if (!initialise("pem", 0.0f) || !planes(ARR::geopem96, pem, index)) return leave();
-        if (!pair4("pem", planeA, planeB) || !keep(index, pem)) return leave();
-    }
+    if (first && k == 2) FILEDELETE(stem + "res", status);
+    return status == 0;
+}
 
+// The file of the observation wells' planes p.
+bool HydrographWrite::gauges(std::string_view extension, MESSSTELLEN::GaugePlanes& p) {
+    const size_t n = 2 * static_cast<size_t>(M);
+    if (p.allocated && p.wells == M) {
+        std::copy_n(p.values.begin(), n, planeA.begin());
+        std::copy_n(p.values.begin() + static_cast<std::ptrdiff_t>(n), n, planeB.begin());
+    } else {
+        std::fill_n(planeA.begin(), n, none);
+        std::fill_n(planeB.begin(), n, none);
+    }
+    if (!initialise(extension, 0.0f) || !pair<float>(extension, planeA, planeB)) return false;
+    if (p.allocated && p.wells == M) std::copy_n(planeB.begin(), n, p.values.begin());
+    return true;
+}
+
+// The observation wells.
+bool HydrographWrite::observationWells() {
+    if (M > 0 && !gauges("peg", MESSSTELLEN::GEOPEG96)) return false;
+    if (discharges && !gauges("peq", MESSSTELLEN::GEOPEQ96)) return false;
+    if (M > 0 && C > 0) {
+        int32_t index = 0;
+        const PlaneShape pem{{M, 2, C + E}};
+        if (!initialise("pem", 0.0f) || !planes(ARR::geopem96, pem, index)) return false;
+        if (!pair<float>("pem", planeA, planeB) || !keep(index, pem)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& status) {
+    status = 0;
+    if (BOUNDARY_COUNTS.sum() == 0) return;
+    HydrographWrite w{.G = G, .k = k, .status = status};
+    w.groupFile();
+
+    // The turn on the files; given back on every way out.
+    HYDROTURN::EngineTurn turn;
+    if (!turn.take(status)) return CATERR("outgang");
+    auto leave = [&] {
+        int32_t released = 0;
+        turn.giveBack(released);
+        CATERR("outgang");
+    };
+    if (!w.header(words, values)) return leave();
+    // 7. The header, with the latest output time.
+    MEMRECWT(w.stem + "inf", std::span<const int32_t>(w.h), GANGLINE::kHeaderWords, 1, status);
+    if (status != 0) return leave();
+    // 8. Names and times, once per process.
+    if (w.first && (!w.names() || !w.times())) return leave();
+    // 9. The series files.
+    if (!w.heads() || !w.flows() || !w.balances() || !w.soluteInflow() || !w.observationWells()) return leave();
     // 10. The turn given back.
     g_firstCall = false;
     GANGDATA::STATE.timesWritten = k;
-    if (!turn.giveBack(status)) return fail();
+    if (!turn.giveBack(status)) return CATERR("outgang");
 }
 
 VELDRA_SUBSYSTEM(hydrograph_writer, resetHydrographWriter)

@@ -66,13 +66,14 @@ bool isothermOf(const SolutionArrays& a, size_t i, std::span<const float, kIsoth
     return true;
 }
 
-}  // namespace
-
-void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linear, double& couplingTotal,
-            int32_t& failedVolume, int32_t& status) {
-    status = 0;
-    failedVolume = 0;
-    auto fail = [&]() { CATERR("trakln"); };
+// One solution sub-step of one component: its arrays, the sub-step and the
+// balance it books into, and the steps over them.
+struct ComponentStep {
+    const SolutionArrays& a;
+    const double ts, dt;
+    const int32_t k;
+    const bool linear;
+    int32_t& status;
     const size_t n = a.active.size();
     const size_t K = a.sovrat.size();
     const size_t kk = static_cast<size_t>(k - 1);
@@ -84,56 +85,97 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
     std::span<const double> C = a.concentration;
     std::span<double> Cn = a.newConcentration, M = a.mass, v = a.retardedVolume;
     std::span<float> Rn = a.newRetardation;
-    auto startVolume = [&](size_t i) {
+    double lowNew = 1e38, highNew = 0.0, lowOld = 1e38, highOld = 0.0;
+
+    double startVolume(size_t i) const {
         const double vo = std::fabs(a.sovvol[i]), vn = std::fabs(a.sovvol[n + i]);
         return vo + (vn - vo) * alpha0;
-    };
-    auto endVolume = [&](size_t i) {
+    }
+    double endVolume(size_t i) const {
         const double vo = std::fabs(a.sovvol[i]), vn = std::fabs(a.sovvol[n + i]);
         return vo + (vn - vo) * alpha1;
-    };
-    auto recordVolume = [&](const MigrationRecord& r) -> size_t {
-        // 0-based volume of a record that acts on this component, n when none.
+    }
+    // 0-based volume of a record that acts on this component, n when none.
+    size_t recordVolume(const MigrationRecord& r) const {
         if (r.condition == 0 || r.volume < 1 || static_cast<size_t>(r.volume) > n) return n;
         const size_t i = static_cast<size_t>(r.volume - 1);
         return a.active[i] != 0 && r.concentration[kk] >= 0.0 ? i : n;
-    };
-
-    // 1. - 2. Boundary kinds. The kinds are 0 but at the volumes of the
-    // records, which are cleared again on every way out.
-    auto clearKinds = [&]() {
+    }
+    // The kinds are 0 but at the volumes of the records, which are cleared
+    // again on every way out.
+    void clearKinds() const {
         for (const MigrationRecord& r : a.records)
             if (r.volume >= 1 && static_cast<size_t>(r.volume) <= n) a.kinds[static_cast<size_t>(r.volume - 1)] = 0;
-    };
-    if (k == 1) couplingTotal = 0.0;
+    }
+    // The mass that decays in active volume i over the sub-step: the
+    // fraction lambda dt (all of it at most) of what its water holds, of
+    // what it holds sorbed too when the second rate of its pair is set.
+    double decayedMass(size_t i) const {
+        const double lambda = a.ratePairs[2 * i], second = a.ratePairs[2 * i + 1];
+        if (lambda == 0.0) return 0.0;
+        const double lost = std::clamp(lambda * dt, 0.0, 1.0);
+        return (second != 0.0 ? static_cast<double>(a.retardation[i]) : 1.0) * lost * C[i] * startVolume(i);
+    }
+
+    void kinds();
+    double stagnantExchange(size_t i, double R, double kept);
+    void startMass();
+    bool boundaryFluxes();
+    void advection();
+    double crossTerm(size_t l, size_t ii, size_t jj) const;
+    void dispersion();
+    void settle(size_t i);
+    bool newConcentration(size_t i, int32_t& failedVolume);
+    void prescribed(size_t i, std::span<const float, kIsothermWords> record, bool isotherm, bool wet,
+                    double volumeEnd);
+    void limited(size_t i, uint8_t kind);
+};
+
+// 1. - 2. Boundary kinds.
+void ComponentStep::kinds() {
     for (const MigrationRecord& r : a.records) {
         const size_t i = recordVolume(r);
         if (i == n) continue;
         a.kinds[i] = r.value == 0.0 ? kPrescribed : (r.value > 0.0 ? kInflow : kOutflow);
     }
-    // 3. Face values: only the cross terms of the dispersion read them. The
-    // weights of step 4 are formed where the advection needs them, from the
-    // coupling table (the same weights as TRAUPKAN and TRAFLKAN give).
-    if (a.crossTerms) {
-        TRAZEKAN(a.active, a.divindst, a.divindex, a.divz, a.widthX, a.widthY, a.divdz, C, a.faces, status);
-        if (status != 0) {
-            clearKinds();
-            return fail();
+}
+
+// The mass that the stagnant store of volume i gives (or takes, negative)
+// over the sub-step, kept the fraction of its mass that does not decay.
+double ComponentStep::stagnantExchange(size_t i, double R, double kept) {
+    double m = 0.0;
+    double& h = a.sovvols[i];
+    double& Cs = a.stagnant[i];
+    const double dh = a.sovvols[n + i];
+    const double area = static_cast<double>(a.stagnantPorosity[i]) * a.widthX[i] * a.widthY[i];
+    if (dh > 0.0) {
+        // Rising water takes up what the drained part held back.
+        const double d = dh * dt / DT;
+        Cs *= kept;
+        if (h > d) {
+            h -= d;
+            m = area * R * Cs * d;
+        } else {
+            m = area * R * Cs * h;
+            h = 0.0;
+            Cs = 0.0;
         }
+    } else if (dh < 0.0) {
+        // Falling water leaves part of its mass in the drained part.
+        const double d = -dh * dt / DT;
+        m = -area * R * C[i] * d;
+        Cs = (kept * Cs * h + C[i] * d) / (h + d);
+        h += d;
+    } else {
+        Cs *= kept;
     }
+    acc.stagnant[kk] -= m;
+    return m;
+}
 
-    // The mass that decays in active volume i over the sub-step: the
-    // fraction lambda dt (all of it at most) of what its water holds, of
-    // what it holds sorbed too when the second rate of its pair is set.
-    auto decayedMass = [&](size_t i) {
-        const double lambda = a.ratePairs[2 * i], second = a.ratePairs[2 * i + 1];
-        if (lambda == 0.0) return 0.0;
-        const double lost = std::clamp(lambda * dt, 0.0, 1.0);
-        return (second != 0.0 ? static_cast<double>(a.retardation[i]) : 1.0) * lost * C[i] * startVolume(i);
-    };
-
-    // 5. - 6. The retarded water volume at the end of the sub-step, and the
-    // start mass: the stagnant store, decay, sources and sinks.
+// 5. - 6. The retarded water volume at the end of the sub-step, and the
+// start mass: the stagnant store, decay, sources and sinks.
+void ComponentStep::startMass() {
     for (size_t i = 0; i < n; ++i) {
         if (!linear) Rn[i] = a.retardation[i];
         if (a.active[i] == 0) {
@@ -147,34 +189,7 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
         // of the mass at most.
         const double lost = std::clamp(lambda * dt, 0.0, 1.0), kept = 1.0 - lost;
         double m = 0.0;
-        if (a.store && (a.sovvols[n + i] != 0.0 || lambda != 0.0)) {
-            double& h = a.sovvols[i];
-            double& Cs = a.stagnant[i];
-            const double dh = a.sovvols[n + i];
-            const double area = static_cast<double>(a.stagnantPorosity[i]) * a.widthX[i] * a.widthY[i];
-            if (dh > 0.0) {
-                // Rising water takes up what the drained part held back.
-                const double d = dh * dt / DT;
-                Cs *= kept;
-                if (h > d) {
-                    h -= d;
-                    m = area * R * Cs * d;
-                } else {
-                    m = area * R * Cs * h;
-                    h = 0.0;
-                    Cs = 0.0;
-                }
-            } else if (dh < 0.0) {
-                // Falling water leaves part of its mass in the drained part.
-                const double d = -dh * dt / DT;
-                m = -area * R * C[i] * d;
-                Cs = (kept * Cs * h + C[i] * d) / (h + d);
-                h += d;
-            } else {
-                Cs *= kept;
-            }
-            acc.stagnant[kk] -= m;
-        }
+        if (a.store && (a.sovvols[n + i] != 0.0 || lambda != 0.0)) m = stagnantExchange(i, R, kept);
         // The decayed mass is booked with the new concentration (step 10).
         const double stored = C[i] * startVolume(i);
         M[i] = m + R * stored - decayedMass(i);
@@ -185,8 +200,11 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
             (u < 0.0 ? acc.sinks : acc.sources)[kk] += e;
         }
     }
+}
 
-    // 7. Boundary fluxes.
+// 7. Boundary fluxes; false (after message TRANS 65) where an outflow would
+// take more than the volume holds.
+bool ComponentStep::boundaryFluxes() {
     for (MigrationRecord& r : a.records) {
         const size_t i = recordVolume(r);
         if (i == n) continue;
@@ -203,26 +221,25 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
             if (M[i] + e < 0.0) {
                 std::string name(12, ' ');
                 MEMRC1(MEMNR(ARR::georbn), name, r.condition, r.condition, status);
-                if (status != 0) {
-                    clearKinds();
-                    return fail();
-                }
+                if (status != 0) return false;
                 CatValues values;
                 values.a(name, 12);
                 CATMESS("TRANS", 65, values, status);
                 if (status == 0) status = 4;
-                clearKinds();
-                return fail();
+                return false;
             }
             M[i] += e;
             acc.sinks[kk] += e;
             r.second[kk] += e / DT;
         }
     }
+    return true;
+}
 
-    // 8. Advection. The fluxes use the start concentrations only; a
-    // transfer that would leave either mass negative is dropped. Masses
-    // change in the order of the couplings (by owning volume).
+// 8. Advection. The fluxes use the start concentrations only; a transfer
+// that would leave either mass negative is dropped. Masses change in the
+// order of the couplings (by owning volume).
+void ComponentStep::advection() {
     const CouplingTable& table = *a.couplings;
     const bool upwind = table.chain.beyond.empty();
     const double* c = C.data();
@@ -251,18 +268,41 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
             acc.leaving[kk] += e;
         }
     }
+}
 
-    // 9. Dispersion and diffusion: the conductance of the coupling table for
-    // the difference along the coupling, and the cross terms from the
-    // gradients of the face values of C. With the geochemistry coupling the
-    // summed concentration drives it, and each component moves in its share.
-    const double D = a.diffusion;
-    const double* X = chemistry ? a.summed.data() : c;
+// The cross terms of the dispersion over coupling l from the gradients of
+// the face values of C.
+double ComponentStep::crossTerm(size_t l, size_t ii, size_t jj) const {
+    const CouplingTable& table = *a.couplings;
     const std::span<const double> f = a.faces;
     auto gradient = [&](size_t i, int32_t d) -> double {
         const double w = d == 0 ? a.widthX[i] : (d == 1 ? a.widthY[i] : a.divdz[i]);
         return w > 0.0 ? (f[6 * i + static_cast<size_t>(d)] - f[6 * i + 3 + static_cast<size_t>(d)]) / w : 0.0;
     };
+    const int32_t d = table.direction[l];
+    const int32_t c1 = d == 0 ? 1 : 0, c2 = d == 2 ? 1 : 2;
+    const double Dd1 = a.tradis[static_cast<size_t>(c1) * K + l], Dd2 = a.tradis[static_cast<size_t>(c2) * K + l];
+    if (Dd1 == 0.0 && Dd2 == 0.0) return 0.0;
+    double area = 0.0;
+    if (d == 0) {
+        area = static_cast<double>(a.trahmz[l]) * std::min(a.widthY[ii], a.widthY[jj]);
+    } else if (d == 1) {
+        area = static_cast<double>(a.trahmz[l]) * std::min(a.widthX[ii], a.widthX[jj]);
+    } else {
+        area = std::min(static_cast<double>(a.widthX[ii]) * a.widthY[ii], static_cast<double>(a.widthX[jj]) * a.widthY[jj]);
+    }
+    return -0.5 * area * (Dd1 * (gradient(ii, c1) + gradient(jj, c1)) + Dd2 * (gradient(ii, c2) + gradient(jj, c2)));
+}
+
+// 9. Dispersion and diffusion: the conductance of the coupling table for
+// the difference along the coupling, and the cross terms from the gradients
+// of the face values of C. With the geochemistry coupling the summed
+// concentration drives it, and each component moves in its share.
+void ComponentStep::dispersion() {
+    const CouplingTable& table = *a.couplings;
+    const double* c = C.data();
+    const double D = a.diffusion;
+    const double* X = chemistry ? a.summed.data() : c;
     for (size_t l = 0; l < K; ++l) {
         // The table holds no conductance where a volume is inactive (or a
         // vertical coupling lacks contact with the geochemistry coupling).
@@ -272,23 +312,8 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
         double cross = 0.0;
         if (a.crossTerms) {
             if (a.active[ii] == 0 || a.active[jj] == 0) continue;
-            const int32_t d = table.direction[l];
-            if (chemistry && d == 2 && !(a.trahmz[l] > 0.0f)) continue;
-            const int32_t c1 = d == 0 ? 1 : 0, c2 = d == 2 ? 1 : 2;
-            const double Dd1 = a.tradis[static_cast<size_t>(c1) * K + l], Dd2 = a.tradis[static_cast<size_t>(c2) * K + l];
-            if (Dd1 != 0.0 || Dd2 != 0.0) {
-                double area = 0.0;
-                if (d == 0) {
-                    area = static_cast<double>(a.trahmz[l]) * std::min(a.widthY[ii], a.widthY[jj]);
-                } else if (d == 1) {
-                    area = static_cast<double>(a.trahmz[l]) * std::min(a.widthX[ii], a.widthX[jj]);
-                } else {
-                    area = std::min(static_cast<double>(a.widthX[ii]) * a.widthY[ii],
-                                    static_cast<double>(a.widthX[jj]) * a.widthY[jj]);
-                }
-                cross = -0.5 * area *
-                        (Dd1 * (gradient(ii, c1) + gradient(jj, c1)) + Dd2 * (gradient(ii, c2) + gradient(jj, c2)));
-            }
+            if (chemistry && table.direction[l] == 2 && !(a.trahmz[l] > 0.0f)) continue;
+            cross = crossTerm(l, ii, jj);
         }
         if (g == 0.0 && cross == 0.0) continue;
         double F = dt * (cross - g * (X[jj] - X[ii]));
@@ -301,119 +326,161 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
             M[jj] += F;
         }
     }
+}
 
-    // 10. New concentrations, the phase split and the boundaries of
-    // prescribed or limited concentration. A concentration below 1e-30
-    // becomes 0; the mass that lifting a negative one adds is booked as a
-    // correction.
-    double lowNew = 1e38, highNew = 0.0, lowOld = 1e38, highOld = 0.0;
-    auto settle = [&](size_t i) {
-        if (Cn[i] < 1e-30) {
-            if (Cn[i] < 0.0 && a.active[i] != 0 && v[i] > 0.0) acc.sources[kk] -= Cn[i] * v[i];
-            Cn[i] = 0.0;
+// A concentration below 1e-30 becomes 0; the mass that lifting a negative
+// one adds is booked as a correction. The extremes of the active volumes.
+void ComponentStep::settle(size_t i) {
+    if (Cn[i] < 1e-30) {
+        if (Cn[i] < 0.0 && a.active[i] != 0 && v[i] > 0.0) acc.sources[kk] -= Cn[i] * v[i];
+        Cn[i] = 0.0;
+    }
+    if (a.active[i] == 0) return;
+    lowNew = std::min(lowNew, Cn[i]);
+    highNew = std::max(highNew, Cn[i]);
+    lowOld = std::min(lowOld, C[i]);
+    highOld = std::max(highOld, C[i]);
+}
+
+// A boundary of prescribed concentration at volume i.
+void ComponentStep::prescribed(size_t i, std::span<const float, kIsothermWords> record, bool isotherm, bool wet,
+                               double volumeEnd) {
+    for (MigrationRecord& r : a.records) {
+        if (recordVolume(r) != i) continue;
+        const float cb = static_cast<float>(r.concentration[kk]);
+        const float Rb = linear || !isotherm
+                             ? a.retardation[i]
+                             : boundaryRetardation(record, cb, a.totalPorosity[i], a.stagnantPorosity[i], wet);
+        const int32_t sub = r.lowerFlow != 0.0 ? 3 : (r.upperFlow != 0.0 ? 2 : 1);
+        // The retardation of the volume now (R' is kept only for non-linear
+        // isotherms).
+        const double Ri = linear ? a.retardation[i] : Rn[i];
+        const double e = (static_cast<double>(Rb) * cb - Ri * Cn[i]) * volumeEnd;
+        if (sub == 1 || (sub == 2 && e > 0.0) || (sub == 3 && e < 0.0)) {
+            Cn[i] = cb;
+            Rn[i] = Rb;
+            // A record of water rate 0 holds the mass itself; the boundary
+            // mass flows divide by the flow step.
+            r.second[kk] += e;
+            (e > 0.0 ? acc.sources : acc.sinks)[kk] += e;
         }
-        if (a.active[i] == 0) return;
-        lowNew = std::min(lowNew, Cn[i]);
-        highNew = std::max(highNew, Cn[i]);
-        lowOld = std::min(lowOld, C[i]);
-        highOld = std::max(highOld, C[i]);
-    };
-    for (size_t i = 0; i < n; ++i) {
-        const int32_t self = a.combined ? a.combination[2 * i] : static_cast<int32_t>(i + 1);
-        const int32_t partner = a.combined ? a.combination[2 * i + 1] : 0;
-        // The volume combined into this one, n for none.
-        const size_t p = partner > 0 && static_cast<size_t>(partner) <= n ? static_cast<size_t>(partner - 1) : n;
-        if (a.active[i] == 0 || !(v[i] > 0.0)) {
-            Cn[i] = C[i];
-            settle(i);
-            if (p < n) {
-                Cn[p] = C[p];
-                settle(p);
-            }
+    }
+}
+
+// An inflow or outflow of limited concentration at volume i.
+void ComponentStep::limited(size_t i, uint8_t kind) {
+    for (MigrationRecord& r : a.records) {
+        if (recordVolume(r) != i) continue;
+        double limit = 0.0;
+        if (kind == kInflow && r.upperFlow > 0.0 && Cn[i] > 1.00001 * r.upperFlow) {
+            limit = r.upperFlow;
+        } else if (kind == kOutflow && Cn[i] < 0.99999 * r.lowerFlow) {
+            limit = r.lowerFlow;
+        } else {
             continue;
         }
-        if (self == 0) continue;  // combined into its partner, which sets it
-        double volumeEnd = endVolume(i);
-        // Decay counts only where the volume takes its new concentration: one
-        // that falls dry keeps its mass undecayed.
-        acc.decay[kk] += decayedMass(i);
-        if (p < n && v[p] > 0.0) {
-            Cn[i] = Cn[p] = (M[i] + M[p]) / (v[i] + v[p]);
-            volumeEnd += endVolume(p);
-            acc.decay[kk] += decayedMass(p);
-        } else {
-            Cn[i] = M[i] / v[i];
-            if (p < n) Cn[p] = C[p];
-        }
-        const uint8_t kind = a.kinds[i];
-        // The split between water and solid of a non-linear isotherm.
-        std::span<const float, kIsothermWords> record(kNoRecord, kIsothermWords);
-        const bool isotherm = (!linear || kind == kPrescribed) && isothermOf(a, i, record);
-        const bool wet = a.solh.empty() || a.solh[i] > a.divz[i];
-        if (!linear && C[i] >= 1e-15 && isotherm) {
-            const float nd = wet ? a.totalPorosity[i] : a.stagnantPorosity[i];
-            const double T = a.retardation[i] * Cn[i];
-            const Sorption s = record[kKind] <= 1.0f
-                                   ? TRAZERO(a.totalPorosity[i], nd, record[kSorption], record[kExponent],
-                                             record[kLangmuir], T, Cn[i])
-                                   : TRAZERA(a.totalPorosity[i], nd, record[kSorption], record[kExponent],
-                                             record[kLangmuir], T, Cn[i]);
-            if (!s.converged) {
-                failedVolume = static_cast<int32_t>(i + 1);
-                return clearKinds();
-            }
-            Cn[i] = s.x;
-            if (p < n) Cn[p] = s.x;
-            Rn[i] = s.retardation;
-        }
-        if (kind == kPrescribed) {
-            for (MigrationRecord& r : a.records) {
-                if (recordVolume(r) != i) continue;
-                const float cb = static_cast<float>(r.concentration[kk]);
-                const float Rb = linear || !isotherm
-                                     ? a.retardation[i]
-                                     : boundaryRetardation(record, cb, a.totalPorosity[i], a.stagnantPorosity[i], wet);
-                const int32_t sub = r.lowerFlow != 0.0 ? 3 : (r.upperFlow != 0.0 ? 2 : 1);
-                // The retardation of the volume now (R' is kept only for
-                // non-linear isotherms).
-                const double Ri = linear ? a.retardation[i] : Rn[i];
-                const double e = (static_cast<double>(Rb) * cb - Ri * Cn[i]) * volumeEnd;
-                if (sub == 1 || (sub == 2 && e > 0.0) || (sub == 3 && e < 0.0)) {
-                    Cn[i] = cb;
-                    Rn[i] = Rb;
-                    // A record of water rate 0 holds the mass itself; the
-                    // boundary mass flows divide by the flow step.
-                    r.second[kk] += e;
-                    (e > 0.0 ? acc.sources : acc.sinks)[kk] += e;
-                }
-            }
-        } else if (kind == kInflow || kind == kOutflow) {
-            for (MigrationRecord& r : a.records) {
-                if (recordVolume(r) != i) continue;
-                double limit = 0.0;
-                if (kind == kInflow && r.upperFlow > 0.0 && Cn[i] > 1.00001 * r.upperFlow) {
-                    limit = r.upperFlow;
-                } else if (kind == kOutflow && Cn[i] < 0.99999 * r.lowerFlow) {
-                    limit = r.lowerFlow;
-                } else {
-                    continue;
-                }
-                const double e = (limit - Cn[i]) * v[i];
-                Cn[i] = limit;
-                acc.sources[kk] += e;
-                r.second[kk] += e / DT;
-            }
-        }
+        const double e = (limit - Cn[i]) * v[i];
+        Cn[i] = limit;
+        acc.sources[kk] += e;
+        r.second[kk] += e / DT;
+    }
+}
+
+// 10. The new concentration of volume i (and of the volume combined into
+// it), the phase split and the boundaries of prescribed or limited
+// concentration; false when the sorption equilibrium did not converge
+// (failedVolume is then the volume).
+bool ComponentStep::newConcentration(size_t i, int32_t& failedVolume) {
+    const int32_t self = a.combined ? a.combination[2 * i] : static_cast<int32_t>(i + 1);
+    const int32_t partner = a.combined ? a.combination[2 * i + 1] : 0;
+    // The volume combined into this one, n for none.
+    const size_t p = partner > 0 && static_cast<size_t>(partner) <= n ? static_cast<size_t>(partner - 1) : n;
+    if (a.active[i] == 0 || !(v[i] > 0.0)) {
+        Cn[i] = C[i];
         settle(i);
-        if (p < n) settle(p);
+        if (p < n) {
+            Cn[p] = C[p];
+            settle(p);
+        }
+        return true;
     }
+    if (self == 0) return true;  // combined into its partner, which sets it
+    double volumeEnd = endVolume(i);
+    // Decay counts only where the volume takes its new concentration: one
+    // that falls dry keeps its mass undecayed.
+    acc.decay[kk] += decayedMass(i);
+    if (p < n && v[p] > 0.0) {
+        Cn[i] = Cn[p] = (M[i] + M[p]) / (v[i] + v[p]);
+        volumeEnd += endVolume(p);
+        acc.decay[kk] += decayedMass(p);
+    } else {
+        Cn[i] = M[i] / v[i];
+        if (p < n) Cn[p] = C[p];
+    }
+    const uint8_t kind = a.kinds[i];
+    // The split between water and solid of a non-linear isotherm.
+    std::span<const float, kIsothermWords> record(kNoRecord, kIsothermWords);
+    const bool isotherm = (!linear || kind == kPrescribed) && isothermOf(a, i, record);
+    const bool wet = a.solh.empty() || a.solh[i] > a.divz[i];
+    if (!linear && C[i] >= 1e-15 && isotherm) {
+        const float nd = wet ? a.totalPorosity[i] : a.stagnantPorosity[i];
+        const double T = a.retardation[i] * Cn[i];
+        const Sorption s = record[kKind] <= 1.0f ? TRAZERO(a.totalPorosity[i], nd, record[kSorption], record[kExponent],
+                                                           record[kLangmuir], T, Cn[i])
+                                                 : TRAZERA(a.totalPorosity[i], nd, record[kSorption], record[kExponent],
+                                                           record[kLangmuir], T, Cn[i]);
+        if (!s.converged) {
+            failedVolume = static_cast<int32_t>(i + 1);
+            return false;
+        }
+        Cn[i] = s.x;
+        if (p < n) Cn[p] = s.x;
+        Rn[i] = s.retardation;
+    }
+    if (kind == kPrescribed) {
+        prescribed(i, record, isotherm, wet, volumeEnd);
+    } else if (kind == kInflow || kind == kOutflow) {
+        limited(i, kind);
+    }
+    settle(i);
+    if (p < n) settle(p);
+    return true;
+}
+
+}  // namespace
+
+void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linear, double& couplingTotal,
+            int32_t& failedVolume, int32_t& status) {
+    status = 0;
+    failedVolume = 0;
+    ComponentStep step{.a = a, .ts = ts, .dt = dt, .k = k, .linear = linear, .status = status};
+    auto fail = [&]() {
+        step.clearKinds();
+        CATERR("trakln");
+    };
+    if (k == 1) couplingTotal = 0.0;
+    step.kinds();
+    // 3. Face values: only the cross terms of the dispersion read them. The
+    // weights of step 4 are formed where the advection needs them, from the
+    // coupling table (the same weights as TRAUPKAN and TRAFLKAN give).
+    if (a.crossTerms) {
+        TRAZEKAN(a.active, a.divindst, a.divindex, a.divz, a.widthX, a.widthY, a.divdz, a.concentration, a.faces,
+                 status);
+        if (status != 0) return fail();
+    }
+    step.startMass();
+    if (!step.boundaryFluxes()) return fail();
+    step.advection();
+    step.dispersion();
+    for (size_t i = 0; i < step.n; ++i)
+        if (!step.newConcentration(i, failedVolume)) return step.clearKinds();
     if (a.extremes != nullptr) {
-        a.extremes[0] = lowNew;
-        a.extremes[1] = highNew;
-        a.extremes[2] = lowOld;
-        a.extremes[3] = highOld;
+        a.extremes[0] = step.lowNew;
+        a.extremes[1] = step.highNew;
+        a.extremes[2] = step.lowOld;
+        a.extremes[3] = step.highOld;
     }
-    clearKinds();
+    step.clearKinds();
 }
 
 }  // namespace TRANSPORT

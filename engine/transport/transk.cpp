@@ -113,9 +113,15 @@ void summedConcentration(std::span<const double> concentrations, size_t n, size_
     }
 }
 
-void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
-    status = 0;
-    auto fail = [&]() { CATERR("transk"); };
+namespace {
+
+// The sub-step loop of one interval: its arrays, the settings of the run,
+// the tables that hold for the interval and the state from sub-step to
+// sub-step.
+struct SubStepLoop {
+    const StepArrays& a;
+    bool& linear;
+    int32_t& status;
     State& state = TRANSPORT_STATE;
     const size_t n = a.active.size();
     const int32_t C = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
@@ -124,9 +130,48 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     const int32_t g = CURRENT_INTERVAL.row;
     const float dtMax = MODEL_TIME.dtTransportMax;
     const bool chemistry = RUN.control.transport.phreeqcTable;
+    const bool pH = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+    const bool upwind = RUN.control.transport.upwind != 0;
+    const int32_t densityUnit = MODEL_TIME.densityUnit;
     const size_t R = static_cast<size_t>(std::max(RUN.control.transport.nisot, 0));
+    const size_t K = a.sovrat.size();
+    // The constant rates of a single component stay as filled for the first
+    // pass.
+    const bool constantOnly = a.isotherms.empty() && !MIGDATA::lambdac.allocated && C == 1;
+    CouplingTable table{};
+    bool crossTerms = false;
+    StabilityArrays stability{};
+    bool staticBounds = false;
+    bool storeChanges = false;
+    std::vector<MigrationRecord>& backup = state.boundaryRecords;
+    std::array<Extremes, kComponentTable> extremes{};
+    std::array<std::array<double, 4>, kComponentTable> found{};
+    // The committed concentrations and those of the sub-step being solved:
+    // an accepted sub-step swaps them, and the concentrations end in
+    // "traeig" after the loop.
+    std::span<double> committed{}, fresh{};
+    bool combinedBefore = false;  // the list was set to (i, 0) at the start
+    double t = 0.0;
+    float DTS = 0.0f;
+    int32_t passes = 0, accepted = 0, mostCombined = 0, lastCombined = 0;
 
-    // 1. - 2. Codes, porosities.
+    bool start();
+    bool intervalTables();
+    void stabilityTables();
+    bool beginLoop();
+    bool solve(int32_t k, double DTU, double& subStepMass, int32_t& failedVolume);
+    bool rangeRejects(double DTU);
+    bool localRejects(double DTU);
+    void restore();
+    bool accept(double DTU, double subStepMass);
+    void combine();
+    bool finish();
+};
+
+// 1. - 9. Codes, porosities, decay constants, the retardation after a
+// change of the porosities, the initial balance, the combination list and
+// the stored mass at the start.
+bool SubStepLoop::start() {
     std::fill(a.codes.begin(), a.codes.begin() + static_cast<std::ptrdiff_t>(n), uint8_t{0});
     for (size_t i = 0; i < n; ++i) {
         if (!a.transportPorosity.empty()) {
@@ -150,7 +195,7 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
             TRARET(a.active, a.sovh, a.divz, a.totalPorosity, a.stagnantPorosity,
                    a.isotherms.subspan(k * R * kIsothermWords, R * kIsothermWords), a.paviso,
                    a.traeig.subspan(k * n, n), a.traret.subspan(k * n, n), componentLinear, status);
-            if (status != 0) return fail();
+            if (status != 0) return false;
             if (k == 0) linear = true;
             linear = linear && componentLinear;
         }
@@ -158,7 +203,7 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     // 6. The initial balance.
     if (g == 1) {
         TRABIL(-1, 0.0, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
         state.massEnd = 0.0;
     }
     // 7. - 9.
@@ -170,20 +215,22 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     state.parameterChangeMass = 0.0;
     if (PARAMETERS_CHANGED && std::fabs(state.massStart - state.massEnd) > 1e-8 * state.massStart)
         state.parameterChangeMass = state.massStart - state.massEnd;
-    // What holds for the interval: the coupling table (with the chain table
-    // of the gradient-ratio weights), whether the dispersion has cross terms,
-    // the dispersive conductance of every volume and, when neither the
-    // retardation nor the decay rates change with the concentrations, the
-    // stability bound of every volume.
-    const size_t K = a.sovrat.size();
-    CouplingTable table = a.couplings;
+    return true;
+}
+
+// What holds for the interval: the coupling table (with the chain table of
+// the gradient-ratio weights), whether the dispersion has cross terms, the
+// dispersive conductance of every volume and, when neither the retardation
+// nor the decay rates change with the concentrations, the stability bound
+// of every volume.
+bool SubStepLoop::intervalTables() {
+    table = a.couplings;
     if (table.owner.size() < K || table.neighbour.size() < K || table.direction.size() < K ||
         table.dispersion.size() < K || table.diffusion.size() < K) {
         CATMESS("TRANS", 110, CatValues{}, status);
         if (status == 0) status = 4;
-        return fail();
+        return false;
     }
-    const bool upwind = RUN.control.transport.upwind != 0;
     if (upwind || table.chain.beyond.size() < K || table.chain.distance.size() < K) table.chain = WeightChain{};
     prepareCouplings(a.active, a.divindst, a.divindex, a.trahmz, a.tradis, a.widthX, a.widthY, a.divdz,
                      a.totalPorosity, chemistry, table);
@@ -193,16 +240,21 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
         // Gradient-ratio weights need their chain table.
         CATMESS("TRANS", 110, CatValues{}, status);
         if (status == 0) status = 4;
-        return fail();
+        return false;
     }
-    const bool crossTerms = crossDispersion(a.tradis, K);
+    crossTerms = crossDispersion(a.tradis, K);
     if (!a.conductance.empty()) {
         float diffusion = 0.0f;
         for (size_t k = 0; k < nc && k < a.geodif.size(); ++k) diffusion = std::max(diffusion, a.geodif[k]);
         dispersionConductance(a.active, a.divindst, a.divindex, a.trahmz, a.tradis, a.widthX, a.widthY, a.divdz,
                               a.totalPorosity, diffusion, a.conductance);
     }
-    StabilityArrays stability;
+    stabilityTables();
+    return true;
+}
+
+// The arrays of the stability bound.
+void SubStepLoop::stabilityTables() {
     stability.active = a.active;
     stability.selected = a.selected;
     stability.sovvol = a.sovvol;
@@ -221,19 +273,21 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     stability.divindst = a.divindst;
     stability.divindex = a.divindex;
     stability.conductance = a.conductance;
-    const bool staticBounds = a.bounds.size() >= n && a.isotherms.empty() && !MIGDATA::lambdac.allocated;
-    // 10. - 11.
+    staticBounds = a.bounds.size() >= n && a.isotherms.empty() && !MIGDATA::lambdac.allocated;
+}
+
+// 10. - 11. The start of the loop: the first sub-step's length and the
+// backups of what a repeated sub-step starts from again.
+bool SubStepLoop::beginLoop() {
     GEOWORK("Geomigration", 0.0f);
-    double t = t0;
-    float DTS = std::min({kAcceptedLength, 0.1f * (t1 - t0), dtMax});
-    int32_t passes = 0, accepted = 0, mostCombined = 0, lastCombined = 0;
+    t = t0;
+    DTS = std::min({kAcceptedLength, 0.1f * (t1 - t0), dtMax});
     // The stagnant store changes in place; it is put aside before every
     // sub-step that may change it, so that a repeated sub-step starts from
     // it again.
-    bool storeChanges = false;
+    storeChanges = false;
     for (size_t i = 0; i < n && !storeChanges; ++i) storeChanges = a.sovvols[n + i] != 0.0;
     for (size_t i = 0; i < n * nc && !storeChanges; ++i) storeChanges = a.traeigs[i] != 0.0;
-    std::vector<MigrationRecord>& backup = state.boundaryRecords;
     if (!a.records.empty() && backup.size() != a.records.size()) {
         // The one allocation of the loop, made once per size of the table.
         try {
@@ -241,98 +295,243 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
         } catch (const std::exception& e) {
             ERRORLOGMOD::OUTMESS(std::string(e.what()).substr(0, 300));
             status = 4;
-            return fail();
+            return false;
         }
     }
     state.boundaryBackup = !a.records.empty();
+    committed = a.traeig;
+    fresh = a.newConcentration.first(n * nc);
+    return true;
+}
 
-    std::array<Extremes, kComponentTable> extremes{};
-    std::array<std::array<double, 4>, kComponentTable> found{};
-    // The committed concentrations and those of the sub-step being solved:
-    // an accepted sub-step swaps them, and the concentrations end in
-    // "traeig" after the loop.
-    std::span<double> committed = a.traeig, fresh = a.newConcentration.first(n * nc);
-    bool combinedBefore = false;  // the list was set to (i, 0) above
-    while (t < t1) {
+// 5. Component k over the sub-step of length DTU.
+bool SubStepLoop::solve(int32_t k, double DTU, double& subStepMass, int32_t& failedVolume) {
+    const size_t kk = static_cast<size_t>(k - 1);
+    state.component = k;
+    const std::span<const double> concentration = committed.subspan(kk * n, n);
+    bool logged = false;
+    if (!constantOnly || passes == 1) logged = decayRates(a, n, k, concentration, a.rates.subspan(kk * n, n));
+    if (logged && std::fabs(t - t0) < 1e-4) {
+        // Active volumes hold water at the start and the end of the flow
+        // step; every one with a porosity is listed.
+        MIGDATA::WRITELAMBDALOG(static_cast<int32_t>(n), k, a.active, a.totalPorosity, committed, a.ratePairs, t1,
+                                status);
+        if (status != 0) return false;
+    }
+    SolutionArrays s;
+    s.active = a.active;
+    s.divindst = a.divindst;
+    s.divindex = a.divindex;
+    s.trahmz = a.trahmz;
+    s.divz = a.divz;
+    s.widthX = a.widthX;
+    s.widthY = a.widthY;
+    s.divdz = a.divdz;
+    s.stagnantPorosity = a.stagnantPorosity;
+    s.totalPorosity = a.totalPorosity;
+    s.sovvol = a.sovvol;
+    s.sovvols = a.sovvols;
+    s.sovrat = a.sovrat;
+    s.retardation = a.traret.subspan(kk * n, n);
+    s.ratePairs = a.ratePairs;
+    s.diffusion = kk < a.geodif.size() ? a.geodif[kk] : 0.0f;
+    s.tradis = a.tradis;
+    s.concentration = concentration;
+    s.stagnant = a.traeigs.subspan(kk * n, n);
+    s.faces = a.faces;
+    s.inflow = a.tramas.subspan(kk * n, n);
+    s.outflow = a.travol;
+    s.records = a.records;
+    s.paviso = a.paviso;
+    if (!a.isotherms.empty() && a.isotherms.size() >= (kk + 1) * R * kIsothermWords)
+        s.isotherms = a.isotherms.subspan(kk * R * kIsothermWords, R * kIsothermWords);
+    s.newRetardation = a.newRetardation.subspan(kk * n, n);
+    s.newConcentration = fresh.subspan(kk * n, n);
+    s.retardedVolume = a.workA;
+    s.mass = a.workB;
+    s.kinds = a.codes;
+    if (chemistry) s.summed = a.summed;
+    s.combination = a.combination;
+    s.solh = a.solh;
+    s.couplings = &table;
+    s.crossTerms = crossTerms;
+    s.store = storeChanges;
+    s.combined = combinedBefore;
+    s.extremes = found[kk].data();
+    TRAKLN(s, t, DTU, k, linear, subStepMass, failedVolume, status);
+    return status == 0;
+}
+
+// 6. Change statistics, gathered by the solution step, and 7. the range
+// criterion: true when the sub-step is to be repeated shorter.
+bool SubStepLoop::rangeRejects(double DTU) {
+    for (size_t k = 0; k < nc; ++k) {
+        Extremes& e = extremes[k];
+        e.minNew = found[k][0];
+        e.maxNew = found[k][1];
+        e.minOld = found[k][2];
+        e.maxOld = found[k][3];
+    }
+    double ratio1 = 0.0;
+    for (size_t k = 0; k < nc; ++k) {
+        const double ro = extremes[k].rangeOld(), rn = extremes[k].rangeNew();
+        if (!(ro + rn > 1e-20)) continue;
+        ratio1 = std::max(ratio1, std::fabs(ro - rn) / (std::fabs(ro) + std::fabs(rn)));
+    }
+    if (ratio1 > 0.25) {
+        DTS = static_cast<float>(0.15 * DTU / ratio1);
+        return DTS > kAcceptedLength;
+    }
+    return false;
+}
+
+// 8. The local criterion; its flags select the volumes whose stability
+// bound counts. True when the sub-step is to be repeated shorter.
+bool SubStepLoop::localRejects(double DTU) {
+    bool rejected = false;
+    double ratio2 = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t flag = 0;
+        if (a.active[i] != 0) {
+            for (size_t k = 0; k < nc; ++k) {
+                const Extremes& e = extremes[k];
+                const double c = fresh[k * n + i];
+                if (c - e.minNew > e.rangeNew() * 1e-5) flag = 1;
+                if (c - e.minNew > e.rangeNew() * 0.01) {
+                    const double scale = std::fabs(e.maxOld) + std::fabs(e.maxNew);
+                    if (scale > 0.0) ratio2 = std::max(ratio2, std::fabs(committed[k * n + i] - c) / scale);
+                }
+            }
+        }
+        a.selected[i] = flag;
+    }
+    if (ratio2 > 0.5) {
+        DTS = static_cast<float>(0.25 * DTU / ratio2);
+        rejected = DTS > kAcceptedLength;
+    }
+    // The neighbours of a selected volume receive its solute in the next
+    // sub-step: their bound counts as well.
+    for (size_t l = 0; l < K; ++l) {
+        const size_t ii = static_cast<size_t>(table.owner[l] - 1), jj = static_cast<size_t>(table.neighbour[l] - 1);
+        if (((a.selected[ii] | a.selected[jj]) & 1) == 0) continue;
+        a.selected[ii] |= 2;
+        a.selected[jj] |= 2;
+    }
+    return rejected;
+}
+
+// 9. Back to the state at the start of the sub-step.
+void SubStepLoop::restore() {
+    state.balance = state.savedBalance;
+    if (state.boundaryBackup) std::copy(backup.begin(), backup.end(), a.records.begin());
+    if (storeChanges) {
+        std::copy_n(a.storeBackup.begin(), n, a.sovvols.begin());
+        std::copy_n(a.storeBackup.begin() + static_cast<std::ptrdiff_t>(n), n * nc, a.traeigs.begin());
+    }
+    state.growthLimit = std::min(static_cast<double>(DTS), static_cast<double>(dtMax));
+}
+
+// Combined volumes share the concentration of their joint mass.
+void SubStepLoop::combine() {
+    const double theta = (t - t0) / (t1 - t0);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t partner = a.combination[2 * i + 1];
+        if (partner <= 0 || static_cast<size_t>(partner) > n) continue;
+        const size_t j = static_cast<size_t>(partner - 1);
+        auto water = [&](size_t v) {
+            const double v1 = std::fabs(a.sovvol[v]), v2 = std::fabs(a.sovvol[n + v]);
+            return v1 + (v2 - v1) * theta;
+        };
+        for (size_t k = 0; k < nc; ++k) {
+            double& ci = committed[k * n + i];
+            double& cj = committed[k * n + j];
+            if (ci == cj) continue;
+            const double wi = water(i) * a.traret[k * n + i], wj = water(j) * a.traret[k * n + j];
+            if (!(wi + wj > 0.0)) continue;
+            ci = cj = (ci * wi + cj * wj) / (wi + wj);
+        }
+    }
+}
+
+// 10. Acceptance: the sub-step committed, the next length from the
+// stability bound, volumes combined.
+bool SubStepLoop::accept(double DTU, double subStepMass) {
+    ++accepted;
+    state.growthLimit = std::min(1.5 * state.growthLimit, kLongestGrowth);
+    std::swap(committed, fresh);
+    if (!linear) std::copy_n(a.newRetardation.begin(), n * nc, a.traret.begin());
+    if (staticBounds && stability.bounds.empty()) {
+        // The rates of the constant rule are in place since the first pass.
+        stabilityBounds(stability, C, a.bounds);
+        stability.bounds = a.bounds;
+    }
+    stability.listClear = !combinedBefore;
+    TRADTC(stability, C, a.combination, DTS, lastCombined, status);
+    if (status != 0) return false;
+    combinedBefore = lastCombined > 0;
+    mostCombined = std::max(mostCombined, lastCombined);
+    DTS = std::min(DTS, dtMax);
+    if (lastCombined > 0) combine();
+    state.couplingMass += subStepMass;
+    if (state.growthLimit < DTS) DTS = static_cast<float>(std::min(state.growthLimit, static_cast<double>(dtMax)));
+    GEOWORK("Geomigration", static_cast<float>(100.0 * (t - t0) / (t1 - t0) + 0.1));
+    t += DTU;
+    if (std::fabs(t - t1) <= 1.0) t = t1;
+    return true;
+}
+
+// After the loop: the concentrations in "traeig", the counts, the reports
+// and the balance of the interval.
+bool SubStepLoop::finish() {
+    if (committed.data() != a.traeig.data()) std::copy(committed.begin(), committed.end(), a.traeig.begin());
+    state.passes = passes;
+    state.accepted = accepted;
+    GEOWORK("Geomigration", 100.0f);
+    state.massEnd = C > 0 ? storedMass(a, n, 1) : 0.0;
+    if (mostCombined > 0) {
+        int32_t messageStatus = 0;
+        CATMESS("TRANS", 55, CatValues().i(lastCombined), messageStatus);
+    }
+    intervalReport(t0, t1, passes, status);
+    if (status != 0) return false;
+    if (RUN.control.transport.phreeqcTable || RUN.control.transport.phreeqc) {
+        TRAPHRE(a.traeig, a.sovvol, status);
+        if (status != 0) return false;
+    }
+    TRABIL(0, state.parameterChangeMass, status);
+    return status == 0;
+}
+
+}  // namespace
+
+void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("transk"); };
+    SubStepLoop loop{.a = a, .linear = linear, .status = status};
+    if (!loop.start() || !loop.intervalTables() || !loop.beginLoop()) return fail();
+    State& state = loop.state;
+    while (loop.t < loop.t1) {
         // 1. - 2.
-        ++passes;
-        double DTU = DTS;
-        if (t + DTU > t1) DTU = t1 - t;
+        ++loop.passes;
+        double DTU = loop.DTS;
+        if (loop.t + DTU > loop.t1) DTU = loop.t1 - loop.t;
         // 3. What a repeated sub-step starts from again.
         state.savedBalance = state.balance;
-        if (state.boundaryBackup) std::copy(a.records.begin(), a.records.end(), backup.begin());
-        if (storeChanges) {
-            std::copy_n(a.sovvols.begin(), n, a.storeBackup.begin());
-            std::copy_n(a.traeigs.begin(), n * nc, a.storeBackup.begin() + static_cast<std::ptrdiff_t>(n));
+        if (state.boundaryBackup) std::copy(a.records.begin(), a.records.end(), loop.backup.begin());
+        if (loop.storeChanges) {
+            std::copy_n(a.sovvols.begin(), loop.n, a.storeBackup.begin());
+            std::copy_n(a.traeigs.begin(), loop.n * loop.nc,
+                        a.storeBackup.begin() + static_cast<std::ptrdiff_t>(loop.n));
         }
         // 4. The summed concentration of the geochemistry coupling.
-        if (chemistry && nc > 0)
-            summedConcentration(committed, n, nc, MODEL_TIME.densityUnit,
-                                RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable,
+        if (loop.chemistry && loop.nc > 0)
+            summedConcentration(loop.committed, loop.n, loop.nc, loop.densityUnit, loop.pH,
                                 TRANSPORT_STATE.chemistry.molarMass, a.summed);
         // 5. Every component.
         int32_t failedVolume = 0;
         double subStepMass = 0.0;
-        for (int32_t k = 1; k <= C && failedVolume == 0; ++k) {
-            const size_t kk = static_cast<size_t>(k - 1);
-            state.component = k;
-            const std::span<const double> concentration = committed.subspan(kk * n, n);
-            // The constant rates of a single component stay as filled for the
-            // first pass.
-            const bool constantOnly = a.isotherms.empty() && !MIGDATA::lambdac.allocated && C == 1;
-            bool logged = false;
-            if (!constantOnly || passes == 1) logged = decayRates(a, n, k, concentration, a.rates.subspan(kk * n, n));
-            if (logged && std::fabs(t - t0) < 1e-4) {
-                // Active volumes hold water at the start and the end of the
-                // flow step; every one with a porosity is listed.
-                MIGDATA::WRITELAMBDALOG(static_cast<int32_t>(n), k, a.active, a.totalPorosity, committed, a.ratePairs,
-                                        t1, status);
-                if (status != 0) return fail();
-            }
-            SolutionArrays s;
-            s.active = a.active;
-            s.divindst = a.divindst;
-            s.divindex = a.divindex;
-            s.trahmz = a.trahmz;
-            s.divz = a.divz;
-            s.widthX = a.widthX;
-            s.widthY = a.widthY;
-            s.divdz = a.divdz;
-            s.stagnantPorosity = a.stagnantPorosity;
-            s.totalPorosity = a.totalPorosity;
-            s.sovvol = a.sovvol;
-            s.sovvols = a.sovvols;
-            s.sovrat = a.sovrat;
-            s.retardation = a.traret.subspan(kk * n, n);
-            s.ratePairs = a.ratePairs;
-            s.diffusion = kk < a.geodif.size() ? a.geodif[kk] : 0.0f;
-            s.tradis = a.tradis;
-            s.concentration = concentration;
-            s.stagnant = a.traeigs.subspan(kk * n, n);
-            s.faces = a.faces;
-            s.inflow = a.tramas.subspan(kk * n, n);
-            s.outflow = a.travol;
-            s.records = a.records;
-            s.paviso = a.paviso;
-            if (!a.isotherms.empty() && a.isotherms.size() >= (kk + 1) * R * kIsothermWords)
-                s.isotherms = a.isotherms.subspan(kk * R * kIsothermWords, R * kIsothermWords);
-            s.newRetardation = a.newRetardation.subspan(kk * n, n);
-            s.newConcentration = fresh.subspan(kk * n, n);
-            s.retardedVolume = a.workA;
-            s.mass = a.workB;
-            s.kinds = a.codes;
-            if (chemistry) s.summed = a.summed;
-            s.combination = a.combination;
-            s.solh = a.solh;
-            s.couplings = &table;
-            s.crossTerms = crossTerms;
-            s.store = storeChanges;
-            s.combined = combinedBefore;
-            s.extremes = found[kk].data();
-            TRAKLN(s, t, DTU, k, linear, subStepMass, failedVolume, status);
-            if (status != 0) return fail();
-        }
-
+        for (int32_t k = 1; k <= loop.C && failedVolume == 0; ++k)
+            if (!loop.solve(k, DTU, subStepMass, failedVolume)) return fail();
         bool rejected = false;
         if (failedVolume != 0) {
             // The sorption equilibrium of a volume did not converge: the
@@ -347,136 +546,18 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
                 if (status == 0) status = 4;
                 return fail();
             }
-            DTS = static_cast<float>(0.5 * DTU);
+            loop.DTS = static_cast<float>(0.5 * DTU);
             rejected = true;
         }
-        if (!rejected) {
-            // 6. Change statistics, gathered by the solution step.
-            for (size_t k = 0; k < nc; ++k) {
-                Extremes& e = extremes[k];
-                e.minNew = found[k][0];
-                e.maxNew = found[k][1];
-                e.minOld = found[k][2];
-                e.maxOld = found[k][3];
-            }
-            // 7. The range criterion.
-            double ratio1 = 0.0;
-            for (size_t k = 0; k < nc; ++k) {
-                const double ro = extremes[k].rangeOld(), rn = extremes[k].rangeNew();
-                if (!(ro + rn > 1e-20)) continue;
-                ratio1 = std::max(ratio1, std::fabs(ro - rn) / (std::fabs(ro) + std::fabs(rn)));
-            }
-            if (ratio1 > 0.25) {
-                DTS = static_cast<float>(0.15 * DTU / ratio1);
-                rejected = DTS > kAcceptedLength;
-            }
-        }
-        if (!rejected) {
-            // 8. The local criterion; its flags select the volumes whose
-            // stability bound counts.
-            double ratio2 = 0.0;
-            for (size_t i = 0; i < n; ++i) {
-                uint8_t flag = 0;
-                if (a.active[i] != 0) {
-                    for (size_t k = 0; k < nc; ++k) {
-                        const Extremes& e = extremes[k];
-                        const double c = fresh[k * n + i];
-                        if (c - e.minNew > e.rangeNew() * 1e-5) flag = 1;
-                        if (c - e.minNew > e.rangeNew() * 0.01) {
-                            const double scale = std::fabs(e.maxOld) + std::fabs(e.maxNew);
-                            if (scale > 0.0)
-                                ratio2 = std::max(ratio2, std::fabs(committed[k * n + i] - c) / scale);
-                        }
-                    }
-                }
-                a.selected[i] = flag;
-            }
-            if (ratio2 > 0.5) {
-                DTS = static_cast<float>(0.25 * DTU / ratio2);
-                rejected = DTS > kAcceptedLength;
-            }
-            // The neighbours of a selected volume receive its solute in the
-            // next sub-step: their bound counts as well.
-            for (size_t l = 0; l < K; ++l) {
-                const size_t ii = static_cast<size_t>(table.owner[l] - 1), jj = static_cast<size_t>(table.neighbour[l] - 1);
-                if (((a.selected[ii] | a.selected[jj]) & 1) == 0) continue;
-                a.selected[ii] |= 2;
-                a.selected[jj] |= 2;
-            }
-        }
+        if (!rejected) rejected = loop.rangeRejects(DTU);
+        if (!rejected) rejected = loop.localRejects(DTU);
         if (rejected) {
-            // 9. Back to the state at the start of the sub-step.
-            state.balance = state.savedBalance;
-            if (state.boundaryBackup) std::copy(backup.begin(), backup.end(), a.records.begin());
-            if (storeChanges) {
-                std::copy_n(a.storeBackup.begin(), n, a.sovvols.begin());
-                std::copy_n(a.storeBackup.begin() + static_cast<std::ptrdiff_t>(n), n * nc, a.traeigs.begin());
-            }
-            state.growthLimit = std::min(static_cast<double>(DTS), static_cast<double>(dtMax));
+            loop.restore();
             continue;
         }
-        // 10. Acceptance.
-        ++accepted;
-        state.growthLimit = std::min(1.5 * state.growthLimit, kLongestGrowth);
-        std::swap(committed, fresh);
-        if (!linear) std::copy_n(a.newRetardation.begin(), n * nc, a.traret.begin());
-        if (staticBounds && stability.bounds.empty()) {
-            // The rates of the constant rule are in place since the first pass.
-            stabilityBounds(stability, C, a.bounds);
-            stability.bounds = a.bounds;
-        }
-        stability.listClear = !combinedBefore;
-        TRADTC(stability, C, a.combination, DTS, lastCombined, status);
-        if (status != 0) return fail();
-        combinedBefore = lastCombined > 0;
-        mostCombined = std::max(mostCombined, lastCombined);
-        DTS = std::min(DTS, dtMax);
-        if (lastCombined > 0) {
-            // Combined volumes share the concentration of their joint mass.
-            const double theta = (t - t0) / (t1 - t0);
-            for (size_t i = 0; i < n; ++i) {
-                const int32_t partner = a.combination[2 * i + 1];
-                if (partner <= 0 || static_cast<size_t>(partner) > n) continue;
-                const size_t j = static_cast<size_t>(partner - 1);
-                auto water = [&](size_t v) {
-                    const double v1 = std::fabs(a.sovvol[v]), v2 = std::fabs(a.sovvol[n + v]);
-                    return v1 + (v2 - v1) * theta;
-                };
-                for (size_t k = 0; k < nc; ++k) {
-                    double& ci = committed[k * n + i];
-                    double& cj = committed[k * n + j];
-                    if (ci == cj) continue;
-                    const double wi = water(i) * a.traret[k * n + i], wj = water(j) * a.traret[k * n + j];
-                    if (!(wi + wj > 0.0)) continue;
-                    ci = cj = (ci * wi + cj * wj) / (wi + wj);
-                }
-            }
-        }
-        state.couplingMass += subStepMass;
-        if (state.growthLimit < DTS) DTS = static_cast<float>(std::min(state.growthLimit, static_cast<double>(dtMax)));
-        GEOWORK("Geomigration", static_cast<float>(100.0 * (t - t0) / (t1 - t0) + 0.1));
-        t += DTU;
-        if (std::fabs(t - t1) <= 1.0) t = t1;
+        if (!loop.accept(DTU, subStepMass)) return fail();
     }
-
-    // After the loop: the concentrations in "traeig".
-    if (committed.data() != a.traeig.data()) std::copy(committed.begin(), committed.end(), a.traeig.begin());
-    state.passes = passes;
-    state.accepted = accepted;
-    GEOWORK("Geomigration", 100.0f);
-    state.massEnd = C > 0 ? storedMass(a, n, 1) : 0.0;
-    if (mostCombined > 0) {
-        int32_t messageStatus = 0;
-        CATMESS("TRANS", 55, CatValues().i(lastCombined), messageStatus);
-    }
-    intervalReport(t0, t1, passes, status);
-    if (status != 0) return fail();
-    if (RUN.control.transport.phreeqcTable || RUN.control.transport.phreeqc) {
-        TRAPHRE(a.traeig, a.sovvol, status);
-        if (status != 0) return fail();
-    }
-    TRABIL(0, state.parameterChangeMass, status);
-    if (status != 0) return fail();
+    if (!loop.finish()) return fail();
 }
 
 }  // namespace TRANSPORT

@@ -185,6 +185,8 @@ float WINKEL(float dx, float dy);
 
 // ---------------------------------------------------------------------------
 // Clock.
+// Today's date; the date of SOURCE_DATE_EPOCH (seconds since 1970, UTC)
+// when that is set.
 void GIBDAT(int32_t& year, int32_t& month, int32_t& day);
 void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths);
 // Time of day in seconds; one day is added when the clock went back since the
@@ -221,9 +223,10 @@ bool AFFIRMW(std::string_view question, bool defaultAnswer);
 // hint " (Y/n) ?", " (y/N) ?" (German "J" and "j") in a prompt of width
 // characters, written after plainLetters when the console shows no umlauts;
 // lines are read until one begins with a yes (J, j, Y, y), a no (N, n) or a
-// blank, which gives the default as the end of input does.
+// blank, which gives the default as the end of input does. asked, when
+// given, receives the prompt as it was written (without its leading blank).
 bool askYesNo(std::string_view question, bool defaultAnswer, size_t width,
-              void (*plainLetters)(std::string_view, std::string&));
+              void (*plainLetters)(std::string_view, std::string&), std::string* asked = nullptr);
 
 // True when somebody can answer at the console: standard input is a
 // terminal and the run is neither unattended nor called by PEST.

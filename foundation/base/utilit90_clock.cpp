@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -131,9 +132,20 @@ void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths
 }
 
 void GIBDAT(int32_t& year, int32_t& month, int32_t& day) {
-    const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    // SOURCE_DATE_EPOCH (seconds since 1970, UTC) stands for today in what
+    // both programs date, as the reproducible-builds convention has it: the
+    // plots and tables of a run made again are then the same to the byte.
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    char* end = nullptr;
+    const long long epoch = fixed != nullptr ? std::strtoll(fixed, &end, 10) : -1;
+    if (fixed != nullptr && end != fixed && *end == '\0' && epoch >= 0) {
+        const std::time_t t = static_cast<std::time_t>(epoch);
+        gmtime_r(&t, &local);
+    } else {
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &local);
+    }
     year = local.tm_year + 1900;
     month = local.tm_mon + 1;
     day = local.tm_mday;

@@ -38,7 +38,7 @@ int32_t nextKey();
 }  // namespace
 
 bool askYesNo(std::string_view question, bool defaultAnswer, size_t width,
-              void (*plainLetters)(std::string_view, std::string&)) {
+              void (*plainLetters)(std::string_view, std::string&), std::string* asked) {
     std::string q = FIXEDTEXT::trimRight(question.substr(0, std::min(question.size(), width)));
     if (!INSTALL.umlautConsole) {
         std::string converted(width, ' ');
@@ -50,6 +50,7 @@ bool askYesNo(std::string_view question, bool defaultAnswer, size_t width,
         defaultAnswer ? (english ? " (Y/n) ?" : " (J/n) ?") : (english ? " (y/N) ?" : " (j/N) ?");
     std::string prompt = q + suffix;
     if (prompt.size() > width) prompt.resize(width);
+    if (asked != nullptr) *asked = FIXEDTEXT::trimRight(prompt);
     CONSOLE::write(" " + FIXEDTEXT::trimRight(prompt));
     std::string line;
     while (true) {

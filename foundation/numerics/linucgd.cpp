@@ -5,6 +5,8 @@
 #include <atomic>
 #include <mutex>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -70,10 +72,26 @@ void precondition(const double* piv, const double* c, const int32_t* ind, const 
     for (int32_t k = m - 1; k >= 0; --k) z[ind[2 * k] - 1] -= z[ind[2 * k + 1] - 1] * c[k];
 }
 
-double dot(const double* a, const double* b, int32_t n) {
+// The partial sum of a[e] b[e] over the count nodes of a block of rows,
+// in node order.
+double partialDot(const double* a, const double* b, int32_t count) {
     double s = 0.0;
-    for (int32_t v = 0; v < n; ++v) s += a[v] * b[v];
+    for (int32_t e = 0; e < count; ++e) s += a[e] * b[e];
     return s;
+}
+
+// The sum of a[e] b[e] over n nodes: the partial sums of the blocks of
+// kCgSumRows rows added in block order, as every kernel and team takes it.
+double blockedDot(const double* a, const double* b, int32_t n) {
+    double s = 0.0;
+    for (int32_t from = 0; from < n; from += kCgSumRows) s += partialDot(a + from, b + from, std::min(kCgSumRows, n - from));
+    return s;
+}
+
+// The larger of big and the largest |a[e]| of count values.
+double largestMagnitude(const double* a, int32_t count, double big) {
+    for (int32_t e = 0; e < count; ++e) big = larger(big, std::fabs(a[e]));
+    return big;
 }
 
 // The vectors of the iteration.
@@ -116,18 +134,17 @@ struct ListKernel : Factors {
     void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
         for (int32_t e = 0; e < v.n; ++e) v.p[e] = first ? v.z[e] : v.z[e] + beta * v.p[e];
         multiply(d, a, ind, v.p, v.q, v.n, m);
-        for (int32_t e = 0; e < v.n; ++e) {
-            pq += v.p[e] * v.q[e];
-            pmax = larger(pmax, std::fabs(v.p[e]));
-        }
+        pq += blockedDot(v.p, v.q, v.n);
+        pmax = largestMagnitude(v.p, v.n, pmax);
     }
-    // The update, then z = M^-1 r.
+    // The update, then z = M^-1 r; returns (r, z).
     template <Update U>
-    void step(const Vectors& v, double alpha) const {
+    double step(const Vectors& v, double alpha) const {
         if constexpr (U == Update::all) advance(v, alpha);
         if constexpr (U != Update::none)
             for (int32_t e = 0; e < v.n; ++e) v.r[e] -= alpha * v.q[e];
         precondition(piv, c, ind, v.r, v.z, v.n, m);
+        return blockedDot(v.r, v.z, v.n);
     }
 };
 
@@ -160,6 +177,17 @@ bool groupByFirstNode(const int32_t* ind, int32_t n, int32_t m, Rows& rows) {
         rows.col[static_cast<size_t>(k)] = j;
     }
     while (row < n) rows.start[static_cast<size_t>(++row)] = m;
+    // How far each block of rows of the sums reaches: one past its rows and
+    // the farthest node they join, and at least as far as the block before.
+    const int32_t blocks = (n + kCgSumRows - 1) / kCgSumRows;
+    rows.reach.assign(static_cast<size_t>(blocks), 0);
+    for (int32_t b = 0, from = 0; b < blocks; ++b, from += kCgSumRows) {
+        const int32_t to = std::min(n, from + kCgSumRows);
+        int32_t far = std::max(to, b > 0 ? rows.reach[static_cast<size_t>(b) - 1] : 0);
+        for (int32_t k = rows.start[static_cast<size_t>(from)]; k < rows.start[static_cast<size_t>(to)]; ++k)
+            far = std::max(far, rows.col[static_cast<size_t>(k)] + 1);
+        rows.reach[static_cast<size_t>(b)] = far;
+    }
     return true;
 }
 
@@ -207,9 +235,6 @@ void placeFactors(const double* c, int32_t m, Rows& rows) {
     for (int32_t k = 0; k < m; ++k) low[at[k]] = c[k];
     rows.lowValue = {};
 }
-
-// The rows of a chunk of the shared product.
-constexpr int32_t kSumChunk = 8192;
 
 // The longest block of the sweeps, and the length below which a block takes
 // the next row even when that row does not continue its chain.
@@ -338,115 +363,249 @@ void planBlocks(int32_t members, Rows& rows) {
     rows.members = members;
 }
 
-// The iteration over the grouped rows. p and q = d p share one pass over
-// the nodes, the sums over the nodes ride along the product; the update of
-// x and r rides along the forward sweep, which takes for each node the
-// terms of its earlier neighbours (their values before the diagonal step)
-// in list order; the diagonal step then comes with the backward sweep, where
-// each node is scaled before the terms of its later neighbours are taken.
+// How far ahead of a walk over the connections their node numbers, values
+// and row starts are asked for: the walks keep more arrays streaming at
+// once than the processor's own prefetching keeps ahead of.
+constexpr int32_t kAheadConnections = 512;
+
+// The address at an offset of bytes from p, as a number (the prefetch may
+// reach past the end of the array).
+inline const void* offset(const void* p, std::ptrdiff_t bytes) {
+    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(bytes));
+}
+inline void ahead(const int32_t* cols, const double* values, const int32_t* starts) {
+    __builtin_prefetch(offset(cols, 4 * kAheadConnections));
+    __builtin_prefetch(offset(values, 8 * kAheadConnections));
+    __builtin_prefetch(offset(starts, 2 * kAheadConnections));
+}
+inline void behind(const int32_t* cols, const double* values, const int32_t* starts) {
+    __builtin_prefetch(offset(cols, -4 * kAheadConnections));
+    __builtin_prefetch(offset(values, -8 * kAheadConnections));
+    __builtin_prefetch(offset(starts, -2 * kAheadConnections));
+}
+
+// The iteration over the grouped rows, block by block of kCgSumRows rows.
+// The product forms p and q = d p just ahead of the walk of the rows (as
+// far as a block's rows reach), so that they are still in the caches when
+// the rows read them; q(i) is complete at the end of the row of i, where
+// its term of (p, q) joins the block's partial sum. The update of x and r
+// rides along the forward sweep, which takes for each node the terms of
+// its earlier neighbours (their values before the diagonal step) in list
+// order; the diagonal step then comes with the backward sweep, where each
+// node is scaled before the terms of its later neighbours are taken, and
+// the partial sum of (r, z) of the block after rides along. The neighbour
+// of the row walked just before (a grid line's next node, whose term comes
+// last in both sweeps) is taken from a register instead of from the store
+// just made.
 struct RowKernel : Factors {
     const int32_t* start;
     const int32_t* col;
     const int32_t* lowStart;
     const int32_t* lowCol;
     const double* lowFactor;
+    const int32_t* reach;
+    double* partials;  // one per block of the sums
 
-    void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
+    // p = z (first) or z + beta p and q = d p for the nodes [from, to).
+    void form(const Vectors& v, bool first, double beta, int32_t from, int32_t to) const {
         double* __restrict const p = v.p;
         double* __restrict const q = v.q;
         const double* __restrict const z = v.z;
         const double* __restrict const dd = d;
-        const int32_t n = v.n;
         if (first) {
-            for (int32_t e = 0; e < n; ++e) {
+            for (int32_t e = from; e < to; ++e) {
                 p[e] = z[e];
                 q[e] = dd[e] * p[e];
             }
         } else {
-            for (int32_t e = 0; e < n; ++e) {
+            for (int32_t e = from; e < to; ++e) {
                 p[e] = z[e] + beta * p[e];
                 q[e] = dd[e] * p[e];
             }
         }
-        // Row i adds its connections to q(i) and to the q of their other
-        // ends, all later nodes: q(i) is complete at the end of its row.
-        double sum = pq, largest = pmax;
-        for (int32_t i = 0; i < n; ++i) {
+    }
+    // Rows [from, to) of the product: row i adds its connections to q(i)
+    // and to the q of their other ends, all later nodes; q(i) is complete
+    // at the end of its row, whose term of (p, q) is then added to the
+    // block's partial sum (returned). A row of three connections (most
+    // rows of a grid) takes them unrolled.
+    double productRows(const Vectors& v, int32_t from, int32_t to, double& largest) const {
+        double* __restrict const q = v.q;
+        const double* __restrict const p = v.p;
+        const int32_t* const cols = col;
+        const double* const values = a;
+        double sum = 0.0, big = largest;
+        int32_t k = start[from];
+        for (int32_t i = from; i < to; ++i) {
+            const int32_t end = start[i + 1];
+            ahead(cols + k, values + k, start + i);
             const double pi = p[i];
             double qi = q[i];
-            for (int32_t k = start[i]; k < start[i + 1]; ++k) {
-                const int32_t j = col[k];
-                qi += a[k] * p[j];
-                q[j] += a[k] * pi;
+            const auto term = [&](int32_t at) {
+                const int32_t j = cols[at];
+                qi += values[at] * p[j];
+                q[j] += values[at] * pi;
+            };
+            if (end - k == 3) {
+                term(k);
+                term(k + 1);
+                term(k + 2);
+            } else {
+                for (int32_t at = k; at < end; ++at) term(at);
             }
+            k = end;
             q[i] = qi;
             sum += pi * qi;
-            largest = larger(largest, std::fabs(pi));
+            big = larger(big, std::fabs(pi));
+        }
+        largest = big;
+        return sum;
+    }
+    void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
+        const int32_t n = v.n;
+        double sum = pq, largest = pmax;
+        int32_t front = 0;
+        for (int32_t b = 0, from = 0; from < n; ++b, from += kCgSumRows) {
+            const int32_t to = std::min(n, from + kCgSumRows);
+            if (reach[b] > front) {
+                form(v, first, beta, front, reach[b]);
+                front = reach[b];
+            }
+            sum += productRows(v, from, to, largest);
         }
         pq = sum;
         pmax = largest;
     }
-    // Row j of the forward sweep, with the update that rides along.
+    // Rows [from, to) of the forward sweep, with the update that rides
+    // along. The earlier neighbours of a row come in list order, the row
+    // before it (when joined) last: its z is taken from a register instead
+    // of from the store just made.
     template <Update U>
-    void forwardRow(const Vectors& v, double alpha, int32_t j) const {
+    void forwardRows(const Vectors& v, double alpha, int32_t from, int32_t to) const {
         double* __restrict const z = v.z;
-        if constexpr (U == Update::all) v.x[j] += alpha * v.p[j];
-        if constexpr (U != Update::none) v.r[j] -= alpha * v.q[j];
-        double zj = v.r[j];
-        for (int32_t k = lowStart[j]; k < lowStart[j + 1]; ++k) zj -= z[lowCol[k]] * lowFactor[k];
-        z[j] = zj;
+        double* __restrict const r = v.r;
+        double* __restrict const x = v.x;
+        const double* __restrict const p = v.p;
+        const double* __restrict const q = v.q;
+        const int32_t* const cols = lowCol;
+        const double* const factors = lowFactor;
+        double before = 0.0;  // z of the row before
+        int32_t k = lowStart[from];
+        for (int32_t j = from; j < to; ++j) {
+            const int32_t end = lowStart[j + 1];
+            ahead(cols + k, factors + k, lowStart + j);
+            if constexpr (U == Update::all) x[j] += alpha * p[j];
+            if constexpr (U != Update::none) r[j] -= alpha * q[j];
+            double zj = r[j];
+            if (j > from && end > k && cols[end - 1] == j - 1) {
+                for (; k < end - 1; ++k) zj -= z[cols[k]] * factors[k];
+                zj -= before * factors[k];
+            } else {
+                for (; k < end; ++k) zj -= z[cols[k]] * factors[k];
+            }
+            k = end;
+            z[j] = zj;
+            before = zj;
+        }
     }
-    // Row i of the diagonal step and the backward sweep.
-    void backwardRow(const Vectors& v, int32_t i) const {
+    // Rows to - 1 down to from of the diagonal step and the backward sweep:
+    // each row's later neighbours in reverse list order, the row after it
+    // (when joined, first in the list) last, from a register. The partial
+    // sum of a[e] b[e] over count (at most to - from) nodes of a block
+    // already swept rides along, one node a row in node order (returned).
+    double backwardRows(const Vectors& v, int32_t from, int32_t to, const double* a, const double* b,
+                        int32_t count) const {
         double* __restrict const z = v.z;
-        double zi = scaled(z[i], piv[i]);
-        for (int32_t k = start[i + 1] - 1; k >= start[i]; --k) zi -= z[col[k]] * c[k];
-        z[i] = zi;
+        const int32_t* const cols = col;
+        const double* const factors = c;
+        double after = 0.0;  // z of the row after
+        double sum = 0.0;
+        int32_t end = start[to];
+        for (int32_t i = to - 1, e = 0; i >= from; --i, ++e) {
+            const int32_t first = start[i];
+            behind(cols + end, factors + end, start + i);
+            double zi = scaled(z[i], piv[i]);
+            int32_t k = end - 1;
+            if (i + 1 < to && k >= first && cols[first] == i + 1) {
+                for (; k > first; --k) zi -= z[cols[k]] * factors[k];
+                zi -= after * factors[first];
+            } else {
+                for (; k >= first; --k) zi -= z[cols[k]] * factors[k];
+            }
+            end = first;
+            z[i] = zi;
+            after = zi;
+            if (e < count) sum += a[e] * b[e];
+        }
+        return sum;
     }
+    // The update, then z = M^-1 r; returns (r, z).
     template <Update U>
-    void step(const Vectors& v, double alpha) const {
-        for (int32_t j = 0; j < v.n; ++j) forwardRow<U>(v, alpha, j);
-        for (int32_t i = v.n - 1; i >= 0; --i) backwardRow(v, i);
+    double step(const Vectors& v, double alpha) const {
+        const int32_t n = v.n;
+        forwardRows<U>(v, alpha, 0, n);
+        // The partial sum of (r, z) of each block rides along the backward
+        // sweep of the block before it; that of the first block follows.
+        const int32_t blocks = (n + kCgSumRows - 1) / kCgSumRows;
+        for (int32_t b = blocks - 1; b >= 0; --b) {
+            const int32_t from = b * kCgSumRows, to = std::min(n, from + kCgSumRows);
+            const int32_t count = b + 1 < blocks ? std::min(n, to + kCgSumRows) - to : 0;
+            const double sum = backwardRows(v, from, to, v.r + to, v.z + to, count);
+            if (count > 0) partials[b + 1] = sum;
+        }
+        if (blocks > 0) partials[0] = partialDot(v.r, v.z, std::min(n, kCgSumRows));
+        double sum = 0.0;
+        for (int32_t b = 0; b < blocks; ++b) sum += partials[b];
+        return sum;
     }
 };
 
-// Runs body(begin, end) over the rows [0, n) in chunks of kSumChunk rows,
+// Runs body(begin, end) over the rows [0, n) in chunks of kCgSumRows rows,
 // the members of the team taking them in turn.
 template <typename Body>
 void forChunks(PARALLEL::Team& team, int32_t n, Body body) {
-    const int32_t chunks = (n + kSumChunk - 1) / kSumChunk;
+    const int32_t chunks = (n + kCgSumRows - 1) / kCgSumRows;
     std::atomic<int32_t> next{0};
     auto pass = [&](int32_t) {
         for (int32_t chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1))
-            body(chunk * kSumChunk, std::min(n, (chunk + 1) * kSumChunk));
+            body(chunk * kCgSumRows, std::min(n, (chunk + 1) * kCgSumRows));
     };
     team.run(pass);
 }
 
 // The iteration over the grouped rows shared by a team, with the plan of
 // the rows (planBlocks). Each row's terms are added in the order of the
-// single thread's walk, so every value is the same to the last bit:
+// single thread's walk, and each sum is that of the blocks of kCgSumRows
+// rows in block order, so every value is the same to the last bit:
 //   - the product gathers q(i) in the row of i, first the terms of the
 //     earlier neighbours in list order (what the walk adds to q(i) from
 //     their rows), then those of its own row; p = z + beta p is a pass of
-//     its own before it, as the rows read p of their neighbours;
-//   - the sweeps take each block whole once the blocks it waits for are
-//     done;
-//   - (p, q) is summed node by node in order on the calling thread, behind
-//     the other members' product chunk by chunk; the largest |p| of the
-//     members' largest.
+//     its own before it, as the rows read p of their neighbours. The
+//     members take the blocks of rows in turn, each with its partial sum
+//     of (p, q);
+//   - the sweeps take each block of the plan whole once the blocks it
+//     waits for are done; the partial sums of (r, z) follow in a pass of
+//     their own;
+//   - the caller adds the partial sums in block order; the largest |p| is
+//     that of the members' largest.
 struct SharedRowKernel : RowKernel {
     const Rows* plan;
     const double* lowValue;
     PARALLEL::Team* team;
-    std::atomic<uint32_t>* done;       // the blocks of the sweeps
-    std::atomic<uint32_t>* chunkDone;  // the chunks of rows of the product
-    uint32_t* pass;                    // the number of the last pass
-    double* largest;                   // member t's at [8 t], a cache line apart
+    std::atomic<uint32_t>* done;  // the blocks of the sweeps
+    uint32_t* pass;               // the number of the last pass
+    double* largest;              // member t's at [8 t], a cache line apart
 
     // The end of an iteration: the team learns from the rounds how many of
     // its members to work with.
     void lap() const { team->lap(); }
+
+    // The partial sums of the blocks in block order.
+    double inOrder(int32_t n) const {
+        double sum = 0.0;
+        for (int32_t b = 0; b * kCgSumRows < n; ++b) sum += partials[b];
+        return sum;
+    }
 
     void product(const Vectors& v, bool first, double beta, double& pq, double& pmax) const {
         // A team down to its caller walks the rows as one thread does, with
@@ -456,8 +615,6 @@ struct SharedRowKernel : RowKernel {
         double* __restrict const q = v.q;
         const double* __restrict const z = v.z;
         const int32_t n = v.n;
-        const int32_t chunks = (n + kSumChunk - 1) / kSumChunk;
-        const auto end = [n](int32_t chunk) { return std::min(n, (chunk + 1) * kSumChunk); };
         forChunks(*team, n, [&](int32_t from, int32_t to) {
             if (first) {
                 for (int32_t e = from; e < to; ++e) p[e] = z[e];
@@ -465,46 +622,29 @@ struct SharedRowKernel : RowKernel {
                 for (int32_t e = from; e < to; ++e) p[e] = z[e] + beta * p[e];
             }
         });
-        // The members take the chunks of rows in turn; the caller sums
-        // (p, q) behind them chunk by chunk in order, taking a chunk itself
-        // whenever the next one to sum is not yet taken.
-        const uint32_t now = ++*pass;
+        const int32_t blocks = (n + kCgSumRows - 1) / kCgSumRows;
         std::fill_n(largest, 8 * static_cast<size_t>(team->members()), 0.0);
         std::atomic<int32_t> taken{0};
-        const auto form = [&](int32_t chunk, double& big) {
-            for (int32_t i = chunk * kSumChunk; i < end(chunk); ++i) {
-                const double pi = p[i];
-                double qi = d[i] * pi;
-                for (int32_t k = lowStart[i]; k < lowStart[i + 1]; ++k) qi += lowValue[k] * p[lowCol[k]];
-                for (int32_t k = start[i]; k < start[i + 1]; ++k) qi += a[k] * p[col[k]];
-                q[i] = qi;
-                big = larger(big, std::fabs(pi));
-            }
-            chunkDone[chunk].store(now, std::memory_order_release);
-        };
-        double sum = pq;
         auto gather = [&](int32_t t) {
             double big = 0.0;
-            if (t == 0) {
-                for (int32_t chunk = 0; chunk < chunks; ++chunk) {
-                    uint32_t spins = 0;
-                    while (chunkDone[chunk].load(std::memory_order_acquire) != now) {
-                        if (taken.load(std::memory_order_relaxed) < chunks) {
-                            const int32_t mine = taken.fetch_add(1);
-                            if (mine < chunks) form(mine, big);
-                        } else {
-                            PARALLEL::pauseWhileWaiting(spins);
-                        }
-                    }
-                    for (int32_t i = chunk * kSumChunk; i < end(chunk); ++i) sum += p[i] * q[i];
+            for (int32_t b = taken.fetch_add(1); b < blocks; b = taken.fetch_add(1)) {
+                const int32_t from = b * kCgSumRows, to = std::min(n, from + kCgSumRows);
+                double sum = 0.0;
+                for (int32_t i = from; i < to; ++i) {
+                    const double pi = p[i];
+                    double qi = d[i] * pi;
+                    for (int32_t k = lowStart[i]; k < lowStart[i + 1]; ++k) qi += lowValue[k] * p[lowCol[k]];
+                    for (int32_t k = start[i]; k < start[i + 1]; ++k) qi += a[k] * p[col[k]];
+                    q[i] = qi;
+                    sum += pi * qi;
+                    big = larger(big, std::fabs(pi));
                 }
-            } else {
-                for (int32_t chunk = taken.fetch_add(1); chunk < chunks; chunk = taken.fetch_add(1)) form(chunk, big);
+                partials[b] = sum;
             }
             largest[8 * t] = big;
         };
         team->run(gather);
-        pq = sum;
+        pq += inOrder(n);
         double big = pmax;
         for (int32_t t = 0; t < team->members(); ++t) big = larger(big, largest[8 * t]);
         pmax = big;
@@ -514,10 +654,10 @@ struct SharedRowKernel : RowKernel {
     // wait for a block no member has taken takes it itself. A block's state
     // is 2 s once taken in sweep s and 2 s + 1 once done, so that a block is
     // waited for only while a member works on it.
-    template <typename Row>
+    // rows(from, to) sweeps the rows [from, to) of a block.
+    template <typename Rows>
     void sweep(const std::vector<int32_t>& order, const std::vector<int32_t>& orderStart,
-               const std::vector<int32_t>& needStart, const std::vector<int32_t>& needs, bool forward,
-               Row row) const {
+               const std::vector<int32_t>& needStart, const std::vector<int32_t>& needs, Rows rows) const {
         const uint32_t taken = 2 * ++*pass, finished = taken + 1;
         const int32_t* const begin = plan->blockBegin.data();
         const int32_t members = team->members();
@@ -540,11 +680,7 @@ struct SharedRowKernel : RowKernel {
                     }
                 }
             }
-            if (forward) {
-                for (int32_t i = begin[b]; i < begin[b + 1]; ++i) row(i);
-            } else {
-                for (int32_t i = begin[b + 1] - 1; i >= begin[b]; --i) row(i);
-            }
+            rows(begin[b], begin[b + 1]);
             done[b].store(finished, std::memory_order_release);
         };
         // With fewer members at work than the plan has slices, each takes
@@ -575,23 +711,27 @@ struct SharedRowKernel : RowKernel {
         team->run(body);
     }
     template <Update U>
-    void step(const Vectors& v, double alpha) const {
+    double step(const Vectors& v, double alpha) const {
         if (team->active() == 1) return RowKernel::step<U>(v, alpha);
-        sweep(plan->forwardOrder, plan->forwardOrderStart, plan->forwardNeedStart, plan->forwardNeeds, true,
-              [&](int32_t j) { forwardRow<U>(v, alpha, j); });
-        sweep(plan->backwardOrder, plan->backwardOrderStart, plan->backwardNeedStart, plan->backwardNeeds, false,
-              [&](int32_t i) { backwardRow(v, i); });
+        sweep(plan->forwardOrder, plan->forwardOrderStart, plan->forwardNeedStart, plan->forwardNeeds,
+              [&](int32_t from, int32_t to) { forwardRows<U>(v, alpha, from, to); });
+        sweep(plan->backwardOrder, plan->backwardOrderStart, plan->backwardNeedStart, plan->backwardNeeds,
+              [&](int32_t from, int32_t to) { backwardRows(v, from, to, nullptr, nullptr, 0); });
+        forChunks(*team, v.n, [&](int32_t from, int32_t to) {
+            partials[from / kCgSumRows] = partialDot(v.r + from, v.z + from, to - from);
+        });
+        return inOrder(v.n);
     }
 };
 
-// The iteration from the first preconditioned residual in z.
+// The iteration from the first residual in r: z = M^-1 r, then the steps.
 // Returns the status.
 template <typename Kernel>
 int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const double* a,
                 const int32_t* nodes, const double* rs, double* w, int32_t m, const ZeroPivot* zeroPivots,
                 int32_t zeroCount, float tolr, int32_t limit, double& tolerance, int32_t& it, double& dmax) {
     const int32_t n = v.n;
-    double rz = dot(v.r, v.z, n);
+    double rz = kernel.template step<Update::none>(v, 0.0);
     double beta = 0.0;
     bool first = true;
     for (;;) {
@@ -608,6 +748,7 @@ int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const d
         const double change = std::fabs(alpha) * pmax;
         if (!std::isfinite(alpha) || !std::isfinite(change)) return 5;
         dmax = change;
+        double rzNext = 0.0;
         if (dmax < tolerance || it > limit) {
             advance(v, alpha);
             if (dmax < tolerance) {
@@ -627,14 +768,13 @@ int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const d
             }
             if (it > limit) return 5;
             ++it;
-            kernel.template step<Update::residual>(v, alpha);
+            rzNext = kernel.template step<Update::residual>(v, alpha);
         } else {
             ++it;
-            kernel.template step<Update::all>(v, alpha);
+            rzNext = kernel.template step<Update::all>(v, alpha);
         }
         // (r, z) of the previous step is 0 only after a step of length 0:
         // the direction starts anew instead of dividing by it.
-        const double rzNext = dot(v.r, v.z, n);
         beta = rz == 0.0 ? 0.0 : rzNext / rz;
         rz = rzNext;
         if (!std::isfinite(beta)) return 5;
@@ -721,33 +861,35 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
 
     const size_t blocks = rows.blockBegin.size() - 1;
     const auto done = std::make_unique<std::atomic<uint32_t>[]>(blocks);
-    const auto chunkDone = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(n / kSumChunk) + 1);
+    std::vector<double> partials(static_cast<size_t>(n / kCgSumRows) + 1);
     std::vector<double> largest(8 * static_cast<size_t>(members));
     uint32_t pass = 0;
-    const SharedRowKernel kernel{{{dd, a, pv, cc}, start, col, lowStart, lowCol, factor},
-                                 &rows,
-                                 value,
-                                 &team,
-                                 done.get(),
-                                 chunkDone.get(),
-                                 &pass,
-                                 largest.data()};
+    const SharedRowKernel kernel{
+        {{dd, a, pv, cc}, start, col, lowStart, lowCol, factor, rows.reach.data(), partials.data()},
+        &rows,
+        value,
+        &team,
+        done.get(),
+        &pass,
+        largest.data()};
 
     // Incomplete factorisation.
-    kernel.sweep(rows.forwardOrder, rows.forwardOrderStart, rows.forwardNeedStart, rows.forwardNeeds, true,
-                 [&](int32_t j) {
-                     double pj = dd[j];
-                     for (int32_t l = lowStart[j]; l < lowStart[j + 1]; ++l) {
-                         const double pi = pv[lowCol[l]];
-                         if (std::fabs(pi) > 1e-25) {
-                             const double f = value[l] / pi;
-                             factor[l] = f;
-                             pj -= value[l] * f;
-                         } else {
-                             factor[l] = 0.0;
+    kernel.sweep(rows.forwardOrder, rows.forwardOrderStart, rows.forwardNeedStart, rows.forwardNeeds,
+                 [&](int32_t from, int32_t to) {
+                     for (int32_t j = from; j < to; ++j) {
+                         double pj = dd[j];
+                         for (int32_t l = lowStart[j]; l < lowStart[j + 1]; ++l) {
+                             const double pi = pv[lowCol[l]];
+                             if (std::fabs(pi) > 1e-25) {
+                                 const double f = value[l] / pi;
+                                 factor[l] = f;
+                                 pj -= value[l] * f;
+                             } else {
+                                 factor[l] = 0.0;
+                             }
                          }
+                         pv[j] = pj;
                      }
-                     pv[j] = pj;
                  });
     // The zero pivots in list order: one for each connection of such a node
     // (looked for by the members first: most systems have none).
@@ -787,7 +929,6 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
     });
 
     double tolerance = args.tolh;
-    kernel.step<Update::none>(v, 0.0);
     return iterate(kernel, v, dd, a, args.ind.data(), rs, args.w.data(), m, zeroPivots.data(), zeroCount,
                    args.tolr, args.maxit, tolerance, it, dmax);
 }
@@ -899,15 +1040,15 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
     }
     if (grouped) {
         placeFactors(cc, m, rows);
-        const RowKernel kernel{{dd, a, pv, cc},      rows.start.data(),  rows.col.data(),
-                               rows.lowStart.data(), rows.lowCol.data(), rows.lowFactor.data()};
-        kernel.step<Update::none>(v, 0.0);
+        std::vector<double> partials(static_cast<size_t>(n / kCgSumRows) + 1);
+        const RowKernel kernel{{dd, a, pv, cc},       rows.start.data(),  rows.col.data(),
+                               rows.lowStart.data(),  rows.lowCol.data(), rows.lowFactor.data(),
+                               rows.reach.data(),     partials.data()};
         status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
                          zeroCount, args.tolr, args.maxit, tolerance, it, dmax);
     } else {
         rows = Rows{};  // not grouped: its memory goes back at once
         const ListKernel kernel{{dd, a, pv, cc}, nodes, m};
-        kernel.step<Update::none>(v, 0.0);
         status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
                          zeroCount, args.tolr, args.maxit, tolerance, it, dmax);
     }

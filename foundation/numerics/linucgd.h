@@ -18,9 +18,10 @@
 // the same to the last bit. On a grouped list of a large system the passes
 // of an iteration are shared by the cores of the process's CPU affinity
 // (the sweeps by blocks of rows that wait for the blocks they read), again
-// with every term in its place, and the two sums of an iteration taken
-// node by node in order on one thread: the results do not depend on the
-// number of threads either.
+// with every term in its place. The two sums of an iteration, (p, q) and
+// (r, z), are taken block by block of kCgSumRows rows, the partial sums of
+// the blocks added in block order, on one thread as on a team: the results
+// do not depend on the number of threads either.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +34,11 @@
 // and m connections; n = -1: none). A caller that solves several systems
 // of the same connections keeps one for all of them: each solve checks, connection by
 // connection, that the list is still the one grouped and groups it anew
-// where it is not.
+// where it is not. reach: for each block of kCgSumRows rows, one past the
+// farthest node that its rows join (at least one past its rows, and as far
+// as the block before).
 struct CgRows {
-    std::vector<int32_t> start, col, lowStart, lowCol, lowAt;
+    std::vector<int32_t> start, col, lowStart, lowCol, lowAt, reach;
     PARALLEL::Buffer<double> lowFactor;
     int32_t n = -1, m = -1;
     // For a solve shared by a team of threads (members > 1; 0: none made):
@@ -53,6 +56,12 @@ struct CgRows {
     std::vector<int32_t> forwardOrder, forwardOrderStart, backwardOrder, backwardOrderStart;
     int32_t members = 0;
 };
+
+// The rows of a block of the iteration's sums: the sum of a b over the
+// nodes is that of the blocks' partial sums in block order, each partial
+// sum taken over its block's nodes in order (a system of at most this many
+// nodes sums in node order).
+constexpr int32_t kCgSumRows = 8192;
 
 // Adds every conductance to the diagonal of both its nodes and negates it:
 // afterwards d holds the full diagonal of the matrix and ad the off-diagonal

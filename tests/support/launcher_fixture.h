@@ -137,7 +137,8 @@ class LauncherFixture : public GraphicsFixture {
     // An installation folder talveron in a fresh temporary folder, with
     // talveron.cfg (its lines as given; the root is the folder itself).
     std::filesystem::path installation(const std::vector<std::string>& config = {}) {
-        installation_ = std::make_unique<TestFolder>("tlv");
+        installation_ = fixedFolder_.empty() ? std::make_unique<TestFolder>("tlv")
+                                             : std::make_unique<TestFolder>(TestFolder::Fixed{fixedFolder_});
         root_ = installation_->path() / "talveron";
         std::filesystem::create_directories(root_);
         std::vector<std::string> lines = config;
@@ -172,5 +173,8 @@ class LauncherFixture : public GraphicsFixture {
     }
 
     std::unique_ptr<TestFolder> installation_;
+    // Set before installation(): the installation lies in a folder of this
+    // fixed name (TestFolder::Fixed), for a test whose picture shows its paths.
+    std::string fixedFolder_;
     std::filesystem::path root_;
 };

@@ -4,7 +4,11 @@
 // forgotten on both changes.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -30,11 +34,30 @@ class TestFolder {
         std::filesystem::create_directories(path_);
         enter(path_);
     }
+    // A folder of a fixed name, temp/veldra_<name>, for a test whose
+    // picture shows the paths below it (a page's picture must be the same
+    // in every run): tests that ask for the same name, also those of other
+    // builds on the machine, take turns through a lock file beside it.
+    struct Fixed {
+        std::string name;
+    };
+    explicit TestFolder(const Fixed& fixed) : old_(std::filesystem::current_path()) {
+        path_ = std::filesystem::temp_directory_path() / ("veldra_" + fixed.name);
+        const std::string lock = path_.string() + ".lock";
+        lock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock_ >= 0)
+            while (::flock(lock_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+        enter(path_);
+    }
     ~TestFolder() {
         std::error_code ec;
         std::filesystem::current_path(old_, ec);
         resetCurrentFolder();
         std::filesystem::remove_all(path_, ec);
+        if (lock_ >= 0) ::close(lock_);  // the next test's turn
     }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
@@ -63,6 +86,7 @@ class TestFolder {
   private:
     std::filesystem::path old_;
     std::filesystem::path path_;
+    int lock_ = -1;  // the lock of a folder of a fixed name
 };
 
 // The whole content of a file, byte for byte (empty when it cannot be read).

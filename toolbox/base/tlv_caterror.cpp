@@ -6,6 +6,7 @@
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
+#include "tlv_questions.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
 #include "tlv_text.h"
@@ -75,6 +76,8 @@ void showMessage(std::string_view section, int32_t number, std::span<const int32
     }
     int32_t last = first;
     while (last + 1 < lineCount && lines[last + 1].compare(0, 6, "      ") == 0) ++last;
+    // An error ends what a question left open: the run ends by the error.
+    if (FIXEDTEXT::trimLeft(std::string_view(lines[first]).substr(4)).starts_with("Error")) QUESTIONS::errorShown();
 
     int32_t consumed = 0;
     for (int32_t k = first; k <= last; ++k) {

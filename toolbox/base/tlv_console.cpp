@@ -7,6 +7,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/state_text.h"
 #include "foundation/base/subsystem.h"
+#include "tlv_questions.h"
 #include "tlv_screen.h"
 #include "tlv_settings.h"
 #include "tlv_text.h"
@@ -30,7 +31,7 @@ bool fetchArgument(size_t i, size_t width, std::string& text) {
 }  // namespace
 
 bool AFFIRM(std::string_view question, bool defaultAnswer) {
-    return askYesNo(question, defaultAnswer, 80, GEOASTOAT);
+    return QUESTIONS::askAtConsole(question, defaultAnswer, 80);
 }
 
 bool AFFIRMW(std::string_view question, bool defaultAnswer) {

@@ -10,6 +10,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/state_text.h"
 #include "foundation/base/subsystem.h"
+#include "tlv_questions.h"
 #include "tlv_text.h"
 #include "foundation/base/utilit90.h"
 
@@ -133,7 +134,7 @@ bool HeadlessBackend::messageBox(std::string_view title, std::string_view text, 
     }
     // A question: its last line is asked with the answer hint.
     for (size_t k = 0; k + 1 < lines.size(); ++k) CONSOLE::writeFree(lines[k]);
-    return askYesNo(lines.back(), kind == 3, 160, TLV::GEOASTOAT);
+    return TLV::QUESTIONS::askAtConsole(lines.back(), kind == 3, 160);
 }
 
 bool HeadlessBackend::yesNoDialog(std::string_view question, std::string_view yes, std::string_view no) {
@@ -148,6 +149,7 @@ bool HeadlessBackend::yesNoDialog(std::string_view question, std::string_view ye
     std::string line;
     if (!CONSOLE::readLine(line)) {
         CONSOLE::writeLine("");
+        TLV::QUESTIONS::unanswered(prompt, false);
         return false;
     }
     const std::string answer = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimmedBothView(line));
@@ -206,6 +208,7 @@ bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind) {
         text += line;
     }
     if (text.size() > 1000) text.resize(1000);
+    if (kind != 3 && kind != 4) QUESTIONS::said(text);
     return SCREEN::backend().messageBox(title, text, kind);
 }
 

@@ -482,6 +482,9 @@ void GETLIMIT(double dxmin, double dxmax, double dymin, double dymax, double& xm
         if (!d) return;
         d->setText(1107, "xmin:" + eight(nearest(dxmin)) + ", xmax:" + eight(nearest(dxmax)));
         d->setText(1110, "ymin:" + eight(nearest(dymin)) + ", ymax:" + eight(nearest(dymax)));
+        // What a run cancelled here names.
+        d->setQuestion(english() ? "The limits of the map (xmin, xmax, ymin, ymax)"
+                                 : "Die Grenzen der Karte (xmin, xmax, ymin, ymax)");
         const int32_t ids[] = {1108, 1109, 1111, 1112};
         for (size_t k = 0; k < 4; ++k) d->setText(ids[k], std::to_string(nearest(proposed[k])));
         if (d->run() != PLATFORM::kOk) {

@@ -72,6 +72,10 @@ std::string colourFile() {
     std::string project;
     GIBCWD(project);
     if (!std::filesystem::is_regular_file(project + "filname", ec)) return std::string();
+    // Nor without its save folder, which a catalogue need not name: the
+    // palette goes on without the file, and nothing is said.
+    std::string given;
+    if (!::LOGICALNAMEGIVEN("geosav", given)) return std::string();
     std::string save;
     int32_t sp = 0, blk = 0, ierr = 0;
     FILENAME("geosav", save, sp, blk, ierr);

@@ -71,6 +71,15 @@ std::vector<std::string> subfolders(const std::string& folder) {
 // The file list: the files of the folder with the current extension, the
 // prefix applied, the default name first and, when asked, the first file
 // that names the project next to the top.
+// The default name with the current extension (blank when there is no
+// default name).
+std::string defaultEntry() {
+    const auto& s = FILESELECTOR;
+    const std::string def = FIXEDTEXT::trimRight(s.defaultName);
+    if (def.empty()) return def;
+    return s.extension == "*" || def.find('.') != std::string::npos ? def : def + "." + s.extension;
+}
+
 std::vector<std::string> fileList(bool projectFirst) {
     const auto& s = FILESELECTOR;
     std::vector<std::string> names(kListCapacity);
@@ -84,12 +93,13 @@ std::vector<std::string> fileList(bool projectFirst) {
         if (!prefix.empty() && !n.starts_with(prefix) && n != "<-" && n != "->") continue;
         list.push_back(n);
     }
-    const std::string def = FIXEDTEXT::trimRight(s.defaultName);
-    if (!def.empty()) {
-        const std::string entry = s.extension == "*" || def.find('.') != std::string::npos ? def : def + "." + s.extension;
+    // The default name comes first when the file is there; the list holds
+    // only files that exist (a name to write is proposed in the name
+    // field, setNameField).
+    const std::string entry = defaultEntry();
+    if (!entry.empty()) {
         const auto at = std::find(list.begin(), list.end(), entry);
-        if (at != list.end()) list.erase(at);
-        list.insert(list.begin(), entry);
+        if (at != list.end()) std::rotate(list.begin(), at, at + 1);
     }
     const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
     if (projectFirst && !code.empty()) {
@@ -106,6 +116,9 @@ std::vector<std::string> fileList(bool projectFirst) {
 void setNameField(Dialog& d, const std::vector<std::string>& files) {
     std::string first = files.empty() ? std::string() : FIXEDTEXT::trimRight(files[0]);
     if (first == "<-" || FILESELECTOR.folder == std::string(1, kSep)) first.clear();
+    // Saving: the default name is proposed, whether its file exists or is
+    // yet to be written.
+    if (FILESELECTOR.saveMode && !defaultEntry().empty()) first = defaultEntry();
     d.setText(1052, first);
     FILESELECTOR.storedName = first;
 }
@@ -187,6 +200,13 @@ void refusedName(const std::string& full) {
     CATMESS("TALVERON", 210, v, shown);
 }
 
+void missingFile(const std::string& full) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(full, 64), 64);
+    int32_t shown = 0;
+    CATMESS("TALVERON", 215, v, shown);
+}
+
 void select(bool zMode, std::string_view prefix, bool save, std::string& path, std::string& name,
             std::span<const std::string> extensions, int32_t count, std::string& fullName, int32_t& status) {
     status = 0;
@@ -217,6 +237,8 @@ void select(bool zMode, std::string_view prefix, bool save, std::string& path, s
         }
         d->setText(1051, s.saveMode ? (english() ? "File save as:" : "Datei speichern als:")
                                     : (english() ? "File open:" : "Datei \xF6" "ffnen:"));
+        // A run cancelled here names the box with what it offered.
+        d->setQuestion(FIXEDTEXT::trimRight(d->text(1051)) + " *." + s.extension + " (" + s.folder + ")");
         d->setItems(1056, places());
         d->setItems(1054, s.extensions);
         d->setItems(1055, subfolders(s.folder));
@@ -241,6 +263,11 @@ void select(bool zMode, std::string_view prefix, bool save, std::string& path, s
             continue;
         }
         const std::string folder = full.substr(0, full.rfind(kSep) + 1);
+        if (!s.saveMode && !exists(full)) {
+            // Opening a file that is not there: said, and the box again.
+            missingFile(full);
+            continue;
+        }
         if (s.saveMode) {
             std::string asked;
             if (exists(full)) {
@@ -288,8 +315,9 @@ void FILSELCB(Dialog& d, int32_t control) {
     auto& s = FILESELECTOR;
     switch (control) {
         case 1052:
-            // Opening: only a name from the list can be chosen.
-            if (!s.saveMode) d.setText(1052, s.storedName);
+            // A typed name stays, also when opening: OK opens that file or
+            // says why not.
+            s.storedName = FIXEDTEXT::trimRight(d.text(1052));
             break;
         case 1053: {
             const std::string entry = selectedItem(d, 1053);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/project_tidy.h"
 #include "toolbox/graphics/graprim.h"
 #include "foundation/store/memory.h"
 #include "modsubclass.h"
@@ -13,13 +16,16 @@
 #include "toolbox/platform/plt_fltk.h"
 #include "toolbox/platform/plt_window.h"
 #include "projects.h"
+#include "foundation/base/console.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_console.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/util/tlv_hydrograph.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/base/tlv_store.h"
@@ -32,14 +38,20 @@ namespace {
 
 constexpr char kSep = '/';
 
-// How a pass ended.
-// The outcome of the command-line pass; Unavailable: the tool asked for is
-// not in this program (exit code 2).
-enum class Pass { Next, End, Failed, Unavailable };
+// How the command-line pass ended: Next, it names nothing to run (the
+// interactive loop follows); otherwise the program ends with the exit code
+// the pass gives.
+enum class Pass { Next, Ended };
 
 std::string lastFour(const std::string& text) {
     const std::string t = FIXEDTEXT::trimRight(text);
     return FIXEDTEXT::lowerCopy(t.size() >= 4 ? t.substr(t.size() - 4) : t);
+}
+
+// Whether a file's last four characters are those of a graphic file the
+// viewer shows.
+bool graphicFile(const std::string& kind) {
+    return kind == ".lin" || kind == ".liv" || kind == ".tlv";
 }
 
 void resetPlotKind() {
@@ -122,13 +134,66 @@ void mainLoopTool(int32_t number, int32_t& status) {
     }
 }
 
-// The command-line pass: returns End after success, Failed after a failure
-// (both end the program), Next when the command line names nothing to run.
-Pass commandLinePass() {
+// One line naming the files a command-line tool wrote (the first four, and
+// how many more), unless one of its own messages named one of them or it
+// said what it wrote in its own words.
+void sayWritten(int64_t placedBefore) {
+    const int64_t count = SAFEFILE::placedCount() - placedBefore;
+    if (count <= 0 || QUESTIONS::note().reported) return;
+    const std::vector<std::string> files = SAFEFILE::placedSince(placedBefore);
+    for (const std::string& f : files)
+        if (QUESTIONS::named(f)) return;
+    const bool english = INSTALL.language == 1;
+    std::string line = english ? "Written: " : "Geschrieben: ";
+    constexpr size_t kNamed = 4;
+    for (size_t k = 0; k < files.size() && k < kNamed; ++k) line += (k > 0 ? ", " : "") + files[k];
+    if (count > static_cast<int64_t>(kNamed)) {
+        const std::string more = std::to_string(count - static_cast<int64_t>(kNamed));
+        line += english ? " and " + more + " more files" : " und " + more + " weitere Dateien";
+    }
+    CONSOLE::writeFree(line);
+}
+
+// What a command-line tool that returned left: the tool's status, whether
+// it said a tool is not in this program, the questions it left without an
+// answer, the error messages it showed and the files it wrote since it
+// started. Cancelled: it ended at a question without an answer (no error
+// after it) and wrote nothing; the question is said once. The exit code: 0
+// after success (the files written named in one line when the tool did not
+// name them), 1 after a failure or an error message that ended the tool
+// with nothing written, kToolNotRunExit for a tool this program does not
+// have, kCancelledExit for a cancelled run, or the tool's own status where
+// it ended a cancelled run with one.
+int32_t commandLineExit(int32_t status, int64_t placedBefore) {
+    if (LAUNCH.toolUnavailable && status == 0) return kToolNotRunExit;
+    const auto& note = QUESTIONS::note();
+    const bool wrote = SAFEFILE::placedCount() != placedBefore;
+    if (!wrote && note.count > 0) {
+        CONSOLE::writeFree((INSTALL.language == 1 ? "Cancelled at: " : "Abgebrochen bei: ") + QUESTIONS::cancelledAt());
+        return status == 0 ? kCancelledExit : std::clamp(status, 1, 125);
+    }
+    if (status != 0 || (!wrote && note.errors > 0)) return 1;
+    if (!wrote && note.said.empty()) {
+        // The tool ended without a word and without a file (a file it
+        // does not take, for example): the user is told.
+        CONSOLE::writeFree(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
+        return 0;
+    }
+    sayWritten(placedBefore);
+    return 0;
+}
+
+// The command-line pass: Ended, with the program's exit code, when the
+// command line names a tool or a file to open (the program then ends), Next
+// when it names nothing to run.
+Pass commandLinePass(int32_t& exitCode) {
     int32_t status = 0;
+    int64_t placedBefore = SAFEFILE::placedCount();
     const std::string tool = FIXEDTEXT::trimRight(LAUNCH.toolName);
     const std::string kind = lastFour(LAUNCH.firstFile);
-    const bool viewer = tool.empty() && (kind == ".lin" || kind == ".liv" || kind == ".tlv");
+    // A graphic file opens the viewer, given alone or after the viewer's
+    // own name.
+    const bool viewer = (tool.empty() || tool == "Tlvview") && graphicFile(kind);
     const bool measured = tool.empty() && (kind == ".dbf" || kind == ".dat");
     if (tool.empty() && !viewer && !measured) return Pass::Next;
     LAUNCH.toolUnavailable = false;
@@ -136,7 +201,14 @@ Pass commandLinePass() {
         AREABOPN("tlvviewu", status);
         if (status == 0 && defineArrays(LAUNCH.viewerBlockSize, status)) {
             ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
+            QUESTIONS::clear();
+            placedBefore = SAFEFILE::placedCount();
             runTool(8, arguments, status);
+            // The viewer ends when the user leaves the file box that
+            // follows the picture: only a picture that waited in vain (a
+            // window without a display, nothing shown) leaves the run
+            // cancelled.
+            if (QUESTIONS::note().firstWindow.empty()) QUESTIONS::clear();
         }
         if (status == 0) AREABCLS("tlvviewu", status);
     } else {
@@ -155,11 +227,19 @@ Pass commandLinePass() {
                 // The title graphic failed: nothing more of this run.
             } else if (measured) {
                 ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
+                QUESTIONS::clear();
+                placedBefore = SAFEFILE::placedCount();
                 runTool(7, arguments, status);
+                // As the viewer, the measured-values tool ends when the
+                // user leaves it: cancelled only where its picture waited
+                // in vain.
+                if (QUESTIONS::note().firstWindow.empty()) QUESTIONS::clear();
                 if (status == 0) AREABCLS("isotiprd", status);
             } else {
                 AREABCLS("isotiprd", status);
                 deleteArrays();
+                QUESTIONS::clear();
+                placedBefore = SAFEFILE::placedCount();
                 if (status == 0)
                     TLVTOOLS(LAUNCH.toolName, LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB,
                              status, LAUNCH.furtherArguments);
@@ -167,9 +247,9 @@ Pass commandLinePass() {
         }
         LAUNCH.titleSkipRequest = false;
     }
-    if (status == 0) return LAUNCH.toolUnavailable ? Pass::Unavailable : Pass::End;
-    passFailed();
-    return Pass::Failed;
+    exitCode = commandLineExit(status, placedBefore);
+    if (status != 0) passFailed();
+    return Pass::Ended;
 }
 
 // An interactive pass: the title graphic, the project dialog, the tool list
@@ -269,7 +349,7 @@ bool commandLineRun() {
     if (FIXEDTEXT::isBlank(LAUNCH.firstFile)) return false;
     if (!FIXEDTEXT::isBlank(LAUNCH.toolName)) return true;
     const std::string kind = lastFour(LAUNCH.firstFile);
-    return kind == ".lin" || kind == ".liv" || kind == ".tlv" || kind == ".dbf" || kind == ".dat";
+    return graphicFile(kind) || kind == ".dbf" || kind == ".dat";
 }
 
 void STARTUP(int argc, const char* const* argv, int32_t& status) {
@@ -313,6 +393,9 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     buildToolTable();
     // 11. The map frame.
     readMapFrame();
+    // What a program ended by force left beside the project's files goes,
+    // and the file sets it was putting in place are finished.
+    PROJECTTIDY::tidyProject();
 }
 
 int32_t MAINLOOP() {
@@ -345,11 +428,7 @@ int32_t MAINLOOP() {
         // 2. The command line, on the first pass only.
         bool interactive = true;
         if (LAUNCH.firstPass && !FIXEDTEXT::isBlank(LAUNCH.firstFile)) {
-            const Pass pass = commandLinePass();
-            if (pass != Pass::Next) {
-                exitCode = pass == Pass::End ? 0 : (pass == Pass::Unavailable ? kToolNotRunExit : 1);
-                interactive = false;
-            }
+            if (commandLinePass(exitCode) == Pass::Ended) interactive = false;
         }
         if (interactive) {
             // 3 to 7.
@@ -483,7 +562,9 @@ int TALVERON(int argc, const char* const* argv) {
     STARTUP(argc, argv, status);
     int exitCode = status == 0 ? 0 : 1;
     // A tool name that names no tool ends the tool box before its window.
-    if (status == 0 && !commandLineToolKnown(LAUNCH.toolName, status)) exitCode = kToolNotRunExit;
+    if (status == 0 && !commandLineToolKnown(LAUNCH.toolName, LAUNCH.firstFile,
+                                             graphicFile(lastFour(LAUNCH.firstFile)), status))
+        exitCode = kToolNotRunExit;
     if (status == 0) {
         if (PLATFORM::displayAvailable()) {
             exitCode = PLATFORM::runInWindow([] { return static_cast<int>(MAINLOOP()); });

@@ -241,7 +241,10 @@ int32_t GETSELTOOL(std::string_view prompt, std::span<const std::string> names, 
     const auto n = std::min<size_t>(static_cast<size_t>(std::max(count, 0)), names.size());
     for (size_t k = 0; k < n && k < LAUNCH.tools.size(); ++k) {
         if (LAUNCH.tools[k].hidden) continue;
-        items.push_back(FIXEDTEXT::trimRight(names[k]));
+        // Each tool with its description, as the table's text in the
+        // user's language holds it; the callback finds the entry by the
+        // text's first eight characters.
+        items.push_back(FIXEDTEXT::trimRight(LAUNCH.tools[k].text));
         if (!FIXEDTEXT::isBlank(defaultText) && FIXEDTEXT::trimRight(names[k]) == FIXEDTEXT::trimRight(defaultText))
             g_choice = static_cast<int32_t>(k + 1);
     }
@@ -299,11 +302,15 @@ void runTool(int32_t number, const ToolArguments& arguments, int32_t& status) {
     routine(arguments, status);
 }
 
-bool commandLineToolKnown(std::string_view name, int32_t& status) {
-    if (FIXEDTEXT::isBlank(name) || toolNumber(name) >= kFirstNamedTool) return true;
+bool commandLineToolKnown(std::string_view name, std::string_view file, bool graphicFile, int32_t& status) {
+    const int32_t number = FIXEDTEXT::isBlank(name) ? 0 : toolNumber(name);
+    if (FIXEDTEXT::isBlank(name) || number >= kFirstNamedTool) return true;
+    // A tool of the main loop named alone starts the loop as any tool name
+    // alone does; Tlvview with a graphic file shows it.
+    if (number > 0 && (FIXEDTEXT::isBlank(file) || (graphicFile && number == kFirstNamedTool - 1))) return true;
     CatValues v;
     v.a(FIXEDTEXT::trimRight(name), 10);
-    CATMESS("TLVTOOLS", 305, v, status);
+    CATMESS("TLVTOOLS", number > 0 ? 306 : 305, v, status);
     status = 1;
     return false;
 }

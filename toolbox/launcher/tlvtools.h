@@ -50,9 +50,19 @@ void runTool(int32_t number, const ToolArguments& arguments, int32_t& status);
 // The exit status of the tool box when the tool named on its command line
 // cannot run.
 inline constexpr int kToolNotRunExit = 2;
-// Whether the tool named on the command line (blank: none) is one of the
-// tool box's: an unknown name is said (TLVTOOLS 305) with status 1.
-bool commandLineToolKnown(std::string_view name, int32_t& status);
+// The exit status of the tool box when the tool named on its command line
+// ended at a question without an answer and wrote nothing ("Cancelled at:"
+// and the question on standard output), unless the tool gave that end a
+// status of its own.
+inline constexpr int kCancelledExit = 3;
+// Whether the tool named on the command line (blank: none) can run from
+// there with the file given (blank: none): an unknown name is said
+// (TLVTOOLS 305) with status 1; a tool of the main loop (Dedadur to
+// Tlvview) with a file, which is started from the tool list, is said
+// (TLVTOOLS 306, which also says that a graphic file opens the viewer)
+// with status 1, except Tlvview with a graphic file, which the viewer
+// opens.
+bool commandLineToolKnown(std::string_view name, std::string_view file, bool graphicFile, int32_t& status);
 // A tool that this program does not have was asked for: one message box
 // (TLVTOOLS 310 naming it), no failure and so no traceback; the flag
 // LAUNCH.toolUnavailable makes a command-line run end with exit code 2.

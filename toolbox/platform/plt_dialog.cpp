@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "plt_window.h"
+#include "foundation/base/fixedtext.h"
+#include "toolbox/base/tlv_questions.h"
 
 namespace PLATFORM {
 
@@ -146,6 +148,16 @@ void Dialog::setLeaveCallback(int32_t id, Callback callback) {
     leaveCallbacks_.emplace_back(id, std::move(callback));
 }
 
+std::string Dialog::question() const {
+    if (!FIXEDTEXT::isBlank(question_)) return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(question_));
+    for (const auto& c : controls_) {
+        const ControlKind kind = c.layout.kind;
+        if ((kind == ControlKind::Label || kind == ControlKind::Group) && !FIXEDTEXT::isBlank(c.text))
+            return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(c.text));
+    }
+    return FIXEDTEXT::trimRight(caption_);
+}
+
 int32_t Dialog::run() {
     ended_ = false;
     result_ = kCancel;
@@ -159,6 +171,7 @@ int32_t Dialog::run() {
     }
     backend().closeDialog(*this);
     running_ = false;
+    if (result_ == kCancel) TLV::QUESTIONS::unanswered(question());
     return result_;
 }
 

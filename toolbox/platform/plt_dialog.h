@@ -82,6 +82,12 @@ class Dialog {
     const std::string& caption() const { return caption_; }
     // Replaces the template's caption (before the dialog is shown).
     void setCaption(std::string_view caption) { caption_ = std::string(caption); }
+    // What the dialog asks, as a user would name it: the text set by
+    // setQuestion, else the first static text or group caption that is not
+    // blank (the prompt), else the caption. A dialog ended by Cancel notes it
+    // as a question without an answer (toolbox/base/tlv_questions.h).
+    std::string question() const;
+    void setQuestion(std::string_view question) { question_ = std::string(question); }
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     const std::vector<Control>& controls() const { return controls_; }
@@ -129,6 +135,7 @@ class Dialog {
 
     int32_t templateId_ = 0;
     std::string caption_;
+    std::string question_;
     int32_t width_ = 0, height_ = 0;
     std::vector<Control> controls_;
     std::vector<std::pair<int32_t, Callback>> callbacks_;

@@ -244,6 +244,32 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         Fl::awake(runTasks, this);
     }
 
+    std::vector<std::string> cutLabels() {
+        DialogWidgets* d = nullptr;
+        {
+            std::lock_guard lock(dialogMutex_);
+            d = dialog_;
+        }
+        std::vector<std::string> cut;
+        if (d == nullptr) return cut;
+        call([&] {
+            for (const auto& [id, w] : d->controls) {
+                const char* label = w->label();
+                if (label == nullptr || *label == '\0') continue;
+                fl_font(w->labelfont(), w->labelsize());
+                int width = 0, height = 0;
+                fl_measure(label, width, height, 0);
+                // A check box's or a radio button's mark and the frame's
+                // inner margin take their room.
+                const bool marked = dynamic_cast<Fl_Check_Button*>(w) != nullptr ||
+                                    dynamic_cast<Fl_Round_Button*>(w) != nullptr;
+                const int room = w->w() - (marked ? w->labelsize() + 8 : 0) - 4;
+                if (width > room) cut.emplace_back(label);
+            }
+        });
+        return cut;
+    }
+
     void programEnded() {
         ended_ = true;
         Fl::awake();
@@ -1022,6 +1048,10 @@ static int connectionLost(Display*) {
     static const char text[] = "X I/O error: the connection to the display was lost\n";
     (void)!write(2, text, sizeof text - 1);
     std::_Exit(1);
+}
+
+std::vector<std::string> cutDialogLabels() {
+    return g_window == nullptr ? std::vector<std::string>{} : g_window->cutLabels();
 }
 
 void setDialogStageHook(std::function<void(DialogStage, const Dialog::Action&)> hook) {

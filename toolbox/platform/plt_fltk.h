@@ -27,6 +27,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "plt_dialog.h"
 
@@ -54,5 +56,9 @@ enum class DialogStage { Queued, Taken, Shown };
 // that reached it), or none (the default); tests hold a thread there to
 // bring about an order of events that a loaded machine gives by chance.
 void setDialogStageHook(std::function<void(DialogStage, const Dialog::Action&)> hook);
+// The labels of the dialog open in the window that do not fit their
+// control as the window draws them (in its font, beside a check box's
+// mark); empty without a window or a dialog.
+std::vector<std::string> cutDialogLabels();
 
 }  // namespace PLATFORM

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "toolbox/base/tlv_questions.h"
+
 namespace PLATFORM {
 
 void HeadlessWindow::mouse(int32_t kind, int32_t keyState, int32_t px, int32_t py) {
@@ -150,7 +152,9 @@ bool HeadlessWindow::waitMouse(int32_t mask, MouseEvent& event) {
                 break;
         }
     }
-    // Nothing more will come: the window counts as closed, once.
+    // Nothing more will come: the picture waited for the user in vain, and
+    // the window counts as closed, once.
+    TLV::QUESTIONS::waitedInVain(shownTitle);
     if (!closedOnce_) {
         closedOnce_ = true;
         windowClosed();

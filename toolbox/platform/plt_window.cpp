@@ -9,6 +9,7 @@
 
 #include "plt_headless.h"
 #include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace PLATFORM {
@@ -713,7 +714,9 @@ void windowClosed() {
 
 bool chooseFile(const FileRequest& request, std::string& path) {
     path.clear();
-    return backend().chooseFile(request, path);
+    if (backend().chooseFile(request, path)) return true;
+    TLV::QUESTIONS::unanswered(request.title);
+    return false;
 }
 
 // ---------------------------------------------------------------------------

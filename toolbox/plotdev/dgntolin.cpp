@@ -126,7 +126,8 @@ void readLevels(const std::string& dgn) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line = FIXEDTEXT::fit(line, 72);
         if (FIXEDTEXT::isBlank(line) || line[0] == '*' || FIXEDTEXT::trimRight(line) == " Ebene Layer") continue;
-        if (line.compare(0, 8, "Massstab") == 0) {
+        // The scale line, as a German or an English export wrote it.
+        if (line.compare(0, 8, "Massstab") == 0 || line.compare(0, 6, "Scale:") == 0) {
             const size_t at = line.find("1:");
             if (at != std::string::npos) {
                 std::string rest = line.substr(at + 2);
@@ -134,7 +135,8 @@ void readLevels(const std::string& dgn) {
                 GEOINT(rest, scale, flag);
                 if (flag == 0) TLV::DRAW.plotScale = scale;
             }
-            DGNIMPORT.contoursLabelled = line.find("Isolinien beschriftet") != std::string::npos;
+            DGNIMPORT.contoursLabelled = line.find("Isolinien beschriftet") != std::string::npos ||
+                                         line.find("Contour lines labeled") != std::string::npos;
             break;
         }
         std::string rest = line;

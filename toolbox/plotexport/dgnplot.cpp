@@ -52,25 +52,26 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// The dialog's controls; places in pixels (twice the template's dialog
-// units).
+// The dialog's controls; places in pixels (about twice the template's
+// dialog units, the umlaut box on a row of its own and the check boxes
+// wide enough for their English texts).
 constexpr OPTDLG::Row kRows[] = {
-    {1, ControlKind::DefaultButton, 214, 364, 130, 28, "OK", "OK"},
-    {2, ControlKind::Button, 10, 364, 130, 28, "Cancel", "Cancel"},
+    {1, ControlKind::DefaultButton, 214, 392, 130, 28, "OK", "OK"},
+    {2, ControlKind::Button, 10, 392, 130, 28, "Cancel", "Cancel"},
     {1118, ControlKind::Group, 10, 4, 334, 54, "Mtitel", "Mtitel"},
     {1115, ControlKind::Edit, 18, 24, 120, 24, "", ""},
     {1121, ControlKind::Edit, 210, 24, 120, 24, "", ""},
-    {1117, ControlKind::List, 10, 66, 150, 116, "", ""},
+    {1117, ControlKind::List, 10, 66, 144, 116, "", ""},
     {1116, ControlKind::Label, 182, 70, 150, 26, "Format", "Format"},
-    {1127, ControlKind::CheckBox, 172, 96, 164, 28, "Ausgabe Koordinaten", "Ausgabe Koordinaten"},
-    {1126, ControlKind::CheckBox, 172, 128, 160, 28, "Isolinien beschriften", "Isolinien beschriften"},
-    {15007, ControlKind::CheckBox, 172, 162, 158, 28, "Ersetze Umlaute usw.", "Ersetze Umlaute usw."},
-    {15006, ControlKind::Group, 10, 200, 334, 58, "DGN-Seed-Datei", "DGN-Seed-Datei"},
-    {15005, ControlKind::Edit, 22, 222, 256, 24, "", ""},
-    {15004, ControlKind::Button, 286, 222, 48, 24, "...", "..."},
-    {1128, ControlKind::Group, 10, 266, 334, 56, "Datum", "Datum"},
-    {1129, ControlKind::Edit, 24, 288, 120, 24, "", ""},
-    {1012, ControlKind::CheckBox, 10, 330, 160, 20, "\xC4nderungen speichern", "\xC4nderungen speichern"},
+    {1127, ControlKind::CheckBox, 160, 96, 190, 28, "Ausgabe Koordinaten", "Output coordinates"},
+    {1126, ControlKind::CheckBox, 160, 128, 190, 28, "Isolinien beschriften", "Label contour lines"},
+    {15007, ControlKind::CheckBox, 10, 190, 334, 26, "Ersetze Umlaute usw.", "Replace German mutated vowels"},
+    {15006, ControlKind::Group, 10, 222, 334, 58, "DGN-Seed-Datei", "DGN seed file"},
+    {15005, ControlKind::Edit, 22, 244, 256, 24, "", ""},
+    {15004, ControlKind::Button, 286, 244, 48, 24, "...", "..."},
+    {1128, ControlKind::Group, 10, 288, 334, 56, "Datum", "Date"},
+    {1129, ControlKind::Edit, 24, 310, 120, 24, "", ""},
+    {1012, ControlKind::CheckBox, 10, 352, 200, 24, "\xC4nderungen speichern", "Save changes"},
 };
 
 // Whether the file is a design file of version 7: its first element is
@@ -108,8 +109,10 @@ std::string today() {
 
 // The scale's group box title.
 std::string scaleTitle() {
-    return english() ? " Scale  1:" + std::string(28, ' ') + "Character height in mm"
-                     : " Ma\xDFstab  1:" + std::string(31, ' ') + "Schrifth\xF6he in mm";
+    // Fewer blanks than the window system of old needed: the title fits
+    // the group in the window's font, its second part over the height.
+    return english() ? " Scale  1:" + std::string(14, ' ') + "Character height in mm"
+                     : " Ma\xDFstab  1:" + std::string(17, ' ') + "Schrifth\xF6he in mm";
 }
 
 std::string heightText(float millimetres) {
@@ -480,7 +483,7 @@ void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::
     }
     copies = 1;
 
-    OPTDLG::addTemplate(kTemplate, "", 354, 402, kRows, false);
+    OPTDLG::addTemplate(kTemplate, "", 354, 430, kRows, false);
     auto d = OPTDLG::create(kTemplate);
     if (!d) {
         status = -1;
@@ -508,6 +511,11 @@ void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::
     d->setText(1126, e ? "Label contour lines" : "Isolinien beschriften");
     d->setText(1127, e ? "Output coordinates" : "Koordinaten ausgeben");
     d->setText(15007, e ? "Replace German mutated vowels" : "Umlaute etc. ersetzen");
+    // The group and box texts in the user's language, as the contour
+    // dialogs have them.
+    d->setText(15006, e ? "DGN seed file" : "DGN-Seed-Datei");
+    d->setText(1128, e ? "Date" : "Datum");
+    d->setText(1012, e ? "Save changes" : "\xC4nderungen speichern");
     d->setChecked(1126, v.labelContours);
     d->setChecked(1127, v.outputCoordinates);
     d->setChecked(15007, v.replaceUmlauts);

@@ -71,17 +71,28 @@
 //
 // The model of one steady solve (BM_SteadyRun): the same grid,
 // conductivities, recharge, wells and fixed heads with the model lowered
-// below every head and without storage, run over two hours (one step, its
-// coarse and fine pass), as the field's reference engine solves it in one
-// flow step. The run with the conjugate gradients (at the coarsest accuracy
-// of the list within 1e-5 m of a multigrid reference) on all the CPUs of
-// the benchmark's affinity and pinned to one, in turn for three rounds,
-// each with the load average after it: the median run of each is shown
-// phase by phase (wall time) beside its bound (the plain read of the
-// tables, an iteration's bytes at the triad rate of as many threads, the
-// plain write of the files), and against the reference engine's 8 s on one
-// core (the lower of its 8 to 12 s): at most 0.6 of it on one core, at most
-// a quarter on the CPUs of the affinity (`taskset -c 8-15`: 8 CPUs).
+// below every head and with a storage of 1e-20 per metre, so that its run
+// of two hours (one step, its coarse and fine pass) is the steady state:
+// the run's time-independent balance must close within 0.1 %. The run with
+// the conjugate gradients (at the coarsest accuracy of the list within
+// 1e-5 m of a multigrid reference at 5e-9 m) on all the CPUs of the
+// benchmark's affinity and pinned to one, in turn for three rounds, each
+// with the load average after it: the median run of each is shown phase by
+// phase (wall time) beside its bound, measured in the same run on as many
+// threads as the run had CPUs:
+//   - input: a plain read of the model's tables, and their bytes at the
+//     triad rate (the larger counts);
+//   - build: the bytes of the work area's arrays at the end of the run
+//     (its used memory) written once at the triad rate;
+//   - solver: the iterations of its solves (read from one attended run of
+//     the same accuracy, whose iteration lines show them) of 148 bytes per
+//     volume and 36 per connection each, as cg_bandwidth_bench counts
+//     them, at the triad rate;
+//   - output: a plain write of the files of the run's result and save
+//     folders, and their bytes at the triad rate (the larger counts);
+// and the whole run beside the sum of the bounds. The figures of other
+// engines on this model are in docs/performance.md with their date,
+// machine and how they were measured, not here.
 //
 // A single steady solve of a linear model (BM_SingleSolve): the 7-point
 // system of 100 x 100 x 100 cubes of the solver benchmark (no wells, no
@@ -187,10 +198,13 @@ const std::vector<Run> kSharedMultigrid = {
 
 // The control data set of a run; single: the model of one steady solve,
 // whose run of two hours is one step (the first step of a steady run is
-// at most 8640 s long).
-bool writeControl(const fs::path& data, const Run& run, bool single = false) {
-    std::vector<Row> rows = {{"#run", "", "", "", "", "", "", "answer every question"},
-                             {"#statio", "", "", "", "", "", "", "steady run"}};
+// at most 8640 s long); attended: without "#run", so that the run asks
+// its questions (answered from /dev/null with their defaults) and shows
+// each iteration with the solver's iterations.
+bool writeControl(const fs::path& data, const Run& run, bool single = false, bool attended = false) {
+    std::vector<Row> rows;
+    if (!attended) rows.push_back({"#run", "", "", "", "", "", "", "answer every question"});
+    rows.push_back({"#statio", "", "", "", "", "", "", "steady run"});
     if (single) {
         rows.insert(rows.end(), {{"#time-unit", "", "", "h", "", "", "", "times in hours"},
                                  {"#beginn", "", "", "", "", "0", "", ""},
@@ -220,7 +234,8 @@ bool writeControl(const fs::path& data, const Run& run, bool single = false) {
 // The model's tables (all but the control data set) in the project folder:
 // the model of the many solves, or (single) the same grid, conductivities,
 // recharge, wells and fixed heads lowered by 10 m below every head and
-// without storage, which the engine solves in one steady step.
+// with a storage of 1e-20 per metre, so that its one step of two hours is
+// the steady state.
 bool writeModel(const fs::path& project, bool single = false) {
     const fs::path data = project / "talveron" / "large" / "data";
     bool ok = writeProjectFiles(project, "large", kMemoryMegabytes);
@@ -238,8 +253,10 @@ bool writeModel(const fs::path& project, bool single = false) {
                                        c.balance = "all";
                                        c.ne = 0.2;
                                        c.ns = 0.15;
-                                       c.s0 = single ? 0.0 : 1.0;
-                                       c.s0Exponent = single ? 0 : -4;
+                                       // Storage 1e-4 per metre; 1e-20 (none to
+                                       // speak of) in the model of one steady solve.
+                                       c.s0 = 1.0;
+                                       c.s0Exponent = single ? -20 : -4;
                                        return c;
                                    });
     // Fixed heads on both edges in every layer but the lowest (a boundary
@@ -371,18 +388,31 @@ std::map<std::string, Timer> timers(const std::string& table) {
     return rows;
 }
 
-// The heads of the saved run's end: the 4-byte reals after the array
-// file's header record.
+// The heads of the saved run's end: the 4-byte reals after the header
+// record of the heads file of the latest time ("h_<time>", the digits of
+// its time the largest number; the save folder holds the start heads as
+// well, "h_0" or the first date).
 std::vector<float> savedHeads(const fs::path& save) {
-    std::vector<float> heads;
+    fs::path latest;
+    double latestTime = -1.0;
     for (const auto& e : fs::directory_iterator(save)) {
-        if (e.path().filename().string().rfind("h_", 0) != 0) continue;
-        const std::string bytes = readFile(e.path());
-        const size_t n = static_cast<size_t>(kCells) * kCells * kCells;
-        if (bytes.size() < 1024 + 4 * n) return {};
-        heads.resize(n);
-        std::memcpy(heads.data(), bytes.data() + 1024, 4 * n);
+        const std::string name = e.path().filename().string();
+        if (name.rfind("h_", 0) != 0) continue;
+        std::string digits;
+        for (const char c : name.substr(2))
+            if (c >= '0' && c <= '9') digits += c;
+        const double time = digits.empty() ? -1.0 : std::stod(digits);
+        if (time > latestTime) {
+            latestTime = time;
+            latest = e.path();
+        }
     }
+    if (latest.empty()) return {};
+    const std::string bytes = readFile(latest);
+    const size_t n = static_cast<size_t>(kCells) * kCells * kCells;
+    if (bytes.size() < 1024 + 4 * n) return {};
+    std::vector<float> heads(n);
+    std::memcpy(heads.data(), bytes.data() + 1024, 4 * n);
     return heads;
 }
 
@@ -394,7 +424,18 @@ struct Outcome {
     std::string table;
     long peakKilobytes = 0;
     std::vector<float> heads;
+    // The time-independent balance's error in percent (NaN: none shown)
+    // and the work area's used megabytes at the end (message 80).
+    double balanceError = NAN, usedMegabytes = 0.0;
 };
+
+// The number after the text in the first line of the console that holds
+// it (NaN: none).
+double numberAfter(const std::string& console, std::string_view text) {
+    const size_t at = console.find(text);
+    if (at == std::string::npos) return NAN;
+    return std::strtod(console.c_str() + at + text.size(), nullptr);
+}
 
 Outcome runModel(const Run& run, const fs::path& p = project(), bool single = false) {
     Outcome o;
@@ -425,6 +466,8 @@ Outcome runModel(const Run& run, const fs::path& p = project(), bool single = fa
     o.table = clockTable(output);
     o.clock = timers(o.table);
     o.heads = savedHeads(p / "save");
+    o.balanceError = numberAfter(output, "Time-independent balance:  error");
+    o.usedMegabytes = numberAfter(output, "used memory size :");
     o.ok = !o.heads.empty();
     if (!o.ok) o.error = "no heads were saved";
     return o;
@@ -724,8 +767,9 @@ void BM_InputAndBuild(benchmark::State& state) {
         std::printf(
             "\nInput and build of the 1,000,000-volume model (processor time, the least of 5 runs): input "
             "%.2f s, build %.2f s, together %.2f s (at most 1 s: %s), against a plain read of the "
-            "tables, %.0f MB, %.3f s\n",
-            input, build, together, together <= 1.0 ? "yes" : "NO", b.inputBytes / 1e6, b.inputRead);
+            "tables, %.0f MB, %.3f s: %.0f times\n",
+            input, build, together, together <= 1.0 ? "yes" : "NO", b.inputBytes / 1e6, b.inputRead,
+            b.inputRead > 0.0 ? together / b.inputRead : 0.0);
         double load[1] = {0.0};
         if (getloadavg(load, 1) == 1)
             std::printf("Load average of the machine at the end: %.1f\n\n", load[0]);
@@ -938,12 +982,11 @@ void BM_RunOnCores(benchmark::State& state) {
 
 // ---------------------------------------------------------------------------
 // The model of one steady solve: whole runs on the CPUs of the affinity and
-// pinned to one, beside the field's reference engine.
+// pinned to one, each phase beside its bound measured in the same run.
 
-// The reference engine of the field on this model on one core: 8 to 12 s;
-// the lower figure counts.
-constexpr double kReferenceEngineSeconds = 8.0;
-constexpr double kOneCoreAim = 0.6, kAllCoresAim = 0.25;
+// The largest error of the time-independent balance of a steady state, in
+// percent.
+constexpr double kSteadyBalanceError = 0.1;
 
 // The load average of the last minute.
 double loadNow() {
@@ -985,48 +1028,122 @@ double streamRate(int threads) {
     return 24.0 * static_cast<double>(elements) / best;
 }
 
-// A whole run of the model of one solve, with the load it ran under.
-struct SteadyRun {
-    Outcome outcome;
-    double load = 0.0;
+// The iterations of the solver in each solve of a run: the run made once
+// more attended (its questions answered from /dev/null with their
+// defaults), whose iteration lines end with the solver's iterations in
+// parentheses ("      2        0.00       2.00      0.2 at  ...  0 (236)").
+// Heads and iterations do not depend on the CPUs (the tests show it), so
+// that these are the iterations of every run of the same accuracy. Empty
+// when the run failed or showed none.
+std::vector<int> solverIterations(const Run& run, const fs::path& p, std::string& error) {
+    fs::remove_all(p / "result");
+    fs::remove_all(p / "save");
+    fs::remove(p / "protokol.txt");
+    std::vector<int> counts;
+    if (!writeControl(p / "talveron" / "large" / "data", run, true, true)) {
+        error = "the control data set could not be written";
+        return counts;
+    }
+    const fs::path console = p / "console_attended.txt";
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, p, console, error);
+    if (status != 0) {
+        error = "the attended run ended with status " + std::to_string(status) + " " + error;
+        return counts;
+    }
+    std::istringstream lines(readFile(console));
+    std::string line;
+    while (std::getline(lines, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        const size_t open = line.rfind(" (");
+        if (line.empty() || line.back() != ')' || open == std::string::npos) continue;
+        const std::string inside = line.substr(open + 2, line.size() - open - 3);
+        std::istringstream first(line);
+        int iteration = 0;
+        if (inside.empty() || inside.find_first_not_of("0123456789") != std::string::npos || !(first >> iteration))
+            continue;
+        counts.push_back(std::stoi(inside));
+    }
+    if (counts.empty()) error = "the attended run showed no iteration lines";
+    return counts;
+}
+
+// What the phases of the run of one steady solve cannot go below, measured
+// in the same run: the plain read of the tables and write of the files
+// (Bounds) and the bytes the solver's iterations must move.
+struct SteadyBounds {
+    Bounds plain;
+    int iterations = 0;
+    double iterationBytes = 0.0;
 };
 
+// A whole run of the model of one solve, with the load it ran under and
+// the triad rate measured right after it on the same CPUs and as many
+// threads.
+struct SteadyRun {
+    Outcome outcome;
+    double load = 0.0, rate = 0.0;
+};
+
+// The triad rate of streamRate on the given CPUs (nullptr: those the
+// benchmark started with) and threads.
+double rateOn(const cpu_set_t* cpus, int threads) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    const bool pinned = cpus != nullptr && sched_getaffinity(0, sizeof before, &before) == 0 &&
+                        sched_setaffinity(0, sizeof *cpus, cpus) == 0;
+    const double rate = streamRate(threads);
+    if (pinned) sched_setaffinity(0, sizeof before, &before);
+    return rate;
+}
+
+// A phase against its bound: "<seconds> s against <bound> s: <ratio> times".
+std::string against(double seconds, double bound) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f s against %.3f s: %.1f times", seconds, bound,
+                  bound > 0.0 ? seconds / bound : 0.0);
+    return text;
+}
+
 // Prints a run's phases (wall time of the engine's clock table) beside
-// their bounds and the run against the reference engine; its wall time.
-double reportSteady(const char* where, const SteadyRun& r, const Bounds& b, double rate, int threads,
-                    double aim) {
+// their bounds on as many threads, and the whole run beside the sum of the
+// bounds; returns its wall time.
+double reportSteady(const char* where, const SteadyRun& r, const SteadyBounds& b, int threads) {
     const Outcome& o = r.outcome;
     const auto time = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).wall : 0.0; };
-    const auto calls = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).calls : 0; };
     const double whole = wallTime(o), input = time("subinp"), build = time("subbld"), solver = time("linucg"),
                  output = time("output");
-    const double cells = static_cast<double>(kCells) * kCells * kCells;
-    const double connections = 3.0 * kCells * kCells * (kCells - 1);
-    const double iterationBytes = 148.0 * cells + 36.0 * connections;
-    const double iterationBound = iterationBytes / rate;
-    std::printf("\n%s (load average %.1f):\n%s", where, r.load, o.table.c_str());
-    std::printf("  whole run %.2f s: %.2f times the reference engine's %.0f s on one core (at most %.2f: %s)\n",
-                whole, whole / kReferenceEngineSeconds, kReferenceEngineSeconds, aim,
-                whole <= aim * kReferenceEngineSeconds ? "yes" : "NO");
-    std::printf("  input %.2f s and build %.2f s against a plain read of the tables, %.0f MB, %.3f s\n", input,
-                build, b.inputBytes / 1e6, b.inputRead);
-    std::printf("  solver %.2f s in %lld solves; the %.0f MB an iteration must move take %.2f ms at the triad "
-                "rate of %d thread(s), %.1f GB/s: the solves take the time of %.0f iterations' bytes\n",
-                solver, static_cast<long long>(calls("linucg")), iterationBytes / 1e6, 1e3 * iterationBound,
-                threads, rate / 1e9, solver / iterationBound);
-    std::printf("  output %.2f s (waits for the disk %.2f s) against a plain write of its files, %.0f MB, %.2f s\n",
-                output, time("disksync"), b.outputBytes / 1e6, b.outputWrite);
+    const double rate = r.rate;
+    const double workArea = o.usedMegabytes * 1e6;
+    const double inputBound = std::max(b.plain.inputRead, b.plain.inputBytes / rate);
+    const double buildBound = workArea / rate;
+    const double solverBound = b.iterations * b.iterationBytes / rate;
+    const double outputBound = std::max(b.plain.outputWrite, b.plain.outputBytes / rate);
+    const double allBounds = inputBound + buildBound + solverBound + outputBound;
+    std::printf("\n%s (load average %.1f), triad of %d thread(s) %.1f GB/s:\n%s", where, r.load, threads, rate / 1e9,
+                o.table.c_str());
+    std::printf("  input  %s (a plain read of the tables, %.0f MB, %.3f s; their bytes at the triad rate %.3f s)\n",
+                against(input, inputBound).c_str(), b.plain.inputBytes / 1e6, b.plain.inputRead,
+                b.plain.inputBytes / rate);
+    std::printf("  build  %s (the work area's %.0f MB of arrays written once at the triad rate)\n",
+                against(build, buildBound).c_str(), workArea / 1e6);
+    std::printf("  solver %s (%d iterations of %.0f MB at the triad rate)\n", against(solver, solverBound).c_str(),
+                b.iterations, b.iterationBytes / 1e6);
+    std::printf("  output %s (a plain write of its files, %.0f MB, %.3f s; their bytes at the triad rate %.3f s; "
+                "waits for the disk %.2f s)\n",
+                against(output, outputBound).c_str(), b.plain.outputBytes / 1e6, b.plain.outputWrite,
+                b.plain.outputBytes / rate, time("disksync"));
     std::printf("  all else %.2f s\n", whole - input - build - solver - output);
+    std::printf("  whole run %s (the sum of the bounds)\n", against(whole, allBounds).c_str());
     return whole;
 }
 
 // The whole run of the model of one steady solve with the conjugate
-// gradients (at the coarsest accuracy of the list that brings every head
-// within 1e-5 m of the multigrid reference) on all the CPUs of the
+// gradients at the coarsest accuracy of the list that brings every head
+// within 1e-5 m of the multigrid reference, on all the CPUs of the
 // benchmark's affinity and pinned to its first CPU, in turn for three
 // rounds: the run of the median time of each is shown phase by phase
-// beside the bounds, and both against the reference engine's time on one
-// core. The heads of all runs must be the same to the last bit.
+// beside the bounds measured after the rounds. The heads of all runs must
+// be the same to the last bit, and the run a steady state (its balance).
 void BM_SteadyRun(benchmark::State& state) {
     const fs::path& p = singleProject();
     cpu_set_t all, one;
@@ -1052,18 +1169,21 @@ void BM_SteadyRun(benchmark::State& state) {
         constexpr int kRounds = 3;
         std::vector<SteadyRun> many, single;
         bool sameHeads = true;
+        double balance = chosen.balanceError;
         for (int round = 0; round < kRounds; ++round) {
             for (const bool alone : {false, true}) {
-                SteadyRun r{runOn(cgRun, p, alone ? &one : nullptr, true), 0.0};
+                SteadyRun r{runOn(cgRun, p, alone ? &one : nullptr, true), 0.0, 0.0};
                 r.load = loadNow();
+                r.rate = rateOn(alone ? &one : nullptr, alone ? 1 : cpus);
                 if (!r.outcome.ok) {
                     state.SkipWithError(r.outcome.error.c_str());
                     return;
                 }
                 accuracy = std::max(accuracy, largestDifference(r.outcome.heads, ref.heads));
                 sameHeads = sameHeads && r.outcome.heads == chosen.heads;
-                std::printf("round %d, %s: %.2f s at a load average of %.1f\n", round + 1,
-                            alone ? "one CPU" : "all CPUs", wallTime(r.outcome), r.load);
+                balance = std::max(balance, r.outcome.balanceError);
+                std::printf("round %d, %s: %.2f s at a load average of %.1f, triad %.1f GB/s\n", round + 1,
+                            alone ? "one CPU" : "all CPUs", wallTime(r.outcome), r.load, r.rate / 1e9);
                 (alone ? single : many).push_back(std::move(r));
             }
         }
@@ -1074,28 +1194,42 @@ void BM_SteadyRun(benchmark::State& state) {
         };
         const SteadyRun& manyRun = median(many);
         const SteadyRun& singleRun = median(single);
-        const Bounds bounds = measureBounds(p);
-        const double rateOne = streamRate(), rateAll = streamRate(cpus);
-        std::printf("\nThe model of one steady solve, 1,000,000 volumes, conjugate gradients at %se%s m "
-                    "(heads within %.2e m of the reference, within 1e-5 m: %s), the median of %d rounds\n",
-                    cgRun.mantissa, cgRun.exponent, accuracy, accuracy <= kAccuracy ? "yes" : "NO", kRounds);
+        // The bounds: the plain read and write of the last run's tables and
+        // files, and the iterations of the accuracy chosen.
+        SteadyBounds bounds;
+        bounds.plain = measureBounds(p);
+        std::string error;
+        const std::vector<int> counts = solverIterations(cgRun, p, error);
+        if (counts.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        for (const int c : counts) bounds.iterations += c;
+        bounds.iterationBytes = 148.0 * kCells * kCells * kCells + 36.0 * 3.0 * kCells * kCells * (kCells - 1);
+        std::string solves;
+        for (const int c : counts) solves += (solves.empty() ? "" : " and ") + std::to_string(c);
+        std::printf("\nThe steady model of 1,000,000 volumes (storage 1e-20 per metre, one step of two hours, the "
+                    "time-independent balance's error at most %.3f %%: steady %s), conjugate gradients at %se%s m "
+                    "(heads within %.2e m of the multigrid reference at 5e-9 m, within 1e-5 m: %s; %s iterations "
+                    "in its %zu solves), the median of %d rounds\n",
+                    balance, balance <= kSteadyBalanceError ? "yes" : "NO", cgRun.mantissa, cgRun.exponent, accuracy,
+                    accuracy <= kAccuracy ? "yes" : "NO", solves.c_str(), counts.size(), kRounds);
         char where[96];
         std::snprintf(where, sizeof where, "On the %d CPUs of the affinity", cpus);
-        const double allSeconds = reportSteady(where, manyRun, bounds, rateAll, cpus, kAllCoresAim);
+        const double allSeconds = reportSteady(where, manyRun, bounds, cpus);
         std::snprintf(where, sizeof where, "Pinned to one CPU (CPU %d)", first);
-        const double oneSeconds = reportSteady(where, singleRun, bounds, rateOne, 1, kOneCoreAim);
-        std::printf("\nOne steady solve: %.2f s on %d CPUs (%.2f of the reference engine), %.2f s on one "
-                    "(%.2f of it): %.2f times as fast; heads the same to the last bit in every run: %s; "
-                    "load average %.1f\n\n",
-                    allSeconds, cpus, allSeconds / kReferenceEngineSeconds, oneSeconds,
-                    oneSeconds / kReferenceEngineSeconds, oneSeconds / allSeconds, sameHeads ? "yes" : "NO",
-                    loadNow());
+        const double oneSeconds = reportSteady(where, singleRun, bounds, 1);
+        std::printf("\nThe steady run: %.2f s on %d CPUs, %.2f s on one: %.2f times as fast; heads the same to the "
+                    "last bit in every run: %s; load average %.1f\n\n",
+                    allSeconds, cpus, oneSeconds, oneSeconds / allSeconds, sameHeads ? "yes" : "NO", loadNow());
         state.SetIterationTime(allSeconds);
         state.counters["cpus"] = cpus;
         state.counters["all_cpus_s"] = allSeconds;
         state.counters["one_cpu_s"] = oneSeconds;
-        state.counters["all_over_reference"] = allSeconds / kReferenceEngineSeconds;
-        state.counters["one_over_reference"] = oneSeconds / kReferenceEngineSeconds;
+        state.counters["iterations"] = bounds.iterations;
+        state.counters["balance_error_percent"] = balance;
+        state.counters["max_head_error_m"] = accuracy;
+        state.counters["load"] = loadNow();
     }
 }
 

@@ -358,15 +358,15 @@ TEST_F(Conductances, SharedOverTheCoresAsOnOneCpu) {
             std::vector<float> floor, kf, kfd, kfed;
             double densityFactor = 0.0;
         };
-        auto form = [&] {
+        auto form = [&](const ConductanceSettings& settings) {
             Result r;
             r.conductance.assign(connections, -1.0);
             r.floor = floor0;
             r.kf = kf0;
             r.kfd.assign(n, -1.0f);
             r.kfed.assign(c.darcy ? index.size() : 0, -1.0f);
-            FLOW_STATE.densityFactor = -1.0;
             int32_t status = -1;
+            ConductanceResults results;
             SOVCRB({.head = head,
                     .conductance = r.conductance,
                     .bottom = bottom,
@@ -384,14 +384,32 @@ TEST_F(Conductances, SharedOverTheCoresAsOnOneCpu) {
                     .indst = indst,
                     .index = index,
                     .rho = rho},
-                   c.three ? 3 : 1, status);
+                   settings, results, status);
             EXPECT_EQ(status, 0);
-            r.densityFactor = FLOW_STATE.densityFactor;
+            r.densityFactor = results.densityFactor.value_or(-1.0);
             return r;
         };
+        const ConductanceSettings settings = conductanceSettings(c.three ? 3 : 1);
         Result alone;
-        ASSERT_TRUE(ONECPU::pinned([&] { alone = form(); }));
-        const Result shared = form();
+        ASSERT_TRUE(ONECPU::pinned([&] { alone = form(settings); }));
+        const Result shared = form(settings);
+        // The step takes the model's state from its settings alone: with the
+        // widths and switches of the model changed after the settings were
+        // taken, it gives the same.
+        const std::vector<float> dx = DIVIERDATA.dxfv, dy = DIVIERDATA.dyfv;
+        ConductanceSettings kept = settings;
+        kept.dx = dx;
+        kept.dy = dy;
+        DIVIERDATA.dxfv.assign(n, 1.0f);
+        DIVIERDATA.dyfv.assign(n, 1.0f);
+        RUN.control.advanc = !c.contact;
+        RUN.control.darcy = !c.darcy;
+        const Result taken = form(kept);
+        EXPECT_EQ(taken.conductance, alone.conductance);
+        EXPECT_EQ(taken.floor, alone.floor);
+        EXPECT_EQ(taken.kfd, alone.kfd);
+        EXPECT_EQ(taken.kfed, alone.kfed);
+        EXPECT_EQ(taken.densityFactor, alone.densityFactor);
         // Every connection got a value, some volumes fell to their floor.
         EXPECT_EQ(std::count(alone.conductance.begin(), alone.conductance.end(), -1.0), 0);
         EXPECT_NE(alone.floor, floor0);

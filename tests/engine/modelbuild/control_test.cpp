@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/modelbuild/boundary_control.h"
-#include "boundary_fixture.h"
+#include "boundary_build_fixture.h"
 #include "engine/input/change_list.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/register/model_time.h"

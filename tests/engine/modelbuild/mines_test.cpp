@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary_fixture.h"
+#include "boundary_build_fixture.h"
 #include "engine/input/build_input.h"
 #include "engine/input/change_list.h"
 #include "engine/modelbuild/divier_data.h"

@@ -8,7 +8,7 @@
 
 #include "engine/modelbuild/boundary_control.h"
 #include "engine/input/boundary_coordinates.h"
-#include "boundary_fixture.h"
+#include "boundary_build_fixture.h"
 #include "engine/modelbuild/divier_data.h"
 #include "engine/modelbuild/subbld.h"
 #include "foundation/base/subsystem.h"

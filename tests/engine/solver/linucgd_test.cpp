@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -119,9 +120,15 @@ Outcome plainWalk(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t ma
         for (size_t k = m; k-- > 0;) zz[end(k, 0)] -= zz[end(k, 1)] * c[k];
         return zz;
     };
+    // A sum over the nodes: the partial sums of the blocks of kCgSumRows
+    // nodes, each in node order, added in block order.
     const auto dotOf = [&](const std::vector<double>& u, const std::vector<double>& y) {
         double sum = 0.0;
-        for (size_t v = 0; v < n; ++v) sum += u[v] * y[v];
+        for (size_t from = 0; from < n; from += kCgSumRows) {
+            double partial = 0.0;
+            for (size_t v = from; v < std::min(n, from + kCgSumRows); ++v) partial += u[v] * y[v];
+            sum += partial;
+        }
         return sum;
     };
     std::vector<double> r = residual();
@@ -375,10 +382,13 @@ TEST(Linucgd, SameHeadsAsTheStepByStepIteration) {
         wells.connect(grid.ind[2 * k] + 3, grid.ind[2 * k + 1] + 3, grid.ad[k]);
     // Long grid lines: the sweeps of a shared solve cut them into blocks.
     const FlowSystem lines = gridSystem(2500, 3, 2, 13);
+    // Four blocks of the sums, the last of them shorter.
+    const FlowSystem blocks = gridSystem(37, 29, 27, 5);
     const std::vector<Case> cases = {
         {"grid", gridSystem(13, 11, 4), 1e-6f, 0.0f, 1000},
         {"larger grid", gridSystem(41, 29, 7, 17), 1e-7f, 0.0f, 1000},
         {"long lines", lines, 1e-6f, 0.0f, 60},
+        {"blocks of the sums", blocks, 1e-7f, 0.0f, 1000},
         {"grid, residual check", stiff, 1e-4f, 1e-3f, 1000},
         {"grid, iteration limit", gridSystem(8, 8, 2), 1e-30f, 0.0f, 4},
         {"wells and zero pivots", wells, 1e-7f, 1e-6f, 1000},
@@ -393,7 +403,8 @@ TEST(Linucgd, SameHeadsAsTheStepByStepIteration) {
         // only 3 of them at work (each taking the blocks of the others'
         // slices too) or its caller alone (walking the rows as one thread),
         // as on a machine busy with other work.
-        for (const auto& [threads, working] : {std::pair{0, 0}, {2, 0}, {3, 0}, {8, 0}, {8, 3}, {8, 1}}) {
+        for (const auto& [threads, working] :
+             {std::pair{0, 0}, {1, 0}, {2, 0}, {3, 0}, {8, 0}, {16, 0}, {8, 3}, {8, 1}}) {
             const Outcome run = solve(c.system, c.tolh, c.tolr, c.maxit, nullptr, threads, working);
             EXPECT_EQ(run.status, plain.status) << c.name << ", threads " << threads << ", working " << working;
             EXPECT_EQ(run.iterations, plain.iterations) << c.name << ", threads " << threads << ", working " << working;

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "foundation/base/console.h"
 #include "tests/support/console_capture.h"
@@ -108,6 +111,32 @@ TEST(Clock, StopwatchAndWait) {
     GIBTIMSC(a);
     GIBTIMSC(b);
     EXPECT_GE(b, a);
+}
+
+TEST(Clock, TheDateOfSourceDateEpochStandsForToday) {
+    // 1609459200 is 1 January 2021, 00:00 UTC; a value that is no count of
+    // seconds leaves today's date.
+    const char* before = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string kept = before != nullptr ? before : "";
+    int32_t y = 0, m = 0, d = 0;
+    ::setenv("SOURCE_DATE_EPOCH", "1609459200", 1);
+    GIBDAT(y, m, d);
+    EXPECT_EQ((std::array<int32_t, 3>{y, m, d}), (std::array<int32_t, 3>{2021, 1, 1}));
+    ::setenv("SOURCE_DATE_EPOCH", "1609545599", 1);  // the day's last second
+    GIBDAT(y, m, d);
+    EXPECT_EQ(d, 1);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    for (const char* unsound : {"", "tomorrow", "-5", "12x"}) {
+        ::setenv("SOURCE_DATE_EPOCH", unsound, 1);
+        GIBDAT(y, m, d);
+        EXPECT_EQ(y, local.tm_year + 1900) << unsound;
+    }
+    if (before != nullptr)
+        ::setenv("SOURCE_DATE_EPOCH", kept.c_str(), 1);
+    else
+        ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
 TEST(Clock, TimingTable) {

@@ -8,7 +8,8 @@
 // by the tests' own reader of the line graphics format); in the real
 // window under Xvfb the program shows the same picture, pixel for pixel,
 // and ends when the user leaves the viewer. The run's protocol names as
-// written exactly the line graphics files that are there.
+// written exactly the line graphics files that are there. The contour map
+// in the headless window is the picture of Tlvview's page.
 //
 // The real window is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/display/display_install.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_run.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/graprim.h"
@@ -227,6 +229,9 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
     EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({10, 10, 1015, 740}, 15000)
                                                .colourIn(xtest::kGridGrey, {50, 40, 980, 680}, 1000)))
         << "a graphic is drawn";
+    // The contour map is the picture of Tlvview's page, opened as it says.
+    if (file.stem() == "h20200701_m01")
+        DOCPICTURE::expectShown(pictures / "example_h20200701_m01.png", "example/tlvview_contour_map_20200701.png");
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";

@@ -123,13 +123,27 @@ TEST_F(Files, OpeningAFile) {
     EXPECT_EQ(d.text(1051), "File open:");
     EXPECT_EQ(d.items(1053), (std::vector<std::string>{"proj1_heads.dbf", "alpha.dbf"}));
     EXPECT_EQ(d.items(1055).front(), "<-");
-    // Typing has no effect when opening; a list choice does; a name
-    // without "." gets the extension; into a subfolder and back.
+    // A list choice puts its name into the field; a typed name of a file
+    // that is not there is said and the box comes again; a typed name
+    // that is there (without "." it gets the extension) is opened; into
+    // a subfolder and back.
     select(1053, 2);
+    look([&] { EXPECT_EQ(FIXEDTEXT::trimRight(window().openNow->text(1052)), "alpha.dbf"); });
     type(1052, "typed");
     ok();
+    type(1052, "alpha");
+    ok();
+    screen().boxes.clear();
     EXPECT_EQ(choose(false, path, "", {"dbf"}, full), 0);
     EXPECT_EQ(FIXEDTEXT::trimRight(full), base_.string() + "/alpha.dbf");
+    EXPECT_TRUE(boxShown("Error: The file does not exist:"));
+    EXPECT_TRUE(boxShown(base_.string() + "/typed.dbf"));
+    // A typed absolute path of a file elsewhere opens it.
+    type(1052, (base_ / "sub" / "deep.dbf").string());
+    ok();
+    EXPECT_EQ(choose(false, path, "", {"dbf"}, full), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(full), (base_ / "sub" / "deep.dbf").string());
+    path = base_.string() + "/";
     select(1055, 2);  // sub
     ok();
     EXPECT_EQ(choose(false, path, "", {"dbf"}, full), 0);
@@ -152,6 +166,37 @@ TEST_F(Files, OpeningAFile) {
     EXPECT_EQ(choose(false, kept, "", {"dbf"}, full), 130);
     refuseDialogs(false);
     EXPECT_FALSE(REQUESTS.tool);
+}
+
+// The box lists only files that are there: the default name comes first
+// when its file exists and is not listed when it does not; a save box
+// proposes it in the name field either way, an open box the first file
+// that is there.
+TEST_F(Files, TheDefaultNameIsListedOnlyWhereItsFileIsThere) {
+    writeContent(base_ / "h202001.tlv", "a");
+    writeContent(base_ / "h202002.tlv", "a");
+    struct Case {
+        bool save;
+        std::string name;
+        std::vector<std::string> listed;
+        std::string field;
+    };
+    const Case cases[] = {
+        {false, "h202002", {"h202002.tlv", "h202001.tlv"}, "h202002.tlv"},
+        {false, "h202003", {"h202001.tlv", "h202002.tlv"}, "h202001.tlv"},
+        {true, "h202002", {"h202002.tlv", "h202001.tlv"}, "h202002.tlv"},
+        {true, "h202003", {"h202001.tlv", "h202002.tlv"}, "h202003.tlv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.save ? "save " : "open ") + c.name);
+        std::string path = base_.string() + "/", full;
+        window().shownDialogs.clear();
+        cancel();
+        EXPECT_EQ(choose(c.save, path, c.name, {"tlv"}, full), -1);
+        ASSERT_EQ(window().shownDialogs.size(), 1u);
+        EXPECT_EQ(window().shownDialogs[0].items(1053), c.listed);
+        EXPECT_EQ(FIXEDTEXT::trimRight(window().shownDialogs[0].text(1052)), c.field);
+    }
 }
 
 TEST_F(Files, SavingAFile) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "foundation/base/safefile.h"
 #include "foundation/register/arrays.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/launcher_fixture.h"
@@ -191,14 +192,15 @@ TEST_F(MainLoop, TheToolListRunsTheChosenToolOrSaysItIsNotThere) {
     window().menu(kMenuFile, 4);
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(window().scriptDone());
-    // The tool list: the short names of the shown tools; without the NTv2
+    // The tool list: the shown tools with their descriptions; without the NTv2
     // grid file and without result tables Tlktrans and Vivedede are hidden.
     ASSERT_GE(window().shownDialogs.size(), 4u);
     const auto& list = window().shownDialogs[0];
     EXPECT_EQ(list.templateId, 214);
     EXPECT_EQ(list.text(1080), "Select tool to be executed");
     EXPECT_EQ(list.items(1082).size(), 42u);
-    EXPECT_EQ(list.items(1082)[4], "Geopara_xs");
+    EXPECT_EQ(list.items(1082)[4], "Geopara_xs: Create view from 2D parameter files");
+    EXPECT_EQ(list.items(1082)[2], "Geoisol: Create contour lines");
     // Tlvarea: one box names it, no traceback follows (nothing failed).
     size_t said = 0;
     for (const auto& t : boxTexts()) said += t.find("The tool Tlvarea    is not available in this program.") != std::string::npos;
@@ -305,6 +307,109 @@ TEST_F(MainLoop, ACommandLineRunEndsTheProgramAfterItsTool) {
         EXPECT_TRUE(MEMORYMOD::store().closed);
         SHUTDOWN();
     }
+}
+
+// What a command-line tool did, as the run tells it: the files written
+// named in one line unless the tool named one itself; a tool that ended at
+// a file box or a dialog without an answer and wrote nothing is cancelled
+// there (said once, exit code 3, or the tool's own status); an error
+// message that ended the tool with nothing written is a failure even
+// without a status; a tool that said and wrote nothing says so.
+enum class Does { WritesOne, WritesSix, WritesAndNamesIt, CancelsAFileBox, CancelsWithItsStatus,
+                  ErrorWithoutStatus, Nothing, AsksAtTheConsoleThenWrites };
+Does g_does = Does::Nothing;
+std::string g_folder;
+
+void scriptedTool(const ToolArguments&, int32_t& status) {
+    status = 0;
+    auto write = [](const std::string& name) { EXPECT_TRUE(SAFEFILE::writeFile(g_folder + name, "x\n")); };
+    switch (g_does) {
+        case Does::WritesOne:
+            write("clipped.lin");
+            break;
+        case Does::WritesSix:
+            for (const char* n : {"a.shp", "a.shx", "a.dbf", "a.prj", "b.shp", "b.shx"}) write(n);
+            break;
+        case Does::WritesAndNamesIt:
+            write("clipped.lin");
+            DAFFIRM(g_folder + "clipped.lin saved", 1);
+            break;
+        case Does::CancelsAFileBox:
+        case Does::CancelsWithItsStatus: {
+            PLATFORM::FileRequest request;
+            request.title = "Output file of the clip";
+            std::string path;
+            EXPECT_FALSE(PLATFORM::chooseFile(request, path));
+            // A question after it takes its default and is not where the
+            // run ended.
+            DAFFIRM("Clip another file?", 3);
+            if (g_does == Does::CancelsWithItsStatus) status = 5;
+            break;
+        }
+        case Does::ErrorWithoutStatus: {
+            CatValues v;
+            v.a("/x/section.lin", 64);
+            int32_t shown = 0;
+            CATMESS("TLVTOOLS", 20, v, shown);
+            break;
+        }
+        case Does::Nothing:
+            break;
+        case Does::AsksAtTheConsoleThenWrites:
+            AFFIRM("Output: ascii", true);
+            write("clipped.lin");
+            break;
+    }
+}
+
+TEST_F(MainLoop, ACommandLineToolSaysWhatItWroteOrWhereItWasCancelled) {
+    g_folder = (root_ / "proj1").string() + "/";
+    struct Case {
+        Does does;
+        int32_t language;
+        int32_t exitCode;
+        std::string said;     // a line of the console ("" none)
+        std::string notSaid;  // a text the console does not hold
+    };
+    const std::string f = g_folder;
+    const Case cases[] = {
+        {Does::WritesOne, 1, 0, "Written: " + f + "clipped.lin", "Cancelled"},
+        {Does::WritesOne, 2, 0, "Geschrieben: " + f + "clipped.lin", "Written"},
+        {Does::WritesSix, 1, 0,
+         "Written: " + f + "a.shp, " + f + "a.shx, " + f + "a.dbf, " + f + "a.prj and 2 more files", "b.shp"},
+        {Does::WritesAndNamesIt, 1, 0, "", "Written"},
+        {Does::CancelsAFileBox, 1, 3, "Cancelled at: Output file of the clip", "Clip another"},
+        {Does::CancelsAFileBox, 2, 3, "Abgebrochen bei: Output file of the clip", "Cancelled"},
+        {Does::CancelsWithItsStatus, 1, 5, "Cancelled at: Output file of the clip", "Traceback"},
+        {Does::ErrorWithoutStatus, 1, 1, "", "Cancelled"},
+        {Does::Nothing, 1, 0, "Nothing was written.", "Written"},
+        {Does::Nothing, 2, 0, "Es wurde nichts geschrieben.", "Written"},
+        {Does::AsksAtTheConsoleThenWrites, 1, 0, "Written: " + f + "clipped.lin", "Cancelled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.does)) + " language " + std::to_string(c.language));
+        for (const char* n : {"clipped.lin", "a.shp", "a.shx", "a.dbf", "a.prj", "b.shp", "b.shx"})
+            fs::remove(g_folder + n);
+        resetLauncherData();
+        g_does = c.does;
+        start({"Tlvclip", "/x/section.lin"});
+        INSTALL.language = c.language;
+        registerTool("Tlvclip", scriptedTool);
+        console_.take();
+        EXPECT_EQ(run(), c.exitCode);
+        const std::string out = console_.take();
+        if (!c.said.empty()) {
+            EXPECT_NE(out.find(" " + c.said + "\n"), std::string::npos) << out;
+            // Said once.
+            EXPECT_EQ(out.find(c.said), out.rfind(c.said)) << out;
+        } else {
+            EXPECT_EQ(out.find("Written"), std::string::npos) << out;
+            EXPECT_EQ(out.find("Nothing was written"), std::string::npos) << out;
+        }
+        EXPECT_EQ(out.find(c.notSaid), std::string::npos) << out;
+        SHUTDOWN();
+    }
+    EXPECT_TRUE(boxShown("I/O-error during read:"));
 }
 
 TEST_F(MainLoop, AViewerOrMeasuredValuesFileOnTheCommandLine) {

@@ -59,14 +59,19 @@ TEST(ReadmeRecipe, TheExampleCopiedIntoTalveronOfTheHomeFolderOpensInTheToolBox)
         EXPECT_EQ(program.wait(xtest::kWaitLimit), 0) << fileContent(output);
         EXPECT_EQ(fileContent(output).find("TALVERON.CFG missing"), std::string::npos) << fileContent(output);
     }
-    // A graph file of the run on the command line, as the README shows it.
+    // A graph file of the run on the command line, as the README shows it:
+    // without a display nothing can be shown, which the run says, ending
+    // as a cancelled run (exit code 3).
     {
         const fs::path graph = project / "example" / "gangline" / "wellsh.lin";
         ASSERT_TRUE(fs::exists(graph));
         Process program({TALVERON_PROGRAM, graph.string()}, environment, project.string(), output);
         ASSERT_TRUE(program.started());
-        EXPECT_EQ(program.wait(xtest::kWaitLimit), 0) << fileContent(output);
+        EXPECT_EQ(program.wait(xtest::kWaitLimit), 3) << fileContent(output);
         EXPECT_EQ(fileContent(output).find("Error"), std::string::npos) << fileContent(output);
+        EXPECT_NE(fileContent(output).find("Cancelled at: " + graph.string() + " (the window has no display)"),
+                  std::string::npos)
+            << fileContent(output);
     }
 
     // The same in the window.

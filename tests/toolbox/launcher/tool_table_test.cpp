@@ -130,6 +130,43 @@ TEST_F(ToolTable, TheSelectionDialog) {
     EXPECT_EQ(GETSELTOOL("Select tool", names, kToolCount, ""), 2);
 }
 
+TEST_F(ToolTable, TheListShowsEachToolWithItsDescriptionInTheUsersLanguage) {
+    struct Case {
+        int32_t language, templateId;
+        const char* geoisol;  // the third entry
+        const char* tlvarea;  // the seventeenth
+    };
+    const Case cases[] = {
+        {1, 214, "Geoisol: Create contour lines", "Tlvarea: Area calculation"},
+        {2, 114, "Geoisol: Isolinien ausgeben", "Tlvarea: Fl\xE4" "chenberechnung"},
+    };
+    for (const auto& c : cases) {
+        INSTALL.language = c.language;
+        buildToolTable();
+        const auto names = toolShortNames();
+        // A click on the entry still shows its text and chooses it.
+        select(1082, 17);
+        ok();
+        EXPECT_EQ(GETSELTOOL("Select tool", names, kToolCount, ""), 17) << c.language;
+        const auto& list = window().shownDialogs.back();
+        EXPECT_EQ(list.templateId, c.templateId);
+        const auto items = list.items(1082);
+        ASSERT_EQ(items.size(), 42u);
+        EXPECT_EQ(items[2], c.geoisol);
+        EXPECT_EQ(items[16], c.tlvarea);
+        // Every shown entry shows the table's whole text, its short name
+        // first.
+        size_t k = 0;
+        for (const auto& t : LAUNCH.tools) {
+            if (t.hidden) continue;
+            ASSERT_LT(k, items.size());
+            EXPECT_EQ(items[k], FIXEDTEXT::trimRight(t.text)) << k;
+            EXPECT_TRUE(items[k].starts_with(FIXEDTEXT::trimRight(t.shortName) + ": ")) << items[k];
+            ++k;
+        }
+    }
+}
+
 TEST_F(ToolTable, StartingAToolByName) {
     openStore(64);
     LAUNCH.normalBlockSize = 1000;

@@ -88,6 +88,31 @@ const char* kFeatures =
     R"J({"type":"Feature","properties":{"Level":55},"geometry":{"type":"LineString","coordinates":[[0,0],[1,1]]}},)J"
     R"J({"type":"Feature","properties":{"Level":60},"geometry":{"type":"LineString","coordinates":[[2,2],[3,3]]}})J";
 
+// The listing beside the design file as a German and an English export
+// write it: its scale and whether the contour lines were labelled, read
+// from either, never as a level.
+TEST_F(DgnImport, TheListingsScaleLineInEitherLanguage) {
+    struct Case {
+        const char* line;
+        int32_t scale;
+        bool labelled;
+    };
+    const Case cases[] = {
+        {"Massstab: 1:  25000  (Isolinien beschriftet)", 25000, true},
+        {"Massstab: 1:  10000  (Isolinien unbeschriftet)", 10000, false},
+        {"Scale: 1:  25000  (Contour lines labeled)", 25000, true},
+        {"Scale: 1:  10000  (Contour lines unlabeled)", 10000, false},
+    };
+    gdal("gdal", kFeatures);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(file("gdal.ind")) << " Ebene Layer\n 3 Wells\n \n" << c.line << "\n \n";
+        ASSERT_EQ(import("gdal.dgn", "gdal.lin"), 0);
+        EXPECT_EQ(DRAW.plotScale, c.scale);
+        EXPECT_EQ(PLOTDEV::DGNIMPORT.contoursLabelled, c.labelled);
+    }
+}
+
 TEST_F(DgnImport, DrawingOfGdalImportsToTheSameCoordinatesAndTexts) {
     gdal("gdal", kFeatures);
     std::ofstream(file("gdal.ind")) << " Ebene Layer\n 3 Wells\n55 ignored\nMassstab: 1:25000\n";

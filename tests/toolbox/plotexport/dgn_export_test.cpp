@@ -253,6 +253,40 @@ TEST_F(DgnExport, TheDialogsAnswersAndItsOkButton) {
     EXPECT_EQ(listing(), before);
 }
 
+TEST_F(DgnExport, TheDialogSpeaksTheUsersLanguage) {
+    struct Case {
+        int32_t language;
+        std::vector<std::pair<int32_t, std::string>> texts;
+    };
+    const Case cases[] = {
+        {1,
+         {{15006, "DGN seed file"}, {1128, "Date"}, {1012, "Save changes"}, {15007, "Replace German mutated vowels"},
+          {1126, "Label contour lines"}, {1127, "Output coordinates"}}},
+        {2,
+         {{15006, "DGN-Seed-Datei"}, {1128, "Datum"}, {1012, "\xC4nderungen speichern"},
+          {15007, "Umlaute etc. ersetzen"}, {1126, "Isolinien beschriften"}, {1127, "Koordinaten ausgeben"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        std::vector<std::pair<int32_t, std::string>> shown;
+        look([&] {
+            for (const auto& [id, text] : c.texts) shown.emplace_back(id, window().openNow->text(id));
+        });
+        std::string title;
+        look([&] { title = window().openNow->text(1118); });
+        cancel();
+        OPTDLG::PlotQuestions q;
+        int32_t status = 0;
+        DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, q, "dgn", status);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(shown, c.texts);
+        EXPECT_NE(title.find(c.language == 1 ? "Character height in mm" : "Schrifth\xF6he in mm"), std::string::npos)
+            << title;
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(DgnExport, MapReadBackByGdalOnTheLevelsOfItsLayers) {
     if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL is not installed";
     INSTALL.language = 2;

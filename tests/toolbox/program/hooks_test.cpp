@@ -45,6 +45,7 @@
 #include "toolbox/compose/isograph.h"
 #include "toolbox/compose/isolab.h"
 #include "toolbox/tools/contour/isoline.h"
+#include "toolbox/tools/hydrograph/inpgang.h"
 #include "toolbox/tools/contour/isorwalk.h"
 #include "toolbox/tools/contour/isorwalk.h"
 #include "toolbox/tools/contour/isowalk.h"
@@ -92,6 +93,9 @@ static_assert(sizeof(DISPLAY::MapRedrawServices) == 1 * kHook + 2 * sizeof(std::
 static_assert(sizeof(GEOISOL::OverlayServices) == 10 * kHook, "a hook of OverlayServices is not listed below");
 static_assert(sizeof(GEOISOL::ToolServices) == 8 * kHook, "a hook of ToolServices is not listed below");
 static_assert(sizeof(SHAPE::ShapeExportServices) == 1 * kHook, "a hook of ShapeExportServices is not listed below");
+static_assert(sizeof(TLV::MeasuredServices) == 2 * kHook, "a hook of MeasuredServices is not listed below");
+// The hydrograph turn's wait: its step (an int) and one hook.
+static_assert(sizeof(HYDROGRAPH::WaitHooks) == 2 * kHook, "a hook of WaitHooks is not listed below");
 // The display layer calls its own redraws, editor, drawing routine and
 // digitisers directly; its stand-in tables are for tests alone. A stand-in
 // added to a table fails these size checks until it is listed below.
@@ -125,6 +129,7 @@ std::vector<Hook> hooks() {
     const GEOISOL::ToolServices& tool = GEOISOL::toolServices();
     const TLV::MeasuredServices& measured = TLV::measuredServices();
     const SHAPE::ShapeExportServices& shape = SHAPE::shapeExportServices();
+    const HYDROGRAPH::WaitHooks& wait = HYDROGRAPH::waitHooks();
     return {
         built("dialogHooks.affirm", dlg.affirm, &TLV::affirmDialog, "TLV::affirmDialog (launcher)"),
 
@@ -242,6 +247,8 @@ std::vector<Hook> hooks() {
         built("toolServices.simRunTime", tool.simRunTime, &CONTRLFILE::SIMRUNTIME,
               "CONTRLFILE::SIMRUNTIME (parameters)"),
         built("toolServices.isoasdat", tool.isoasdat, &GEOISOL::ISOASDAT, "GEOISOL::ISOASDAT (contour tool)"),
+        vacant("waitHooks.goOn", wait.goOn,
+               "tests answer the hydrograph turn's question; the program asks with its message box"),
     };
 }
 

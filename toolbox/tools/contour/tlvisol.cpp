@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tables/tablelock.h"
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/dialog.h"
@@ -22,6 +23,7 @@
 #include "isoline_state.h"
 #include "toolbox/graphics/isoother.h"
 #include "foundation/base/routine.h"
+#include "toolbox/base/tlv_questions.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
@@ -258,6 +260,9 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
     TLVISOLDATA.skipped.clear();
     TLVISOLDATA.tablePath = FIXEDTEXT::trimRight(path);
     requests(calendar);
+    // The list is read whole, never between the steps of an edit of it.
+    TABLELOCK::Lock lock;
+    if (!lock.take(TLVISOLDATA.tablePath, TABLELOCK::Mode::Read, "tlvisol", status)) return;
     TLV::DBOPEN(TLVISOLDATA.tablePath, status);
     if (status != 0) {
         if (status <= 0) status = 1;
@@ -430,12 +435,13 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     // 3. and 4. The table: the project's own, or the one named.
     std::string path = FIXEDTEXT::trimRight(tablePath);
     if (path.empty()) {
+        // The project's list where the engine finds it: the data folder,
+        // then the shared database folder; else the user's choice.
         std::string data;
         if (!TLV::folderOf("geodbs", data, status)) return fail();
         const std::string project = FIXEDTEXT::trimRight(INSTALL.projectCode).substr(0, 4);
-        path = data + FIXEDTEXT::trimRight(project) + "imas.dbf";
-        std::error_code ec;
-        if (!fs::exists(path, ec)) {
+        if (!TLV::findTable(FIXEDTEXT::trimRight(project) + "imas.dbf", path, false, "tlvisol", status)) {
+            if (status != 0) return fail();
             std::string folder = data, name(32, ' '), full(256, ' ');
             const std::string extensions[] = {"dbf"};
             int32_t cancel = 0;
@@ -481,6 +487,8 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     graphikOpen = false;
     if (status > 0) return fail();
     closingBox(english);
+    // The box counts the maps: the command line adds no list of files.
+    TLV::QUESTIONS::reported();
     status = 0;
 }
 

@@ -273,8 +273,10 @@ void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32
     // (the tool list hides it then).
     const std::string grid = FIXEDTEXT::trimRight(INSTALL.rootFolder) + "database" + INSTALL.pathSeparator + "beta2007.gsb";
     if (!fileExists(grid)) {
-        status = 1;
-        return CATERR("tlktrans");
+        CatValues v;
+        v.a(grid, 64);
+        CATMESS("TLVTOOLS", 355, v, status);
+        return fail();
     }
     KOOTRANS::INIT_VARS(grid, status);
     if (status > 0) return fail();

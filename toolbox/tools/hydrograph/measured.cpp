@@ -14,6 +14,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablefolders.h"
 #include "toolbox/tools/parameters/contrlfile.h"
 #include "foundation/formats/gangline_layout.h"
 #include "foundation/formats/hydrograph_units.h"
@@ -59,15 +60,6 @@ constexpr size_t kNameSlot = 16;
 
 std::string field(const std::string& text, std::string_view name) {
     return tableField(text, name);
-}
-
-bool exists(const std::string& path, bool& there, int32_t& status) {
-    bool failed = false;
-    there = GANGLINE::fileExists(path, failed);
-    if (!failed) return true;
-    GANGLINE::fileMessage("DEDADUR", 20, path, status);
-    if (status == 0) status = 4;
-    return false;
 }
 
 // The well colours of the head graph.
@@ -314,35 +306,31 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
 bool gaugeTables(GaugeTables& tables, int32_t& status) {
     status = 0;
     tables = GaugeTables{};
-    std::string folder;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geodbs", folder, sp, blk, status);
-    if (status != 0) return false;
+    // Where the engine finds them: the data folder, then the shared
+    // database folder.
+    std::string folder, shared;
+    if (!TLV::tableFolders(folder, shared, status)) return false;
     std::string code = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(INSTALL.projectCode));
     code = FIXEDTEXT::trimRight(code.substr(0, std::min<size_t>(4, code.size())));
-    const char separator = INSTALL.pathSeparator;
-    std::vector<std::string> folders = {FIXEDTEXT::trimRight(folder)};
-    std::string alternative;
-    int32_t ierr = 0;
-    TLV::ISOFALTER(alternative, ierr);
-    alternative = FIXEDTEXT::trimRight(alternative);
-    if (!alternative.empty()) {
-        if (alternative.back() != separator) alternative += separator;
-        folders.push_back(alternative + "database");
+    std::string readings;
+    int error = 0;
+    const char where = DBASE::FINDTABLE(folder, shared, code + "pebe.dbf", readings, error);
+    if (error != 0) {
+        GANGLINE::fileMessage("DEDADUR", 20, readings, status);
+        if (status == 0) status = 4;
+        return false;
     }
-    for (std::string base : folders) {
-        if (base.empty()) continue;
-        if (base.back() != separator) base += separator;
-        bool there = false;
-        if (!exists(base + code + "pebe.dbf", there, status)) return false;
-        if (there) {
-            // The master table beside it gives the filter ranges; without
-            // it the graphs have no filter bars.
-            tables.readings = base + code + "pebe.dbf";
-            if (!exists(base + code + "pest.dbf", there, status)) return false;
-            if (there) tables.master = base + code + "pest.dbf";
-            return true;
-        }
+    if (where == ' ') return true;
+    tables.readings = readings;
+    // The master table beside it gives the filter ranges; without it the
+    // graphs have no filter bars.
+    std::string master;
+    if (DBASE::FINDTABLE(where == 'p' ? shared : folder, "", code + "pest.dbf", master, error) != ' ' && error == 0)
+        tables.master = master;
+    else if (error != 0) {
+        GANGLINE::fileMessage("DEDADUR", 20, master, status);
+        if (status == 0) status = 4;
+        return false;
     }
     return true;
 }

@@ -207,7 +207,7 @@ void TLVGPREP(std::string_view file, int32_t& status) {
     }
     const std::string output = lineFileName(input);
     if (output == input) {
-        textMessage("TLVTOOLS", 30, output, status);
+        textMessage("TLVTOOLS", 330, output, status);
         return fail();
     }
     TLVGPRE(input, output, status);

@@ -25,6 +25,7 @@
 #include "toolbox/tools/compare/compare_install.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/contour/geoisol.h"
@@ -343,6 +344,7 @@ TEST_F(ExampleComparison, TheMenuComparesTheHeadsAndDrawsTheirDifference) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "difference_example_idle_20200701.png").string()));
+    DOCPICTURE::expectShown(out / "difference_example_idle_20200701.png", "example/tlcompar_difference_example_idle_20200701.png");
 
     // The contour lines against the bilinear interpolation of the
     // difference of the cell centres' heads (cells of 100 m), away from the

@@ -19,6 +19,7 @@
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/display/display_install.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "tests/support/picture_check.h"
 #include "foundation/base/fixedtext.h"
@@ -223,6 +224,7 @@ TEST_F(ExampleLineTools, TheContourMapClippedDensifiedThinnedJoinedAndMeasured) 
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown.writePng((pictures / "contour_map_clipped_to_an_area.png").string()));
+    DOCPICTURE::expectShown(pictures / "contour_map_clipped_to_an_area.png", "example/contour_map_clipped_to_an_area.png");
 }
 
 }  // namespace

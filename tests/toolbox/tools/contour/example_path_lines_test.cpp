@@ -19,6 +19,7 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/contour/geoisol.h"
@@ -299,6 +300,8 @@ TEST_F(ExamplePathLines, ThePathLinesFromTheShapefileUnderTheContourMap) {
     EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kToolMapFrame, 25000)
                                                .colourIn(xtest::kLineBlue, xtest::kToolMapInside, 10000)
                                                .colourIn(xtest::kInkBlack, xtest::kToolMapInside, 500)));
+    DOCPICTURE::expectShown(out / "path_lines_over_contour_map.png", "example/path_lines_over_contour_map.png");
+    EXPECT_GT(drawnPixels(shown), 20000);
 }
 
 // Asctodbf started by name with a file of points of the example's area in

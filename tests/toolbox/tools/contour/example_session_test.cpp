@@ -26,6 +26,7 @@
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/display/display_install.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "tests/support/picture_check.h"
 #include "foundation/base/fixedtext.h"
@@ -364,6 +365,7 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_20200701.png").string()));
+    DOCPICTURE::expectShown(out / "heads_lower_aquifer_20200701.png", "example/contour_map_lower_aquifer_20200701.png");
 
     // The graphic file.
     fs::path saved;
@@ -579,6 +581,7 @@ TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_arrows.png").string()));
+    DOCPICTURE::expectShown(out / "heads_lower_aquifer_arrows.png", "example/contour_map_lower_aquifer_20200701_arrows.png");
     auto pixel = [&](double x, double y) {
         double wx = 0.0, wy = 0.0;
         PLATFORM::toPixel(x - page.xmin, y - page.ymin, wx, wy);
@@ -762,6 +765,7 @@ TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
                                                                 {w / 12, h / 20, w - w / 12, h - h / 30}, 10000)
                                                       .colour(xtest::kInkBlack, 5000)
                                                       .drawnIn({0, 0, w - 1, h - 1}, 30000)));
+        DOCPICTURE::expectShown(png, "example/contour_map_lower_aquifer_20200701_eps.png");
     }
     std::vector<std::string> problems;
     const auto commands = hpgl::parse(readText((folder / "heads_lower.gl2").string()), &problems);
@@ -1004,6 +1008,8 @@ TEST_F(ExampleSession, AShapefileAndADrawingOverTheContourMap) {
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "shapefile_over_contour_map.png").string()));
     EXPECT_TRUE(xtest::pictureHolds(shown, contourMap()));
+    DOCPICTURE::expectShown(out / "shapefile_over_contour_map.png", "example/shapefile_over_contour_map.png");
+    EXPECT_GT(drawnPixels(shown), 20000);
 
     // The saved map exported to a line graphics file, its vertices to a
     // points table.
@@ -1387,6 +1393,7 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
         EXPECT_EQ(runCaptured({"gdal_translate", "-q", "-of", "PNG", tif, png}, (out / "gdal_translate.txt").string()), 0)
             << readText((out / "gdal_translate.txt").string());
         EXPECT_TRUE(fs::exists(png));
+        DOCPICTURE::expectShown(png, "example/contour_map_lower_aquifer_20200701_shapefile.png");
     }
     for (const int32_t q : levels) {
         EXPECT_GE(q, 96 * 4);

@@ -27,6 +27,7 @@
 #include "toolbox/display/display_install.h"
 #include "toolbox/display/isoshuk.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_run.h"
 #include "tests/support/launcher_fixture.h"
 #include "toolbox/dialog/optdlg_install.h"
@@ -176,6 +177,7 @@ TEST_F(ExampleWindow, TheMapWithArrowsPathsAndLabelsInTheRealWindow) {
     fs::create_directories(out);
     const PLATFORM::Raster screen = x.captureWhole(w);
     EXPECT_TRUE(screen.writePng((out / "contour_map_arrows_paths_labels.png").string()));
+    DOCPICTURE::expectShown(out / "contour_map_arrows_paths_labels.png", "example/contour_map_lower_aquifer_20200701_labels.png");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 

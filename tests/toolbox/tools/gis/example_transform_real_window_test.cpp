@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/line_file_reader.h"
 #include "foundation/numerics/ntv2_methods.h"
 #include "tests/support/proj_cs2cs.h"
@@ -159,6 +160,7 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
     EXPECT_TRUE(shown.writePng((pictures / "example_contour_map_utm33.png").string()));
     ASSERT_TRUE(drawn) << "no map drawn; the program wrote: " << fileContent(programOutput());
     EXPECT_TRUE(xtest::pictureHolds(shown, picture));
+    DOCPICTURE::expectShown(pictures / "example_contour_map_utm33.png", "example/contour_map_utm33.png");
     EXPECT_EQ(untilTheEnd(x, viewer, [&] { fileMenu(x, w, 4); }), 0) << "the program wrote: " << fileContent(programOutput());
 }
 

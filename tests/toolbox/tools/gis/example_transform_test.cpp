@@ -164,15 +164,16 @@ TEST_F(TlktransExample, TheContourMapToUtm33AgreesWithProjVertexByVertexAndComes
     }
 }
 
-// Without the grid file the tool ends at its start, before any dialog, and
-// the tool list hides it.
+// Without the grid file the tool ends at its start, before any dialog,
+// with the message that names the missing file (the tool list hides it).
 TEST_F(TlktransExample, WithoutTheGridFileTheToolDoesNotStart) {
     fs::remove(root_ / "database" / "beta2007.gsb");
     int32_t status = 0;
     TLV::TLVTOOLS("Tlktrans", "", "", {}, {}, status);
     EXPECT_GT(status, 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(screen_->boxes.empty()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Error: The grid file of the datum shift is missing:")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("beta2007.gsb")) << ::testing::PrintToString(boxTexts());
 }
 
 // Tlventzr through the tool list on the same map: four control points at

@@ -217,6 +217,27 @@ TEST_F(TlvClip, TheFrameOfALinFileAndTwoCutoutAreas) {
     EXPECT_EQ(outsideRoads, (std::vector<Pts>{{-5, 0}, {6, 10}}));
 }
 
+TEST_F(TlvClip, AProjectOfALongPathJoinsItsPieces) {
+    // The inside pieces of the two areas are joined through a list of
+    // include lines in the project's tmp folder; a line file's lines are
+    // read to 72 characters, so that a path of 100 characters must not
+    // stand in them.
+    const std::string code(100, 'p');
+    const fs::path folder = project(code);
+    enter(folder);
+    INSTALL.projectCode = code;
+    const std::string cut = (folder / "isoline" / "two.clp").string(), roads = (folder / "isoline" / "roads.bln").string();
+    writeFile(cut, {square(0, 0, 4), square(6, 0, 4)});
+    writeFile(roads, {El{0, {-2, 12}, {1, 1}, "road"}});
+    ASSERT_EQ(clip(cut, roads), 0);
+    const LineFile in = readLineFile((folder / "isoline" / "roadsi.bln").string());
+    std::vector<Pts> inside;
+    for (const auto& e : in.elements)
+        if (FIXEDTEXT::trimRight(e.text) == "road") inside.push_back(e.x);
+    EXPECT_EQ(inside, (std::vector<Pts>{{0, 4}, {6, 10}}));
+    EXPECT_TRUE(fs::is_empty(folder / "tmp"));
+}
+
 TEST_F(TlvClip, InteractiveTheFileChosenThenTheQuestionForAnother) {
     writeFile(iso("cut.clp"), {square(0, 0, 4)});
     writeFile(iso("plan.bln"), {El{0, {-2, 2}, {1, 1}, "r"}});

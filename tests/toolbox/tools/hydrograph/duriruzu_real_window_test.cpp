@@ -17,6 +17,7 @@
 
 #include "toolbox/tools/hydrograph/duriruzu.h"
 #include "toolbox/platform/plt_raster.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/real_session_fixture.h"
 #include "tests/support/x_server.h"
 
@@ -109,6 +110,7 @@ TEST_F(DuriruzuWindow, TheTableOfTheRealWindowIsTheHeadlessOne) {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         fs::create_directories(out);
         EXPECT_TRUE(x.captureWhole(menu).writePng((out / "duriruzu_menu.png").string()));
+        DOCPICTURE::expectShown(out / "duriruzu_menu.png", "example/duriruzu_menu.png");
     }
     ASSERT_TRUE(answer(x, "Selection", kFilterWells, program)) << "the kinds";
     ASSERT_TRUE(answerRange(x, 1, program)) << "the first well";

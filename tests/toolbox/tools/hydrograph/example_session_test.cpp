@@ -26,6 +26,7 @@
 #include "toolbox/tools/hydrograph/dedadur.h"
 #include "toolbox/display/display_install.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_run.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/gangline_layout.h"
@@ -140,7 +141,8 @@ class DedadurExample : public LauncherFixture {
     // The graph shown by the script so far in the headless window, then
     // File, Exit, the next list cancelled and the kinds left: the tool's
     // run; its picture holds the drawn curves and is kept under the name.
-    void keepTheGraph(const std::string& picture) {
+    // The graph shown, kept as a picture; shown: the page's picture it is.
+    void keepTheGraph(const std::string& picture, const std::string& shownOnPage) {
         PLATFORM::Raster shown;
         window().action([&] { shown = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 4);  // Exit: the graph
@@ -157,6 +159,7 @@ class DedadurExample : public LauncherFixture {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         fs::create_directories(out);
         ASSERT_TRUE(shown.writePng((out / picture).string()));
+        DOCPICTURE::expectShown(out / picture, shownOnPage);
     }
     // The tool's run as scripted, which shows one graph and saves it to the
     // file: the file read back (empty after a failure).
@@ -728,7 +731,7 @@ TEST_F(DedadurExample, TheObservationWellInTheDisplay) {
     select(1169, 1);  // GWM 1
     ok();
     ok();  // measured values shown
-    keepTheGraph("gwm1_heads_with_readings.png");
+    keepTheGraph("gwm1_heads_with_readings.png", "example/dedadur_gwm1_heads_with_readings.png");
 }
 
 // The measured values alone: the readings of "GWM 1" as the graph's
@@ -1379,6 +1382,7 @@ TEST_F(TwoRunsExample, AnObservationWellOfBothRunsInTheDisplay) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "two_runs_observation_wells.png").string()));
+    DOCPICTURE::expectShown(out / "two_runs_observation_wells.png", "example/dedadur_two_runs_observation_wells.png");
 }
 
 // The balance over all in the time-graph display itself (the headless
@@ -1393,7 +1397,7 @@ TEST_F(DedadurExample, TheBalanceOverAllInTheDisplay) {
     CHOOSE(1082, kindsOfRun(header).balances);
     select(1165, areas);
     ok();
-    keepTheGraph("balance_over_all.png");
+    keepTheGraph("balance_over_all.png", "example/dedadur_balance_over_all.png");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "toolbox/tools/hydrograph/dedadur.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/graphics_fixture.h"
 #include "toolbox/platform/plt_raster.h"
 #include "tests/support/real_session_fixture.h"
@@ -53,11 +54,17 @@ class TlvgangpWindow : public xtest::RealSessionFixture {
 
     // The sheet in the program's viewer of the real window, its picture
     // kept under the name, then the viewer left through File, Exit.
-    void showTheSheet(XServer& x, const fs::path& sheet, const std::string& output, const std::string& picture) {
-        Process viewer({TALVERON_PROGRAM, sheet.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+    // shownOnPage: the page's picture that the sheet in the viewer is, or blank.
+    // The sheet is named relative to the project, as a user in the project
+    // folder names it: the viewer draws the name on the sheet, and the
+    // test's temporary folder is another in every run.
+    void showTheSheet(XServer& x, const fs::path& sheet, const std::string& output, const std::string& picture,
+                      const std::string& shownOnPage = "") {
+        const std::string name = fs::relative(sheet, project_).string();
+        Process viewer({TALVERON_PROGRAM, name}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                        project_.string(), output + ".viewer");
         ASSERT_TRUE(viewer.started());
-        const Window w = x.waitForWindow(sheet.string(), viewer);
+        const Window w = x.waitForWindow(name, viewer);
         ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output + ".viewer");
         const PLATFORM::Raster shown =
             x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768 - PLATFORM::kMenuBarHeight,
@@ -72,6 +79,7 @@ class TlvgangpWindow : public xtest::RealSessionFixture {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         fs::create_directories(out);
         EXPECT_TRUE(x.captureWhole(w).writePng((out / picture).string()));
+        if (!shownOnPage.empty()) DOCPICTURE::expectShown(out / picture, shownOnPage);
         EXPECT_EQ(exitThroughFileMenu(x, w, viewer), 0) << "the viewer wrote: " << fileContent(output + ".viewer");
     }
 };
@@ -141,7 +149,8 @@ TEST_F(TlvgangpWindow, AnObservationWellListInTheRealWindow) {
     ASSERT_FALSE(sheets.empty()) << "the program wrote: " << fileContent(output);
     const fs::path sheet = sheets / "GWM_1.tlv";
     ASSERT_TRUE(fs::exists(sheet));
-    showTheSheet(x, sheet, output, "tlvgangp_observation_well_real_window.png");
+    showTheSheet(x, sheet, output, "tlvgangp_observation_well_real_window.png",
+                 "example/tlvgangp_observation_well_sheet.png");
 }
 
 }  // namespace

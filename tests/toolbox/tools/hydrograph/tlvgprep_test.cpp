@@ -106,7 +106,8 @@ TEST_F(Tlvgprep, RefusalsWriteNothing) {
         {"many.txt", many, true, "points in the file"},
         {"one.txt", "Datum h\n01.05.2001 1\n", false, "points only"},
         {"empty.txt", "", false, "points only"},
-        {"graph.lin", "Abstand h\n1 2\n3 4\n", true, "I/O-error during write"},
+        // Its output would be the file itself: refused, as the message says.
+        {"graph.lin", "Abstand h\n1 2\n3 4\n", true, "The output file would overwrite its own input"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,8 @@
 // graph, the well list is cancelled, and File, Exit ends the program (exit
 // code 0).
 //
-// The test is skipped only when no X server can be started at all.
+// The test is skipped only when no X server can be started at all. The
+// headless session alone makes the picture of the tool's page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "toolbox/tools/hydrograph/dedadur.h"
 #include "toolbox/display/display_install.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_run.h"
 #include "tests/support/hydrograph_tables_run.h"
 #include "toolbox/dialog/optdlg_install.h"
@@ -72,6 +74,17 @@ class VivededeWindow : public xtest::RealSessionFixture {
         ok();
     }
 };
+
+TEST_F(VivededeWindow, TheGraphOfAWellIsThePictureOfThePage) {
+    PLATFORM::Raster title, graph;
+    headlessSession([&] { scriptTheGraph(); }, title, graph, [&] { cancel(); });
+    ASSERT_GT(drawnPixels(graph), 2000);
+    ASSERT_NE(graph, title) << "the graph, not the title picture";
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+    fs::create_directories(out);
+    ASSERT_TRUE(graph.writePng((out / "vivedede_gwm1_heads.png").string()));
+    DOCPICTURE::expectShown(out / "vivedede_gwm1_heads.png", "example/vivedede_gwm1_heads.png");
+}
 
 TEST_F(VivededeWindow, TheGraphOfAWellInTheRealWindowIsTheHeadlessOne) {
     XServer x((root_.parent_path() / "xvfb.txt").string());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolbox/tools/measured/measured_install.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/real_session_fixture.h"
 #include "tests/support/tool_tables.h"
 
@@ -67,6 +68,7 @@ TEST_F(DuplicatesWindow, TheDialogueMarksTheRowChosen) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(x.captureWhole(d).writePng((pictures / "duplicate_dialogue_real_window.png").string()));
+    DOCPICTURE::expectShown(pictures / "duplicate_dialogue_real_window.png", "example/orvantie_duplicate_dialogue.png");
     EXPECT_TRUE(xtest::waitUntil([&] {
         if (!x.viewable(d)) return true;
         x.focus(d, log);

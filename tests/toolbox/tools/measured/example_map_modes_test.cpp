@@ -16,6 +16,7 @@
 
 #include "tests/support/picture_check.h"
 #include "tests/support/block_walk.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/fixedtext.h"
@@ -31,6 +32,11 @@
 #include "tests/support/tool_tables.h"
 
 namespace {
+
+// The example's parameter tables that Orvantie's menu offers, found where
+// the engine finds them: exampar0.dbf in the data folder and the
+// magnifier's exampar1.dbf in the shared database folder.
+constexpr int32_t kExampleParameterTables = 2;
 
 using namespace TLV;
 namespace fs = std::filesystem;
@@ -54,7 +60,7 @@ class SurveyOnTheMap : public ExampleToolFixture {
     }
     // The menu's entry of the action code in the state the run shows.
     void chooseAction(int32_t code, int32_t triangulation = 7) {
-        const auto items = mainMenu({true, true, triangulation, false, 0, false, "exam"});
+        const auto items = mainMenu({true, true, triangulation, false, kExampleParameterTables, false, "exam"});
         const auto at = std::find_if(items.begin(), items.end(), [&](const MenuItem& i) { return i.code == code; });
         ASSERT_NE(at, items.end());
         select(1079, static_cast<int32_t>(at - items.begin()) + 1);
@@ -197,6 +203,7 @@ TEST_F(SurveyOnTheMap, DrawnPolygonsReachTheContourFiles) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown_.writePng((pictures / "survey_orvantie_polygons.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_orvantie_polygons.png", "example/orvantie_survey_polygons.png");
 }
 
 TEST_F(SurveyOnTheMap, APerturbationLineConstrainsTheNextTriangulation) {

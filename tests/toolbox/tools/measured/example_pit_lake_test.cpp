@@ -26,6 +26,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/measured_services.h"
@@ -108,7 +109,9 @@ TEST_F(PitLakeExample, TheCharacteristicOfTheSurveyedPit) {
                                                 .colourIn(xtest::kGridGrey, {90, 60, 1000, 675}, 3000)
                                                 .colourIn(xtest::kInkBlack, {100, 70, 995, 668}, 1000)));
     EXPECT_TRUE(areaShown.writePng((pictures / "survey_pit_area.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_pit_area.png", "example/orvantie_survey_pit_area.png");
     EXPECT_TRUE(volumeShown.writePng((pictures / "survey_pit_volume.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_pit_volume.png", "example/orvantie_survey_pit_volume.png");
     for (const char* saved : {"examsurvf.lin saved", "examsurvres.dbf saved", "examsurvv.lin saved", "examsurv.vol saved"})
         EXPECT_TRUE(boxShown(saved)) << saved << ": " << shown();
     const Survey s = survey();
@@ -220,7 +223,7 @@ TEST_F(PitLakeExample, TheExtentOfASurveyOfThePitAlone) {
     tooltables::writeTable(table_, fields, table);
     triangulate();
     ASSERT_FALSE(HasFatalFailure());
-    select(1079, position(22, 0, true));
+    select(1079, position(22, -1, true));
     ok();
     cancel();  // leave
     run("extent");

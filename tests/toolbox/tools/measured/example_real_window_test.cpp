@@ -19,6 +19,7 @@
 
 #include "foundation/base/fixedtext.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/lake_bed.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "tests/support/line_file_reader.h"
@@ -213,6 +214,7 @@ TEST_F(SurveyWindow, ThePitLakeEntersTheTriangulationAtItsLevel) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(picture.writePng((pictures / "survey_pit_lake_headless.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_pit_lake_headless.png", "example/orvantie_survey_pit_lake.png");
 
     // The same in the real window under Xvfb, started with the survey on
     // its command line: the same triangle file and the same picture.
@@ -310,6 +312,7 @@ TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
     ASSERT_NE(menu, 0u) << "no menu; the program wrote: " << fileContent(output);
     x.waitDrawn(menu);
     EXPECT_TRUE(x.captureWhole(menu).writePng((pictures / "survey_orvantie_menu.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_orvantie_menu.png", "example/orvantie_survey_menu.png");
     ASSERT_TRUE(answer(x, "Selection", 8, program)) << "the menu: Triangulation";
     const std::string missing = answerTheTriangulationBoxes(x, w);
     ASSERT_TRUE(missing.empty()) << missing;

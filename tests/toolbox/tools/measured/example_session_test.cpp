@@ -18,6 +18,7 @@
 #include "toolbox/tools/measured/isorap.h"
 #include "toolbox/tools/measured/orvantie.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/plot_readers.h"
 #include "toolbox/platform/plt_raster.h"
 #include "toolbox/platform/plt_window.h"
@@ -104,6 +105,7 @@ TEST_F(SurveyExample, TriangulatedThroughTheMenu) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown_.writePng((pictures / "survey_orvantie_triangles.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_orvantie_triangles.png", "example/orvantie_survey_triangles.png");
 
     // The triangulation called directly on the loaded points, with the
     // outer contour of the rand positions (its sides completed), writes

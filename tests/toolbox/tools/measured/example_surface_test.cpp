@@ -4,8 +4,8 @@
 // opens both; every cell centre and node is checked against the plane of
 // its triangle, found by the test itself from the points (read by
 // shapelib) and the triangle file. The surface carried from the menu into
-// a copy of the example's parameter table with the value fields, in the
-// project's folder "database": the chosen layer's cells equal the surface
+// the example's parameter table given the value fields, found in the data
+// folder where the engine reads it: the chosen layer's cells equal the surface
 // at their centres, every other field and record is unchanged (shapelib
 // compare).
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "toolbox/tools/measured/ippol.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/measured_services.h"
@@ -99,6 +100,7 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(section_.writePng((pictures / "survey_section.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_section.png", "example/orvantie_survey_section.png");
     const Survey s = survey();
     const fs::path asc = out_ / "isoline" / "examsurv.asc", grd = out_ / "isoline" / "examsurv.grd";
     // The grids kept beside the pictures, for GDAL's own drawing of them.
@@ -106,6 +108,16 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
         fs::copy_file(grid, pictures / grid.filename(), fs::copy_options::overwrite_existing);
     EXPECT_TRUE(boxShown("examsurv.asc saved"));
     EXPECT_TRUE(boxShown("examsurv.grd saved"));
+    // The ArcView grid drawn by GDAL as the page's command draws it: the
+    // heights from blue through green to brown, the cells without a value
+    // white.
+    {
+        const fs::path colours = pictures / "survey_colours.txt", drawn = pictures / "survey_grid.png";
+        std::ofstream(colours) << "nv 255 255 255\n0% 40 80 200\n50% 60 170 80\n100% 150 100 50\n";
+        fs::remove(drawn);
+        gdal({"gdaldem", "color-relief", "-q", "-of", "PNG", asc.string(), colours.string(), drawn.string()});
+        DOCPICTURE::expectShown(drawn, "example/orvantie_survey_grid.png");
+    }
     // The survey's square of 1 km in 40 cells and 41 nodes each way.
     const std::string arc = gdal({"gdalinfo", asc.string()});
     EXPECT_NE(arc.find("Size is 40, 40"), std::string::npos) << arc;
@@ -135,12 +147,13 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
 TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTableFromTheMenu) {
     triangulate();
     ASSERT_FALSE(HasFatalFailure());
-    // A copy of the example's parameter table with the value fields w and
-    // wexp added, written by shapelib into the project's folder "database",
-    // where the menu finds the project's parameter tables.
-    const fs::path source = project_ / "talveron" / "example" / "data" / "exampar0.dbf";
-    fs::create_directories(project_ / "database");
-    const fs::path copy = project_ / "database" / "exampar0.dbf";
+    // The example's parameter table with the value fields w and wexp
+    // added (written by shapelib beside it and put in its place), in the
+    // data folder, where the menu finds the project's parameter tables as
+    // the engine does.
+    const fs::path copy = project_ / "talveron" / "example" / "data" / "exampar0.dbf";
+    const fs::path source = project_ / "exampar0_without_values.dbf";
+    fs::rename(copy, source);
     {
         DBFHandle in = DBFOpen(source.string().c_str(), "rb");
         ASSERT_NE(in, nullptr);
@@ -168,7 +181,7 @@ TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTableFromTheMenu) {
     const auto before = tooltables::readWithShapelib(copy);
     // The menu's "Interpolation->", the values kept where there is none, the
     // table chosen, the second layer alone.
-    select(1079, position(14, 1));
+    select(1079, position(14));
     ok();
     screen_->answer(false);  // w and wexp not zeroed first
     select(1169, 1);         // the table
@@ -274,7 +287,7 @@ TEST_F(SurveySurface, AMissingValueIsFilledBeforeTheGrid) {
     ASSERT_FALSE(HasFatalFailure());
     // "Interpolate z-values", then the ArcView grid of 25 m (the menu no
     // longer offers the filling: the run has no missing value left).
-    select(1079, position(9, 0, true));
+    select(1079, position(9, -1, true));
     ok();
     select(1079, position(10));
     ok();
@@ -351,6 +364,7 @@ TEST_F(SurveySurface, ContourLinesOfTheSurveyFromTheMenu) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown.writePng((pictures / "survey_contours.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_contours.png", "example/orvantie_survey_contours.png");
     std::string geotmp;
     int32_t status = 0;
     ASSERT_TRUE(TLV::folderOf("geotmp", geotmp, status));

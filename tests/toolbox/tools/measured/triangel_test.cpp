@@ -18,6 +18,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
@@ -457,6 +458,8 @@ namespace {
 // whose inside holds no points.
 class SurveySession : public TriangleView {
   protected:
+    // The view's picture (Orvantie's page) shows the project's path.
+    SurveySession() { fixedFolder_ = "survey_session"; }
     void SetUp() override {
         TriangleView::SetUp();
         OPTDLG::install();
@@ -514,6 +517,7 @@ TEST_F(SurveySession, TheTriangleViewOfASurveyWithAPit) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "survey_triangles.png").string()));
+    DOCPICTURE::expectShown(out / "survey_triangles.png", "example/survey_triangle_view.png");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
@@ -96,6 +97,7 @@ TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThe
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "mining";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "tgbfort_example_plan.png").string()));
+    DOCPICTURE::expectShown(out / "tgbfort_example_plan.png", "example/tgbfort_pit_plan.png");
 
     // The three outlines, with their points, in the layer of their name.
     const auto& outlines = miningexample::outlines();
@@ -190,6 +192,7 @@ TEST_F(TgbfortExample, ThePlanShowsTheMainGridsEdge) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "mining";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "tgbfort_plan_grid_edge.png").string()));
+    DOCPICTURE::expectShown(out / "tgbfort_plan_grid_edge.png", "example/tgbfort_plan_grid_edge.png");
     // In the block: the edge at the main grid's first line, width 4, in the
     // layer of the English name.
     const double x0 = d->gx[1] / 100.0;

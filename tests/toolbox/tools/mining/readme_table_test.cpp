@@ -1,5 +1,6 @@
 // The progress table of Tgb_fort's page, made as the page says: its CSV
-// text and column types taken from docs/tools/Tgb_fort.md and converted by
+// text and column types taken from the blocks of docs/tools/Tgb_fort.md
+// that write them, and converted by
 // GDAL's ogr2ogr (started with an argument vector), then read as the tool
 // reads it. It must give the rows of the sessions' table
 // (mining_example.h): the same names, dates, levels and points.
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/doc_pages.h"
 #include "tests/support/mining_example.h"
 #include "tests/support/ogrinfo.h"
 #include "toolbox/tools/mining/tgbforts.h"
@@ -24,22 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The lines of the page's here-document of examtgbf.csv and its echo of
-// the column types, without their indentation.
+// The files examtgbf.csv and examtgbf.csvt as the page writes them: its
+// blocks ```text write=examtgbf.csv and ```text write=examtgbf.csvt.
 bool readmeTable(std::string& csv, std::string& types) {
-    std::ifstream in(fs::path(VELDRA_SOURCES) / "docs" / "tools" / "Tgb_fort.md");
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        const std::string text = line.rfind("    ", 0) == 0 ? line.substr(4) : line;
-        if (text == "cat > examtgbf.csv <<'END'") {
-            inside = true;
-            continue;
-        }
-        if (inside && text == "END") inside = false;
-        else if (inside) csv += text + "\n";
-        if (text.rfind("echo '", 0) == 0 && text.find("examtgbf.csvt") != std::string::npos)
-            types = text.substr(6, text.rfind('\'') - 6) + "\n";
+    const fs::path root(VELDRA_SOURCES);
+    const DOCPAGES::Page page = DOCPAGES::readPage(root, root / "docs" / "tools" / "Tgb_fort.md");
+    for (const auto& b : page.blocks) {
+        if (b.kind != "text") continue;
+        if (b.option("write") == "examtgbf.csv") csv = b.text;
+        if (b.option("write") == "examtgbf.csvt") types = b.text;
     }
     return !csv.empty() && !types.empty();
 }
@@ -66,7 +61,7 @@ class ReadmeTable : public ToolProjectFixture {};
 TEST_F(ReadmeTable, TheReadmesTableIsTheSessionsTable) {
     if (!OGRINFO::available()) GTEST_SKIP() << "GDAL's tools are not installed";
     std::string csv, types;
-    ASSERT_TRUE(readmeTable(csv, types)) << "the here-document of Tgb_fort's page";
+    ASSERT_TRUE(readmeTable(csv, types)) << "the blocks of Tgb_fort's page that write examtgbf.csv and examtgbf.csvt";
     std::ofstream(folder_ / "examtgbf.csv") << csv;
     std::ofstream(folder_ / "examtgbf.csvt") << types;
     ASSERT_EQ(run({"ogr2ogr", "-f", "ESRI Shapefile", (folder_ / "examtgbf.dbf").string(),

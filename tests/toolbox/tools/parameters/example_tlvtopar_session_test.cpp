@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/display_fields.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
@@ -209,6 +210,7 @@ TEST_F(TlvtoparSession, AZoneDrawnOnTheMapGoesIntoTheUpperAquifer) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "parameters";
     fs::create_directories(out);
     EXPECT_TRUE(shown.writePng((out / "geopara_zone_from_tlvtopar.png").string()));
+    DOCPICTURE::expectShown(out / "geopara_zone_from_tlvtopar.png", "example/geopara_zone_from_tlvtopar.png");
     // The zone's colour fills the map where the zone lies, and only there.
     EXPECT_EQ(shown.at(p[0], p[1]), shown.at(p[2], p[3]));
     EXPECT_NE(shown.at(p[0], p[1]), shown.at(p[4], p[5]));

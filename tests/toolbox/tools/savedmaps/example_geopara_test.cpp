@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/block_walk.h"
 #include "foundation/tables/dbopen.h"
 #include "tests/support/display_fields.h"
@@ -136,6 +137,7 @@ TEST_F(GeoparaExample, TheMapOfTheUpperAquiferShowsTheTablesValues) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "geopara_upper_aquifer.png").string()));
+    DOCPICTURE::expectShown(out / "geopara_upper_aquifer.png", "example/geopara_upper_aquifer.png");
 
     const GRID::GridDescription& d = GRID::gridDescription();
     const GRID::Magnifier& a = d.magnifier[1];
@@ -340,8 +342,10 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "geopara_edited_cells.png").string()));
-    // The global table's edits were written when the magnifier's cell was
-    // edited, the magnifier's at the end, which reports its table.
+    DOCPICTURE::expectShown(out / "geopara_edited_cells.png", "example/geopara_upper_aquifer_edited.png");
+    // The edits of both tables are written at the end, as one set, and
+    // each table is reported.
+    EXPECT_TRUE(boxShown("exampar0.dbf... saved"));
     EXPECT_TRUE(boxShown("exampar1.dbf... saved"));
 
     // Every record read again: only the edited cells of layer 1 changed,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
@@ -360,6 +361,7 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "geosaver_heads_lower_aquifer_20200701.png").string()));
+    DOCPICTURE::expectShown(out / "geosaver_heads_lower_aquifer_20200701.png", "example/geosaver_heads_lower_aquifer_20200701.png");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include "toolbox/tools/contour/contour_install.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/sections/geocut.h"
@@ -356,6 +357,7 @@ TEST_F(ExampleSection, HeadsAlongARowThroughTheMagnifier) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "sections";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "section_heads_row31_20200701.png").string()));
+    DOCPICTURE::expectShown(out / "section_heads_row31_20200701.png", "example/section_heads_row31_20200701.png");
 }
 
 // Cancel of the exaggeration ends the section with nothing drawn; the
@@ -550,6 +552,7 @@ TEST_F(ExampleSection, ArrowsAndColumnNumbersOfRow31) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "sections";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "section_arrows_row31_20200701.png").string()));
+    DOCPICTURE::expectShown(out / "section_arrows_row31_20200701.png", "example/section_arrows_row31_20200701.png");
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// The questions of the tool box that ended without an answer.
+//
+// A question ends without an answer when its dialog is closed by Cancel,
+// Escape or the close box, when a file dialog chooses no file, when a
+// console question meets the end of the input (its default is taken) and
+// when a window waits for the user where no answer can come (the headless
+// window with nothing more to do). Each such question is noted here with
+// the text that asked it; a catalog error message shown after it clears
+// the note, since the run then ended by that error rather than by the
+// question. The note also keeps the error messages and the texts of the
+// other messages shown since it was cleared. The program's entry reads the
+// note after a tool started from the command line: a tool that returned
+// without error, wrote no file and left a question unanswered was cancelled
+// there; one that wrote files without a message naming them is reported by
+// the entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TLV {
+namespace QUESTIONS {
+
+struct Note {
+    int32_t count = 0;     // questions without an answer since the note was cleared
+    std::string last;      // the text of the last of them
+    // The first of them that ended its dialog, its file box or its window
+    // without an answer (a console question takes its default instead
+    // and the tool goes on): where the run was cancelled.
+    std::string firstEnded;
+    // The first picture that waited for the user where no answer can come
+    // (a window without a display): why nothing was done.
+    std::string firstWindow;
+    int32_t errors = 0;    // error messages shown since the note was cleared
+    bool reported = false;  // a tool said itself what it wrote (reported())
+    std::vector<std::string> said;  // the texts of the messages shown (the last 64)
+};
+
+// Notes a question without an answer (a blank text notes nothing); ended:
+// its dialog, file box or window ended without an answer, rather than a
+// console question taking its default.
+void unanswered(std::string_view question, bool ended = true);
+// Notes a picture that waited for the user in a window without a display.
+void waitedInVain(std::string_view title);
+// Where the run was cancelled: the first picture that waited in vain, else
+// the first question noted that ended without an answer, else the last
+// question noted.
+std::string cancelledAt();
+// Notes an error message: the run ended by it, not by a question before
+// it (the questions noted so far are forgotten).
+void errorShown();
+// Notes the text of a message shown (information, warning or error).
+void said(std::string_view text);
+// Notes that the running tool has said in its own words what it wrote (a
+// count of maps, for example), so that nobody repeats it.
+void reported();
+// Whether a message shown so far names the file (its path or its name).
+bool named(std::string_view file);
+// The note so far.
+const Note& note();
+// Forgets the questions noted so far (before a tool, and after an error
+// message).
+void clear();
+
+// A yes/no question on the console (askYesNo, utilit90.h, with the plain
+// letters of the tool box): its answer, the default at the end of the
+// input, which notes the question as it was asked.
+bool askAtConsole(std::string_view question, bool defaultAnswer, size_t width);
+
+}  // namespace QUESTIONS
+}  // namespace TLV
